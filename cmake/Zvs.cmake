@@ -1,0 +1,57 @@
+# Project-wide helpers for library, test and benchmark targets.
+#
+# Our model libraries register their persistent types from static objects. A
+# static archive would let the linker drop an object file whose only purpose is
+# such a registration, so every project library is linked whole-archive, always
+# through zvs_link() so that a library never appears with two link features.
+
+function(zvs_link target scope)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      get_target_property(_zvs_internal ${lib} ZVS_INTERNAL)
+    else()
+      set(_zvs_internal FALSE)
+    endif()
+    if(_zvs_internal)
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${target} ${scope} ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# zvs_add_library(Name SOURCES a.cpp ... [DEPENDS lib ...])
+function(zvs_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES ZVS_INTERNAL TRUE)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DEPENDS)
+    zvs_link(${name} PUBLIC ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# zvs_add_test(Library SOURCES a.cpp ... [DEPENDS extra ...]): one GoogleTest
+# executable per library, discovered by CTest.
+function(zvs_add_test lib)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  set(exe ${lib}Test)
+  add_executable(${exe} ${ARG_SOURCES})
+  zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
+  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE ZVS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                                            ZVS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zvs_add_bench(Library SOURCES a.cpp ... [DEPENDS extra ...])
+function(zvs_add_bench lib)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  set(exe ${lib}Bench)
+  add_executable(${exe} ${ARG_SOURCES})
+  zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
+  target_link_libraries(${exe} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endfunction()
