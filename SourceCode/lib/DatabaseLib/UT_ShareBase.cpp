@@ -1,0 +1,3 @@
+#include "UT_ShareBase.h"
+
+UT_ShareBase::~UT_ShareBase() = default;
