@@ -3,14 +3,37 @@
 // object alive; non-owning ones only keep the block, so they can always tell
 // whether the object still exists (their pointer then reads null).
 
+// The control block shared by every SmPtr to one object.
+struct SmPtrBlock
+{
+    int total;    // every reference
+    int owning;   // owning references
+    void* object; // null once the object has been deleted
+    void (*destroy)(void*);
+
+    void Take(bool owningReference)
+    {
+        ++total;
+        if (owningReference)
+            ++owning;
+    }
+    // Releases one reference: deletes the object with the last owning one and
+    // the block with the last one.
+    static void Release(SmPtrBlock* block, bool owningReference);
+};
+
 template <class T> class SmPtr
 {
 public:
     SmPtr(T* object = nullptr)
-        : m_block(object ? new Block{1, 1, object} : nullptr), m_owning(object != nullptr)
+        : m_block(object ? new SmPtrBlock{1, 1, object, &Destroy} : nullptr), m_owning(object != nullptr)
     {
     }
-    SmPtr(SmPtr const& other) : m_block(other.m_block), m_owning(other.m_owning) { Take(); }
+    SmPtr(SmPtr const& other) : m_block(other.m_block), m_owning(other.m_owning)
+    {
+        if (m_block)
+            m_block->Take(m_owning);
+    }
     ~SmPtr() { Dec(); }
 
     SmPtr& operator=(SmPtr const& other) { return Assign(other, other.m_owning); }
@@ -23,14 +46,10 @@ public:
             return *this;
         // Count the new reference before releasing the old one: releasing may
         // delete an object that itself holds `other`.
-        Block* block = other.m_block;
-        bool newOwning = owning && block != nullptr;
+        SmPtrBlock* block = other.m_block;
+        bool const newOwning = owning && block != nullptr;
         if (block)
-        {
-            ++block->total;
-            if (newOwning)
-                ++block->owning;
-        }
+            block->Take(newOwning);
         Dec();
         m_block = block;
         m_owning = newOwning;
@@ -41,23 +60,15 @@ public:
     // destruction or assignment cannot release it a second time.
     void Dec()
     {
-        Block* block = m_block;
-        bool owning = m_owning;
+        SmPtrBlock* block = m_block;
+        bool const owning = m_owning;
         m_block = nullptr;
         m_owning = false;
-        if (!block)
-            return;
-        if (owning && --block->owning == 0)
-        {
-            T* object = block->object;
-            block->object = nullptr;
-            delete object;
-        }
-        if (--block->total == 0)
-            delete block;
+        if (block)
+            SmPtrBlock::Release(block, owning);
     }
 
-    T* get() const { return m_block ? m_block->object : nullptr; }
+    T* get() const { return m_block ? static_cast<T*>(m_block->object) : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
@@ -69,22 +80,8 @@ public:
     int GetOwningCount() const { return m_block ? m_block->owning : 0; }
 
 private:
-    struct Block
-    {
-        int total;
-        int owning;
-        T* object;
-    };
+    static void Destroy(void* object) { delete static_cast<T*>(object); }
 
-    void Take()
-    {
-        if (!m_block)
-            return;
-        ++m_block->total;
-        if (m_owning)
-            ++m_block->owning;
-    }
-
-    Block* m_block;
+    SmPtrBlock* m_block;
     bool m_owning;
 };

@@ -15,8 +15,8 @@ public:
 
     // Counting for UT_SharedPtr; counts are plain integers (GUI thread only).
     void AddShare() { ++m_shareCount; }
-    // Drops one share; true when that was the last one and the object must go.
-    bool ReleaseShare() { return --m_shareCount == 0; }
+    // Drops one share and deletes this object when it was the last one.
+    void ReleaseShare();
 
 private:
     int m_shareCount = 0;

@@ -43,8 +43,8 @@ private:
     }
     static void Release(T* object)
     {
-        if (object && static_cast<UT_ShareBase*>(object)->ReleaseShare())
-            delete static_cast<UT_ShareBase*>(object);
+        if (object)
+            static_cast<UT_ShareBase*>(object)->ReleaseShare();
     }
 
     T* m_object = nullptr;
