@@ -1,0 +1,80 @@
+#include "VU_Utils.h"
+
+#include "GR_BezierPath2d.h"
+#include "VS_Matrix.h"
+
+namespace VU_Utils
+{
+GR_Box2d TransformBox(GR_Box2d const& box, VS_Matrix const& m, double& z, double depth)
+{
+    GR_Point2d const& lo = box.GetMin();
+    GR_Point2d const& hi = box.GetMax();
+    GR_Point2d const corners[4] = {GR_Point2d(lo.x, lo.y), GR_Point2d(lo.x, hi.y), GR_Point2d(hi.x, lo.y),
+                                   GR_Point2d(hi.x, hi.y)};
+    GR_Box2d result;
+    for (int i = 0; i < 4; ++i)
+    {
+        VS_Vector const p = m.TransformVector(VS_Vector(
+            static_cast<float>(corners[i].x), static_cast<float>(corners[i].y), static_cast<float>(depth)));
+        if (i == 0)
+            z = p.z;
+        result.AddClosed(GR_Point2d(p.x, p.y));
+    }
+    return result;
+}
+
+GR_Box2d TransformBox(GR_Box2d const& box, VS_Matrix const& m)
+{
+    double z;
+    return TransformBox(box, m, z, 0.0);
+}
+} // namespace VU_Utils
+
+GR_BezierPath2d operator*(GR_BezierPath2d const& path, VS_Matrix const& m)
+{
+    GR_BezierPath2d result;
+    unsigned int const count = path.GetNumPoints();
+    // Walk the on-curve indices alongside the points rather than searching the index list per point.
+    int const onCurveCount = path.GetNumPointsOnCurve();
+    int k = 0;
+    int nextOnCurve = onCurveCount > 0 ? path.GetOnCurveIndex(0) : -1;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        bool const onCurve = static_cast<int>(i) == nextOnCurve;
+        if (onCurve)
+        {
+            ++k;
+            nextOnCurve = k < onCurveCount ? path.GetOnCurveIndex(k) : -1;
+        }
+        GR_Point2d const p = path.GetPoint(i);
+        GR_Point2d q;
+        m.TransformVector2D(p.x, p.y, q.x, q.y);
+        result.Append(q, onCurve);
+    }
+    return result;
+}
+
+GR_Vector2d operator*(VS_Matrix const& m, GR_Vector2d const& v)
+{
+    GR_Vector2d r;
+    m.TransformFloatingVector2d(v.x, v.y, r.x, r.y);
+    return r;
+}
+
+GR_Point2d GR_ToPoint2d(Math::Point2d const& p)
+{
+    return GR_Point2d(p.x, p.y);
+}
+
+GR_Matrix2x3 GR_ToMatrix2x3(Math::Matrix2x3 const& m)
+{
+    Math::Vector2d const& xAxis = m.axis(Math::XAxis);
+    Math::Vector2d const& yAxis = m.axis(Math::YAxis);
+    return GR_Matrix2x3(xAxis.x, xAxis.y, yAxis.x, yAxis.y, m.origin().x, m.origin().y);
+}
+
+Math::Matrix2x3 GR_ToMathMatrix2x3(GR_Matrix2x3 const& m)
+{
+    return Math::Matrix2x3(Math::Vector2d{m.m00, m.m01}, Math::Vector2d{m.m10, m.m11},
+                           Math::Point2d{m.tx, m.ty});
+}

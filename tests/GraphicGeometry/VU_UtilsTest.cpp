@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "VS_Matrix.h"
+#include "VU_Utils.h"
+
+TEST(VU_UtilsTest, TransformBoxEnclosesTheTransformedCorners)
+{
+    GR_Box2d box;
+    box.AddClosed(GR_Point2d(1, 2));
+    box.AddClosed(GR_Point2d(4, 3));
+
+    VS_Matrix m;
+    m.RotateZMatrix(static_cast<float>(std::numbers::pi / 2));
+    m.Translate(0.0f, 0.0f, 5.0f);
+    double z = 0.0;
+    GR_Box2d const turned = VU_Utils::TransformBox(box, m, z, 2.0);
+    // (x, y) -> (y, -x)
+    EXPECT_NEAR(turned.GetMin().x, 2, 1e-6);
+    EXPECT_NEAR(turned.GetMax().x, 3, 1e-6);
+    EXPECT_NEAR(turned.GetMin().y, -4, 1e-6);
+    EXPECT_NEAR(turned.GetMax().y, -1, 1e-6);
+    EXPECT_EQ(z, 7.0);
+
+    // A perspective divide: the farther depth shrinks the box towards the axis.
+    VS_Matrix frustum;
+    frustum.FrustumMatrix(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f);
+    GR_Box2d const nearBox = VU_Utils::TransformBox(box, frustum, z, -1.0);
+    GR_Box2d const farBox = VU_Utils::TransformBox(box, frustum, z, -2.0);
+    EXPECT_NEAR(nearBox.GetMax().x, 4.0, 1e-6);
+    EXPECT_NEAR(farBox.GetMax().x, 2.0, 1e-6);
+
+    // An empty box still gives a (degenerate) box: the four corners are all its origin corner.
+    VS_Matrix shift;
+    shift.TranslateMatrix(1.0f, 1.0f, 0.0f);
+    GR_Box2d const fromEmpty = VU_Utils::TransformBox(GR_Box2d(), shift);
+    EXPECT_FALSE(fromEmpty.IsEmpty());
+    EXPECT_EQ(fromEmpty.GetMin(), GR_Point2d(1, 1));
+}
+
+TEST(VU_UtilsTest, VectorsIgnoreTheTranslation)
+{
+    VS_Matrix m;
+    m.ScaleMatrix(2.0f, 3.0f, 1.0f);
+    m.Translate(10.0f, 10.0f, 0.0f);
+    GR_Vector2d const v = m * GR_Vector2d(1, -1);
+    EXPECT_EQ(v, GR_Vector2d(2, -3));
+}
+
+TEST(VU_UtilsTest, MathConversionsKeepTheElementOrder)
+{
+    Math::Matrix2x3 const math(Math::Vector2d{1, 2}, Math::Vector2d{3, 4}, Math::Point2d{5, 6});
+    GR_Matrix2x3 const gr = GR_ToMatrix2x3(math);
+    EXPECT_EQ(gr, GR_Matrix2x3(1, 2, 3, 4, 5, 6));
+    Math::Matrix2x3 const back = GR_ToMathMatrix2x3(gr);
+    EXPECT_EQ(back.axis(Math::YAxis).x, 3);
+    EXPECT_EQ(back.origin().y, 6);
+    // Both apply as origin + x * xAxis + y * yAxis.
+    Math::Point3d const p = Math::Matrix4x4(math) * Math::Point3d{1, 1, 0};
+    EXPECT_EQ(gr.Transform(GR_Point2d(1, 1)), GR_ToPoint2d(Math::Point2d{p.x, p.y}));
+}
