@@ -1,0 +1,133 @@
+#pragma once
+// The typed object stream: numbers, strings, raw blocks and polymorphic objects on any byte stream, in
+// little-endian order without padding or tags. It carries the file version of what is read, the colour
+// context through which colour-using classes resolve colour ids, and the table of shared objects.
+
+#include "AS_DopeSheetId.h"
+#include "UT_String.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+class CM_PaletteList;
+class CPersistentObjBase;
+class DB_RegisterObjList;
+class DB_Stream;
+
+class CPersistentStore
+{
+public:
+    // The version of everything written now.
+    static constexpr int kCurrentVersion = 68;
+
+    // selfContained: set for undo snapshots, clipboard and drag-and-drop payloads, deep copies and palette
+    // files, whose objects travel whole inside the stream; clear for project, drawing and library files.
+    CPersistentStore(DB_Stream* stream, bool selfContained);
+    // A store on the same stream for a nested section: same version, flags and colour context, but its own,
+    // empty shared-object numbering and tables, and a clear rewrite flag.
+    CPersistentStore(CPersistentStore const& other);
+    CPersistentStore& operator=(CPersistentStore const&) = delete;
+    ~CPersistentStore();
+
+    // Values.
+    CPersistentStore& operator<<(bool value);
+    CPersistentStore& operator<<(char value);
+    CPersistentStore& operator<<(unsigned char value);
+    CPersistentStore& operator<<(short value);
+    CPersistentStore& operator<<(unsigned short value);
+    CPersistentStore& operator<<(int value);
+    CPersistentStore& operator<<(unsigned int value);
+    // long and unsigned long keep their stored width of 4 bytes whatever the machine's long is.
+    CPersistentStore& operator<<(long value);
+    CPersistentStore& operator<<(unsigned long value);
+    CPersistentStore& operator<<(long long value);
+    CPersistentStore& operator<<(float value);
+    CPersistentStore& operator<<(double value);
+    CPersistentStore& operator<<(UT_String const& value);
+
+    CPersistentStore& operator>>(bool& value);
+    CPersistentStore& operator>>(char& value);
+    CPersistentStore& operator>>(unsigned char& value);
+    CPersistentStore& operator>>(short& value);
+    CPersistentStore& operator>>(unsigned short& value);
+    CPersistentStore& operator>>(int& value);
+    CPersistentStore& operator>>(unsigned int& value);
+    CPersistentStore& operator>>(long& value);
+    CPersistentStore& operator>>(unsigned long& value);
+    CPersistentStore& operator>>(long long& value);
+    CPersistentStore& operator>>(float& value);
+    CPersistentStore& operator>>(double& value);
+    CPersistentStore& operator>>(UT_String& value);
+
+    // The bytes of a C text and its terminating zero byte.
+    void WriteStringNull(char const* text);
+    // Bytes up to and including the first zero byte, as a new C text the caller releases with delete[].
+    char* ReadStringNull();
+    // At most max bytes into buf; true once a zero byte was stored, false after max bytes without one (buf is
+    // then not terminated).
+    bool ReadStringNull(char* buf, unsigned int max);
+    void StoreBuffer(unsigned char const* data, unsigned int n);
+    void LoadBuffer(unsigned char* data, unsigned int n);
+
+    // Objects.
+    void StoreObject(CPersistentObjBase const* object);
+    CPersistentObjBase* LoadDynamic();
+    void LoadObject(CPersistentObjBase* object);
+    void StoreRegisteredObj(CPersistentObjBase* object);
+    CPersistentObjBase* LoadRegisteredObj();
+    DB_RegisterObjList& GetRegisteredObjList() { return *m_registered; }
+    // The stream's Reset, and a fresh shared-object numbering.
+    void Rewind();
+
+    // Guards for counts read from untrusted bytes: unless n more bytes can be read, fail as a read past the
+    // end of the stream does, with the stream's own exception, before anything is allocated for them.
+    void RequireBytes(unsigned long long n);
+    [[noreturn]] void FailPastEnd();
+
+    // State and context.
+    DB_Stream* GetStream() const { return m_stream; }
+    int GetFileVersion() const { return m_version; }
+    void SetFileVersion(int version) { m_version = version; }
+    bool IsStream1File() const { return m_selfContained; }
+    void SetSystem(bool system) { m_system = system; }
+    bool IsSystem() const { return m_system; }
+    // Set when a project read from an older version is written, so that unchanged drawings are written again.
+    void SetForceRewrite(bool rewrite) { m_forceRewrite = rewrite; }
+    bool IsForceRewrite() const { return m_forceRewrite; }
+    // Set from a project's origin while loading; colour classes consult it for files of version 58.
+    void SetCompatibility(bool compatibility) { m_compatibility = compatibility; }
+    bool IsCompatibility() const { return m_compatibility; }
+    // Answers the previous palette list.
+    CM_PaletteList* SetColorContext(CM_PaletteList* palettes, AS_DopeSheetId const& scene);
+    CM_PaletteList* GetPalettes() const { return m_palettes; }
+    AS_DopeSheetId const& GetDopeSheetId() const { return m_scene; }
+    UT_String GetStreamName() const;
+
+    void AddBitmapPathToList(UT_String const& key, UT_String const& value);
+    // Keys already present keep their value.
+    void AddBitmapPathToList(std::map<UT_String, UT_String> const& paths);
+    std::map<UT_String, UT_String> const& GetBitmapPathList() const { return m_bitmapPaths; }
+
+    // Messages collected while loading, each once; whoever drives the load decides where they are shown.
+    void AddLoadMessage(UT_String const& message) { m_loadMessages.insert(message); }
+    std::set<UT_String> const& GetLoadMessages() const { return m_loadMessages; }
+
+private:
+    void WriteLittleEndian(unsigned long long value, unsigned int bytes);
+    unsigned long long ReadLittleEndian(unsigned int bytes);
+    void ReadUnits(UT_String& value, unsigned int count);
+    void ReadOldString(UT_String& value, int byteCount);
+
+    DB_Stream* m_stream;
+    int m_version = kCurrentVersion;
+    bool m_selfContained;
+    bool m_forceRewrite = false;
+    bool m_compatibility = false;
+    bool m_system = false;
+    CM_PaletteList* m_palettes = nullptr;
+    AS_DopeSheetId m_scene;
+    std::unique_ptr<DB_RegisterObjList> m_registered;
+    std::map<UT_String, UT_String> m_bitmapPaths;
+    std::set<UT_String> m_loadMessages;
+};

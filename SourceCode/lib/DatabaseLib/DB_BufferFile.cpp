@@ -1,0 +1,50 @@
+#include "DB_BufferFile.h"
+
+#include "DB_Exception.h"
+
+#include <cstring>
+
+DB_BufferFile::DB_BufferFile() = default;
+
+DB_BufferFile::~DB_BufferFile()
+{
+    if (m_owns)
+        delete[] m_data;
+}
+
+void DB_BufferFile::SetBuffer(unsigned char* data, unsigned int size, bool owns)
+{
+    if (m_owns && m_data != data)
+        delete[] m_data;
+    m_data = data;
+    m_size = size;
+    m_owns = owns;
+}
+
+void DB_BufferFile::Read(void* dst, unsigned long n)
+{
+    // A position moved past the end by Seek, or an n that would wrap round, both fail here.
+    if (m_pos > m_size || n > static_cast<unsigned long>(m_size - m_pos))
+        throw DB_Exception("Read paste end of file");
+    if (n == 0)
+        return;
+    std::memcpy(dst, m_data + m_pos, n);
+    m_pos += static_cast<unsigned int>(n);
+}
+
+void DB_BufferFile::Write(void const*, unsigned long) {}
+
+void DB_BufferFile::Seek(long delta)
+{
+    m_pos += static_cast<unsigned int>(delta);
+}
+
+void DB_BufferFile::Reset()
+{
+    m_pos = 0;
+}
+
+UT_String DB_BufferFile::GetStreamName() const
+{
+    return UT_String("<buffer file>");
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A growable stream in memory for undo snapshots, clipboard and drag-and-drop payloads. It is itself a stored
+// object (its length and bytes) and can be shared through counted pointers.
+
+#include "CPersistentObjBase.h"
+#include "DB_Stream.h"
+#include "UT_ShareBase.h"
+
+class DB_MemFile : public DB_Stream, public CPersistentObjBase, public UT_ShareBase
+{
+public:
+    DB_MemFile();
+    DB_MemFile(DB_MemFile const&) = delete;
+    DB_MemFile& operator=(DB_MemFile const&) = delete;
+    ~DB_MemFile() override;
+
+    // Appends at the end, whatever the read position.
+    void Write(void const* src, unsigned long n) override;
+    // Reads from the read position; throws before copying anything when fewer than n bytes remain.
+    void Read(void* dst, unsigned long n) override;
+    void Reset() override;
+    unsigned int Pos() override { return m_pos; }
+    unsigned int Size() override { return m_length; }
+    UT_String GetStreamName() const override;
+    unsigned long long BytesLeft() override { return m_length - m_pos; }
+
+    unsigned int GetPos() const { return m_pos; }
+    unsigned int GetLength() const { return m_length; }
+    unsigned int GetCapacity() const { return m_capacity; }
+    unsigned char const* GetBuffer() const { return m_buffer; }
+
+    // The length as a 32-bit number, then the bytes.
+    void Store(CPersistentStore& store) const override;
+    void Load(CPersistentStore& store) override;
+
+private:
+    unsigned char* m_buffer = nullptr;
+    unsigned int m_length = 0;
+    unsigned int m_capacity = 0;
+    unsigned int m_pos = 0;
+};

@@ -1,0 +1,107 @@
+#include "DB_RegisterObjList.h"
+
+#include "CPersistentObjBase.h"
+#include "CPersistentStore.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Markers before a shared object: its full typed form follows, or only the index of an earlier copy.
+constexpr unsigned short kReference = 0;
+constexpr unsigned short kFullObject = 1;
+
+} // namespace
+
+DB_RegisterObjList::DB_RegisterObjList()
+{
+    Clear();
+}
+
+void DB_RegisterObjList::StoreRegisteredObj(CPersistentObjBase* object, CPersistentStore& store)
+{
+    unsigned int index = 0;
+    if (GetRegisteredIdStore(object, index))
+    {
+        store << kReference << index;
+        return;
+    }
+    store << kFullObject;
+    store.StoreObject(object);
+    RegisterStore(object);
+}
+
+CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& store)
+{
+    unsigned short marker = 0;
+    store >> marker;
+    if (marker == kReference)
+        return LoadRegisteredObjReference(store);
+    CPersistentObjBase* object = store.LoadDynamic();
+    RegisterLoad(object);
+    return object;
+}
+
+CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObjReference(CPersistentStore& store)
+{
+    unsigned int index = 0;
+    store >> index;
+    return static_cast<CPersistentObjBase*>(GetRegisteredObj(index));
+}
+
+unsigned int DB_RegisterObjList::RegisterStore(void* object)
+{
+    m_stored.emplace(object, static_cast<unsigned int>(m_stored.size()));
+    return static_cast<unsigned int>(m_stored.size() - 1);
+}
+
+unsigned int DB_RegisterObjList::RegisterLoad(void* object)
+{
+    m_loaded.push_back(object);
+    return static_cast<unsigned int>(m_loaded.size() - 1);
+}
+
+void* DB_RegisterObjList::GetRegisteredObj(unsigned int index) const
+{
+    return index < m_loaded.size() ? m_loaded[index] : nullptr;
+}
+
+bool DB_RegisterObjList::ReplaceRegisteredObject(unsigned int index, void* object)
+{
+    if (index >= m_loaded.size())
+        return false;
+    m_loaded[index] = object;
+    return true;
+}
+
+bool DB_RegisterObjList::GetRegisteredIdStore(void* object, unsigned int& index) const
+{
+    auto const it = m_stored.find(object);
+    if (it == m_stored.end())
+        return false;
+    index = it->second;
+    return true;
+}
+
+bool DB_RegisterObjList::GetRegisteredIdLoad(void* object, unsigned int& index) const
+{
+    auto const it = std::find(m_loaded.begin(), m_loaded.end(), object);
+    if (it == m_loaded.end())
+        return false;
+    index = static_cast<unsigned int>(it - m_loaded.begin());
+    return true;
+}
+
+bool DB_RegisterObjList::IsRegistered(void* object) const
+{
+    return m_stored.count(object) != 0;
+}
+
+void DB_RegisterObjList::Clear()
+{
+    m_stored.clear();
+    m_loaded.clear();
+    m_stored.emplace(nullptr, 0u);
+    m_loaded.push_back(nullptr);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The per-stream table through which an object shared by several owners is written once and referenced
+// afterwards. Index 0 stands for the null pointer on both sides; real objects get 1, 2, 3 ... in the order in
+// which their storing (or loading) completes, so writer and reader agree as long as they walk the same
+// sequence.
+
+#include <map>
+#include <vector>
+
+class CPersistentObjBase;
+class CPersistentStore;
+
+class DB_RegisterObjList
+{
+public:
+    DB_RegisterObjList();
+
+    // First time: the 16-bit 1, the typed object, then registration. Afterwards (and for null): the 16-bit 0
+    // and the 32-bit index.
+    void StoreRegisteredObj(CPersistentObjBase* object, CPersistentStore& store);
+    // Reads what StoreRegisteredObj wrote; answers the new or already loaded object, null for index 0 or an
+    // index that names nothing loaded.
+    CPersistentObjBase* LoadRegisteredObj(CPersistentStore& store);
+    CPersistentObjBase* LoadRegisteredObjReference(CPersistentStore& store);
+
+    // Answers the new number of entries minus one; an address already present keeps its index.
+    unsigned int RegisterStore(void* object);
+    // Answers the new entry's index.
+    unsigned int RegisterLoad(void* object);
+    void* GetRegisteredObj(unsigned int index) const;
+    bool ReplaceRegisteredObject(unsigned int index, void* object);
+    bool GetRegisteredIdStore(void* object, unsigned int& index) const;
+    bool GetRegisteredIdLoad(void* object, unsigned int& index) const;
+    bool IsRegistered(void* object) const;
+    void Clear();
+
+private:
+    std::map<void*, unsigned int> m_stored;
+    std::vector<void*> m_loaded;
+};
