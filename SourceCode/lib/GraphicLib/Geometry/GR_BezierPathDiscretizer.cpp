@@ -1,0 +1,87 @@
+#include "GR_BezierPathDiscretizer.h"
+
+#include "GR_BezierPath2d.h"
+
+GR_BezierPathDiscretizer::GR_BezierPathDiscretizer(double scale, double const* thresholds)
+    : m_scale(scale), m_piece(3, GR_Constants::Closed, GR_Constants::Closed)
+{
+    m_thresholds[0] = thresholds ? thresholds[0] : GR_BezierDiscretizer::kDefaultFine;
+    m_thresholds[1] = thresholds ? thresholds[1] : GR_BezierDiscretizer::kDefaultMiddle;
+    m_thresholds[2] = thresholds ? thresholds[2] : GR_BezierDiscretizer::kDefaultCoarse;
+}
+
+GR_BezierPathDiscretizer::~GR_BezierPathDiscretizer() = default;
+
+void GR_BezierPathDiscretizer::Init(GR_BezierPath2d const& path)
+{
+    m_done = false;
+    m_path = &path;
+    if (!m_pieceDiscretizer)
+    {
+        m_pieceDiscretizer = std::make_unique<GR_BezierDiscretizer>(m_scale, m_thresholds);
+    }
+    else
+    {
+        m_pieceDiscretizer->SetScale(m_scale);
+        m_pieceDiscretizer->SetThresholds(m_thresholds);
+    }
+    m_currentPiece = 0;
+    m_numPieces = path.GetNumPieces();
+    if (path.GetNumPointsOnCurve() < 2)
+    {
+        m_done = true;
+        return;
+    }
+    LoadPiece(0);
+}
+
+void GR_BezierPathDiscretizer::LoadPiece(int k)
+{
+    m_path->GetBezier(k, m_piece);
+    m_pieceDiscretizer->Init(m_piece);
+}
+
+bool GR_BezierPathDiscretizer::GetNextPoint(GR_Point2d& out)
+{
+    if (!m_pieceDiscretizer || m_done)
+        return false;
+    if (m_pieceDiscretizer->GetNextPoint(out))
+        return true;
+    for (;;)
+    {
+        ++m_currentPiece;
+        if (m_currentPiece >= m_numPieces)
+        {
+            m_done = true;
+            return false;
+        }
+        LoadPiece(m_currentPiece);
+        // A piece's start point is the previous piece's end, already handed out.
+        GR_Point2d joint;
+        m_pieceDiscretizer->GetNextPoint(joint);
+        if (m_pieceDiscretizer->GetNextPoint(out))
+            return true;
+    }
+}
+
+int GR_BezierPathDiscretizer::Discretize(GR_BezierPath2d const& path, std::vector<GR_Point2d>& out) const
+{
+    if (path.GetNumPointsOnCurve() < 2)
+        return 0;
+    size_t const before = out.size();
+    GR_BezierDiscretizer discretizer(m_scale, m_thresholds);
+    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+    int pieces = path.GetNumPieces();
+    for (int k = 0; k < pieces; ++k)
+    {
+        path.GetBezier(k, piece);
+        int count = discretizer.Init(piece);
+        std::vector<GR_Point2d> const& points = discretizer.GetPoints();
+        out.insert(out.end(), points.begin(), points.end());
+        // The piece's end is the next piece's start; the path's exact end closes the list.
+        if (count > 0)
+            out.pop_back();
+    }
+    out.push_back(path.GetToPoint());
+    return int(out.size() - before);
+}

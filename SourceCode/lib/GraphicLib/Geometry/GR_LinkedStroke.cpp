@@ -1,0 +1,3 @@
+#include "GR_LinkedStroke.h"
+
+GR_LinkedStroke::~GR_LinkedStroke() = default;
