@@ -137,10 +137,11 @@ public:
     // Operations on files and folders.
     int CreateFolder() const;
     int Delete() const;
-    int Rename(UT_String const& newName);
+    int Rename(UT_String const& newName) const;
     int Move(PL_FileSpec const& target) const;
     int Copy(PL_FileSpec const& target) const;
-    static bool copyDirectoryContent(PL_FileSpec const& source, PL_FileSpec const& target, UT_Progress* progress);
+    static bool copyDirectoryContent(PL_FileSpec const& source, PL_FileSpec const& target,
+                                     UT_Progress* progress);
     bool MakeBundle() const;
     int GetSavableID(SavableID& id, PL_FileSpec const* base) const;
     FILE* get_fs(char const* mode) const;
