@@ -98,22 +98,24 @@ class ZVSCoreConfigTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The private temporary folder is made under TMPDIR.
-        s_tmp = new QTemporaryDir();
-        qputenv("TMPDIR", s_tmp->path().toUtf8());
+        // The private temporary folder is made under TMPDIR, in a folder that
+        // lives until the process ends, since later tests may still use it.
+        QByteArray const previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", TmpDir().path().toUtf8());
         UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
         UT_Config<UT_ConfigStrings>::Register(new UT_ConfigStrings());
-        qunsetenv("TMPDIR");
+        if (previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous);
     }
-    static void TearDownTestSuite()
+    static QTemporaryDir& TmpDir()
     {
-        delete s_tmp;
-        s_tmp = nullptr;
+        static QTemporaryDir dir;
+        return dir;
     }
     static UT_ConfigCore& Core() { return *UT_Config<UT_ConfigCore>::GetInstance(); }
-    static QTemporaryDir* s_tmp;
 };
-QTemporaryDir* ZVSCoreConfigTest::s_tmp = nullptr;
 
 TEST_F(ZVSCoreConfigTest, ProductTextsAndDerivedStrings)
 {
@@ -192,7 +194,7 @@ TEST_F(ZVSCoreConfigTest, TempFolderIsPrivateToTheUser)
     UT_String const folder = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder);
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), u'/');
-    EXPECT_EQ(folder.find(UT_String(s_tmp->path())), 0u);
+    EXPECT_EQ(folder.find(UT_String(TmpDir().path())), 0u);
     EXPECT_NE(folder.find(UT_String("Zorvane Studio 6.0")), UT_String::npos);
     struct stat info;
     ASSERT_EQ(::lstat(PL_FileSpec(folder).GetUTF8Path().c_str(), &info), 0);
