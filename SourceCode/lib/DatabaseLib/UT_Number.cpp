@@ -1,0 +1,3 @@
+#include "UT_Number.h"
+
+UT_Number::~UT_Number() = default;

@@ -1,0 +1,14 @@
+#pragma once
+// An integer point in pixels: device points of the views and widgets.
+
+class UT_Point
+{
+public:
+    UT_Point() = default;
+    UT_Point(int x, int y) : x(x), y(y) {}
+
+    friend bool operator==(UT_Point const& a, UT_Point const& b) { return a.x == b.x && a.y == b.y; }
+
+    int x = 0;
+    int y = 0;
+};
