@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "CDRect.h"
 #include "GR_Box2d.h"
 #include "GR_Domain2d.h"
 #include "GR_Rect2d.h"
+#include "UT_Rect.h"
 
 using GR_Constants::Closed;
 using GR_Constants::Open;
@@ -238,6 +242,15 @@ TEST(GR_Box2dTest, RectangleConversions)
     EXPECT_EQ(fromRect.GetMin(), GR_Point2d(-1, 1));
     EXPECT_EQ(fromRect.GetMax(), GR_Point2d(3, 5));
     EXPECT_TRUE(fromRect.IsContaining(GR_Point2d(3, 5)));
+}
+
+TEST(GR_Box2dTest, IntegerRectFloorsMinAndCeilsMax)
+{
+    EXPECT_EQ(ClosedBox(0.2, -1.5, 3.7, 2.0).GetIntegerRect(), UT_Rect(0, -2, 4, 2));
+    EXPECT_EQ(ClosedBox(-0.5, -0.5, -0.25, 0.0).GetIntegerRect(), UT_Rect(-1, -1, 0, 0));
+    // Coordinates beyond the int range saturate instead of wrapping.
+    EXPECT_EQ(ClosedBox(-1e300, 0, 1e300, std::nan("")).GetIntegerRect(),
+              UT_Rect(std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 0));
 }
 
 TEST(GR_Box2dTest, CDRectIsNotNormalised)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GR_Point2d.h"
+#include "UT_Point.h"
 
 TEST(GR_Point2dTest, RoundHalvesGoUpward)
 {
@@ -200,4 +201,24 @@ TEST(GR_Vector2dTest, InBetweenAngleSweepsCounterClockwise)
         EXPECT_EQ(between(c.from, c.v, c.to), c.expected)
             << "from (" << c.from.x << "," << c.from.y << ") v (" << c.v.x << "," << c.v.y << ") to ("
             << c.to.x << "," << c.to.y << ")";
+}
+
+TEST(GR_Vector2dTest, RoundToIntegerPointTakesHalvesUpward)
+{
+    struct Case
+    {
+        GR_Vector2d v;
+        UT_Point expected;
+    } const cases[] = {
+        {{0.5, -0.5}, {1, 0}},
+        {{2.49, -2.51}, {2, -3}},
+        {{-1.5, 7.0}, {-1, 7}},
+        {{1e12, -1e12}, {2147483647, -2147483647 - 1}},
+    };
+    for (Case const& c : cases)
+    {
+        UT_Point p(99, 99);
+        c.v.RoundToUTPoint(p);
+        EXPECT_EQ(p, c.expected) << c.v.x << "," << c.v.y;
+    }
 }

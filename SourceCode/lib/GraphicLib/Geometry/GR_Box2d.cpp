@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "GR_IntegerRounding.h"
+#include "UT_Rect.h"
+
 using GR_Constants::Boundary;
 using GR_Constants::Closed;
 using GR_Constants::Open;
@@ -168,6 +171,12 @@ GR_Rect2d GR_Box2d::GetRect() const
 {
     return GR_Rect2d(static_cast<float>(m_min.x), static_cast<float>(m_min.y), static_cast<float>(m_max.x),
                      static_cast<float>(m_max.y));
+}
+
+UT_Rect GR_Box2d::GetIntegerRect() const
+{
+    return UT_Rect(GR_ToIntSaturated(std::floor(m_min.x)), GR_ToIntSaturated(std::floor(m_min.y)),
+                   GR_ToIntSaturated(std::ceil(m_max.x)), GR_ToIntSaturated(std::ceil(m_max.y)));
 }
 
 double GR_Box2d::GetDistance(GR_Point2d const& p) const

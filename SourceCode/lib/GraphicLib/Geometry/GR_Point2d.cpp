@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "GR_IntegerRounding.h"
 #include "GR_Matrix2x3.h"
+#include "UT_Point.h"
 
 double GR_Point2d::GetDistance(GR_Point2d const& other) const
 {
@@ -171,6 +173,12 @@ GR_Vector2d& GR_Vector2d::Round(double step)
     x = RoundNearest(x, step);
     y = RoundNearest(y, step);
     return *this;
+}
+
+void GR_Vector2d::RoundToUTPoint(UT_Point& out) const
+{
+    out.x = GR_ToIntSaturated(std::floor(x + 0.5));
+    out.y = GR_ToIntSaturated(std::floor(y + 0.5));
 }
 
 bool GR_Vector2d::VectorLessSignedAngle::operator()(GR_Vector2d const& a, GR_Vector2d const& b) const
