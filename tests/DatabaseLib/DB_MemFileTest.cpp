@@ -1,0 +1,187 @@
+#include "DB_MemFile.h"
+#include "CPersistentStore.h"
+#include "DB_BufferFile.h"
+#include "DB_Exception.h"
+#include "PersistentTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+using persist_test::Bytes;
+using persist_test::Hex;
+
+namespace
+{
+
+std::vector<unsigned char> Sequence(unsigned int n)
+{
+    std::vector<unsigned char> bytes(n);
+    for (unsigned int i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    return bytes;
+}
+
+} // namespace
+
+TEST(DB_MemFile, ReadsWhatWasWrittenAndStopsAtTheEnd)
+{
+    DB_MemFile memory;
+    auto const data = Sequence(10);
+    memory.Write(data.data(), data.size());
+
+    unsigned char in[11] = {};
+    memory.Read(in, 10);
+    EXPECT_EQ(std::vector<unsigned char>(in, in + 10), data);
+    EXPECT_EQ(memory.GetPos(), 10u);
+
+    try
+    {
+        memory.Read(in, 1);
+        FAIL() << "an 11th byte was read";
+    }
+    catch (DB_Exception const& e)
+    {
+        EXPECT_STREQ(e.what(), "End of file on mem file");
+    }
+    EXPECT_EQ(memory.GetPos(), 10u);
+
+    // A length that would wrap round the 32-bit end position is refused the same way.
+    memory.Reset();
+    memory.Read(in, 3);
+    EXPECT_THROW(memory.Read(in, ULONG_MAX), DB_Exception);
+    EXPECT_THROW(memory.Read(in, 0xFFFFFFFFul), DB_Exception);
+    EXPECT_EQ(memory.GetPos(), 3u);
+}
+
+TEST(DB_MemFile, ResetRereadsAndWritesAlwaysAppend)
+{
+    DB_MemFile memory;
+    unsigned char const first[] = {1, 2, 3, 4};
+    memory.Write(first, 4);
+    unsigned char in[4] = {};
+    memory.Read(in, 2);
+    unsigned char const more[] = {5, 6};
+    memory.Write(more, 2);
+    EXPECT_EQ(memory.GetLength(), 6u);
+    EXPECT_EQ(memory.GetPos(), 2u);
+    memory.Read(in, 4);
+    EXPECT_EQ(std::vector<unsigned char>(in, in + 4), Hex("03 04 05 06"));
+
+    // Seek is not a memory stream's operation: the read position stays.
+    memory.Reset();
+    memory.Seek(3);
+    EXPECT_EQ(memory.Pos(), 0u);
+    memory.Read(in, 1);
+    EXPECT_EQ(in[0], 1);
+    EXPECT_EQ(memory.Size(), 6u);
+    EXPECT_EQ(memory.GetStreamName(), UT_String("<memory file>"));
+}
+
+TEST(DB_MemFile, GrowsByDoublingFromOneBlockAndNeverByLessThanAWriteNeeds)
+{
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned int> writes;
+        unsigned int capacity;
+    };
+    std::vector<unsigned int> singles(4097, 1);
+    std::vector<Case> const cases = {
+        {"one byte", {1}, 4096},
+        {"one write larger than the first block", {5000}, 5000},
+        {"4097 single bytes", singles, 8192},
+        {"full first block, then one more", {4096, 1}, 8192},
+        {"a write larger than doubling gives", {4096, 10000}, 14096},
+        {"doubling twice", {4096, 4096, 1}, 16384},
+    };
+    for (Case const& c : cases)
+    {
+        DB_MemFile memory;
+        unsigned int total = 0;
+        for (unsigned int n : c.writes)
+        {
+            auto const data = Sequence(n);
+            memory.Write(data.data(), n);
+            total += n;
+        }
+        EXPECT_EQ(memory.GetCapacity(), c.capacity) << c.what;
+        EXPECT_EQ(memory.GetLength(), total) << c.what;
+    }
+    DB_MemFile empty;
+    EXPECT_EQ(empty.GetBuffer(), nullptr);
+    empty.Write(nullptr, 0);
+    EXPECT_EQ(empty.GetCapacity(), 0u);
+}
+
+TEST(DB_MemFile, StoresAsLengthAndBytesAndLoadsBackCompact)
+{
+    DB_MemFile source;
+    unsigned char const data[] = {0xDE, 0xAD, 0xBE};
+    source.Write(data, 3);
+    unsigned char skip;
+    source.Read(&skip, 1);
+
+    DB_MemFile carrier;
+    CPersistentStore out(&carrier, true);
+    source.Store(out);
+    DB_MemFile emptySource;
+    emptySource.Store(out);
+    EXPECT_EQ(Bytes(carrier), Hex("03 00 00 00 DE AD BE | 00 00 00 00"));
+
+    CPersistentStore in(&carrier, true);
+    DB_MemFile loaded;
+    loaded.Write(data, 1); // previous content is replaced
+    loaded.Load(in);
+    EXPECT_EQ(Bytes(loaded), Hex("DE AD BE"));
+    EXPECT_EQ(loaded.GetCapacity(), 3u);
+    EXPECT_EQ(loaded.GetPos(), 0u);
+
+    DB_MemFile loadedEmpty;
+    loadedEmpty.Load(in);
+    EXPECT_EQ(loadedEmpty.GetLength(), 0u);
+    EXPECT_EQ(loadedEmpty.GetBuffer(), nullptr);
+}
+
+// A stored length larger than what follows must fail as a read past the end, before a block of that size is
+// allocated, and leave the previous content alone.
+TEST(DB_MemFile, LoadRefusesALengthTheBytesCannotBack)
+{
+    for (char const* stored : {"FF FF FF FF 01 02", "05 00 00 00 01 02 03 04", "00 00 00 80"})
+    {
+        auto bytes = Hex(stored);
+        DB_BufferFile buffer;
+        buffer.SetBuffer(bytes.data(), static_cast<unsigned int>(bytes.size()), false);
+        CPersistentStore in(&buffer, true);
+        DB_MemFile loaded;
+        unsigned char const before[] = {7, 8};
+        loaded.Write(before, 2);
+        try
+        {
+            loaded.Load(in);
+            FAIL() << stored;
+        }
+        catch (DB_Exception const& e)
+        {
+            EXPECT_STREQ(e.what(), "Read paste end of file") << stored;
+        }
+        EXPECT_EQ(Bytes(loaded), Hex("07 08")) << stored;
+    }
+}
+
+TEST(DB_MemFile, RoundTripsAsATypedObject)
+{
+    DB_MemFile source;
+    unsigned char const data[] = {1, 2, 3};
+    source.Write(data, 3);
+    DB_MemFile carrier;
+    CPersistentStore out(&carrier, true);
+    out.StoreObject(&source);
+    EXPECT_EQ(Bytes(carrier), Hex("58 02 | 03 00 00 00 01 02 03"));
+
+    CPersistentStore in(&carrier, true);
+    UT_SharedPtr<DB_MemFile> loaded(dynamic_cast<DB_MemFile*>(in.LoadDynamic()));
+    ASSERT_TRUE(loaded.get());
+    EXPECT_EQ(Bytes(*loaded), Hex("01 02 03"));
+}
