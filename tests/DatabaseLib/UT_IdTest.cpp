@@ -1,5 +1,8 @@
 #include "UT_Id.h"
 
+#include "CPersistentStore.h"
+#include "DB_Exception.h"
+#include "DB_MemFile.h"
 #include "UT_String.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +110,31 @@ TEST(UT_Id, CurrentDateFieldsAreInRange)
     EXPECT_LE(date.hour, 23);
     EXPECT_GE(date.second, 0.0);
     EXPECT_LT(date.second, 61.0);
+}
+
+TEST(UT_Id, StreamFormIsOneLittleEndian64BitNumber)
+{
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    UT_Id const fresh;
+    store << UT_Id::FromWords(0x89abcdefu, 0x01234567) << UT_Id(-2) << fresh;
+    unsigned char const expected[] = {
+        0xef, 0xcd, 0xab, 0x89, 0x67, 0x45, 0x23, 0x01, // low word first, least significant byte first
+        0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+    };
+    ASSERT_EQ(file.GetLength(), 24u);
+    EXPECT_EQ(std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + 16),
+              std::vector<unsigned char>(std::begin(expected), std::end(expected)));
+
+    file.Reset();
+    UT_Id a(0), b(0), c(0);
+    store >> a >> b >> c;
+    EXPECT_EQ(a, UT_Id::FromWords(0x89abcdefu, 0x01234567));
+    EXPECT_EQ(b, UT_Id(-2));
+    EXPECT_EQ(c, fresh);
+    // Seven bytes are not an id.
+    DB_MemFile shortFile;
+    shortFile.Write(expected, 7);
+    CPersistentStore shortStore(&shortFile, true);
+    EXPECT_THROW(shortStore >> a, DB_Exception);
 }
