@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "GR_Matrix2x3.h"
+#include "Math_Matrix.h"
 
 TEST(GR_Matrix2x3Test, IdentityAndLayout)
 {
@@ -102,4 +103,18 @@ TEST(GR_Matrix2x3Test, EqualityIsBytewise)
     b.m01 = -0.0;
     EXPECT_FALSE(a == b);
     EXPECT_TRUE(b.IsIdentity()); // the exact comparison of IsIdentity sees -0 == 0
+}
+
+TEST(GR_Matrix2x3Test, ConvertsWithTheMathTypesInElementOrder)
+{
+    GR_Matrix2x3 const m(GR_Vector2d(1, 2), GR_Vector2d(3, 4), GR_Point2d(5, 6));
+    Math::Matrix2x3 const math = m.toMathMatrix2x3();
+    EXPECT_EQ(math.axis(Math::XAxis).x, 1.0);
+    EXPECT_EQ(math.axis(Math::XAxis).y, 2.0);
+    EXPECT_EQ(math.axis(Math::YAxis).x, 3.0);
+    EXPECT_EQ(math.axis(Math::YAxis).y, 4.0);
+    EXPECT_EQ(math.origin().x, 5.0);
+    EXPECT_EQ(math.origin().y, 6.0);
+    EXPECT_EQ(GR_Matrix2x3(math), m);
+    EXPECT_EQ(GR_Point2d(Math::Point2d{7, 8}), GR_Point2d(7, 8));
 }

@@ -3,6 +3,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "Math_Matrix.h"
+
+GR_Matrix2x3::GR_Matrix2x3(Math::Matrix2x3 const& m)
+    : m00(m.axis(Math::XAxis).x), m01(m.axis(Math::XAxis).y), m10(m.axis(Math::YAxis).x),
+      m11(m.axis(Math::YAxis).y), tx(m.origin().x), ty(m.origin().y)
+{
+}
+
+Math::Matrix2x3 GR_Matrix2x3::toMathMatrix2x3() const
+{
+    return Math::Matrix2x3(Math::Vector2d{m00, m01}, Math::Vector2d{m10, m11}, Math::Point2d{tx, ty});
+}
+
 bool GR_Matrix2x3::operator==(GR_Matrix2x3 const& other) const
 {
     double const a[6] = {m00, m01, m10, m11, tx, ty};

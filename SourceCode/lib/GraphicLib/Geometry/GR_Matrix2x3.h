@@ -4,6 +4,11 @@
 
 #include "GR_Point2d.h"
 
+namespace Math
+{
+class Matrix2x3;
+}
+
 class GR_Matrix2x3
 {
 public:
@@ -25,8 +30,12 @@ public:
         : m00(a00), m01(a01), m10(a10), m11(a11), tx(atx), ty(aty)
     {
     }
+    // Same element order in both types: x axis, y axis, origin.
+    GR_Matrix2x3(Math::Matrix2x3 const& m);
     GR_Matrix2x3(GR_Matrix2x3 const&) = default;
     GR_Matrix2x3& operator=(GR_Matrix2x3 const&) = default;
+
+    Math::Matrix2x3 toMathMatrix2x3() const;
 
     GR_Vector2d GetXAxis() const { return GR_Vector2d(m00, m01); }
     GR_Vector2d GetYAxis() const { return GR_Vector2d(m10, m11); }

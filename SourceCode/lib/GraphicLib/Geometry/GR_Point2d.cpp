@@ -4,7 +4,10 @@
 
 #include "GR_IntegerRounding.h"
 #include "GR_Matrix2x3.h"
+#include "Math_Matrix.h"
 #include "UT_Point.h"
+
+GR_Point2d::GR_Point2d(Math::Point2d const& p) : x(p.x), y(p.y) {}
 
 double GR_Point2d::GetDistance(GR_Point2d const& other) const
 {

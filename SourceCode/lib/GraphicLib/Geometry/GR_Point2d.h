@@ -6,6 +6,10 @@
 class GR_Matrix2x3;
 class GR_Vector2d;
 class UT_Point;
+namespace Math
+{
+struct Point2d;
+}
 
 class GR_Point2d
 {
@@ -15,6 +19,7 @@ public:
 
     constexpr GR_Point2d() = default;
     constexpr GR_Point2d(double ax, double ay) : x(ax), y(ay) {}
+    GR_Point2d(Math::Point2d const& p);
 
     double GetDistance(GR_Point2d const& other) const;
     double GetDistanceSq(GR_Point2d const& other) const;
