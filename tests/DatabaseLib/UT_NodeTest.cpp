@@ -240,3 +240,20 @@ TEST(UT_NodePosition, OrderAndSharedLevels)
     EXPECT_EQ(Position({0, 1}).EqualityLevel(Position({0, 1, 7})), 2u);
     EXPECT_EQ(Position({3}).EqualityLevel(Position({0})), 0u);
 }
+
+TEST(UT_Node, CopyStartsUnlinked)
+{
+    Tree t;
+    Named copy(t.a); // copies the name, not the place in the tree
+    EXPECT_EQ(copy.GetParent(), nullptr);
+    EXPECT_EQ(copy.GetFirstChild(), nullptr);
+    EXPECT_EQ(copy.GetNext(), nullptr);
+    EXPECT_EQ(copy.GetIndex(), 0u);
+    EXPECT_EQ(copy.name, "a");
+
+    t.b = copy; // assignment keeps b where it is
+    EXPECT_EQ(t.b.name, "a");
+    EXPECT_EQ(Children(t.root), "a0 a1 c2");
+    UT_Node const& root = t.root;
+    EXPECT_EQ(Position({0, 1}).GetNode(root), &t.b);
+}

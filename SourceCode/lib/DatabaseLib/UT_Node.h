@@ -6,8 +6,10 @@ class UT_Node
 {
 public:
     UT_Node() = default;
-    UT_Node(UT_Node const&) = delete;
-    UT_Node& operator=(UT_Node const&) = delete;
+    // Links belong to the tree, not to the node's value: a copy starts unlinked
+    // and without children, and assignment leaves the links as they are.
+    UT_Node(UT_Node const&) {}
+    UT_Node& operator=(UT_Node const&) { return *this; }
     // Detaches the node, then destroys its subtree.
     virtual ~UT_Node();
 

@@ -45,3 +45,8 @@ unsigned int UT_NodePosition::EqualityLevel(UT_NodePosition const& other) const
         ++level;
     return level;
 }
+
+UT_Node const* UT_NodePosition::GetNode(UT_Node const& root) const
+{
+    return GetNode(const_cast<UT_Node&>(root));
+}

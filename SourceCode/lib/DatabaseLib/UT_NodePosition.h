@@ -24,6 +24,7 @@ public:
     // The node at this position below the given root; null when a link is
     // missing or the position is empty.
     UT_Node* GetNode(UT_Node& root) const;
+    UT_Node const* GetNode(UT_Node const& root) const;
 
     // The number of leading indices the two positions share.
     unsigned int EqualityLevel(UT_NodePosition const& other) const;
