@@ -1,4 +1,5 @@
 #include "DB_File.h"
+#include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "PL_FileSpec.h"
 
@@ -133,4 +134,29 @@ TEST_F(DB_FileTest, FailedOpensKeepNoHandle)
     file.GetStreamPos(pos);
     EXPECT_EQ(pos, 17);
     file.Close();
+}
+
+// A stored count larger than the rest of the file fails as the file's end, before anything is allocated.
+TEST_F(DB_FileTest, CountsBeyondTheFileFailAtItsEnd)
+{
+    PL_FileSpec const path = PathOf("count.zvd");
+    {
+        DB_File out;
+        ASSERT_TRUE(out.CreateForOutput(path));
+        unsigned char const bytes[] = {0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x00};
+        out.Write(bytes, sizeof bytes);
+    }
+    DB_File in;
+    ASSERT_TRUE(in.OpenForInput(path));
+    CPersistentStore store(&in, false);
+    UT_String text;
+    try
+    {
+        store >> text;
+        FAIL();
+    }
+    catch (DB_Exception const& e)
+    {
+        EXPECT_STREQ(e.what(), "Error Reading - Truncated file.\n[E1017]");
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -22,6 +23,28 @@ std::vector<unsigned char> Sequence(unsigned int n)
         bytes[i] = static_cast<unsigned char>(i * 7 + 1);
     return bytes;
 }
+
+// A stream that cannot tell how much it holds, as a pipe could not: readers must then grow their buffers only
+// as bytes arrive.
+class UnsizedStream : public DB_Stream
+{
+public:
+    explicit UnsizedStream(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)) {}
+    void Read(void* dst, unsigned long n) override
+    {
+        if (n > m_bytes.size() - m_pos)
+            throw DB_Exception("end of unsized stream");
+        std::copy_n(m_bytes.begin() + static_cast<long>(m_pos), n, static_cast<unsigned char*>(dst));
+        m_pos += n;
+    }
+    void Write(void const*, unsigned long) override {}
+    UT_String GetStreamName() const override { return UT_String("<unsized>"); }
+    void Reset() override { m_pos = 0; }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    std::size_t m_pos = 0;
+};
 
 } // namespace
 
@@ -184,4 +207,46 @@ TEST(DB_MemFile, RoundTripsAsATypedObject)
     UT_SharedPtr<DB_MemFile> loaded(dynamic_cast<DB_MemFile*>(in.LoadDynamic()));
     ASSERT_TRUE(loaded.get());
     EXPECT_EQ(Bytes(*loaded), Hex("01 02 03"));
+}
+
+TEST(DB_MemFile, LoadsFromAStreamOfUnknownLengthInSlices)
+{
+    // Three and a half megabytes: several slices.
+    auto const payload = Sequence(3u * 1024u * 1024u + 512u * 1024u);
+    DB_MemFile source;
+    source.Write(payload.data(), payload.size());
+    DB_MemFile carrier;
+    CPersistentStore out(&carrier, true);
+    source.Store(out);
+    out << UT_String("after");
+
+    UnsizedStream unsized(Bytes(carrier));
+    CPersistentStore in(&unsized, true);
+    DB_MemFile loaded;
+    loaded.Load(in);
+    EXPECT_TRUE(Bytes(loaded) == payload);
+    UT_String after;
+    in >> after;
+    EXPECT_EQ(after, UT_String("after"));
+
+    // Huge counts backed by nothing fail with the stream's own end.
+    for (char const* bytes : {"FF FF FF FF 01 02 03", "00 00 00 F0"})
+    {
+        UnsizedStream bogus(Hex(bytes));
+        CPersistentStore bogusIn(&bogus, true);
+        DB_MemFile target;
+        try
+        {
+            target.Load(bogusIn);
+            FAIL() << bytes;
+        }
+        catch (DB_Exception const& e)
+        {
+            EXPECT_STREQ(e.what(), "end of unsized stream") << bytes;
+        }
+    }
+    UnsizedStream bogusText(Hex("FF FF FF 7F 41 00"));
+    CPersistentStore textIn(&bogusText, true);
+    UT_String text;
+    EXPECT_THROW(textIn >> text, DB_Exception);
 }

@@ -6,9 +6,9 @@
 #include "DB_File.h"
 #include "DB_SceneContext.h"
 #include "PL_FileSpec.h"
+#include "UT_FormatMessage.h"
 
 #include <QCoreApplication>
-#include <QString>
 
 #include <cstring>
 #include <string>
@@ -27,9 +27,7 @@ constexpr unsigned char kSystemFlag = 1;
 // The user's text for a file-level failure, with %S replaced by a name or a path.
 DB_Exception FileError(char const* text, UT_String const& argument)
 {
-    QString message = QCoreApplication::translate("QObject", text);
-    message.replace(QStringLiteral("%S"), argument.ToQString());
-    return DB_Exception(UT_String(message));
+    return DB_Exception(UT_FormatMessage(QCoreApplication::translate("QObject", text), argument));
 }
 
 DB_Exception NotValid(UT_String const& name)
