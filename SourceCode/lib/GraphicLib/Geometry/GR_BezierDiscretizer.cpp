@@ -10,10 +10,11 @@ namespace
 // and the first step is sized so that it covers at most this much of the estimate.
 constexpr double kStepLength = 2.0;
 
-// Caps on the walk. They only bind on coordinates far beyond any drawing
-// (around 10^7 scaled units and more), where they keep the step count an int
-// and the walk finite instead of halving without end.
-constexpr long kMaxSteps = 1L << 24;
+// Caps on the walk. They only bind on pieces far beyond any drawing (a length
+// estimate above two million scaled units, or a bend too sharp for a millionth
+// of the piece): there they keep the step count an int and the output bounded
+// (about two million points per piece) instead of halving without end.
+constexpr long kMaxSteps = 1L << 20;
 constexpr double kMinStep = 1.0 / double(kMaxSteps);
 
 struct Vec

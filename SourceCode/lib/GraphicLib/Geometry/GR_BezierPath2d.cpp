@@ -188,10 +188,12 @@ std::vector<bool> GR_BezierPath2d::GetOnCurveFlags() const
 void GR_BezierPath2d::GetBezier(int k, GR_Bezier2d& piece) const
 {
     int s = GetOnCurveIndex(k);
-    unsigned int degree = unsigned(GetOnCurveIndex(k + 1) - s);
-    piece.SetDegree(degree);
-    for (unsigned int i = 0; i <= degree; ++i)
-        piece.SetPoint(i, GetPoint(s + i));
+    int degree = GetOnCurveIndex(k + 1) - s;
+    // A piece holds at most a cubic; a broken index list must not read past it.
+    degree = std::clamp(degree, 0, 3);
+    piece.SetDegree(unsigned(degree));
+    for (int i = 0; i <= degree; ++i)
+        piece.SetPoint(unsigned(i), GetPoint(unsigned(s + i)));
 }
 
 void GR_BezierPath2d::SetBezier(unsigned int k, GR_Bezier2d const& piece)

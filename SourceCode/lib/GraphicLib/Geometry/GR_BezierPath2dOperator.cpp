@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
+#include "GR_BezierPath2dFitter.h"
+#include "GR_BezierPathDiscretizer.h"
 
 namespace
 {
@@ -113,6 +116,29 @@ void GR_BezierPath2dOperator::Smooth(GR_BezierPath2d& path, int passes)
             previous = current;
         }
     }
+}
+
+void GR_BezierPath2dOperator::SmoothAndFit(GR_BezierPath2d& out, GR_BezierPath2d const& in,
+                                           unsigned int passes, double tolerance)
+{
+    GR_BezierPath2d polyline;
+    if (in.IsPolyline())
+    {
+        polyline = in;
+    }
+    else
+    {
+        // Flattened with the tolerance as the scale: one flattening unit per tolerance.
+        std::vector<GR_Point2d> points;
+        GR_BezierPathDiscretizer(tolerance, nullptr).Discretize(in, points);
+        Interpolate(3.0 * tolerance, points, polyline);
+    }
+    Smooth(polyline, int(std::min(passes, unsigned(std::numeric_limits<int>::max()))));
+    GR_BezierPath2dFitter fitter(tolerance, 3, GR_BezierPath2dFitter::Recursive,
+                                 GR_BezierPath2dFitter::ChordLength, GR_BezierPath2dFitter::CornersOn,
+                                 GR_BezierPath2dFitter::ResampleOn, GR_BezierPath2dFitter::TangentsFixed, 3,
+                                 100.0);
+    fitter.Fit(polyline, out, false);
 }
 
 int GR_BezierPath2dOperator::GetBinomialCoefficient(int n, int k)
