@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -602,4 +603,36 @@ TEST(GR_BezierPath2dTest, RawEditing)
     EXPECT_EQ(path.GetToPoint(1), GR_Point2d(5, 5));
     path.Clear();
     EXPECT_TRUE(path.IsEmpty());
+}
+
+TEST(GR_BezierPath2dTest, ParametersOutsideThePathStayOnIt)
+{
+    GR_BezierPath2d const wave = Wave();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(wave.Evaluate(-0.5), GR_Point2d(0, 0));
+    EXPECT_EQ(wave.Evaluate(7.5), GR_Point2d(300, 0));
+    EXPECT_EQ(wave.Evaluate(nan), GR_Point2d(0, 0));
+    EXPECT_EQ(GR_BezierPath2d().Evaluate(0.5), GR_Point2d(0, 0));
+
+    GR_BezierPath2d cut = wave;
+    cut.Truncate(-3, 9);
+    EXPECT_TRUE(cut == wave);
+    GR_BezierPath2d empty;
+    empty.Truncate(0.2, 0.7);
+    empty.TruncateTo(0.5);
+    empty.TruncateFrom(0.5);
+    EXPECT_TRUE(empty.IsEmpty());
+
+    GR_BezierPath2d edited = wave;
+    std::vector<double> xs = {-1.5, 3.5, nan};
+    EXPECT_FALSE(edited.InsertPoints(xs));
+    EXPECT_TRUE(edited == wave);
+
+    // Splitting into itself works on a copy.
+    GR_BezierPath2d path = wave;
+    GR_BezierPath2d right;
+    path.Split(1.5, path, right);
+    EXPECT_EQ(path.GetNumPieces(), 2);
+    EXPECT_EQ(right.GetNumPieces(), 2);
+    EXPECT_EQ(path.GetToPoint(), right.GetFromPoint());
 }

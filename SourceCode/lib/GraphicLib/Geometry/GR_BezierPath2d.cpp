@@ -23,6 +23,15 @@ GR_BezierPath2d::Point& GR_BezierPath2d::Point::Round(double step)
 
 GR_BezierPath2d::~GR_BezierPath2d() = default;
 
+double GR_BezierPath2d::ClampParameter(double x) const
+{
+    // Parameters from outside the path (or NaN) would index past the point arrays.
+    double pieces = double(GetNumPieces());
+    if (!(x >= 0.0))
+        return 0.0;
+    return x > pieces ? pieces : x;
+}
+
 // ---------------------------------------------------------------------------
 // Construction and raw access
 
@@ -359,6 +368,9 @@ void GR_BezierPath2d::GetReverse(GR_BezierPath2d& out) const
 
 GR_Point2d GR_BezierPath2d::Evaluate(double x) const
 {
+    if (GetNumPointsOnCurve() == 0)
+        return GR_Point2d();
+    x = ClampParameter(x);
     double k = std::floor(x);
     if (x == k)
         return GetPoint(GetOnCurveIndex(int(k)));
@@ -374,6 +386,9 @@ GR_Point2d GR_BezierPath2d::EvaluateAndRound(double x) const
 
 void GR_BezierPath2d::TruncateTo(double x)
 {
+    if (GetNumPointsOnCurve() == 0)
+        return;
+    x = ClampParameter(x);
     double fk = std::floor(x);
     int k = int(fk);
     bool cut = x != fk;
@@ -395,6 +410,9 @@ void GR_BezierPath2d::TruncateTo(double x)
 
 void GR_BezierPath2d::TruncateFrom(double x)
 {
+    if (GetNumPointsOnCurve() == 0)
+        return;
+    x = ClampParameter(x);
     double fk = std::floor(x);
     int k = int(fk);
     bool cut = x != fk;
@@ -414,6 +432,10 @@ void GR_BezierPath2d::TruncateFrom(double x)
 
 void GR_BezierPath2d::Truncate(double a, double b)
 {
+    if (GetNumPointsOnCurve() == 0)
+        return;
+    a = ClampParameter(a);
+    b = ClampParameter(b);
     double lo = std::min(a, b);
     double hi = std::max(a, b);
     double fk = std::floor(lo);
@@ -456,8 +478,17 @@ void GR_BezierPath2d::TruncateAndRound(double a, double b)
 
 void GR_BezierPath2d::Split(double x, GR_BezierPath2d& left, GR_BezierPath2d& right) const
 {
+    if (&left == this || &right == this)
+    {
+        GR_BezierPath2d copy(*this);
+        copy.Split(x, left, right);
+        return;
+    }
     left.Clear();
     right.Clear();
+    if (GetNumPointsOnCurve() == 0)
+        return;
+    x = ClampParameter(x);
     double fk = std::floor(x);
     int k = int(fk);
     if (x == fk)
@@ -488,7 +519,7 @@ void GR_BezierPath2d::SplitAndRound(double x, GR_BezierPath2d& left, GR_BezierPa
 
 bool GR_BezierPath2d::InsertPoint(double x)
 {
-    if (x == std::floor(x))
+    if (GetNumPointsOnCurve() < 2 || !(x > 0.0) || x >= double(GetNumPieces()) || x == std::floor(x))
         return false;
     GR_BezierPath2d a;
     GR_BezierPath2d b;

@@ -219,6 +219,8 @@ private:
     bool RunOrderedSearch(SearchKind kind, GR_BezierPath2d const& other,
                           GR_Segment2d::Intersection const& from, double gap,
                           GR_Bezier2d::GapTest const& test, GR_Segment2d::Intersection& result) const;
+    // x limited to [0, number of pieces]; 0 for NaN.
+    double ClampParameter(double x) const;
     // One on-curve flag per point, whatever the form of the index list.
     std::vector<bool> GetOnCurveFlags() const;
 

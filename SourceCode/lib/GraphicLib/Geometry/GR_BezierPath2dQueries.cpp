@@ -25,6 +25,13 @@ void Halve(GR_BezierPath2d::Interval const& r, GR_BezierPath2d::Interval& first,
 
 void GR_BezierPath2d::EvaluateAndRound(double x, GR_Segment2d::PointInfo& info) const
 {
+    if (GetNumPointsOnCurve() == 0)
+    {
+        info = GR_Segment2d::PointInfo();
+        info.ratio = x;
+        return;
+    }
+    x = ClampParameter(x);
     double fk = std::floor(x);
     int k = int(fk);
     GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
