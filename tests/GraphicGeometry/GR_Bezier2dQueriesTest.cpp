@@ -303,3 +303,47 @@ TEST(GR_Bezier2dQueriesTest, GapSearches)
     EXPECT_FALSE(reversed.GetMinGap(lid, AtRatio(0.0), 2.0, RejectAll(), none));
     EXPECT_EQ(none.first.ratio, 1.0);
 }
+
+TEST(GR_Bezier2dQueriesTest, NonFiniteCoordinatesEndTheRecursion)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    GR_Bezier2d const pieces[] = {
+        Piece({{0, 0}, {nan, 100}, {100, 100}, {100, 0}}),
+        Piece({{0, 0}, {inf, 100}, {100, 100}, {100, 0}}),
+        Piece({{0, 0}, {200, 200}, {-inf, 200}, {100, 0}}),
+        Piece({{-1e300, 0}, {0, 1e300}, {1e300, 1e300}, {1e300, 0}}),
+    };
+    GR_Bezier2d const line = Piece({{-10, 50}, {110, 50}});
+    for (GR_Bezier2d const& p : pieces)
+    {
+        // (A piece against itself is left out: coincident pieces double their
+        // work at every halving, and these ones halve a thousand times.)
+        std::vector<Intersection> out;
+        p.GetIntersections(out);
+        p.GetIntersections(line, out);
+        line.GetIntersections(p, out);
+        p.GetIntersections(GR_Segment2d(GR_Point2d(-10, 50), GR_Point2d(110, 50)), out);
+        bool touched = false;
+        double nearest = 1.0;
+        p.RecursiveCountDirectedIntersections(GR_Segment2d(GR_Point2d(50, 50), GR_Point2d(1000, 50)), touched,
+                                              nearest);
+        double bestSq = std::numeric_limits<double>::max();
+        double parameter = 0.0;
+        p.GetClosestPoint(GR_Point2d(50, 80), bestSq, parameter);
+        GR_Segment2d::PointInfo info;
+        p.EvaluateAndRound(0.3, info);
+        Intersection result = AtRatio(1.0);
+        p.GetMinIntersection(line, AtRatio(0.0), result);
+        result = AtRatio(1.0);
+        p.GetMinGap(line, AtRatio(0.0), 2.0, GR_Bezier2d::GapTest(), result);
+        p.GetFromTangent();
+        p.GetToTangent();
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        std::vector<Intersection> out;
+        pieces[i].GetIntersections(pieces[i], out);
+    }
+    SUCCEED(); // reaching here is the test: every query came back
+}

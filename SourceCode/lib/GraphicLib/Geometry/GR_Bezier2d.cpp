@@ -1,5 +1,7 @@
 #include "GR_Bezier2d.h"
 
+#include <limits>
+
 using GR_Constants::Closed;
 
 GR_Bezier2d::GR_Bezier2d(unsigned int degree, GR_Constants::Boundary start, GR_Constants::Boundary end)
@@ -87,9 +89,14 @@ GR_Box2d const& GR_Bezier2d::GetBoxRef() const
     return m_box;
 }
 
+bool GR_Bezier2d::IsAboveFlatSize(double perimeter)
+{
+    return perimeter >= kFlatPerimeter && perimeter <= std::numeric_limits<double>::max();
+}
+
 bool GR_Bezier2d::IsFlat() const
 {
-    return m_degree <= 1 || GetBoxRef().GetPerimeter() < kFlatPerimeter;
+    return m_degree <= 1 || !IsAboveFlatSize(GetBoxRef().GetPerimeter());
 }
 
 void GR_Bezier2d::Halve(GR_Bezier2d& first, GR_Bezier2d& second) const
@@ -388,7 +395,7 @@ GR_Vector2d GR_Bezier2d::GetFromTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    while (copy.GetBoxRef().GetPerimeter() >= kFlatPerimeter)
+    while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
         copy.TruncateFromAndRound(0.5);
     return copy.m_points[copy.m_degree] - copy.m_points[0];
 }
@@ -398,7 +405,7 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    while (copy.GetBoxRef().GetPerimeter() >= kFlatPerimeter)
+    while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
         copy.TruncateToAndRound(0.5);
     return copy.m_points[copy.m_degree] - copy.m_points[0];
 }

@@ -89,6 +89,9 @@ public:
     GR_Box2d GetBox() const { return GetBoxRef(); }
     // Degree at most 1, or box perimeter below kFlatPerimeter.
     bool IsFlat() const;
+    // Whether a box perimeter calls for halving. A NaN or infinite perimeter
+    // does not: halving such a piece never makes it smaller.
+    static bool IsAboveFlatSize(double perimeter);
     // The halves at ratio 0.5, closed at the cut, sharing a grid-rounded cut point.
     void Halve(GR_Bezier2d& first, GR_Bezier2d& second) const;
     // The chord from first to last control point with the piece's boundaries.

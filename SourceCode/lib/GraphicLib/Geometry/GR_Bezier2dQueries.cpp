@@ -19,7 +19,7 @@ void GR_Bezier2d::EvaluateAndRound(double x, GR_Segment2d::PointInfo& info) cons
     GR_Bezier2d copy(*this);
     if (m_degree > 1)
     {
-        while (copy.GetBoxRef().GetPerimeter() >= kFlatPerimeter)
+        while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
         {
             double const mid = (copy.m_startParameter + copy.m_endParameter) * 0.5;
             if (x < mid)
@@ -146,7 +146,7 @@ int GR_Bezier2d::GetIntersections(GR_Bezier2d const& other, std::vector<Intersec
 int GR_Bezier2d::GetIntersections(std::vector<Intersection>& out) const
 {
     // Only a loop can cross itself.
-    if (GetCurveCharacteristic() != Loop || m_degree <= 1 || GetBoxRef().GetPerimeter() < kFlatPerimeter)
+    if (GetCurveCharacteristic() != Loop || IsFlat())
         return 0;
     GR_Bezier2d left;
     GR_Bezier2d right;

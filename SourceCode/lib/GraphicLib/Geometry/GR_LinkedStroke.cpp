@@ -1,3 +1,0 @@
-#include "GR_LinkedStroke.h"
-
-GR_LinkedStroke::~GR_LinkedStroke() = default;
