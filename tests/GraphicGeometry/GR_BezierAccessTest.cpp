@@ -8,7 +8,6 @@
 #include "GR_Bezier2d.h"
 #include "GR_BezierAccess.h"
 #include "GR_BezierPath2d.h"
-#include "GR_LinkedStroke.h"
 
 static void PrintTo(GR_Point2d const& p, std::ostream* os)
 {
@@ -18,27 +17,46 @@ static void PrintTo(GR_Point2d const& p, std::ostream* os)
 namespace
 {
 // A stroke as the drawing model would give it: a path, a layer and the
-// right-turn links of its two ends.
-class FixtureStroke : public GR_LinkedStroke
+// right-turn links of its two ends. The accessor sees it only as an opaque
+// GR_VectorStroke pointer and reads it through the installed reader.
+struct FixtureStroke
+{
+    GR_BezierPath2d path;
+    GR_Layer* layer = nullptr;
+    GR_StrokeEnd rightTurn[2];
+
+    GR_VectorStroke* Handle() { return reinterpret_cast<GR_VectorStroke*>(this); }
+    static FixtureStroke const* Of(GR_VectorStroke const* stroke)
+    {
+        return reinterpret_cast<FixtureStroke const*>(stroke);
+    }
+    void Link(GR_StrokeEnd::StrokeExtremity extremity, GR_StrokeEnd next) { rightTurn[extremity] = next; }
+};
+
+GR_BezierAccess::StrokeReader FixtureReader()
+{
+    GR_BezierAccess::StrokeReader reader;
+    reader.path = [](GR_VectorStroke const* s) -> GR_BezierPath2d const&
+    { return FixtureStroke::Of(s)->path; };
+    reader.layer = [](GR_VectorStroke const* s) { return FixtureStroke::Of(s)->layer; };
+    reader.rightTurn = [](GR_StrokeEnd const& end)
+    { return FixtureStroke::Of(end.stroke)->rightTurn[end.extremity]; };
+    return reader;
+}
+
+// Installs the fixture reader for one test and puts the previous one back.
+class ReaderScope
 {
 public:
-    FixtureStroke(GR_BezierPath2d path, GR_Layer* layer) : m_path(std::move(path)), m_layer(layer) {}
-
-    GR_BezierPath2d const& GetBezierPath() const override { return m_path; }
-    GR_Layer* GetLayer() const override { return m_layer; }
-    GR_StrokeEnd GetRightTurn(GR_StrokeEnd::StrokeExtremity extremity) const override
+    explicit ReaderScope(GR_BezierAccess::StrokeReader const& reader)
+        : m_saved(GR_BezierAccess::GetStrokeReader())
     {
-        return m_rightTurn[extremity == GR_StrokeEnd::Start ? 0 : 1];
+        GR_BezierAccess::SetStrokeReader(reader);
     }
-    void Link(GR_StrokeEnd::StrokeExtremity extremity, GR_StrokeEnd next)
-    {
-        m_rightTurn[extremity == GR_StrokeEnd::Start ? 0 : 1] = next;
-    }
+    ~ReaderScope() { GR_BezierAccess::SetStrokeReader(m_saved); }
 
 private:
-    GR_BezierPath2d m_path;
-    GR_Layer* m_layer;
-    GR_StrokeEnd m_rightTurn[2];
+    GR_BezierAccess::StrokeReader m_saved;
 };
 
 GR_Bezier2d Cubic(GR_Point2d a, GR_Point2d b, GR_Point2d c, GR_Point2d d)
@@ -59,19 +77,27 @@ auto const kEnd = GR_StrokeEnd::End;
 class GR_BezierAccessTest : public ::testing::Test
 {
 protected:
-    GR_BezierAccessTest()
-        : a(MakeA(), Layer(0)), b(MakeLine({0, 0}, {50, 0}), Layer(0)), c(MakeLine({0, 0}, {0, 50}), Layer(1))
+    GR_BezierAccessTest() : m_reader(FixtureReader())
     {
-        a.Link(kEnd, GR_StrokeEnd(&b, kStart));
-        b.Link(kStart, GR_StrokeEnd(&c, kStart));
-        c.Link(kStart, GR_StrokeEnd(&a, kEnd));
+        a.path = MakeA();
+        a.layer = Layer(0);
+        b.path = MakeLine({0, 0}, {50, 0});
+        b.layer = Layer(0);
+        c.path = MakeLine({0, 0}, {0, 50});
+        c.layer = Layer(1);
+        a.Link(kEnd, GR_StrokeEnd(B(), kStart));
+        b.Link(kStart, GR_StrokeEnd(C(), kStart));
+        c.Link(kStart, GR_StrokeEnd(A(), kEnd));
         // The far ends turn back onto themselves.
-        a.Link(kStart, GR_StrokeEnd(&a, kStart));
-        b.Link(kEnd, GR_StrokeEnd(&b, kEnd));
-        c.Link(kEnd, GR_StrokeEnd(&c, kEnd));
+        a.Link(kStart, GR_StrokeEnd(A(), kStart));
+        b.Link(kEnd, GR_StrokeEnd(B(), kEnd));
+        c.Link(kEnd, GR_StrokeEnd(C(), kEnd));
     }
 
     GR_Layer* Layer(int i) { return reinterpret_cast<GR_Layer*>(&m_layers[i]); }
+    GR_VectorStroke* A() { return a.Handle(); }
+    GR_VectorStroke* B() { return b.Handle(); }
+    GR_VectorStroke* C() { return c.Handle(); }
 
     static GR_BezierPath2d MakeA()
     {
@@ -90,6 +116,7 @@ protected:
         return path;
     }
 
+    ReaderScope m_reader;
     // Two distinct addresses standing for two layers.
     char m_layers[2] = {};
     FixtureStroke a;
@@ -100,8 +127,8 @@ protected:
 
 TEST_F(GR_BezierAccessTest, HandlesAtStrokeEnds)
 {
-    GR_BezierAccess atEnd(GR_StrokeEnd(&a, kEnd));
-    EXPECT_EQ(atEnd.GetStrokePointer(), &a);
+    GR_BezierAccess atEnd(GR_StrokeEnd(A(), kEnd));
+    EXPECT_EQ(atEnd.GetStrokePointer(), A());
     EXPECT_EQ(atEnd.GetStrokeExtremity(), kEnd);
     EXPECT_EQ(atEnd.GetNumBezier(), 3u);
     EXPECT_EQ(atEnd.GetBezierIndex(), 2u);
@@ -110,7 +137,7 @@ TEST_F(GR_BezierAccessTest, HandlesAtStrokeEnds)
     EXPECT_EQ(atEnd.GetJointPosition(), GR_Point2d(0, 0));
     EXPECT_TRUE(atEnd.IsStrokeExtremity());
 
-    GR_BezierAccess atStart(GR_StrokeEnd(&a, kStart));
+    GR_BezierAccess atStart(GR_StrokeEnd(A(), kStart));
     EXPECT_EQ(atStart.GetBezierIndex(), 0u);
     EXPECT_EQ(atStart.GetJointPosition(), GR_Point2d(-90, 0));
     EXPECT_TRUE(atStart.IsStrokeExtremity());
@@ -124,7 +151,7 @@ TEST_F(GR_BezierAccessTest, HandlesAtStrokeEnds)
     EXPECT_FALSE(atEnd.GetOtherExtremity().IsStrokeExtremity());
 
     // A one-piece stroke: both ends of its piece are stroke ends.
-    GR_BezierAccess line(GR_StrokeEnd(&b, kStart));
+    GR_BezierAccess line(GR_StrokeEnd(B(), kStart));
     EXPECT_TRUE(line.IsStrokeExtremity());
     EXPECT_TRUE(line.GetOtherExtremity().IsStrokeExtremity());
     EXPECT_EQ(line.GetOtherExtremity().GetJointPosition(), GR_Point2d(50, 0));
@@ -144,14 +171,14 @@ TEST_F(GR_BezierAccessTest, ControlPointNextToTheJoint)
     };
     for (Case const& c : cases)
     {
-        GR_BezierAccess handle(GR_StrokeEnd(&a, c.extremity), c.index);
+        GR_BezierAccess handle(GR_StrokeEnd(A(), c.extremity), c.index);
         EXPECT_EQ(handle.GetControlPoint(), c.expected) << c.index << " " << c.extremity;
     }
 }
 
 TEST_F(GR_BezierAccessTest, RightTurnsInsideAStroke)
 {
-    GR_BezierAccess endOfFirst(GR_StrokeEnd(&a, kEnd), 0);
+    GR_BezierAccess endOfFirst(GR_StrokeEnd(A(), kEnd), 0);
     GR_BezierAccess startOfSecond = endOfFirst.GetRightTurn();
     EXPECT_EQ(startOfSecond.GetBezierIndex(), 1u);
     EXPECT_EQ(startOfSecond.GetStrokeExtremity(), kStart);
@@ -163,30 +190,30 @@ TEST_F(GR_BezierAccessTest, RightTurnsInsideAStroke)
 
 TEST_F(GR_BezierAccessTest, RightTurnsAroundAJointFollowTheStrokeLinks)
 {
-    GR_BezierAccess start(GR_StrokeEnd(&a, kEnd));
+    GR_BezierAccess start(GR_StrokeEnd(A(), kEnd));
     std::vector<GR_BezierAccess> ring = {start};
     for (int i = 0; i < 3; ++i)
         ring.push_back(ring.back().GetRightTurn());
-    EXPECT_EQ(ring[1].GetStrokePointer(), &b);
+    EXPECT_EQ(ring[1].GetStrokePointer(), B());
     EXPECT_EQ(ring[1].GetBezierIndex(), 0u);
-    EXPECT_EQ(ring[2].GetStrokePointer(), &c);
+    EXPECT_EQ(ring[2].GetStrokePointer(), C());
     // Around the joint and back to the start.
     EXPECT_TRUE(ring[3] == start);
     for (auto const& handle : ring)
         EXPECT_EQ(handle.GetJointPosition(), GR_Point2d(0, 0));
 
     // A stroke end linked to itself turns onto itself, at its own piece.
-    GR_BezierAccess farEnd(GR_StrokeEnd(&a, kStart));
+    GR_BezierAccess farEnd(GR_StrokeEnd(A(), kStart));
     EXPECT_TRUE(farEnd.GetRightTurn() == farEnd);
 }
 
 TEST_F(GR_BezierAccessTest, ComparisonsAndOrder)
 {
-    GR_BezierAccess aStart0(GR_StrokeEnd(&a, kStart), 0);
-    GR_BezierAccess aEnd0(GR_StrokeEnd(&a, kEnd), 0);
-    GR_BezierAccess aStart1(GR_StrokeEnd(&a, kStart), 1);
-    GR_BezierAccess bStart(GR_StrokeEnd(&b, kStart));
-    GR_BezierAccess cStart(GR_StrokeEnd(&c, kStart));
+    GR_BezierAccess aStart0(GR_StrokeEnd(A(), kStart), 0);
+    GR_BezierAccess aEnd0(GR_StrokeEnd(A(), kEnd), 0);
+    GR_BezierAccess aStart1(GR_StrokeEnd(A(), kStart), 1);
+    GR_BezierAccess bStart(GR_StrokeEnd(B(), kStart));
+    GR_BezierAccess cStart(GR_StrokeEnd(C(), kStart));
 
     EXPECT_TRUE(aStart0.IsSameBezier(aEnd0));
     EXPECT_FALSE(aStart0.IsSameBezier(aStart1));
@@ -216,20 +243,26 @@ TEST_F(GR_BezierAccessTest, ComparisonsAndOrder)
     EXPECT_EQ(pieces.size(), 4u);
 }
 
-TEST(GR_BezierAccessStandaloneTest, StrokeWithoutPieces)
+TEST(GR_BezierAccessStandaloneTest, StrokesWithoutPiecesOrWithoutAReader)
 {
-    class Bare : public GR_LinkedStroke
+    FixtureStroke bare;
     {
-    public:
-        GR_BezierPath2d const& GetBezierPath() const override { return path; }
-        GR_Layer* GetLayer() const override { return nullptr; }
-        GR_StrokeEnd GetRightTurn(GR_StrokeEnd::StrokeExtremity) const override { return {}; }
-        GR_BezierPath2d path;
-    } bare;
-    GR_BezierAccess handle(GR_StrokeEnd(&bare, GR_StrokeEnd::End));
+        ReaderScope scope(FixtureReader());
+        GR_BezierAccess handle(GR_StrokeEnd(bare.Handle(), GR_StrokeEnd::End));
+        EXPECT_EQ(handle.GetNumBezier(), 0u);
+        EXPECT_EQ(handle.GetBezierIndex(), 0u);
+        EXPECT_EQ(handle.GetDegree(), 0u);
+        EXPECT_EQ(handle.GetJointPosition(), GR_Point2d(0, 0));
+    }
+
+    // Before the drawing model installs its reader, strokes read as empty.
+    bare.path.Append({1, 1}, true);
+    bare.path.Append({2, 2}, true);
+    ReaderScope none(GR_BezierAccess::StrokeReader{});
+    GR_BezierAccess handle(GR_StrokeEnd(bare.Handle(), GR_StrokeEnd::End));
     EXPECT_EQ(handle.GetNumBezier(), 0u);
-    EXPECT_EQ(handle.GetBezierIndex(), 0u);
-    GR_BezierAccess none{GR_StrokeEnd()};
-    EXPECT_EQ(none.GetNumBezier(), 0u);
-    EXPECT_EQ(none.GetLayer(), nullptr);
+    EXPECT_EQ(handle.GetLayer(), nullptr);
+    EXPECT_TRUE(handle.GetRightTurn() == handle);
+    GR_BezierAccess nothing{GR_StrokeEnd()};
+    EXPECT_EQ(nothing.GetNumBezier(), 0u);
 }

@@ -23,13 +23,37 @@ int ComparePiece(GR_BezierAccess const& a, GR_BezierAccess const& b)
 {
     if (int c = CompareIdentity<GR_Layer>(a.GetLayer(), b.GetLayer()))
         return c;
-    if (int c = CompareIdentity<GR_LinkedStroke>(a.GetStrokePointer(), b.GetStrokePointer()))
+    if (int c = CompareIdentity<GR_VectorStroke>(a.GetStrokePointer(), b.GetStrokePointer()))
         return c;
     if (a.GetBezierIndex() != b.GetBezierIndex())
         return a.GetBezierIndex() < b.GetBezierIndex() ? -1 : 1;
     return 0;
 }
+GR_BezierAccess::StrokeReader& Reader()
+{
+    static GR_BezierAccess::StrokeReader reader;
+    return reader;
+}
 } // namespace
+
+void GR_BezierAccess::SetStrokeReader(StrokeReader const& reader)
+{
+    Reader() = reader;
+}
+
+GR_BezierAccess::StrokeReader const& GR_BezierAccess::GetStrokeReader()
+{
+    return Reader();
+}
+
+GR_BezierPath2d const& GR_BezierAccess::GetPath() const
+{
+    static GR_BezierPath2d const empty;
+    StrokeReader const& reader = Reader();
+    if (!m_end.stroke || !reader.path)
+        return empty;
+    return reader.path(m_end.stroke);
+}
 
 GR_BezierAccess::GR_BezierAccess(GR_StrokeEnd const& end) : m_end(end)
 {
@@ -48,29 +72,36 @@ GR_StrokeEnd::StrokeExtremity GR_BezierAccess::GetStrokeExtremity() const
 
 GR_Layer* GR_BezierAccess::GetLayer() const
 {
-    return m_end.stroke ? m_end.stroke->GetLayer() : nullptr;
+    StrokeReader const& reader = Reader();
+    return m_end.stroke && reader.layer ? reader.layer(m_end.stroke) : nullptr;
 }
 
 unsigned int GR_BezierAccess::GetNumBezier() const
 {
-    if (!m_end.stroke)
-        return 0;
-    return unsigned(m_end.stroke->GetBezierPath().GetNumPieces());
+    return unsigned(GetPath().GetNumPieces());
 }
 
 unsigned int GR_BezierAccess::GetDegree() const
 {
-    return m_end.stroke->GetBezierPath().GetDegree(m_index);
+    GR_BezierPath2d const& path = GetPath();
+    // A handle past the stroke's pieces (its path changed, or no stroke) reads as nothing.
+    if (m_index >= unsigned(path.GetNumPieces()))
+        return 0;
+    return path.GetDegree(m_index);
 }
 
 void GR_BezierAccess::GetBezier(GR_Bezier2d& piece) const
 {
-    m_end.stroke->GetBezierPath().GetBezier(int(m_index), piece);
+    GR_BezierPath2d const& path = GetPath();
+    if (m_index < unsigned(path.GetNumPieces()))
+        path.GetBezier(int(m_index), piece);
 }
 
 GR_Point2d GR_BezierAccess::GetJointPosition() const
 {
-    GR_BezierPath2d const& path = m_end.stroke->GetBezierPath();
+    GR_BezierPath2d const& path = GetPath();
+    if (m_index >= unsigned(path.GetNumPieces()))
+        return GR_Point2d();
     if (GetStrokeExtremity() == GR_StrokeEnd::End)
         return path.GetToPoint(int(m_index));
     return path.GetFromPoint(int(m_index));
@@ -78,7 +109,7 @@ GR_Point2d GR_BezierAccess::GetJointPosition() const
 
 GR_Point2d GR_BezierAccess::GetControlPoint() const
 {
-    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+    GR_Bezier2d piece(0, GR_Constants::Closed, GR_Constants::Closed);
     GetBezier(piece);
     unsigned int degree = piece.GetDegree();
     bool atEnd = GetStrokeExtremity() == GR_StrokeEnd::End;
@@ -91,7 +122,8 @@ bool GR_BezierAccess::IsStrokeExtremity() const
 {
     if (GetStrokeExtremity() == GR_StrokeEnd::Start)
         return m_index == 0;
-    return m_index + 1 == GetNumBezier();
+    // A stroke without pieces is all ends.
+    return m_index + 1 >= GetNumBezier();
 }
 
 GR_BezierAccess GR_BezierAccess::GetOtherExtremity() const
@@ -104,7 +136,12 @@ GR_BezierAccess GR_BezierAccess::GetOtherExtremity() const
 GR_BezierAccess GR_BezierAccess::GetRightTurn() const
 {
     if (IsStrokeExtremity())
-        return GR_BezierAccess(m_end.stroke->GetRightTurn(GetStrokeExtremity()));
+    {
+        StrokeReader const& reader = Reader();
+        if (!reader.rightTurn)
+            return *this;
+        return GR_BezierAccess(reader.rightTurn(GR_StrokeEnd(m_end.stroke, GetStrokeExtremity())));
+    }
     // Inside a stroke the only other piece at the joint is the neighbour.
     if (GetStrokeExtremity() == GR_StrokeEnd::End)
         return GR_BezierAccess(GR_StrokeEnd(m_end.stroke, GR_StrokeEnd::Start), m_index + 1);

@@ -3,15 +3,52 @@
 // two ends. The contour editor walks with it from piece to piece around the
 // joints: inside a stroke to the neighbouring piece, at a stroke's end along the
 // stroke-end links that the drawing model keeps.
+//
+// Strokes and layers belong to the drawing model, which sits above this
+// library. The accessor only compares their addresses, and reads three things
+// through the StrokeReader that the drawing model installs once at start-up: a
+// stroke's path, its layer and the right-turn link of a stroke end.
 
-#include "GR_LinkedStroke.h"
 #include "GR_Point2d.h"
 
 class GR_Bezier2d;
+class GR_BezierPath2d;
+class GR_Layer;
+class GR_VectorStroke;
+
+// One end of a stroke: 0 its start (first on-curve point), 1 its end (last on-curve point).
+struct GR_StrokeEnd
+{
+    enum StrokeExtremity : int
+    {
+        Start = 0,
+        End = 1
+    };
+
+    GR_VectorStroke* stroke = nullptr;
+    StrokeExtremity extremity = Start;
+
+    GR_StrokeEnd() = default;
+    GR_StrokeEnd(GR_VectorStroke* s, StrokeExtremity e) : stroke(s), extremity(e) {}
+    bool operator==(GR_StrokeEnd const& o) const { return stroke == o.stroke && extremity == o.extremity; }
+    bool operator!=(GR_StrokeEnd const& o) const { return !(*this == o); }
+};
 
 class GR_BezierAccess
 {
 public:
+    // What the accessor reads of the drawing model. Until one is installed a
+    // stroke reads as an empty path in no layer whose ends link to themselves.
+    struct StrokeReader
+    {
+        GR_BezierPath2d const& (*path)(GR_VectorStroke const* stroke) = nullptr;
+        GR_Layer* (*layer)(GR_VectorStroke const* stroke) = nullptr;
+        // The stroke end linked as following the given one around the joint where it lies.
+        GR_StrokeEnd (*rightTurn)(GR_StrokeEnd const& end) = nullptr;
+    };
+    static void SetStrokeReader(StrokeReader const& reader);
+    static StrokeReader const& GetStrokeReader();
+
     // At that stroke end: the last piece for the stroke's end, else the first.
     GR_BezierAccess(GR_StrokeEnd const& end);
     // At one end of piece `index`.
@@ -20,12 +57,12 @@ public:
     GR_BezierAccess& operator=(GR_BezierAccess const&) = default;
     virtual ~GR_BezierAccess();
 
-    GR_LinkedStroke* GetStrokePointer() const { return m_end.stroke; }
+    GR_VectorStroke* GetStrokePointer() const { return m_end.stroke; }
     GR_StrokeEnd::StrokeExtremity GetStrokeExtremity() const;
     GR_StrokeEnd const& GetStrokeEnd() const { return m_end; }
     unsigned int GetBezierIndex() const { return m_index; }
     GR_Layer* GetLayer() const;
-    // Pieces of the stroke's path; 0 without a stroke.
+    // Pieces of the stroke's path.
     unsigned int GetNumBezier() const;
     unsigned int GetDegree() const;
     void GetBezier(GR_Bezier2d& piece) const;
@@ -53,6 +90,8 @@ public:
     };
 
 private:
+    GR_BezierPath2d const& GetPath() const;
+
     GR_StrokeEnd m_end;
     unsigned int m_index = 0;
 };
