@@ -1,0 +1,91 @@
+#include "UT_LocaleManager.h"
+
+#include "RM_CoreResource.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+
+namespace
+{
+
+char const* const kInfoFile = "localeInfo.xml";
+// The description file is a handful of lines; anything far larger is not one.
+constexpr qint64 kMaxInfoSize = 1024 * 1024;
+
+} // namespace
+
+UT_LocaleManager* UT_LocaleManager::_instance = nullptr;
+std::list<UT_LocaleManager::LocaleFileInfo> UT_LocaleManager::_localeinfoList;
+UT_LocaleManager::LocaleFileInfo UT_LocaleManager::_currentLocale;
+
+UT_LocaleManager* UT_LocaleManager::GetInstance()
+{
+    if (!_instance)
+        _instance = new UT_LocaleManager();
+    return _instance;
+}
+
+UT_LocaleManager::UT_LocaleManager()
+{
+    Rescan();
+}
+
+void UT_LocaleManager::Rescan()
+{
+    QString const folder = RM_CoreResource::RM_GetResourceFolderPath().ToQString();
+    QStringList const localizations =
+        QDir(folder).entryList(QStringList(QStringLiteral("*.lproj")), QDir::Dirs | QDir::NoDotAndDotDot,
+                               QDir::Name | QDir::IgnoreCase);
+    _localeinfoList.clear();
+    for (QString const& name : localizations)
+    {
+        LocaleFileInfo info;
+        QString const path = folder + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kInfoFile);
+        if (!LoadLocaleInfo(UT_String(path), info))
+            continue;
+        info.m_folder = UT_String(name);
+        _localeinfoList.push_back(info);
+    }
+    _currentLocale = _localeinfoList.empty() ? LocaleFileInfo() : _localeinfoList.front();
+}
+
+bool UT_LocaleManager::LoadLocaleInfo(UT_String const& path, LocaleFileInfo& info)
+{
+    QFile file(path.ToQString());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoSize)
+        return false;
+    QDomDocument document;
+    if (!document.setContent(file.read(kMaxInfoSize)))
+        return false;
+    QDomElement const root = document.documentElement();
+    if (root.tagName() != QLatin1String("locale-def"))
+        return false;
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+    {
+        if (child.tagName() == QLatin1String("localizedName"))
+        {
+            info.m_localizedName = UT_String(child.attribute(QStringLiteral("value")));
+            qDebug().noquote() << "Locale:" << info.m_localizedName.ToQString();
+        }
+        else if (child.tagName() == QLatin1String("shortName"))
+        {
+            info.m_shortName = UT_String(child.attribute(QStringLiteral("value")));
+        }
+    }
+    return true;
+}
+
+void UT_LocaleManager::SetCurrentLocale(UT_String shortName)
+{
+    for (LocaleFileInfo const& info : _localeinfoList)
+    {
+        if (info.m_shortName.compare_nocase(shortName) == 0)
+        {
+            _currentLocale = info;
+            return;
+        }
+    }
+}
