@@ -156,6 +156,22 @@ void GR_ZVTriangulation::SweepVertex(int32_t v)
 
 void GR_ZVTriangulation::ResolveIntersections()
 {
+    // A ring of one or two points runs out and back along one segment and
+    // encloses nothing. Its two edges share one pair of indices, so a crossing
+    // would break only one of them; snapped to the grid, the other then crosses
+    // the broken one again, pass after pass. It is set aside instead.
+    for (int32_t v = 0; v < m_points.GetSize(); ++v)
+    {
+        int32_t const previous = m_points[v].m_previous;
+        if (previous != -1 && previous == m_points[v].m_next && m_points.IsValidIndex(previous))
+        {
+            m_points[previous].m_previous = -1;
+            m_points[previous].m_next = -1;
+            m_points[v].m_previous = -1;
+            m_points[v].m_next = -1;
+        }
+    }
+
     int pass = 0;
     bool changed = true;
     while (changed)

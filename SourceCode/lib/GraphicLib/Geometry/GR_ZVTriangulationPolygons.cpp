@@ -595,6 +595,16 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
             m_points[previous].m_next = next;
         }
     }
+    // Two edges running out and back along one segment enclose nothing. At
+    // their other end they form a spike that is cut out of its ring, so they
+    // must not bound any polygon here either, or that polygon could never close.
+    for (auto it = edges.begin(); it != edges.end();)
+    {
+        if (it->m_windingChange == 0)
+            it = edges.erase(it);
+        else
+            ++it;
+    }
 
     if (edges.size() > 1)
     {
