@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,12 @@ public:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
+        m_home = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_home->isValid());
+        // The user's folders (Documents and the like) are made on demand: keep
+        // them out of the real home folder.
+        qputenv("HOME", m_home->path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (m_home->path() + "/.config").toLocal8Bit());
         UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
         m_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(m_dir->isValid());
@@ -34,6 +41,7 @@ public:
     static QString s_systemFile;
 
 private:
+    std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

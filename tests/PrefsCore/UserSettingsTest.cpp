@@ -354,7 +354,8 @@ TEST_F(UserSettingsTest, WritesReportFailureWhenTheFileCannotBeWritten)
     EXPECT_FALSE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 1));
     EXPECT_FALSE(UserSettings::PL_WriteUserSetting(kUser, U("lang"), U(""), U("fr")));
     EXPECT_FALSE(UserSettings::PL_WriteUserBinarySetting(kUser, U("General"), U("b"), std::string("x")));
-    EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U("General"), U("")));
+    // Nothing there to delete is no failure.
+    EXPECT_TRUE(UserSettings::PL_DeleteUserSetting(kUser, U("General"), U("")));
     EXPECT_EQ(UserSettings::PL_ReadUserSetting(kUser, U("General"), U("k"), 0), 0);
     EXPECT_FALSE(UserSettings::PL_WriteUserSetting(kUser, U(""), U("k"), 1));
 }
@@ -366,6 +367,8 @@ TEST_F(UserSettingsTest, WritesReportFailureOnReadOnlyFile)
     ASSERT_TRUE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 1));
     ASSERT_TRUE(QFile::setPermissions(m_store.UserFile(), QFile::ReadOwner | QFile::ReadUser));
     EXPECT_FALSE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("k"), 2));
+    EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U("General"), U("k")));
+    EXPECT_FALSE(UserSettings::PL_DeleteUserSetting(kUser, U(""), U("")));
     QFile::setPermissions(m_store.UserFile(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -378,6 +381,35 @@ TEST_F(UserSettingsTest, DefaultFilesBelongToTheApplication)
     EXPECT_TRUE(user.contains("/Zorvane Animation/")) << user.toStdString();
     EXPECT_TRUE(user.endsWith("Zorvane Studio 6.0.conf")) << user.toStdString();
     EXPECT_NE(user, system);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(UserSettingsTest, BatchedWritesReachTheFileTogether)
+{
+    UserSettings::BeginBatch();
+    EXPECT_TRUE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("a"), 1));
+    EXPECT_TRUE(UserSettings::PL_WriteUserSetting(kUser, U("General"), U("b"), 2));
+    EXPECT_TRUE(UserSettings::PL_WriteUserSetting(kUser, U("lang"), U(""), U("de")));
+    // Reads in the batch see the writes, and keys of one section add up.
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(kUser, U("General"), U("a"), 0), 1);
+    EXPECT_FALSE(QFile::exists(m_store.UserFile()));
+    EXPECT_TRUE(UserSettings::EndBatch());
+    EXPECT_EQ(RawEntry(m_store.UserFile(), "General").toMap().size(), 2);
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(kUser, U("lang"), U(""), U("")), U("de"));
+
+    // A batch that cannot reach its file says so at its end.
+    QString const blocker = m_store.Folder() + "/blocker";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    UserSettings::SetStoreFiles(blocker + "/user.conf", m_store.SystemFile());
+    UserSettings::BeginBatch();
+    UserSettings::BeginBatch();
+    UserSettings::PL_WriteUserSetting(kUser, U("General"), U("a"), 1);
+    EXPECT_TRUE(UserSettings::EndBatch()); // inner end: nothing written yet
+    EXPECT_FALSE(UserSettings::EndBatch());
 }
 
 } // namespace

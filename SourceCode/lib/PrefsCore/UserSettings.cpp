@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -40,10 +42,19 @@ QString ApplicationName()
     return running.isEmpty() ? QStringLiteral("Zorvane Studio") : running;
 }
 
+// Asked of Qt once per application name: every settings object made on a file
+// also writes out what other objects on that file left pending.
 QString DefaultStoreFile(QSettings::Scope scope)
 {
-    QSettings const settings(QSettings::NativeFormat, scope, kOrganisation, ApplicationName());
-    return settings.fileName();
+    static std::map<std::pair<int, QString>, QString> files;
+    std::pair<int, QString> const id(static_cast<int>(scope), ApplicationName());
+    auto found = files.find(id);
+    if (found == files.end())
+    {
+        QSettings const settings(QSettings::NativeFormat, scope, kOrganisation, id.second);
+        found = files.emplace(id, settings.fileName()).first;
+    }
+    return found->second;
 }
 
 // QSettings reads "/" as a group separator and drops repeated or outer ones, so
@@ -86,8 +97,44 @@ bool IsDictionary(QVariant const& value)
     return value.typeId() == QMetaType::QVariantMap;
 }
 
+// Every write synchronises to disk; a batch of writes keeps one settings
+// object per file open, reads and writes through it, and synchronises each
+// once at its end.
+struct WriteBatch
+{
+    int depth = 0;
+    std::map<QString, std::unique_ptr<QSettings>> open;
+};
+
+WriteBatch& CurrentBatch()
+{
+    static WriteBatch batch;
+    return batch;
+}
+
+// The settings object to write a file through: the batch's, or `local`.
+QSettings& Writer(QString const& file, std::unique_ptr<QSettings>& local)
+{
+    WriteBatch& batch = CurrentBatch();
+    if (batch.depth == 0)
+    {
+        local = std::make_unique<QSettings>(file, QSettings::NativeFormat);
+        return *local;
+    }
+    std::unique_ptr<QSettings>& shared = batch.open[file];
+    if (!shared)
+        shared = std::make_unique<QSettings>(file, QSettings::NativeFormat);
+    return *shared;
+}
+
 QVariant ReadTopLevel(QString const& file, QString const& entry)
 {
+    // Inside a batch the file's open object answers: a new one would write
+    // the pending values out.
+    WriteBatch& batch = CurrentBatch();
+    auto const open = batch.open.find(file);
+    if (open != batch.open.end())
+        return UnboxTopLevel(open->second->value(entry));
     QSettings const settings(file, QSettings::NativeFormat);
     return UnboxTopLevel(settings.value(entry));
 }
@@ -109,6 +156,13 @@ bool Synchronise(QSettings& settings)
         return true;
     qWarning() << "Preferences could not be written to" << settings.fileName();
     return false;
+}
+
+bool Commit(QSettings& settings)
+{
+    if (CurrentBatch().depth > 0)
+        return settings.status() == QSettings::NoError;
+    return Synchronise(settings);
 }
 
 bool ToInt(QVariant const& value, int& out)
@@ -266,7 +320,8 @@ bool UserSettings::CFPrefWriteObjectRef(int hKey, UT_String const& section, UT_S
     if (!forceSystem && hKey != kUserScope)
         system = CanAccessToSystemPref();
     QString const entry = SectionEntry(section);
-    QSettings settings(system ? SystemStoreFile() : UserStoreFile(), QSettings::NativeFormat);
+    std::unique_ptr<QSettings> local;
+    QSettings& settings = Writer(system ? SystemStoreFile() : UserStoreFile(), local);
     if (key.empty())
         settings.setValue(entry, BoxTopLevel(value));
     else
@@ -279,7 +334,7 @@ bool UserSettings::CFPrefWriteObjectRef(int hKey, UT_String const& section, UT_S
         dictionary.insert(key.ToQString(), value);
         settings.setValue(entry, dictionary);
     }
-    return Synchronise(settings);
+    return Commit(settings);
 }
 
 bool UserSettings::CFPrefWrite(int hKey, UT_String const& section, UT_String const& key, int const& value)
@@ -389,7 +444,8 @@ bool UserSettings::PL_WriteUserBinarySetting(int hKey, UT_String const& section,
 
 bool UserSettings::PL_DeleteUserSetting(int /*hKey*/, UT_String const& section, UT_String const& key)
 {
-    QSettings settings(UserStoreFile(), QSettings::NativeFormat);
+    std::unique_ptr<QSettings> local;
+    QSettings& settings = Writer(UserStoreFile(), local);
     if (section.empty())
         settings.clear();
     else if (key.empty())
@@ -405,7 +461,24 @@ bool UserSettings::PL_DeleteUserSetting(int /*hKey*/, UT_String const& section, 
                 settings.setValue(entry, dictionary);
         }
     }
-    return Synchronise(settings);
+    return Commit(settings);
+}
+
+void UserSettings::BeginBatch()
+{
+    ++CurrentBatch().depth;
+}
+
+bool UserSettings::EndBatch()
+{
+    WriteBatch& batch = CurrentBatch();
+    if (batch.depth == 0 || --batch.depth > 0)
+        return true;
+    bool written = true;
+    for (auto& [file, settings] : batch.open)
+        written = Synchronise(*settings) && written;
+    batch.open.clear();
+    return written;
 }
 
 // ---------------------------------------------------------------- hexadecimal text

@@ -95,6 +95,13 @@ public:
     // True when the folder of the machine-wide file can be written.
     static bool CanAccessToSystemPref();
 
+    // Writes between BeginBatch and the matching EndBatch reach the file
+    // together at EndBatch, which answers whether all of them did; reads in
+    // between already see them. Writes in a batch answer only whether they
+    // were accepted. Batches nest.
+    static void BeginBatch();
+    static bool EndBatch();
+
     // The files behind the two scopes. By default they are QSettings' own for
     // the application; tests point them at files of their own so that they
     // never touch the user's settings. Empty names restore the defaults.
