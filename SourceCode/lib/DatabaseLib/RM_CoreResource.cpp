@@ -269,11 +269,13 @@ void RM_CoreResource::RM_TemplateCatalogFilesLists(std::list<UT_String>& catalog
 {
     static char const* const kCatalogFolders[] = {"Templates", "LocalizedTemplates"};
     QString const hidden = QStringLiteral("Hidden");
+    bool anyFolder = false;
     for (char const* name : kCatalogFolders)
     {
         UT_String const found = RM_GetResourcePath(UT_String(name));
         if (found.empty())
             continue;
+        anyFolder = true;
         QString const root = found.ToQString();
         for (QString const& group : SubFolders(root))
             if (group != hidden)
@@ -283,6 +285,9 @@ void RM_CoreResource::RM_TemplateCatalogFilesLists(std::list<UT_String>& catalog
             for (QString const& group : SubFolders(hiddenRoot))
                 AppendCatalogs(hiddenRoot + QLatin1Char('/') + group, hiddenCatalogs);
     }
+    // Lists handed in are left exactly as they were when there is nothing to add.
+    if (!anyFolder)
+        return;
     SortByHoldingFolder(catalogs);
     SortByHoldingFolder(hiddenCatalogs);
 }

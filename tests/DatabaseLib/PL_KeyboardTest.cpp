@@ -1,0 +1,276 @@
+#include "PL_Keyboard.h"
+#include "UT_Config.h"
+#include "ZVSCoreConfig.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Flags = PL_Keyboard::Flags;
+
+// A keyboard whose state the test sets.
+class HeldKeys : public PL_KeyboardState
+{
+public:
+    Qt::KeyboardModifiers CurrentModifiers() const override { return modifiers; }
+    bool IsSpaceDown() const override { return space; }
+
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool space = false;
+};
+
+// The product's configuration with the four switches the key combinations read.
+class SwitchTable : public ZVSCoreConfig
+{
+public:
+    SwitchTable(bool picker, bool noNavigation, bool rotation, bool dragSpecial)
+        : m_picker(picker), m_noNavigation(noNavigation), m_rotation(rotation), m_dragSpecial(dragSpecial)
+    {
+    }
+
+    void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
+              std::map<StringConfig_t, UT_String>& strings) override
+    {
+        ZVSCoreConfig::Init(bools, ints, strings);
+        bools[PickerOverrideKey] = m_picker;
+        bools[NoViewNavigationCommands] = m_noNavigation;
+        bools[CanvasRotation] = m_rotation;
+        bools[DragDropSpecialKey] = m_dragSpecial;
+    }
+
+private:
+    bool m_picker, m_noNavigation, m_rotation, m_dragSpecial;
+};
+
+class PL_KeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PL_Keyboard::SetKeyboardState(&m_keys); }
+    void TearDown() override
+    {
+        PL_Keyboard::SetKeyboardState(nullptr);
+        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+    }
+
+    static void Switches(bool picker, bool noNavigation, bool rotation, bool dragSpecial)
+    {
+        UT_Config<UT_ConfigCore>::Register(new SwitchTable(picker, noNavigation, rotation, dragSpecial));
+    }
+
+    HeldKeys m_keys;
+};
+
+constexpr std::uint32_t S = Flags::kShift;
+constexpr std::uint32_t C = Flags::kControl;
+constexpr std::uint32_t O = Flags::kOption;
+constexpr std::uint32_t M = Flags::kCommand;
+
+} // namespace
+
+TEST(PL_KeyboardKey, ClassifiesQtKeyCodes)
+{
+    struct Case
+    {
+        int key;
+        bool modifier, left, up, right, down, escape, erase;
+    } const cases[] = {
+        {Qt::Key_Shift, true, false, false, false, false, false, false},
+        {Qt::Key_Control, true, false, false, false, false, false, false},
+        {Qt::Key_Meta, true, false, false, false, false, false, false},
+        {Qt::Key_Alt, true, false, false, false, false, false, false},
+        {Qt::Key_Space, false, false, false, false, false, false, false},
+        {Qt::Key_Left, false, true, false, false, false, false, false},
+        {Qt::Key_Up, false, false, true, false, false, false, false},
+        {Qt::Key_Right, false, false, false, true, false, false, false},
+        {Qt::Key_Down, false, false, false, false, true, false, false},
+        {Qt::Key_Escape, false, false, false, false, false, true, false},
+        {Qt::Key_Backspace, false, false, false, false, false, false, true},
+        {Qt::Key_Delete, false, false, false, false, false, false, true},
+        {Qt::Key_A, false, false, false, false, false, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        PL_Keyboard::Key const key(c.key);
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(key.modifierKey(), c.modifier);
+        EXPECT_EQ(key.leftArrowKey(), c.left);
+        EXPECT_EQ(key.upArrowKey(), c.up);
+        EXPECT_EQ(key.rightArrowKey(), c.right);
+        EXPECT_EQ(key.downArrowKey(), c.down);
+        EXPECT_EQ(key.escapeKey(), c.escape);
+        EXPECT_EQ(key.deleteKey(), c.erase);
+    }
+}
+
+TEST(PL_KeyboardFlags, EventStateMapsCtrlToCommandAndMetaToControl)
+{
+    struct Case
+    {
+        int state;
+        std::uint32_t bits;
+    } const cases[] = {
+        {0, 0},
+        {Qt::ShiftModifier, S},
+        {Qt::ControlModifier, M},
+        {Qt::AltModifier, O},
+        {Qt::MetaModifier, C},
+        {Qt::RightButton, 0x10},
+        {Qt::MiddleButton, 0x20},
+        {Qt::LeftButton, 0x40},
+        // a left-button press with the command key held
+        {int(Qt::ControlModifier) | int(Qt::LeftButton), 0x48},
+        {int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier), 0x0F},
+        // keypad and group-switch bits are no modifier of ours
+        {int(Qt::KeypadModifier | Qt::GroupSwitchModifier), 0},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(Flags(c.state).GetBits(), c.bits) << std::hex << c.state;
+}
+
+TEST_F(PL_KeyboardTest, ReadNowGoesThroughTheInstalledStateAndKeepsMouseBitsClear)
+{
+    m_keys.modifiers = Qt::ControlModifier | Qt::ShiftModifier;
+    EXPECT_EQ(Flags(true).GetBits(), M | S);
+    EXPECT_EQ(Flags(false).GetBits(), 0u);
+
+    m_keys.modifiers = Qt::KeyboardModifiers::fromInt(int(Qt::MetaModifier) | int(Qt::LeftButton));
+    EXPECT_EQ(Flags(true).GetBits(), C);
+
+    EXPECT_FALSE(PL_Keyboard::IsSpacePressed());
+    m_keys.space = true;
+    EXPECT_TRUE(PL_Keyboard::IsSpacePressed());
+}
+
+TEST_F(PL_KeyboardTest, PlainTestsReadTheirBits)
+{
+    struct Case
+    {
+        std::uint32_t bits;
+        bool lasso, addPoint, dragCopy, dragLink, copyDuringSelect;
+    } const cases[] = {
+        {0, false, false, false, false, false},
+        {M, true, false, false, false, false},
+        {O, false, true, true, false, true},
+        // command with option links instead of copying
+        {O | M, true, true, false, true, true},
+        {S | C, false, false, false, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        Flags const flags = Flags::FromBits(c.bits);
+        SCOPED_TRACE(c.bits);
+        EXPECT_EQ(flags.IsLassoKeyPressed(), c.lasso);
+        EXPECT_EQ(flags.IsDiscontinuousSelection(), c.lasso);
+        EXPECT_EQ(flags.IsRenameExposureKeyPressed(), c.lasso);
+        EXPECT_EQ(flags.ContourEditorBreakHandle(), c.lasso);
+        EXPECT_EQ(flags.PerspectiveMirrorPoint(), c.lasso);
+        EXPECT_EQ(flags.DragLoopMode(), c.lasso);
+        EXPECT_EQ(flags.ContourEditorAddControlPoint(), c.addPoint);
+        EXPECT_EQ(flags.IsDragCopyKeyPressed(), c.dragCopy);
+        EXPECT_EQ(flags.IsDragLinkKeyPressed(), c.dragLink);
+        EXPECT_EQ(flags.IsDragCopyDuringSelectOverrideKeyPressed(), c.copyDuringSelect);
+    }
+}
+
+TEST_F(PL_KeyboardTest, ToolOverrideCombinations)
+{
+    Switches(/*picker*/ true, /*noNavigation*/ false, /*rotation*/ true, /*dragSpecial*/ true);
+    struct Case
+    {
+        std::uint32_t bits;
+        bool space;
+        bool select, paint, move, zoom, rotate, picker;
+    } const cases[] = {
+        {0, false, false, false, false, false, false, false},
+        {M, false, true, false, false, false, false, false},
+        // shift and option are free for select, but not for paint
+        {S | M, false, true, false, false, false, false, false},
+        {O | M, false, true, false, false, false, false, false},
+        {M, true, false, false, false, false, false, false},
+        {S, false, false, true, false, false, false, false},
+        {S, true, false, false, false, false, false, false},
+        {0, true, false, false, true, false, false, false},
+        {C, true, false, false, false, true, false, false},
+        // option is free for zoom
+        {C | O, true, false, false, false, true, false, false},
+        {C | S, true, false, false, false, false, false, false},
+        {C | M, false, false, false, false, false, true, false},
+        {C | M | O, false, false, false, false, false, false, false},
+        {C | M, true, false, false, false, false, false, false},
+        {O, false, false, false, false, false, false, true},
+        {O, true, false, false, false, false, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        Flags const flags = Flags::FromBits(c.bits);
+        SCOPED_TRACE(testing::Message() << "bits " << c.bits << " space " << c.space);
+        EXPECT_EQ(flags.IsSelectOverrideKeyPressed(c.space), c.select);
+        EXPECT_EQ(flags.IsPaintOverrideKeyPressed(c.space), c.paint);
+        EXPECT_EQ(flags.IsMoveOverrideKeyPressed(c.space), c.move);
+        EXPECT_EQ(flags.IsZoomOverrideKeyPressed(c.space), c.zoom);
+        EXPECT_EQ(flags.IsRotateOverrideKeyPressed(c.space), c.rotate);
+        EXPECT_EQ(flags.IsPickerOverrideKeyPressed(c.space), c.picker);
+    }
+}
+
+TEST_F(PL_KeyboardTest, ConfigurationSwitchesTurnCombinationsOff)
+{
+    Switches(/*picker*/ false, /*noNavigation*/ true, /*rotation*/ false, /*dragSpecial*/ false);
+    EXPECT_FALSE(Flags::FromBits(0).IsMoveOverrideKeyPressed(true));
+    EXPECT_FALSE(Flags::FromBits(C).IsZoomOverrideKeyPressed(true));
+    EXPECT_FALSE(Flags::FromBits(C | M).IsRotateOverrideKeyPressed(false));
+    EXPECT_FALSE(Flags::FromBits(O).IsPickerOverrideKeyPressed(false));
+    EXPECT_FALSE(Flags::FromBits(C).IsDragDropSpecialKeyPressed());
+    // select and paint have no switch
+    EXPECT_TRUE(Flags::FromBits(M).IsSelectOverrideKeyPressed(false));
+    EXPECT_TRUE(Flags::FromBits(S).IsPaintOverrideKeyPressed(false));
+
+    Switches(false, false, false, true);
+    EXPECT_TRUE(Flags::FromBits(C).IsDragDropSpecialKeyPressed());
+    EXPECT_FALSE(Flags::FromBits(M).IsDragDropSpecialKeyPressed());
+}
+
+TEST(PL_KeyboardSpaceBar, FollowedThroughTheApplicationsKeyEvents)
+{
+    if (!QCoreApplication::instance())
+    {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "DatabaseLibTest";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        GTEST_SKIP() << "another test made a console application first";
+    PL_Keyboard::SetKeyboardState(nullptr);
+
+    QObject receiver;
+    auto send = [&receiver](QEvent::Type type, int key, bool autoRepeat)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&receiver, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Space, false);
+    EXPECT_TRUE(PL_Keyboard::IsSpacePressed());
+    // other keys and the repeats of a held space bar change nothing
+    send(QEvent::KeyRelease, Qt::Key_A, false);
+    send(QEvent::KeyRelease, Qt::Key_Space, true);
+    EXPECT_TRUE(PL_Keyboard::IsSpacePressed());
+    send(QEvent::KeyRelease, Qt::Key_Space, false);
+    EXPECT_FALSE(PL_Keyboard::IsSpacePressed());
+
+    // the release goes elsewhere when the application loses the keyboard
+    send(QEvent::KeyPress, Qt::Key_Space, false);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &deactivate);
+    EXPECT_FALSE(PL_Keyboard::IsSpacePressed());
+
+    // no key is held on the offscreen platform
+    EXPECT_EQ(Flags(true).GetBits(), 0u);
+}
