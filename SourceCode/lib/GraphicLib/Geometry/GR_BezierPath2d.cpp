@@ -256,6 +256,7 @@ void GR_BezierPath2d::Straighten()
 
 void GR_BezierPath2d::Append(GR_BezierPath2d const& other)
 {
+    // Joining a path to itself would read the arrays it is growing.
     if (&other == this)
     {
         GR_BezierPath2d copy(other);
