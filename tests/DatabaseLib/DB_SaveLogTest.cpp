@@ -1,6 +1,9 @@
 #include "DB_SaveLog.h"
 
+#include "CacheTestSupport.h"
 #include "SaveTestSupport.h"
+#include "UT_Cache.h"
+#include "UT_CacheablePtr.h"
 
 #include <QDir>
 #include <QFile>
@@ -412,4 +415,44 @@ TEST_F(DB_SaveLogTest, ARootFolderKeepsEveryProjectPathInsideIt)
     DB_SaveLog free;
     EXPECT_TRUE(free.AddDeleteFileEntry(Spec(m_dir.filePath("cache/a.zvd"))));
     free.SetFailed(true);
+}
+
+// With the program's own cacheable pointer and cache: after a save the cache knows the bitmap's data by its
+// file in the project; after a save that was undone, by its own temporary file again.
+TEST_F(DB_SaveLogTest, TheCacheFollowsABitmapFileIntoTheProjectAndBack)
+{
+    ScopedTempRoot const cacheRoot;
+    ASSERT_TRUE(cacheRoot.IsValid());
+    using PixelPtr = UT_CacheablePtr<TestPixelBuffer>;
+    PixelPtr::s_type = UT_Cache::eBitmapBuffer;
+    WriteBytes(In("a.zvd"), "a");
+
+    for (bool const failing : {true, false})
+    {
+        SCOPED_TRACE(failing);
+        PixelPtr pixels(new TestPixelBuffer({1, 2, 3, 4, 5}), 5, true, false);
+        pixels.ReleaseMemory();
+        UT_String const cacheFile = pixels.GetCachedFilePath();
+        ASSERT_FALSE(cacheFile.empty());
+
+        DB_SaveLog log;
+        log.AddMoveCachedFileEntry(PL_FileSpec(cacheFile), P("pic.tga"), &pixels);
+        log.AddDeleteFileEntry(P("a.zvd"));
+        DB_SaveLog::FailStepForTesting(failing ? 1 : -1);
+        EXPECT_EQ(log.Execute(), !failing);
+        if (failing)
+        {
+            EXPECT_FALSE(QFile::exists(In("pic.tga")));
+            EXPECT_EQ(pixels.GetCachedFilePath(), cacheFile);
+        }
+        else
+        {
+            EXPECT_EQ(ReadBytes(In("pic.tga")), QByteArray("\x01\x02\x03\x04\x05"));
+            EXPECT_EQ(pixels.GetProjectFilePath(), UT_String(In("pic.tga")));
+            EXPECT_EQ(pixels.GetCachedFilePath(), UT_String(In("pic.tga")));
+        }
+        // The data comes back from whichever file the cache now names.
+        ASSERT_TRUE(pixels.p());
+        EXPECT_EQ(pixels.p()->Bytes(), (std::vector<unsigned char>{1, 2, 3, 4, 5}));
+    }
 }
