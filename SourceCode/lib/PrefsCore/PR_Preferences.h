@@ -14,14 +14,13 @@
 
 #include "AS_DopeSheetLevelType.h"
 #include "PL_FileSpec.h"
+#include "PR_PasswordStore.h"
 #include "UT_String.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-class PR_PasswordStore;
 
 class PR_Preferences
 {

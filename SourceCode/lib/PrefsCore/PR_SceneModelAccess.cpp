@@ -1,0 +1,3 @@
+#include "PR_SceneModelAccess.h"
+
+PR_SceneModelAccess::~PR_SceneModelAccess() = default;
