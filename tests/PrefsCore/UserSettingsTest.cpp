@@ -169,7 +169,7 @@ TEST_F(UserSettingsTest, KeysAndSectionsOfAnyTextRoundTrip)
             << key.utf8();
 
     // Section names too stay apart, whatever they hold.
-    UT_String const sections[] = {U("s/t"), U("s//t"), U("s%2Ft"), U("s\\t"), U("s")};
+    UT_String const sections[] = {U("s/t"), U("s//t"), U("s%2Ft"), U("s\\t"), U("s"), U("S")};
     value = 100;
     for (UT_String const& section : sections)
         ASSERT_TRUE(UserSettings::PL_WriteUserSetting(kUser, section, U("k"), value++));
