@@ -3,6 +3,7 @@
 #include "ZVSCoreConfig.h"
 
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QObject>
 
@@ -251,9 +252,12 @@ TEST(PL_KeyboardSpaceBar, FollowedThroughTheApplicationsKeyEvents)
     PL_Keyboard::SetKeyboardState(nullptr);
 
     QObject receiver;
-    auto send = [&receiver](QEvent::Type type, int key, bool autoRepeat)
+    // A keyboard of the test's own: Qt's primary one would outlive the
+    // application object and fail at exit.
+    QInputDevice const keyboard(QStringLiteral("test keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+    auto send = [&receiver, &keyboard](QEvent::Type type, int key, bool autoRepeat)
     {
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QKeyEvent event(type, key, Qt::NoModifier, 0, 0, 0, QString(), autoRepeat, 1, &keyboard);
         QCoreApplication::sendEvent(&receiver, &event);
     };
     send(QEvent::KeyPress, Qt::Key_Space, false);

@@ -58,8 +58,9 @@ UT_SkinsManager* UT_SkinsManager::GetInstance()
 void UT_SkinsManager::Initialize()
 {
     GetLocalizedSkins();
-    if (!m_skins.isEmpty())
-        m_currentSkin = m_skins.front();
+    // Without skins nothing is current: a skin kept from an earlier scan may
+    // no longer exist.
+    m_currentSkin = m_skins.isEmpty() ? LocaleSkinsInfo() : m_skins.front();
 }
 
 void UT_SkinsManager::GetLocalizedSkins()

@@ -44,7 +44,7 @@ public:
 
     static UT_SkinsManager* GetInstance();
 
-    // Scans the skins; the first one becomes current.
+    // Scans the skins; the first one becomes current (none when there are none).
     void Initialize();
     // Scans the skins folder again.
     void GetLocalizedSkins();
