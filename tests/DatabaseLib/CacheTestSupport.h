@@ -53,6 +53,7 @@ public:
 
     // The bytes while in memory (empty otherwise).
     std::vector<unsigned char>& Bytes() { return m_bytes; }
+    std::vector<unsigned char> const& Bytes() const { return m_bytes; }
     bool InMemory() const { return m_inMemory; }
     int FileWrites() const { return m_fileWrites; }
     int SingleFileWrites() const { return m_singleWrites; }

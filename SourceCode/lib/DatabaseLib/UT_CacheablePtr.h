@@ -8,8 +8,8 @@
 // recently used objects within a budget per kind.
 //
 // Every writable access (p(), a reference's get() or operator->, and the
-// release of a reference through which the object was reached) counts as a
-// change, so the cache rewrites the object's file before freeing it again.
+// release of a reference through which the object was reached that way)
+// counts as a change, so the cache rewrites the object's file before freeing it again.
 // Code that edits the object through a pointer it kept must hold a reference
 // across its edits, or call MarkModified afterwards.
 //
@@ -177,6 +177,15 @@ public:
         return static_cast<T*>(m_ptr->p());
     }
     T* operator->() const { return get(); }
+    // The object for reading only: not counted as a change, so letting the
+    // reference go does not make the cache write the object again.
+    T const* Read() const
+    {
+        if (!m_ptr)
+            return nullptr;
+        m_ptr->BeingUsed();
+        return static_cast<T const*>(static_cast<UT_ReferencedPtrBase const*>(m_ptr)->p());
+    }
     bool IsNull() const { return m_ptr == nullptr; }
     UT_ReferencedPtrBase const* GetPointer() const { return m_ptr; }
 
