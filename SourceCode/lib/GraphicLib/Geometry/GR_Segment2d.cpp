@@ -390,14 +390,14 @@ void GR_Segment2d::Intersection::AddDirection(Direction k) const
         return;
     GR_Vector2d::VectorLessSignedAngle const less;
     int i = directionCount;
-    while (i > 0 && !less(GetVector(slots[i - 1].direction), v))
+    while (i > 0 && !less(GetVector(directionSlots[i - 1].direction), v))
     {
-        slots[i] = slots[i - 1];
+        directionSlots[i] = directionSlots[i - 1];
         --i;
     }
-    slots[i].direction = k;
+    directionSlots[i].direction = k;
     // The count has not grown yet: slot i + 1 exists when i < directionCount.
-    slots[i].aligned = i < directionCount && GetVector(slots[i + 1].direction).IsAligned(v);
+    directionSlots[i].aligned = i < directionCount && GetVector(directionSlots[i + 1].direction).IsAligned(v);
     ++directionCount;
 }
 
@@ -424,7 +424,7 @@ GR_Segment2d::Intersection::GetNextNonAlignedDirection(Direction k) const
     int held = -1;
     for (int i = 0; i < directionCount; ++i)
     {
-        if (slots[i].direction == k)
+        if (directionSlots[i].direction == k)
         {
             held = i;
             break;
@@ -433,15 +433,15 @@ GR_Segment2d::Intersection::GetNextNonAlignedDirection(Direction k) const
     if (held < 0)
         return NoDirection;
     int i = held;
-    while (i + 1 < directionCount && slots[i].aligned)
+    while (i + 1 < directionCount && directionSlots[i].aligned)
         ++i;
     if (i + 1 < directionCount)
-        return slots[i + 1].direction;
+        return directionSlots[i + 1].direction;
     // Wrapping is refused when the whole ring is one direction.
     for (int j = 0; j < held; ++j)
     {
-        if (!slots[j].aligned)
-            return slots[0].direction;
+        if (!directionSlots[j].aligned)
+            return directionSlots[0].direction;
     }
     return NoDirection;
 }

@@ -52,7 +52,7 @@ public:
 
         // Cache of the directions sorted by signed angle, rebuilt by the const members.
         mutable int directionCount = 0;
-        mutable Slot slots[4];
+        mutable Slot directionSlots[4];
 
         // Exchanges the two point infos and negates the gap vector.
         void Swap();
