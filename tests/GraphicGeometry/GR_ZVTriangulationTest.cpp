@@ -258,7 +258,9 @@ void ExpectSameFill(Shape const& shape, std::string const& name, int resolution 
     std::vector<TrianglePoints> const glu = GluTriangles(shape);
     CoverageReport const report = CompareCoverage(shape, ours, glu, resolution);
     if (needSamples)
+    {
         EXPECT_GT(report.samples, 0) << name;
+    }
     EXPECT_EQ(report.overlaps, 0) << name << ": " << report.firstProblem;
     EXPECT_EQ(report.differFromGlu, 0) << name << ": " << report.firstProblem;
     EXPECT_EQ(report.differFromRule, 0) << name << ": " << report.firstProblem;
@@ -576,18 +578,24 @@ TEST(GR_ZVTriangulationTest, TriangleIndicesAddressTheCollection)
             EXPECT_TRUE(triangulation.GetPointCollection().IsValidIndex(t[k]));
 }
 
-TEST(GR_ZVTriangulationTest, DisjointTrianglesAreEmittedOnePerPolygon)
+TEST(GR_ZVTriangulationTest, ThreeVertexPolygonsAreEmittedInOutlineOrder)
 {
     RecordingCallback callback;
     GR_ZVTriangulation triangulation(&callback);
     Contour const first{{0, 0}, {4, 0}, {2, 3}};
-    Contour const second{{10, 1}, {14, 1}, {12, 5}};
+    Contour const second{{10, 1}, {12, 5}, {14, 1}};
     Load(triangulation, {first, second});
     triangulation.Triangulate();
-    EXPECT_EQ(triangulation.GetTriangles().size(), 2u);
+    ASSERT_EQ(triangulation.GetTriangles().size(), 2u);
     ASSERT_EQ(callback.m_outlines.size(), 2u);
-    for (auto const& outline : callback.m_outlines)
-        EXPECT_EQ(outline.size(), 3u);
+    GR_TriangulationPointCollection const& points = triangulation.GetPointCollection();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(callback.m_outlines[i].size(), 3u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(points[triangulation.GetTriangles()[i][k]].m_position,
+                      callback.m_outlines[i][static_cast<size_t>(k)]);
+    }
 }
 
 TEST(GR_ZVTriangulationTest, IsReusableAcrossContours)
@@ -802,6 +810,97 @@ TEST(GR_ZVTriangulationTest, CollinearDuplicateAndHorizontalPoints)
     ExpectSameFill({{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}}}, "spike up");
     ExpectSameFill({{{0, 0}, {5, 0}, {5, -5}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}}, "spike down");
     ExpectSameFill({{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 4}, {5, 10}, {0, 10}}}, "slit");
+}
+
+TEST(GR_ZVTriangulationTest, ZeroAreaOutlinesCrossingOthersChangeNothing)
+{
+    // Outlines that run out and back along one line enclose nothing, also
+    // where they cross other outlines or end on their vertices.
+    Shape const cases[] = {
+        {{{0, 4}, {8, 6}}, {{7, 7}, {0, 2}, {4, 5}}},         // two points, through a vertex
+        {{{7, 0}, {3, 8}}, {{0, 0}, {5, 5}, {8, 0}}},         // two points, ending on a vertex
+        {{{7, 0}, {5, 4}, {3, 8}}, {{0, 0}, {5, 5}, {8, 0}}}, // three collinear points
+        {{{4, 6}, {4, 2}, {4, 3}}, {{1, 5}, {5, 1}, {8, 4}}},
+        {{{7, 8}, {5, 2}, {3, 1}, {5, 4}, {5, 2}, {5, 3}}}, // a run traced back inside a triangle
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        testing::internal::CaptureStdout();
+        ExpectSameFill(cases[i], "zero-area case " + std::to_string(i));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << i;
+    }
+}
+
+TEST(GR_ZVTriangulationTest, MalformedInputGivesValidIndicesOnly)
+{
+    // Paths never closed, points outside any path, and coordinates that are
+    // not numbers or not finite: whatever comes out must address the points.
+    auto feed = [](GR_ZVTriangulation& triangulation, int variant)
+    {
+        GR_TriangulationPointCollection& points = triangulation.GetPointCollection();
+        points.Clear();
+        auto add = [&](double x, double y)
+        {
+            GR_TriangulationPoint p(x, y);
+            points.AddPoint(p);
+        };
+        switch (variant)
+        {
+        case 0: // a square never closed
+            points.BeginPath();
+            add(0, 0), add(10, 0), add(10, 10), add(0, 10);
+            break;
+        case 1: // points without any path, then a closed one
+            add(0, 0), add(10, 0), add(5, 5);
+            points.BeginPath();
+            add(0, 1), add(10, 1), add(10, 11);
+            points.EndPath();
+            break;
+        case 2:
+            points.BeginPath();
+            add(0, 0), add(NAN, 3), add(10, 0), add(4, NAN), add(2, 8);
+            points.EndPath();
+            break;
+        case 3:
+            points.BeginPath();
+            add(0, 0), add(INFINITY, 3), add(10, -INFINITY), add(-INFINITY, 5), add(2, 8);
+            points.EndPath();
+            break;
+        case 4:
+            points.BeginPath();
+            add(1e300, 0), add(-1e300, 1e300), add(0, -1e300), add(1, 1);
+            points.EndPath();
+            break;
+        case 5: // one-point rings beside a triangle
+            for (GR_Point2d const& p : Contour{{3, 3}, {1, 1}, {3, 3}})
+            {
+                points.BeginPath();
+                add(p.x, p.y);
+                points.EndPath();
+            }
+            points.BeginPath();
+            add(0, 0), add(9, 0), add(0, 9);
+            points.EndPath();
+            break;
+        }
+    };
+    GR_ZVTriangulation reused;
+    for (int variant = 0; variant <= 5; ++variant)
+    {
+        GR_ZVTriangulation fresh;
+        for (GR_ZVTriangulation* triangulation : {&fresh, &reused})
+        {
+            feed(*triangulation, variant);
+            triangulation->Triangulate();
+            for (GR_ZVTriangulation::Triangle const& t : triangulation->GetTriangles())
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_TRUE(triangulation->GetPointCollection().IsValidIndex(t[k])) << variant;
+        }
+    }
+    // The reused triangulator still works normally afterwards.
+    Load(reused, {Rect(0, 0, 10, 10)});
+    reused.Triangulate();
+    EXPECT_EQ(reused.GetTriangles().size(), 2u);
 }
 
 TEST(GR_ZVTriangulationTest, RandomPolygonsMatchTheReference)

@@ -126,6 +126,7 @@ private:
     MonotonePolygon* FindCompletePolygonWithLeftSide(GR_Segment2d const& side);
     MonotonePolygon* InsertDiagonal(MonotonePolygon* polygon, int32_t v);
     MonotonePolygon* TakeParked(int32_t vertex);
+    MonotonePolygon* ParkedPartner(MonotonePolygon const* polygon) const;
     void Park(MonotonePolygon* polygon, int32_t vertex);
     void RemoveFromActive(MonotonePolygon* polygon);
     bool IsClosed(MonotonePolygon const* polygon) const;

@@ -171,6 +171,16 @@ GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::TakeParked(int32_t vert
     return polygon;
 }
 
+GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::ParkedPartner(MonotonePolygon const* polygon) const
+{
+    auto it = m_parkedPolygons.find(polygon->m_anchor);
+    // A polygon found in the parked map may be parked under its own anchor:
+    // it has no partner then.
+    if (it == m_parkedPolygons.end() || it->second == polygon)
+        return nullptr;
+    return it->second;
+}
+
 bool GR_ZVTriangulation::IsClosed(MonotonePolygon const* polygon) const
 {
     return !polygon->m_chain.empty() &&
@@ -212,8 +222,8 @@ GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindEdgeDirectlyLeftOf(
         GR_Segment2d const* right = &polygon->m_rightSide;
         if (polygon->m_pending)
         {
-            auto parked = m_parkedPolygons.find(polygon->m_anchor);
-            right = parked == m_parkedPolygons.end() ? nullptr : &parked->second->m_rightSide;
+            MonotonePolygon const* partner = ParkedPartner(polygon);
+            right = partner ? &partner->m_rightSide : nullptr;
         }
         if (right && right->GetSide(position) < 1)
             found = polygon;
@@ -303,8 +313,8 @@ GR_ZVTriangulation::FindCompletePolygonWithLeftSide(GR_Segment2d const& side)
             return polygon;
         if (polygon->m_pending && frontAt(polygon))
         {
-            auto parked = m_parkedPolygons.find(polygon->m_anchor);
-            if (parked != m_parkedPolygons.end() && backAt(parked->second))
+            MonotonePolygon const* partner = ParkedPartner(polygon);
+            if (partner && backAt(partner))
                 return polygon;
         }
     }
@@ -321,9 +331,12 @@ GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::InsertDiagonal(Monotone
     {
         // The diagonal to the merge vertex joins the two halves waiting there.
         polygon->AppendOnRightSide(v);
-        MonotonePolygon* parked = TakeParked(anchor);
+        MonotonePolygon* parked = ParkedPartner(polygon);
         if (parked)
+        {
+            TakeParked(anchor);
             parked->AppendOnLeftSide(v);
+        }
         return parked;
     }
 
@@ -360,13 +373,13 @@ void GR_ZVTriangulation::HandleRegularVertex(int32_t v, int32_t /*upper*/, int32
     {
         if (polygon->m_pending)
         {
-            auto parked = m_parkedPolygons.find(polygon->m_anchor);
-            if (parked != m_parkedPolygons.end())
+            MonotonePolygon* partner = ParkedPartner(polygon);
+            if (partner)
             {
-                MonotonePolygon* partner = parked->second;
+                int32_t const anchor = polygon->m_anchor;
                 int32_t const order = polygon->m_order;
                 TriangulateAndReleasePolygon(polygon);
-                TakeParked(parked->first);
+                TakeParked(anchor);
                 partner->AppendOnLeftSide(v);
                 partner->AppendOnLeftSide(lower);
                 partner->m_pending = false;
@@ -442,12 +455,12 @@ void GR_ZVTriangulation::HandleMergeOrEndVertex(int32_t v, int32_t /*a*/, int32_
             break;
         if (polygon->m_anchor != v && polygon->m_pending)
         {
-            auto parked = m_parkedPolygons.find(polygon->m_anchor);
-            if (parked != m_parkedPolygons.end())
+            MonotonePolygon* partner = ParkedPartner(polygon);
+            if (partner)
             {
-                MonotonePolygon* partner = parked->second;
+                int32_t const anchor = polygon->m_anchor;
                 TriangulateAndReleasePolygon(polygon);
-                TakeParked(parked->first);
+                TakeParked(anchor);
                 partner->AppendOnLeftSide(v);
                 if (!IsClosed(partner))
                 {
@@ -485,9 +498,10 @@ void GR_ZVTriangulation::HandleMergeLeftPolygon(int32_t v)
     if (left->m_pending)
     {
         left->AppendOnRightSide(v);
-        MonotonePolygon* parked = TakeParked(left->m_anchor);
+        MonotonePolygon* parked = ParkedPartner(left);
         if (parked)
         {
+            TakeParked(left->m_anchor);
             parked->AppendOnLeftSide(v);
             TriangulateAndReleasePolygon(parked);
         }
@@ -503,12 +517,12 @@ void GR_ZVTriangulation::HandleDegeneratedEndVertex(int32_t v, int32_t /*a*/, in
         return;
     if (polygon->m_pending)
     {
-        auto parked = m_parkedPolygons.find(polygon->m_anchor);
-        if (parked != m_parkedPolygons.end())
+        MonotonePolygon* partner = ParkedPartner(polygon);
+        if (partner)
         {
-            MonotonePolygon* partner = parked->second;
+            int32_t const anchor = polygon->m_anchor;
             TriangulateAndReleasePolygon(polygon);
-            TakeParked(parked->first);
+            TakeParked(anchor);
             partner->AppendOnLeftSide(v);
             partner->m_pending = true;
             partner->m_anchor = v;
@@ -693,10 +707,11 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
                 {
                     int32_t const order = polygon->m_order;
                     int32_t const anchor = polygon->m_anchor;
+                    MonotonePolygon* partner = ParkedPartner(polygon);
                     TriangulateAndReleasePolygon(polygon);
-                    MonotonePolygon* partner = TakeParked(anchor);
                     if (partner)
                     {
+                        TakeParked(anchor);
                         partner->AppendOnLeftSide(v);
                         partner->m_pending = false;
                         partner->m_anchor = v;
@@ -721,12 +736,13 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
                     if (left && left->m_pending)
                     {
                         int32_t const oldAnchor = left->m_anchor;
+                        MonotonePolygon* parked = ParkedPartner(left);
                         left->AppendOnRightSide(v);
                         left->m_pending = true;
                         left->m_anchor = v;
-                        MonotonePolygon* parked = TakeParked(oldAnchor);
                         if (parked)
                         {
+                            TakeParked(oldAnchor);
                             parked->AppendOnLeftSide(v);
                             TriangulateAndReleasePolygon(parked);
                         }
@@ -737,13 +753,13 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
                 {
                     if (!polygon->m_pending)
                         return polygon;
-                    auto parked = m_parkedPolygons.find(polygon->m_anchor);
-                    if (parked == m_parkedPolygons.end())
+                    MonotonePolygon* partner = ParkedPartner(polygon);
+                    if (!partner)
                         return polygon;
-                    MonotonePolygon* partner = parked->second;
+                    int32_t const anchor = polygon->m_anchor;
                     int32_t const order = polygon->m_order;
                     TriangulateAndReleasePolygon(polygon);
-                    TakeParked(parked->first);
+                    TakeParked(anchor);
                     partner->AppendOnLeftSide(v);
                     partner->m_pending = false;
                     partner->m_anchor = v;
