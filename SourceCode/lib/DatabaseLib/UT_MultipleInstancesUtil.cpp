@@ -244,6 +244,9 @@ UT_MultipleInstancesUtil::FolderLock::FolderLock(int waitMs)
     if (!path.empty() && IsRealFolder(PL_FileSpec(GetInstanceFolder()).GetUTF8Path()))
     {
         state.file = std::make_unique<QLockFile>(path.ToQString());
+        // A lock is taken from its holder only when that process is gone,
+        // never for its age: clearing a large cache may take a while.
+        state.file->setStaleLockTime(0);
         state.locked = state.file->tryLock(waitMs);
         if (!state.locked)
             state.file.reset();
