@@ -263,15 +263,19 @@ void GR_ZVTriangulation::InsertInSetAndTestIntersections(int32_t v, int32_t w)
     added.m_from = v;
     added.m_to = w;
 
+    // The active edges form a set keyed by their vertex indices; a vector
+    // scanned once per new edge serves as well, since every new edge is
+    // tested against all of them anyway.
+    GR_ZVTriangulationSegmentComp const less;
     bool present = false;
     GR_Segment2d::Intersection first;
     GR_Segment2d::Intersection second;
     for (GR_ZVTriangulationSegment const& active : m_activeSegments)
     {
-        if (active.m_from == v && active.m_to == w)
+        if (!less(active, added) && !less(added, active))
             present = true;
-        // Edges whose x ranges are apart cannot meet; the test is exact
-        // because every point lies on the grid.
+        // Edges whose x ranges are apart cannot meet (their y ranges always
+        // overlap at the sweep line); this spares most of the exact tests.
         if (XRangesApart(active.m_segment, added.m_segment))
             continue;
         int const found = active.m_segment.GetIntersection(added.m_segment, first, second);
@@ -286,7 +290,6 @@ void GR_ZVTriangulation::InsertInSetAndTestIntersections(int32_t v, int32_t w)
                 AddIntersection(v, w, record.second.ratio, record.second.point);
         }
     }
-    // The active edges form a set keyed by their vertex indices.
     if (!present)
         m_activeSegments.push_back(added);
 }
