@@ -27,8 +27,9 @@ struct DegeneratedSegment
     GR_Vector2d m_direction;
     int32_t m_vertex = -1;
     int32_t m_farEnd = -1;
-    // +1 for an edge to the previous vertex of a path, -1 for one to the next.
-    int32_t m_windingChange = 0;
+    // +1 for an edge to the previous vertex of a path, -1 for one to the next;
+    // summed over coinciding edges. Not part of the set order.
+    mutable int32_t m_windingChange = 0;
 };
 
 // The edges around a group are walked clockwise, so that each step goes from
@@ -566,7 +567,7 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
         {
             if (PositionOf(edge.m_farEnd) == farPosition)
             {
-                const_cast<DegeneratedSegment&>(edge).m_windingChange += change;
+                edge.m_windingChange += change;
                 return;
             }
         }
@@ -588,7 +589,7 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
         // Another edge of the same direction overlaps this one near the group:
         // their winding changes add up.
         if (!inserted.second)
-            const_cast<DegeneratedSegment&>(*inserted.first).m_windingChange += change;
+            inserted.first->m_windingChange += change;
     };
 
     for (int32_t u : group)
