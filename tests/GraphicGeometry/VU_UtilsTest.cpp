@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "GR_Bezier2d.h"
+#include "GR_BezierPath2d.h"
 #include "VS_Matrix.h"
 #include "VU_Utils.h"
 
@@ -59,4 +61,40 @@ TEST(VU_UtilsTest, MathConversionsKeepTheElementOrder)
     // Both apply as origin + x * xAxis + y * yAxis.
     Math::Point3d const p = Math::Matrix4x4(math) * Math::Point3d{1, 1, 0};
     EXPECT_EQ(gr.Transform(GR_Point2d(1, 1)), GR_ToPoint2d(Math::Point2d{p.x, p.y}));
+}
+
+TEST(VU_UtilsTest, PathsKeepTheirOnCurvePoints)
+{
+    GR_BezierPath2d mixed;
+    mixed.Append(GR_Point2d(0, 0), true);
+    mixed.Append(GR_Point2d(10, 0), true);
+    GR_Bezier2d cubic(3, GR_Constants::Closed, GR_Constants::Closed);
+    cubic.SetPoint(0, GR_Point2d(10, 0));
+    cubic.SetPoint(1, GR_Point2d(10, 5));
+    cubic.SetPoint(2, GR_Point2d(5, 10));
+    cubic.SetPoint(3, GR_Point2d(0, 10));
+    mixed.Append(cubic);
+
+    GR_BezierPath2d compact;
+    compact.Append(cubic);
+    compact.Append(GR_Point2d(-5, 10), false);
+    compact.Append(GR_Point2d(-10, 5), false);
+    compact.Append(GR_Point2d(-10, 0), true);
+    ASSERT_EQ(compact.OptimizeMemory(), 3);
+
+    VS_Matrix m;
+    m.ScaleMatrix(2.0f, 0.5f, 1.0f);
+    m.Translate(1.0f, -1.0f, 0.0f);
+    for (GR_BezierPath2d const* path : {&mixed, &compact})
+    {
+        GR_BezierPath2d const moved = *path * m;
+        ASSERT_EQ(moved.GetNumPoints(), path->GetNumPoints());
+        for (unsigned int i = 0; i < path->GetNumPoints(); ++i)
+        {
+            GR_Point2d const p = path->GetPoint(i);
+            EXPECT_EQ(moved.GetPoint(i), GR_Point2d(2 * p.x + 1, 0.5 * p.y - 1)) << i;
+            EXPECT_EQ(moved.IsOnCurve(static_cast<int>(i)), path->IsOnCurve(static_cast<int>(i))) << i;
+        }
+    }
+    EXPECT_EQ((GR_BezierPath2d() * m).GetNumPoints(), 0u);
 }
