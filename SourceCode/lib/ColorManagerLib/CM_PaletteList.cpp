@@ -103,7 +103,9 @@ void CM_PaletteList::BuildBuiltInPalette()
     CM_StyleId const style = m_builtIn->GetCurrentStyleId();
     for (Entry const& entry : entries)
     {
-        auto* colour = new CM_Color(style, UT_String(entry.name), CM_Color::eSolidColor, entry.id, true);
+        // Set after construction: -1 asks the constructor for a new id, and NoColor is -1 itself.
+        auto* colour = new CM_Color(style, UT_String(entry.name), CM_Color::eSolidColor, -1, false);
+        colour->SetColorId(CM_ColorId_t(entry.id));
         colour->AddColorMarker(style, CM_GradientData(0.0, entry.value));
         m_builtIn->AddColor(colour);
     }
