@@ -121,6 +121,28 @@ public:
     // Drops every record after the pixels.
     void RemoveAnnotations();
 
+    // Keeps a bitmap's pixels in memory for a scope: reloads them when they went out and holds them as
+    // persistent until the scope ends, so that short work on them neither registers with the memory cache
+    // nor has them written out when it ends. The flag in force before comes back at the end, also for a
+    // buffer that replaced the first one meanwhile.
+    class PixelLock
+    {
+    public:
+        explicit PixelLock(BM_Bitmap const& bitmap);
+        PixelLock(PixelLock const&) = delete;
+        PixelLock& operator=(PixelLock const&) = delete;
+        ~PixelLock();
+
+        // The pixel bytes, or null without any.
+        unsigned char* Data() const;
+        unsigned int Size() const { return m_bitmap.GetSize(); }
+        bool WasPersistent() const { return m_wasPersistent; }
+
+    private:
+        BM_Bitmap& m_bitmap;
+        bool m_wasPersistent;
+    };
+
     // The largest pixel buffer a bitmap makes: sizes are 32-bit in the cache and in files.
     static constexpr unsigned long long kMaxBufferBytes = 0x7FFFFFFFull;
 

@@ -32,7 +32,7 @@ public:
 
     // Reallocates as width x height zero pixels, keeping the ownership and persistence flags (see the
     // sized constructor for failures). Annotations go.
-    void Reconstruct(unsigned int width, unsigned int height);
+    void Reconstruct(unsigned int width, unsigned int height) override;
     // Wraps other memory as the constructor above, with the given persistence for owned memory.
     void Reconstruct(unsigned char* bits, unsigned int width, unsigned int height, unsigned int bytesPerRow,
                      bool owned, bool persistent);

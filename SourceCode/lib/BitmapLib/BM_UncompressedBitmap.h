@@ -17,6 +17,9 @@ public:
     unsigned char* GetRowAddress(unsigned int y);
     unsigned char const* GetRowAddress(unsigned int y) const;
 
+    // Reallocates as width x height zero pixels of the same format (see BM_PixelMap::Reconstruct).
+    virtual void Reconstruct(unsigned int width, unsigned int height) = 0;
+
     // Row bytes for a width at a depth: width x depth bits rounded up to whole 32-bit words.
     static unsigned long long StrideFor(unsigned int width, unsigned int depth);
 

@@ -1,0 +1,281 @@
+#include "BM_Tga.h"
+
+#include "BM_Messages.h"
+#include "BM_Pixel.h"
+#include "DB_Stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// Image types of the format.
+constexpr unsigned kMapped = 1;
+constexpr unsigned kTrueColour = 2;
+constexpr unsigned kGrey = 3;
+// Run-length-coded forms add 8.
+constexpr unsigned kRunLengthFlag = 8;
+constexpr unsigned kHeaderBytes = 18;
+
+unsigned Word(unsigned char const* p)
+{
+    return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+}
+
+// One stored colour of 15, 16, 24 or 32 bits as blue, green, red, alpha.
+void ExpandColour(unsigned char const* p, unsigned bits, unsigned alphaBits, unsigned char* out)
+{
+    if (bits == 15 || bits == 16)
+    {
+        unsigned const w = Word(p);
+        out[0] = BM_PixelDetail::Widen5(w);
+        out[1] = BM_PixelDetail::Widen5(w >> 5);
+        out[2] = BM_PixelDetail::Widen5(w >> 10);
+        out[3] = (alphaBits > 0 && !(w & 0x8000u)) ? 0 : 255;
+        return;
+    }
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = p[2];
+    out[3] = (bits == 32 && alphaBits > 0) ? p[3] : 255;
+}
+
+// Reads through a buffer of at most 64 KiB, never asking the stream for more than it says it holds.
+class BufferedSource
+{
+public:
+    explicit BufferedSource(DB_Stream& stream) : m_stream(stream) {}
+
+    void Read(unsigned char* dst, unsigned n)
+    {
+        while (n > 0)
+        {
+            if (m_pos == m_buffer.size())
+                Refill(n);
+            unsigned const take = std::min<unsigned>(n, static_cast<unsigned>(m_buffer.size() - m_pos));
+            std::memcpy(dst, m_buffer.data() + m_pos, take);
+            m_pos += take;
+            dst += take;
+            n -= take;
+        }
+    }
+
+private:
+    void Refill(unsigned wanted)
+    {
+        unsigned long long const left = m_stream.BytesLeft();
+        unsigned long long chunk = 65536;
+        if (left == DB_Stream::kUnknownLength)
+            chunk = wanted;
+        else if (left < chunk)
+            chunk = left;
+        if (chunk == 0)
+            BM_Messages::ThrowTruncated();
+        m_buffer.resize(static_cast<std::size_t>(chunk));
+        m_stream.Read(m_buffer.data(), static_cast<unsigned long>(chunk));
+        m_pos = 0;
+    }
+
+    DB_Stream& m_stream;
+    std::vector<unsigned char> m_buffer;
+    std::size_t m_pos = 0;
+};
+
+} // namespace
+
+bool BM_TgaReader::ReadHeader()
+{
+    unsigned char h[kHeaderBytes];
+    m_stream.Read(h, kHeaderBytes);
+    unsigned const idLength = h[0];
+    unsigned const mapType = h[1];
+    unsigned const imageType = h[2];
+    unsigned const mapFirst = Word(h + 3);
+    unsigned const mapLength = Word(h + 5);
+    unsigned const mapBits = h[7];
+    unsigned const width = Word(h + 12);
+    unsigned const height = Word(h + 14);
+    unsigned const bits = h[16];
+    unsigned const descriptor = h[17];
+
+    unsigned const base = imageType & ~kRunLengthFlag;
+    if (mapType > 1 || (base != kMapped && base != kTrueColour && base != kGrey) || (imageType & 0xF0u))
+        return false;
+    if (width == 0 || height == 0)
+        return false;
+    bool const mapBitsKnown = mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32;
+    if (mapType == 1 && (mapLength == 0 || !mapBitsKnown))
+        return false;
+    switch (base)
+    {
+    case kMapped:
+        if (mapType != 1 || (bits != 8 && bits != 16))
+            return false;
+        break;
+    case kTrueColour:
+        if (bits != 15 && bits != 16 && bits != 24 && bits != 32)
+            return false;
+        break;
+    default:
+        if (bits != 8)
+            return false;
+        break;
+    }
+
+    m_width = width;
+    m_height = height;
+    m_imageType = imageType;
+    m_rle = (imageType & kRunLengthFlag) != 0;
+    m_mapped = base == kMapped;
+    m_grey = base == kGrey;
+    m_pixelBytes = (bits + 7) / 8;
+    m_bits = m_mapped ? mapBits : bits;
+    m_topDown = (descriptor & 0x20u) != 0;
+    m_rightToLeft = (descriptor & 0x10u) != 0;
+    // Only 16-bit and 32-bit colours have room for alpha.
+    m_alphaBits = (m_bits == 16 || m_bits == 32) && !m_grey ? (descriptor & 0x0Fu) : 0;
+
+    unsigned char skip[255];
+    m_stream.Read(skip, idLength);
+
+    if (mapType == 1)
+    {
+        unsigned const entryBytes = (mapBits + 7) / 8;
+        std::vector<unsigned char> stored(static_cast<std::size_t>(mapLength) * entryBytes);
+        unsigned long long const left = m_stream.BytesLeft();
+        if (left != DB_Stream::kUnknownLength && left < stored.size())
+            BM_Messages::ThrowTruncated();
+        m_stream.Read(stored.data(), static_cast<unsigned long>(stored.size()));
+        if (m_mapped)
+        {
+            m_map.resize(static_cast<std::size_t>(mapLength) * 4);
+            for (unsigned i = 0; i < mapLength; ++i)
+                ExpandColour(stored.data() + static_cast<std::size_t>(i) * entryBytes, mapBits, m_alphaBits,
+                             m_map.data() + static_cast<std::size_t>(i) * 4);
+            m_mapFirst = mapFirst;
+        }
+    }
+    return true;
+}
+
+void BM_TgaReader::ExpandPixel(unsigned char const* stored, unsigned char* out) const
+{
+    if (m_grey)
+    {
+        out[0] = stored[0];
+        return;
+    }
+    if (m_mapped)
+    {
+        unsigned const index = m_pixelBytes == 1 ? stored[0] : Word(stored);
+        std::size_t const entry = index - static_cast<std::size_t>(m_mapFirst);
+        // An index outside the colour map is damage.
+        if (index < m_mapFirst || entry >= m_map.size() / 4)
+            BM_Messages::ThrowReadError();
+        std::memcpy(out, m_map.data() + entry * 4, 4);
+        return;
+    }
+    ExpandColour(stored, m_bits, m_alphaBits, out);
+}
+
+void BM_TgaReader::ReadPixels(std::function<void(unsigned int, unsigned char const*)> const& row)
+{
+    if (m_width == 0 || m_height == 0)
+        return;
+    if (m_rle)
+    {
+        ReadRunLengthCoded(row);
+        return;
+    }
+    unsigned long long const need =
+        static_cast<unsigned long long>(m_width) * m_height * static_cast<unsigned long long>(m_pixelBytes);
+    unsigned long long const left = m_stream.BytesLeft();
+    if (left != DB_Stream::kUnknownLength && left < need)
+        BM_Messages::ThrowTruncated();
+
+    unsigned const outBytes = m_grey ? 1 : 4;
+    std::vector<unsigned char> stored(static_cast<std::size_t>(m_width) * m_pixelBytes);
+    std::vector<unsigned char> out(static_cast<std::size_t>(m_width) * outBytes);
+    for (unsigned r = 0; r < m_height; ++r)
+    {
+        m_stream.Read(stored.data(), static_cast<unsigned long>(stored.size()));
+        for (unsigned i = 0; i < m_width; ++i)
+        {
+            unsigned const x = m_rightToLeft ? m_width - 1 - i : i;
+            ExpandPixel(stored.data() + static_cast<std::size_t>(i) * m_pixelBytes,
+                        out.data() + static_cast<std::size_t>(x) * outBytes);
+        }
+        row(m_topDown ? r : m_height - 1 - r, out.data());
+    }
+}
+
+void BM_TgaReader::ReadRunLengthCoded(std::function<void(unsigned int, unsigned char const*)> const& row)
+{
+    BufferedSource source(m_stream);
+    unsigned const outBytes = m_grey ? 1 : 4;
+    std::vector<unsigned char> out(static_cast<std::size_t>(m_width) * outBytes);
+    unsigned char stored[4] = {};
+    unsigned char expanded[4] = {};
+    unsigned r = 0;
+    unsigned i = 0;
+
+    // Puts one pixel at the next place; a full row is handed over. False once the image is complete.
+    auto put = [&](unsigned char const* pixel)
+    {
+        unsigned const x = m_rightToLeft ? m_width - 1 - i : i;
+        std::memcpy(out.data() + static_cast<std::size_t>(x) * outBytes, pixel, outBytes);
+        if (++i == m_width)
+        {
+            row(m_topDown ? r : m_height - 1 - r, out.data());
+            i = 0;
+            ++r;
+        }
+        return r < m_height;
+    };
+
+    while (r < m_height)
+    {
+        unsigned char header;
+        source.Read(&header, 1);
+        unsigned const count = (header & 0x7Fu) + 1;
+        if (header & 0x80u)
+        {
+            source.Read(stored, m_pixelBytes);
+            ExpandPixel(stored, expanded);
+            for (unsigned k = 0; k < count; ++k)
+                if (!put(expanded))
+                    break;
+        }
+        else
+        {
+            for (unsigned k = 0; k < count && r < m_height; ++k)
+            {
+                source.Read(stored, m_pixelBytes);
+                ExpandPixel(stored, expanded);
+                put(expanded);
+            }
+        }
+    }
+}
+
+void BM_TgaWriter::Write(DB_Stream& stream, unsigned int width, unsigned int height, unsigned int bits,
+                         std::function<void(unsigned int, unsigned char*)> const& row)
+{
+    unsigned char h[kHeaderBytes] = {};
+    h[2] = static_cast<unsigned char>(bits == 8 ? kGrey : kTrueColour);
+    h[12] = static_cast<unsigned char>(width & 0xFFu);
+    h[13] = static_cast<unsigned char>(width >> 8);
+    h[14] = static_cast<unsigned char>(height & 0xFFu);
+    h[15] = static_cast<unsigned char>(height >> 8);
+    h[16] = static_cast<unsigned char>(bits);
+    // Eight bits of alpha for 32-bit pixels; origin bottom left.
+    h[17] = static_cast<unsigned char>(bits == 32 ? 8 : 0);
+    stream.Write(h, kHeaderBytes);
+    std::vector<unsigned char> stored(static_cast<std::size_t>(width) * (bits / 8));
+    for (unsigned r = height; r-- > 0;)
+    {
+        row(r, stored.data());
+        stream.Write(stored.data(), static_cast<unsigned long>(stored.size()));
+    }
+}

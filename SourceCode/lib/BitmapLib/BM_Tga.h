@@ -1,0 +1,70 @@
+#pragma once
+// Our own reader and writer of TGA images. The writer makes what the program keeps as project bitmaps and
+// image-form cache files: uncompressed true colour (24 or 32 bits, 8 bits of alpha) or grey (8 bits), bottom
+// row first. The reader takes the common kinds: colour-mapped, true-colour and grey images, uncompressed or
+// run-length coded, 8 to 32 bits, either origin.
+//
+// Every count read from the bytes is bounded: the header is checked before anything is decoded, the pixel
+// bytes of an uncompressed image must all be present before any is read, colour-map indexes are checked, and
+// a run-length packet never writes past the image. Memory is only ever one row; the caller decides how large
+// an image it accepts before it allocates the pixels.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class DB_Stream;
+
+class BM_TgaReader
+{
+public:
+    explicit BM_TgaReader(DB_Stream& stream) : m_stream(stream) {}
+
+    // Reads the header, the image id and the colour map. False when the bytes are not an image of a kind
+    // this reader knows (nothing more is read then); a stream that ends early throws DB_Exception.
+    bool ReadHeader();
+
+    unsigned int Width() const { return m_width; }
+    unsigned int Height() const { return m_height; }
+    // Grey images are delivered as one byte per pixel, all others as blue, green, red, alpha.
+    bool IsGrey() const { return m_grey; }
+    // Whether the image carries an alpha channel (its alpha bits in the header are not 0).
+    bool HasAlpha() const { return m_alphaBits > 0; }
+    // Bits per pixel of the stored pixels (the colour map's depth for a colour-mapped image).
+    unsigned int StoredBits() const { return m_bits; }
+    bool IsRunLengthCoded() const { return m_rle; }
+
+    // Decodes the pixels, handing each row to `row` with its index from the top (rows come in the order
+    // they are stored). An uncompressed image reads exactly its pixel bytes, so the stream then stands just
+    // after them. Damaged bytes throw DB_Exception with the file messages.
+    void ReadPixels(std::function<void(unsigned int y, unsigned char const* pixels)> const& row);
+
+private:
+    void ExpandPixel(unsigned char const* stored, unsigned char* out) const;
+    void ReadRunLengthCoded(std::function<void(unsigned int, unsigned char const*)> const& row);
+
+    DB_Stream& m_stream;
+    unsigned int m_width = 0;
+    unsigned int m_height = 0;
+    unsigned int m_imageType = 0;
+    unsigned int m_pixelBytes = 0;
+    unsigned int m_bits = 0;
+    unsigned int m_alphaBits = 0;
+    bool m_grey = false;
+    bool m_mapped = false;
+    bool m_rle = false;
+    bool m_topDown = false;
+    bool m_rightToLeft = false;
+    // The colour map expanded to blue, green, red, alpha, and the index of its first entry.
+    std::vector<unsigned char> m_map;
+    unsigned int m_mapFirst = 0;
+};
+
+namespace BM_TgaWriter
+{
+// Writes an uncompressed TGA of width x height (each at most 65535) at 8 (grey), 24 or 32 bits per pixel,
+// bottom row first. `row` fills the bytes of row y (counted from the top) in stored order: grey, or blue,
+// green, red (and alpha). Throws DB_Exception when the stream cannot take the bytes.
+void Write(DB_Stream& stream, unsigned int width, unsigned int height, unsigned int bits,
+           std::function<void(unsigned int y, unsigned char* stored)> const& row);
+} // namespace BM_TgaWriter
