@@ -537,3 +537,27 @@ TEST(GR_CenterLineExtractorTest, WholeExtractionWithBoundingStrokes)
         }
     }
 }
+
+TEST(GR_CenterLineExtractorTest, DiagnosticLayerGetsSourcesAndJunctionOutlines)
+{
+    Model model;
+    Layer* regions = model.NewLayer(0);
+    model.AddLoopRegion(
+        regions, Densify({{0, 0}, {45, 0}, {45, -60}, {55, -60}, {55, 0}, {100, 0}, {100, 10}, {0, 10}}, 5),
+        true, kRed);
+    Layer* diagnostic = model.NewLayer(0);
+    GR_LineStyle style = ToolStyle();
+    Extractor extractor;
+    model.BeginOperations(Access(), 1);
+    extractor.ExtractCenterLine(L(regions), L(regions), nullptr, style, Access(), 1.0, 1, L(diagnostic));
+    model.EndOperations(Access(), true);
+    std::vector<Stroke*> const shown = model.Live(diagnostic);
+    // The one bounding stroke, then at least one closed junction outline.
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->path, model.Live(regions)[0]->path);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+    {
+        EXPECT_EQ(shown[i]->path.GetNumPoints(), 4u);
+        EXPECT_EQ(shown[i]->path.GetFromPoint(), shown[i]->path.GetToPoint());
+    }
+}

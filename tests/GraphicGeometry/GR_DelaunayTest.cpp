@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "GR_BezierPath2d.h"
 #include "TriangulationChecks.h"
+#include "VectorModelFixture.h"
 
 namespace
 {
@@ -305,4 +307,93 @@ TEST(GR_DelaunayTest, HashListsTrianglesInEveryCellTheirRoundedBoxTouches)
     GR_Delaunay::Triangulation empty;
     GR_Delaunay::TriangulationHash const emptyHash(empty, 4);
     EXPECT_TRUE(emptyHash.GetCell(0, 0).empty());
+}
+
+namespace
+{
+
+std::vector<GR_Point2d> Square(double x0, double y0, double side)
+{
+    return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+}
+
+} // namespace
+
+TEST(GR_DelaunayTest, ContourWithHoleFromTheDrawingModel)
+{
+    using namespace VectorModelFixture;
+    Model model;
+    Layer* layer = model.NewLayer(0);
+    Contour* region = model.AddRing(layer, Square(0, 0, 30), Square(10, 10, 10), 5);
+    GR_Delaunay::Settings settings;
+    settings.maxArea = -1;
+    GR_Delaunay::Triangulation t;
+    GR_Delaunay::compute(C(region), t, settings, nullptr);
+    EXPECT_EQ(t.points.size(), 8u);
+    EXPECT_NEAR(TotalArea(t.points, Tris(t)), 900.0 - 100.0, 1e-9);
+    EXPECT_EQ(CheckNeighbours(Tris(t), Neighbours(t)), "");
+
+    // With an area bound the hole stays empty and every triangle is within the bound.
+    settings.maxArea = 20;
+    GR_Delaunay::compute(C(region), t, settings, nullptr);
+    EXPECT_GT(t.points.size(), 8u);
+    EXPECT_NEAR(TotalArea(t.points, Tris(t)), 800.0, 1e-6);
+    for (Tri const& tri : Tris(t))
+    {
+        EXPECT_LE(TriangleArea(t.points, tri), 20.0);
+        GR_Point2d const c((t.points[tri[0]].x + t.points[tri[1]].x + t.points[tri[2]].x) / 3,
+                           (t.points[tri[0]].y + t.points[tri[1]].y + t.points[tri[2]].y) / 3);
+        EXPECT_FALSE(c.x > 10 && c.x < 20 && c.y > 10 && c.y < 20);
+    }
+
+    // Null, outline and absent-model contours give nothing.
+    GR_Delaunay::compute(static_cast<GR_Contour const*>(nullptr), t, settings, nullptr);
+    EXPECT_TRUE(t.triangles.empty());
+    Contour* outline = nullptr;
+    for (Contour* c : layer->contours)
+        if (c->outline)
+            outline = c;
+    GR_Delaunay::compute(C(outline), t, settings, nullptr);
+    EXPECT_TRUE(t.points.empty());
+}
+
+TEST(GR_DelaunayTest, ContourPointsComeFromTheCallersStrokesOrAreFlattened)
+{
+    using namespace VectorModelFixture;
+    Model model;
+    Layer* layer = model.NewLayer(0);
+    Contour* region = model.AddLoopRegion(layer, Square(0, 0, 10), true, 5);
+    GR_VectorStroke const* stroke = region->start.stroke;
+
+    // The caller's flattened points stand in for the stroke's own path.
+    GR_Delaunay::StrokePointMap points;
+    points[stroke] = {{0, 0}, {0, 20}, {20, 20}, {20, 0}, {0, 0}};
+    GR_Delaunay::Settings settings;
+    settings.maxArea = -1;
+    GR_Delaunay::Triangulation t;
+    GR_Delaunay::compute(C(region), t, settings, &points);
+    EXPECT_NEAR(TotalArea(t.points, Tris(t)), 400.0, 1e-9);
+    // A stroke missing from the map contributes nothing.
+    GR_Delaunay::StrokePointMap none;
+    GR_Delaunay::compute(C(region), t, settings, &none);
+    EXPECT_TRUE(t.triangles.empty());
+    EXPECT_EQ(none.count(stroke), 1u);
+
+    // A curved stroke is flattened, and its points snapped to the grid.
+    GR_BezierPath2d curve;
+    curve.Append(GR_Point2d(0, 0), true);
+    curve.Append(GR_Point2d(5, -5), false);
+    curve.Append(GR_Point2d(10, 0), true);
+    curve.Append(GR_Point2d(10, 10), true);
+    curve.Append(GR_Point2d(0, 10), true);
+    curve.Append(GR_Point2d(0, 0), true);
+    F(stroke)->path = curve;
+    GR_Delaunay::compute(C(region), t, settings, nullptr);
+    EXPECT_GT(t.points.size(), 5u);
+    for (GR_Point2d const& p : t.points)
+        EXPECT_EQ(p.x * 1024, std::round(p.x * 1024));
+    // The square plus most of the bulge below it: the chords cut a little off the curve's 25 x 2/3.
+    double const area = TotalArea(t.points, Tris(t));
+    EXPECT_GT(area, 110.0);
+    EXPECT_LE(area, 100.0 + 25.0 * 2.0 / 3.0);
 }

@@ -1,8 +1,10 @@
 #include "GR_Triangulate.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 
 // One kernel, one triangulation type, one mesher: every template below is instantiated once, which keeps
 // this file's compile time and code size in check.
@@ -177,12 +179,38 @@ void GR_TriangulateIO::Clear()
     edges.clear();
 }
 
+namespace
+{
+
+bool Run(Switches const& switches, GR_TriangulateIO const& in, GR_TriangulateIO& out);
+
+} // namespace
+
 bool GR_Triangulate(std::string const& switchText, GR_TriangulateIO const& in, GR_TriangulateIO& out)
 {
     out.Clear();
     Switches switches;
-    if (!ParseSwitches(switchText, switches))
+    // Indices are ints: a larger input cannot be described, let alone triangulated.
+    if (!ParseSwitches(switchText, switches) || in.points.size() >= std::size_t(INT_MAX / 2))
         return false;
+    try
+    {
+        if (Run(switches, in, out))
+            return true;
+    }
+    catch (std::exception const&)
+    {
+        // The library reports violated preconditions (input it cannot handle) by throwing.
+    }
+    out.Clear();
+    return false;
+}
+
+namespace
+{
+
+bool Run(Switches const& switches, GR_TriangulateIO const& in, GR_TriangulateIO& out)
+{
     int const pointCount = int(in.points.size());
     for (GR_Point2d const& p : in.points)
         if (!IsFinite(p))
@@ -304,3 +332,5 @@ bool GR_Triangulate(std::string const& switchText, GR_TriangulateIO const& in, G
     }
     return true;
 }
+
+} // namespace
