@@ -125,6 +125,7 @@ unsigned int BM_CacheableBitmapBuffer::WriteFile(UT_String& path)
             // The bytes after the pixels (annotations) follow the image.
             std::size_t const pixels = static_cast<std::size_t>(m_layout.stride) * m_layout.height;
             out.Write(m_data + pixels, m_byteCount - pixels);
+            BM_TgaWriter::WriteFooter(out);
         }
         else
             out.Write(m_data, m_byteCount);

@@ -6,8 +6,8 @@
 // Two ways of writing them out:
 // - raw: the bytes as they are, in a file with the extension "rdc" (reduced copies, masks, work maps);
 // - image: the pixels as an uncompressed TGA image, followed by the bytes that lie after the pixels (the
-//   bitmap's annotations). A project bitmap is kept this way, so that its cache file is at once the "tga"
-//   file that a save copies into the project and that a later load reads as an image.
+//   bitmap's annotations) and the format's footer. A project bitmap is kept this way, so that its cache file
+//   is at once the "tga" file that a save copies into the project and that a later load reads as an image.
 // Either way a buffer that went out and came back holds exactly the bytes it held before; the padding at
 // the end of each row, which the image form does not carry, comes back as zero, as pixel maps keep it.
 

@@ -126,6 +126,7 @@ bool BM_System::SaveTGAForHarvel(PL_FileSpec const& file, BM_Bitmap const& bitma
             out, w, h, 32,
             [&](unsigned y, unsigned char* stored)
             { std::copy_n(data + static_cast<std::size_t>(y) * pixels.GetStride(), 4u * w, stored); });
+        BM_TgaWriter::WriteFooter(out);
         out.Flush();
         out.Close();
         return true;

@@ -234,18 +234,29 @@ BM_Bitmap* BM_SystemQt::DecodeQt(QIODevice& device, std::string const& extension
                                  bool persistent)
 {
     RaiseQtAllocationLimit();
-    QImageReader reader(&device, QByteArray::fromStdString(extension));
-    QSize const announced = reader.size();
-    // The size in the header is checked before anything is decoded; some formats tell it only after.
-    if (announced.isValid())
+    // The extension names the reader first; a file whose content is of another format than its name says
+    // is read again by content.
+    QImage image;
+    for (bool byContent : {false, true})
     {
-        QImage::Format const format = reader.imageFormat();
-        bool const alpha = format != QImage::Format_Invalid &&
-                           QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
-        CheckSize(static_cast<unsigned>(announced.width()), static_cast<unsigned>(announced.height()),
-                  TargetDepth(depth, alpha));
+        if (byContent && !device.seek(0))
+            break;
+        QImageReader reader(&device, byContent ? QByteArray() : QByteArray::fromStdString(extension));
+        reader.setDecideFormatFromContent(byContent);
+        QSize const announced = reader.size();
+        // The size in the header is checked before anything is decoded; some formats tell it only after.
+        if (announced.isValid())
+        {
+            QImage::Format const format = reader.imageFormat();
+            bool const alpha = format != QImage::Format_Invalid &&
+                               QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+            CheckSize(static_cast<unsigned>(announced.width()), static_cast<unsigned>(announced.height()),
+                      TargetDepth(depth, alpha));
+        }
+        image = reader.read();
+        if (!image.isNull())
+            break;
     }
-    QImage const image = reader.read();
     if (image.isNull())
         return nullptr;
     unsigned const target = TargetDepth(depth, image.hasAlphaChannel());
@@ -364,6 +375,7 @@ bool BM_SystemQt::Store(BM_Bitmap const& bitmap, unsigned int, BM_StoredBitmap& 
                 memory, w, h, 32,
                 [&](unsigned y, unsigned char* row)
                 { std::memcpy(row, data + static_cast<std::size_t>(y) * pixels.GetStride(), 4u * w); });
+            BM_TgaWriter::WriteFooter(memory);
             encoded = QByteArray(reinterpret_cast<char const*>(memory.GetBuffer()), memory.GetLength());
         }
         else

@@ -279,3 +279,11 @@ void BM_TgaWriter::Write(DB_Stream& stream, unsigned int width, unsigned int hei
         stream.Write(stored.data(), static_cast<unsigned long>(stored.size()));
     }
 }
+
+void BM_TgaWriter::WriteFooter(DB_Stream& stream)
+{
+    // No extension area, no developer area, then the signature with its full stop and zero byte.
+    static char const footer[26] = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                                    'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', '\0'};
+    stream.Write(footer, sizeof(footer));
+}

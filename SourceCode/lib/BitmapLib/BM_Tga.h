@@ -1,8 +1,8 @@
 #pragma once
 // Our own reader and writer of TGA images. The writer makes what the program keeps as project bitmaps and
 // image-form cache files: uncompressed true colour (24 or 32 bits, 8 bits of alpha) or grey (8 bits), bottom
-// row first. The reader takes the common kinds: colour-mapped, true-colour and grey images, uncompressed or
-// run-length coded, 8 to 32 bits, either origin.
+// row first, ended by the second edition's footer. The reader takes the common kinds: colour-mapped,
+// true-colour and grey images, uncompressed or run-length coded, 8 to 32 bits, either origin.
 //
 // Every count read from the bytes is bounded: the header is checked before anything is decoded, the pixel
 // bytes of an uncompressed image must all be present before any is read, colour-map indexes are checked, and
@@ -67,4 +67,7 @@ namespace BM_TgaWriter
 // green, red (and alpha). Throws DB_Exception when the stream cannot take the bytes.
 void Write(DB_Stream& stream, unsigned int width, unsigned int height, unsigned int bits,
            std::function<void(unsigned int y, unsigned char* stored)> const& row);
+// The 26-byte footer that marks a file of the format's second edition (no extension or developer area), which
+// some readers insist on. It ends the file; anything written between the pixels and it is left to the writer.
+void WriteFooter(DB_Stream& stream);
 } // namespace BM_TgaWriter
