@@ -69,7 +69,7 @@ public:
     {
         calls.push_back({CanvasCall::eGradient, id, colour, false});
     }
-    void AddTextureCanvasObj(VS_CanvasObjId id, BM_Bitmap* bitmap) override
+    void AddTextureCanvasObj(VS_CanvasObjId id, BM_ZVTBitmap* bitmap) override
     {
         calls.push_back({CanvasCall::eTexture, id, bitmap, false});
     }

@@ -6,7 +6,7 @@
 
 #include "VS_CanvasObjId.h"
 
-class BM_Bitmap;
+class BM_ZVTBitmap;
 class CM_Color;
 
 class VS_CanvasObjRegisterIntrf
@@ -17,7 +17,7 @@ public:
 
     virtual ~VS_CanvasObjRegisterIntrf();
     virtual void AddGradientCanvasObj(VS_CanvasObjId id, CM_Color* colour) = 0;
-    virtual void AddTextureCanvasObj(VS_CanvasObjId id, BM_Bitmap* bitmap) = 0;
+    virtual void AddTextureCanvasObj(VS_CanvasObjId id, BM_ZVTBitmap* bitmap) = 0;
     virtual void DestroyAllCanvasObj(VS_CanvasObjId id) = 0;
     virtual void SetTile(VS_CanvasObjId id, bool tile) = 0;
 };
