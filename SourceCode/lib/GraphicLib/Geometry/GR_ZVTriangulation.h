@@ -11,6 +11,7 @@
 // then read GetTriangles(). Crossing points added by Triangulate() are the
 // last GetAddedPointCount() points of the collection.
 
+#include "GR_Delaunay.h"
 #include "GR_Point2d.h"
 #include "GR_Segment2d.h"
 #include "GR_TriangulationPointCollection.h"
@@ -43,12 +44,9 @@ struct GR_ZVTriangulationSegmentComp
 class GR_ZVTriangulation
 {
 public:
-    // Three vertex indices into the point collection.
-    struct Triangle
-    {
-        int32_t m_vertex[3] = {-1, -1, -1};
-        int32_t operator[](int i) const { return m_vertex[i]; }
-    };
+    // Three vertex indices into the point collection: the same record as the
+    // Delaunay triangulation's, so a renderer handles both results alike.
+    using Triangle = GR_Delaunay::Triangle;
 
     // Told the outline of every monotone polygon before it is cut into
     // triangles. Not owned by the triangulator.

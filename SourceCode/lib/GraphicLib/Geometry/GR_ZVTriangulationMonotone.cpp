@@ -5,11 +5,7 @@
 
 void GR_ZVTriangulation::EmitTriangle(int32_t a, int32_t b, int32_t c)
 {
-    Triangle triangle;
-    triangle.m_vertex[0] = a;
-    triangle.m_vertex[1] = b;
-    triangle.m_vertex[2] = c;
-    m_triangles.push_back(triangle);
+    m_triangles.emplace_back(a, b, c);
 }
 
 void GR_ZVTriangulation::TriangulateAndReleasePolygon(MonotonePolygon* polygon)
