@@ -397,3 +397,46 @@ TEST(GR_DelaunayTest, ContourPointsComeFromTheCallersStrokesOrAreFlattened)
     EXPECT_GT(area, 110.0);
     EXPECT_LE(area, 100.0 + 25.0 * 2.0 / 3.0);
 }
+
+TEST(GR_DelaunayTest, StrokeBoundingTheContourTwiceOpensAHole)
+{
+    using namespace VectorModelFixture;
+    // A painted square whose boundary runs out along a bridge to an inner square and back: the bridge bounds
+    // the region on both sides, and the inner square's unpainted inside must become a hole.
+    Model model;
+    Layer* layer = model.NewLayer(0);
+    Stroke* outer = model.NewStroke(layer, {{0, 0}, {0, 30}, {30, 30}, {30, 0}, {0, 0}});
+    Stroke* bridge = model.NewStroke(layer, {{0, 0}, {10, 10}});
+    Stroke* inner = model.NewStroke(layer, {{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}});
+    model.Link(layer);
+    Contour* region = model.NewContour(layer, false);
+    region->painted = true;
+    region->start = GR_StrokeEnd(S(outer), GR_StrokeEnd::End);
+    region->polygon = {{0, 0}, {0, 30}, {30, 30}, {30, 0}};
+    Contour* outline = model.NewContour(layer, true);
+    outline->start = GR_StrokeEnd(S(outer), GR_StrokeEnd::Start);
+    Contour* hole = model.NewContour(layer, false);
+    hole->start = GR_StrokeEnd(S(inner), GR_StrokeEnd::End);
+    hole->polygon = {{10, 10}, {10, 20}, {20, 20}, {20, 10}};
+    model.contourOf[GR_StrokeEnd(S(outer), GR_StrokeEnd::End)] = region;
+    model.contourOf[GR_StrokeEnd(S(outer), GR_StrokeEnd::Start)] = outline;
+    model.contourOf[GR_StrokeEnd(S(bridge), GR_StrokeEnd::End)] = region;
+    model.contourOf[GR_StrokeEnd(S(bridge), GR_StrokeEnd::Start)] = region;
+    model.contourOf[GR_StrokeEnd(S(inner), GR_StrokeEnd::Start)] = region;
+    model.contourOf[GR_StrokeEnd(S(inner), GR_StrokeEnd::End)] = hole;
+
+    GR_BezierPath2d path;
+    EXPECT_TRUE(Wrapper::getBezierPathFromContour(C(region), path, nullptr));
+    EXPECT_FALSE(Wrapper::getBezierPathFromContour(C(hole), path, nullptr));
+
+    Wrapper const input(C(region), nullptr);
+    ASSERT_EQ(input.GetHoles().size(), 1u);
+    GR_Point2d const h = input.GetHoles()[0];
+    EXPECT_TRUE(h.x > 10 && h.x < 20 && h.y > 10 && h.y < 20) << h.x << "," << h.y;
+
+    GR_Delaunay::Settings settings;
+    settings.maxArea = -1;
+    GR_Delaunay::Triangulation t;
+    GR_Delaunay::compute(C(region), t, settings, nullptr);
+    EXPECT_NEAR(TotalArea(t.points, Tris(t)), 900.0 - 100.0, 1e-9);
+}

@@ -228,9 +228,11 @@ public:
                     n < 2 ? from : (e.extremity == GR_StrokeEnd::Start ? p.GetPoint(1) : p.GetPoint(n - 2));
                 return std::atan2(to.y - from.y, to.x - from.x);
             };
+            // Turning right from an arriving end leads to the end leaving next counter-clockwise, so that a
+            // walk keeps the region on its right, as the contours' boundary walks here do.
             std::stable_sort(ends.begin(), ends.end(),
                              [&](GR_StrokeEnd const& a, GR_StrokeEnd const& b)
-                             { return leaving(a) > leaving(b); });
+                             { return leaving(a) < leaving(b); });
             for (std::size_t i = 0; i < ends.size(); ++i)
             {
                 rightTurn[ends[i]] = ends[(i + 1) % ends.size()];
