@@ -299,8 +299,8 @@ TEST(GR_Segment2dTest, DirectionsSortByAngleAndSkipAlignedOnes)
                                                 Intersection::SecondForward, Intersection::FirstBackward};
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(first.slots[i].direction, expected[i]) << i;
-        EXPECT_FALSE(first.slots[i].aligned) << i;
+        EXPECT_EQ(first.directionSlots[i].direction, expected[i]) << i;
+        EXPECT_FALSE(first.directionSlots[i].aligned) << i;
     }
     EXPECT_EQ(first.GetNextNonAlignedDirection(Intersection::FirstBackward), Intersection::SecondBackward);
     EXPECT_EQ(first.GetVector(static_cast<Intersection::Direction>(9)), first.first.backward);
