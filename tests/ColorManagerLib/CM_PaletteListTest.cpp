@@ -5,6 +5,7 @@
 #include "ColorTestSupport.h"
 #include "DB_Exception.h"
 #include "DB_FileIO.h"
+#include "DB_StoreTemplates.h"
 #include "PL_FileSpec.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
@@ -282,6 +283,29 @@ TEST(CM_PaletteList, TakenPalettesGoBackWhereTheyWere)
     EXPECT_EQ(p.list.GetCurrentPalette(), 1);
     // The scenes forgot their choice with the palette: they show its current style again.
     EXPECT_EQ(ValueIn(p.list, kSceneB, CM_ColorId_t(500)), kRed);
+}
+
+TEST(CM_PaletteList, ARestoredPaletteTakesThePlaceOfTheOneWithItsId)
+{
+    TwoStyleProject p;
+    // The state to restore: a copy with the same ids, in which the face is green by day.
+    CM_Palette* before = nullptr;
+    DB_CopyObject<CM_Palette>(p.skin, before, &p.list, AS_DopeSheetId());
+    ASSERT_NE(before, nullptr);
+    Paint(*dynamic_cast<CM_Color*>(before->GetColorAt(0)), before->GetStyleFromNdx(0), kGreen);
+
+    std::unique_ptr<CM_Palette> replaced(p.list.ReplacePalette(before));
+    EXPECT_EQ(replaced.get(), p.skin);
+    EXPECT_EQ(p.list.GetPalette(0u), before);
+    EXPECT_EQ(ValueIn(p.list, kSceneA, CM_ColorId_t(500)), kGreen);
+    EXPECT_EQ(ValueIn(p.list, kSceneB, CM_ColorId_t(500)), kBlue) << "scene B still shows the night";
+    EXPECT_EQ(p.list.GetScenes(), (std::list<AS_DopeSheetId>{kSceneA, kSceneB}));
+
+    // A replacement without its palette in the list is appended.
+    auto* stranger = new CM_Palette(UT_String("Stranger"), UT_String("S"));
+    EXPECT_EQ(p.list.ReplacePalette(stranger), nullptr);
+    EXPECT_EQ(p.list.GetPaletteIndex(stranger->GetId()), 2);
+    EXPECT_EQ(p.list.ReplacePalette(nullptr), nullptr);
 }
 
 TEST(CM_PaletteList, CopiesAreIndependentPalettes)

@@ -82,6 +82,7 @@ CM_Color& CM_Color::operator=(CM_Color const& other)
         m_type = other.m_type;
         m_nextMarkerId = other.m_nextMarkerId;
         m_corrections = other.m_corrections;
+        RefreshCanvasObj();
     }
     return *this;
 }

@@ -314,6 +314,31 @@ CM_Palette* CM_PaletteList::TakePalette(CM_ColorId_t const& id)
     return palette;
 }
 
+CM_Palette* CM_PaletteList::ReplacePalette(CM_Palette* replacement)
+{
+    if (!replacement)
+        return nullptr;
+    std::unique_ptr<CM_Palette> owned(replacement);
+    owned->SetPaletteList(this);
+    int const index = GetPaletteIndex(owned->GetId());
+    if (index < 0)
+    {
+        AppendPalette(std::move(owned), false);
+        return nullptr;
+    }
+    std::unique_ptr<CM_Palette>& slot = m_palettes[static_cast<std::size_t>(index)];
+    std::swap(slot, owned);
+    for (auto& [scene, styles] : m_sceneStyles)
+    {
+        auto const found = styles.find(replacement->GetId());
+        if (found == styles.end() || replacement->GetStyleNdx(found->second) < 0)
+            styles[replacement->GetId()] = replacement->GetCurrentStyleId();
+    }
+    m_modified = true;
+    owned->SetPaletteList(nullptr);
+    return owned.release();
+}
+
 void CM_PaletteList::RemovePaletteClone(CM_Palette* palette, CM_StyleId const& style)
 {
     if (!palette || GetPaletteIndex(palette->GetId()) < 0 || !palette->RemoveStyle(style))
@@ -379,6 +404,14 @@ void CM_PaletteList::RemoveScene(AS_DopeSheetId const& scene)
 {
     if (m_sceneStyles.erase(scene))
         m_modified = true;
+}
+
+std::list<AS_DopeSheetId> CM_PaletteList::GetScenes() const
+{
+    std::list<AS_DopeSheetId> scenes;
+    for (auto const& entry : m_sceneStyles)
+        scenes.push_back(entry.first);
+    return scenes;
 }
 
 void CM_PaletteList::CheckIntegrity(std::list<AS_DopeSheetId> const& scenes)

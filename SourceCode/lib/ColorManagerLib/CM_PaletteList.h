@@ -86,6 +86,11 @@ public:
     int RemovePalette(CM_ColorId_t const& id);
     // Removes the palette and hands it to the caller, who owns it; no notification. Null when absent.
     CM_Palette* TakePalette(CM_ColorId_t const& id);
+    // Puts replacement (owned from then on) in the place of the palette with the same id and hands that one
+    // to the caller, who owns it; the scenes keep the styles they show where the replacement has them, and
+    // show its current style otherwise. Without such a palette the replacement is appended and null answered.
+    // No notification: for commands that restore a palette as it was.
+    CM_Palette* ReplacePalette(CM_Palette* replacement);
     // Removes a style from a palette of the list (never its last style); scenes that showed it show the
     // palette's current style from then on.
     void RemovePaletteClone(CM_Palette* palette, CM_StyleId const& style);
@@ -105,6 +110,8 @@ public:
     // Gives a scene that has no styles yet every palette in its current style.
     void AddNewScene(AS_DopeSheetId const& scene);
     void RemoveScene(AS_DopeSheetId const& scene);
+    // The scenes that have styles recorded, in id order.
+    std::list<AS_DopeSheetId> GetScenes() const;
     // Adds the scenes of the list that have no styles yet, completes every scene with the palettes it does
     // not know (in their current style), forgets entries of palettes that are gone and repairs entries naming
     // a style the palette no longer has.
