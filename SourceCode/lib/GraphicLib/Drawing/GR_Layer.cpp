@@ -1,0 +1,362 @@
+#include "GR_Layer.h"
+
+#include "CPersistentStore.h"
+#include "GR_Joint.h"
+#include "GR_SharedPath.h"
+#include "GR_StreamChecks.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorStroke.h"
+#include "VS_CanvasObjRegisterIntrf.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+GR_Layer::TopologyBuilder g_topologyBuilder = nullptr;
+
+// Smallest stored stroke: a path reference (marker and index), a line style (type, colour id, thickness,
+// round flag), two null colours (marker and index each), two flags and four pen numbers.
+constexpr unsigned long long kMinStrokeBytes = (2 + 4) + (4 + 8 + 4) + 2 * (2 + 4) + 2 + 4 * 4;
+} // namespace
+
+// --- component iterator ---
+
+GR_Layer::ComponentConstIterator::ComponentConstIterator(GR_Contour* current, GR_Layer const* layer,
+                                                         bool wholeLayer)
+    : m_current(current), m_layer(layer), m_wholeLayer(wholeLayer)
+{
+}
+
+GR_Contour* GR_Layer::ComponentConstIterator::Increment()
+{
+    if (!m_current)
+    {
+        std::cout << "Error in ComponentConstIterator::Increment" << std::endl;
+        return nullptr;
+    }
+    GR_Contour* next = m_current;
+    do
+    {
+        if (m_wholeLayer)
+            next = m_layer ? m_layer->GetNextContour(next, false) : nullptr;
+        else
+        {
+            auto const& siblings = next->GetSiblings();
+            unsigned int const index = next->m_index + 1;
+            next = index < siblings.size() ? siblings[index].get() : nullptr;
+        }
+    } while (next && !next->IsOutlineContour());
+    m_current = next;
+    return m_current;
+}
+
+// --- layer ---
+
+GR_Layer::GR_Layer(GR_VectorDrawingObj* drawing, LayerType type)
+    : m_drawing(drawing), m_type(type), m_canvasId(VS_CanvasObjIdFriend::GetUniqueId())
+{
+}
+
+GR_Layer::~GR_Layer()
+{
+    ClearTopology();
+    for (GR_VectorStroke* stroke : m_strokes)
+    {
+        stroke->m_layer = nullptr;
+        delete stroke;
+    }
+    m_strokes.clear();
+    if (VS_CanvasObjRegisterIntrf::_instance)
+        VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasId);
+}
+
+bool GR_Layer::HasStroke(GR_VectorStroke const* stroke) const
+{
+    return stroke && stroke->m_layer == this;
+}
+
+GR_VectorStroke* GR_Layer::InsertStroke(GR_StrokeData const& data)
+{
+    return InsertStroke(std::make_unique<GR_VectorStroke>(data));
+}
+
+GR_VectorStroke* GR_Layer::InsertStroke(std::unique_ptr<GR_VectorStroke> stroke)
+{
+    if (!stroke)
+        return nullptr;
+    if (stroke->m_layer)
+        stroke->m_layer->TakeStroke(stroke.get()).release();
+    GR_VectorStroke* added = stroke.release();
+    added->m_layer = this;
+    m_strokes.push_back(added);
+    StrokesChanged();
+    return added;
+}
+
+std::unique_ptr<GR_VectorStroke> GR_Layer::TakeStroke(GR_VectorStroke* stroke)
+{
+    if (!HasStroke(stroke))
+        return nullptr;
+    // Joints and contours still point at the stroke: they go first.
+    StrokesChanged();
+    m_strokes.remove(stroke);
+    stroke->m_layer = nullptr;
+    return std::unique_ptr<GR_VectorStroke>(stroke);
+}
+
+bool GR_Layer::EraseStroke(GR_VectorStroke* stroke)
+{
+    return TakeStroke(stroke) != nullptr;
+}
+
+void GR_Layer::EraseAllStrokes()
+{
+    StrokesChanged();
+    StrokeList strokes;
+    strokes.swap(m_strokes);
+    for (GR_VectorStroke* stroke : strokes)
+    {
+        stroke->m_layer = nullptr;
+        delete stroke;
+    }
+}
+
+GR_Box2d GR_Layer::GetBox() const
+{
+    GR_Box2d box;
+    for (GR_VectorStroke const* stroke : m_strokes)
+        if (!stroke->GetBezierPath().IsEmpty())
+            box.Add(stroke->GetBox());
+    return box;
+}
+
+GR_VectorStroke* GR_Layer::FindStroke(GR_VectorStroke const* stroke) const
+{
+    if (!stroke)
+        return nullptr;
+    GR_BezierPath2d const& path = stroke->GetBezierPath();
+    GR_Point2d const head = stroke->Head();
+    for (GR_VectorStroke* candidate : m_strokes)
+        if (candidate->Head() == head && candidate->GetBezierPath() == path)
+            return candidate;
+    return nullptr;
+}
+
+// --- topology ---
+
+void GR_Layer::SetTopologyBuilder(TopologyBuilder builder)
+{
+    g_topologyBuilder = builder;
+}
+
+GR_Layer::TopologyBuilder GR_Layer::GetTopologyBuilder()
+{
+    return g_topologyBuilder;
+}
+
+void GR_Layer::StrokesChanged()
+{
+    ClearTopology();
+    m_topologyValid = false;
+}
+
+void GR_Layer::UpdateTopology() const
+{
+    if (m_topologyValid)
+        return;
+    // Topology is a cache of the strokes: building it changes nothing a caller of a const query can see.
+    auto* self = const_cast<GR_Layer*>(this);
+    self->ClearTopology();
+    if (g_topologyBuilder)
+        g_topologyBuilder(*self);
+    self->m_topologyValid = true;
+}
+
+void GR_Layer::ClearTopology()
+{
+    for (GR_VectorStroke* stroke : m_strokes)
+        stroke->m_contours[0] = stroke->m_contours[1] = nullptr;
+    std::vector<UT_SharedPtr<GR_Contour>> components;
+    components.swap(m_components);
+    for (UT_SharedPtr<GR_Contour> const& component : components)
+        component->Detach();
+    // Joint destructors unlink the stroke ends.
+    m_joints.clear();
+}
+
+GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
+{
+    m_joints.push_back(std::make_unique<GR_Joint>(position));
+    return m_joints.back().get();
+}
+
+void GR_Layer::AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent)
+{
+    if (!component || (parent && (parent->m_layer != this || parent->IsOutlineContour())))
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
+    component->m_parent = parent;
+    component->m_index = static_cast<unsigned int>(list.size());
+    list.push_back(component);
+    BindContour(*component);
+}
+
+void GR_Layer::AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour)
+{
+    if (!component || !contour || component->m_layer != this || !component->IsOutlineContour())
+        return;
+    contour->m_parent = component;
+    contour->m_index = static_cast<unsigned int>(component->m_children.size());
+    component->m_children.push_back(contour);
+    BindContour(*contour);
+}
+
+void GR_Layer::BindContour(GR_Contour& contour)
+{
+    contour.m_layer = this;
+    std::vector<GR_StrokeAccess> boundary;
+    contour.GetBoundary(boundary);
+    // The region lies on side e of a stroke reached at extremity e.
+    for (GR_StrokeAccess const& access : boundary)
+        if (HasStroke(access.stroke))
+            access.stroke->m_contours[access.extremity & 1] = &contour;
+    contour.ComputeBox();
+}
+
+GR_Contour* GR_Layer::GetContourBegin() const
+{
+    UpdateTopology();
+    return m_components.empty() ? nullptr : m_components.front().get();
+}
+
+GR_Contour* GR_Layer::GetNextContour(GR_Contour* contour, bool skipChildren) const
+{
+    if (!contour || contour->m_layer != this)
+        return nullptr;
+    if (!skipChildren && !contour->m_children.empty())
+        return contour->m_children.front().get();
+    for (GR_Contour const* c = contour; c; c = c->m_parent)
+    {
+        auto const& siblings = c->GetSiblings();
+        if (c->m_index + 1 < siblings.size())
+            return siblings[c->m_index + 1].get();
+    }
+    return nullptr;
+}
+
+int GR_Layer::GetContourCount() const
+{
+    int count = 0;
+    for (GR_Contour* c = GetContourBegin(); c; c = GetNextContour(c, false))
+        ++count;
+    return count;
+}
+
+GR_Layer::ComponentConstIterator GR_Layer::GetComponentBegin() const
+{
+    return ComponentConstIterator(GetContourBegin(), this, true);
+}
+
+GR_Contour* GR_Layer::FindComponent(GR_VectorStroke const* stroke) const
+{
+    if (!HasStroke(stroke))
+        return nullptr;
+    UpdateTopology();
+    for (GR_Contour const* side : stroke->m_contours)
+        if (side)
+            return side->GetParentComponent();
+    return nullptr;
+}
+
+GR_Contour* GR_Layer::FindContour(GR_StrokeAccess const& access) const
+{
+    if (!HasStroke(access.stroke))
+        return nullptr;
+    UpdateTopology();
+    return access.stroke->m_contours[access.extremity & 1];
+}
+
+GR_Contour* GR_Layer::FindContainingContour(GR_Point2d const& point) const
+{
+    UpdateTopology();
+    GR_Box2d const box = GetBox();
+    if (box.IsEmpty() || !box.IsContaining(point))
+        return nullptr;
+    // Down the tree: among the components of one level, the inside contour holding the point; then among the
+    // components nested in it.
+    GR_Contour* found = nullptr;
+    std::vector<UT_SharedPtr<GR_Contour>> const* components = &m_components;
+    while (components)
+    {
+        GR_Contour* deeper = nullptr;
+        for (UT_SharedPtr<GR_Contour> const& component : *components)
+        {
+            for (UT_SharedPtr<GR_Contour> const& inside : component->m_children)
+                if (inside->m_box.IsContaining(point) && inside->IsContaining(point, GR_Constants::EvenOdd))
+                {
+                    deeper = inside.get();
+                    break;
+                }
+            if (deeper)
+                break;
+        }
+        if (!deeper)
+            break;
+        found = deeper;
+        components = &deeper->m_children;
+    }
+    return found;
+}
+
+// --- stream form ---
+
+void GR_Layer::Store(CPersistentStore& store) const
+{
+    store << static_cast<short>(m_type) << static_cast<unsigned int>(m_strokes.size());
+    GR_StrokeData attributes;
+    for (GR_VectorStroke const* stroke : m_strokes)
+    {
+        GR_SharedPath const* path = stroke->GetSharedPath().get();
+        if (GR_BeginStoreShared(store, path))
+        {
+            path->Store(store);
+            GR_EndStoreShared(store, path);
+        }
+        stroke->CopyAttributes(attributes);
+        attributes.StoreAttributes(store);
+    }
+}
+
+void GR_Layer::Load(CPersistentStore& store)
+{
+    short type = 0;
+    store >> type;
+    unsigned int const count = GR_ReadCount(store, kMinStrokeBytes);
+    std::vector<std::unique_ptr<GR_VectorStroke>> strokes;
+    strokes.reserve(count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        CPersistentObjBase* existing = nullptr;
+        UT_SharedPtr<GR_SharedPath> path;
+        if (GR_BeginLoadShared(store, existing))
+        {
+            path = new GR_SharedPath();
+            path->Load(store);
+            GR_EndLoadShared(store, path.get());
+        }
+        else
+        {
+            path = dynamic_cast<GR_SharedPath*>(existing);
+            if (!path)
+                GR_ThrowUnexpectedData(store);
+        }
+        GR_StrokeData attributes;
+        attributes.LoadAttributes(store);
+        strokes.push_back(std::make_unique<GR_VectorStroke>(path, attributes));
+    }
+    EraseAllStrokes();
+    m_type = static_cast<LayerType>(type);
+    for (std::unique_ptr<GR_VectorStroke>& stroke : strokes)
+        InsertStroke(std::move(stroke));
+}

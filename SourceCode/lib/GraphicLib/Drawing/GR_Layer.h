@@ -1,0 +1,170 @@
+#pragma once
+// A layer of a vector drawing: an ordered list of strokes (which it owns) and their topology: the joints
+// where stroke ends meet and the tree of components and contours (see GR_Contour). The topology is derived
+// data: any change to the strokes drops it, and the first query that needs it rebuilds it through the
+// topology builder that the drawing model's engine installs; without a builder a layer has no joints and no
+// contours.
+//
+// Stream form: the layer type (int16), the number of strokes (uint32) and each stroke as its path data
+// (shared: the 16-bit 1 and the path the first time, the 16-bit 0 and an index afterwards) followed by its
+// attributes (GR_StrokeData::StoreAttributes).
+
+#include "GR_Box2d.h"
+#include "GR_Constants.h"
+#include "GR_Contour.h"
+#include "GR_StrokeAccess.h"
+#include "UT_SharedPtr.h"
+#include "VS_CanvasObjId.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+class CPersistentStore;
+class GR_Joint;
+class GR_LayerNode;
+class GR_StrokeData;
+class GR_VectorDrawingObj;
+class GR_VectorStroke;
+
+class GR_Layer
+{
+public:
+    // What made the layer, as the tools and importers mark it.
+    enum LayerType : short
+    {
+        eGenericLayer = 0, // cutting, mixed or unknown
+        ePaintLayer = 1,   // copy of the outline a paint fill made
+        eBrushLayer = 2,
+        ePencilLayer = 3,
+        eRectangleLayer = 4,
+        eEllipseLayer = 5,
+        ePolylineLayer = 6,
+        eStrokeToolLayer = 7,
+        eCloseGapLayer = 8,
+        eCenterLineLayer = 9,
+        eLineLayer = 10,
+        eSwfImportLayer = 100,
+        eVectorizerLayer = 102
+    };
+
+    using StrokeList = std::list<GR_VectorStroke*>;
+    using TopologyBuilder = void (*)(GR_Layer& layer);
+
+    // Walks components: either the components nested directly in one contour (GR_Contour::
+    // GetChildrenComponentBegin) or every component of the layer in depth-first order (GetComponentBegin).
+    class ComponentConstIterator
+    {
+    public:
+        ComponentConstIterator() = default;
+        ComponentConstIterator(GR_Contour* current, GR_Layer const* layer, bool wholeLayer);
+
+        // Null at the end.
+        GR_Contour* GetContour() const { return m_current; }
+        GR_Contour* operator*() const { return m_current; }
+        GR_Contour* operator->() const { return m_current; }
+        GR_Layer const* GetLayer() const { return m_layer; }
+        // The next outline contour, skipping the contours that are not; past the end it prints
+        // "Error in ComponentConstIterator::Increment" on standard output and stays at the end.
+        GR_Contour* Increment();
+
+        bool operator==(ComponentConstIterator const& other) const { return m_current == other.m_current; }
+        bool operator!=(ComponentConstIterator const& other) const { return m_current != other.m_current; }
+
+    private:
+        GR_Contour* m_current = nullptr;
+        GR_Layer const* m_layer = nullptr;
+        bool m_wholeLayer = false;
+    };
+
+    GR_Layer(GR_VectorDrawingObj* drawing, LayerType type);
+    GR_Layer(GR_Layer const&) = delete;
+    GR_Layer& operator=(GR_Layer const&) = delete;
+    // Deletes the strokes and drops the canvas objects recorded under the layer's id.
+    ~GR_Layer();
+
+    GR_VectorDrawingObj* GetDrawing() const { return m_drawing; }
+    void SetDrawing(GR_VectorDrawingObj* drawing) { m_drawing = drawing; }
+    GR_LayerNode* GetNode() const { return m_node; }
+    LayerType GetLayerType() const { return m_type; }
+    void SetLayerType(LayerType type) { m_type = type; }
+    // The id under which the renderer records the layer's drawables.
+    VS_CanvasObjId GetCanvasObjId() const { return m_canvasId; }
+
+    // Strokes, first to last.
+    StrokeList const& GetStrokes() const { return m_strokes; }
+    StrokeList::const_iterator StrokeBegin() const { return m_strokes.begin(); }
+    StrokeList::const_iterator StrokeEnd() const { return m_strokes.end(); }
+    std::size_t GetStrokeCount() const { return m_strokes.size(); }
+    bool HasStroke(GR_VectorStroke const* stroke) const;
+    // A new last stroke made from a copy of the record.
+    GR_VectorStroke* InsertStroke(GR_StrokeData const& data);
+    // Takes the stroke (out of the layer it was in) as the new last stroke.
+    GR_VectorStroke* InsertStroke(std::unique_ptr<GR_VectorStroke> stroke);
+    // Takes the stroke out of the layer and hands it over; null when the layer does not hold it.
+    std::unique_ptr<GR_VectorStroke> TakeStroke(GR_VectorStroke* stroke);
+    // Takes the stroke out and deletes it; false when the layer does not hold it.
+    bool EraseStroke(GR_VectorStroke* stroke);
+    void EraseAllStrokes();
+    // The union of the strokes' boxes; empty for a layer without strokes.
+    GR_Box2d GetBox() const;
+    // The layer's stroke whose path equals the given stroke's path; null when none does.
+    GR_VectorStroke* FindStroke(GR_VectorStroke const* stroke) const;
+
+    // Topology queries; each builds the topology first when it was dropped.
+    void UpdateTopology() const;
+    bool IsTopologyValid() const { return m_topologyValid; }
+    // The first contour depth first; null when there is none.
+    GR_Contour* GetContourBegin() const;
+    GR_Contour* GetContourEnd() const { return nullptr; }
+    // The next contour depth first: into the contour's children unless skipChildren, else its next sibling
+    // or the next sibling of the nearest ancestor that has one.
+    GR_Contour* GetNextContour(GR_Contour* contour, bool skipChildren) const;
+    int GetContourCount() const;
+    ComponentConstIterator GetComponentBegin() const;
+    ComponentConstIterator GetComponentEnd() const { return ComponentConstIterator(nullptr, this, true); }
+    // The component bounded by the stroke; null when the stroke is not in this layer.
+    GR_Contour* FindComponent(GR_VectorStroke const* stroke) const;
+    // The contour on the side of the stroke that the access's extremity selects; null when the stroke is not
+    // in this layer.
+    GR_Contour* FindContour(GR_StrokeAccess const& access) const;
+    // The innermost inside contour containing the point; null outside the layer's box or every contour.
+    GR_Contour* FindContainingContour(GR_Point2d const& point) const;
+    std::vector<std::unique_ptr<GR_Joint>> const& GetJoints() const { return m_joints; }
+
+    // Topology building, for the engine installed with SetTopologyBuilder (and for tests).
+    static void SetTopologyBuilder(TopologyBuilder builder);
+    static TopologyBuilder GetTopologyBuilder();
+    // Drops joints and contours; contours still held elsewhere are detached from the layer.
+    void ClearTopology();
+    GR_Joint* CreateJoint(GR_Point2d const& position);
+    // Adds a component at the top of the layer (parent null) or nested in an inside contour of this layer.
+    void AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent);
+    // Adds an inside contour to a component of this layer.
+    void AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour);
+    // Marks the topology as built, so that queries use it as it is.
+    void SetTopologyValid() { m_topologyValid = true; }
+
+    void Store(CPersistentStore& store) const;
+    // Replaces the strokes; on damaged data throws the persistence layer's exception.
+    void Load(CPersistentStore& store);
+
+private:
+    friend class GR_LayerNode;
+    friend class GR_VectorStroke;
+    friend class GR_Contour;
+
+    // Drops the topology after a change of the strokes.
+    void StrokesChanged();
+    void BindContour(GR_Contour& contour);
+    std::vector<UT_SharedPtr<GR_Contour>> const& GetComponents() const { return m_components; }
+
+    GR_VectorDrawingObj* m_drawing;
+    GR_LayerNode* m_node = nullptr;
+    LayerType m_type;
+    VS_CanvasObjId m_canvasId;
+    StrokeList m_strokes;
+    std::vector<std::unique_ptr<GR_Joint>> m_joints;
+    std::vector<UT_SharedPtr<GR_Contour>> m_components;
+    bool m_topologyValid = false;
+};

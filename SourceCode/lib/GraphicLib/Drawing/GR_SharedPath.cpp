@@ -1,0 +1,98 @@
+#include "GR_SharedPath.h"
+
+#include "CPersistentStore.h"
+#include "GR_StreamChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// Point indices of a path are 16-bit numbers.
+constexpr unsigned int kMaxPoints = std::numeric_limits<std::uint16_t>::max();
+constexpr unsigned long long kPointBytes = 2 * 4;
+constexpr unsigned long long kIndexBytes = 2;
+// Pieces are Bezier curves of degree 1 to 3.
+constexpr unsigned int kMaxDegree = 3;
+} // namespace
+
+GR_SharedPath::~GR_SharedPath() = default;
+
+void GR_SharedPath::AddStroke(GR_VectorStroke* stroke)
+{
+    if (stroke && std::find(m_strokes.begin(), m_strokes.end(), stroke) == m_strokes.end())
+        m_strokes.push_back(stroke);
+}
+
+void GR_SharedPath::RemoveStroke(GR_VectorStroke* stroke)
+{
+    std::erase(m_strokes, stroke);
+}
+
+void GR_SharedPath::Store(CPersistentStore& store) const
+{
+    GR_StorePath(store, m_path);
+}
+
+void GR_SharedPath::Load(CPersistentStore& store)
+{
+    GR_LoadPath(store, m_path);
+}
+
+void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path)
+{
+    unsigned int const n = path.GetNumPoints();
+    store << n;
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        GR_BezierPath2d::Point const& p = path.GetStoredPoint(i);
+        store << p.x << p.y;
+    }
+    // The explicit index list whatever the path's inner form, so that equal paths give equal bytes.
+    int const k = n == 0 ? 0 : path.GetNumPointsOnCurve();
+    store << static_cast<unsigned int>(k);
+    for (int i = 0; i < k; ++i)
+        store << static_cast<unsigned short>(path.GetOnCurveIndex(i));
+}
+
+void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
+{
+    unsigned int const n = GR_ReadCount(store, kPointBytes);
+    if (n > kMaxPoints)
+        GR_ThrowUnexpectedData(store);
+    std::vector<GR_Point2d> points(n);
+    for (GR_Point2d& p : points)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        store >> x >> y;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            GR_ThrowUnexpectedData(store);
+        p = GR_Point2d(x, y);
+    }
+    unsigned int const k = GR_ReadCount(store, kIndexBytes);
+    if (k > n || (n > 0 && k == 0))
+        GR_ThrowUnexpectedData(store);
+    std::vector<bool> onCurve(n, false);
+    unsigned int previous = 0;
+    for (unsigned int i = 0; i < k; ++i)
+    {
+        unsigned short index = 0;
+        store >> index;
+        bool const valid = i == 0 ? index == 0 : index > previous && index - previous <= kMaxDegree;
+        if (!valid || index >= n)
+            GR_ThrowUnexpectedData(store);
+        onCurve[index] = true;
+        previous = index;
+    }
+    if (n > 0 && previous != n - 1)
+        GR_ThrowUnexpectedData(store);
+
+    GR_BezierPath2d loaded;
+    for (unsigned int i = 0; i < n; ++i)
+        loaded.Append(points[i], onCurve[i]);
+    loaded.OptimizeMemory();
+    path = std::move(loaded);
+}

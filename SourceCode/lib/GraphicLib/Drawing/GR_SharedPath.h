@@ -1,0 +1,49 @@
+#pragma once
+// The path data of strokes. Strokes of different layers may stand on the same path (a paint layer's copy of
+// the outline it fills, for instance): they then share one GR_SharedPath, which knows them in the order they
+// joined it. A drawing writes a shared path once and refers to it afterwards.
+//
+// Stream form of a path: the number of points (uint32, at most 65535), each point as two floats (x, y), the
+// number of on-curve points (uint32) and each on-curve point's index (uint16). Read back, the first and the
+// last point must be on the curve, the indices must increase by 1 to 3 (pieces of degree 1 to 3) and every
+// coordinate must be finite; anything else is damaged data.
+
+#include "CPersistentObjBase.h"
+#include "GR_BezierPath2d.h"
+#include "UT_ShareBase.h"
+
+#include <vector>
+
+class CPersistentStore;
+class GR_VectorStroke;
+
+class GR_SharedPath : public CPersistentObjBase, public UT_ShareBase
+{
+public:
+    GR_SharedPath() = default;
+    explicit GR_SharedPath(GR_BezierPath2d const& path) : m_path(path) {}
+    GR_SharedPath(GR_SharedPath const&) = delete;
+    GR_SharedPath& operator=(GR_SharedPath const&) = delete;
+    ~GR_SharedPath() override;
+
+    GR_BezierPath2d const& GetPath() const { return m_path; }
+    // Changes the path of every stroke that shares it.
+    GR_BezierPath2d& GetPath() { return m_path; }
+
+    // The strokes standing on this path, in the order they joined it.
+    std::vector<GR_VectorStroke*> const& GetSharingStrokes() const { return m_strokes; }
+    void AddStroke(GR_VectorStroke* stroke);
+    void RemoveStroke(GR_VectorStroke* stroke);
+
+    // The path alone; sharing is the caller's business.
+    void Store(CPersistentStore& store) const override;
+    void Load(CPersistentStore& store) override;
+
+private:
+    GR_BezierPath2d m_path;
+    std::vector<GR_VectorStroke*> m_strokes;
+};
+
+void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path);
+// Replaces path; on damaged data throws the persistence layer's exception and leaves path as it was.
+void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path);

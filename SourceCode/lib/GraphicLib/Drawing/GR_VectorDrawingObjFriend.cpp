@@ -1,0 +1,65 @@
+#include "GR_VectorDrawingObjFriend.h"
+
+#include "CM_ColorId.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
+#include "GR_LayerNode.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+
+namespace
+{
+bool SameFill(GR_Color const* a, GR_Color const* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return *a == *b;
+}
+
+bool NamesColor(GR_Color const* colour)
+{
+    return !colour || colour->GetColorID() != CM_ColorId_t(CM_BuiltInColorId::kNoColor);
+}
+} // namespace
+
+GR_VectorDrawingObjFriend::~GR_VectorDrawingObjFriend() = default;
+
+bool GR_VectorDrawingObjFriend::InsertNodeInVectorDrawing(GR_VectorDrawingObj* drawing,
+                                                          UT_NodePosition const& position, UT_Node& node)
+{
+    return drawing && drawing->InsertNodeAt(position, node);
+}
+
+void GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(GR_VectorDrawingObj* drawing)
+{
+    if (drawing)
+        drawing->SetImportedFileMergePending(true);
+}
+
+bool GR_VectorDrawingObjFriend::IsDrawingColorCoherent(GR_VectorDrawingObj* drawing)
+{
+    if (!drawing)
+        return true;
+    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    {
+        GR_Layer const* layer = node->GetLayer();
+        if (!layer)
+            continue;
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
+            if (!NamesColor(stroke->GetColor(GR_StrokeData::FirstSide)) ||
+                !NamesColor(stroke->GetColor(GR_StrokeData::SecondSide)))
+                return false;
+        for (GR_Contour* contour = layer->GetContourBegin(); contour;
+             contour = layer->GetNextContour(contour, false))
+        {
+            if (contour->IsOutlineContour())
+                continue;
+            std::vector<GR_StrokeAccess> boundary;
+            contour->GetBoundary(boundary);
+            for (GR_StrokeAccess const& access : boundary)
+                if (!SameFill(access.GetInsideColor().get(), contour->GetInsideColor().get()))
+                    return false;
+        }
+    }
+    return true;
+}
