@@ -4,6 +4,8 @@
 
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
+#include "GR_Matrix2x3.h"
+#include "Math_Matrix.h"
 #include "VS_Matrix.h"
 #include "VU_Utils.h"
 
@@ -53,14 +55,14 @@ TEST(VU_UtilsTest, VectorsIgnoreTheTranslation)
 TEST(VU_UtilsTest, MathConversionsKeepTheElementOrder)
 {
     Math::Matrix2x3 const math(Math::Vector2d{1, 2}, Math::Vector2d{3, 4}, Math::Point2d{5, 6});
-    GR_Matrix2x3 const gr = GR_ToMatrix2x3(math);
+    GR_Matrix2x3 const gr(math);
     EXPECT_EQ(gr, GR_Matrix2x3(1, 2, 3, 4, 5, 6));
-    Math::Matrix2x3 const back = GR_ToMathMatrix2x3(gr);
+    Math::Matrix2x3 const back = gr.toMathMatrix2x3();
     EXPECT_EQ(back.axis(Math::YAxis).x, 3);
     EXPECT_EQ(back.origin().y, 6);
     // Both apply as origin + x * xAxis + y * yAxis.
     Math::Point3d const p = Math::Matrix4x4(math) * Math::Point3d{1, 1, 0};
-    EXPECT_EQ(gr.Transform(GR_Point2d(1, 1)), GR_ToPoint2d(Math::Point2d{p.x, p.y}));
+    EXPECT_EQ(gr.Transform(GR_Point2d(1, 1)), GR_Point2d(Math::Point2d{p.x, p.y}));
 }
 
 TEST(VU_UtilsTest, PathsKeepTheirOnCurvePoints)

@@ -60,21 +60,3 @@ GR_Vector2d operator*(VS_Matrix const& m, GR_Vector2d const& v)
     m.TransformFloatingVector2d(v.x, v.y, r.x, r.y);
     return r;
 }
-
-GR_Point2d GR_ToPoint2d(Math::Point2d const& p)
-{
-    return GR_Point2d(p.x, p.y);
-}
-
-GR_Matrix2x3 GR_ToMatrix2x3(Math::Matrix2x3 const& m)
-{
-    Math::Vector2d const& xAxis = m.axis(Math::XAxis);
-    Math::Vector2d const& yAxis = m.axis(Math::YAxis);
-    return GR_Matrix2x3(xAxis.x, xAxis.y, yAxis.x, yAxis.y, m.origin().x, m.origin().y);
-}
-
-Math::Matrix2x3 GR_ToMathMatrix2x3(GR_Matrix2x3 const& m)
-{
-    return Math::Matrix2x3(Math::Vector2d{m.m00, m.m01}, Math::Vector2d{m.m10, m.m11},
-                           Math::Point2d{m.tx, m.ty});
-}

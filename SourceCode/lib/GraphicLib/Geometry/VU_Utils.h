@@ -1,11 +1,9 @@
 #pragma once
-// Glue between the 3D matrices and the 2D geometry value types: boxes and paths taken through a VS_Matrix,
-// and the conversions between the geometry types and the double-precision Math transforms.
+// Glue between the 3D matrices and the 2D geometry value types: boxes, paths and vectors taken through a
+// VS_Matrix. (The conversions with the Math types are constructors of GR_Point2d and GR_Matrix2x3.)
 
 #include "GR_Box2d.h"
-#include "GR_Matrix2x3.h"
 #include "GR_Point2d.h"
-#include "Math_Matrix.h"
 
 class GR_BezierPath2d;
 class VS_Matrix;
@@ -25,8 +23,3 @@ GR_BezierPath2d operator*(GR_BezierPath2d const& path, VS_Matrix const& m);
 // A direction through the matrix: the translation does not apply, as for GR_Matrix2x3::Transform of a
 // vector.
 GR_Vector2d operator*(VS_Matrix const& m, GR_Vector2d const& v);
-
-// Conversions with the Math types; the six values are copied in the same order (x axis, y axis, origin).
-GR_Point2d GR_ToPoint2d(Math::Point2d const& p);
-GR_Matrix2x3 GR_ToMatrix2x3(Math::Matrix2x3 const& m);
-Math::Matrix2x3 GR_ToMathMatrix2x3(GR_Matrix2x3 const& m);
