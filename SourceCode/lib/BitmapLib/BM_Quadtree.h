@@ -18,6 +18,8 @@ public:
         unsigned int y = 0;
         // The side of the square tile.
         unsigned int size = 0;
+
+        bool operator==(Tile const& other) const = default;
     };
 
     class TileIterator
