@@ -126,6 +126,9 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
     for (auto& [stroke, records] : m_strokes)
     {
         records.clear();
+        // Strokes can only have been inserted through a reader; without one they stay unlisted.
+        if (reader.path == nullptr)
+            continue;
         RangeQuery(reader.path(stroke), records);
         InsertShare(stroke, records);
     }
