@@ -40,13 +40,26 @@ GR_Matrix2x3 AffinePart(VS_Matrix const& m)
     return GR_Matrix2x3(m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]);
 }
 
-// The device length of the diagonal unit vector through a matrix, in single precision.
+// The image of the point (x, y, 0) minus the image of the origin, worked out in double precision: in single
+// precision the subtraction of two images far from the origin (a window's pixel offsets) would swamp small
+// vectors, and lengths far out of zoom would be noise. Zero when either image lies at infinity.
+GR_Vector2d ImageOfVector(VS_Matrix const& m, double x, double y)
+{
+    double const w0 = m.m[15];
+    double const w1 = x * m.m[3] + y * m.m[7] + m.m[15];
+    if (w0 == 0.0 || w1 == 0.0)
+        return GR_Vector2d();
+    double const x0 = m.m[12] / w0;
+    double const y0 = m.m[13] / w0;
+    double const x1 = (x * m.m[0] + y * m.m[4] + m.m[12]) / w1;
+    double const y1 = (x * m.m[1] + y * m.m[5] + m.m[13]) / w1;
+    return GR_Vector2d(x1 - x0, y1 - y0);
+}
+
+// The device length of the diagonal unit vector through a matrix, as a float.
 float UnitLength(VS_Matrix const& m)
 {
-    double x = 0.0;
-    double y = 0.0;
-    m.TransformFloatingVector2d(kHalfSqrt2, kHalfSqrt2, x, y);
-    return static_cast<float>(std::hypot(x, y));
+    return static_cast<float>(ImageOfVector(m, kHalfSqrt2, kHalfSqrt2).GetLength());
 }
 
 // The plane z = 0 seen through a matrix is a 3 x 3 homography: (x, y, 1) H = (X, Y, W). Its inverse takes a
@@ -325,10 +338,7 @@ void CGraphicOps::ModelToDevice(GR_Point2d const& model, UT_Point& device) const
 
 void CGraphicOps::ModelToDevice(GR_Vector2d const& model, GR_Vector2d& device) const
 {
-    double x = 0.0;
-    double y = 0.0;
-    GetModelToDeviceMatrix().TransformFloatingVector2d(model.x, model.y, x, y);
-    device = GR_Vector2d(x, y);
+    device = ImageOfVector(GetModelToDeviceMatrix(), model.x, model.y);
 }
 
 void CGraphicOps::ModelToDevice(GR_Box2d const& model, GR_Box2d& device) const

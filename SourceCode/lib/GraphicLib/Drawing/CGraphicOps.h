@@ -17,6 +17,7 @@
 #include "CM_ColorId.h"
 #include "CM_StylizedColor.h"
 #include "GR_Box2d.h"
+#include "GR_Deform.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "GR_Matrix2x3.h"
 #include "GR_Point2d.h"
@@ -34,10 +35,6 @@ class GR_DeformedDrawingInfoCache;
 class GR_DiscretizeAndShadeDrawingInterface;
 class GR_PickingColorTransform;
 class UT_Point;
-namespace GR_Deform
-{
-class Deformation;
-}
 
 class CGraphicOps
 {
@@ -131,9 +128,9 @@ public:
     // A world-space transform as seen in model space: M x world x M^-1 with M the model matrix.
     void WorldToModel(VS_Matrix const& world, VS_Matrix& out) const;
 
-    // Model and device. Points and vectors go through the model-to-device matrix in single precision;
-    // vectors without translation (the image of the vector minus the image of the origin). The reverse
-    // conversions take the model plane z = 0 under the device point.
+    // Model and device. Points go through the model-to-device matrix in single precision, as the canvases
+    // take them; vectors without translation (the image of the vector minus the image of the origin, in
+    // double precision). The reverse conversions take the model plane z = 0 under the device point.
     void ModelToDevice(GR_Point2d const& model, GR_Point2d& device) const;
     // Rounded to the nearest pixel.
     void ModelToDevice(GR_Point2d const& model, UT_Point& device) const;

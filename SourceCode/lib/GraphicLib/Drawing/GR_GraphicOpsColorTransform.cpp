@@ -16,6 +16,15 @@ unsigned char ToChannel(float value, unsigned char fallback)
     return static_cast<unsigned char>(std::clamp(value, 0.0f, 255.0f));
 }
 
+// The same, rounded to the nearest value: blends of two colours should give a colour back exactly when one of
+// them has all the weight, whatever the rounding of the weights.
+unsigned char RoundToChannel(float value, unsigned char fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    return static_cast<unsigned char>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+}
+
 unsigned char ScaleAlpha(unsigned char alpha, float factor)
 {
     return ToChannel(static_cast<float>(alpha) * factor, alpha);
@@ -91,7 +100,7 @@ VS_RGBA GR_GraphicOpsHiliteColorTransform::TransformKind(VS_RGBA const& colour) 
     float const keep = m_ratio;
     float const take = 1.0f - m_ratio;
     auto blend = [&](unsigned char c, unsigned char t)
-    { return ToChannel(static_cast<float>(c) * keep + static_cast<float>(t) * take, c); };
+    { return RoundToChannel(static_cast<float>(c) * keep + static_cast<float>(t) * take, c); };
     return VS_RGBA(blend(colour.r, m_tint.r), blend(colour.g, m_tint.g), blend(colour.b, m_tint.b), colour.a);
 }
 

@@ -100,7 +100,7 @@ public:
     static VS_RGBA DefaultTint() { return VS_RGBA(0, 0, 255, 255); }
 
     // Keeps ratio of the drawn colour and takes 1 - ratio of the tint (0.6 for a selected level, 0.8 for
-    // one under the pointer); alpha is kept.
+    // one under the pointer), rounded to the nearest value; alpha is kept.
     explicit GR_GraphicOpsHiliteColorTransform(float ratio, VS_RGBA const& tint = DefaultTint())
         : m_ratio(ratio), m_tint(tint)
     {
