@@ -87,7 +87,9 @@ BM_Bitmap::PixelLock::PixelLock(BM_Bitmap const& bitmap)
 
 BM_Bitmap::PixelLock::~PixelLock()
 {
-    m_bitmap.SetPersistent(m_wasPersistent);
+    // A flag set to cacheable meanwhile was set on purpose and stays.
+    if (m_bitmap.IsPersistent())
+        m_bitmap.SetPersistent(m_wasPersistent);
 }
 
 unsigned char* BM_Bitmap::PixelLock::Data() const

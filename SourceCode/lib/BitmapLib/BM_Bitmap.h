@@ -124,7 +124,7 @@ public:
     // Keeps a bitmap's pixels in memory for a scope: reloads them when they went out and holds them as
     // persistent until the scope ends, so that short work on them neither registers with the memory cache
     // nor has them written out when it ends. The flag in force before comes back at the end, also for a
-    // buffer that replaced the first one meanwhile.
+    // buffer that replaced the first one meanwhile, unless the bitmap was made cacheable meanwhile.
     class PixelLock
     {
     public:
