@@ -23,6 +23,12 @@ GR_Contour* GR_Contour::GetParentComponent() const
     return m_outline ? const_cast<GR_Contour*>(this) : m_parent;
 }
 
+GR_Layer::ComponentConstIterator GR_Contour::GetChildrenComponentBegin() const
+{
+    GR_Contour* first = m_outline || m_children.empty() ? nullptr : m_children.front().get();
+    return GR_Layer::ComponentConstIterator(first, m_layer, false);
+}
+
 GR_Contour* GR_Contour::GetInsideContourBegin() const
 {
     if (!m_outline || m_children.empty())

@@ -8,6 +8,7 @@
 #include "GR_Box2d.h"
 #include "GR_Color.h"
 #include "GR_Constants.h"
+#include "GR_Layer.h"
 #include "GR_Segment2d.h"
 #include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
@@ -18,7 +19,6 @@
 #include <vector>
 
 class GR_BezierPath2d;
-class GR_Layer;
 class GR_VectorStroke;
 
 class GR_Contour : public UT_ShareBase
@@ -49,6 +49,8 @@ public:
     GR_Contour* GetParentComponent() const;
     // Components nested directly in an inside contour.
     std::vector<UT_SharedPtr<GR_Contour>> const& GetChildrenComponents() const { return m_children; }
+    // Walks the components nested directly in an inside contour; at the end at once for an outline contour.
+    GR_Layer::ComponentConstIterator GetChildrenComponentBegin() const;
     // Inside contours of a component (the children of an outline contour).
     std::vector<UT_SharedPtr<GR_Contour>> const& GetInsideContours() const { return m_children; }
     // The first inside contour of a component; null when there is none or this is not a component.

@@ -1,6 +1,7 @@
 #include "GR_Layer.h"
 
 #include "CPersistentStore.h"
+#include "GR_Contour.h"
 #include "GR_Joint.h"
 #include "GR_SharedPath.h"
 #include "GR_StreamChecks.h"

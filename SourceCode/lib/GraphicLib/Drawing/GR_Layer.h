@@ -11,7 +11,6 @@
 
 #include "GR_Box2d.h"
 #include "GR_Constants.h"
-#include "GR_Contour.h"
 #include "GR_StrokeAccess.h"
 #include "UT_SharedPtr.h"
 #include "VS_CanvasObjId.h"
@@ -21,6 +20,7 @@
 #include <vector>
 
 class CPersistentStore;
+class GR_Contour;
 class GR_Joint;
 class GR_LayerNode;
 class GR_StrokeData;

@@ -1,0 +1,42 @@
+#pragma once
+// Helpers of the drawing-model tests: hex byte tables, small paths and strokes, and stream round trips.
+
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
+#include "GR_BezierPath2d.h"
+#include "GR_Color.h"
+#include "GR_LineStyle.h"
+#include "GR_StrokeData.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace drawing_test
+{
+
+// Bytes from hex digit pairs; spaces, '|' and line breaks are ignored.
+std::vector<unsigned char> Hex(std::string const& text);
+std::string ToHex(std::vector<unsigned char> const& bytes);
+std::vector<unsigned char> BytesOf(DB_MemFile const& memory);
+// A memory stream holding the bytes, at its start.
+void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes);
+
+// A polyline through the points (every point on the curve).
+GR_BezierPath2d Polyline(std::initializer_list<GR_Point2d> points);
+
+// A record on the path with the line style and side colours given (null for none).
+GR_StrokeData Stroke(GR_BezierPath2d const& path, GR_LineStyle const& style = GR_LineStyle(),
+                     UT_SharedPtr<GR_Color> const& first = UT_SharedPtr<GR_Color>(),
+                     UT_SharedPtr<GR_Color> const& second = UT_SharedPtr<GR_Color>());
+
+// Writes through a store on a fresh memory stream and answers the bytes.
+std::vector<unsigned char> Written(std::function<void(CPersistentStore&)> const& write,
+                                   bool selfContained = true,
+                                   int version = CPersistentStore::kCurrentVersion);
+
+// The message of the DB_Exception the action throws; "(no exception)" when it throws none.
+std::string FailureOf(std::function<void()> const& action);
+
+} // namespace drawing_test

@@ -1,0 +1,288 @@
+#include "GR_StrokeData.h"
+
+#include "CPenStyle.h"
+#include "DB_Exception.h"
+#include "DrawingTestSupport.h"
+#include "GR_LineStyleStream.h"
+#include "GR_SharedPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+using namespace drawing_test;
+
+namespace
+{
+
+GR_BezierPath2d CurveAndLine()
+{
+    // A cubic piece, then a straight one.
+    GR_BezierPath2d path;
+    path.Append(GR_Point2d(0.0, 0.0), true);
+    path.Append(GR_Point2d(1.0, 2.0), false);
+    path.Append(GR_Point2d(3.0, 2.0), false);
+    path.Append(GR_Point2d(4.0, 0.0), true);
+    path.Append(GR_Point2d(6.5, -1.25), true);
+    return path;
+}
+
+std::string Unexpected(DB_MemFile const& memory)
+{
+    return "Unexpected data found while reading " + memory.GetStreamName().utf8() + ".\n[E1026]";
+}
+
+std::vector<unsigned char> FloatBytes(float value)
+{
+    unsigned char b[4];
+    std::memcpy(b, &value, 4);
+    return std::vector<unsigned char>(b, b + 4);
+}
+
+} // namespace
+
+TEST(GR_StrokeDataTest, LineStylesFromAThicknessFollowTheThinLineRule)
+{
+    struct Case
+    {
+        GR_LineStyle::LineType type;
+        float thickness;
+        GR_LineStyle::LineType expectedType;
+        float expectedThickness;
+    };
+    Case const cases[] = {
+        {GR_LineStyle::Thick, 0.3f, GR_LineStyle::Unpainted, 0.0f},
+        {GR_LineStyle::Thick, 0.5f, GR_LineStyle::Unpainted, 0.0f},
+        {GR_LineStyle::Thick, 0.51f, GR_LineStyle::Thick, 1.0f},
+        {GR_LineStyle::NoLine, 0.9f, GR_LineStyle::NoLine, 1.0f},
+        {GR_LineStyle::Hairline, 0.0f, GR_LineStyle::Hairline, 0.0f},
+        {GR_LineStyle::Thick, 1.0f, GR_LineStyle::Thick, 1.0f},
+        {GR_LineStyle::Thick, 7.5f, GR_LineStyle::Thick, 7.5f},
+    };
+    for (Case const& c : cases)
+    {
+        GR_LineStyle const style = GR_MakeLineStyle(c.type, CM_ColorId_t(5), c.thickness, false);
+        EXPECT_EQ(style.GetLineType(), c.expectedType) << c.thickness;
+        EXPECT_EQ(style.GetThickness(), c.expectedThickness) << c.thickness;
+        EXPECT_EQ(style.GetColorID(), CM_ColorId_t(5));
+        EXPECT_FALSE(style.GetFlag());
+    }
+    GR_LineStyle const usual = GR_DefaultLineStyle();
+    EXPECT_EQ(usual, GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+    EXPECT_FALSE(GR_IsLine(usual));
+    for (GR_LineStyle::LineType type : {GR_LineStyle::Unpainted, GR_LineStyle::Hairline, GR_LineStyle::Thick})
+        EXPECT_TRUE(GR_IsLine(GR_LineStyle(type, CM_ColorId_t(0), 1.0f, true))) << type;
+    EXPECT_FALSE(GR_IsLine(GR_LineStyle(GR_LineStyle::BoundaryCopy, CM_ColorId_t(0), 1.0f, true)));
+}
+
+// The round flag is stored from version 60 on; older streams read it as true.
+TEST(GR_StrokeDataTest, LineStyleFormCarriesTheRoundFlagFromVersion60)
+{
+    GR_LineStyle const style(GR_LineStyle::Thick, CM_ColorId_t(3), 2.0f, false);
+    struct Case
+    {
+        int version;
+        char const* bytes;
+        bool roundRead;
+    };
+    Case const cases[] = {
+        {68, "04 00 00 00 | 03 00 00 00 00 00 00 00 | 00 00 00 40 | 00", false},
+        {60, "04 00 00 00 | 03 00 00 00 00 00 00 00 | 00 00 00 40 | 00", false},
+        {59, "04 00 00 00 | 03 00 00 00 00 00 00 00 | 00 00 00 40", true},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<unsigned char> const bytes =
+            Written([&](CPersistentStore& s) { s << style; }, false, c.version);
+        EXPECT_EQ(ToHex(bytes), ToHex(Hex(c.bytes))) << c.version;
+        DB_MemFile memory;
+        Fill(memory, bytes);
+        CPersistentStore store(&memory, false);
+        store.SetFileVersion(c.version);
+        GR_LineStyle back;
+        store >> back;
+        EXPECT_EQ(back.GetLineType(), GR_LineStyle::Thick);
+        EXPECT_EQ(back.GetThickness(), 2.0f);
+        EXPECT_EQ(back.GetFlag(), c.roundRead) << c.version;
+        EXPECT_EQ(memory.BytesLeft(), 0u);
+    }
+}
+
+TEST(GR_StrokeDataTest, FullFormRoundTripsAndKeepsColoursShared)
+{
+    UT_SharedPtr<GR_Color> const fill =
+        GR_Color::CreateWith(CM_ColorId_t(77), GR_Matrix2x3(3, 0, 0, 3, 1, 1));
+    GR_StrokeData data =
+        Stroke(CurveAndLine(), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(8), 4.0f, true), fill, fill);
+    data.SetFlag(1, true);
+    data.SetPenAttributes(GR_PenAttributes{2, 9, 3, 5});
+
+    for (bool full : {true, false})
+    {
+        std::vector<unsigned char> const bytes = Written([&](CPersistentStore& s) { data.Store(s, full); });
+        DB_MemFile memory;
+        Fill(memory, bytes);
+        CPersistentStore store(&memory, true);
+        GR_StrokeData back;
+        back.Load(store, full);
+        EXPECT_EQ(memory.BytesLeft(), 0u);
+        if (full)
+            EXPECT_TRUE(back == data);
+        else
+            EXPECT_TRUE(back.GetPath().IsEmpty()) << "without the path, the record keeps its own";
+        EXPECT_EQ(back.GetLineStyle(), data.GetLineStyle());
+        EXPECT_EQ(back.GetPenAttributes(), data.GetPenAttributes());
+        EXPECT_FALSE(back.GetFlag(0));
+        EXPECT_TRUE(back.GetFlag(1));
+        ASSERT_TRUE(back.GetColor(GR_StrokeData::FirstSide));
+        EXPECT_EQ(back.GetColor(GR_StrokeData::FirstSide).get(),
+                  back.GetColor(GR_StrokeData::SecondSide).get());
+        EXPECT_TRUE(*back.GetColor(GR_StrokeData::FirstSide) == *fill);
+    }
+}
+
+TEST(GR_StrokeDataTest, RecordsTakeTheirAttributesFromPensAndOtherRecords)
+{
+    CPenStyle pen(3, 12, 4, CPenStyle::eOval45, UT_String("Pen"));
+    GR_StrokeData data;
+    data.SetPenAttributes(pen);
+    EXPECT_EQ(data.GetPenAttributes(), (GR_PenAttributes{3, 12, 4, CPenStyle::eOval45}));
+    // Without pressure both ends of the range are the maximum.
+    pen.SetPressureFlag(false);
+    data.SetPenAttributes(pen);
+    EXPECT_EQ(data.GetPenAttributes(), (GR_PenAttributes{12, 12, 4, CPenStyle::eOval45}));
+
+    data.SetColor(GR_StrokeData::SecondSide, GR_Color::CreateWith(CM_ColorId_t(1)));
+    GR_StrokeData const copy(Polyline({{0, 0}, {1, 1}}), data);
+    EXPECT_EQ(copy.GetPath(), Polyline({{0, 0}, {1, 1}}));
+    EXPECT_EQ(copy.GetPenAttributes(), data.GetPenAttributes());
+    EXPECT_EQ(copy.GetColor(GR_StrokeData::SecondSide).get(), data.GetColor(GR_StrokeData::SecondSide).get());
+    EXPECT_FALSE(copy.GetColor(GR_StrokeData::FirstSide));
+}
+
+TEST(GR_StrokeDataTest, PathFormIsCanonicalWhateverThePathsInnerForm)
+{
+    GR_BezierPath2d uniform = Polyline({{0, 0}, {1, 0}, {1, 1}});
+    ASSERT_EQ(uniform.OptimizeMemory(), 1);
+    GR_BezierPath2d listed = Polyline({{0, 0}, {1, 0}, {1, 1}});
+    listed.RecomputeIndices();
+    char const* expected = "03 00 00 00 | 00 00 00 00 00 00 00 00 | 00 00 80 3F 00 00 00 00 |"
+                           "00 00 80 3F 00 00 80 3F | 03 00 00 00 | 00 00 01 00 02 00";
+    EXPECT_EQ(ToHex(Written([&](CPersistentStore& s) { GR_StorePath(s, uniform); })), ToHex(Hex(expected)));
+    EXPECT_EQ(ToHex(Written([&](CPersistentStore& s) { GR_StorePath(s, listed); })), ToHex(Hex(expected)));
+}
+
+// What a damaged path form gives: a clean failure, and the path it was read into unchanged.
+TEST(GR_StrokeDataTest, DamagedPathFormsFailWithoutTouchingThePath)
+{
+    std::vector<unsigned char> const nan = FloatBytes(std::numeric_limits<float>::quiet_NaN());
+    std::vector<unsigned char> const inf = FloatBytes(std::numeric_limits<float>::infinity());
+    auto join = [](std::initializer_list<std::vector<unsigned char>> parts)
+    {
+        std::vector<unsigned char> out;
+        for (auto const& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    std::vector<unsigned char> const twoPoints =
+        Hex("02 00 00 00 | 00 00 00 00 00 00 00 00 | 00 00 80 3F 00 00 00 00");
+    std::vector<unsigned char> const fivePoints =
+        Hex("05 00 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 |"
+            "00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00");
+    // 65536 points: one more than the indices can name.
+    std::vector<unsigned char> tooMany = Hex("00 00 01 00");
+    tooMany.resize(4 + 65536 * 8, 0);
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        bool unexpected; // else the end of the stream is met
+    };
+    Case const cases[] = {
+        {"no on-curve point", join({twoPoints, Hex("00 00 00 00")}), true},
+        {"more on-curve points than points", join({twoPoints, Hex("03 00 00 00 00 00 01 00 01 00")}), true},
+        {"first point off the curve", join({twoPoints, Hex("01 00 00 00 01 00")}), true},
+        {"last point off the curve", join({twoPoints, Hex("01 00 00 00 00 00")}), true},
+        {"indices going back", join({twoPoints, Hex("02 00 00 00 01 00 00 00")}), true},
+        {"repeated index", join({twoPoints, Hex("03 00 00 00 00 00 00 00 01 00")}), true},
+        {"piece of degree 4", join({fivePoints, Hex("02 00 00 00 00 00 04 00")}), true},
+        {"index beyond the points", join({twoPoints, Hex("02 00 00 00 00 00 07 00")}), true},
+        {"NaN coordinate", join({Hex("01 00 00 00"), nan, Hex("00 00 00 00 | 01 00 00 00 00 00")}), true},
+        {"infinite coordinate", join({Hex("01 00 00 00 00 00 00 00"), inf, Hex("01 00 00 00 00 00")}), true},
+        {"more points than indices can name", tooMany, true},
+        {"point count beyond the stream", Hex("FF FF FF FF 00 00 00 00"), false},
+        {"index count beyond the stream", join({twoPoints, Hex("00 00 00 40 00 00")}), false},
+        {"cut inside the points", Hex("02 00 00 00 | 00 00 00 00 00 00"), false},
+    };
+    GR_BezierPath2d const original = CurveAndLine();
+    for (Case const& c : cases)
+    {
+        DB_MemFile memory;
+        Fill(memory, c.bytes);
+        CPersistentStore store(&memory, true);
+        GR_BezierPath2d path = original;
+        std::string const failure = FailureOf([&] { GR_LoadPath(store, path); });
+        if (c.unexpected)
+            EXPECT_EQ(failure, Unexpected(memory)) << c.what;
+        else
+            EXPECT_EQ(failure, "End of file on mem file") << c.what;
+        EXPECT_EQ(path, original) << c.what;
+    }
+}
+
+TEST(GR_StrokeDataTest, ValidPathFormsOfEveryShapeComeBack)
+{
+    GR_BezierPath2d quadratic;
+    quadratic.Append(GR_Point2d(0, 0), true);
+    quadratic.Append(GR_Point2d(1, 1), false);
+    quadratic.Append(GR_Point2d(2, 0), true);
+    GR_BezierPath2d single;
+    single.Append(GR_Point2d(2.5, -3.0), true);
+    for (GR_BezierPath2d const& path : {GR_BezierPath2d(), single, quadratic, CurveAndLine()})
+    {
+        std::vector<unsigned char> const bytes = Written([&](CPersistentStore& s) { GR_StorePath(s, path); });
+        DB_MemFile memory;
+        Fill(memory, bytes);
+        CPersistentStore store(&memory, true);
+        GR_BezierPath2d back = Polyline({{9, 9}, {8, 8}});
+        GR_LoadPath(store, back);
+        EXPECT_EQ(back, path);
+        EXPECT_EQ(back.GetNumPieces(), path.GetNumPieces());
+    }
+}
+
+// Every prefix of a record's bytes fails cleanly; every damaged byte either loads or fails cleanly.
+TEST(GR_StrokeDataTest, TruncatedAndDamagedRecordsFailCleanly)
+{
+    GR_StrokeData const data =
+        Stroke(CurveAndLine(), GR_LineStyle(GR_LineStyle::Hairline, CM_ColorId_t(2), 1, true),
+               GR_Color::CreateWith(CM_ColorId_t(4)), GR_Color::CreateWith(CM_ColorId_t(6)));
+    std::vector<unsigned char> const bytes = Written([&](CPersistentStore& s) { data.Store(s, true); });
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+    {
+        DB_MemFile memory;
+        Fill(memory,
+             std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+        CPersistentStore store(&memory, true);
+        GR_StrokeData back;
+        EXPECT_NE(FailureOf([&] { back.Load(store, true); }), "(no exception)") << n;
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        for (unsigned char flip : {0xFF, 0x80, 0x01})
+        {
+            std::vector<unsigned char> damaged = bytes;
+            damaged[i] ^= flip;
+            DB_MemFile memory;
+            Fill(memory, damaged);
+            CPersistentStore store(&memory, true);
+            GR_StrokeData back;
+            try
+            {
+                back.Load(store, true);
+            }
+            catch (DB_Exception const&)
+            {
+            }
+        }
+}
