@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VS_CanvasObjIdFriend.h"
+#include "VS_CanvasObjId.h"
 #include "VS_UniqueID.h"
 
 TEST(VS_UniqueIDTest, IdsCountUpFromOne)
