@@ -68,7 +68,7 @@ int RecordingHandler::HandleMessage(MessageType, UT_String const&, UT_String con
 std::vector<unsigned char> BytesOf(BM_Bitmap const& bitmap)
 {
     BM_Bitmap::PixelLock const lock(bitmap);
-    unsigned char const* data = lock.Data();
+    unsigned char const* data = lock.ReadData();
     if (!data)
         return {};
     return std::vector<unsigned char>(data, data + bitmap.GetSize());

@@ -98,6 +98,12 @@ unsigned char* BM_Bitmap::PixelLock::Data() const
     return buffer ? buffer->GetData() : nullptr;
 }
 
+unsigned char const* BM_Bitmap::PixelLock::ReadData() const
+{
+    BM_CacheableBitmapBuffer const* buffer = static_cast<BufferPtr const&>(m_bitmap.m_pixelBuffer).p();
+    return buffer ? buffer->GetData() : nullptr;
+}
+
 void BM_Bitmap::CopyFrom(BM_Bitmap const& other)
 {
     PixelLock const lock(other);

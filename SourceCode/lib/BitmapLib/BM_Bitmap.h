@@ -133,8 +133,11 @@ public:
         PixelLock& operator=(PixelLock const&) = delete;
         ~PixelLock();
 
-        // The pixel bytes, or null without any.
+        // The pixel bytes to change, or null without any; asking counts as a change, so that the cache
+        // never takes an older file for current.
         unsigned char* Data() const;
+        // The pixel bytes to read only; asking is no change.
+        unsigned char const* ReadData() const;
         unsigned int Size() const { return m_bitmap.GetSize(); }
         bool WasPersistent() const { return m_wasPersistent; }
 

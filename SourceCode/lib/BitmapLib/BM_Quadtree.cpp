@@ -61,7 +61,7 @@ BM_Quadtree::TileInfo BM_Quadtree::Build(BM_PixelMap<BM_PixelGray8> const& map, 
     unsigned const w = map.GetWidth();
     unsigned const h = map.GetHeight();
     BM_Bitmap::PixelLock const lock(map);
-    unsigned char const* data = lock.Data();
+    unsigned char const* data = lock.ReadData();
     if (!data || w == 0 || h == 0)
         return info;
     unsigned const smallest = RoundUpToPowerOfTwo(std::max(1u, minSize));

@@ -28,7 +28,7 @@ void BM_RLECompressedGray8Bitmap::Encode(BM_PixelMap<BM_PixelGray8> const& sourc
     std::vector<unsigned int> starts;
     {
         PixelLock const lock(source);
-        unsigned char const* data = lock.Data();
+        unsigned char const* data = lock.ReadData();
         starts.reserve(h);
         for (unsigned y = 0; y < h && data; ++y)
         {
@@ -76,7 +76,7 @@ bool BM_RLECompressedGray8Bitmap::DecodeRow(unsigned int y, unsigned char* out) 
     if (y >= m_height || y >= m_rowStarts.size())
         return false;
     PixelLock const lock(*this);
-    unsigned char const* data = lock.Data();
+    unsigned char const* data = lock.ReadData();
     unsigned x = 0;
     bool ok = data != nullptr;
     if (ok)

@@ -55,7 +55,7 @@ BM_ReducedBitmap* BM_ReducedBitmap::Make(BM_Bitmap const& source, OwnerPersData 
     if (!BM_Util::Resize(source, rw, rh, *scaled))
         return nullptr;
     PixelLock const scaledLock(*scaled);
-    unsigned char const* pixels = scaledLock.Data();
+    unsigned char const* pixels = scaledLock.ReadData();
     if (!pixels)
         return nullptr;
 

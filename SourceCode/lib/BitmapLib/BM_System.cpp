@@ -116,7 +116,7 @@ bool BM_System::SaveTGAForHarvel(PL_FileSpec const& file, BM_Bitmap const& bitma
         if (!BM_Util::Convert(pixels, bitmap))
             return false;
         BM_Bitmap::PixelLock const lock(pixels);
-        unsigned char const* data = lock.Data();
+        unsigned char const* data = lock.ReadData();
         if (!data)
             return false;
         DB_File out;

@@ -368,7 +368,7 @@ bool BM_SystemQt::Store(BM_Bitmap const& bitmap, unsigned int, BM_StoredBitmap& 
             if (!BM_Util::Convert(pixels, bitmap))
                 return false;
             BM_Bitmap::PixelLock const lock(pixels);
-            unsigned char const* data = lock.Data();
+            unsigned char const* data = lock.ReadData();
             if (!data)
                 return false;
             BM_TgaWriter::Write(

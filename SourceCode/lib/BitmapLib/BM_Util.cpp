@@ -52,12 +52,12 @@ public:
     {
         if (!m_ops && !m_rle)
             return false;
-        return m_bitmap.IsEmpty() || m_lock.Data() != nullptr;
+        return m_bitmap.IsEmpty() || m_lock.ReadData() != nullptr;
     }
     bool IsRunLengthCoded() const { return m_rle != nullptr; }
     unsigned char const* RawRow(unsigned y) const
     {
-        return m_lock.Data() + static_cast<std::size_t>(y) * m_bitmap.GetStride();
+        return m_lock.ReadData() + static_cast<std::size_t>(y) * m_bitmap.GetStride();
     }
 
     // Row y as colours; false for a damaged row (filled out with black).
@@ -253,7 +253,7 @@ void BM_Util::BitBlt(BM_PixelMap<P>& dest, int dx, int dy, int w, int h, BM_Pixe
 
     BM_Bitmap::PixelLock const sourceLock(source);
     BM_Bitmap::PixelLock const destLock(dest);
-    unsigned char const* from = sourceLock.Data();
+    unsigned char const* from = sourceLock.ReadData();
     unsigned char* to = destLock.Data();
     if (!from || !to)
         return;
@@ -524,7 +524,7 @@ void BM_Util::FastResize(BM_PixelMap<P> const& source, unsigned int width, unsig
         return;
     BM_Bitmap::PixelLock const sourceLock(*src);
     BM_Bitmap::PixelLock const destLock(dest);
-    unsigned char const* from = sourceLock.Data();
+    unsigned char const* from = sourceLock.ReadData();
     unsigned char* to = destLock.Data();
     if (!from || !to)
         return;
@@ -565,20 +565,21 @@ void CopyAlpha(BM_PixelMap<BM_Pixel8>& map8, Map32& map32, unsigned x8, unsigned
 {
     BM_Bitmap::PixelLock const lock8(map8);
     BM_Bitmap::PixelLock const lock32(map32);
-    unsigned char* d8 = lock8.Data();
-    unsigned char* d32 = lock32.Data();
-    if (!d8 || !d32)
+    // Only the side written to counts as changed.
+    unsigned char const* from = into32 ? lock8.ReadData() : lock32.ReadData();
+    unsigned char* to = into32 ? lock32.Data() : lock8.Data();
+    if (!from || !to)
         return;
     for (unsigned r = 0; r < h; ++r)
     {
-        unsigned char* row8 = d8 + static_cast<std::size_t>(y8 + r) * map8.GetStride() + x8;
-        unsigned char* row32 = d32 + static_cast<std::size_t>(y32 + r) * map32.GetStride() + 4u * x32;
+        std::size_t const at8 = static_cast<std::size_t>(y8 + r) * map8.GetStride() + x8;
+        std::size_t const at32 = static_cast<std::size_t>(y32 + r) * map32.GetStride() + 4u * x32;
         for (unsigned c = 0; c < w; ++c)
         {
             if (into32)
-                row32[4u * c + 3] = row8[c];
+                to[at32 + 4u * c + 3] = from[at8 + c];
             else
-                row8[c] = row32[4u * c + 3];
+                to[at8 + c] = from[at32 + 4u * c + 3];
         }
     }
 }
@@ -620,7 +621,7 @@ bool BM_Util::HasAlpha(BM_PixelMap<BM_PixelRgba32> const& map, unsigned int widt
     unsigned const w = std::min(width, map.GetWidth());
     unsigned const h = std::min(height, map.GetHeight());
     BM_Bitmap::PixelLock const lock(map);
-    unsigned char const* data = lock.Data();
+    unsigned char const* data = lock.ReadData();
     if (!data)
         return false;
     for (unsigned y = 0; y < h; ++y)
