@@ -1,0 +1,474 @@
+#include "GR_Layer.h"
+
+#include "BM_ZVTBitmap.h"
+#include "DrawingTestSupport.h"
+#include "GR_BezierAccess.h"
+#include "GR_Contour.h"
+#include "GR_GeometricHashTable.h"
+#include "GR_Joint.h"
+#include "GR_VectorStroke.h"
+#include "LayerTopologyFixture.h"
+#include "VS_CanvasObjRegisterIntrf.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace drawing_test;
+
+namespace
+{
+
+constexpr double kStep = 1.0 / 1024.0;
+constexpr double kHalf = 1.0 / 2048.0;
+
+CM_ColorId_t const kRed(100);
+CM_ColorId_t const kBlue(101);
+
+// The corners of a rectangle, counter-clockwise (y up) from its lower left corner, as four strokes; side 1
+// (left of each stroke) is the inside.
+std::vector<GR_VectorStroke*> AddRectangle(GR_Layer& layer, GR_Point2d lo, GR_Point2d hi,
+                                           UT_SharedPtr<GR_Color> const& inside,
+                                           UT_SharedPtr<GR_Color> const& outside)
+{
+    GR_Point2d const corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    std::vector<GR_VectorStroke*> strokes;
+    for (int i = 0; i < 4; ++i)
+        strokes.push_back(layer.InsertStroke(
+            Stroke(Polyline({corners[i], corners[(i + 1) % 4]}), GR_LineStyle(), outside, inside)));
+    return strokes;
+}
+
+// A square (0, 0)-(10, 10) filled red with a square island (3, 3)-(7, 7) filled blue.
+class SquareWithIsland : public testing::Test
+{
+protected:
+    SquareWithIsland()
+    {
+        red = GR_Color::CreateWith(kRed);
+        blue = GR_Color::CreateWith(kBlue);
+        outer = AddRectangle(layer, {0, 0}, {10, 10}, red, nullptr);
+        inner = AddRectangle(layer, {3, 3}, {7, 7}, blue, red);
+    }
+
+    // Outline of the square, its inside, outline of the island, its inside: the tree walked depth first.
+    std::vector<GR_Contour*> All()
+    {
+        std::vector<GR_Contour*> all;
+        for (GR_Contour* c = layer.GetContourBegin(); c != layer.GetContourEnd();
+             c = layer.GetNextContour(c, false))
+            all.push_back(c);
+        return all;
+    }
+
+    ScopedSimpleTopology engine;
+    GR_Layer layer{nullptr, GR_Layer::eBrushLayer};
+    UT_SharedPtr<GR_Color> red;
+    UT_SharedPtr<GR_Color> blue;
+    std::vector<GR_VectorStroke*> outer;
+    std::vector<GR_VectorStroke*> inner;
+};
+
+class RecordingCanvas : public VS_CanvasObjRegisterIntrf
+{
+public:
+    RecordingCanvas() { _instance = this; }
+    ~RecordingCanvas() override { _instance = nullptr; }
+    void AddGradientCanvasObj(VS_CanvasObjId, CM_Color*) override {}
+    void AddTextureCanvasObj(VS_CanvasObjId, BM_ZVTBitmap*) override {}
+    void DestroyAllCanvasObj(VS_CanvasObjId id) override { destroyed.push_back(id); }
+    void SetTile(VS_CanvasObjId, bool) override {}
+
+    std::vector<VS_CanvasObjId> destroyed;
+};
+
+} // namespace
+
+TEST_F(SquareWithIsland, ContoursAreBuiltOnFirstUseAndDroppedWithStrokeChanges)
+{
+    EXPECT_FALSE(layer.IsTopologyValid());
+    EXPECT_EQ(ScopedSimpleTopology::Runs(), 0);
+    EXPECT_EQ(layer.GetContourCount(), 4);
+    EXPECT_EQ(ScopedSimpleTopology::Runs(), 1);
+    layer.GetContourBegin();
+    layer.FindContainingContour(GR_Point2d(1, 1));
+    EXPECT_EQ(ScopedSimpleTopology::Runs(), 1) << "built once";
+
+    layer.InsertStroke(Stroke(Polyline({{20, 20}, {21, 20}})));
+    EXPECT_FALSE(layer.IsTopologyValid());
+    EXPECT_TRUE(outer[0]->GetJoint(GR_StrokeEnd::Start) == nullptr) << "joints go at once";
+    // An open stroke is a component of its own: an outline round it and no inside.
+    EXPECT_EQ(layer.GetContourCount(), 5);
+    EXPECT_EQ(ScopedSimpleTopology::Runs(), 2);
+
+    // Without a builder a layer has no contours.
+    GR_Layer::SetTopologyBuilder(nullptr);
+    layer.EraseStroke(layer.GetStrokes().back());
+    EXPECT_EQ(layer.GetContourBegin(), nullptr);
+    EXPECT_TRUE(layer.IsTopologyValid());
+}
+
+TEST_F(SquareWithIsland, ContoursNestAndWalkDepthFirst)
+{
+    std::vector<GR_Contour*> const all = All();
+    ASSERT_EQ(all.size(), 4u);
+    GR_Contour* const squareOutline = all[0];
+    GR_Contour* const square = all[1];
+    GR_Contour* const islandOutline = all[2];
+    GR_Contour* const island = all[3];
+
+    EXPECT_TRUE(squareOutline->IsOutlineContour());
+    EXPECT_FALSE(square->IsOutlineContour());
+    EXPECT_TRUE(islandOutline->IsOutlineContour());
+    EXPECT_FALSE(island->IsOutlineContour());
+    EXPECT_EQ(square->GetInsideColor().get(), red.get());
+    EXPECT_EQ(island->GetInsideColor().get(), blue.get());
+    EXPECT_FALSE(squareOutline->GetInsideColor());
+
+    EXPECT_EQ(squareOutline->GetParentComponent(), squareOutline);
+    EXPECT_EQ(square->GetParentComponent(), squareOutline);
+    EXPECT_EQ(islandOutline->GetParent(), square);
+    EXPECT_EQ(squareOutline->GetParent(), nullptr);
+    EXPECT_EQ(squareOutline->GetInsideContourBegin(), square);
+    EXPECT_EQ(square->GetInsideContourBegin(), nullptr) << "not a component";
+
+    EXPECT_EQ(layer.GetNextContour(square, true), nullptr) << "skipping the island";
+    EXPECT_EQ(layer.GetNextContour(squareOutline, true), nullptr);
+    EXPECT_EQ(layer.GetNextContour(island, false), nullptr);
+    EXPECT_EQ(layer.GetNextContour(nullptr, false), nullptr);
+}
+
+TEST_F(SquareWithIsland, ComponentIteratorsStayInTheirListAndComplainPastTheEnd)
+{
+    std::vector<GR_Contour*> const all = All();
+    GR_Layer::ComponentConstIterator layerWide = layer.GetComponentBegin();
+    EXPECT_EQ(*layerWide, all[0]);
+    EXPECT_EQ(layerWide.Increment(), all[2]);
+    EXPECT_EQ(layerWide.Increment(), nullptr);
+    EXPECT_TRUE(layerWide == layer.GetComponentEnd());
+
+    GR_Layer::ComponentConstIterator children = all[1]->GetChildrenComponentBegin();
+    EXPECT_EQ(children.GetContour(), all[2]);
+    EXPECT_EQ(children.Increment(), nullptr);
+    EXPECT_EQ(all[3]->GetChildrenComponentBegin().GetContour(), nullptr) << "an island without islands";
+    EXPECT_EQ(all[0]->GetChildrenComponentBegin().GetContour(), nullptr) << "an outline has none";
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(children.Increment(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error in ComponentConstIterator::Increment\n");
+    EXPECT_EQ(children.GetContour(), nullptr);
+}
+
+// The walk rule: the region lies on side e of a stroke reached at extremity e; with rings ordered clockwise
+// (y up), side 1 is the left of a stroke's direction.
+TEST_F(SquareWithIsland, StrokeEndsFindTheirContoursAndComponents)
+{
+    std::vector<GR_Contour*> const all = All();
+    GR_StrokeAccess const forwards(outer[0], GR_StrokeEnd::End);
+    EXPECT_EQ(layer.FindContour(forwards), all[1]);
+    EXPECT_EQ(layer.FindContour(forwards.GetOtherExtremity()), all[0]);
+    EXPECT_EQ(forwards.GetInsideContour().get(), all[1]);
+    EXPECT_EQ(forwards.GetOutsideContour().get(), all[0]);
+    EXPECT_EQ(forwards.GetInsideColor().get(), red.get());
+    EXPECT_FALSE(forwards.GetOutsideColor());
+    EXPECT_EQ(GR_StrokeAccess(inner[2], GR_StrokeEnd::Start).GetInsideContour().get(), all[2])
+        << "outside an island lies the island's outline";
+
+    std::vector<GR_StrokeAccess> boundary;
+    all[1]->GetBoundary(boundary);
+    std::vector<GR_StrokeAccess> const expected = {forwards,
+                                                   {outer[1], GR_StrokeEnd::End},
+                                                   {outer[2], GR_StrokeEnd::End},
+                                                   {outer[3], GR_StrokeEnd::End}};
+    EXPECT_EQ(boundary, expected);
+
+    EXPECT_EQ(layer.FindComponent(inner[1]), all[2]);
+    EXPECT_EQ(layer.FindComponent(outer[3]), all[0]);
+    GR_Layer other(nullptr, GR_Layer::eGenericLayer);
+    EXPECT_EQ(other.FindComponent(outer[3]), nullptr);
+    EXPECT_EQ(other.FindContour(forwards), nullptr);
+
+    struct Case
+    {
+        GR_Point2d point;
+        int contour; // index into All(), -1 for none
+    };
+    Case const cases[] = {{{5, 5}, 3}, {{1, 1}, 1}, {{8, 5}, 1}, {{11, 5}, -1}, {{-0.5, -0.5}, -1}};
+    for (Case const& c : cases)
+        EXPECT_EQ(layer.FindContainingContour(c.point), c.contour < 0 ? nullptr : all[c.contour])
+            << c.point.x << ", " << c.point.y;
+}
+
+TEST_F(SquareWithIsland, ContainmentOfPointsAndPaths)
+{
+    std::vector<GR_Contour*> const all = All();
+    GR_Contour const& squareOutline = *all[0];
+    GR_Contour const& square = *all[1];
+    GR_Contour const& island = *all[3];
+
+    double distance = -1.0;
+    EXPECT_TRUE(square.IsContaining(GR_Point2d(1, 2), GR_Constants::EvenOdd, &distance));
+    EXPECT_DOUBLE_EQ(distance, 1.0);
+    EXPECT_TRUE(square.IsContaining(GR_Point2d(5, 5), GR_Constants::NonZero)) << "its own boundary only";
+    EXPECT_FALSE(square.IsContaining(GR_Point2d(11, 5), GR_Constants::EvenOdd));
+    EXPECT_TRUE(squareOutline.IsContaining(GR_Point2d(11, 5), GR_Constants::EvenOdd))
+        << "outside the outline";
+    EXPECT_FALSE(squareOutline.IsContaining(GR_Point2d(1, 1), GR_Constants::EvenOdd));
+
+    struct Case
+    {
+        char const* what;
+        GR_BezierPath2d path;
+        bool inSquare;
+        // Whether the contour's strokes all lie outside the path's area.
+        bool outsideSquare;
+        bool outsideIsland;
+    };
+    Case const cases[] = {
+        {"in the ring", Polyline({{1, 1}, {2, 2}}), true, true, true},
+        {"across the square's side", Polyline({{5, 1}, {5, -1}}), false, false, true},
+        {"in the island", Polyline({{4, 4}, {6, 6}, {4, 6}, {4, 4}}), true, true, true},
+        {"round the island", Polyline({{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}), true, true, false},
+        {"round everything", Polyline({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}, {-1, -1}}), false, false,
+         false},
+        {"far away", Polyline({{20, 20}, {21, 21}}), false, true, true},
+        {"empty", GR_BezierPath2d(), false, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(square.IsContaining(c.path, GR_Constants::EvenOdd), c.inSquare) << c.what;
+        EXPECT_EQ(square.IsOutside(c.path, GR_Constants::EvenOdd), c.outsideSquare) << c.what;
+        EXPECT_EQ(island.IsOutside(c.path, GR_Constants::EvenOdd), c.outsideIsland) << c.what;
+    }
+}
+
+TEST_F(SquareWithIsland, StrokeSetsAndCrossings)
+{
+    std::vector<GR_Contour*> const all = All();
+    std::set<GR_VectorStroke*> const outerSet(outer.begin(), outer.end());
+    std::set<GR_VectorStroke*> const innerSet(inner.begin(), inner.end());
+    std::set<GR_VectorStroke*> strokes;
+    all[1]->GetContourStrokes(strokes);
+    EXPECT_EQ(strokes, outerSet);
+    strokes.clear();
+    all[1]->GetContourAndChildrenStrokes(strokes);
+    EXPECT_EQ(strokes.size(), 8u);
+    strokes.clear();
+    all[1]->GetComponentStrokes(strokes);
+    EXPECT_EQ(strokes, outerSet);
+    strokes.clear();
+    all[3]->GetComponentStrokes(strokes);
+    EXPECT_EQ(strokes, innerSet);
+
+    std::vector<GR_Segment2d::Intersection> crossings;
+    all[1]->GetIntersections(GR_Segment2d(GR_Point2d(5, -1), GR_Point2d(5, 11)), crossings);
+    ASSERT_EQ(crossings.size(), 2u);
+    std::set<double> ys;
+    for (GR_Segment2d::Intersection const& x : crossings)
+        ys.insert(x.first.point.y);
+    EXPECT_EQ(ys, (std::set<double>{0.0, 10.0}));
+}
+
+TEST_F(SquareWithIsland, ContoursHeldElsewhereAreDetachedWhenTheTopologyGoes)
+{
+    UT_SharedPtr<GR_Contour> const held(All()[1]);
+    layer.EraseStroke(inner[0]);
+    EXPECT_EQ(held->GetStrokeAccess().stroke, nullptr);
+    EXPECT_EQ(held->GetLayer(), nullptr);
+    EXPECT_EQ(held->GetParent(), nullptr);
+    EXPECT_TRUE(held->GetChildrenComponents().empty());
+    std::vector<GR_StrokeAccess> boundary;
+    held->GetBoundary(boundary);
+    EXPECT_TRUE(boundary.empty());
+    EXPECT_FALSE(held->IsContaining(GR_Point2d(1, 1), GR_Constants::EvenOdd));
+    EXPECT_EQ(layer.GetNextContour(held.get(), false), nullptr);
+    EXPECT_EQ(outer[0]->GetContour(GR_StrokeData::SecondSide), nullptr);
+}
+
+TEST(GR_LayerTest, LineThroughTheMiddleOfAContoursBox)
+{
+    ScopedSimpleTopology engine;
+    struct Case
+    {
+        char const* what;
+        GR_Point2d lo;
+        GR_Point2d hi;
+        bool vertical;
+        GR_Point2d start;
+        GR_Point2d end;
+    };
+    Case const cases[] = {
+        {"wider than high", {0, 0}, {10, 4}, true, {5 - kHalf, -1}, {5 - kHalf, 5}},
+        {"higher than wide", {0, 0}, {2, 6}, false, {-1, 3 - kHalf}, {3, 3 - kHalf}},
+        {"square", {0, 0}, {4, 4}, false, {-1, 2 - kHalf}, {5, 2 - kHalf}},
+        {"off the grid", {0.1, 0}, {0.2, 10}, false, {-922 * kStep, 5 - kHalf}, {1229 * kStep, 5 - kHalf}},
+    };
+    for (Case const& c : cases)
+    {
+        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+        AddRectangle(layer, c.lo, c.hi, nullptr, nullptr);
+        GR_Contour* const inside = layer.GetNextContour(layer.GetContourBegin(), false);
+        ASSERT_TRUE(inside && !inside->IsOutlineContour()) << c.what;
+        GR_Segment2d segment;
+        bool vertical = !c.vertical;
+        ASSERT_TRUE(inside->GetLineThrough(segment, vertical)) << c.what;
+        EXPECT_EQ(vertical, c.vertical) << c.what;
+        EXPECT_EQ(segment.GetStart(), c.start) << c.what;
+        EXPECT_EQ(segment.GetEnd(), c.end) << c.what;
+    }
+
+    // A contour without extent has no line through it.
+    GR_Layer dot(nullptr, GR_Layer::eGenericLayer);
+    dot.InsertStroke(Stroke(Polyline({{1, 1}})));
+    GR_Segment2d segment;
+    bool vertical = false;
+    ASSERT_TRUE(dot.GetContourBegin());
+    EXPECT_FALSE(dot.GetContourBegin()->GetLineThrough(segment, vertical));
+    EXPECT_FALSE(GR_Contour(GR_StrokeAccess(), false).GetLineThrough(segment, vertical));
+}
+
+// Three strokes leaving one joint, ordered clockwise: right turns go round one way, left turns the other.
+TEST(GR_LayerTest, StrokeEndsTurnRoundTheirJoint)
+{
+    ScopedSimpleTopology engine;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    GR_VectorStroke* const east = layer.InsertStroke(Stroke(Polyline({{0, 0}, {5, 0}})));
+    GR_VectorStroke* const north = layer.InsertStroke(Stroke(Polyline({{0, 5}, {0, 0}})));
+    GR_VectorStroke* const west = layer.InsertStroke(Stroke(Polyline({{0, 0}, {-5, 0}})));
+    layer.UpdateTopology();
+
+    GR_StrokeAccess const e(east, GR_StrokeEnd::Start);
+    GR_StrokeAccess const n(north, GR_StrokeEnd::End);
+    GR_StrokeAccess const w(west, GR_StrokeEnd::Start);
+    // Clockwise from the north: east, then west (through the south).
+    EXPECT_EQ(n.GetRightTurn(), e);
+    EXPECT_EQ(e.GetRightTurn(), w);
+    EXPECT_EQ(w.GetRightTurn(), n);
+    EXPECT_EQ(n.GetLeftTurn(), w);
+    EXPECT_EQ(n.GetJointDegree(), 3);
+    EXPECT_EQ(n.GetJoint(), e.GetJoint());
+    EXPECT_EQ(n.GetJointPosition(), GR_Point2d(0, 0));
+    EXPECT_EQ(n.GetTangent().GetNormalizedVector(), GR_Vector2d(0, -1));
+
+    // A free end turns into itself.
+    GR_StrokeAccess const tip(east, GR_StrokeEnd::End);
+    EXPECT_EQ(tip.GetRightTurn(), tip);
+    EXPECT_EQ(tip.GetJointDegree(), 1);
+    EXPECT_EQ(GR_StrokeAccess().GetJointDegree(), 0);
+
+    // The geometry library reads the same links through the installed reader.
+    GR_BezierAccess const piece(GR_StrokeEnd(north, GR_StrokeEnd::End));
+    EXPECT_EQ(piece.GetLayer(), &layer);
+    EXPECT_EQ(piece.GetNumBezier(), 1u);
+    EXPECT_EQ(piece.GetJointPosition(), GR_Point2d(0, 0));
+    EXPECT_EQ(piece.GetRightTurn().GetStrokeEnd(), GR_StrokeEnd(east, GR_StrokeEnd::Start));
+}
+
+TEST(GR_LayerTest, TheGeometricHashTableIndexesRealStrokes)
+{
+    GR_Layer first(nullptr, GR_Layer::eGenericLayer);
+    GR_Layer second(nullptr, GR_Layer::eGenericLayer);
+    GR_VectorStroke* const a = first.InsertStroke(Stroke(Polyline({{0, 0}, {10, 10}})));
+    GR_VectorStroke* const b = second.InsertStroke(Stroke(Polyline({{0, 10}, {10, 0}})));
+    GR_VectorStroke* const far = first.InsertStroke(Stroke(Polyline({{100, 100}, {101, 101}})));
+    GR_Box2d area;
+    area.SetPoints(GR_Point2d(-50, -50), GR_Point2d(150, 150));
+    GR_GeometricHashTable table(area, 8, 25.0);
+    for (GR_VectorStroke* s : {a, b, far})
+        table.Insert(s);
+
+    GR_Box2d query;
+    query.SetPoints(GR_Point2d(4, 4), GR_Point2d(6, 6));
+    std::set<GR_VectorStroke*> found;
+    table.RangeQuery(query, found);
+    EXPECT_EQ(found, (std::set<GR_VectorStroke*>{a, b}));
+
+    std::vector<GR_GeometricHashTable::IndexStrokeSegment> cells;
+    std::vector<GR_GeometricHashTable::IndexStrokeSegment> ranges;
+    std::set<GR_GeometricHashTable::StrokeIntersection> candidates;
+    table.RangeQuery(Polyline({{5, -5}, {5, 15}}), cells);
+    table.RangeQuery(cells, ranges, candidates, std::set<GR_Layer*>{&second});
+    ASSERT_FALSE(candidates.empty());
+    for (auto const& c : candidates)
+        EXPECT_EQ(c.stroke, b) << "only strokes of the layers asked for";
+}
+
+TEST(GR_LayerTest, LayersOwnOrderAndHandOverTheirStrokes)
+{
+    GR_Layer layer(nullptr, GR_Layer::ePolylineLayer);
+    GR_Layer other(nullptr, GR_Layer::eGenericLayer);
+    EXPECT_TRUE(layer.GetBox().IsEmpty());
+    GR_VectorStroke* const s1 = layer.InsertStroke(Stroke(Polyline({{0, 0}, {1, 0}})));
+    GR_VectorStroke* const s2 = layer.InsertStroke(Stroke(Polyline({{1, 0}, {1, 3}})));
+    GR_VectorStroke* const s3 = layer.InsertStroke(Stroke(Polyline({{-2, 0}, {0, 0}})));
+    EXPECT_EQ(std::vector<GR_VectorStroke*>(layer.StrokeBegin(), layer.StrokeEnd()),
+              (std::vector<GR_VectorStroke*>{s1, s2, s3}));
+    EXPECT_EQ(layer.GetBox().GetMin(), GR_Point2d(-2, 0));
+    EXPECT_EQ(layer.GetBox().GetMax(), GR_Point2d(1, 3));
+    EXPECT_EQ(s2->GetLayer(), &layer);
+
+    // Moving a stroke to another layer takes it out of the first.
+    std::unique_ptr<GR_VectorStroke> taken = layer.TakeStroke(s2);
+    ASSERT_EQ(taken.get(), s2);
+    EXPECT_EQ(s2->GetLayer(), nullptr);
+    EXPECT_EQ(other.InsertStroke(std::move(taken)), s2);
+    EXPECT_EQ(s2->GetLayer(), &other);
+    EXPECT_EQ(other.InsertStroke(std::unique_ptr<GR_VectorStroke>(nullptr)), nullptr);
+    EXPECT_FALSE(layer.HasStroke(s2));
+    EXPECT_FALSE(layer.EraseStroke(s2));
+    EXPECT_EQ(layer.TakeStroke(s2), nullptr);
+    EXPECT_EQ(layer.GetStrokeCount(), 2u);
+
+    // A stroke of equal path, found in the layer.
+    GR_VectorStroke const probe(Stroke(Polyline({{-2, 0}, {0, 0}})));
+    EXPECT_EQ(layer.FindStroke(&probe), s3);
+    GR_VectorStroke const reversed(Stroke(Polyline({{0, 0}, {-2, 0}})));
+    EXPECT_EQ(layer.FindStroke(&reversed), nullptr);
+    EXPECT_EQ(layer.FindStroke(nullptr), nullptr);
+
+    layer.EraseAllStrokes();
+    EXPECT_EQ(layer.GetStrokeCount(), 0u);
+}
+
+TEST(GR_LayerTest, StrokesSharingPathDataKnowEachOther)
+{
+    GR_Layer paint(nullptr, GR_Layer::ePaintLayer);
+    GR_Layer brush(nullptr, GR_Layer::eBrushLayer);
+    GR_VectorStroke* const original = brush.InsertStroke(Stroke(Polyline({{0, 0}, {3, 4}})));
+    GR_VectorStroke* const copy =
+        paint.InsertStroke(std::make_unique<GR_VectorStroke>(original->GetSharedPath(), GR_StrokeData()));
+    std::set<GR_VectorStroke*> sharing;
+    copy->GetSharingStrokes(sharing);
+    EXPECT_EQ(sharing, (std::set<GR_VectorStroke*>{original, copy}));
+    EXPECT_EQ(copy->GetFirstSharingStroke(), original);
+    EXPECT_EQ(&copy->GetBezierPath(), &original->GetBezierPath());
+
+    copy->SetPath(Polyline({{0, 0}, {3, 5}}));
+    sharing.clear();
+    original->GetSharingStrokes(sharing);
+    EXPECT_EQ(sharing, (std::set<GR_VectorStroke*>{original}));
+    EXPECT_EQ(original->GetBezierPath(), Polyline({{0, 0}, {3, 4}}));
+
+    GR_VectorStroke* const third =
+        paint.InsertStroke(std::make_unique<GR_VectorStroke>(original->GetSharedPath(), GR_StrokeData()));
+    brush.EraseStroke(original);
+    EXPECT_EQ(third->GetFirstSharingStroke(), third);
+    EXPECT_EQ(third->GetBezierPath(), Polyline({{0, 0}, {3, 4}})) << "the path lives on with its last stroke";
+}
+
+TEST(GR_LayerTest, CanvasObjectsGoWithTheirLayer)
+{
+    // Without a canvas, nothing is called.
+    delete new GR_Layer(nullptr, GR_Layer::eGenericLayer);
+
+    RecordingCanvas canvas;
+    auto first = std::make_unique<GR_Layer>(nullptr, GR_Layer::eGenericLayer);
+    auto second = std::make_unique<GR_Layer>(nullptr, GR_Layer::eGenericLayer);
+    VS_CanvasObjId const firstId = first->GetCanvasObjId();
+    EXPECT_TRUE(firstId.IsValid());
+    EXPECT_NE(firstId, second->GetCanvasObjId());
+    first.reset();
+    ASSERT_EQ(canvas.destroyed.size(), 1u);
+    EXPECT_EQ(canvas.destroyed[0], firstId);
+}
