@@ -215,3 +215,73 @@ TEST(BM_TgaTest, WriterLayout)
     EXPECT_TRUE(d.alpha);
     EXPECT_EQ(d.rows.at(0), (Bytes{0, 1, 2, 3, 4, 5, 6, 7}));
 }
+
+// Thousands of damaged variants of each kind of image: every one either decodes within its bounds or fails
+// with a message. Run under the address sanitizer this is the reader's safety net.
+TEST(BM_TgaTest, MutatedImagesNeverReadOrWriteOutOfBounds)
+{
+    Bytes const seeds[] = {
+        Header(2, 3, 2, 24, 0x00) + Bytes(18, 0x41),
+        Header(10, 3, 2, 32, 0x28) + Bytes{0x85, 1, 2, 3, 4, 0x00, 5, 6, 7, 8},
+        Header(1, 2, 2, 8, 0x20, 1, 0, 2, 24) + Bytes{1, 2, 3, 4, 5, 6} + Bytes{0, 1, 1, 0},
+        Header(9, 4, 1, 8, 0x20, 1, 0, 1, 16) + Bytes{0xFF, 0x7F} + Bytes{0x83, 0},
+        Header(11, 5, 2, 8, 0x00) + Bytes{0x84, 9, 0x04, 1, 2, 3, 4, 5},
+    };
+    std::uint32_t state = 20240601u;
+    auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int decoded = 0;
+    for (Bytes const& seed : seeds)
+        for (int round = 0; round < 2000; ++round)
+        {
+            Bytes bytes = seed;
+            int const changes = 1 + static_cast<int>(next() % 4);
+            for (int k = 0; k < changes; ++k)
+            {
+                std::size_t const at = next() % bytes.size();
+                switch (next() % 3)
+                {
+                case 0:
+                    bytes[at] = static_cast<unsigned char>(next());
+                    break;
+                case 1:
+                    bytes.resize(at + 1);
+                    break;
+                default:
+                    bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<unsigned char>(next()));
+                    break;
+                }
+            }
+            DB_BufferFile stream;
+            stream.SetBuffer(bytes.data(), static_cast<unsigned int>(bytes.size()), false);
+            BM_TgaReader reader(stream);
+            try
+            {
+                if (!reader.ReadHeader())
+                    continue;
+                // Keep the test quick: images that would be large are only checked for their header.
+                if (static_cast<unsigned long long>(reader.Width()) * reader.Height() > 1u << 16)
+                    continue;
+                unsigned const rowBytes = reader.Width() * (reader.IsGrey() ? 1 : 4);
+                std::vector<bool> seen(reader.Height(), false);
+                reader.ReadPixels(
+                    [&](unsigned y, unsigned char const* p)
+                    {
+                        ASSERT_LT(y, seen.size());
+                        EXPECT_FALSE(seen[y]) << "each row once";
+                        seen[y] = true;
+                        volatile unsigned char sink = 0;
+                        for (unsigned i = 0; i < rowBytes; ++i)
+                            sink = static_cast<unsigned char>(sink ^ p[i]);
+                    });
+                ++decoded;
+            }
+            catch (DB_Exception const&)
+            {
+            }
+        }
+    EXPECT_GT(decoded, 0);
+}
