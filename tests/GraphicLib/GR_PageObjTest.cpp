@@ -5,6 +5,7 @@
 #include "CPersistentStore.h"
 #include "DB_FileIO.h"
 #include "DB_MemFile.h"
+#include "DB_StoreTemplates.h"
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
 #include "GR_LayerNode.h"
@@ -400,6 +401,8 @@ TEST(GR_PageObjTest, AddingKeepsOneElementPerId)
     ASSERT_EQ(clash->GetID(), t.a->GetID());
     EXPECT_FALSE(t.page.AddPageElement(clash.get(), true));
     EXPECT_EQ(clash->GetOwner(), nullptr);
+    EXPECT_FALSE(clash->SetOwner(&t.page, true));
+    EXPECT_EQ(clash->GetOwner(), nullptr);
     EXPECT_EQ(t.page.GetPageElementByID(t.a->GetID()), t.a);
     EXPECT_FALSE(t.page.AddPageElement(nullptr, true));
 }
@@ -649,6 +652,20 @@ TEST(GR_PageObjTest, PageFileWrittenReadAndWrittenAgainIsIdentical)
     PL_FileSpec const second = pathOf("again.zpo");
     DB_FileIO::StoreTaggedFile(second, &read, DB_FileIO::ePageFile, AS_DopeSheetId(1), nullptr, 0);
     EXPECT_EQ(ToHex(bytesOf(second)), ToHex(written));
+}
+
+TEST(GR_PageObjTest, DeepCopiesGoThroughTheStoredForm)
+{
+    ThreePanels t;
+    t.page.SetCurrentPageElement(t.a);
+    GR_PageObj* copy = nullptr;
+    DB_CopyObject<GR_PageObj>(&t.page, copy, nullptr, AS_DopeSheetId(1));
+    std::unique_ptr<GR_PageObj> owned(copy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetOrderList(), t.page.GetOrderList());
+    EXPECT_NE(copy->GetPageElementByID(t.a->GetID()), t.a);
+    EXPECT_EQ(copy->GetCurrentPageElementID(), t.a->GetID());
+    EXPECT_EQ(ToHex(StoreTagged(*copy, true)), ToHex(StoreTagged(t.page, true)));
 }
 
 TEST(GR_PageObjTest, DamagedPagesFailWithTheStreamsMessage)

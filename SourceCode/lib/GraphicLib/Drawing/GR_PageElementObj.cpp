@@ -90,11 +90,15 @@ GR_PageElementObj* GR_PageElementObj::Dupliate() const
     return copy.release();
 }
 
-void GR_PageElementObj::SetOwner(GR_PageObj* page, bool add)
+bool GR_PageElementObj::SetOwner(GR_PageObj* page, bool add)
 {
+    if (page && add && !page->AddPageElement(this, true))
+    {
+        m_owner = nullptr;
+        return false;
+    }
     m_owner = page;
-    if (page && add)
-        page->AddPageElement(this, true);
+    return true;
 }
 
 void GR_PageElementObj::SetDrawing(GR_VectorDrawingObj* drawing)

@@ -46,8 +46,9 @@ public:
     UT_Id const& GetID() const { return m_id; }
     GR_PageObj* GetOwner() const { return m_owner; }
     // With add, the element is also put on the page, in front of the others (GR_PageObj::AddPageElement),
-    // which then owns it.
-    void SetOwner(GR_PageObj* page, bool add);
+    // which then owns it; false, with the element still the caller's and without owner, when the page
+    // refuses it.
+    bool SetOwner(GR_PageObj* page, bool add);
 
     GR_VectorDrawingObj* GetDrawing() const { return m_drawing.get(); }
     // Takes the drawing, deleting the one held.
