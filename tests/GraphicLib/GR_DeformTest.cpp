@@ -37,9 +37,11 @@ TEST(GR_Deform, DefaultsOfTheDataTypes)
     EXPECT_EQ(influence.m_influenceType, eElliptical);
     EXPECT_EQ(int(eInfinite), 1);
     EXPECT_EQ(int(eElliptical), 2);
+    EXPECT_EQ(int(eRegion), 3);
 
     ModelPointInfo const info;
     EXPECT_LT(info.m_pathIndex, 0);
+    EXPECT_LE(info.m_restLength, -1.0);
 
     Settings const settings;
     EXPECT_EQ(settings.getVectorQuality(), 4);
@@ -68,24 +70,46 @@ TEST(GR_Deform, BonesBecomeChainsOfReferenceFrames)
     EXPECT_TRUE(d.IsDeformedConnected(Bone(GR_Point2d(0, 10), GR_Vector2d(1, 0))));
     d.addBone(lower, Bone(GR_Point2d(0, 10), GR_Vector2d(-10, 0)), InfluenceInfo(), false);
 
+    // Each bone's start frame turns with the bone; the chain's end frame keeps the last bone's direction.
     ReferenceFrameRestingNetwork const& rest = d.getRestingNetwork();
     ASSERT_EQ(rest.size(), 1u);
     ASSERT_EQ(rest[0].size(), 3u);
     EXPECT_EQ(rest[0][0], ReferenceFrame(GR_Point2d(0, 0), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
-    EXPECT_EQ(rest[0][1], ReferenceFrame(GR_Point2d(10, 0), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
+    EXPECT_EQ(rest[0][1], ReferenceFrame(GR_Point2d(10, 0), GR_Vector2d(0, 1), GR_Vector2d(-1, 0)));
     EXPECT_EQ(rest[0][2], ReferenceFrame(GR_Point2d(10, 10), GR_Vector2d(0, 1), GR_Vector2d(-1, 0)));
     ASSERT_EQ(d.getPosedNetwork().size(), 1u);
+    EXPECT_EQ(d.getPosedNetwork()[0][1],
+              ReferenceFrame(GR_Point2d(0, 10), GR_Vector2d(-1, 0), GR_Vector2d(0, -1)));
     EXPECT_EQ(d.getPosedNetwork()[0][2].m_origin, GR_Point2d(-10, 10));
     ASSERT_EQ(rest.m_influences.size(), 1u);
     ASSERT_EQ(rest.m_influences[0].size(), 2u);
     EXPECT_EQ(rest.m_influences[0][0].m_radiusWidth, 208.33);
 
-    // A new chain is a new path; a bone of no length has no axes.
+    // A new chain is a new path. A bone of no length has no direction: at a chain's start its frames take
+    // the x axis, further on they keep the axes of the frame before them.
     d.addBone(Bone(GR_Point2d(50, 50), GR_Vector2d()), Bone(GR_Point2d(50, 50), GR_Vector2d()),
               InfluenceInfo(), true);
     ASSERT_EQ(d.getRestingNetwork().size(), 2u);
-    EXPECT_EQ(d.getRestingNetwork()[1][0].m_tangent, GR_Vector2d(0, 0));
+    EXPECT_EQ(d.getRestingNetwork()[1][0],
+              ReferenceFrame(GR_Point2d(50, 50), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
+    EXPECT_EQ(d.getRestingNetwork()[1][1],
+              ReferenceFrame(GR_Point2d(50, 50), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
     EXPECT_EQ(d.getRestingNetwork().m_influences.size(), 2u);
+    d.addBone(Bone(GR_Point2d(50, 50), GR_Vector2d(0, -5)), Bone(GR_Point2d(50, 50), GR_Vector2d(0, -5)),
+              InfluenceInfo(), false);
+    d.addBone(Bone(GR_Point2d(50, 45), GR_Vector2d()), Bone(GR_Point2d(50, 45), GR_Vector2d()),
+              InfluenceInfo(), false);
+    ASSERT_EQ(d.getRestingNetwork()[1].size(), 4u);
+    EXPECT_EQ(d.getRestingNetwork()[1][3],
+              ReferenceFrame(GR_Point2d(50, 45), GR_Vector2d(0, -1), GR_Vector2d(1, 0)));
+
+    // A bone that does not start where the chain ends, at rest or posed, starts a chain of its own even when
+    // asked to continue.
+    d.addBone(Bone(GR_Point2d(50, 45), GR_Vector2d(1, 0)), Bone(GR_Point2d(0, 0), GR_Vector2d(1, 0)),
+              InfluenceInfo(), false);
+    EXPECT_EQ(d.getRestingNetwork().size(), 3u);
+    EXPECT_EQ(d.getPosedNetwork().size(), 3u);
+    EXPECT_EQ(d.getRestingNetwork().m_influences.size(), 3u);
 
     // Bones after finalize start the deformation over.
     d.finalize();
@@ -124,8 +148,10 @@ TEST(GR_Deform, ATransformedCopyHasEveryPointConverted)
     EXPECT_EQ(frame.m_tangent, GR_Vector2d(2, 0));
     EXPECT_EQ(frame.m_normal, GR_Vector2d(0, 2));
     EXPECT_EQ(copy.getPosedNetwork()[0][1].m_origin, GR_Point2d(100, 20));
+    EXPECT_EQ(copy.getPosedNetwork()[0][0].m_normal, GR_Vector2d(-2, 0));
     InfluenceInfo const& moved = copy.getRestingNetwork().m_influences[0][0];
-    EXPECT_EQ(moved.m_regionPath.GetPoint(1), GR_Point2d(104, 2));
+    // A region is given in its bone's own coordinates, which the conversion does not change.
+    EXPECT_EQ(moved.m_regionPath.GetPoint(1), GR_Point2d(2, 1));
     EXPECT_EQ(moved.m_bone, Bone(GR_Point2d(100, 0), GR_Vector2d(20, 0)));
     EXPECT_EQ(moved.m_matrix, GR_Matrix2x3(2, 0, 0, 2, 100, 0));
     EXPECT_EQ(copy.getSettings(), Settings(6));

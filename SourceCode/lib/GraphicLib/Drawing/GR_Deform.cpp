@@ -106,22 +106,38 @@ int Compare(ReferenceFrameRestingNetwork const& a, ReferenceFrameRestingNetwork 
     return c != 0 ? c : CompareSequences(a.m_influences, b.m_influences);
 }
 
-// The frame of a bone end: the unit direction of the bone and its counter-clockwise perpendicular. A bone
-// of no length has no direction; its frame then has zero axes.
-ReferenceFrame FrameAt(GR_Point2d const& origin, GR_Vector2d const& boneVector)
+// The frame at a bone end: the unit direction of the bone and its counter-clockwise perpendicular. A bone
+// without a usable direction (no length, or not finite) keeps the axes of the frame before it, or the x axis
+// when there is none, so that every frame has a basis points can be expressed in.
+ReferenceFrame FrameAt(GR_Point2d const& origin, GR_Vector2d const& boneVector,
+                       ReferenceFrame const* previous)
 {
-    GR_Vector2d const tangent = boneVector.IsZero() ? GR_Vector2d() : boneVector.GetNormalizedVector();
+    double const length = boneVector.GetLength();
+    GR_Vector2d tangent(1.0, 0.0);
+    if (length > 0.0 && std::isfinite(length))
+        tangent = boneVector / length;
+    else if (previous)
+        tangent = previous->m_tangent;
     return ReferenceFrame(origin, tangent, GR_Vector2d(-tangent.y, tangent.x));
 }
 
+// The bone's start frame takes the bone's direction (at a joint it was the previous bone's end frame), and
+// a new end frame follows it.
 void AppendBone(ReferenceFrameNetwork& network, Bone const& bone, bool newChain)
 {
-    if (newChain || network.m_paths.empty())
+    if (newChain)
     {
         network.m_paths.emplace_back();
-        network.m_paths.back().push_back(FrameAt(bone.m_origin, bone.m_vector));
+        network.m_paths.back().push_back(FrameAt(bone.m_origin, bone.m_vector, nullptr));
     }
-    network.m_paths.back().push_back(FrameAt(bone.GetEnd(), bone.m_vector));
+    else
+    {
+        ReferenceFrame& joint = network.m_paths.back().back();
+        joint = FrameAt(joint.m_origin, bone.m_vector, &joint);
+    }
+    ReferenceFramePath& path = network.m_paths.back();
+    ReferenceFrame const end = FrameAt(bone.GetEnd(), bone.m_vector, &path.back());
+    path.push_back(end);
 }
 
 bool IsConnected(ReferenceFrameNetwork const& network, Bone const& bone)
@@ -222,7 +238,8 @@ void Deformation::addBone(Bone const& resting, Bone const& deformed, InfluenceIn
         m_posed.m_paths.clear();
         m_finalized = false;
     }
-    bool const startChain = newChain || m_paths.empty();
+    // A bone that does not continue the last chain in both networks cannot share its frames.
+    bool const startChain = newChain || !IsRestingConnected(resting) || !IsDeformedConnected(deformed);
     AppendBone(*this, resting, startChain);
     AppendBone(m_posed, deformed, startChain);
     if (startChain)
@@ -256,8 +273,6 @@ void Deformation::transformCopy(Deformation const& source, ReferentialAdapter co
     {
         for (InfluenceInfo& influence : chain)
         {
-            for (unsigned i = 0; i < influence.m_regionPath.GetNumPoints(); ++i)
-                influence.m_regionPath.SetPoint(i, adapter.convertPoint(influence.m_regionPath.GetPoint(i)));
             influence.m_matrix = influence.m_matrix * matrix;
             influence.m_restingMatrix = influence.m_restingMatrix * matrix;
             influence.m_bone = ConvertBone(adapter, influence.m_bone);

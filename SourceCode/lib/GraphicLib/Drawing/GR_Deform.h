@@ -4,9 +4,13 @@
 // the deformation engine. The engine that binds and moves points works on these types.
 //
 // A network is a list of paths, one per bone chain; a path is the list of frames along its chain: a frame at
-// the chain's start and one at the end of each bone. A frame's tangent axis is the unit direction of the bone
-// that reaches it (the chain's first bone for the start frame) and its normal axis is the tangent turned a
-// quarter turn counter-clockwise.
+// the start of each bone and one at the chain's end. A frame's tangent axis is the unit direction of the bone
+// that leaves it (the last bone for the end frame) and its normal axis is the tangent turned a quarter turn
+// counter-clockwise, so that a point bound to a bone's start frame turns with that bone. A bone of no length
+// has no direction: its frames keep the axes of the frame before them (the x axis at a chain's start).
+//
+// The engine that binds points to a resting network and moves them with a posed one is GR_Deform::Engine
+// (GR_DeformEngine.h, included at the end of this header).
 
 #include "GR_BezierPath2d.h"
 #include "GR_Matrix2x3.h"
@@ -19,11 +23,15 @@ namespace GR_Deform
 // The engine's vector quality, 1 (finest) to 7 and beyond; int32.
 using VectorQuality = int;
 
-// The kind of a bone's influence region; stored as int32.
+// The kind of a bone's influence region; stored as int32. Elliptical: the band of the given height on both
+// sides of the bone, closed at both ends by half ellipses reaching the given width beyond them. Region: the
+// inside of the region path, given in the bone's own coordinates (x along the bone from its start, y along
+// its normal).
 enum eInfluenceType
 {
     eInfinite = 1,
-    eElliptical = 2
+    eElliptical = 2,
+    eRegion = 3
 };
 
 // A bone: its start point and its vector (direction times length), four doubles, all 0 when made.
@@ -39,8 +47,9 @@ struct Bone
     GR_Vector2d m_vector;
 };
 
-// Where a bone acts: its region kind and size at rest, its region path, the bone's placement matrices (the
-// first as drawn, the second at rest) and the two bones (deformed, then resting).
+// Where a bone acts: its region kind and size at rest (skeleton units), its region path (in the bone's own
+// coordinates), the bone's placement matrices (the first as drawn, the second at rest) and the two bones
+// (deformed, then resting).
 struct InfluenceInfo
 {
     bool operator==(InfluenceInfo const& other) const;
@@ -105,10 +114,13 @@ struct ModelPointInfo
     // Negative when no bone influences the point.
     int m_pathIndex = -1;
     int m_frameIndex = 0;
+    // The point's coordinates along the frame's tangent and normal axes, at rest.
     double m_tangentRatio = 0.0;
     double m_normalRatio = 0.0;
-    // Length of the frame's segment at rest; not positive when the point follows one frame only.
-    double m_restLength = 0.0;
+    // Length of the frame's segment at rest; not positive when the point follows one frame only, -1 or less
+    // when the point is not bound (the bone texture's shader sees no path index and tells unbound points by
+    // this).
+    double m_restLength = -1.0;
 };
 
 class ReferentialAdapter
@@ -145,8 +157,9 @@ public:
     // No bone at all.
     bool empty() const { return ReferenceFrameRestingNetwork::empty(); }
 
-    // Adds a bone to the last chain, or starts a new chain with it when newChain is set or there is none.
-    // The influence goes with the resting bone.
+    // Adds a bone to the last chain, or starts a new chain with it when newChain is set, there is none, or
+    // the bone does not start where the last chain ends (at rest or posed). The influence goes with the
+    // resting bone.
     void addBone(Bone const& resting, Bone const& deformed, InfluenceInfo const& influence, bool newChain);
     // Whether the bone starts where the last chain of the resting (posed) network ends, so that it can
     // continue it.
@@ -158,7 +171,7 @@ public:
 
     // Makes this a copy of source with every point passed through the adapter, axes included (an axis is
     // taken as the difference of its converted end points); placement matrices are followed by the
-    // adapter's matrix.
+    // adapter's matrix. Region paths are in their bones' own coordinates and stay as they are.
     void transformCopy(Deformation const& source, ReferentialAdapter const& adapter);
 
     ReferenceFrameRestingNetwork const& getRestingNetwork() const { return *this; }
@@ -181,3 +194,5 @@ private:
     bool m_finalized = false;
 };
 } // namespace GR_Deform
+
+#include "GR_DeformEngine.h"
