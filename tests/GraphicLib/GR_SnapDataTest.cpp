@@ -73,9 +73,13 @@ TEST(GR_SnapDataTest, NearestSnapPerAxisWithItsSidesAndBoxes)
         EXPECT_NEAR(r.GetHorizontalCorrection(), c.dx, 1e-9) << c.what;
         EXPECT_NEAR(r.GetVerticalCorrection(), c.dy, 1e-9) << c.what;
         if (c.xSide)
+        {
             EXPECT_EQ(r.GetSnapKind(c.xSide), c.xKind) << c.what;
+        }
         if (c.ySide)
+        {
             EXPECT_EQ(r.GetSnapKind(c.ySide), c.yKind) << c.what;
+        }
     }
 }
 
