@@ -173,8 +173,10 @@ TEST(GR_PageElementObjTest, TransformationsMoveTheFrameAndDropCanvasObjects)
 {
     RecordingCanvasRegistry registry;
     GR_PageElementObj element(RectangleDrawing(0, 0, 10, 10));
+    EXPECT_TRUE(registry.destroyed.empty()) << "a new element has nothing on the canvas yet";
     element.SetBBox(Box(0, 0, 200, 100));
     ExpectBox(element.GetWorldBBox(), 0, 0, 200, 100, "set");
+    EXPECT_EQ(registry.destroyed.size(), 1u);
     registry.destroyed.clear();
     std::uint64_t const stamp = element.GetDrawing()->GetModificationStamp();
 

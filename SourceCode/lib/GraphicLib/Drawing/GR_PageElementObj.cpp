@@ -54,11 +54,17 @@ std::unique_ptr<GR_VectorDrawingObj> DrawingOf(std::vector<GR_BezierPath2d> cons
     return drawing;
 }
 
+// Scales the unit square to the box's size and moves it onto the box.
+GR_Matrix2x3 UnitSquareOnto(GR_Box2d const& box)
+{
+    return GR_Matrix2x3(box.GetWidth(), 0.0, 0.0, box.GetHeight(), box.GetMin().x, box.GetMin().y);
+}
+
 } // namespace
 
 GR_PageElementObj::GR_PageElementObj() : m_canvasId(VS_CanvasObjIdFriend::GetUniqueId())
 {
-    SetBBox(DefaultBox());
+    m_matrix = UnitSquareOnto(DefaultBox());
 }
 
 GR_PageElementObj::GR_PageElementObj(GR_VectorDrawingObj* drawing)
@@ -67,7 +73,7 @@ GR_PageElementObj::GR_PageElementObj(GR_VectorDrawingObj* drawing)
     GR_Box2d const box = m_drawing ? m_drawing->GetBox() : GR_Box2d();
     // A drawing reduced to a point or a line gives no frame to put a panel on.
     bool const usable = !box.IsEmpty() && box.GetWidth() > 0.0 && box.GetHeight() > 0.0;
-    SetBBox(usable ? box : DefaultBox());
+    m_matrix = UnitSquareOnto(usable ? box : DefaultBox());
 }
 
 GR_PageElementObj::~GR_PageElementObj()
@@ -124,7 +130,7 @@ void GR_PageElementObj::SetBBox(GR_Box2d const& box)
 {
     if (box.IsEmpty())
         return;
-    SetMatrix(GR_Matrix2x3(box.GetWidth(), 0.0, 0.0, box.GetHeight(), box.GetMin().x, box.GetMin().y));
+    SetMatrix(UnitSquareOnto(box));
 }
 
 void GR_PageElementObj::AddTransformation(GR_Matrix2x3 const& matrix, bool markModified)
