@@ -1,6 +1,7 @@
 #pragma once
-// A point where stroke ends meet, with the ring of those ends in clockwise order. The layer owns its joints;
-// they are rebuilt with the layer's contours and never stored.
+// A point where stroke ends meet, with the ring of those ends in clockwise order (y up) of the directions in
+// which the strokes leave the point. The layer owns its joints; they are rebuilt with the layer's contours
+// and never stored.
 
 #include "GR_Point2d.h"
 #include "GR_StrokeAccess.h"

@@ -176,6 +176,10 @@ void GR_Layer::UpdateTopology() const
 
 void GR_Layer::ClearTopology()
 {
+    // Strokes are added one by one while a layer is read or built: dropping nothing must cost nothing.
+    if (!m_hasTopology)
+        return;
+    m_hasTopology = false;
     for (GR_VectorStroke* stroke : m_strokes)
         stroke->m_contours[0] = stroke->m_contours[1] = nullptr;
     std::vector<UT_SharedPtr<GR_Contour>> components;
@@ -188,6 +192,7 @@ void GR_Layer::ClearTopology()
 
 GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
 {
+    m_hasTopology = true;
     m_joints.push_back(std::make_unique<GR_Joint>(position));
     return m_joints.back().get();
 }
@@ -215,6 +220,7 @@ void GR_Layer::AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> 
 
 void GR_Layer::BindContour(GR_Contour& contour)
 {
+    m_hasTopology = true;
     contour.m_layer = this;
     std::vector<GR_StrokeAccess> boundary;
     contour.GetBoundary(boundary);

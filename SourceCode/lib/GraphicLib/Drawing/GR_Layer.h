@@ -167,4 +167,6 @@ private:
     std::vector<std::unique_ptr<GR_Joint>> m_joints;
     std::vector<UT_SharedPtr<GR_Contour>> m_components;
     bool m_topologyValid = false;
+    // Whether joints, contours or contour links of strokes may exist.
+    bool m_hasTopology = false;
 };

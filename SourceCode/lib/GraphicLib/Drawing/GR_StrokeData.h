@@ -30,7 +30,8 @@ struct GR_PenAttributes
 class GR_StrokeData
 {
 public:
-    // The sides of a stroke: side 0 lies to one side of its path, side 1 to the other.
+    // The sides of a stroke. With joint rings ordered clockwise (y up), side 1 is the region to the left of
+    // the path's direction and side 0 the one to its right.
     enum StrokeSide : int
     {
         FirstSide = 0,

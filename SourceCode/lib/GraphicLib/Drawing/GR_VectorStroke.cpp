@@ -111,6 +111,13 @@ GR_VectorStroke* GR_VectorStroke::GetFirstSharingStroke() const
     return m_path->GetSharingStrokes().front();
 }
 
+void GR_VectorStroke::SetContour(StrokeSide side, GR_Contour* contour)
+{
+    m_contours[side & 1] = contour;
+    if (m_layer)
+        m_layer->m_hasTopology = true;
+}
+
 void GR_VectorStroke::SetAttributes(GR_StrokeData const& data)
 {
     m_lineStyle = data.GetLineStyle();

@@ -72,7 +72,7 @@ public:
     // Topology, built by the layer's topology engine.
     GR_Joint* GetJoint(StrokeExtremity extremity) const { return m_ends[extremity & 1].joint; }
     GR_Contour* GetContour(StrokeSide side) const { return m_contours[side & 1]; }
-    void SetContour(StrokeSide side, GR_Contour* contour) { m_contours[side & 1] = contour; }
+    void SetContour(StrokeSide side, GR_Contour* contour);
 
 private:
     friend class GR_Joint;
