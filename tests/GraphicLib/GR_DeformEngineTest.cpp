@@ -558,3 +558,42 @@ TEST(GR_DeformEngine, TheInfluenceDrawingOutlinesTheBoundedZones)
     std::unique_ptr<GR_VectorDrawingObj> none(Engine().influenceDrawing(true));
     EXPECT_EQ(none->GetLayerCount(), 0);
 }
+
+TEST(GR_DeformEngine, TrianglesSortByChainSegmentAndPlace)
+{
+    // Zones 20 to each side of the bones and no further than their ends.
+    Deformation const arm = Arm(MakeBone(100, 0, 0, 100), Zone(eElliptical, 0, 20));
+    Engine const engine = BoundTo(arm);
+    GR_Delaunay::Triangulation t;
+    t.points = {{10, -5},   {30, -5},     {20, 10},      // centroid (20, 0) on bone 1
+                {150, -5},  {170, -5},    {160, 10},     // centroid (160, 0) on bone 2
+                {500, 500}, {520, 500},   {510, 530},    // nowhere near a bone
+                {300, 300}, {150, 5},     {330, 330},    // only the second corner is on a bone
+                {10, 0},    {30, 0},      {20, 15},      // centroid (20, 5) on bone 1
+                {40, 0},    {60, 0},      {50, 6},       // centroid (50, 2) on bone 1
+                {kNaN, 0},  {1000, 1000}, {2000, 2000}}; // not a number, the other corners far away
+    using T = GR_Delaunay::Triangle;
+    T const onBone2(3, 4, 5), nowhere(6, 7, 8), byCorner(9, 10, 11), start(0, 1, 2), above(12, 13, 14),
+        further(15, 16, 17), broken(0, 1, 99), notANumber(18, 19, 20);
+    t.triangles = {onBone2, nowhere, byCorner, start, notANumber, above, broken, further};
+    std::vector<T> parallel = {T(0, 0, 0), T(1, 1, 1), T(2, 2, 2), T(3, 3, 3),
+                               T(4, 4, 4), T(5, 5, 5), T(6, 6, 6), T(7, 7, 7)};
+    engine.sortTriangles(t, parallel);
+    // Broken first; then unbound (-1024), the one that is not a number last among them; then bone 1 (key
+    // 0) by tangent ratio 20, 20, 50 and the corner-keyed one by its centroid x 260; then bone 2 (key 1).
+    std::vector<T> const expected = {broken, nowhere, notANumber, start, above, further, byCorner, onBone2};
+    EXPECT_EQ(t.triangles, expected);
+    std::vector<T> const permuted = {T(6, 6, 6), T(1, 1, 1), T(4, 4, 4), T(3, 3, 3),
+                                     T(5, 5, 5), T(7, 7, 7), T(2, 2, 2), T(0, 0, 0)};
+    EXPECT_EQ(parallel, permuted);
+
+    // A list of another length is left alone; an empty triangulation is nothing to sort.
+    std::vector<T> other = {T(9, 9, 9)};
+    t.triangles = {onBone2, start};
+    engine.sortTriangles(t, other);
+    EXPECT_EQ(t.triangles, (std::vector<T>{start, onBone2}));
+    EXPECT_EQ(other.size(), 1u);
+    GR_Delaunay::Triangulation empty;
+    engine.sortTriangles(empty, other);
+    EXPECT_TRUE(empty.triangles.empty());
+}

@@ -331,6 +331,79 @@ bool Engine::prepareForDrawing(GR_VectorDrawingObj const* source, GR_VectorDrawi
     return true;
 }
 
+void Engine::sortTriangles(GR_Delaunay::Triangulation& triangulation,
+                           std::vector<GR_Delaunay::Triangle>& parallel) const
+{
+    std::vector<GR_Delaunay::Triangle>& triangles = triangulation.triangles;
+    if (triangles.empty())
+        return;
+    struct Key
+    {
+        int group;
+        double first;
+        double second;
+    };
+    std::vector<GR_Point2d> const& points = triangulation.points;
+    std::vector<Key> keys(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+    {
+        GR_Delaunay::Triangle const& t = triangles[i];
+        bool valid = true;
+        for (int corner = 0; corner < 3; ++corner)
+            valid = valid && t[corner] >= 0 && std::size_t(t[corner]) < points.size();
+        if (!valid)
+        {
+            keys[i] = Key{std::numeric_limits<int>::min(), 0.0, 0.0};
+            continue;
+        }
+        GR_Point2d const& p0 = points[std::size_t(t[0])];
+        GR_Point2d const& p1 = points[std::size_t(t[1])];
+        GR_Point2d const& p2 = points[std::size_t(t[2])];
+        GR_Point2d const centroid = GR_Point2d::Interpolate(p0, 1.0 / 3, p1, 1.0 / 3, p2);
+        ModelPointInfo const info = computePointInfo(centroid);
+        if (info.m_pathIndex >= 0)
+        {
+            keys[i] =
+                Key{info.m_pathIndex * 1024 + info.m_frameIndex, info.m_tangentRatio, info.m_normalRatio};
+            continue;
+        }
+        int path = computePointInfo(p0).m_pathIndex;
+        if (path < 0)
+            path = computePointInfo(p1).m_pathIndex;
+        if (path < 0)
+            path = computePointInfo(p2).m_pathIndex;
+        keys[i] = Key{path * 1024, centroid.x, centroid.y};
+    }
+    // Doubles that are not numbers sort after all others, so that the order stays strict.
+    auto less = [](double a, double b) { return std::isnan(a) ? false : (std::isnan(b) ? true : a < b); };
+    std::vector<std::size_t> order(triangles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&keys, &less](std::size_t a, std::size_t b)
+              {
+                  Key const& x = keys[a];
+                  Key const& y = keys[b];
+                  if (x.group != y.group)
+                      return x.group < y.group;
+                  if (less(x.first, y.first) || less(y.first, x.first))
+                      return less(x.first, y.first);
+                  return less(x.second, y.second);
+              });
+    auto permute = [&order](std::vector<GR_Delaunay::Triangle>& list)
+    {
+        std::vector<GR_Delaunay::Triangle> sorted;
+        sorted.reserve(list.size());
+        for (std::size_t i : order)
+            sorted.push_back(list[i]);
+        list.swap(sorted);
+    };
+    bool const permuteParallel = parallel.size() == triangles.size() && &parallel != &triangles;
+    permute(triangles);
+    if (permuteParallel)
+        permute(parallel);
+}
+
 GR_VectorDrawingObj* Engine::influenceDrawing(bool oneLayerPerBone) const
 {
     auto drawing = std::make_unique<GR_VectorDrawingObj>();

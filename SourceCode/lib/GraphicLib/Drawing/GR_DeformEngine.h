@@ -11,6 +11,7 @@
 // start follow its start frame alone, and points past the end of a chain follow the end frame alone.
 
 #include "GR_Deform.h"
+#include "GR_Delaunay.h"
 
 #include <map>
 #include <vector>
@@ -62,6 +63,16 @@ public:
     // model space, as closed strokes: elliptical zones and region zones; infinite zones have no outline.
     // With oneLayerPerBone each outline gets its own layer, so that overlapping outlines stay whole.
     GR_VectorDrawingObj* influenceDrawing(bool oneLayerPerBone) const;
+
+    // Orders the triangles of a triangulation (of rest-pose or deformed model points) so that triangles no
+    // bone influences come first, then those of each bone chain, segment by segment, and along each segment
+    // by position: each triangle's key is (path x 1024 + frame, tangent ratio, normal ratio) of its
+    // centroid's binding; an unbound centroid takes the path of the first of its corners that is bound (the
+    // last corner whatever it gives) and the key (that path x 1024, centroid x, centroid y). parallel is
+    // permuted the same way when it has one entry per triangle, and left alone otherwise. Triangles naming
+    // a point the triangulation lacks come first.
+    void sortTriangles(GR_Delaunay::Triangulation& triangulation,
+                       std::vector<GR_Delaunay::Triangle>& parallel) const;
 
     Settings const& getSettings() const { return m_settings; }
     ReferenceFrameRestingNetwork const& getRestingNetwork() const { return m_network; }
