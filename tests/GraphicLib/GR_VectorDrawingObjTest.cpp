@@ -460,23 +460,25 @@ TEST(GR_VectorDrawingObjTest, DrawingFilesRoundTripByteForByte)
     EXPECT_EQ(ToHex(header), ToHex(Hex("36 38 00 | 01 00 00 00 | 01 | CA 00")));
 
     // The map names the palettes of the colours the list holds, in id order; the stranger has no entry.
-    auto const& map = drawing->GetColorRecoveryMap();
+    CM_RecoverColors::Map const& map = drawing->GetColorRecoveryMap().GetMap();
     ASSERT_EQ(map.size(), 3u);
-    EXPECT_EQ(map[0].colourId, kSkin);
-    EXPECT_EQ(map[0].paletteName, UT_String("People"));
-    EXPECT_EQ(map[1].colourId, kGrass);
-    EXPECT_EQ(map[1].paletteName, UT_String("Nature"));
-    EXPECT_EQ(map[1].styleId, palettes.list.GetPaletteStyleFor(kScene, map[1].paletteId));
-    EXPECT_EQ(map[2].colourId, kLine);
-    ASSERT_TRUE(map[2].colour);
-    EXPECT_EQ(map[2].colour->GetColorId(), kLine);
+    std::vector<CM_ColorId_t> ids;
+    for (auto const& entry : map)
+        ids.push_back(entry.first);
+    EXPECT_EQ(ids, (std::vector<CM_ColorId_t>{kSkin, kGrass, kLine}));
+    EXPECT_EQ(map.at(kSkin).GetPaletteName(), UT_String("People"));
+    EXPECT_EQ(map.at(kGrass).GetPaletteName(), UT_String("Nature"));
+    EXPECT_EQ(map.at(kGrass).GetStyle(),
+              palettes.list.GetPaletteStyleFor(kScene, map.at(kGrass).GetPaletteId()));
+    ASSERT_TRUE(map.at(kLine).GetColor());
+    EXPECT_EQ(map.at(kLine).GetColor()->GetColorId(), kLine);
 
     GR_VectorDrawingObj loaded;
     DB_FileIO::LoadTaggedFile(pathOf("a.zvd"), &loaded, DB_FileIO::eDrawingFile, &palettes.list);
     EXPECT_EQ(Contents(loaded), Contents(*drawing));
     EXPECT_EQ(loaded.GetPivot(), GR_Point2d(12.5, -7.25));
     EXPECT_EQ(loaded.GetTextLayerAt(0)->GetText(), UT_String("Hi"));
-    EXPECT_EQ(loaded.GetColorRecoveryMap().size(), 3u);
+    EXPECT_EQ(loaded.GetColorRecoveryMap().Size(), 3u);
     DB_FileIO::StoreTaggedFile(pathOf("b.zvd"), &loaded, DB_FileIO::eDrawingFile, kScene, &palettes.list, 68);
     EXPECT_EQ(ToHex(ReadAll(pathOf("b.zvd"))), ToHex(bytes));
 
@@ -515,8 +517,9 @@ TEST(GR_VectorDrawingObjTest, DeepCopiesKeepSharingAndRebindColoursToTheGivenPal
               (std::set<GR_VectorStroke*>{brush->GetStrokes().front(), paint->GetStrokes().front()}));
 
     // The copy's colour ids now come with the palettes that hold them in the given list.
-    ASSERT_EQ(copy->GetColorRecoveryMap().size(), 3u);
-    EXPECT_EQ(copy->GetColorRecoveryMap()[0].paletteName, UT_String("People"));
+    ASSERT_EQ(copy->GetColorRecoveryMap().Size(), 3u);
+    ASSERT_TRUE(copy->GetColorRecoveryMap().Find(kSkin));
+    EXPECT_EQ(copy->GetColorRecoveryMap().Find(kSkin)->GetPaletteName(), UT_String("People"));
 
     // A null source copies to null.
     GR_VectorDrawingObj* none = copy;

@@ -1,7 +1,5 @@
 #include "GR_VectorDrawingObj.h"
 
-#include "CM_BaseColorObj.h"
-#include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "GR_Layer.h"
@@ -30,8 +28,6 @@ constexpr int kTextNode = 3;
 
 // Smallest stored node: kind, presence byte, child count.
 constexpr unsigned long long kMinNodeBytes = 4 + 1 + 4;
-// Smallest recovery entry: colour id, empty palette name, palette id, style id, a type id.
-constexpr unsigned long long kMinRecoveryEntryBytes = 8 + 4 + 8 + 8 + 2;
 
 // Groups may nest this deep in stored data. Far beyond what anybody draws, and shallow enough that the
 // recursive destruction of a tree cannot exhaust the stack.
@@ -77,12 +73,6 @@ bool IsInTree(UT_Node const* root, UT_Node const* node)
 }
 
 } // namespace
-
-GR_VectorDrawingObj::ColorRecoveryEntry::ColorRecoveryEntry() = default;
-GR_VectorDrawingObj::ColorRecoveryEntry::ColorRecoveryEntry(ColorRecoveryEntry&&) noexcept = default;
-GR_VectorDrawingObj::ColorRecoveryEntry&
-GR_VectorDrawingObj::ColorRecoveryEntry::operator=(ColorRecoveryEntry&&) noexcept = default;
-GR_VectorDrawingObj::ColorRecoveryEntry::~ColorRecoveryEntry() = default;
 
 GR_VectorDrawingObj::GR_VectorDrawingObj() = default;
 
@@ -334,27 +324,14 @@ void GR_VectorDrawingObj::UpdateColorRecoveryMap(CM_PaletteList const& palettes,
 {
     std::set<CM_ColorId_t> used;
     CollectUsedColors(used);
-    std::vector<ColorRecoveryEntry> rebuilt;
+    CM_RecoverColors rebuilt;
     for (CM_ColorId_t const& id : used)
     {
-        CM_Palette const* palette = palettes.GetPaletteForColor(id);
-        CM_BaseColorObj const* colour = palette ? palette->GetColor(id) : nullptr;
-        if (colour)
-        {
-            ColorRecoveryEntry entry;
-            entry.colourId = id;
-            entry.paletteName = palette->GetName();
-            entry.paletteId = palette->GetId();
-            entry.styleId = palettes.GetPaletteStyleFor(scene, palette->GetId());
-            entry.colour.reset(colour->Clone());
-            rebuilt.push_back(std::move(entry));
+        if (rebuilt.AddFromList(palettes, scene, id))
             continue;
-        }
         // A colour the list lacks keeps what the drawing brought along.
-        auto const known = std::find_if(m_recovery.begin(), m_recovery.end(),
-                                        [&](ColorRecoveryEntry const& e) { return e.colourId == id; });
-        if (known != m_recovery.end())
-            rebuilt.push_back(std::move(*known));
+        if (CM_ColorRecoveryInfo const* known = m_recovery.Find(id))
+            rebuilt.Add(id, *known);
     }
     m_recovery = std::move(rebuilt);
 }
@@ -487,12 +464,7 @@ void GR_VectorDrawingObj::Store(CPersistentStore& outer) const
     store << m_hasPivot << m_pivotX << m_pivotY << m_importMergePending;
     if (CM_PaletteList const* palettes = store.GetPalettes())
         UpdateColorRecoveryMap(*palettes, store.GetDopeSheetId());
-    store << static_cast<unsigned int>(m_recovery.size());
-    for (ColorRecoveryEntry const& entry : m_recovery)
-    {
-        store << entry.colourId << entry.paletteName << entry.paletteId << entry.styleId;
-        store.StoreObject(entry.colour.get());
-    }
+    CM_RecoverColors::StoreMap(store, m_recovery.GetMap());
     store << static_cast<bool>(m_layerRoot);
     if (m_layerRoot)
         StoreNode(store, m_layerRoot.get());
@@ -510,22 +482,8 @@ void GR_VectorDrawingObj::Load(CPersistentStore& outer)
     bool importMergePending = false;
     store >> hasPivot >> pivotX >> pivotY >> importMergePending;
 
-    std::vector<ColorRecoveryEntry> recovery;
-    unsigned int const entries = GR_ReadCount(store, kMinRecoveryEntryBytes);
-    recovery.reserve(entries);
-    for (unsigned int i = 0; i < entries; ++i)
-    {
-        ColorRecoveryEntry entry;
-        store >> entry.colourId >> entry.paletteName >> entry.paletteId >> entry.styleId;
-        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
-        auto* colour = dynamic_cast<CM_BaseColorObj*>(object.get());
-        // Entries come in increasing id order, one per id.
-        if (!colour || (!recovery.empty() && !(recovery.back().colourId < entry.colourId)))
-            GR_ThrowUnexpectedData(store);
-        object.release();
-        entry.colour.reset(colour);
-        recovery.push_back(std::move(entry));
-    }
+    CM_RecoverColors recovery;
+    CM_RecoverColors::LoadMap(store, recovery.GetMap());
 
     std::vector<GR_VectorStroke*> leftovers;
     std::unique_ptr<UT_Node> layerRoot;

@@ -10,13 +10,13 @@
 // Stored form (type id 202), through a nested store with its own numbering of shared objects: the pivot flag
 // (bool) and the pivot (two doubles), the import-merge flag (bool), the colour-recovery map, then for the
 // layer tree and for the text tree a presence flag (bool) and the root in node form. The colour-recovery map
-// is the number of entries (uint32) and each entry as colour id, palette name, palette id, style id and the
-// palette colour as a typed object, in increasing colour id order. Writing with a palette list attached
+// has the map form of CM_RecoverColors. Writing with a palette list attached
 // rebuilds the map from the list (the colours a stroke fills a side with or draws a hairline or thick line
 // in, as the store's scene shows them); ids the list lacks keep the entry read with the drawing. Without a
 // palette list the map read is written back.
 
 #include "CM_ColorId.h"
+#include "CM_RecoverColors.h"
 #include "CPersistentType.h"
 #include "GR_DrawingObj.h"
 #include "GR_Point2d.h"
@@ -28,7 +28,6 @@
 #include <vector>
 
 class AS_DopeSheetId;
-class CM_BaseColorObj;
 class CM_PaletteList;
 class GR_Layer;
 class GR_LayerNode;
@@ -96,23 +95,9 @@ public:
     bool IsImportedFileMergePending() const { return m_importMergePending; }
     void SetImportedFileMergePending(bool pending) { m_importMergePending = pending; }
 
-    // What a reader needs to recreate a colour the drawing uses that its palette list lacks: the colour
-    // (a palette colour object, owned by the entry) with its palette's name and id and the style shown.
-    struct ColorRecoveryEntry
-    {
-        CM_ColorId_t colourId;
-        UT_String paletteName;
-        UT_Id paletteId;
-        UT_Id styleId;
-        std::unique_ptr<CM_BaseColorObj> colour;
-
-        ColorRecoveryEntry();
-        ColorRecoveryEntry(ColorRecoveryEntry&&) noexcept;
-        ColorRecoveryEntry& operator=(ColorRecoveryEntry&&) noexcept;
-        ~ColorRecoveryEntry();
-    };
-    // The colour-recovery map as last read or written, by colour id.
-    std::vector<ColorRecoveryEntry> const& GetColorRecoveryMap() const { return m_recovery; }
+    // For each colour id the drawing uses, what recreates the colour where a palette list lacks it, as last
+    // read or written.
+    CM_RecoverColors const& GetColorRecoveryMap() const { return m_recovery; }
 
     // Writes the node and its subtree in node form.
     void StoreNode(CPersistentStore& store, UT_Node const* node) const;
@@ -139,7 +124,7 @@ private:
     double m_pivotX = 0.0;
     double m_pivotY = 0.0;
     bool m_importMergePending = false;
-    mutable std::vector<ColorRecoveryEntry> m_recovery;
+    mutable CM_RecoverColors m_recovery;
 };
 
 template <> unsigned short const CPersistentType<GR_VectorDrawingObj>::s_id;
