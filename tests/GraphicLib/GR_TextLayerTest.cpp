@@ -10,12 +10,15 @@
 #include "DB_MemFile.h"
 #include "FontManager.h"
 #include "GR_Color.h"
+#include "GR_Contour.h"
 #include "GR_Layer.h"
 #include "GR_LineStyle.h"
 #include "GR_StrokeData.h"
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorDrawingObjFriend.h"
 #include "GR_VectorStroke.h"
+#include "LayerTopologyFixture.h"
 #include "PageTestSupport.h"
 #include "TextTestSupport.h"
 
@@ -587,6 +590,8 @@ TEST_F(GR_TextLayerTest, FormatSettersKeepTheirValuesInRange)
     EXPECT_EQ(layer->getTextWidth(), 0.0);
     layer->setTextWidth(std::nan(""));
     EXPECT_EQ(layer->getTextWidth(), 0.0);
+    layer->setTextWidth(HUGE_VAL);
+    EXPECT_EQ(layer->getTextWidth(), 0.0);
     // A block going to fixed width keeps the width it had.
     Type(*layer, "wide");
     double const free = layer->getPlainBox().GetWidth();
@@ -675,6 +680,44 @@ TEST_F(GR_TextLayerTest, GlyphDrawingsAreFilledContoursWithTheColourOnSideOne)
     auto blank = NewLayer();
     Type(*blank, " \n\t");
     EXPECT_EQ(blank->getDrawing()->GetTopLayer()->GetStrokeCount(), 0u);
+}
+
+// With a topology that walks closed strokes (the test stand-in: the region on side e of a stroke reached at
+// extremity e), the ring of an o is a region filled with the text's colour and its counter an unfilled hole.
+TEST_F(GR_TextLayerTest, GlyphOutlinesBoundRegionsFilledInTheTextColour)
+{
+    drawing_test::ScopedSimpleTopology topology;
+    auto layer = NewLayer();
+    layer->setFillColor(kRed);
+    Type(*layer, "xo");
+    double const u = Unit(36);
+    double const o = Positions(*layer)[1].x;
+    GR_VectorDrawingObj* drawing = layer->getDrawing();
+    GR_Layer const* glyphs = drawing->GetTopLayer();
+
+    // DejaVu's o: outer left edge at 113 design units, counter from 307 to 946, middle height 559.
+    struct Probe
+    {
+        char const* where;
+        double x;
+        bool filled;
+    };
+    for (Probe const& p :
+         {Probe{"in the ring", o + 200 * u, true}, Probe{"in the counter", o + 627 * u, false},
+          Probe{"in the ring's right side", o + 1040 * u, true}})
+    {
+        GR_Contour const* contour = glyphs->FindContainingContour(GR_Point2d(p.x, 559 * u));
+        ASSERT_NE(contour, nullptr) << p.where;
+        UT_SharedPtr<GR_Color> const fill = contour->GetInsideColor();
+        EXPECT_EQ(bool(fill), p.filled) << p.where;
+        if (fill)
+        {
+            EXPECT_EQ(fill->GetColorID(), kRed) << p.where;
+        }
+    }
+    // Between the letters lies no region.
+    EXPECT_EQ(glyphs->FindContainingContour(GR_Point2d(o + 40 * u, 559 * u)), nullptr);
+    EXPECT_TRUE(GR_VectorDrawingObjFriend::IsDrawingColorCoherent(drawing));
 }
 
 TEST_F(GR_TextLayerTest, SelectionDrawingShowsTheSelectedGlyphsInWhiteOverOneBoxPerLine)

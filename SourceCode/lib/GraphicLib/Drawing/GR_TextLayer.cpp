@@ -225,36 +225,33 @@ GR_TextLayer::Layout const& GR_TextLayer::GetLayout() const
     std::size_t const n = m_text.size();
     double const pt = dWorldUnitsPerFontPoint;
 
-    // Measures of every unit; a format's face is read once.
+    // Measures of every unit; each run's face is read once.
     L.units.resize(n);
-    std::vector<std::pair<State, UnitMetrics>> formats;
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+    for (auto const& run : m_runs)
     {
-        State const& s = states[i];
-        auto found =
-            std::find_if(formats.begin(), formats.end(), [&](auto const& f) { return f.first == s; });
-        if (found == formats.end())
+        State const& s = run->state;
+        UnitMetrics const format = MeasureFormat(s);
+        for (unsigned int k = 0; k < run->length && i < n; ++k, ++i)
         {
-            formats.emplace_back(s, MeasureFormat(s));
-            found = formats.end() - 1;
+            UnitMetrics m = format;
+            unsigned short const unit = m_text[i];
+            if (unit == kTab)
+                m.advance = kSpacesPerTab * GlyphAdvance(s, m.style, kSpace, m.scale, m.fontRead);
+            else if (unit >= kSpace)
+                m.advance = GlyphAdvance(s, m.style, unit, m.scale, m.fontRead);
+            if (unit >= kSpace || unit == kTab)
+                m.advance += s.spacing * pt;
+            if (i > 0 && s.kerning && unit > kSpace && m_text[i - 1] > kSpace && SameFace(s, states[i - 1]))
+            {
+                int kx = 0, ky = 0;
+                if (FontManager::getKerning(s.fontIndex, m.style, m_text[i - 1], unit, s.size, kx, ky) ==
+                    FontManager::kNoError)
+                    m.kernBefore = kx * m.scale;
+            }
+            L.fontsRead = L.fontsRead && m.fontRead;
+            L.units[i] = m;
         }
-        UnitMetrics m = found->second;
-        unsigned short const unit = m_text[i];
-        if (unit == kTab)
-            m.advance = kSpacesPerTab * GlyphAdvance(s, m.style, kSpace, m.scale, m.fontRead);
-        else if (unit >= kSpace)
-            m.advance = GlyphAdvance(s, m.style, unit, m.scale, m.fontRead);
-        if (unit >= kSpace || unit == kTab)
-            m.advance += s.spacing * pt;
-        if (i > 0 && s.kerning && unit > kSpace && m_text[i - 1] > kSpace && SameFace(s, states[i - 1]))
-        {
-            int kx = 0, ky = 0;
-            if (FontManager::getKerning(s.fontIndex, m.style, m_text[i - 1], unit, s.size, kx, ky) ==
-                FontManager::kNoError)
-                m.kernBefore = kx * m.scale;
-        }
-        L.fontsRead = L.fontsRead && m.fontRead;
-        L.units[i] = m;
     }
 
     // Lines: paragraphs end at usEol; a fixed width also breaks after the last blank that fits, or before
@@ -502,14 +499,12 @@ bool GR_TextLayer::getData(TextCursor& cursor, UT_String& text, TextCursorState&
         cursor.m_current = nullptr;
         return false;
     }
-    unsigned int first = 0;
-    for (std::size_t k = 0; k < cursor.m_next; ++k)
-        first += m_runs[k]->length;
     Run const& run = *m_runs[cursor.m_next];
-    text = m_text.substr(first, run.length);
+    text = m_text.substr(cursor.m_start, run.length);
     state = run.state;
-    start = first;
+    start = cursor.m_start;
     cursor.m_current = &run;
+    cursor.m_start += run.length;
     ++cursor.m_next;
     return true;
 }
@@ -606,9 +601,9 @@ void GR_TextLayer::setFixedWidth(bool fixed)
 
 void GR_TextLayer::setTextWidth(double width)
 {
-    if (std::isnan(width))
+    if (!std::isfinite(width))
         return;
-    m_textWidth = std::max(0.0, std::min(width, std::numeric_limits<double>::max()));
+    m_textWidth = std::max(0.0, width);
     TextChanged();
 }
 

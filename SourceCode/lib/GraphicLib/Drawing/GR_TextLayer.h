@@ -91,6 +91,7 @@ public:
     private:
         friend class GR_TextLayer;
         std::size_t m_next = 0;
+        unsigned int m_start = 0;
         void const* m_current = nullptr;
     };
 
@@ -144,7 +145,7 @@ public:
     // The width of the block (margins included) while it is of fixed width.
     double getTextWidth() const { return m_textWidth; }
     void setFixedWidth(bool fixed);
-    // Negative widths count as 0; a width that is not a number is ignored.
+    // Negative widths count as 0; widths that are not finite numbers are ignored.
     void setTextWidth(double width);
 
     // --- caret and selection ---
