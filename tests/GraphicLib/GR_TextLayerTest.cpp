@@ -438,6 +438,51 @@ TEST_F(GR_TextLayerTest, ClickingPlacesTheCaretAndDraggingSelects)
     EXPECT_EQ(layer->getCursorPos(), 8u);
 }
 
+// Splitting a text into one layer per character: a copy holding character i alone, unindented, left aligned
+// and placed by the translation to i's position followed by the text's transform, shows the glyph where it
+// was.
+TEST_F(GR_TextLayerTest, ACharacterSetAloneAtItsPositionLandsWhereItWas)
+{
+    auto text = NewLayer();
+    Type(*text, "Ab\nxyz");
+    text->setSelection(5, 6);
+    text->setSize(50);
+    text->setIndent(12);
+    text->setLeftMargin(5);
+    text->setAlignment(GR_TextLayer::eCenter);
+    GR_Matrix2x3 const m =
+        GR_Matrix2x3::CreateRotate(0.3) * GR_Matrix2x3::CreateTranslate(GR_Vector2d(40, -7));
+    text->setTransform(m);
+    std::vector<GR_Point2d> const pos = Positions(*text);
+    for (unsigned int i : {0u, 1u, 3u, 4u, 5u})
+    {
+        GR_TextLayer piece(*text);
+        piece.selectAll();
+        piece.insertCharacter(text->GetText()[i]);
+        piece.setFixedWidth(false);
+        piece.setAlignment(GR_TextLayer::eLeft);
+        piece.setIndent(0);
+        piece.selectAll();
+        piece.setSize(text->getCharState(i).size);
+        piece.setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(pos[i].x, pos[i].y)) * m);
+
+        text->setSelection(i, i + 1);
+        std::unique_ptr<GR_VectorDrawingObj> const original(text->createSelectionDrawing(nullptr));
+        std::unique_ptr<GR_VectorDrawingObj> const alone(piece.createDrawing());
+        GR_Box2d const a = original->GetBox();
+        GR_Box2d const b = alone->GetBox();
+        // Both in their layers' frames: map through the transforms and compare the corners.
+        GR_Point2d const a0 = text->getTransform().Transform(a.GetMin());
+        GR_Point2d const a1 = text->getTransform().Transform(a.GetMax());
+        GR_Point2d const b0 = piece.getTransform().Transform(b.GetMin());
+        GR_Point2d const b1 = piece.getTransform().Transform(b.GetMax());
+        EXPECT_NEAR(a0.x, b0.x, 1e-3) << i;
+        EXPECT_NEAR(a0.y, b0.y, 1e-3) << i;
+        EXPECT_NEAR(a1.x, b1.x, 1e-3) << i;
+        EXPECT_NEAR(a1.y, b1.y, 1e-3) << i;
+    }
+}
+
 // --- editing ---
 
 TEST_F(GR_TextLayerTest, CaretMovesAndEditsAsTable)
