@@ -482,12 +482,22 @@ TEST(GR_VectorDrawingObjTest, DrawingFilesRoundTripByteForByte)
     DB_FileIO::StoreTaggedFile(pathOf("b.zvd"), &loaded, DB_FileIO::eDrawingFile, kScene, &palettes.list, 68);
     EXPECT_EQ(ToHex(ReadAll(pathOf("b.zvd"))), ToHex(bytes));
 
-    // A project without those palettes keeps what the drawing brought along.
+    // A project without those palettes, and not updating its colours, keeps what the drawing brought along.
     CM_PaletteList bare;
+    bare.SetAutomaticColorUpdate(false);
     GR_VectorDrawingObj elsewhere;
     DB_FileIO::LoadTaggedFile(pathOf("a.zvd"), &elsewhere, DB_FileIO::eDrawingFile, &bare);
+    EXPECT_EQ(bare.GetPaletteForColor(kSkin), nullptr);
     DB_FileIO::StoreTaggedFile(pathOf("c.zvd"), &elsewhere, DB_FileIO::eDrawingFile, kScene, &bare, 68);
     EXPECT_EQ(ToHex(ReadAll(pathOf("c.zvd"))), ToHex(bytes));
+
+    // One that updates them gets the colours back under their own ids.
+    CM_PaletteList updating;
+    GR_VectorDrawingObj recovered;
+    DB_FileIO::LoadTaggedFile(pathOf("a.zvd"), &recovered, DB_FileIO::eDrawingFile, &updating);
+    for (CM_ColorId_t const& id : {kSkin, kGrass, kLine})
+        EXPECT_NE(updating.GetPaletteForColor(id), nullptr) << id.AsInt64();
+    EXPECT_EQ(updating.GetPaletteForColor(kStranger), nullptr);
 }
 
 TEST(GR_VectorDrawingObjTest, DeepCopiesKeepSharingAndRebindColoursToTheGivenPalettes)

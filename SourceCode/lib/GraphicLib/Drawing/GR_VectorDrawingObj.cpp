@@ -1,6 +1,7 @@
 #include "GR_VectorDrawingObj.h"
 
 #include "CM_PaletteList.h"
+#include "CM_PaletteListCmd.h"
 #include "CPersistentStore.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
@@ -506,4 +507,10 @@ void GR_VectorDrawingObj::Load(CPersistentStore& outer)
     m_recovery = std::move(recovery);
     m_layerRoot = std::move(layerRoot);
     m_textRoot = std::move(textRoot);
+
+    // A drawing read into a palette list that lacks some of its colours brings them back, unless whoever
+    // reads it switched that off (previews, for one).
+    CM_PaletteList* palettes = store.GetPalettes();
+    if (palettes && palettes->IsAutomaticColorUpdate() && !m_recovery.IsEmpty())
+        CM_PaletteListCmd::RecoverPalette(palettes, m_recovery, store.GetDopeSheetId());
 }

@@ -108,7 +108,9 @@ public:
     UT_Node* LoadNode(CPersistentStore& store, std::vector<GR_VectorStroke*>& leftovers);
 
     void Store(CPersistentStore& store) const override;
-    // Replaces the whole drawing; on damaged data throws and keeps the drawing as it was.
+    // Replaces the whole drawing; on damaged data throws and keeps the drawing as it was. Read with a palette
+    // list whose automatic colour update is on, the colours of the map that the list lacks are recreated
+    // (CM_PaletteListCmd::RecoverPalette, for the store's scene).
     void Load(CPersistentStore& store) override;
 
 private:
