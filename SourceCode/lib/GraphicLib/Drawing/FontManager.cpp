@@ -36,12 +36,21 @@ struct State
     bool listBuilt = false;
     FontManager::FontList fonts;
     std::map<std::pair<unsigned int, unsigned int>, std::unique_ptr<Face>> faces;
+    bool releaseRegistered = false;
 };
 
 State& TheState()
 {
-    static State state;
-    return state;
+    // Never destroyed: the GUI application may outlive static objects and releases the faces itself.
+    static State* const state = new State;
+    return *state;
+}
+
+// The faces hold font-engine objects, which must go before the GUI application that made them.
+void ReleaseFaces()
+{
+    TheState().faces.clear();
+    TheState().releaseRegistered = false;
 }
 
 bool HasFontSystem()
@@ -131,6 +140,11 @@ int FindFace(unsigned int index, unsigned int style, Face*& face)
     // At one pixel per design unit the engine's coordinates are design units.
     raw.setPixelSize(em);
 
+    if (!state.releaseRegistered)
+    {
+        qAddPostRoutine(&ReleaseFaces);
+        state.releaseRegistered = true;
+    }
     auto made = std::make_unique<Face>();
     made->raw = raw;
     made->scale = FontManager::kOutlineUnitsPerEm / em;

@@ -116,7 +116,7 @@ public:
     static unsigned int getFontCount();
 
     static int getFontName(unsigned int index, UT_String& name);
-    // The metrics records live as long as the program.
+    // The metrics records live as long as the GUI application.
     static int getFontInfo(unsigned int index, FontStyle_ style, SizeMetrics const*& sizeMetrics,
                            GenMetrix const*& genMetrics);
     static int getGlyphInfo(unsigned int index, FontStyle_ style, unsigned short code, GlyphInfo& info);
@@ -124,7 +124,7 @@ public:
     // with the font size, so the size does not change the answer. No previous code (0) gives no kerning.
     static int getKerning(unsigned int index, FontStyle_ style, unsigned short previous, unsigned short code,
                           unsigned int size, int& x, int& y);
-    // The glyph's outline; the range stays valid as long as the program.
+    // The glyph's outline; the range stays valid as long as the GUI application.
     static int getChar(unsigned int index, FontStyle_ style, unsigned short code, OutlineIterator& begin,
                        OutlineIterator& end);
     // A style the family lacks is replaced by the nearest face it has (weight kept before slant): answers
