@@ -531,6 +531,28 @@ TEST(GR_VectorDrawingObjTest, DeepCopiesKeepSharingAndRebindColoursToTheGivenPal
     ASSERT_TRUE(copy->GetColorRecoveryMap().Find(kSkin));
     EXPECT_EQ(copy->GetColorRecoveryMap().Find(kSkin)->GetPaletteName(), UT_String("People"));
 
+    // Copied into a project whose palettes lack the colours, the copy brings them into that project's list;
+    // written there, its map names the palettes that now hold them.
+    CM_PaletteList other;
+    GR_VectorDrawingObj* moved = nullptr;
+    DB_CopyObject<GR_VectorDrawingObj>(copy, moved, &other, kScene);
+    std::unique_ptr<GR_VectorDrawingObj> const ownedMoved(moved);
+    ASSERT_TRUE(moved);
+    Written(
+        [&](CPersistentStore& s)
+        {
+            s.SetColorContext(&other, kScene);
+            s.StoreObject(moved);
+        });
+    for (CM_ColorId_t const& id : {kSkin, kGrass, kLine})
+    {
+        CM_Palette const* palette = other.GetPaletteForColor(id);
+        ASSERT_NE(palette, nullptr) << id.AsInt64();
+        ASSERT_TRUE(moved->GetColorRecoveryMap().Find(id));
+        EXPECT_EQ(moved->GetColorRecoveryMap().Find(id)->GetPaletteId(), palette->GetId());
+    }
+    EXPECT_EQ(Contents(*moved), Contents(*source));
+
     // A null source copies to null.
     GR_VectorDrawingObj* none = copy;
     DB_CopyObject<GR_VectorDrawingObj>(nullptr, none, &palettes.list, kScene);
