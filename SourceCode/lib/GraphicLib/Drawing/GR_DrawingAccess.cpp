@@ -503,8 +503,16 @@ GR_Layer* GR_DrawingAccess::CreateLayerAbove(std::vector<GR_StrokeData*>& record
         EndOperations(true);
     BeginOperations(eNormalFill);
     GR_Layer* created = CreateLayerAbove(type, layer ? layer->GetNode() : nullptr);
+    if (!created)
+    {
+        EndOperations(true);
+        Insert(records, nullptr);
+        return nullptr;
+    }
     GR_LayerListener follower(*created);
     AddListener(&follower);
+    // The layer is part of the batch even with nothing to hold, so that an empty one goes.
+    Touch(created);
     Insert(records, created);
     EndOperations(true);
     RemoveListener(&follower);
