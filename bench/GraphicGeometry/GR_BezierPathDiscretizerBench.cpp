@@ -1,8 +1,8 @@
 // Flattening of Bezier paths against two references in the same binary:
 // Qt's own flattening (QPainterPath::toSubpathPolygons, which flattens at about
 // half a device pixel) and a plain uniform subdivision with 16 chords per piece.
-// Compare the times of the rows with the same scale; the "points" counter shows
-// how much polyline each method made for it.
+// Our rows report "ratio" = our time / Qt's time at the same scale; the "points"
+// counter shows how much polyline each method made for it.
 
 // Our headers come before Qt's: Qt defines "slots" as a macro, which is also a
 // member name of the segment records.
@@ -16,6 +16,9 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -74,14 +77,47 @@ std::vector<QPainterPath> const& QtStrokes()
     return strokes;
 }
 
+// Qt's flattening of every stroke once at the given scale; the number of points made.
+size_t FlattenWithQt(double scale)
+{
+    QTransform const transform = QTransform::fromScale(scale, scale);
+    size_t produced = 0;
+    for (auto const& path : QtStrokes())
+    {
+        QList<QPolygonF> polygons = path.toSubpathPolygons(transform);
+        for (auto const& polygon : polygons)
+            produced += size_t(polygon.size());
+        benchmark::DoNotOptimize(polygons.data());
+    }
+    return produced;
+}
+
+// Qt's best time of a few runs, in seconds.
+double QtSeconds(double scale)
+{
+    double best = INFINITY;
+    for (int run = 0; run < 5; ++run)
+    {
+        auto const start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(FlattenWithQt(scale));
+        std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count());
+    }
+    return best;
+}
+
+// Reports "ratio" = our best time / Qt's best time on the same strokes at the same scale.
 void Ours(benchmark::State& state)
 {
     double const scale = double(state.range(0));
+    double const qtSeconds = QtSeconds(scale);
     GR_BezierPathDiscretizer discretizer(scale, nullptr);
     std::vector<GR_Point2d> points;
     size_t produced = 0;
+    double best = INFINITY;
     for (auto _ : state)
     {
+        auto const start = std::chrono::steady_clock::now();
         produced = 0;
         for (auto const& path : Strokes())
         {
@@ -90,8 +126,12 @@ void Ours(benchmark::State& state)
             produced += points.size();
             benchmark::DoNotOptimize(points.data());
         }
+        std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count());
     }
     state.counters["points"] = double(produced);
+    state.counters["qt_ms"] = qtSeconds * 1000.0;
+    state.counters["ratio"] = best / qtSeconds;
 }
 
 void OursPointByPoint(benchmark::State& state)
@@ -121,19 +161,9 @@ void OursPointByPoint(benchmark::State& state)
 void QtReference(benchmark::State& state)
 {
     double const scale = double(state.range(0));
-    QTransform const transform = QTransform::fromScale(scale, scale);
     size_t produced = 0;
     for (auto _ : state)
-    {
-        produced = 0;
-        for (auto const& path : QtStrokes())
-        {
-            QList<QPolygonF> polygons = path.toSubpathPolygons(transform);
-            for (auto const& polygon : polygons)
-                produced += size_t(polygon.size());
-            benchmark::DoNotOptimize(polygons.data());
-        }
-    }
+        produced = FlattenWithQt(scale);
     state.counters["points"] = double(produced);
 }
 

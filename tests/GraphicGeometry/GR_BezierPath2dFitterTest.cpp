@@ -74,9 +74,9 @@ void ExpectCubicChain(GR_BezierPath2d const& output, std::size_t pieces)
 class FitterProbe : public GR_BezierPath2dFitter
 {
 public:
-    explicit FitterProbe(double tolerance, int iterations = 3)
+    explicit FitterProbe(double tolerance, int iterations = 3, double cornerAngle = 100.0)
         : GR_BezierPath2dFitter(tolerance, 3, Recursive, ChordLength, CornersOn, ResampleOff, TangentsFixed,
-                                iterations, 100.0)
+                                iterations, cornerAngle)
     {
     }
 
@@ -91,6 +91,7 @@ public:
 
     using GR_BezierPath2dFitter::ComputeParametrization;
     using GR_BezierPath2dFitter::Curvature;
+    using GR_BezierPath2dFitter::DetectCorners;
     using GR_BezierPath2dFitter::FitSingleCubic;
     using GR_BezierPath2dFitter::m_parameters;
     using GR_BezierPath2dFitter::OptimizeCubic;
@@ -221,6 +222,63 @@ TEST(GR_BezierPath2dFitterTest, StraightnessIsTheSineOfHalfTheTurn)
     EXPECT_NEAR(probe.Curvature(3), 1.0, 1e-12);
     // Two samples after the turn the window no longer spans it.
     EXPECT_NEAR(probe.Curvature(9), 1.0, 1e-12);
+}
+
+TEST(GR_BezierPath2dFitterTest, CornerThresholdsAreTheSinesOfHalfTheCornerAngleAndTwentyDegreesMore)
+{
+    // Samples one unit apart and a window just under three units: the window reaches exactly three samples
+    // either way, so at the turn the straightness is sin(angle / 2) of the turn itself.
+    double const tolerance = 0.99;
+    auto turn = [](double interiorAngleDegrees) {
+        double const a = interiorAngleDegrees * std::numbers::pi / 180.0;
+        std::vector<GR_Point2d> samples;
+        for (int i = -10; i <= 0; ++i)
+            samples.emplace_back(double(i), 0.0);
+        for (int i = 1; i <= 10; ++i)
+            samples.emplace_back(-i * std::cos(a), i * std::sin(a));
+        return samples;
+    };
+    struct Case
+    {
+        double interiorAngle;
+        double cornerAngle;
+        std::vector<int> corners;
+    } const cases[] = {
+        // s1 = sin 50 degrees = 0.766044443118978 for the callers' corner angle of 100 degrees.
+        {99.9, 100.0, {0, 10, 20}},
+        {100.1, 100.0, {0, 20}},
+        // Another corner angle moves the threshold with it.
+        {59.9, 60.0, {0, 10, 20}},
+        {60.1, 60.0, {0, 20}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<GR_Point2d> const samples = turn(c.interiorAngle);
+        FitterProbe probe(tolerance);
+        probe.Load(samples);
+        EXPECT_NEAR(probe.Curvature(10), std::sin(c.interiorAngle * std::numbers::pi / 360.0), 1e-12);
+        FitterProbe angled(tolerance, 3, c.cornerAngle);
+        angled.Load(samples);
+        angled.DetectCorners();
+        EXPECT_EQ(angled.GetCorners(), c.corners) << c.interiorAngle << " at " << c.cornerAngle;
+    }
+
+    // The dip must end before the end window: the straightness has to climb back above
+    // s2 = sin 60 degrees = 0.8660254037844386 (for 100 degrees). After a right angle cut 5 samples past the
+    // turn, the last window reaches from 1 unit before the turn to 5 after it: straightness sqrt(26) / 6,
+    // about 0.850, above s1 but not above s2, so no corner. One sample more and the window clears the turn.
+    std::vector<GR_Point2d> samples = turn(90.0);
+    samples.resize(16);
+    FitterProbe cut(tolerance);
+    cut.Load(samples);
+    EXPECT_NEAR(cut.Curvature(12), std::sqrt(26.0) / 6.0, 1e-12);
+    cut.DetectCorners();
+    EXPECT_EQ(cut.GetCorners(), (std::vector<int>{0, 15}));
+    samples = turn(90.0);
+    samples.resize(17);
+    cut.Load(samples);
+    cut.DetectCorners();
+    EXPECT_EQ(cut.GetCorners(), (std::vector<int>{0, 10, 16}));
 }
 
 TEST(GR_BezierPath2dFitterTest, RightAngleFitsTwoPiecesMeetingAtTheTurn)

@@ -563,7 +563,8 @@ std::string GR_Delaunay::GetSwitches(double maxArea)
     {
         // The bound is given as a whole number; an area past the int range means no practical bound.
         int const whole = maxArea >= double(INT_MAX) ? INT_MAX : int(maxArea);
-        switches += "a" + std::to_string(whole);
+        switches += 'a';
+        switches += std::to_string(whole);
     }
     return switches;
 }
