@@ -1,0 +1,760 @@
+#include "GR_TopologyEngine.h"
+
+#include "GR_BezierPath2d.h"
+#include "GR_Contour.h"
+#include "GR_GeometricHashTable.h"
+#include "GR_Joint.h"
+#include "GR_Layer.h"
+#include "GR_SharedPath.h"
+#include "GR_VectorStroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace
+{
+// Grid of the points the engine makes: crossings and joints lie on multiples of 1/1024.
+constexpr double kRoundStep = 1.0 / 1024.0;
+// Probes sit a quarter step off a grid point, so that a horizontal ray from them never runs through a joint.
+constexpr double kProbeOffset = 1.0 / 4096.0;
+// Eraser strokes carry this colour id on the side they erase.
+int const kEraserColorId = 1;
+// A crossing this close to a path end (in path parameter) is that end.
+constexpr double kEndParameter = 1e-9;
+
+using Access = GR_StrokeAccess;
+
+GR_Point2d Rounded(GR_Point2d p)
+{
+    return p.Round(kRoundStep);
+}
+
+bool IsUsable(GR_VectorStroke const* stroke)
+{
+    return stroke->GetBezierPath().GetNumPointsOnCurve() >= 2;
+}
+
+struct GridKey
+{
+    std::int64_t x;
+    std::int64_t y;
+    bool operator==(GridKey const& o) const = default;
+};
+
+struct GridKeyHash
+{
+    std::size_t operator()(GridKey const& k) const
+    {
+        return std::hash<std::int64_t>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y);
+    }
+};
+
+GridKey KeyOf(GR_Point2d const& p)
+{
+    GR_Point2d const r = Rounded(p);
+    return GridKey{static_cast<std::int64_t>(std::llround(r.x * 1024.0)),
+                   static_cast<std::int64_t>(std::llround(r.y * 1024.0))};
+}
+
+GR_Point2d EndPoint(Access const& a)
+{
+    return a.extremity == GR_StrokeEnd::Start ? a.stroke->Head() : a.stroke->Tail();
+}
+
+// The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
+// strokes that leave tangent to each other).
+void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+{
+    GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+    bool const start = a.extremity == GR_StrokeEnd::Start;
+    GR_Point2d const from = start ? path.GetFromPoint() : path.GetToPoint();
+    int const pieces = path.GetNumPieces();
+    // The on-curve point one piece along, or the middle of a one-piece path.
+    double const along = pieces > 1 ? (start ? 1.0 : pieces - 1.0) : 0.5;
+    further = path.Evaluate(along) - from;
+    tangent = start ? path.GetFromTangent() : -path.GetToTangent();
+    if (tangent.IsZero())
+        tangent = further;
+}
+
+double Angle(GR_Vector2d const& v)
+{
+    return std::atan2(v.y, v.x);
+}
+
+// Twice the signed area under the stroke's control polygon, taken forwards.
+double ForwardShoelace(GR_BezierPath2d const& path)
+{
+    double twice = 0.0;
+    unsigned int const n = path.GetNumPoints();
+    for (unsigned int i = 0; i + 1 < n; ++i)
+    {
+        GR_Point2d const p = path.GetPoint(i);
+        GR_Point2d const q = path.GetPoint(i + 1);
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return twice;
+}
+
+std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> const& strokes)
+{
+    GR_Box2d box;
+    for (GR_VectorStroke* s : strokes)
+        box.Add(s->GetBox());
+    if (box.IsEmpty())
+        box.AddClosed(GR_Point2d(0.0, 0.0));
+    // About one stroke per cell keeps queries near constant; the grid never exceeds 512 x 512 cells.
+    int const side =
+        std::clamp(static_cast<int>(std::sqrt(static_cast<double>(strokes.size()))) + 1, 1, 512);
+    double const extent = std::max({box.GetWidth(), box.GetHeight(), 1.0});
+    auto table = std::make_unique<GR_GeometricHashTable>(box, side, extent / side * 1.01);
+    for (GR_VectorStroke* s : strokes)
+        table->Insert(s);
+    return table;
+}
+
+// The faces, components and nesting of a layer's strokes.
+class Topology
+{
+public:
+    struct Face
+    {
+        std::vector<Access> walk;
+        double area = 0.0;
+        int component = -1;
+        bool outline = false;
+        UT_SharedPtr<GR_Contour> contour;
+    };
+
+    std::vector<GR_VectorStroke*> strokes;
+    std::unordered_map<GR_VectorStroke*, int> strokeIndex;
+    // Face on side 0 and side 1 of each stroke.
+    std::vector<int> faceOf[2];
+    std::vector<Face> faces;
+    std::vector<int> outlineOf;       // per component
+    std::vector<int> parentFace;      // per component: the inside face around it, -1 at the top
+    std::unique_ptr<GR_GeometricHashTable> table;
+    double rayEnd = 0.0;
+
+    void Build(GR_Layer& layer);
+    // The region a face belongs to: itself for an inside face, the face around its component for an
+    // outline face (-1 for the unbounded region).
+    int RegionOf(int face) const
+    {
+        Face const& f = faces[static_cast<std::size_t>(face)];
+        return f.outline ? parentFace[static_cast<std::size_t>(f.component)] : face;
+    }
+    int FaceOnSide(GR_VectorStroke* s, int side) const
+    {
+        auto it = strokeIndex.find(s);
+        return it == strokeIndex.end() ? -1 : faceOf[side & 1][static_cast<std::size_t>(it->second)];
+    }
+    // The nearest stroke hit by a ray from the probe to the right among those the filter accepts, and the
+    // side of it that faces the probe; false when none is hit or the hit is ambiguous.
+    bool CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
+                 GR_VectorStroke*& hit, int& side) const;
+
+private:
+    void BuildJoints(GR_Layer& layer);
+    void WalkFaces();
+    void FindComponents();
+    void Nest();
+    void Install(GR_Layer& layer);
+};
+
+void Topology::BuildJoints(GR_Layer& layer)
+{
+    struct Entry
+    {
+        double angle;
+        double turn;
+        Access access;
+    };
+    std::unordered_map<GridKey, std::vector<Entry>, GridKeyHash> ends;
+    std::vector<GridKey> order;
+    for (GR_VectorStroke* s : strokes)
+        for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
+        {
+            Access const a(s, e);
+            GR_Vector2d tangent;
+            GR_Vector2d further;
+            LeavingDirections(a, tangent, further);
+            double const angle = Angle(tangent);
+            double turn = Angle(further) - angle;
+            if (turn > M_PI)
+                turn -= 2.0 * M_PI;
+            if (turn <= -M_PI)
+                turn += 2.0 * M_PI;
+            GridKey const key = KeyOf(EndPoint(a));
+            auto& list = ends[key];
+            if (list.empty())
+                order.push_back(key);
+            list.push_back(Entry{angle, turn, a});
+        }
+    for (GridKey const& key : order)
+    {
+        auto& list = ends[key];
+        // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
+        std::stable_sort(list.begin(), list.end(), [](Entry const& a, Entry const& b) {
+            if (a.angle != b.angle)
+                return a.angle > b.angle;
+            return a.turn > b.turn;
+        });
+        std::vector<Access> ring;
+        ring.reserve(list.size());
+        for (Entry const& entry : list)
+            ring.push_back(entry.access);
+        GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
+        layer.CreateJoint(position)->SetRing(ring);
+    }
+}
+
+void Topology::WalkFaces()
+{
+    std::vector<double> shoelace(strokes.size());
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        shoelace[i] = ForwardShoelace(strokes[i]->GetBezierPath());
+    faceOf[0].assign(strokes.size(), -1);
+    faceOf[1].assign(strokes.size(), -1);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        for (int e = 0; e < 2; ++e)
+        {
+            if (faceOf[e][i] >= 0)
+                continue;
+            int const id = static_cast<int>(faces.size());
+            faces.emplace_back();
+            Face& face = faces.back();
+            Access const first(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
+            Access current = first;
+            double twice = 0.0;
+            // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken ring.
+            for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+            {
+                std::size_t const k = static_cast<std::size_t>(strokeIndex[current.stroke]);
+                int const side = current.extremity;
+                if (faceOf[side][k] >= 0)
+                    break;
+                faceOf[side][k] = id;
+                face.walk.push_back(current);
+                twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
+                current = current.GetRightTurn().GetOtherExtremity();
+                if (current == first)
+                    break;
+            }
+            face.area = 0.5 * twice;
+        }
+}
+
+void Topology::FindComponents()
+{
+    // Union-find over strokes: the strokes of one face walk belong together.
+    std::vector<int> parent(strokes.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    std::function<int(int)> find = [&](int x) {
+        while (parent[static_cast<std::size_t>(x)] != x)
+        {
+            parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+            x = parent[static_cast<std::size_t>(x)];
+        }
+        return x;
+    };
+    for (Face const& face : faces)
+    {
+        int const root = find(strokeIndex[face.walk.front().stroke]);
+        for (Access const& a : face.walk)
+        {
+            int const other = find(strokeIndex[a.stroke]);
+            if (other != root)
+                parent[static_cast<std::size_t>(other)] = root;
+        }
+    }
+    std::unordered_map<int, int> componentOfRoot;
+    for (Face& face : faces)
+    {
+        int const root = find(strokeIndex[face.walk.front().stroke]);
+        auto [it, added] = componentOfRoot.emplace(root, static_cast<int>(outlineOf.size()));
+        if (added)
+            outlineOf.push_back(-1);
+        face.component = it->second;
+    }
+    // A component's outline is the face walked clockwise round it all: the one of least signed area.
+    for (std::size_t f = 0; f < faces.size(); ++f)
+    {
+        int& outline = outlineOf[static_cast<std::size_t>(faces[f].component)];
+        if (outline < 0 || faces[f].area < faces[static_cast<std::size_t>(outline)].area)
+            outline = static_cast<int>(f);
+    }
+    for (int outline : outlineOf)
+        faces[static_cast<std::size_t>(outline)].outline = true;
+}
+
+bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
+                       GR_VectorStroke*& hit, int& side) const
+{
+    if (!table)
+        return false;
+    std::set<GR_VectorStroke*> tested;
+    double bestX = rayEnd;
+    bool found = false;
+    bool ambiguous = false;
+    GR_Segment2d const ray(probe, GR_Point2d(rayEnd, probe.y));
+    // Look in widening boxes: once a hit lies within the box searched, no stroke outside it is nearer.
+    double reach = std::max(table->GetCellWidth(), kRoundStep);
+    for (;;)
+    {
+        double const limit = std::min(probe.x + reach, rayEnd);
+        GR_Box2d box;
+        box.AddClosed(probe);
+        box.AddClosed(GR_Point2d(limit, probe.y));
+        std::set<GR_VectorStroke*> near;
+        table->RangeQuery(box, near);
+        for (GR_VectorStroke* s : near)
+        {
+            if (!tested.insert(s).second || !accept(s))
+                continue;
+            std::vector<GR_Segment2d::Intersection> crossings;
+            s->GetBezierPath().GetIntersections(ray, crossings);
+            for (GR_Segment2d::Intersection const& c : crossings)
+            {
+                double const x = c.first.point.x;
+                if (x <= probe.x || x > bestX)
+                    continue;
+                GR_Vector2d d = c.first.forward;
+                if (d.IsZero())
+                    d = -c.first.backward;
+                if (x == bestX)
+                {
+                    ambiguous = true;
+                    continue;
+                }
+                bestX = x;
+                found = true;
+                ambiguous = d.y == 0.0;
+                hit = s;
+                // Going right, the probe lies behind: on the left of a stroke heading up.
+                side = d.y > 0.0 ? 1 : 0;
+            }
+        }
+        if ((found && bestX <= limit) || limit >= rayEnd)
+            break;
+        reach *= 2.0;
+    }
+    return found && !ambiguous;
+}
+
+void Topology::Nest()
+{
+    std::size_t const count = outlineOf.size();
+    parentFace.assign(count, -1);
+    if (count < 2)
+        return;
+    // The face of the other strokes that holds a point next to the component, found by a ray to the right.
+    std::vector<int> direct(count, -1);
+    for (std::size_t c = 0; c < count; ++c)
+    {
+        Face const& outline = faces[static_cast<std::size_t>(outlineOf[c])];
+        GR_Point2d const base = Rounded(EndPoint(outline.walk.front()));
+        auto const other = [&](GR_VectorStroke* s) {
+            int const f = faceOf[0][static_cast<std::size_t>(strokeIndex.at(s))];
+            return faces[static_cast<std::size_t>(f)].component != static_cast<int>(c);
+        };
+        for (double offset : {kProbeOffset, -kProbeOffset, 3 * kProbeOffset, -3 * kProbeOffset})
+        {
+            GR_VectorStroke* hit = nullptr;
+            int side = 0;
+            if (CastRay(GR_Point2d(base.x, base.y + offset), other, hit, side))
+            {
+                direct[c] = FaceOnSide(hit, side);
+                break;
+            }
+        }
+    }
+    // A point in the outline face of another component lies in the face around that component.
+    std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
+    std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int {
+        if (state[c] == 2)
+            return parentFace[c];
+        if (state[c] == 1)
+            return -1;
+        state[c] = 1;
+        int result = -1;
+        int const f = direct[c];
+        if (f >= 0)
+        {
+            Face const& face = faces[static_cast<std::size_t>(f)];
+            result = face.outline ? resolve(static_cast<std::size_t>(face.component)) : f;
+        }
+        parentFace[c] = result;
+        state[c] = 2;
+        return result;
+    };
+    for (std::size_t c = 0; c < count; ++c)
+        resolve(c);
+}
+
+void Topology::Install(GR_Layer& layer)
+{
+    std::size_t const count = outlineOf.size();
+    std::vector<std::vector<int>> insideFaces(count);
+    for (std::size_t f = 0; f < faces.size(); ++f)
+        if (!faces[f].outline)
+            insideFaces[static_cast<std::size_t>(faces[f].component)].push_back(static_cast<int>(f));
+    // Components nested in an inside face come after the component of that face.
+    std::vector<std::vector<std::size_t>> nested(faces.size());
+    std::vector<std::size_t> todo;
+    for (std::size_t c = 0; c < count; ++c)
+        if (parentFace[c] < 0)
+            todo.push_back(c);
+        else
+            nested[static_cast<std::size_t>(parentFace[c])].push_back(c);
+    std::reverse(todo.begin(), todo.end());
+    while (!todo.empty())
+    {
+        std::size_t const c = todo.back();
+        todo.pop_back();
+        Face& outline = faces[static_cast<std::size_t>(outlineOf[c])];
+        outline.contour = new GR_Contour(outline.walk.front(), true);
+        GR_Contour* parent =
+            parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
+        layer.AddComponent(outline.contour, parent);
+        for (int f : insideFaces[c])
+        {
+            Face& inside = faces[static_cast<std::size_t>(f)];
+            inside.contour = new GR_Contour(inside.walk.front(), false);
+            inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
+            layer.AddInsideContour(outline.contour.get(), inside.contour);
+            for (auto it = nested[static_cast<std::size_t>(f)].rbegin(); it != nested[static_cast<std::size_t>(f)].rend(); ++it)
+                todo.push_back(*it);
+        }
+    }
+}
+
+void Topology::Build(GR_Layer& layer)
+{
+    layer.ClearTopology();
+    for (GR_VectorStroke* s : layer.GetStrokes())
+        if (IsUsable(s))
+        {
+            strokeIndex.emplace(s, static_cast<int>(strokes.size()));
+            strokes.push_back(s);
+        }
+    BuildJoints(layer);
+    WalkFaces();
+    FindComponents();
+    table = MakeTable(strokes);
+    rayEnd = layer.GetBox().GetMax().x + 1.0;
+    Nest();
+    Install(layer);
+    layer.SetTopologyValid();
+}
+
+// --- splitting ---
+
+struct Cut
+{
+    double t;
+    GR_Point2d point;
+};
+
+bool AtEnd(double t, GR_BezierPath2d const& path)
+{
+    return t <= kEndParameter || t >= path.GetNumPieces() - kEndParameter;
+}
+
+GR_Point2d EndNear(double t, GR_BezierPath2d const& path)
+{
+    return Rounded(t <= kEndParameter ? path.GetFromPoint() : path.GetToPoint());
+}
+
+// The pieces of a path between its cuts, each end on its rounded cut point; empty when nothing is cut.
+std::vector<GR_BezierPath2d> Pieces(GR_BezierPath2d const& path, std::vector<Cut>& cuts)
+{
+    std::vector<GR_BezierPath2d> pieces;
+    std::sort(cuts.begin(), cuts.end(), [](Cut const& a, Cut const& b) { return a.t < b.t; });
+    std::vector<Cut> kept;
+    GR_Point2d const head = Rounded(path.GetFromPoint());
+    GR_Point2d const tail = Rounded(path.GetToPoint());
+    for (Cut const& c : cuts)
+    {
+        if (AtEnd(c.t, path))
+            continue;
+        // Cuts on the same grid point, or on an end's grid point next to that end, make no piece.
+        if (!kept.empty() && kept.back().point == c.point)
+            continue;
+        if (kept.empty() && c.point == head)
+            continue;
+        kept.push_back(c);
+    }
+    while (!kept.empty() && kept.back().point == tail)
+        kept.pop_back();
+    if (kept.empty())
+        return pieces;
+    double from = 0.0;
+    for (std::size_t i = 0; i <= kept.size(); ++i)
+    {
+        double const to = i < kept.size() ? kept[i].t : path.GetNumPieces();
+        GR_BezierPath2d piece = path;
+        piece.Truncate(from, to);
+        if (i > 0)
+            piece.SetFromPoint(kept[i - 1].point);
+        if (i < kept.size())
+            piece.SetToPoint(kept[i].point);
+        pieces.push_back(piece);
+        from = to;
+    }
+    return pieces;
+}
+
+// Replaces the path of every stroke standing on the stroke's path data by the first piece and gives each of
+// them the other pieces, on shared path data of their own, at the end of its layer. New strokes of the
+// layer being split inherit the origin of the stroke.
+void ApplySplit(GR_VectorStroke* stroke, std::vector<GR_BezierPath2d> const& pieces,
+                std::unordered_map<GR_VectorStroke*, int>& origin)
+{
+    UT_SharedPtr<GR_SharedPath> const shared = stroke->GetSharedPath();
+    std::vector<GR_VectorStroke*> const sharers = shared->GetSharingStrokes();
+    int const from = origin.count(stroke) ? origin[stroke] : -1;
+    shared->GetPath() = pieces.front();
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+    {
+        UT_SharedPtr<GR_SharedPath> path(new GR_SharedPath(pieces[i]));
+        for (GR_VectorStroke* sharer : sharers)
+        {
+            GR_Layer* layer = sharer->GetLayer();
+            if (!layer)
+                continue;
+            GR_StrokeData attributes;
+            sharer->CopyAttributes(attributes);
+            GR_VectorStroke* added = layer->InsertStroke(std::make_unique<GR_VectorStroke>(path, attributes));
+            if (sharer == stroke)
+                origin[added] = from;
+        }
+    }
+}
+
+bool IsEraser(UT_SharedPtr<GR_Color> const& colour)
+{
+    return colour && colour->GetColorID() == CM_ColorId_t(kEraserColorId);
+}
+
+bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
+{
+    return a && b && *a == *b;
+}
+
+void RunLazyBuild(GR_Layer& layer)
+{
+    GR_TopologyEngine::BuildTopology(layer);
+}
+
+} // namespace
+
+void GR_TopologyEngine::Install()
+{
+    GR_Layer::SetTopologyBuilder(&RunLazyBuild);
+}
+
+void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
+{
+    Topology topology;
+    topology.Build(layer);
+}
+
+void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
+                                 int fillType)
+{
+    // Rank of each batch stroke in layer order; -1 marks strokes from before the batch.
+    std::unordered_map<GR_VectorStroke*, int> origin;
+    {
+        std::set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
+        int rank = 0;
+        for (GR_VectorStroke* s : layer.GetStrokes())
+        {
+            origin[s] = batch.count(s) ? rank : -1;
+            ++rank;
+        }
+    }
+
+    // 1. Crossings of the batch strokes with every stroke of the layer and with themselves, on the paths as
+    // they are, before anything is cut.
+    std::vector<GR_VectorStroke*> usable;
+    for (GR_VectorStroke* s : layer.GetStrokes())
+        if (IsUsable(s))
+            usable.push_back(s);
+    std::unordered_map<GR_VectorStroke*, std::vector<Cut>> cuts;
+    {
+        std::unique_ptr<GR_GeometricHashTable> table = MakeTable(usable);
+        for (GR_VectorStroke* a : usable)
+        {
+            int const rankA = origin[a];
+            if (rankA < 0)
+                continue;
+            GR_BezierPath2d const& pathA = a->GetBezierPath();
+            std::vector<GR_Segment2d::Intersection> crossings;
+            pathA.GetIntersections(false, crossings);
+            for (GR_Segment2d::Intersection const& c : crossings)
+            {
+                GR_Point2d const p = Rounded(c.first.point);
+                cuts[a].push_back(Cut{c.first.ratio, p});
+                cuts[a].push_back(Cut{c.second.ratio, p});
+            }
+            std::set<GR_VectorStroke*> near;
+            table->RangeQuery(pathA, near);
+            for (GR_VectorStroke* b : near)
+            {
+                int const rankB = origin[b];
+                // Pairs of batch strokes are met from the later one.
+                if (b == a || (rankB >= 0 && rankB > rankA))
+                    continue;
+                if (!a->GetBox().IsIntersecting(b->GetBox()))
+                    continue;
+                GR_BezierPath2d const& pathB = b->GetBezierPath();
+                crossings.clear();
+                pathA.GetIntersections(pathB, true, crossings);
+                for (GR_Segment2d::Intersection const& c : crossings)
+                {
+                    // A crossing at an end of one stroke is that end's own grid point.
+                    GR_Point2d p = Rounded(c.first.point);
+                    if (AtEnd(c.first.ratio, pathA))
+                        p = EndNear(c.first.ratio, pathA);
+                    else if (AtEnd(c.second.ratio, pathB))
+                        p = EndNear(c.second.ratio, pathB);
+                    cuts[a].push_back(Cut{c.first.ratio, p});
+                    cuts[b].push_back(Cut{c.second.ratio, p});
+                }
+            }
+        }
+    }
+
+    // 2. Cut, in layer order so that the pieces follow in a stable order.
+    for (GR_VectorStroke* s : usable)
+    {
+        auto it = cuts.find(s);
+        if (it == cuts.end())
+            continue;
+        std::vector<GR_BezierPath2d> const pieces = Pieces(s->GetBezierPath(), it->second);
+        if (!pieces.empty())
+            ApplySplit(s, pieces, origin);
+    }
+
+    // 3. Topology of the cut strokes.
+    Topology topology;
+    topology.Build(layer);
+
+    // 4. Colours of the regions: the inside faces, plus the unbounded region (-1) that stays unpainted.
+    std::size_t const faceCount = topology.faces.size();
+    std::vector<std::vector<Access>> bounds(faceCount);
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        int const region = topology.RegionOf(static_cast<int>(f));
+        if (region >= 0)
+            bounds[static_cast<std::size_t>(region)].insert(bounds[static_cast<std::size_t>(region)].end(),
+                                                            topology.faces[f].walk.begin(),
+                                                            topology.faces[f].walk.end());
+    }
+    auto const rankOf = [&](GR_VectorStroke* s) {
+        auto it = origin.find(s);
+        return it == origin.end() ? -1 : it->second;
+    };
+    std::vector<UT_SharedPtr<GR_Color>> colours(faceCount);
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        if (topology.faces[f].outline)
+            continue;
+        int bestRank = -1;
+        UT_SharedPtr<GR_Color> chosen;
+        Access oldSide;
+        for (Access const& a : bounds[f])
+        {
+            int const rank = rankOf(a.stroke);
+            UT_SharedPtr<GR_Color> colour = a.GetInsideColor();
+            if (rank < 0)
+            {
+                if (!oldSide.stroke)
+                    oldSide = a;
+                continue;
+            }
+            if (rank > bestRank && (fillType == 3 || colour))
+            {
+                bestRank = rank;
+                chosen = colour;
+            }
+        }
+        if (bestRank < 0)
+        {
+            if (oldSide.stroke)
+                chosen = oldSide.GetInsideColor();
+            else if (!bounds[f].empty())
+            {
+                // No stroke from before the batch bounds the region: ask the strokes from before it which
+                // region held a point just inside.
+                Access const& a = bounds[f].front();
+                GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+                GR_Segment2d::PointInfo info;
+                path.EvaluateAndRound(path.GetNumPieces() * 0.5, info);
+                GR_Vector2d d = info.forward.IsZero() ? -info.backward : info.forward;
+                double const length = std::hypot(d.x, d.y);
+                if (length > 0.0)
+                {
+                    // Side 1 lies to the left of the path's direction.
+                    double const sign = a.extremity == GR_StrokeEnd::End ? 1.0 : -1.0;
+                    GR_Point2d const probe(path.Evaluate(path.GetNumPieces() * 0.5).x -
+                                               sign * d.y / length * kProbeOffset,
+                                           path.Evaluate(path.GetNumPieces() * 0.5).y +
+                                               sign * d.x / length * kProbeOffset);
+                    GR_VectorStroke* hit = nullptr;
+                    int side = 0;
+                    if (topology.CastRay(probe, [&](GR_VectorStroke* s) { return rankOf(s) < 0; }, hit, side))
+                        chosen = hit->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
+                }
+            }
+        }
+        if (IsEraser(chosen))
+            chosen = UT_SharedPtr<GR_Color>();
+        colours[f] = chosen;
+    }
+    // Every side bounding a region shows the region's colour, so that later batches read it from any of them.
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        int const region = topology.RegionOf(static_cast<int>(f));
+        UT_SharedPtr<GR_Color> const colour =
+            region >= 0 ? colours[static_cast<std::size_t>(region)] : UT_SharedPtr<GR_Color>();
+        for (Access const& a : topology.faces[f].walk)
+            a.stroke->SetColor(static_cast<GR_StrokeData::StrokeSide>(a.extremity), colour);
+        if (!topology.faces[f].outline && topology.faces[f].contour)
+            topology.faces[f].contour->SetInsideColor(colour);
+    }
+
+    // 5. Clean up: invisible strokes that separate nothing go; boundary copies become plain boundaries.
+    std::vector<GR_VectorStroke*> dropped;
+    for (GR_VectorStroke* s : layer.GetStrokes())
+    {
+        GR_LineStyle style = s->GetLineStyle();
+        if (style.GetLineType() != GR_LineStyle::NoLine && style.GetLineType() != GR_LineStyle::BoundaryCopy)
+            continue;
+        int const f0 = topology.FaceOnSide(s, 0);
+        int const f1 = topology.FaceOnSide(s, 1);
+        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
+        if (sameRegion || SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+            dropped.push_back(s);
+        else if (style.GetLineType() == GR_LineStyle::BoundaryCopy)
+        {
+            style.SetLineType(GR_LineStyle::NoLine);
+            s->SetLineStyle(style);
+        }
+    }
+    if (!dropped.empty())
+    {
+        for (GR_VectorStroke* s : dropped)
+            layer.EraseStroke(s);
+        BuildTopology(layer);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The topology engine of vector layers. It links the stroke ends that meet into joints (ends whose points
+// round to the same 1/1024 grid point meet; each joint's ring is ordered clockwise, y up, by the direction in
+// which the strokes leave it), walks the faces of those rings, groups the strokes into components with one
+// outline contour and their inside contours, and nests each component in the inside contour around it.
+//
+// At the end of a batch of edits it first splits the strokes of the layer at the crossings the batch made
+// (crossing points rounded to 1/1024; every stroke standing on the same path data, in any layer, is split
+// the same way), then builds the topology and resolves the fills: a region takes the colour that the latest
+// batch stroke bounding it shows on that side (with fill type 1 only a colour counts, with fill type 3 a
+// missing colour counts too); a region no batch stroke colours keeps the colour of the region it was part
+// of; the eraser colour (id 1) leaves the region unpainted. Invisible strokes (line types 0 and 1) with the
+// same region on both sides, or the same colour on both sides, are dropped, and line type 1 becomes 0.
+
+#include <vector>
+
+class GR_Layer;
+class GR_VectorStroke;
+
+class GR_TopologyEngine
+{
+public:
+    // Builds joints, components, contours and their nesting from the layer's current strokes, without
+    // splitting or recolouring. Installed as the layer's lazy topology builder.
+    static void BuildTopology(GR_Layer& layer);
+    // End of a batch on one touched layer: split strokes at their intersections (points rounded to 1/1024;
+    // pieces keep side colours and line style; sharers split identically), join snapped ends, sort each joint
+    // ring clockwise, build components with outline and inside contours and nest them, resolve colours and
+    // clean up. batchStrokes are the strokes inserted in this batch in insertion order; fillType is 1 or 3.
+    static void EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType);
+    // Sets the layer hook; called once at start-up and by tests.
+    static void Install();
+};
