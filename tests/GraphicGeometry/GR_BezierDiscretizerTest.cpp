@@ -180,7 +180,8 @@ TEST(GR_BezierDiscretizerTest, PolylineFollowsTheCurveWithinTolerance)
             EXPECT_EQ(points.back(), pieces[i].GetToPoint());
             Fidelity f = Measure(pieces[i], points);
             EXPECT_LT(f.offCurve, 1e-6) << i << " at " << scale;
-            EXPECT_LT(f.chordError * scale, 1.0) << i << " at " << scale;
+            // Within the coarse threshold, in scaled units.
+            EXPECT_LT(f.chordError * scale, 0.9) << i << " at " << scale;
             if (i != 4)
             {
                 EXPECT_TRUE(f.increasing) << i << " at " << scale;

@@ -110,6 +110,9 @@ TEST(GR_DelaunayTest, PolygonResultIsConstrainedDelaunay)
     EXPECT_NEAR(TotalArea(t.points, Tris(t)), PolygonArea(star), 1e-6);
     EXPECT_EQ(CheckConstrainedDelaunay(t.points, Tris(t), ConstraintKeys(w)), "");
     EXPECT_EQ(CheckNeighbours(Tris(t), Neighbours(t)), "");
+    // The very triangles an independent triangulation of the same outline gives.
+    ASSERT_EQ(t.points, star);
+    EXPECT_EQ(Canonical(Tris(t)), Canonical(ReferenceConstrainedDelaunay(star, int(star.size()))));
 }
 
 TEST(GR_DelaunayTest, PointsSnapToTheGridAndMerge)

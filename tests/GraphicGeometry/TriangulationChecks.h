@@ -1,7 +1,9 @@
 #pragma once
 // Independent checks of a triangulation result: the empty-circle property on every edge that is not a
-// constraint (brute force, in long double), the area it covers, and the shape of its neighbour lists.
+// constraint (brute force, in long double), the area it covers, the shape of its neighbour lists, and a
+// separate constrained Delaunay triangulation of simple polygons to compare triangle sets with.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -137,6 +139,111 @@ inline bool HasAllEdges(std::vector<Tri> const& tris, std::vector<std::pair<int,
         if (!edges.count(Key(s.first, s.second)))
             return false;
     return true;
+}
+
+// An independent constrained Delaunay triangulation of a simple counter-clockwise polygon with free points
+// strictly inside it: ear clipping, each free point splitting the triangle that holds it, then edge flips
+// (all in long double) until every edge that is not a side of the polygon is locally Delaunay.
+inline std::vector<Tri> ReferenceConstrainedDelaunay(std::vector<GR_Point2d> const& pts, int polygonSize)
+{
+    std::vector<Tri> tris;
+    std::vector<int> ring(polygonSize);
+    for (int i = 0; i < polygonSize; ++i)
+        ring[i] = i;
+    while (ring.size() > 3)
+    {
+        int const n = int(ring.size());
+        bool clipped = false;
+        for (int i = 0; i < n && !clipped; ++i)
+        {
+            int const a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
+            if (!(Orient(pts[a], pts[b], pts[c]) > 0))
+                continue;
+            bool empty = true;
+            for (int v : ring)
+            {
+                if (v == a || v == b || v == c)
+                    continue;
+                if (Orient(pts[a], pts[b], pts[v]) >= 0 && Orient(pts[b], pts[c], pts[v]) >= 0 &&
+                    Orient(pts[c], pts[a], pts[v]) >= 0)
+                    empty = false;
+            }
+            if (empty)
+            {
+                tris.push_back({a, b, c});
+                ring.erase(ring.begin() + i);
+                clipped = true;
+            }
+        }
+        if (!clipped)
+            return {};
+    }
+    tris.push_back({ring[0], ring[1], ring[2]});
+
+    for (int p = polygonSize; p < int(pts.size()); ++p)
+    {
+        for (std::size_t t = 0; t < tris.size(); ++t)
+        {
+            Tri const tri = tris[t];
+            if (Orient(pts[tri[0]], pts[tri[1]], pts[p]) > 0 && Orient(pts[tri[1]], pts[tri[2]], pts[p]) > 0 &&
+                Orient(pts[tri[2]], pts[tri[0]], pts[p]) > 0)
+            {
+                tris[t] = {tri[0], tri[1], p};
+                tris.push_back({tri[1], tri[2], p});
+                tris.push_back({tri[2], tri[0], p});
+                break;
+            }
+        }
+    }
+
+    auto isSide = [polygonSize](int a, int b) {
+        return a < polygonSize && b < polygonSize && (std::abs(a - b) == 1 || std::abs(a - b) == polygonSize - 1);
+    };
+    // Flips the first edge of triangle t that is not locally Delaunay; true when it flipped one.
+    auto flipOne = [&](std::size_t t) {
+        for (int i = 0; i < 3; ++i)
+        {
+            int const a = tris[t][(i + 1) % 3], b = tris[t][(i + 2) % 3], c = tris[t][i];
+            if (isSide(a, b))
+                continue;
+            for (std::size_t u = 0; u < tris.size(); ++u)
+            {
+                for (int j = 0; j < 3 && u != t; ++j)
+                {
+                    // The neighbour runs the shared edge the other way: b, a, d.
+                    if (tris[u][(j + 1) % 3] != b || tris[u][(j + 2) % 3] != a)
+                        continue;
+                    int const d = tris[u][j];
+                    if (!(InCircle(pts[a], pts[b], pts[c], pts[d]) > 0))
+                        break;
+                    tris[t] = {c, a, d};
+                    tris[u] = {d, b, c};
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (bool flipped = true; flipped;)
+    {
+        flipped = false;
+        for (std::size_t t = 0; t < tris.size(); ++t)
+            while (flipOne(t))
+                flipped = true;
+    }
+    return tris;
+}
+
+// The triangles as a set, each starting at its smallest index, orientation kept.
+inline std::set<Tri> Canonical(std::vector<Tri> const& tris)
+{
+    std::set<Tri> out;
+    for (Tri t : tris)
+    {
+        std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+        out.insert(t);
+    }
+    return out;
 }
 
 // A star-shaped polygon around (cx, cy) with n vertices at random radii in [r0, r1], on the 1/1024 grid.
