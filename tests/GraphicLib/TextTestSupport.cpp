@@ -18,7 +18,8 @@ QGuiApplication* Application()
         static int argc = 1;
         static char name[] = "GraphicLibTest";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
+        // Never destroyed: at exit the font cache it would clear is already gone.
+        new QGuiApplication(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
 }
