@@ -26,8 +26,9 @@ using VectorQuality = int;
 // The kind of a bone's influence region; stored as int32. Elliptical: the band of the given height on both
 // sides of the bone, closed at both ends by half ellipses reaching the given width beyond them. Region: the
 // inside of the region path, given in the bone's own coordinates (x along the bone from its start, y along
-// its normal).
-enum eInfluenceType
+// its normal). The fixed underlying type keeps any value read from a file representable; unknown kinds have
+// no influence.
+enum eInfluenceType : int
 {
     eInfinite = 1,
     eElliptical = 2,
