@@ -229,7 +229,8 @@ TEST(GR_BezierPath2dFitterTest, CornerThresholdsAreTheSinesOfHalfTheCornerAngleA
     // Samples one unit apart and a window just under three units: the window reaches exactly three samples
     // either way, so at the turn the straightness is sin(angle / 2) of the turn itself.
     double const tolerance = 0.99;
-    auto turn = [](double interiorAngleDegrees) {
+    auto turn = [](double interiorAngleDegrees)
+    {
         double const a = interiorAngleDegrees * std::numbers::pi / 180.0;
         std::vector<GR_Point2d> samples;
         for (int i = -10; i <= 0; ++i)

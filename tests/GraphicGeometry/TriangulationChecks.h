@@ -185,8 +185,8 @@ inline std::vector<Tri> ReferenceConstrainedDelaunay(std::vector<GR_Point2d> con
         for (std::size_t t = 0; t < tris.size(); ++t)
         {
             Tri const tri = tris[t];
-            if (Orient(pts[tri[0]], pts[tri[1]], pts[p]) > 0 && Orient(pts[tri[1]], pts[tri[2]], pts[p]) > 0 &&
-                Orient(pts[tri[2]], pts[tri[0]], pts[p]) > 0)
+            if (Orient(pts[tri[0]], pts[tri[1]], pts[p]) > 0 &&
+                Orient(pts[tri[1]], pts[tri[2]], pts[p]) > 0 && Orient(pts[tri[2]], pts[tri[0]], pts[p]) > 0)
             {
                 tris[t] = {tri[0], tri[1], p};
                 tris.push_back({tri[1], tri[2], p});
@@ -196,11 +196,14 @@ inline std::vector<Tri> ReferenceConstrainedDelaunay(std::vector<GR_Point2d> con
         }
     }
 
-    auto isSide = [polygonSize](int a, int b) {
-        return a < polygonSize && b < polygonSize && (std::abs(a - b) == 1 || std::abs(a - b) == polygonSize - 1);
+    auto isSide = [polygonSize](int a, int b)
+    {
+        return a < polygonSize && b < polygonSize &&
+               (std::abs(a - b) == 1 || std::abs(a - b) == polygonSize - 1);
     };
     // Flips the first edge of triangle t that is not locally Delaunay; true when it flipped one.
-    auto flipOne = [&](std::size_t t) {
+    auto flipOne = [&](std::size_t t)
+    {
         for (int i = 0; i < 3; ++i)
         {
             int const a = tris[t][(i + 1) % 3], b = tris[t][(i + 2) % 3], c = tris[t][i];
