@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -530,6 +533,35 @@ TEST_F(PL_FileSpecFiles, CopyReportsAWriteErrorAndLeavesADeviceAlone)
     struct stat info;
     ASSERT_EQ(::stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// A regular target that fills up half way must not stay behind looking like a
+// copy: the file-size limit makes the write fail after the first blocks.
+TEST_F(PL_FileSpecFiles, CopyThatFailsHalfWayRemovesThePartialTarget)
+{
+    std::string const bytes(100000, 'q');
+    PL_FileSpec const source = MakeFile("source", bytes);
+    MakeFolder("src");
+    MakeFile("src/big", bytes);
+    MakeFile("src/small", "s");
+    PL_FileSpec const target = MakeFolder("dst");
+
+    struct rlimit previous;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto const previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 10000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    int const error = source.Copy(At("partial"));
+    bool const folderCopied = PL_FileSpec::copyDirectoryContent(At("src"), target, nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_FALSE(At("partial").IsFile());
+    EXPECT_FALSE(folderCopied);
+    EXPECT_FALSE(At("dst/big").IsFile());
+    EXPECT_EQ(ReadFile(At("dst/small")), "s");
 }
 
 TEST_F(PL_FileSpecFiles, FolderCopyIsBreadthFirstSkipsHiddenFilesAndSurvivesLoops)

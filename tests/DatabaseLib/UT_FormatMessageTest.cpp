@@ -28,6 +28,11 @@ TEST(UT_FormatMessage, TextConversionsTakeEveryTextForm)
     EXPECT_EQ(UT_FormatMessage(UT_String("Hide %S"), name), UT_FormatMessage("Hide %S", name));
     EXPECT_EQ(UT_FormatMessage(UT_String("Hide %S").c_str(), name), UT_FormatMessage("Hide %S", name));
     EXPECT_EQ(UT_FormatMessage(QStringLiteral("Hide %S"), name), UT_FormatMessage("Hide %S", name));
+    // A UTF-16 argument keeps its units: a surrogate pair and a lone surrogate both pass through whole.
+    UT_String const wide{QString::fromUtf16(u"a\U0001F600b\xD800" u"c")};
+    ASSERT_EQ(wide.size(), 6u);
+    EXPECT_EQ(UT_FormatMessage("<%S>", wide), UT_String("<") + wide + UT_String(">"));
+    EXPECT_EQ(UT_FormatMessage("<%1$S>", wide.c_str()), UT_String("<") + wide + UT_String(">"));
     // A non-ASCII format is decoded as UTF-8.
     EXPECT_EQ(Utf8(UT_FormatMessage("\xC3\xA9%d", 1)), "\xC3\xA9"
                                                        "1");
