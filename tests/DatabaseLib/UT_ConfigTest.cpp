@@ -5,9 +5,13 @@
 #include "UT_ConfigStrings.h"
 #include "ZVSCoreConfig.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,6 +205,89 @@ TEST_F(ZVSCoreConfigTest, TempFolderIsPrivateToTheUser)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_EQ(info.st_uid, ::geteuid());
+}
+
+// The folder name under the shared temporary folder is predictable, so whatever
+// already stands there is trusted only when it is our own real folder: a planted
+// link or another user's folder makes us take a fresh private folder instead,
+// and nothing is written through the link.
+TEST_F(ZVSCoreConfigTest, TempFolderNeverTrustsWhatOthersPlantedUnderItsName)
+{
+    auto registerUnder = [](QString const& tmp)
+    {
+        QByteArray const previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.toUtf8());
+        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+        if (previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous);
+        return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder).utf8();
+    };
+    auto isPrivateFolder = [](std::string const& path)
+    {
+        struct stat info;
+        return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 07777) == 0700 &&
+               info.st_uid == ::geteuid();
+    };
+    struct Case
+    {
+        char const* what;
+        // Puts something at the predictable name; false when it cannot be staged here.
+        bool (*plant)(std::string const& stable, std::string const& outside);
+        bool reused; // whether the predictable name is taken as it stands
+    };
+    Case const cases[] = {
+        {"nothing there", [](std::string const&, std::string const&) { return true; }, true},
+        {"our own folder left too open is tightened",
+         [](std::string const& stable, std::string const&) { return ::mkdir(stable.c_str(), 0755) == 0; },
+         true},
+        {"a link to another folder",
+         [](std::string const& stable, std::string const& outside)
+         { return ::symlink(outside.c_str(), stable.c_str()) == 0; },
+         false},
+        {"a link to nowhere",
+         [](std::string const& stable, std::string const&)
+         { return ::symlink("missing", stable.c_str()) == 0; },
+         false},
+        {"a plain file",
+         [](std::string const& stable, std::string const&)
+         { return QFile(QString::fromStdString(stable)).open(QIODevice::WriteOnly); },
+         false},
+        {"another user's folder",
+         [](std::string const& stable, std::string const&)
+         {
+             return ::geteuid() == 0 && ::mkdir(stable.c_str(), 0700) == 0 &&
+                    ::chown(stable.c_str(), 65534, 65534) == 0;
+         },
+         false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        std::string const outside = (tmp.path() + "/outside").toStdString();
+        ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+        std::string const stable =
+            tmp.path().toStdString() + "/Zorvane Studio 6.0-" + std::to_string(::geteuid());
+        if (!c.plant(stable, outside))
+            continue;
+        std::string const folder = registerUnder(tmp.path());
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.back(), '/');
+        std::string const path = folder.substr(0, folder.size() - 1);
+        EXPECT_EQ(path == stable, c.reused) << path;
+        EXPECT_EQ(path.rfind(tmp.path().toStdString() + "/", 0), 0u) << path;
+        EXPECT_TRUE(isPrivateFolder(path)) << path;
+        // The folder the link pointed at is neither tightened nor written into.
+        struct stat info;
+        ASSERT_EQ(::stat(outside.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0755u);
+        EXPECT_TRUE(QDir(QString::fromStdString(outside)).isEmpty());
+    }
+    // Later tests read the table this suite registered.
+    registerUnder(TmpDir().path());
 }
 
 TEST_F(ZVSCoreConfigTest, DefaultValuesOfTheTable)
