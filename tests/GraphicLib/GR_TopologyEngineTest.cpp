@@ -1,0 +1,362 @@
+#include "GR_TopologyEngine.h"
+
+#include "DrawingTestSupport.h"
+#include "GR_Contour.h"
+#include "GR_Joint.h"
+#include "GR_Layer.h"
+#include "GR_SharedPath.h"
+#include "GR_VectorStroke.h"
+
+#include <CGAL/Arr_segment_traits_2.h>
+#include <CGAL/Arrangement_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace drawing_test;
+
+namespace
+{
+
+// Installs the engine as the layers' builder for a test and puts back what was there.
+class ScopedEngine
+{
+public:
+    ScopedEngine() : m_previous(GR_Layer::GetTopologyBuilder()) { GR_TopologyEngine::Install(); }
+    ~ScopedEngine() { GR_Layer::SetTopologyBuilder(m_previous); }
+    ScopedEngine(ScopedEngine const&) = delete;
+    ScopedEngine& operator=(ScopedEngine const&) = delete;
+
+private:
+    GR_Layer::TopologyBuilder m_previous;
+};
+
+constexpr int kNone = -1;
+
+UT_SharedPtr<GR_Color> Colour(int id)
+{
+    return id == kNone ? UT_SharedPtr<GR_Color>() : GR_Color::CreateWith(CM_ColorId_t(id));
+}
+
+int IdOf(UT_SharedPtr<GR_Color> const& colour)
+{
+    return colour ? static_cast<int>(colour->GetColorID().GetLowWord()) : kNone;
+}
+
+// A stroke of a scenario: a polyline, its line type and the colour ids of side 0 (right) and side 1 (left).
+struct StrokeSpec
+{
+    std::vector<GR_Point2d> points;
+    GR_LineStyle::LineType type = GR_LineStyle::Thick;
+    int right = kNone;
+    int left = kNone;
+};
+
+// A closed counter-clockwise rectangle: side 1 (left) is its inside.
+StrokeSpec Box(double x0, double y0, double x1, double y1, int inside, int outside = kNone,
+               GR_LineStyle::LineType type = GR_LineStyle::Thick)
+{
+    return StrokeSpec{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}, type, outside, inside};
+}
+
+StrokeSpec Line(GR_Point2d a, GR_Point2d b, int right = kNone, int left = kNone)
+{
+    return StrokeSpec{{a, b}, GR_LineStyle::Thick, right, left};
+}
+
+GR_BezierPath2d PathOf(std::vector<GR_Point2d> const& points)
+{
+    GR_BezierPath2d path;
+    for (GR_Point2d const& p : points)
+        path.Append(p, true);
+    return path;
+}
+
+void RunBatch(GR_Layer& layer, std::vector<StrokeSpec> const& specs, int fillType)
+{
+    std::vector<GR_VectorStroke*> batch;
+    for (StrokeSpec const& spec : specs)
+        batch.push_back(layer.InsertStroke(Stroke(PathOf(spec.points),
+                                                  GR_LineStyle(spec.type, CM_ColorId_t(0), 1.0f, true),
+                                                  Colour(spec.right), Colour(spec.left))));
+    GR_TopologyEngine::EndBatch(layer, batch, fillType);
+}
+
+int InsideContourCount(GR_Layer const& layer)
+{
+    int count = 0;
+    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
+        if (!c->IsOutlineContour())
+            ++count;
+    return count;
+}
+
+struct Probe
+{
+    GR_Point2d point;
+    int colour;
+};
+
+struct Scenario
+{
+    std::string name;
+    std::vector<std::vector<StrokeSpec>> batches;
+    int fillTypeOfLast;
+    int insideContours;
+    std::vector<Probe> probes;
+};
+
+} // namespace
+
+// Small drawings, batch after batch, and the fills found at probe points afterwards.
+TEST(GR_TopologyEngineTest, FillScenarios)
+{
+    ScopedEngine engine;
+    int const red = 5;
+    int const blue = 6;
+    int const green = 7;
+    int const eraser = 1;
+    std::vector<Scenario> const scenarios = {
+        {"brush outline fills its inside", {{Box(0, 0, 10, 10, red)}}, 1, 1, {{{5, 5}, red}, {{20, 5}, kNone}}},
+        {"colourless cut splits a fill into two",
+         {{Box(0, 0, 10, 10, red)}, {Line({5, -2}, {5, 12})}},
+         1,
+         2,
+         {{{2, 5}, red}, {{8, 5}, red}, {{5.5, 11}, kNone}}},
+        {"eraser unpaints what it covers",
+         {{Box(0, 0, 10, 10, red)}, {Box(3, 3, 7, 7, eraser, kNone, GR_LineStyle::NoLine)}},
+         1,
+         2,
+         {{{5, 5}, kNone}, {{1, 1}, red}}},
+        // The erased part and the part outside stay regions of their own: both unpainted.
+        {"eraser across an edge",
+         {{Box(0, 0, 10, 10, red)}, {Box(8, 3, 12, 7, eraser, kNone, GR_LineStyle::NoLine)}},
+         1,
+         3,
+         {{{9, 5}, kNone}, {{11, 5}, kNone}, {{5, 5}, red}}},
+        {"later stroke wins in one batch",
+         {{Box(0, 0, 10, 10, red), Box(5, 5, 15, 15, blue)}},
+         1,
+         3,
+         {{{2, 2}, red}, {{7, 7}, blue}, {{12, 12}, blue}}},
+        {"later batch wins",
+         {{Box(5, 5, 15, 15, blue)}, {Box(0, 0, 10, 10, red)}},
+         1,
+         3,
+         {{{2, 2}, red}, {{7, 7}, red}, {{12, 12}, blue}}},
+        {"fill type 1 keeps old colour where the new side has none",
+         {{Box(0, 0, 10, 10, red)}, {Line({5, -2}, {5, 12}, kNone, green)}},
+         1,
+         2,
+         {{{2, 5}, green}, {{8, 5}, red}}},
+        {"fill type 3 follows the new sides, none included",
+         {{Box(0, 0, 10, 10, red)}, {Line({5, -2}, {5, 12}, kNone, green)}},
+         3,
+         2,
+         {{{2, 5}, green}, {{8, 5}, kNone}}},
+        {"a colourless ring inside a fill keeps the fill",
+         {{Box(0, 0, 10, 10, red)}, {Box(3, 3, 7, 7, kNone)}},
+         1,
+         2,
+         {{{5, 5}, red}, {{1, 1}, red}}},
+    };
+    for (Scenario const& s : scenarios)
+    {
+        SCOPED_TRACE(s.name);
+        GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
+        for (std::size_t b = 0; b < s.batches.size(); ++b)
+            RunBatch(layer, s.batches[b], b + 1 == s.batches.size() ? s.fillTypeOfLast : 1);
+        EXPECT_EQ(InsideContourCount(layer), s.insideContours);
+        for (Probe const& p : s.probes)
+        {
+            GR_Contour* c = layer.FindContainingContour(p.point);
+            EXPECT_EQ(c ? IdOf(c->GetInsideColor()) : kNone, p.colour) << p.point.x << "," << p.point.y;
+        }
+    }
+}
+
+TEST(GR_TopologyEngineTest, PaintLayerSurvivesItsBatch)
+{
+    ScopedEngine engine;
+    GR_Layer layer(nullptr, GR_Layer::ePaintLayer);
+    RunBatch(layer, {Box(0, 0, 10, 10, kNone, kNone, GR_LineStyle::NoLine)}, 1);
+    ASSERT_EQ(layer.GetStrokeCount(), 1u);
+    EXPECT_EQ(layer.GetContourCount(), 2);
+    GR_Contour* inside = layer.FindContainingContour(GR_Point2d(5, 5));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_FALSE(inside->GetInsideColor());
+}
+
+TEST(GR_TopologyEngineTest, CleanupDropsInvisibleStrokesThatSeparateNothing)
+{
+    ScopedEngine engine;
+    // An invisible cut between two halves of one colour, and an invisible dangling line inside.
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    RunBatch(layer, {Box(0, 0, 10, 10, 5)}, 1);
+    std::vector<StrokeSpec> cuts = {Line({5, 0}, {5, 10}), Line({1, 1}, {2, 2})};
+    for (StrokeSpec& c : cuts)
+        c.type = GR_LineStyle::NoLine;
+    RunBatch(layer, cuts, 1);
+    EXPECT_EQ(InsideContourCount(layer), 1);
+    for (GR_VectorStroke* s : layer.GetStrokes())
+        EXPECT_NE(s->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+    // Boundary copies that bound something become plain boundaries.
+    GR_Layer copies(nullptr, GR_Layer::ePaintLayer);
+    RunBatch(copies, {Box(0, 0, 10, 10, kNone, kNone, GR_LineStyle::BoundaryCopy)}, 1);
+    ASSERT_EQ(copies.GetStrokeCount(), 1u);
+    EXPECT_EQ(copies.GetStrokes().front()->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+}
+
+TEST(GR_TopologyEngineTest, CrossingsSplitAtRoundedPointsIntoClockwiseJoints)
+{
+    ScopedEngine engine;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    // Crossing at (21/13, 21/13 * 3/7 ...): off the grid, so the point must be rounded.
+    RunBatch(layer, {Line({0, 0}, {7, 3}), Line({0, 3}, {5, -1})}, 1);
+    ASSERT_EQ(layer.GetStrokeCount(), 4u);
+    layer.UpdateTopology();
+    GR_Joint const* centre = nullptr;
+    for (auto const& joint : layer.GetJoints())
+        if (joint->GetJointDegree() == 4)
+            centre = joint.get();
+    ASSERT_NE(centre, nullptr);
+    GR_Point2d const p = centre->GetPosition();
+    EXPECT_EQ(p.x * 1024.0, std::round(p.x * 1024.0));
+    EXPECT_EQ(p.y * 1024.0, std::round(p.y * 1024.0));
+    // Every piece ends exactly on the joint point, and the ring turns clockwise.
+    double previous = 10.0;
+    int wraps = 0;
+    for (GR_StrokeAccess const& end : centre->GetRing())
+    {
+        EXPECT_EQ(end.GetJointPosition(), p);
+        GR_Vector2d const leaving =
+            end.extremity == GR_StrokeEnd::Start ? end.GetTangent() : -end.GetTangent();
+        double const angle = std::atan2(leaving.y, leaving.x);
+        if (angle > previous)
+            ++wraps;
+        previous = angle;
+    }
+    EXPECT_EQ(wraps, 0);
+    // A cross of open lines encloses nothing.
+    EXPECT_EQ(InsideContourCount(layer), 0);
+}
+
+TEST(GR_TopologyEngineTest, StrokesSharingAPathSplitTheSameWay)
+{
+    ScopedEngine engine;
+    GR_Layer brush(nullptr, GR_Layer::eBrushLayer);
+    GR_Layer paint(nullptr, GR_Layer::ePaintLayer);
+    GR_VectorStroke* original = brush.InsertStroke(
+        Stroke(PathOf({{0, 0}, {10, 0}}), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 1.0f, true)));
+    paint.InsertStroke(std::make_unique<GR_VectorStroke>(original->GetSharedPath(), GR_StrokeData()));
+    RunBatch(brush, {Line({4, -3}, {4, 3})}, 1);
+    ASSERT_EQ(brush.GetStrokeCount(), 4u);
+    ASSERT_EQ(paint.GetStrokeCount(), 2u);
+    // Each piece of the paint layer stands on the path data of a piece of the brush layer.
+    for (GR_VectorStroke* s : paint.GetStrokes())
+    {
+        std::set<GR_VectorStroke*> sharers;
+        s->GetSharingStrokes(sharers);
+        EXPECT_EQ(sharers.size(), 2u);
+    }
+    EXPECT_EQ(paint.GetStrokes().front()->Tail(), GR_Point2d(4, 0));
+}
+
+TEST(GR_TopologyEngineTest, IslandsNestInTheInsideContourAroundThem)
+{
+    ScopedEngine engine;
+    GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
+    // A square, an island in it, a lake in the island, and a square beside all of them.
+    RunBatch(layer, {Box(0, 0, 30, 30, 5), Box(10, 10, 20, 20, 6), Box(13, 13, 17, 17, 7), Box(40, 0, 50, 10, 8)},
+             1);
+    GR_Contour* lake = layer.FindContainingContour(GR_Point2d(15, 15));
+    GR_Contour* island = layer.FindContainingContour(GR_Point2d(11, 11));
+    GR_Contour* outer = layer.FindContainingContour(GR_Point2d(5, 5));
+    ASSERT_TRUE(lake && island && outer);
+    EXPECT_EQ(IdOf(lake->GetInsideColor()), 7);
+    EXPECT_EQ(IdOf(island->GetInsideColor()), 6);
+    EXPECT_EQ(lake->GetParentComponent()->GetParent(), island);
+    EXPECT_EQ(island->GetParentComponent()->GetParent(), outer);
+    EXPECT_EQ(outer->GetParentComponent()->GetParent(), nullptr);
+    EXPECT_EQ(IdOf(layer.FindContainingContour(GR_Point2d(45, 5))->GetInsideColor()), 8);
+    // The lazy builder rebuilds the same tree from the strokes alone.
+    layer.ClearTopology();
+    GR_TopologyEngine::BuildTopology(layer);
+    EXPECT_EQ(layer.GetContourCount(), 8);
+    EXPECT_EQ(IdOf(layer.FindContainingContour(GR_Point2d(15, 15))->GetInsideColor()), 7);
+}
+
+namespace
+{
+using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using Traits = CGAL::Arr_segment_traits_2<Kernel>;
+using Arrangement = CGAL::Arrangement_2<Traits>;
+
+// Random segments with end points on a coarse grid, so that crossings are exact enough for both.
+std::vector<std::pair<GR_Point2d, GR_Point2d>> RandomSegments(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> coordinate(0, 64);
+    std::vector<std::pair<GR_Point2d, GR_Point2d>> segments;
+    while (static_cast<int>(segments.size()) < count)
+    {
+        GR_Point2d const a(coordinate(random), coordinate(random));
+        GR_Point2d const b(coordinate(random), coordinate(random));
+        if (a != b)
+            segments.push_back({a, b});
+    }
+    return segments;
+}
+} // namespace
+
+// The arrangement library's faces and holes on the same segments: one inside contour per bounded face, one
+// component per connected part, nested where the library puts a hole inside a bounded face.
+TEST(GR_TopologyEngineTest, FacesAndNestingMatchAnArrangementOracle)
+{
+    ScopedEngine engine;
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
+    {
+        SCOPED_TRACE(seed);
+        auto const segments = RandomSegments(seed, 12);
+        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+        std::vector<StrokeSpec> specs;
+        Arrangement arrangement;
+        for (auto const& [a, b] : segments)
+        {
+            specs.push_back(Line(a, b));
+            CGAL::insert(arrangement, Traits::Segment_2(Kernel::Point_2(a.x, a.y), Kernel::Point_2(b.x, b.y)));
+        }
+        RunBatch(layer, specs, 1);
+        int boundedFaces = 0;
+        int holes = 0;
+        int nestedHoles = 0;
+        for (auto f = arrangement.faces_begin(); f != arrangement.faces_end(); ++f)
+        {
+            int const h = static_cast<int>(std::distance(f->holes_begin(), f->holes_end()));
+            holes += h;
+            if (!f->is_unbounded())
+            {
+                ++boundedFaces;
+                nestedHoles += h;
+            }
+        }
+        int components = 0;
+        int nested = 0;
+        for (auto it = layer.GetComponentBegin(); it != layer.GetComponentEnd(); it.Increment())
+        {
+            ++components;
+            if (it->GetParent())
+                ++nested;
+        }
+        EXPECT_EQ(InsideContourCount(layer), boundedFaces);
+        EXPECT_EQ(components, holes);
+        EXPECT_EQ(nested, nestedHoles);
+        EXPECT_EQ(layer.GetJoints().size(), arrangement.number_of_vertices());
+    }
+}
