@@ -1,0 +1,196 @@
+#include "GR_Paint.h"
+
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
+#include "GR_LayerNode.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+
+#include <clipper.hpp>
+
+#include <cmath>
+
+namespace
+{
+
+// Outlines are offset and joined on a grid of 1/1024 unit, the drawing's snapping grid.
+constexpr double kGrid = 1024.0;
+// Points are taken on this finer grid before the search, so the same click always finds the same region.
+constexpr double kPointGrid = 2048.0;
+// Samples per curve piece when strokes are flattened.
+constexpr int kSamplesPerPiece = 16;
+// Round caps and joins stay within this distance (in units) of the true arc; finer only adds vertices.
+constexpr double kArcTolerance = 1.0 / 32.0;
+// Coordinates beyond this are not drawing coordinates; the integer grid must not overflow.
+constexpr double kLargestCoordinate = 1.0e12;
+
+ClipperLib::IntPoint ToGrid(GR_Point2d const& p)
+{
+    return ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x * kGrid)), ClipperLib::cInt(std::llround(p.y * kGrid)));
+}
+
+GR_Point2d FromGrid(ClipperLib::IntPoint const& p)
+{
+    return GR_Point2d(double(p.X) / kGrid, double(p.Y) / kGrid);
+}
+
+bool Usable(GR_Point2d const& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kLargestCoordinate &&
+           std::fabs(p.y) < kLargestCoordinate;
+}
+
+// The union of every line widened by `half` on each side, as a tree of outlines and holes.
+void Widened(std::vector<GR_Paint::Polyline> const& lines, double half, ClipperLib::PolyTree& tree)
+{
+    ClipperLib::ClipperOffset offset(2.0, kArcTolerance * kGrid);
+    for (GR_Paint::Polyline const& line : lines)
+    {
+        ClipperLib::Path path;
+        for (GR_Point2d const& p : line)
+            if (Usable(p))
+                path.push_back(ToGrid(p));
+        if (!path.empty())
+            offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etOpenRound);
+    }
+    ClipperLib::Paths widened;
+    offset.Execute(widened, half * kGrid);
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(widened, ClipperLib::ptSubject, true);
+    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+}
+
+// The innermost outline or hole of the tree holding the point; null when none does.
+ClipperLib::PolyNode const* Innermost(ClipperLib::PolyNode const& node, ClipperLib::IntPoint const& point)
+{
+    for (ClipperLib::PolyNode const* child : node.Childs)
+        if (ClipperLib::PointInPolygon(point, child->Contour) != 0)
+        {
+            ClipperLib::PolyNode const* deeper = Innermost(*child, point);
+            return deeper ? deeper : child;
+        }
+    return nullptr;
+}
+
+bool IsEnclosed(std::vector<GR_Paint::Polyline> const& lines, ClipperLib::IntPoint const& point, double half,
+                ClipperLib::Path* hole)
+{
+    ClipperLib::PolyTree tree;
+    Widened(lines, half, tree);
+    ClipperLib::PolyNode const* node = Innermost(tree, point);
+    // On a widened line, or outside every outline: nothing closes around the point.
+    if (!node || !node->IsHole() || ClipperLib::PointInPolygon(point, node->Contour) < 0)
+        return false;
+    if (hole)
+        *hole = node->Contour;
+    return true;
+}
+
+void Flatten(GR_BezierPath2d const& path, GR_Paint::Polyline& out)
+{
+    int const pieces = path.GetNumPieces();
+    if (pieces <= 0)
+    {
+        if (!path.IsEmpty())
+            out.push_back(path.GetPoint(0));
+        return;
+    }
+    for (int i = 0; i < pieces; ++i)
+        for (int k = 0; k < kSamplesPerPiece; ++k)
+            out.push_back(path.Evaluate(i + double(k) / kSamplesPerPiece));
+    out.push_back(path.Evaluate(double(pieces)));
+}
+
+} // namespace
+
+GR_Paint::GR_Paint(GR_DrawingAccess& access, bool useLineThickness, double epsilon, double minGapArea)
+    : m_access(access), m_useLineThickness(useLineThickness), m_epsilon(std::max(0.0, epsilon)),
+      m_minGapArea(minGapArea)
+{
+}
+
+bool GR_Paint::FindRegion(std::vector<Polyline> const& lines, GR_Point2d const& point, double epsilon,
+                          double minGapArea, Polyline& region)
+{
+    region.clear();
+    if (!Usable(point))
+        return false;
+    ClipperLib::IntPoint const at = ToGrid(point);
+    // Lines without a gap setting still part regions: they are given the width of one grid step.
+    double const exact = 1.0 / kGrid;
+    double const half = std::max(exact, epsilon / 2.0);
+    ClipperLib::Path hole;
+    if (!IsEnclosed(lines, at, half, &hole))
+        return false;
+    if (half > exact && std::fabs(ClipperLib::Area(hole)) / (kGrid * kGrid) < minGapArea &&
+        !IsEnclosed(lines, at, exact, nullptr))
+        return false;
+    // Give the region back what the widening took from it, so that it reaches the lines.
+    ClipperLib::ClipperOffset grow(2.0, kArcTolerance * kGrid);
+    grow.AddPath(hole, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths grown;
+    grow.Execute(grown, (half - exact) * kGrid);
+    ClipperLib::Path const* best = nullptr;
+    for (ClipperLib::Path const& candidate : grown)
+        if (ClipperLib::PointInPolygon(at, candidate) != 0 &&
+            (!best || std::fabs(ClipperLib::Area(candidate)) < std::fabs(ClipperLib::Area(*best))))
+            best = &candidate;
+    ClipperLib::Path const& outline = best ? *best : hole;
+    for (ClipperLib::IntPoint const& p : outline)
+        region.push_back(FromGrid(p));
+    return region.size() >= 3;
+}
+
+GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
+{
+    GR_VectorDrawingObj* drawing = m_access.GetCurrentDrawing();
+    if (!drawing || !Usable(point))
+        return nullptr;
+    GR_Point2d const at(std::round(point.x * kPointGrid) / kPointGrid, std::round(point.y * kPointGrid) / kPointGrid);
+
+    std::vector<Polyline> lines;
+    double epsilon = m_epsilon;
+    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    {
+        GR_Layer const* layer = node->GetLayer();
+        if (!layer)
+            continue;
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
+        {
+            lines.emplace_back();
+            Flatten(stroke->GetBezierPath(), lines.back());
+            GR_LineStyle const& style = stroke->GetLineStyle();
+            if (m_useLineThickness && style.GetLineType() == GR_LineStyle::Thick)
+                epsilon = std::max(epsilon, 2.0 * double(style.GetThickness()));
+        }
+    }
+    Polyline region;
+    if (!FindRegion(lines, at, epsilon, m_minGapArea, region))
+        return nullptr;
+
+    GR_StrokeData outline;
+    GR_BezierPath2d path;
+    for (GR_Point2d const& p : region)
+        path.Append(p, true);
+    path.Append(region.front(), true);
+    outline.SetPath(path);
+    // The copy only bounds the fill: no line, no colour, no side colours.
+    outline.SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 0.0f, true));
+
+    if (m_access.IsInOperations())
+        m_access.EndOperations(true);
+    m_access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* layer = hint && hint->GetNode() ? m_access.CreateLayerAbove(GR_Layer::ePaintLayer, hint->GetNode())
+                                              : m_access.CreateLayerUnder(GR_Layer::ePaintLayer, nullptr);
+    if (!layer)
+    {
+        m_access.EndOperations(true);
+        return nullptr;
+    }
+    GR_DrawingAccess::GR_LayerListener follower(*layer);
+    m_access.AddListener(&follower);
+    m_access.Insert(outline, layer);
+    m_access.EndOperations(true);
+    m_access.RemoveListener(&follower);
+    return follower.GetLayer() ? follower.GetLayer()->FindContainingContour(at) : nullptr;
+}

@@ -1,0 +1,175 @@
+#include "GR_Paint.h"
+
+#include "DrawingTestSupport.h"
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
+#include "GR_LayerNode.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+
+#if __has_include("GR_TopologyEngine.h")
+#include "GR_TopologyEngine.h"
+#define ZVS_TEST_HAS_TOPOLOGY_ENGINE 1
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace drawing_test;
+
+namespace
+{
+
+using Lines = std::vector<GR_Paint::Polyline>;
+
+// A 100-unit square whose top side stops `gap` units short of the right side.
+Lines SquareWithGap(double gap)
+{
+    return {{{0, 0}, {100, 0}}, {{100, 0}, {100, 100}}, {{0, 0}, {0, 100}}, {{0, 100}, {100 - gap, 100}}};
+}
+
+GR_Box2d BoxOf(GR_Paint::Polyline const& region)
+{
+    GR_Box2d box;
+    for (GR_Point2d const& p : region)
+        box.AddClosed(p);
+    return box;
+}
+
+} // namespace
+
+TEST(GR_PaintTest, GapsAreBridgedUpToTheGapSetting)
+{
+    struct Case
+    {
+        char const* name;
+        double gap, epsilon, minGapArea;
+        GR_Point2d point;
+        bool found;
+    };
+    std::vector<Case> const cases = {
+        {"a 3-unit gap with a setting of 4", 3, 4, 100, {50, 50}, true},
+        {"a 3-unit gap with a setting of 2", 3, 2, 100, {50, 50}, false},
+        {"a 3-unit gap with no setting", 3, 0, 100, {50, 50}, false},
+        {"a tiny gap with no setting", 0.05, 0, 0, {50, 50}, false},
+        {"a closed square with no setting", 0, 0, 100, {50, 50}, true},
+        {"a closed square with a setting", 0, 4, 100, {50, 50}, true},
+        {"a bridged region under the smallest area", 3, 4, 20000, {50, 50}, false},
+        {"a closed region under the smallest area", 0, 4, 20000, {50, 50}, true},
+        {"a point on a line", 0, 4, 100, {0, 50}, false},
+        {"a point outside", 0, 4, 100, {150, 50}, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_Paint::Polyline region;
+        EXPECT_EQ(GR_Paint::FindRegion(SquareWithGap(c.gap), c.point, c.epsilon, c.minGapArea, region), c.found);
+        if (c.found)
+        {
+            // The region reaches back to the lines whatever the gap setting; a bridge bulges a little
+            // into the opening it closes.
+            GR_Box2d const box = BoxOf(region);
+            double const slack = c.gap > 0 ? 0.5 : 0.05;
+            EXPECT_NEAR(box.GetMin().x, 0.0, slack);
+            EXPECT_NEAR(box.GetMin().y, 0.0, slack);
+            EXPECT_NEAR(box.GetMax().x, 100.0, slack);
+            EXPECT_NEAR(box.GetMax().y, 100.0, slack);
+        }
+        else
+            EXPECT_TRUE(region.empty());
+    }
+}
+
+TEST(GR_PaintTest, HolesAndUnusablePointsFindNothingOfTheirOuterRegion)
+{
+    // A square inside a square: a point between them gets the ring, not the inner square.
+    Lines lines = SquareWithGap(0);
+    Lines const inner = {{{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}}};
+    lines.insert(lines.end(), inner.begin(), inner.end());
+    GR_Paint::Polyline region;
+    ASSERT_TRUE(GR_Paint::FindRegion(lines, {20, 20}, 0, 0, region));
+    ASSERT_TRUE(GR_Paint::FindRegion(lines, {50, 50}, 0, 0, region));
+    GR_Box2d const box = BoxOf(region);
+    EXPECT_NEAR(box.GetMax().x - box.GetMin().x, 20.0, 0.05);
+    EXPECT_FALSE(GR_Paint::FindRegion(lines, GR_Point2d(std::nan(""), 0), 4, 0, region));
+    EXPECT_FALSE(GR_Paint::FindRegion({}, {1, 1}, 4, 0, region));
+}
+
+namespace
+{
+
+class PaintOnDrawingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifdef ZVS_TEST_HAS_TOPOLOGY_ENGINE
+        m_previous = GR_Layer::GetTopologyBuilder();
+        GR_TopologyEngine::Install();
+#else
+        GTEST_SKIP() << "painting returns contours only once the end-of-batch engine builds topology";
+#endif
+        access.SetCurrentDrawing(&drawing);
+    }
+    void TearDown() override { GR_Layer::SetTopologyBuilder(m_previous); }
+
+    GR_Layer* AddLines(Lines const& lines, GR_LineStyle const& style)
+    {
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        for (GR_Paint::Polyline const& line : lines)
+        {
+            GR_BezierPath2d path;
+            for (GR_Point2d const& p : line)
+                path.Append(p, true);
+            access.Insert(Stroke(path, style), layer);
+        }
+        access.EndOperations(true);
+        return layer;
+    }
+
+    GR_Layer::TopologyBuilder m_previous = nullptr;
+    GR_VectorDrawingObj drawing;
+    GR_DrawingAccess access{nullptr};
+    GR_LineStyle const hairline{GR_LineStyle::Hairline, CM_ColorId_t(5), 1.0f, true};
+};
+
+} // namespace
+
+TEST_F(PaintOnDrawingTest, PaintGivesTheRegionAsAContourOfANewPaintLayer)
+{
+    GR_Layer* lines = AddLines(SquareWithGap(3), hairline);
+    ASSERT_EQ(drawing.GetLayerCount(), 1);
+
+    EXPECT_EQ(GR_Paint(access, false, 2, 100).Paint({50, 50}, lines), nullptr);
+    EXPECT_EQ(GR_Paint(access, false, 0, 100).Paint({50, 50}, lines), nullptr);
+    EXPECT_EQ(drawing.GetLayerCount(), 1);
+
+    GR_Contour* contour = GR_Paint(access, false, 4, 100).Paint({50, 50}, lines);
+    ASSERT_NE(contour, nullptr);
+    GR_Layer* paint = contour->GetLayer();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->GetLayerType(), GR_Layer::ePaintLayer);
+    EXPECT_EQ(drawing.GetLayerAt(1), paint);
+    EXPECT_TRUE(contour->IsContaining(GR_Point2d(50, 50), GR_Constants::FillType(0)));
+    for (GR_VectorStroke const* stroke : paint->GetStrokes())
+    {
+        EXPECT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+        EXPECT_FALSE(stroke->GetColor(GR_StrokeData::FirstSide));
+        EXPECT_FALSE(stroke->GetColor(GR_StrokeData::SecondSide));
+    }
+
+    // Without a hint the paint layer goes under every layer.
+    GR_Contour* under = GR_Paint(access, false, 4, 100).Paint({50, 50}, nullptr);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(drawing.GetLayerAt(0), under->GetLayer());
+}
+
+TEST_F(PaintOnDrawingTest, ThickLinesWidenTheGapSettingWhenAsked)
+{
+    AddLines(SquareWithGap(3), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(5), 2.0f, true));
+    EXPECT_EQ(GR_Paint(access, false, 0, 100).Paint({50, 50}, nullptr), nullptr);
+    EXPECT_NE(GR_Paint(access, true, 0, 100).Paint({50, 50}, nullptr), nullptr);
+}
