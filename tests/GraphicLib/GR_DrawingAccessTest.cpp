@@ -516,6 +516,52 @@ TEST_F(DrawingAccessTest, ConnectedLineStylesFollowJointsOfTheSameStyle)
     (void)d;
 }
 
+TEST_F(DrawingAccessTest, ErasingWithRecordsCutsOnlyTheLayersTheyMeetAndDropsItsWorkLayer)
+{
+    AddLayer(drawing, GR_Layer::eBrushLayer, 2, 0);     // y 0 and 10, x 0 to 100
+    AddLayer(drawing, GR_Layer::ePencilLayer, 1, 500); // far above the eraser
+    EventLog log;
+    access.AddListener(&log);
+    std::vector<GR_StrokeData*> records{new GR_StrokeData(Line({50, -5}, {50, 15}))};
+    access.Erase(records);
+    EXPECT_TRUE(records.empty());
+    EXPECT_FALSE(access.IsInOperations());
+    EXPECT_EQ(drawing.GetLayerCount(), 2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"0[0,2]", "2[0,2]", "2[0,0]", "1[0,2]"}));
+}
+
+TEST_F(DrawingAccessTest, ContourAndChildrenColourGoesOnTheSidesFacingTheRegion)
+{
+    ScopedSimpleTopology topology;
+    GR_Layer* layer = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
+    // A square with a square hole, both counter-clockwise (y up): side 1 is left of each stroke.
+    auto square = [&](double lo, double hi) {
+        GR_Point2d const c[] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+        std::vector<GR_VectorStroke*> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.push_back(layer->InsertStroke(Line(c[i], c[(i + 1) % 4])));
+        return sides;
+    };
+    std::vector<GR_VectorStroke*> const outer = square(0, 100);
+    std::vector<GR_VectorStroke*> const hole = square(40, 60);
+    GR_Contour* ring = layer->FindContainingContour({20, 20});
+    ASSERT_NE(ring, nullptr);
+    UT_SharedPtr<GR_Color> const paint = GR_Color::CreateWith(CM_ColorId_t(44));
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.SetContourAndChildrenColor(ring, paint);
+    for (GR_VectorStroke const* s : outer)
+    {
+        EXPECT_EQ(s->GetColor(GR_StrokeData::SecondSide), paint);
+        EXPECT_FALSE(s->GetColor(GR_StrokeData::FirstSide));
+    }
+    for (GR_VectorStroke const* s : hole)
+    {
+        EXPECT_EQ(s->GetColor(GR_StrokeData::FirstSide), paint);
+        EXPECT_FALSE(s->GetColor(GR_StrokeData::SecondSide));
+    }
+    access.EndOperations(true);
+}
+
 // --- whole-drawing edits ---
 
 TEST_F(DrawingAccessTest, PasteCopiesTheOtherDrawingsTreeAndClearEmptiesThisOne)

@@ -428,26 +428,18 @@ void GR_DrawingAccess::SetContourAndChildrenColor(GR_Contour* contour, UT_Shared
 {
     if (!m_drawing || !contour || !contour->GetLayer())
         return;
-    // The side of each boundary stroke facing the region carries its fill; holes are bounded by the
-    // child components, whose strokes face the region from their outer side.
+    // The side of each boundary stroke facing the region carries its fill. Holes are the child
+    // components: their outline walk has the region on the side it reaches each stroke at, too.
     std::vector<GR_StrokeAccess> boundary;
     contour->GetBoundary(boundary);
-    std::vector<GR_StrokeAccess> holes;
     for (UT_SharedPtr<GR_Contour> const& child : contour->GetChildrenComponents())
         if (child)
-            child->GetBoundary(holes);
+            child->GetBoundary(boundary);
     Touch(contour->GetLayer());
     for (GR_StrokeAccess const& access : boundary)
         if (access.GetStroke())
         {
             access.GetStroke()->SetColor(static_cast<GR_StrokeData::StrokeSide>(access.GetExtremity()), colour);
-            AddBatchStroke(access.GetStroke());
-        }
-    for (GR_StrokeAccess const& access : holes)
-        if (access.GetStroke())
-        {
-            access.GetStroke()->SetColor(static_cast<GR_StrokeData::StrokeSide>(1 - access.GetExtremity()),
-                                         colour);
             AddBatchStroke(access.GetStroke());
         }
     contour->SetInsideColor(colour);
@@ -506,7 +498,9 @@ GR_Layer* GR_DrawingAccess::CreateLayerAbove(std::vector<GR_StrokeData*>& record
     if (!created)
     {
         EndOperations(true);
-        Insert(records, nullptr);
+        Insert(records, nullptr); // frees them
+        if (wasInBatch)
+            BeginOperations(fill);
         return nullptr;
     }
     GR_LayerListener follower(*created);
