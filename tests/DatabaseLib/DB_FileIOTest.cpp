@@ -239,6 +239,40 @@ TEST_F(DB_FileIOTest, ChecksTheHeaderItReads)
     }
 }
 
+// A stored file cut short anywhere, header or body, fails with the truncated-file message of the file
+// stream, and a file with any one byte damaged either loads or fails with a DB_Exception: nothing
+// crashes, hangs or leaks a half-read object.
+TEST_F(DB_FileIOTest, CutOrDamagedFilesFailWithTheirMessage)
+{
+    Leaf const leaf(77, UT_String("label of the leaf"));
+    PL_FileSpec const good = PathOf("good.zvc");
+    DB_FileIO::StoreDynamicFile(good, const_cast<Leaf*>(&leaf), DB_FileIO::eTemplateLibraryFile);
+    std::vector<unsigned char> const valid = ReadAll(good);
+    ASSERT_GT(valid.size(), 60u);
+    int const liveBefore = Leaf::s_live;
+
+    auto load = [&](std::vector<unsigned char> const& bytes)
+    {
+        PL_FileSpec const path = WriteFile("h.zvc", bytes);
+        return Message([&] { delete DB_FileIO::LoadDynamicFile(path, DB_FileIO::eTemplateLibraryFile); });
+    };
+    EXPECT_EQ(load(valid), "(no exception)");
+    for (std::size_t length = 0; length < valid.size(); ++length)
+        EXPECT_EQ(load(std::vector<unsigned char>(valid.begin(), valid.begin() + length)),
+                  "Error Reading - Truncated file.\n[E1017]")
+            << "cut at " << length;
+    for (std::size_t i = 0; i < valid.size(); ++i)
+        for (unsigned char damage : {0x00, 0x80, 0xFF})
+        {
+            std::vector<unsigned char> bytes = valid;
+            bytes[i] ^= damage == 0 ? 0x01 : damage;
+            std::string const message = load(bytes);
+            EXPECT_TRUE(message == "(no exception)" || message.find(".\n[E10") != std::string::npos)
+                << "byte " << i << ": " << message;
+        }
+    EXPECT_EQ(Leaf::s_live, liveBefore);
+}
+
 TEST_F(DB_FileIOTest, ReportsFilesThatCannotBeOpenedOrCreated)
 {
     Leaf leaf;
