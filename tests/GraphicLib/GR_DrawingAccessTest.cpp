@@ -442,6 +442,27 @@ TEST_F(DrawingAccessTest, WithoutAVectorDrawingNothingHappens)
     EXPECT_TRUE(records.empty());
 }
 
+TEST_F(DrawingAccessTest, StrokesAndLayersOfAnotherDrawingAreLeftAlone)
+{
+    GR_VectorDrawingObj other;
+    GR_Layer* foreign = AddLayer(other, GR_Layer::eBrushLayer, 2);
+    GR_Layer* own = AddLayer(drawing, GR_Layer::eBrushLayer, 1);
+    EventLog log;
+    access.AddListener(&log);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.Erase(foreign->GetStrokes().front());
+    access.SetLineStyle(foreign->GetStrokes().front(), GR_LineStyle());
+    access.Move(foreign->GetStrokes().front(), own);
+    access.Move(own->GetStrokes().front(), foreign);
+    EXPECT_EQ(access.Insert(Line({0, 0}, {1, 1}), foreign), nullptr);
+    EXPECT_EQ(access.Copy(own->GetStrokes().front(), foreign), nullptr);
+    access.Erase(foreign);
+    access.EndOperations(true);
+    EXPECT_EQ(foreign->GetStrokeCount(), 2u);
+    EXPECT_EQ(own->GetStrokeCount(), 1u);
+    EXPECT_TRUE(log.events.empty());
+}
+
 // --- strokes ---
 
 TEST_F(DrawingAccessTest, CopiesAndSamePathInsertsShareTheirPath)

@@ -20,6 +20,13 @@
 namespace
 {
 
+// Strokes and layers of another drawing are not this access's to change: their positions mean
+// nothing to its listeners.
+bool IsIn(GR_Layer const* layer, GR_VectorDrawingObj const* drawing)
+{
+    return drawing && layer && layer->GetDrawing() == drawing && layer->GetNode();
+}
+
 bool IsLayerNode(UT_Node const* node)
 {
     return dynamic_cast<GR_LayerNode const*>(node) != nullptr;
@@ -278,7 +285,7 @@ GR_VectorStroke* GR_DrawingAccess::FindSharableStroke(GR_BezierPath2d const& pat
 
 GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* layer)
 {
-    if (!m_drawing || !layer || layer->GetDrawing() != m_drawing)
+    if (!IsIn(layer, m_drawing))
         return nullptr;
     Touch(layer);
     GR_VectorStroke* stroke = nullptr;
@@ -306,7 +313,7 @@ void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& records, GR_Layer* la
 
 GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer* layer)
 {
-    if (!m_drawing || !stroke || !layer || layer->GetDrawing() != m_drawing)
+    if (!stroke || !IsIn(layer, m_drawing))
         return nullptr;
     Touch(layer);
     GR_StrokeData attributes;
@@ -320,8 +327,7 @@ GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer*
 
 void GR_DrawingAccess::Move(GR_VectorStroke* stroke, GR_Layer* layer)
 {
-    if (!m_drawing || !stroke || !layer || !stroke->GetLayer() || stroke->GetLayer() == layer ||
-        layer->GetDrawing() != m_drawing)
+    if (!stroke || !IsIn(stroke->GetLayer(), m_drawing) || !IsIn(layer, m_drawing) || stroke->GetLayer() == layer)
         return;
     GR_Layer* from = stroke->GetLayer();
     Touch(from);
@@ -333,7 +339,7 @@ void GR_DrawingAccess::Move(GR_VectorStroke* stroke, GR_Layer* layer)
 
 void GR_DrawingAccess::Erase(GR_VectorStroke* stroke)
 {
-    if (!m_drawing || !stroke || !stroke->GetLayer())
+    if (!stroke || !IsIn(stroke->GetLayer(), m_drawing))
         return;
     GR_Layer* layer = stroke->GetLayer();
     Touch(layer);
@@ -344,7 +350,7 @@ void GR_DrawingAccess::Erase(GR_VectorStroke* stroke)
 
 void GR_DrawingAccess::Erase(GR_Layer* layer)
 {
-    if (!m_drawing || !layer || layer->GetDrawing() != m_drawing)
+    if (!IsIn(layer, m_drawing))
         return;
     bool const own = !m_inBatch;
     if (own)
@@ -406,7 +412,7 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
 void GR_DrawingAccess::SetColor(GR_VectorStroke* stroke, UT_SharedPtr<GR_Color> const& colour,
                                 GR_StrokeData::StrokeSide side)
 {
-    if (!m_drawing || !stroke || !stroke->GetLayer())
+    if (!stroke || !IsIn(stroke->GetLayer(), m_drawing))
         return;
     Touch(stroke->GetLayer());
     stroke->SetColor(side, colour);
@@ -416,7 +422,7 @@ void GR_DrawingAccess::SetColor(GR_VectorStroke* stroke, UT_SharedPtr<GR_Color> 
 
 void GR_DrawingAccess::SetLineStyle(GR_VectorStroke* stroke, GR_LineStyle const& style)
 {
-    if (!m_drawing || !stroke || !stroke->GetLayer())
+    if (!stroke || !IsIn(stroke->GetLayer(), m_drawing))
         return;
     Touch(stroke->GetLayer());
     stroke->SetLineStyle(style);
@@ -426,7 +432,7 @@ void GR_DrawingAccess::SetLineStyle(GR_VectorStroke* stroke, GR_LineStyle const&
 
 void GR_DrawingAccess::SetContourAndChildrenColor(GR_Contour* contour, UT_SharedPtr<GR_Color> const& colour)
 {
-    if (!m_drawing || !contour || !contour->GetLayer())
+    if (!contour || !IsIn(contour->GetLayer(), m_drawing))
         return;
     // The side of each boundary stroke facing the region carries its fill. Holes are the child
     // components: their outline walk has the region on the side it reaches each stroke at, too.
