@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -550,6 +551,69 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
     return a && b && *a == *b;
 }
 
+// A piece lying exactly on another (two strokes drawn along the same line) would bound a region of no area:
+// the earlier of the two goes, and the colours it showed on each side are remembered as what that side held
+// before the batch.
+void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> const& origin,
+                    std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>& formerColours)
+{
+    std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>, std::function<bool(
+        std::pair<GridKey, GridKey> const&, std::pair<GridKey, GridKey> const&)>>
+        byEnds([](auto const& a, auto const& b) {
+            return std::tie(a.first.x, a.first.y, a.second.x, a.second.y) <
+                   std::tie(b.first.x, b.first.y, b.second.x, b.second.y);
+        });
+    std::vector<GR_VectorStroke*> dropped;
+    for (GR_VectorStroke* s : layer.GetStrokes())
+    {
+        if (!IsUsable(s))
+            continue;
+        GridKey a = KeyOf(s->Head());
+        GridKey b = KeyOf(s->Tail());
+        if (std::tie(b.x, b.y) < std::tie(a.x, a.y))
+            std::swap(a, b);
+        byEnds[{a, b}].push_back(s);
+    }
+    auto const rankOf = [&](GR_VectorStroke* s) {
+        auto it = origin.find(s);
+        return it == origin.end() ? -1 : it->second;
+    };
+    for (auto& [ends, list] : byEnds)
+    {
+        if (list.size() < 2)
+            continue;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t j = 0; j < list.size(); ++j)
+            {
+                GR_VectorStroke* older = list[i];
+                GR_VectorStroke* newer = list[j];
+                if (i == j || !older || !newer || rankOf(older) > rankOf(newer) ||
+                    (rankOf(older) == rankOf(newer) && i > j))
+                    continue;
+                GR_BezierPath2d const& path = older->GetBezierPath();
+                GR_BezierPath2d reversed;
+                newer->GetBezierPath().GetReverse(reversed);
+                bool const same = path == newer->GetBezierPath();
+                if (!same && path != reversed)
+                    continue;
+                for (int side = 0; side < 2; ++side)
+                {
+                    int const newerSide = same ? side : 1 - side;
+                    UT_SharedPtr<GR_Color> const& colour = older->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
+                    if (rankOf(older) < 0)
+                        formerColours[{newer, newerSide}] = colour;
+                    else if (formerColours.count({older, side}))
+                        formerColours[{newer, newerSide}] = formerColours[{older, side}];
+                }
+                dropped.push_back(older);
+                list[i] = nullptr;
+                break;
+            }
+    }
+    for (GR_VectorStroke* s : dropped)
+        layer.EraseStroke(s);
+}
+
 void RunLazyBuild(GR_Layer& layer)
 {
     GR_TopologyEngine::BuildTopology(layer);
@@ -645,6 +709,9 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
             ApplySplit(s, pieces, origin);
     }
 
+    std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>> formerColours;
+    DropDuplicates(layer, origin, formerColours);
+
     // 3. Topology of the cut strokes.
     Topology topology;
     topology.Build(layer);
@@ -672,6 +739,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
         int bestRank = -1;
         UT_SharedPtr<GR_Color> chosen;
         Access oldSide;
+        UT_SharedPtr<GR_Color> oldColour;
         for (Access const& a : bounds[f])
         {
             int const rank = rankOf(a.stroke);
@@ -682,6 +750,12 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                     oldSide = a;
                 continue;
             }
+            auto const former = formerColours.find({a.stroke, static_cast<int>(a.extremity)});
+            if (former != formerColours.end() && !oldSide.stroke)
+            {
+                oldSide = a;
+                oldColour = former->second;
+            }
             if (rank > bestRank && (fillType == 3 || colour))
             {
                 bestRank = rank;
@@ -691,7 +765,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
         if (bestRank < 0)
         {
             if (oldSide.stroke)
-                chosen = oldSide.GetInsideColor();
+                chosen = rankOf(oldSide.stroke) < 0 ? oldSide.GetInsideColor() : oldColour;
             else if (!bounds[f].empty())
             {
                 // No stroke from before the batch bounds the region: ask the strokes from before it which
