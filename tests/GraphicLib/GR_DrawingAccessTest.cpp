@@ -6,6 +6,7 @@
 #include "GR_Merge.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
+#include "GR_TopologyEngine.h"
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -342,6 +343,34 @@ TEST_F(DrawingAccessTest, ReplayingABatchBackwardsRestoresTheDrawingByteForByte)
 
     recorder.Undo(drawing);
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
+}
+
+TEST_F(DrawingAccessTest, ReplayUndoesWhatTheEndOfABatchDidToo)
+{
+    // With the real engine the batch splits strokes at their crossings: all of it happens after the
+    // layer's snapshot, so undo still gives back the drawing as it was.
+    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
+    GR_TopologyEngine::Install();
+    GR_Layer* layer = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
+    GR_Point2d const c[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    for (int i = 0; i < 4; ++i)
+        layer->InsertStroke(Stroke(Polyline({c[i], c[(i + 1) % 4]}), GR_LineStyle(), nullptr,
+                                   GR_Color::CreateWith(CM_ColorId_t(61))));
+    AddLayer(drawing, GR_Layer::ePencilLayer, 1, 300);
+    std::vector<unsigned char> const before = BytesOfDrawing(drawing);
+
+    Recorder recorder;
+    access.AddListener(&recorder);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.Insert(Stroke(Polyline({{50, -20}, {50, 120}})), layer);
+    access.Insert(Line({-10, 30}, {110, 30}), drawing.GetLayerAt(1));
+    access.EndOperations(true);
+    EXPECT_GT(layer->GetStrokeCount(), 5u); // the cut and the sides it crosses were split
+    ASSERT_NE(BytesOfDrawing(drawing), before);
+
+    recorder.Undo(drawing);
+    EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
+    GR_Layer::SetTopologyBuilder(previous);
 }
 
 // --- structure ---

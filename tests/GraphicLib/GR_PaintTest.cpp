@@ -4,13 +4,9 @@
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LayerNode.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
-
-#if __has_include("GR_TopologyEngine.h")
-#include "GR_TopologyEngine.h"
-#define ZVS_TEST_HAS_TOPOLOGY_ENGINE 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -105,12 +101,8 @@ class PaintOnDrawingTest : public testing::Test
 protected:
     void SetUp() override
     {
-#ifdef ZVS_TEST_HAS_TOPOLOGY_ENGINE
         m_previous = GR_Layer::GetTopologyBuilder();
         GR_TopologyEngine::Install();
-#else
-        GTEST_SKIP() << "painting returns contours only once the end-of-batch engine builds topology";
-#endif
         access.SetCurrentDrawing(&drawing);
     }
     void TearDown() override { GR_Layer::SetTopologyBuilder(m_previous); }

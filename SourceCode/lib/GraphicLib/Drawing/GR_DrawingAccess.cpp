@@ -5,14 +5,10 @@
 #include "GR_Merge.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
+#include "GR_TopologyEngine.h"
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
-
-#if __has_include("GR_TopologyEngine.h")
-#include "GR_TopologyEngine.h"
-#define ZVS_HAS_TOPOLOGY_ENGINE 1
-#endif
 
 #include <algorithm>
 #include <memory>
@@ -254,11 +250,7 @@ void GR_DrawingAccess::EndOperations(bool apply)
             for (GR_VectorStroke* stroke : batch)
                 if (stroke->GetLayer() == layer)
                     layerBatch.push_back(stroke);
-#ifdef ZVS_HAS_TOPOLOGY_ENGINE
             GR_TopologyEngine::EndBatch(*layer, layerBatch, m_fill);
-#else
-            layer->UpdateTopology();
-#endif
         }
         Changed();
     }
