@@ -412,3 +412,57 @@ TEST_F(BM_ZVTBitmapTest, ReadersTryTheKeyThenTheCacheFolderThenTheValue)
     BM_ZVTBitmap bitmap;
     EXPECT_THROW(bitmap.Load(in), DB_Exception) << "a version this program does not write";
 }
+
+// A stored bitmap record cut anywhere fails with the stream's error and leaves the bitmap it was read into
+// as it was; any damaged byte either reads (a path that names no file is only a load message) or fails with
+// the stream's error, never anything else.
+TEST_F(BM_ZVTBitmapTest, CutOrDamagedRecordsFailCleanlyAndKeepThePixels)
+{
+    BM_ZVTBitmap source;
+    ASSERT_TRUE(source.Load(Spec(SamplePng()), false, false, UT_String()));
+    DB_MemFile written;
+    {
+        CPersistentStore out(&written, true);
+        source.Store(out);
+    }
+    std::vector<unsigned char> const bytes(written.GetBuffer(), written.GetBuffer() + written.GetLength());
+
+    auto read = [](std::vector<unsigned char> const& data, BM_ZVTBitmap& into) -> std::string
+    {
+        DB_MemFile memory;
+        memory.Write(data.data(), static_cast<unsigned long>(data.size()));
+        memory.Reset();
+        CPersistentStore in(&memory, true);
+        try
+        {
+            into.Load(in);
+        }
+        catch (DB_Exception const& e)
+        {
+            return e.what();
+        }
+        return std::string();
+    };
+
+    BM_ZVTBitmap whole;
+    ASSERT_EQ(read(bytes, whole), "");
+    ASSERT_NE(whole.GetBitmap(), nullptr);
+    EXPECT_EQ(BytesOf(*whole.GetBitmap()), BytesOf(*source.GetBitmap()));
+
+    BM_ZVTBitmap target(new BM_PixelMap<BM_PixelGray8>(3, 2));
+    BM_Bitmap const* kept = target.GetBitmap();
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+    {
+        EXPECT_NE(read(std::vector<unsigned char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), target), "")
+            << "prefix of " << n << " bytes";
+        EXPECT_EQ(target.GetBitmap(), kept) << "prefix of " << n << " bytes";
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        for (unsigned char flip : {0xFF, 0x80, 0x01})
+        {
+            std::vector<unsigned char> damaged = bytes;
+            damaged[i] ^= flip;
+            BM_ZVTBitmap scratch;
+            read(damaged, scratch);
+        }
+}

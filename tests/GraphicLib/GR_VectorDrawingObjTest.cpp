@@ -626,3 +626,36 @@ TEST(GR_VectorDrawingObjTest, ColourCoherence)
     EXPECT_FALSE(GR_VectorDrawingObjFriend::IsDrawingColorCoherent(&drawing));
     EXPECT_TRUE(GR_VectorDrawingObjFriend::IsDrawingColorCoherent(nullptr));
 }
+
+// Depth first: a group's whole subtree comes before its next sibling. The inner group's text node is written
+// before the outer group's second child, which a level-by-level walk would put first.
+TEST(GR_VectorDrawingObjTest, NodeFormIsPreOrderThroughNestedGroups)
+{
+    GR_VectorDrawingObj drawing;
+    UT_Node root;
+    auto* inner = new UT_Node();
+    inner->AppendChild(*new GR_TextNode(nullptr));
+    root.AppendChild(*inner);
+    root.AppendChild(*new GR_LayerNode(nullptr));
+
+    std::vector<unsigned char> const bytes =
+        Written([&](CPersistentStore& s) { drawing.StoreNode(s, &root); });
+    char const* expected = "01 00 00 00 | 00 | 02 00 00 00 |" // root group, two children
+                           "01 00 00 00 | 00 | 01 00 00 00 |" // inner group, one child
+                           "03 00 00 00 | 00 | 00 00 00 00 |" // its text node, without text layer
+                           "02 00 00 00 | 00 | 00 00 00 00";  // the root's second child: a layer node
+    EXPECT_EQ(ToHex(bytes), ToHex(Hex(expected)));
+
+    DB_MemFile memory;
+    Fill(memory, bytes);
+    CPersistentStore store(&memory, true);
+    std::vector<GR_VectorStroke*> leftovers;
+    std::unique_ptr<UT_Node> back(drawing.LoadNode(store, leftovers));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(memory.BytesLeft(), 0u);
+    UT_Node const* first = back->GetFirstChild();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(dynamic_cast<GR_TextNode const*>(first->GetFirstChild()));
+    EXPECT_TRUE(dynamic_cast<GR_LayerNode const*>(first->GetNext()));
+    EXPECT_EQ(ToHex(Written([&](CPersistentStore& s) { drawing.StoreNode(s, back.get()); })), ToHex(bytes));
+}

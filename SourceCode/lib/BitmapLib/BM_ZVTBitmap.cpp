@@ -243,14 +243,16 @@ void BM_ZVTBitmap::Load(CPersistentStore& store)
         BM_Messages::ThrowReadError();
     bool has = false;
     store >> has;
-    SetBitmap(nullptr);
-    if (!has)
-        return;
     UT_String key;
     UT_String value;
     unsigned int width = 0;
     unsigned int height = 0;
-    store >> key >> value >> width >> height;
+    if (has)
+        store >> key >> value >> width >> height;
+    // Only a record read to its end replaces the pixels: a cut or damaged stream leaves them as they were.
+    SetBitmap(nullptr);
+    if (!has)
+        return;
 
     std::vector<UT_String> candidates{key};
     // The same file name in this run's cache folder, where the files a payload carries are put. Only the
