@@ -56,7 +56,28 @@ struct StrokeSpec
     GR_LineStyle::LineType type = GR_LineStyle::Thick;
     int right = kNone;
     int left = kNone;
+    // Curved strokes give their points here instead, with their on-curve flags.
+    std::vector<std::pair<GR_Point2d, bool>> curve = {};
 };
+
+StrokeSpec Curve(std::vector<std::pair<GR_Point2d, bool>> const& points, int inside)
+{
+    StrokeSpec spec;
+    spec.curve = points;
+    spec.left = inside;
+    return spec;
+}
+
+// A counter-clockwise circle of four cubic pieces, as (point, on curve) pairs.
+std::vector<std::pair<GR_Point2d, bool>> Circle(GR_Point2d c, double r)
+{
+    double const k = 0.5523 * r; // control distance of a quarter circle
+    return {{{c.x + r, c.y}, true},     {{c.x + r, c.y + k}, false}, {{c.x + k, c.y + r}, false},
+            {{c.x, c.y + r}, true},     {{c.x - k, c.y + r}, false}, {{c.x - r, c.y + k}, false},
+            {{c.x - r, c.y}, true},     {{c.x - r, c.y - k}, false}, {{c.x - k, c.y - r}, false},
+            {{c.x, c.y - r}, true},     {{c.x + k, c.y - r}, false}, {{c.x + r, c.y - k}, false},
+            {{c.x + r, c.y}, true}};
+}
 
 // A closed counter-clockwise rectangle: side 1 (left) is its inside.
 StrokeSpec Box(double x0, double y0, double x1, double y1, int inside, int outside = kNone,
@@ -82,9 +103,14 @@ void RunBatch(GR_Layer& layer, std::vector<StrokeSpec> const& specs, int fillTyp
 {
     std::vector<GR_VectorStroke*> batch;
     for (StrokeSpec const& spec : specs)
-        batch.push_back(layer.InsertStroke(Stroke(PathOf(spec.points),
+    {
+        GR_BezierPath2d path = PathOf(spec.points);
+        for (auto const& [point, onCurve] : spec.curve)
+            path.Append(point, onCurve);
+        batch.push_back(layer.InsertStroke(Stroke(path,
                                                   GR_LineStyle(spec.type, CM_ColorId_t(0), 1.0f, true),
                                                   Colour(spec.right), Colour(spec.left))));
+    }
     GR_TopologyEngine::EndBatch(layer, batch, fillType);
 }
 
@@ -170,6 +196,26 @@ TEST(GR_TopologyEngineTest, FillScenarios)
          1,
          2,
          {{{5, 5}, red}, {{15, 5}, blue}}},
+        {"edges overlapping in part",
+         {{Box(0, 0, 10, 10, red), Box(5, 10, 15, 20, blue)}},
+         1,
+         2,
+         {{{5, 5}, red}, {{10, 15}, blue}, {{2, 15}, kNone}}},
+        {"a curved outline fills its inside",
+         {{Curve(Circle({0, 0}, 10), red)}},
+         1,
+         1,
+         {{{0, 0}, red}, {{9.5, 9.5}, kNone}}},
+        {"a line cuts a curved fill in two",
+         {{Curve(Circle({0, 0}, 10), red)}, {Line({0, -12}, {0, 12})}},
+         1,
+         2,
+         {{{-5, 0}, red}, {{5, 0}, red}}},
+        {"a figure of eight fills both loops",
+         {{StrokeSpec{{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}, GR_LineStyle::Thick, red, red}}},
+         1,
+         2,
+         {{{2, 5}, red}, {{8, 5}, red}, {{5, 8}, kNone}}},
         {"a colourless ring inside a fill keeps the fill",
          {{Box(0, 0, 10, 10, red)}, {Box(3, 3, 7, 7, kNone)}},
          1,

@@ -475,6 +475,15 @@ GR_Point2d EndNear(double t, GR_BezierPath2d const& path)
     return Rounded(t <= kEndParameter ? path.GetFromPoint() : path.GetToPoint());
 }
 
+// Whether the part of the path between two parameters fits within one grid step.
+bool IsTiny(GR_BezierPath2d const& path, double from, double to)
+{
+    GR_BezierPath2d part = path;
+    part.Truncate(from, to);
+    GR_Box2d const box = part.GetBox();
+    return box.IsEmpty() || (box.GetWidth() <= kRoundStep && box.GetHeight() <= kRoundStep);
+}
+
 // The pieces of a path between its cuts, each end on its rounded cut point; empty when nothing is cut.
 std::vector<GR_BezierPath2d> Pieces(GR_BezierPath2d const& path, std::vector<Cut>& cuts)
 {
@@ -487,14 +496,15 @@ std::vector<GR_BezierPath2d> Pieces(GR_BezierPath2d const& path, std::vector<Cut
     {
         if (AtEnd(c.t, path))
             continue;
-        // Cuts on the same grid point, or on an end's grid point next to that end, make no piece.
-        if (!kept.empty() && kept.back().point == c.point)
-            continue;
-        if (kept.empty() && c.point == head)
+        // Cuts on the same grid point with nothing of the path between them (one crossing found twice), or
+        // on an end's grid point next to that end, make no piece; a path through one point twice does.
+        double const previous = kept.empty() ? 0.0 : kept.back().t;
+        GR_Point2d const previousPoint = kept.empty() ? head : kept.back().point;
+        if (previousPoint == c.point && IsTiny(path, previous, c.t))
             continue;
         kept.push_back(c);
     }
-    while (!kept.empty() && kept.back().point == tail)
+    while (!kept.empty() && kept.back().point == tail && IsTiny(path, kept.back().t, path.GetNumPieces()))
         kept.pop_back();
     if (kept.empty())
         return pieces;
