@@ -1,11 +1,24 @@
 #include "GR_BitmapDrawingObj.h"
 
 #include "BM_PixelMap.h"
+#include "BM_System.h"
 #include "BM_ZVTBitmap.h"
 #include "DB_StoreTemplates.h"
 #include "DrawingTestSupport.h"
+#include "UT_Cache.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "UT_MultipleInstancesUtil.h"
+#include "UT_SimpleCacheMgr.h"
+#include "ZVSCoreConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -17,6 +30,55 @@ namespace
 BM_ZVTBitmap* Pixels(unsigned int width, unsigned int height)
 {
     return new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgba32>(width, height));
+}
+
+// The core configuration with only the temporary folder set, so that bitmap caches go to a folder of the
+// test's own.
+class TempFolderConfig : public ZVSCoreConfig
+{
+public:
+    explicit TempFolderConfig(UT_String folder) : m_folder(std::move(folder)) {}
+    void Init(std::map<BoolConfig_t, bool>&, std::map<IntConfig_t, int>&,
+              std::map<StringConfig_t, UT_String>& strings) override
+    {
+        strings[TempFolder] = m_folder;
+    }
+
+private:
+    UT_String m_folder;
+};
+
+// A private temporary folder (mode 0700) for as long as it lives; the caches are closed at its end.
+class ScopedTempFolder
+{
+public:
+    ScopedTempFolder() : m_previous(UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder))
+    {
+        QString const root = m_dir.path() + QStringLiteral("/tmp");
+        QDir().mkpath(root);
+        ::chmod(QFile::encodeName(root).constData(), 0700);
+        UT_Config<UT_ConfigCore>::Register(new TempFolderConfig(UT_String(root + QStringLiteral("/"))));
+    }
+    ~ScopedTempFolder()
+    {
+        UT_SimpleCacheMgr::Instance()->ClearCache();
+        if (UT_Cache* cache = UT_Cache::Existing())
+            cache->OnAppClosing();
+        if (UT_MultipleInstancesUtil* log = UT_MultipleInstancesUtil::Existing())
+            log->OnAppClosing();
+        UT_Config<UT_ConfigCore>::Register(new TempFolderConfig(m_previous));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    UT_String m_previous;
+};
+
+std::vector<unsigned char> PixelBytes(BM_Bitmap const& bitmap)
+{
+    BM_Bitmap::PixelLock const lock(bitmap);
+    unsigned char const* data = lock.ReadData();
+    return data ? std::vector<unsigned char>(data, data + bitmap.GetSize()) : std::vector<unsigned char>();
 }
 
 } // namespace
@@ -89,4 +151,36 @@ TEST(GR_BitmapDrawingObjTest, StoredFormCarriesTheBitmapAsATypedObject)
     EXPECT_EQ(FailureOf([&] { target.Load(store); }),
               "Unexpected data found while reading " + memory.GetStreamName().utf8() + ".\n[E1026]");
     EXPECT_EQ(target.GetBitmap(), kept);
+}
+
+// A copy of a drawing with pixels carries them: the copy has its own bitmap with the same size and bytes.
+TEST(GR_BitmapDrawingObjTest, DeepCopiesCarryThePixels)
+{
+    ScopedTempFolder folder;
+    BM_System::InstallDefault();
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(5, 3);
+    {
+        BM_Bitmap::PixelLock const lock(*pixels);
+        unsigned char* data = lock.Data();
+        ASSERT_NE(data, nullptr);
+        for (unsigned int i = 0; i < pixels->GetSize(); ++i)
+            data[i] = static_cast<unsigned char>(i * 37 + 11);
+    }
+    GR_BitmapDrawingObj const drawing(new BM_ZVTBitmap(pixels));
+    ASSERT_NE(drawing.GetBitmap()->GetBitmap(), nullptr);
+    std::vector<unsigned char> const before = PixelBytes(*drawing.GetBitmap()->GetBitmap());
+
+    GR_DrawingObj* copy = nullptr;
+    DB_CopyObject<GR_DrawingObj>(&drawing, copy, nullptr, AS_DopeSheetId());
+    std::unique_ptr<GR_DrawingObj> const owned(copy);
+    auto* bitmapCopy = dynamic_cast<GR_BitmapDrawingObj*>(copy);
+    ASSERT_TRUE(bitmapCopy);
+    ASSERT_NE(bitmapCopy->GetBitmap(), drawing.GetBitmap());
+    BM_Bitmap const* copied = bitmapCopy->GetBitmap()->GetBitmap();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, drawing.GetBitmap()->GetBitmap());
+    EXPECT_EQ(copied->GetWidth(), 5u);
+    EXPECT_EQ(copied->GetHeight(), 3u);
+    EXPECT_EQ(PixelBytes(*copied), before);
+    EXPECT_EQ(bitmapCopy->GetWorldBBox().GetMax(), GR_Point2d(2500.0, 1500.0));
 }
