@@ -12,6 +12,7 @@
 #include <CGAL/Arrangement_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -73,7 +74,10 @@ void BM_EndBatch(benchmark::State& state)
     auto const segments = Segments(static_cast<int>(state.range(0)));
     UT_SharedPtr<GR_Color> const fill = GR_Color::CreateWith(CM_ColorId_t(5));
     double ours = 0.0;
+    // The best of three runs, so that a cold first run does not flatter the ratio.
     double reference = ArrangementSeconds(segments);
+    for (int i = 0; i < 2; ++i)
+        reference = std::min(reference, ArrangementSeconds(segments));
     for (auto _ : state)
     {
         GR_Layer layer(nullptr, GR_Layer::eBrushLayer);

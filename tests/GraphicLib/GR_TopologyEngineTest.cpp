@@ -416,3 +416,27 @@ TEST(GR_TopologyEngineTest, FacesAndNestingMatchAnArrangementOracle)
         EXPECT_EQ(layer.GetJoints().size(), arrangement.number_of_vertices());
     }
 }
+
+// Layers with nothing to build on: no strokes, a single point, a batch naming a stroke the layer lost.
+TEST(GR_TopologyEngineTest, DegenerateBatchesBuildNothing)
+{
+    ScopedEngine engine;
+    GR_Layer empty(nullptr, GR_Layer::eGenericLayer);
+    GR_TopologyEngine::EndBatch(empty, {}, 1);
+    EXPECT_EQ(empty.GetContourCount(), 0);
+    EXPECT_TRUE(empty.GetJoints().empty());
+
+    GR_Layer dot(nullptr, GR_Layer::eGenericLayer);
+    GR_VectorStroke* point = dot.InsertStroke(Stroke(PathOf({{1, 1}})));
+    GR_TopologyEngine::EndBatch(dot, {point}, 1);
+    EXPECT_EQ(dot.GetStrokeCount(), 1u);
+    EXPECT_EQ(dot.GetContourCount(), 0);
+
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    GR_VectorStroke* gone = layer.InsertStroke(Stroke(PathOf({{0, 0}, {5, 5}})));
+    std::unique_ptr<GR_VectorStroke> taken = layer.TakeStroke(gone);
+    RunBatch(layer, {Box(0, 0, 10, 10, 5)}, 1);
+    EXPECT_EQ(InsideContourCount(layer), 1);
+    GR_TopologyEngine::EndBatch(layer, {taken.get()}, 1);
+    EXPECT_EQ(InsideContourCount(layer), 1);
+}
