@@ -355,10 +355,10 @@ using Traits = CGAL::Arr_segment_traits_2<Kernel>;
 using Arrangement = CGAL::Arrangement_2<Traits>;
 
 // Random segments with end points on a coarse grid, so that crossings are exact enough for both.
-std::vector<std::pair<GR_Point2d, GR_Point2d>> RandomSegments(unsigned seed, int count)
+std::vector<std::pair<GR_Point2d, GR_Point2d>> RandomSegments(unsigned seed, int count, int span = 64)
 {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> coordinate(0, 64);
+    std::uniform_int_distribution<int> coordinate(0, span);
     std::vector<std::pair<GR_Point2d, GR_Point2d>> segments;
     while (static_cast<int>(segments.size()) < count)
     {
@@ -376,10 +376,13 @@ std::vector<std::pair<GR_Point2d, GR_Point2d>> RandomSegments(unsigned seed, int
 TEST(GR_TopologyEngineTest, FacesAndNestingMatchAnArrangementOracle)
 {
     ScopedEngine engine;
+    // On a wide grid the segments cross in general position; on a narrow one many share end points, pass
+    // through each other's ends and lie along each other.
+    for (int span : {64, 6})
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
     {
-        SCOPED_TRACE(seed);
-        auto const segments = RandomSegments(seed, 12);
+        SCOPED_TRACE(std::to_string(span) + "/" + std::to_string(seed));
+        auto const segments = RandomSegments(seed, span == 6 ? 30 : 12, span);
         GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
         std::vector<StrokeSpec> specs;
         Arrangement arrangement;
