@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -43,6 +44,9 @@ bool BM_StoredBitmap::Allocate(unsigned long n)
     Destroy();
     if (n == 0)
         return true;
+    // No object can be larger than the largest pointer difference; such a size is refused before asking.
+    if (n > static_cast<unsigned long>(std::numeric_limits<std::ptrdiff_t>::max()))
+        return false;
     m_buffer = new (std::nothrow) unsigned char[n]();
     if (!m_buffer)
         return false;
