@@ -55,9 +55,11 @@ bool WriteZip(QString const& path, std::vector<ZipMember> const& members)
                 return zip_discard(zip), false;
             continue;
         }
-        void* copy = std::malloc(member.data.size() + 1);
-        std::memcpy(copy, member.data.data(), member.data.size());
-        zip_source_t* source = zip_source_buffer(zip, copy, member.data.size(), 1);
+        // libzip does not take a buffer of no bytes into its care, so an empty member gets none.
+        void* copy = member.data.empty() ? nullptr : std::malloc(member.data.size());
+        if (copy)
+            std::memcpy(copy, member.data.data(), member.data.size());
+        zip_source_t* source = zip_source_buffer(zip, copy, member.data.size(), copy != nullptr);
         zip_int64_t const index = zip_file_add(zip, member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0)
             return zip_source_free(source), zip_discard(zip), false;

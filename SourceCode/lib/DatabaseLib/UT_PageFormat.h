@@ -11,7 +11,8 @@
 class UT_PageFormat
 {
 public:
-    enum eFormat
+    // Fixed underlying types: values read from files may be any number and must be safe to hold.
+    enum eFormat : int
     {
         eLegal = 0,
         eLetter = 1,
@@ -26,7 +27,7 @@ public:
 
     // For sizes only landscape swaps width and height; for texts and template
     // paths any value but portrait counts as landscape.
-    enum eOrientation
+    enum eOrientation : int
     {
         ePortrait = 0,
         eLandscape = 1

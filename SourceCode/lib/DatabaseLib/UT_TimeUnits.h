@@ -7,7 +7,8 @@
 class UT_TimeUnits
 {
 public:
-    enum eTimeUnits
+    // A fixed underlying type: values read from preferences may be any number and must be safe to hold.
+    enum eTimeUnits : int
     {
         eFrames = 1,       // decimal frame numbers
         eFeetAndFrames = 2 // 16 frames to the foot
