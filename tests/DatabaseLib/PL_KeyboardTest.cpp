@@ -6,6 +6,7 @@
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,26 @@ protected:
     void TearDown() override
     {
         PL_Keyboard::SetKeyboardState(nullptr);
-        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+        Register(new ZVSCoreConfig());
+    }
+
+    // The configuration makes the program's private temporary folder: keep it in a folder of these
+    // tests rather than the machine's shared one.
+    static void Register(UT_ConfigCore* table)
+    {
+        static QTemporaryDir tmp;
+        QByteArray const previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        UT_Config<UT_ConfigCore>::Register(table);
+        if (previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous);
     }
 
     static void Switches(bool picker, bool noNavigation, bool rotation, bool dragSpecial)
     {
-        UT_Config<UT_ConfigCore>::Register(new SwitchTable(picker, noNavigation, rotation, dragSpecial));
+        Register(new SwitchTable(picker, noNavigation, rotation, dragSpecial));
     }
 
     HeldKeys m_keys;

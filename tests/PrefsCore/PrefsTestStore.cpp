@@ -29,6 +29,9 @@ public:
         // them out of the real home folder.
         qputenv("HOME", m_home->path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (m_home->path() + "/.config").toLocal8Bit());
+        // Every configuration registered from here on makes its private temporary
+        // folder inside this run's folder, not in the machine's shared one.
+        qputenv("TMPDIR", m_home->path().toLocal8Bit());
         UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
         m_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(m_dir->isValid());
