@@ -244,14 +244,17 @@ void GR_DrawingAccess::EndOperations(bool apply)
     std::vector<GR_VectorStroke*> const batch = m_batchStrokes;
     if (apply && m_drawing)
     {
-        for (GR_Layer* layer : touched)
+        // Split the batch by layer before any layer ends it: ending one layer may erase strokes (merged
+        // duplicates), and a freed stroke must never be asked for its layer afterwards.
+        std::vector<std::vector<GR_VectorStroke*>> layerBatches(touched.size());
+        for (GR_VectorStroke* stroke : batch)
         {
-            std::vector<GR_VectorStroke*> layerBatch;
-            for (GR_VectorStroke* stroke : batch)
-                if (stroke->GetLayer() == layer)
-                    layerBatch.push_back(stroke);
-            GR_TopologyEngine::EndBatch(*layer, layerBatch, m_fill);
+            auto const it = std::find(touched.begin(), touched.end(), stroke->GetLayer());
+            if (it != touched.end())
+                layerBatches[static_cast<size_t>(it - touched.begin())].push_back(stroke);
         }
+        for (size_t i = 0; i < touched.size(); ++i)
+            GR_TopologyEngine::EndBatch(*touched[i], layerBatches[i], m_fill);
         Changed();
     }
     // Layers the batch left without strokes go, through the listeners like any erasure.
