@@ -11,6 +11,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
+#include "UT_ProgressLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,68 @@ TEST_F(DrawingAccessTest, WithoutAVectorDrawingNothingHappens)
     std::vector<GR_StrokeData*> records{new GR_StrokeData(Line({0, 0}, {1, 1}))};
     EXPECT_EQ(access.CreateLayerAbove(records, GR_Layer::eGenericLayer, nullptr), nullptr);
     EXPECT_TRUE(records.empty());
+}
+
+namespace
+{
+
+// Answers "not cancelled" to the first polls it is allowed, then "cancelled" for good.
+struct CancellingLogger : UT_ProgressLogger
+{
+    explicit CancellingLogger(int allowed, int* polls) : allowed(allowed), polls(polls) {}
+    void ProcessLogStep(eStepType, UT_String const&) override {}
+    bool ProcessIsCanceled() override { return ++*polls > allowed; }
+    void ProcessUpdate() override {}
+    int allowed;
+    int* polls;
+};
+
+struct LoggerGuard
+{
+    ~LoggerGuard() { UT_ProgressLogger::SetImpl(nullptr); }
+};
+
+} // namespace
+
+TEST_F(DrawingAccessTest, ACancelledProgressLoggerStopsTheEndOfABatch)
+{
+    // Two layers, each given a cross in one batch: a finished batch splits each cross into four pieces;
+    // the end of the batch asks the logger before each layer.
+    struct Case
+    {
+        int allowedPolls;
+        std::size_t firstCount, secondCount;
+    };
+    for (Case const c : {Case{-1, 4, 4}, Case{0, 2, 2}, Case{1, 4, 2}, Case{100, 4, 4}})
+    {
+        SCOPED_TRACE(c.allowedPolls);
+        GR_VectorDrawingObj crosses;
+        GR_DrawingAccess work{nullptr};
+        work.SetCurrentDrawing(&crosses);
+        GR_Layer* first = AddLayer(crosses, GR_Layer::eGenericLayer, 0);
+        GR_Layer* second = AddLayer(crosses, GR_Layer::eGenericLayer, 0);
+        LoggerGuard guard;
+        int polls = 0;
+        if (c.allowedPolls >= 0)
+            UT_ProgressLogger::SetImpl(new CancellingLogger(c.allowedPolls, &polls));
+        work.BeginOperations(GR_DrawingAccess::eNormalFill);
+        // Crosses of different paths: a path shared between layers would be split with either.
+        for (GR_Layer* layer : {first, second})
+        {
+            double const at = layer == first ? 50 : 60;
+            work.Insert(Line({0, at}, {100, at}), layer);
+            work.Insert(Line({at, 0}, {at, 100}), layer);
+        }
+        work.EndOperations(true);
+        EXPECT_EQ(first->GetStrokeCount(), c.firstCount);
+        EXPECT_EQ(second->GetStrokeCount(), c.secondCount);
+        // A stopped batch still ends: the next one starts clean and works once the user stops cancelling.
+        UT_ProgressLogger::SetImpl(nullptr);
+        work.BeginOperations(GR_DrawingAccess::eNormalFill);
+        work.Insert(Line({0, 20}, {100, 20}), second);
+        work.EndOperations(true);
+        EXPECT_GT(second->GetStrokeCount(), c.secondCount);
+    }
 }
 
 TEST_F(DrawingAccessTest, StrokesAndLayersOfAnotherDrawingAreLeftAlone)

@@ -9,6 +9,7 @@
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_ProgressLogger.h"
 
 #include <algorithm>
 #include <memory>
@@ -253,8 +254,14 @@ void GR_DrawingAccess::EndOperations(bool apply)
             if (it != touched.end())
                 layerBatches[static_cast<size_t>(it - touched.begin())].push_back(stroke);
         }
+        // A long batch (an import, a whole-level edit) can be stopped by the user: the layers not yet
+        // rebuilt keep their strokes as they are and rebuild their contours on first use.
         for (size_t i = 0; i < touched.size(); ++i)
+        {
+            if (UT_ProgressLogger::Canceled())
+                break;
             GR_TopologyEngine::EndBatch(*touched[i], layerBatches[i], m_fill);
+        }
         Changed();
     }
     // Layers the batch left without strokes go, through the listeners like any erasure.
