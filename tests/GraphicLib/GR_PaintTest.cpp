@@ -165,3 +165,104 @@ TEST_F(PaintOnDrawingTest, ThickLinesWidenTheGapSettingWhenAsked)
     EXPECT_EQ(GR_Paint(access, false, 0, 100).Paint({50, 50}, nullptr), nullptr);
     EXPECT_NE(GR_Paint(access, true, 0, 100).Paint({50, 50}, nullptr), nullptr);
 }
+
+namespace
+{
+
+double DistanceTo(Lines const& lines, GR_Point2d const& p)
+{
+    double best = 1e300;
+    for (GR_Paint::Polyline const& line : lines)
+        for (std::size_t i = 1; i < line.size(); ++i)
+        {
+            GR_Point2d const a = line[i - 1], b = line[i];
+            double const dx = b.x - a.x, dy = b.y - a.y;
+            double const t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+        }
+    return best;
+}
+
+// Samples of the stroke's path, its ends included.
+std::vector<GR_Point2d> Samples(GR_VectorStroke const* stroke)
+{
+    GR_BezierPath2d const& path = stroke->GetBezierPath();
+    std::vector<GR_Point2d> points;
+    int const pieces = std::max(1, path.GetNumPieces());
+    for (int i = 0; i <= 8 * pieces; ++i)
+        points.push_back(path.Evaluate(double(i) / 8.0));
+    return points;
+}
+
+double Length(std::vector<GR_Point2d> const& points)
+{
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    return length;
+}
+
+} // namespace
+
+TEST_F(PaintOnDrawingTest, TheRegionIsBoundedByCopiesOfItsStrokesAndBridgesOverItsGaps)
+{
+    struct Case
+    {
+        char const* name;
+        double gap, epsilon;
+    };
+    for (Case const c : {Case{"a closed square", 0, 0}, Case{"a 3-unit gap bridged", 3, 4}})
+    {
+        SCOPED_TRACE(c.name);
+        GR_VectorDrawingObj sheet;
+        GR_DrawingAccess work{nullptr};
+        work.SetCurrentDrawing(&sheet);
+        // Beside the square: a line leaning on it from outside and a line far away. Neither bounds the
+        // region, so neither may stay in the paint layer.
+        Lines lines = SquareWithGap(c.gap);
+        lines.push_back({{100, 50}, {150, 50}});
+        lines.push_back({{300, 0}, {400, 0}});
+        work.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* drawn = work.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        for (GR_Paint::Polyline const& line : lines)
+        {
+            GR_BezierPath2d path;
+            for (GR_Point2d const& p : line)
+                path.Append(p, true);
+            work.Insert(Stroke(path, hairline), drawn);
+        }
+        work.EndOperations(true);
+
+        GR_Contour* contour = GR_Paint(work, false, c.epsilon, 100).Paint({50, 50}, drawn);
+        ASSERT_NE(contour, nullptr);
+        GR_Layer* paint = contour->GetLayer();
+        ASSERT_NE(paint, nullptr);
+        double onLines = 0, bridged = 0;
+        for (GR_VectorStroke const* stroke : paint->GetStrokes())
+        {
+            EXPECT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+            std::vector<GR_Point2d> const points = Samples(stroke);
+            bool const copy = std::all_of(points.begin(), points.end(),
+                                          [&](GR_Point2d const& p) { return DistanceTo(lines, p) < 1e-3; });
+            if (copy)
+                onLines += Length(points);
+            else
+            {
+                // A bridge starts and ends on the strokes it joins and stays by the opening.
+                bridged += Length(points);
+                EXPECT_LT(DistanceTo(lines, points.front()), 1e-3);
+                EXPECT_LT(DistanceTo(lines, points.back()), 1e-3);
+                for (GR_Point2d const& p : points)
+                    EXPECT_LT(std::hypot(p.x - (100 - c.gap / 2), p.y - 100), c.epsilon);
+            }
+            for (GR_Point2d const& p : points)
+                EXPECT_LE(p.x, 100 + 1e-3); // nothing of the leaning or the far line
+        }
+        EXPECT_NEAR(onLines, 400 - c.gap, 0.5);
+        if (c.gap > 0)
+            EXPECT_GE(bridged, c.gap - 1e-3);
+        else
+            EXPECT_EQ(bridged, 0.0);
+        EXPECT_TRUE(contour->IsContaining(GR_Point2d(50, 50), GR_Constants::FillType(0)));
+    }
+}

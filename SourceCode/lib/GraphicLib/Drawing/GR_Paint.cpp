@@ -1,5 +1,6 @@
 #include "GR_Paint.h"
 
+#include "GR_Box2d.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LayerNode.h"
@@ -8,7 +9,9 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -101,6 +104,42 @@ void Flatten(GR_BezierPath2d const& path, GR_Paint::Polyline& out)
     out.push_back(path.Evaluate(double(pieces)));
 }
 
+// Distance from p to the segment a-b, and the segment's point nearest p.
+double SegmentDistance(GR_Point2d const& p, GR_Point2d const& a, GR_Point2d const& b, GR_Point2d& nearest)
+{
+    double const dx = b.x - a.x, dy = b.y - a.y;
+    double const length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    nearest = GR_Point2d(a.x + t * dx, a.y + t * dy);
+    return std::hypot(p.x - nearest.x, p.y - nearest.y);
+}
+
+// Distance from p to the nearest of the lines; that line's point nearest p.
+double LinesDistance(std::vector<GR_Paint::Polyline> const& lines, GR_Point2d const& p, GR_Point2d& nearest)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (GR_Paint::Polyline const& line : lines)
+    {
+        GR_Point2d candidate;
+        if (line.size() == 1 && SegmentDistance(p, line[0], line[0], candidate) < best)
+        {
+            best = SegmentDistance(p, line[0], line[0], nearest);
+            continue;
+        }
+        for (std::size_t i = 1; i < line.size(); ++i)
+        {
+            double const d = SegmentDistance(p, line[i - 1], line[i], candidate);
+            if (d < best)
+            {
+                best = d;
+                nearest = candidate;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 GR_Paint::GR_Paint(GR_DrawingAccess& access, bool useLineThickness, double epsilon, double minGapArea)
@@ -149,6 +188,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     GR_Point2d const at(std::round(point.x * kPointGrid) / kPointGrid, std::round(point.y * kPointGrid) / kPointGrid);
 
     std::vector<Polyline> lines;
+    std::vector<GR_VectorStroke const*> strokes;
     double epsilon = m_epsilon;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
     {
@@ -159,6 +199,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
         {
             lines.emplace_back();
             Flatten(stroke->GetBezierPath(), lines.back());
+            strokes.push_back(stroke);
             GR_LineStyle const& style = stroke->GetLineStyle();
             if (m_useLineThickness && style.GetLineType() == GR_LineStyle::Thick)
                 epsilon = std::max(epsilon, 2.0 * double(style.GetThickness()));
@@ -168,14 +209,63 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     if (!FindRegion(lines, at, epsilon, m_minGapArea, region))
         return nullptr;
 
-    GR_StrokeData outline;
-    GR_BezierPath2d path;
+    // The fill is bounded by copies of the strokes themselves, so that it meets them exactly and
+    // follows them when they are edited; only the openings that were bridged get strokes of their own.
+    // A copy bounds nothing but the fill: no line, no colour, no side colours. The end of the batch
+    // splits the copies where they cross, drops the pieces that part no regions and makes the rest
+    // plain boundaries.
+    GR_LineStyle const copyStyle(GR_LineStyle::BoundaryCopy, CM_ColorId_t(0), 0.0f, true);
+    GR_Box2d regionBox;
     for (GR_Point2d const& p : region)
-        path.Append(p, true);
-    path.Append(region.front(), true);
-    outline.SetPath(path);
-    // The copy only bounds the fill: no line, no colour, no side colours.
-    outline.SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 0.0f, true));
+        regionBox.AddClosed(p);
+    regionBox.Enlarge(1.0);
+    // The outline runs within a grid step of the strokes it follows; farther means it crosses an opening.
+    double const onStroke = std::max(1.0 / 16.0, epsilon / 8.0);
+    std::vector<GR_StrokeData> copies;
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+    {
+        if (!strokes[i]->GetBezierPath().GetBox().IsIntersecting(regionBox))
+            continue;
+        GR_StrokeData copy;
+        strokes[i]->GetStrokeData(copy);
+        copy.SetLineStyle(copyStyle);
+        copy.SetColor(GR_StrokeData::FirstSide, UT_SharedPtr<GR_Color>());
+        copy.SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
+        copies.push_back(copy);
+    }
+    // Bridges: each run of outline points away from every stroke, its ends put on the strokes.
+    std::size_t const n = region.size();
+    std::vector<GR_Point2d> nearest(n);
+    std::vector<bool> away(n);
+    std::size_t firstOn = n;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        away[i] = LinesDistance(lines, region[i], nearest[i]) > onStroke;
+        if (!away[i] && firstOn == n)
+            firstOn = i;
+    }
+    if (firstOn < n)
+        for (std::size_t k = 0; k < n;)
+        {
+            std::size_t const i = (firstOn + k) % n;
+            if (!away[i])
+            {
+                ++k;
+                continue;
+            }
+            // From the last point on a stroke before the run to the first one after it.
+            GR_BezierPath2d bridge;
+            bridge.Append(nearest[(i + n - 1) % n], true);
+            std::size_t j = k;
+            for (; j < n && away[(firstOn + j) % n]; ++j)
+                bridge.Append(region[(firstOn + j) % n], true);
+            bridge.Append(nearest[(firstOn + j) % n], true);
+            GR_StrokeData piece;
+            piece.SetPath(bridge);
+            piece.SetLineStyle(copyStyle);
+            copies.push_back(piece);
+            k = j;
+        }
 
     if (m_access.IsInOperations())
         m_access.EndOperations(true);
@@ -189,7 +279,8 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     }
     GR_DrawingAccess::GR_LayerListener follower(*layer);
     m_access.AddListener(&follower);
-    m_access.Insert(outline, layer);
+    for (GR_StrokeData const& copy : copies)
+        m_access.Insert(copy, layer);
     m_access.EndOperations(true);
     m_access.RemoveListener(&follower);
     return follower.GetLayer() ? follower.GetLayer()->FindContainingContour(at) : nullptr;
