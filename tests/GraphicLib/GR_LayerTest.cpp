@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace drawing_test;
@@ -471,4 +473,81 @@ TEST(GR_LayerTest, CanvasObjectsGoWithTheirLayer)
     first.reset();
     ASSERT_EQ(canvas.destroyed.size(), 1u);
     EXPECT_EQ(canvas.destroyed[0], firstId);
+}
+
+// Erasing a set at once must leave what erasing its members one by one leaves: the same strokes in the same
+// order, the topology dropped and rebuilt the same way, paths shared with other layers released.
+TEST(GR_LayerTest, ErasingASetMatchesErasingOneByOne)
+{
+    ScopedSimpleTopology engine;
+    UT_SharedPtr<GR_Color> const red = GR_Color::CreateWith(kRed);
+    UT_SharedPtr<GR_Color> const blue = GR_Color::CreateWith(kBlue);
+    GR_Layer bulk(nullptr, GR_Layer::eBrushLayer);
+    GR_Layer single(nullptr, GR_Layer::eBrushLayer);
+    GR_Layer sharers(nullptr, GR_Layer::ePaintLayer);
+    GR_Layer elsewhere(nullptr, GR_Layer::eGenericLayer);
+    GR_VectorStroke* const stranger = elsewhere.InsertStroke(Stroke(Polyline({{0, 0}, {1, 1}})));
+
+    std::vector<GR_VectorStroke*> doomed[2];
+    GR_VectorStroke* sharer[2] = {};
+    GR_Layer* const layers[2] = {&bulk, &single};
+    for (int i = 0; i < 2; ++i)
+    {
+        GR_Layer& layer = *layers[i];
+        AddRectangle(layer, {0, 0}, {10, 10}, red, nullptr);
+        doomed[i] = AddRectangle(layer, {3, 3}, {7, 7}, blue, red);
+        sharer[i] = sharers.InsertStroke(
+            std::make_unique<GR_VectorStroke>(doomed[i][0]->GetSharedPath(), GR_StrokeData()));
+        EXPECT_EQ(layer.GetContourCount(), 4);
+        ASSERT_NE(doomed[i][1]->GetJoint(GR_StrokeEnd::Start), nullptr);
+    }
+
+    // Repeats and strokes of other layers are skipped, not erased twice nor taken from their layer.
+    std::vector<GR_VectorStroke*> request = doomed[0];
+    request.push_back(doomed[0][2]);
+    request.push_back(stranger);
+    request.push_back(nullptr);
+    EXPECT_EQ(bulk.EraseStrokes(request), 4u);
+    for (GR_VectorStroke* s : doomed[1])
+        EXPECT_TRUE(single.EraseStroke(s));
+    EXPECT_EQ(elsewhere.GetStrokeCount(), 1u);
+    EXPECT_EQ(stranger->GetLayer(), &elsewhere);
+    EXPECT_EQ(bulk.EraseStrokes({}), 0u);
+    EXPECT_EQ(bulk.EraseStrokes({stranger}), 0u);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        GR_Layer& layer = *layers[i];
+        SCOPED_TRACE(i == 0 ? "at once" : "one by one");
+        EXPECT_FALSE(layer.IsTopologyValid());
+        ASSERT_EQ(layer.GetStrokeCount(), 4u);
+        std::vector<GR_Point2d> heads;
+        for (GR_VectorStroke* s : layer.GetStrokes())
+            heads.push_back(s->Head());
+        EXPECT_EQ(heads, (std::vector<GR_Point2d>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        EXPECT_EQ(layer.GetContourCount(), 2);
+        EXPECT_EQ(layer.GetJoints().size(), 4u);
+        std::set<GR_VectorStroke*> sharing;
+        sharer[i]->GetSharingStrokes(sharing);
+        EXPECT_EQ(sharing, (std::set<GR_VectorStroke*>{sharer[i]}));
+        EXPECT_EQ(sharer[i]->GetBezierPath(), Polyline({{3, 3}, {7, 3}}));
+    }
+}
+
+TEST(GR_LayerTest, ErasingTwentyThousandStrokesAtOnceIsOnePass)
+{
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    std::vector<GR_VectorStroke*> odd;
+    for (int i = 0; i < 40000; ++i)
+    {
+        GR_VectorStroke* s = layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i), 1}})));
+        if (i % 2)
+            odd.push_back(s);
+    }
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_EQ(layer.EraseStrokes(odd), 20000u);
+    // One pass takes milliseconds; a walk of the layer per stroke takes seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    ASSERT_EQ(layer.GetStrokeCount(), 20000u);
+    EXPECT_EQ(layer.GetStrokes().back()->Head(), GR_Point2d(39998, 0));
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unordered_set>
 
 namespace
 {
@@ -109,6 +110,25 @@ std::unique_ptr<GR_VectorStroke> GR_Layer::TakeStroke(GR_VectorStroke* stroke)
 bool GR_Layer::EraseStroke(GR_VectorStroke* stroke)
 {
     return TakeStroke(stroke) != nullptr;
+}
+
+std::size_t GR_Layer::EraseStrokes(std::vector<GR_VectorStroke*> const& strokes)
+{
+    std::unordered_set<GR_VectorStroke*> doomed;
+    for (GR_VectorStroke* stroke : strokes)
+        if (HasStroke(stroke))
+            doomed.insert(stroke);
+    if (doomed.empty())
+        return 0;
+    // Joints and contours still point at the strokes: they go first.
+    StrokesChanged();
+    m_strokes.remove_if([&](GR_VectorStroke* stroke) { return doomed.count(stroke) != 0; });
+    for (GR_VectorStroke* stroke : doomed)
+    {
+        stroke->m_layer = nullptr;
+        delete stroke;
+    }
+    return doomed.size();
 }
 
 void GR_Layer::EraseAllStrokes()

@@ -105,6 +105,9 @@ public:
     std::unique_ptr<GR_VectorStroke> TakeStroke(GR_VectorStroke* stroke);
     // Takes the stroke out and deletes it; false when the layer does not hold it.
     bool EraseStroke(GR_VectorStroke* stroke);
+    // Erases every listed stroke the layer holds in one pass over the layer (erasing them one by one would
+    // walk the layer once per stroke); others and repeats are skipped. Returns how many were erased.
+    std::size_t EraseStrokes(std::vector<GR_VectorStroke*> const& strokes);
     void EraseAllStrokes();
     // The union of the strokes' boxes; empty for a layer without strokes.
     GR_Box2d GetBox() const;

@@ -620,8 +620,7 @@ void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> c
                 break;
             }
     }
-    for (GR_VectorStroke* s : dropped)
-        layer.EraseStroke(s);
+    layer.EraseStrokes(dropped);
 }
 
 void RunLazyBuild(GR_Layer& layer)
@@ -837,8 +836,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
     }
     if (!dropped.empty())
     {
-        for (GR_VectorStroke* s : dropped)
-            layer.EraseStroke(s);
+        layer.EraseStrokes(dropped);
         BuildTopology(layer);
     }
 }
