@@ -222,10 +222,13 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     // The outline runs within a grid step of the strokes it follows; farther means it crosses an opening.
     double const onStroke = std::max(1.0 / 16.0, epsilon / 8.0);
     std::vector<GR_StrokeData> copies;
+    // Only the strokes near the region can bound it; a big drawing is not searched point by point.
+    std::vector<Polyline> nearLines;
     for (std::size_t i = 0; i < strokes.size(); ++i)
     {
         if (!strokes[i]->GetBezierPath().GetBox().IsIntersecting(regionBox))
             continue;
+        nearLines.push_back(lines[i]);
         GR_StrokeData copy;
         strokes[i]->GetStrokeData(copy);
         copy.SetLineStyle(copyStyle);
@@ -240,7 +243,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     std::size_t firstOn = n;
     for (std::size_t i = 0; i < n; ++i)
     {
-        away[i] = LinesDistance(lines, region[i], nearest[i]) > onStroke;
+        away[i] = LinesDistance(nearLines, region[i], nearest[i]) > onStroke;
         if (!away[i] && firstOn == n)
             firstOn = i;
     }
