@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -267,6 +268,27 @@ TEST(GR_TopologyEngineTest, CleanupDropsInvisibleStrokesThatSeparateNothing)
     RunBatch(copies, {Box(0, 0, 10, 10, kNone, kNone, GR_LineStyle::BoundaryCopy)}, 1);
     ASSERT_EQ(copies.GetStrokeCount(), 1u);
     EXPECT_EQ(copies.GetStrokes().front()->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+}
+
+TEST(GR_TopologyEngineTest, CleanupDropsTwentyThousandStrokesAtOnce)
+{
+    ScopedEngine engine;
+    // Twenty thousand invisible dashes inside one fill separate nothing: the cleanup drops them all, in one
+    // pass over the layer rather than one walk of it per dash.
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    RunBatch(layer, {Box(0, 0, 1000, 500, 5)}, 1);
+    std::vector<StrokeSpec> dashes;
+    for (int row = 0; row < 100; ++row)
+        for (int column = 0; column < 200; ++column)
+        {
+            dashes.push_back(Line({column * 4.0 + 100, row * 4.0 + 50}, {column * 4.0 + 101, row * 4.0 + 50}));
+            dashes.back().type = GR_LineStyle::NoLine;
+        }
+    auto const start = std::chrono::steady_clock::now();
+    RunBatch(layer, dashes, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(layer.GetStrokeCount(), 1u) << "only the box is left";
+    EXPECT_EQ(InsideContourCount(layer), 1);
 }
 
 TEST(GR_TopologyEngineTest, CrossingsSplitAtRoundedPointsIntoClockwiseJoints)
