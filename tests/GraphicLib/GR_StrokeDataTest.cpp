@@ -62,18 +62,18 @@ TEST(GR_StrokeDataTest, LineStylesFromAThicknessFollowTheThinLineRule)
     };
     for (Case const& c : cases)
     {
-        GR_LineStyle const style = GR_MakeLineStyle(c.type, CM_ColorId_t(5), c.thickness, false);
+        GR_LineStyle const style = GR_LineStyle::Make(c.type, CM_ColorId_t(5), c.thickness, false);
         EXPECT_EQ(style.GetLineType(), c.expectedType) << c.thickness;
         EXPECT_EQ(style.GetThickness(), c.expectedThickness) << c.thickness;
         EXPECT_EQ(style.GetColorID(), CM_ColorId_t(5));
         EXPECT_FALSE(style.GetFlag());
     }
-    GR_LineStyle const usual = GR_DefaultLineStyle();
+    GR_LineStyle const usual = GR_LineStyle::Default();
     EXPECT_EQ(usual, GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
-    EXPECT_FALSE(GR_IsLine(usual));
+    EXPECT_FALSE(usual.IsLine());
     for (GR_LineStyle::LineType type : {GR_LineStyle::Unpainted, GR_LineStyle::Hairline, GR_LineStyle::Thick})
-        EXPECT_TRUE(GR_IsLine(GR_LineStyle(type, CM_ColorId_t(0), 1.0f, true))) << type;
-    EXPECT_FALSE(GR_IsLine(GR_LineStyle(GR_LineStyle::BoundaryCopy, CM_ColorId_t(0), 1.0f, true)));
+        EXPECT_TRUE(GR_LineStyle(type, CM_ColorId_t(0), 1.0f, true).IsLine()) << type;
+    EXPECT_FALSE(GR_LineStyle(GR_LineStyle::BoundaryCopy, CM_ColorId_t(0), 1.0f, true).IsLine());
 }
 
 // The round flag is stored from version 60 on; older streams read it as true.

@@ -8,33 +8,6 @@ namespace
 constexpr int kRoundFlagVersion = 60;
 } // namespace
 
-GR_LineStyle GR_MakeLineStyle(GR_LineStyle::LineType type, CM_ColorId_t const& colour, float thickness,
-                              bool round)
-{
-    if (thickness > 0.0f && thickness < 1.0f)
-    {
-        if (thickness > 0.5f)
-            thickness = 1.0f;
-        else
-        {
-            thickness = 0.0f;
-            type = GR_LineStyle::Unpainted;
-        }
-    }
-    return GR_LineStyle(type, colour, thickness, round);
-}
-
-GR_LineStyle GR_DefaultLineStyle()
-{
-    return GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true);
-}
-
-bool GR_IsLine(GR_LineStyle const& style)
-{
-    GR_LineStyle::LineType const type = style.GetLineType();
-    return type == GR_LineStyle::Unpainted || type == GR_LineStyle::Hairline || type == GR_LineStyle::Thick;
-}
-
 CPersistentStore& operator<<(CPersistentStore& store, GR_LineStyle const& style)
 {
     store << static_cast<unsigned int>(style.GetLineType()) << style.GetColorID() << style.GetThickness();

@@ -15,7 +15,7 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 }
 } // namespace
 
-GR_StrokeData::GR_StrokeData() : m_lineStyle(GR_DefaultLineStyle()) {}
+GR_StrokeData::GR_StrokeData() : m_lineStyle(GR_LineStyle::Default()) {}
 
 GR_StrokeData::GR_StrokeData(GR_BezierPath2d const& path, GR_StrokeData const& other) : GR_StrokeData(other)
 {

@@ -288,7 +288,7 @@ bool GR_VectorDrawingObj::IsColorUsed(CM_ColorId_t const& id) const
                 if (colour && colour->GetColorID() == id)
                     return true;
             }
-            if (GR_IsLine(stroke->GetLineStyle()) && stroke->GetLineStyle().GetColorID() == id)
+            if (stroke->GetLineStyle().IsLine() && stroke->GetLineStyle().GetColorID() == id)
                 return true;
         }
     }

@@ -35,6 +35,29 @@ public:
     void SetThickness(float thickness) { m_thickness = thickness; }
     bool GetFlag() const { return m_flag; }
 
+    // Drawn lines: types 2, 3 and 4.
+    bool IsLine() const { return m_type == Unpainted || m_type == Hairline || m_type == Thick; }
+
+    // A line style whose thickness obeys the drawing model's rule: a thickness strictly between 0 and 1
+    // becomes 1.0 when above 0.5, otherwise 0 with line type 2 (a line of no visible thickness).
+    static GR_LineStyle Make(LineType type, CM_ColorId_t const& colour, float thickness, bool flag)
+    {
+        if (thickness > 0.0f && thickness < 1.0f)
+        {
+            if (thickness > 0.5f)
+                thickness = 1.0f;
+            else
+            {
+                thickness = 0.0f;
+                type = Unpainted;
+            }
+        }
+        return GR_LineStyle(type, colour, thickness, flag);
+    }
+
+    // The usual style of new strokes: no line, the null colour (0), thickness 1, round.
+    static GR_LineStyle Default() { return GR_LineStyle(NoLine, CM_ColorId_t(0), 1.0f, true); }
+
     bool operator==(GR_LineStyle const& other) const = default;
 
 private:
