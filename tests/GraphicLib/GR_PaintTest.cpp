@@ -130,21 +130,23 @@ protected:
 
 } // namespace
 
-TEST_F(PaintOnDrawingTest, PaintGivesTheRegionAsAContourOfANewPaintLayer)
+TEST_F(PaintOnDrawingTest, WithoutAHintTheRegionIsAContourOfANewPaintLayerUnderEveryLayer)
 {
     GR_Layer* lines = AddLines(SquareWithGap(3), hairline);
     ASSERT_EQ(drawing.GetLayerCount(), 1);
 
-    EXPECT_EQ(GR_Paint(access, false, 2, 100).Paint({50, 50}, lines), nullptr);
-    EXPECT_EQ(GR_Paint(access, false, 0, 100).Paint({50, 50}, lines), nullptr);
+    EXPECT_EQ(GR_Paint(access, false, 2, 100).Paint({50, 50}, nullptr), nullptr);
+    EXPECT_EQ(GR_Paint(access, false, 0, 100).Paint({50, 50}, nullptr), nullptr);
     EXPECT_EQ(drawing.GetLayerCount(), 1);
 
-    GR_Contour* contour = GR_Paint(access, false, 4, 100).Paint({50, 50}, lines);
+    GR_Contour* contour = GR_Paint(access, false, 4, 100).Paint({50, 50}, nullptr);
     ASSERT_NE(contour, nullptr);
     GR_Layer* paint = contour->GetLayer();
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->GetLayerType(), GR_Layer::ePaintLayer);
-    EXPECT_EQ(drawing.GetLayerAt(1), paint);
+    ASSERT_EQ(drawing.GetLayerCount(), 2);
+    EXPECT_EQ(drawing.GetLayerAt(0), paint);
+    EXPECT_EQ(drawing.GetLayerAt(1), lines);
     EXPECT_TRUE(contour->IsContaining(GR_Point2d(50, 50), GR_Constants::FillType(0)));
     for (GR_VectorStroke const* stroke : paint->GetStrokes())
     {
@@ -152,11 +154,6 @@ TEST_F(PaintOnDrawingTest, PaintGivesTheRegionAsAContourOfANewPaintLayer)
         EXPECT_FALSE(stroke->GetColor(GR_StrokeData::FirstSide));
         EXPECT_FALSE(stroke->GetColor(GR_StrokeData::SecondSide));
     }
-
-    // Without a hint the paint layer goes under every layer.
-    GR_Contour* under = GR_Paint(access, false, 4, 100).Paint({50, 50}, nullptr);
-    ASSERT_NE(under, nullptr);
-    EXPECT_EQ(drawing.GetLayerAt(0), under->GetLayer());
 }
 
 TEST_F(PaintOnDrawingTest, ThickLinesWidenTheGapSettingWhenAsked)
@@ -233,7 +230,7 @@ TEST_F(PaintOnDrawingTest, TheRegionIsBoundedByCopiesOfItsStrokesAndBridgesOverI
         }
         work.EndOperations(true);
 
-        GR_Contour* contour = GR_Paint(work, false, c.epsilon, 100).Paint({50, 50}, drawn);
+        GR_Contour* contour = GR_Paint(work, false, c.epsilon, 100).Paint({50, 50}, nullptr);
         ASSERT_NE(contour, nullptr);
         GR_Layer* paint = contour->GetLayer();
         ASSERT_NE(paint, nullptr);
@@ -265,4 +262,122 @@ TEST_F(PaintOnDrawingTest, TheRegionIsBoundedByCopiesOfItsStrokesAndBridgesOverI
             EXPECT_EQ(bridged, 0.0);
         EXPECT_TRUE(contour->IsContaining(GR_Point2d(50, 50), GR_Constants::FillType(0)));
     }
+}
+
+namespace
+{
+
+int CountLayersOfType(GR_VectorDrawingObj const& drawing, GR_Layer::LayerType type)
+{
+    int count = 0;
+    for (GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        count += node->GetLayer() && node->GetLayer()->GetLayerType() == type ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(PaintOnDrawingTest, WithAHintTheFillIsMovedOntoTheHintAndItsLinesStay)
+{
+    struct Case
+    {
+        char const* name;
+        double gap, epsilon;
+        std::size_t bridges;
+    };
+    for (Case const c : {Case{"a closed square", 0, 0, 0}, Case{"a 3-unit gap", 3, 4, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        GR_VectorDrawingObj sheet;
+        GR_DrawingAccess work{nullptr};
+        work.SetCurrentDrawing(&sheet);
+        work.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* lines = work.CreateLayerAbove(GR_Layer::ePencilLayer, nullptr);
+        for (GR_Paint::Polyline const& line : SquareWithGap(c.gap))
+        {
+            GR_BezierPath2d path;
+            for (GR_Point2d const& p : line)
+                path.Append(p, true);
+            work.Insert(Stroke(path, hairline), lines);
+        }
+        work.EndOperations(true);
+
+        GR_DrawingAccess::GR_ChangeListener changes;
+        work.AddListener(&changes);
+        GR_Contour* contour = GR_Paint(work, false, c.epsilon, 100).Paint({50, 50}, lines);
+        work.RemoveListener(&changes);
+        ASSERT_NE(contour, nullptr);
+        EXPECT_EQ(contour->GetLayer(), lines);
+        EXPECT_TRUE(contour->IsContaining(GR_Point2d(50, 50), GR_Constants::FillType(0)));
+        // No paint layer and no temporary gap layer is left behind.
+        EXPECT_EQ(sheet.GetLayerCount(), 1);
+        EXPECT_EQ(CountLayersOfType(sheet, GR_Layer::ePaintLayer), 0);
+        EXPECT_EQ(CountLayersOfType(sheet, GR_Layer::eCloseGapLayer), 0);
+        std::vector<GR_Layer*> created;
+        changes.GetAllNewLayers(&sheet, created);
+        EXPECT_TRUE(created.empty());
+
+        // Every drawn line is still there as drawn (split where a bridge meets it); the only new strokes are
+        // the bridges, without line.
+        double lined = 0;
+        std::size_t bridges = 0;
+        for (GR_VectorStroke const* stroke : lines->GetStrokes())
+        {
+            if (stroke->GetLineStyle() == hairline)
+                lined += Length(Samples(stroke));
+            else
+            {
+                EXPECT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+                ++bridges;
+            }
+        }
+        EXPECT_NEAR(lined, 400 - c.gap, 1e-6);
+        EXPECT_EQ(bridges, c.bridges);
+
+        // The caller then paints the region, and painting or unpainting the same spot again finds it in
+        // the same layer; the outside stays unpainted throughout.
+        for (bool const painted : {true, false, true})
+        {
+            SCOPED_TRACE(painted ? "paint" : "unpaint");
+            GR_Contour* region = GR_Paint(work, false, c.epsilon, 100).Paint({50, 50}, contour->GetLayer());
+            ASSERT_NE(region, nullptr);
+            ASSERT_EQ(region->GetLayer(), lines);
+            work.BeginOperations(GR_DrawingAccess::eNormalFill);
+            work.SetContourAndChildrenColor(region, painted ? UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7)))
+                                                            : UT_SharedPtr<GR_Color>());
+            work.EndOperations(true);
+            contour = lines->FindContainingContour(GR_Point2d(50, 50));
+            ASSERT_NE(contour, nullptr);
+            EXPECT_EQ(bool(contour->GetInsideColor()), painted);
+            GR_Contour const* outside = lines->FindContainingContour(GR_Point2d(200, 200));
+            EXPECT_TRUE(!outside || !outside->GetInsideColor());
+            EXPECT_EQ(sheet.GetLayerCount(), 1);
+        }
+    }
+}
+
+TEST_F(PaintOnDrawingTest, StrokesOfOtherLayersThatCloseTheRegionAreCopiedIntoTheHint)
+{
+    // Three sides in one layer, the fourth in the layer above: the hint receives a copy of the fourth side,
+    // without line, and the layer above keeps its line as it was.
+    Lines sides = SquareWithGap(0);
+    Lines const top = {sides.back()};
+    sides.pop_back();
+    GR_Layer* hint = AddLines(sides, hairline);
+    GR_Layer* above = AddLines(top, hairline);
+    GR_Contour* contour = GR_Paint(access, false, 0, 100).Paint({50, 50}, hint);
+    ASSERT_NE(contour, nullptr);
+    EXPECT_EQ(contour->GetLayer(), hint);
+    EXPECT_EQ(drawing.GetLayerCount(), 2);
+    ASSERT_EQ(above->GetStrokes().size(), 1u);
+    EXPECT_EQ(above->GetStrokes().front()->GetLineStyle(), hairline);
+    std::size_t copies = 0;
+    for (GR_VectorStroke const* stroke : hint->GetStrokes())
+        if (stroke->GetLineStyle() != hairline)
+        {
+            EXPECT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
+            EXPECT_EQ(stroke->GetBezierPath(), above->GetStrokes().front()->GetBezierPath());
+            ++copies;
+        }
+    EXPECT_EQ(copies, 1u);
 }

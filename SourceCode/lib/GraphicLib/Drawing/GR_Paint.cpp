@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <set>
 
 namespace
 {
@@ -221,7 +223,10 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     regionBox.Enlarge(1.0);
     // The outline runs within a grid step of the strokes it follows; farther means it crosses an opening.
     double const onStroke = std::max(1.0 / 16.0, epsilon / 8.0);
-    std::vector<GR_StrokeData> copies;
+    // Copies share their originals' paths, so that both are split at the same points and a copy that
+    // repeats a stroke of the hint can be recognised as such.
+    std::vector<GR_VectorStroke const*> copied;
+    std::vector<GR_StrokeData> bridges;
     // Only the strokes near the region can bound it; a big drawing is not searched point by point.
     std::vector<Polyline> nearLines;
     for (std::size_t i = 0; i < strokes.size(); ++i)
@@ -229,12 +234,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
         if (!strokes[i]->GetBezierPath().GetBox().IsIntersecting(regionBox))
             continue;
         nearLines.push_back(lines[i]);
-        GR_StrokeData copy;
-        strokes[i]->GetStrokeData(copy);
-        copy.SetLineStyle(copyStyle);
-        copy.SetColor(GR_StrokeData::FirstSide, UT_SharedPtr<GR_Color>());
-        copy.SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
-        copies.push_back(copy);
+        copied.push_back(strokes[i]);
     }
     // Bridges: each run of outline points away from every stroke, its ends put on the strokes.
     std::size_t const n = region.size();
@@ -266,7 +266,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
             GR_StrokeData piece;
             piece.SetPath(bridge);
             piece.SetLineStyle(copyStyle);
-            copies.push_back(piece);
+            bridges.push_back(piece);
             k = j;
         }
 
@@ -282,9 +282,53 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     }
     GR_DrawingAccess::GR_LayerListener follower(*layer);
     m_access.AddListener(&follower);
-    for (GR_StrokeData const& copy : copies)
-        m_access.Insert(copy, layer);
+    // The hint is followed too: the batch may merge or drop layers, and the fill ends up in the one it became.
+    std::optional<GR_DrawingAccess::GR_LayerListener> hintFollower;
+    if (hint && hint->GetNode())
+    {
+        hintFollower.emplace(*hint);
+        m_access.AddListener(&*hintFollower);
+    }
+    for (GR_VectorStroke const* original : copied)
+        if (GR_VectorStroke* copy = m_access.Copy(original, layer))
+        {
+            m_access.SetLineStyle(copy, copyStyle);
+            m_access.SetColor(copy, UT_SharedPtr<GR_Color>(), GR_StrokeData::FirstSide);
+            m_access.SetColor(copy, UT_SharedPtr<GR_Color>(), GR_StrokeData::SecondSide);
+        }
+    for (GR_StrokeData const& bridge : bridges)
+        m_access.Insert(bridge, layer);
     m_access.EndOperations(true);
+    GR_Layer* const painted = follower.GetLayer();
+    GR_Layer* const target = hintFollower ? hintFollower->GetLayer() : nullptr;
+    if (painted && target && target != painted)
+        MoveOnto(*painted, *target);
     m_access.RemoveListener(&follower);
+    if (hintFollower)
+        m_access.RemoveListener(&*hintFollower);
     return follower.GetLayer() ? follower.GetLayer()->FindContainingContour(at) : nullptr;
+}
+
+void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint)
+{
+    // The fill joins the layer that was clicked, so that it is drawn with that layer's own regions, under its
+    // lines, and a later paint or unpaint of the same spot finds it there. The hint already bounds the region
+    // wherever a copy repeats one of its own strokes: those copies go (a second stroke on the same path would
+    // replace the drawn one), and only the bridges and the copies of other layers' strokes move.
+    m_access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    std::vector<GR_VectorStroke*> const strokes(painted.GetStrokes().begin(), painted.GetStrokes().end());
+    for (GR_VectorStroke* stroke : strokes)
+    {
+        std::set<GR_VectorStroke*> sharers;
+        stroke->GetSharingStrokes(sharers);
+        bool const repeated = std::any_of(sharers.begin(), sharers.end(), [&](GR_VectorStroke const* s) {
+            return s != stroke && s->GetLayer() == &hint;
+        });
+        if (repeated || hint.FindStroke(stroke))
+            m_access.Erase(stroke);
+        else
+            m_access.Move(stroke, &hint);
+    }
+    m_access.Follow(&painted, &hint);
+    m_access.EndOperations(true);
 }

@@ -19,8 +19,9 @@ public:
     // thick line. minGapArea: regions that only bridging closes and that are smaller are ignored.
     GR_Paint(GR_DrawingAccess& access, bool useLineThickness, double epsilon, double minGapArea);
 
-    // Returns the contour enclosing the point in a new paint layer (above the hint, or under every
-    // layer), or null when no closed region holds the point. Runs its own batch.
+    // Returns the contour enclosing the point, or null when no closed region holds the point. The region is
+    // outlined in a new paint layer; with a hint that layer is built above the hint and then moved onto it
+    // (the contour returned is the hint's), without one it stays under every layer. Runs batches of its own.
     GR_Contour* Paint(GR_Point2d const& point, GR_Layer* hint);
 
     // The outline of the region around the point that the polylines close, openings up to
@@ -29,6 +30,8 @@ public:
                            double minGapArea, Polyline& region);
 
 private:
+    void MoveOnto(GR_Layer& painted, GR_Layer& hint);
+
     GR_DrawingAccess& m_access;
     bool m_useLineThickness;
     double m_epsilon;
