@@ -2,6 +2,7 @@
 
 #include "DrawingTestSupport.h"
 #include "GR_BitmapDrawingObj.h"
+#include "GR_Contour.h"
 #include "GR_LayerNode.h"
 #include "GR_Merge.h"
 #include "GR_TextLayer.h"
@@ -733,6 +734,43 @@ TEST_F(DrawingAccessTest, MergeKeepsTheStackingAndFollowsMergedLayers)
     EXPECT_EQ(d.GetLayerCount(), 2);
     EXPECT_EQ(d.GetLayerAt(1), merged);
     EXPECT_EQ(merged->GetStrokeCount(), 2u);
+}
+
+TEST_F(DrawingAccessTest, MergeKeepsLinesOverWhichALaterLayerFills)
+{
+    // Two pencil layers: a drawn line below, a red square above. In one layer the square would be drawn
+    // under the line; so they merge only when the square does not reach the line.
+    struct Case
+    {
+        char const* name;
+        double lineY;
+        int groups;
+    };
+    GR_LineStyle const drawn(GR_LineStyle::Hairline, CM_ColorId_t(5), 1.0f, true);
+    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
+    GR_TopologyEngine::Install();
+    for (Case const c : {Case{"the square covers the line", 50, 2}, Case{"the line is far below", -500, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        GR_VectorDrawingObj d;
+        GR_DrawingAccess a(nullptr);
+        a.SetCurrentDrawing(&d);
+        a.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* below = a.CreateLayerAbove(GR_Layer::ePencilLayer, nullptr);
+        a.Insert(Stroke(Polyline({{-10, c.lineY}, {110, c.lineY}}), drawn), below);
+        GR_Layer* above = a.CreateLayerAbove(GR_Layer::ePencilLayer, nullptr);
+        // Counter-clockwise, so its inside is on side 1.
+        a.Insert(Stroke(Polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), GR_LineStyle(),
+                        UT_SharedPtr<GR_Color>(), UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7)))),
+                 above);
+        a.EndOperations(true);
+        ASSERT_EQ(d.GetLayerCount(), 2);
+        ASSERT_TRUE(above->FindContainingContour(GR_Point2d(50, 20)));
+        ASSERT_TRUE(above->FindContainingContour(GR_Point2d(50, 20))->GetInsideColor());
+        EXPECT_EQ(GR_Merge(a).Merge(nullptr), c.groups);
+        EXPECT_EQ(d.GetLayerCount(), c.groups);
+    }
+    GR_Layer::SetTopologyBuilder(previous);
 }
 
 TEST_F(DrawingAccessTest, MergeAppliesTheStrokeMapFirst)

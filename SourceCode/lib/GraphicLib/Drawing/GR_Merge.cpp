@@ -5,6 +5,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 
+#include <algorithm>
 #include <vector>
 
 GR_Merge::StrokeMap::~StrokeMap() = default;
@@ -12,10 +13,33 @@ GR_Merge::StrokeMap::~StrokeMap() = default;
 namespace
 {
 
+// Where a layer draws lines and where it fills regions. A layer's regions are drawn before its lines, so
+// these decide whether two layers can become one.
+struct Extent
+{
+    GR_Box2d lines;
+    GR_Box2d painted;
+};
+
+Extent ExtentOf(GR_Layer const& layer)
+{
+    Extent extent;
+    for (GR_VectorStroke const* stroke : layer.GetStrokes())
+    {
+        GR_Box2d const box = stroke->GetBox();
+        if (stroke->GetLineStyle().IsLine())
+            extent.lines.Add(box);
+        if (stroke->GetColor(GR_StrokeData::FirstSide) || stroke->GetColor(GR_StrokeData::SecondSide))
+            extent.painted.Add(box);
+    }
+    return extent;
+}
+
 struct Group
 {
     GR_Layer::LayerType type;
     std::vector<GR_Layer*> layers; // lowest first
+    std::vector<Extent> extents;   // one per layer
 };
 
 bool Overlaps(GR_Box2d const& a, GR_Box2d const& b)
@@ -32,7 +56,7 @@ int GR_Merge::Merge(StrokeMap* map)
         return 0;
 
     // Greedy pass from the bottom: a layer joins the highest group of its type whose new layer will
-    // sit under nothing it overlaps. Every group made after that one ends up above it, so the
+    // sit under nothing it overlaps and none of whose lines it fills over. Every group made after that one ends up above it, so the
     // layer must meet none of their members, all of which lay under it before.
     std::vector<Group> groups;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
@@ -41,12 +65,18 @@ int GR_Merge::Merge(StrokeMap* map)
         if (!layer)
             continue;
         GR_Box2d const box = layer->GetBox();
+        Extent const extent = ExtentOf(*layer);
         Group* chosen = nullptr;
         for (std::size_t i = groups.size(); i-- > 0;)
         {
             if (groups[i].type == layer->GetLayerType())
             {
-                chosen = &groups[i];
+                // In one layer every region is drawn under every line: a region of this layer that covered
+                // a line of a layer below would end up under it.
+                bool const covers = std::any_of(groups[i].extents.begin(), groups[i].extents.end(),
+                                                [&](Extent const& e) { return Overlaps(e.lines, extent.painted); });
+                if (!covers)
+                    chosen = &groups[i];
                 break;
             }
             bool blocked = false;
@@ -61,10 +91,11 @@ int GR_Merge::Merge(StrokeMap* map)
         }
         if (!chosen)
         {
-            groups.push_back(Group{layer->GetLayerType(), {}});
+            groups.push_back(Group{layer->GetLayerType(), {}, {}});
             chosen = &groups.back();
         }
         chosen->layers.push_back(layer);
+        chosen->extents.push_back(extent);
     }
     if (groups.empty())
         return 0;
