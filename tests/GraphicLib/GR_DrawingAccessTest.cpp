@@ -440,6 +440,12 @@ TEST_F(DrawingAccessTest, MoveNodeReadsTheTargetBeforeTheNodeIsTakenOut)
 
 TEST_F(DrawingAccessTest, TextNodesAreCreatedMovedAndErased)
 {
+    // Text objects are undone by commands of their own, and their positions count in the text tree, where
+    // they would name layers if they were told: listeners hear nothing of them, though the drawing changes.
+    GR_Layer* layer = AddLayer(drawing, GR_Layer::eBrushLayer, 1);
+    EventLog log;
+    access.AddListener(&log);
+    std::uint64_t const before = drawing.GetModificationStamp();
     GR_TextLayer* a = access.CreateTextLayerAbove(nullptr);
     GR_TextLayer* b = access.CreateTextLayerAbove(nullptr);
     GR_TextLayer* c = access.CreateTextLayerAbove(a);
@@ -455,6 +461,10 @@ TEST_F(DrawingAccessTest, TextNodesAreCreatedMovedAndErased)
     EXPECT_FALSE(access.EraseTextNodeAt(P({0, 5})));
     EXPECT_EQ(drawing.GetTextLayerCount(), 2);
     EXPECT_EQ(drawing.GetTextLayerAt(1), c);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_NE(drawing.GetModificationStamp(), before);
+    EXPECT_EQ(drawing.GetLayerAt(0), layer);
+    access.RemoveListener(&log);
 }
 
 TEST_F(DrawingAccessTest, WithoutAVectorDrawingNothingHappens)

@@ -140,6 +140,8 @@ public:
     UT_Node* CreateGroupNodeAt(UT_NodePosition const& position);
     bool EraseNodeAt(UT_NodePosition const& position);
     bool MoveNode(UT_NodePosition const& to, UT_NodePosition const& from);
+    // Text objects: the drawing changes (its stamp moves) but listeners are not told. Text edits are undone
+    // by commands that keep the text node itself, and a text-tree position would name a layer to them.
     GR_TextNode* CreateTextNodeAt(UT_NodePosition const& position);
     GR_TextLayer* CreateTextLayerAbove(GR_TextLayer const* layer);
     bool EraseTextNodeAt(UT_NodePosition const& position);
