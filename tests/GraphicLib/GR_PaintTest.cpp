@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 using namespace drawing_test;
 
@@ -380,4 +381,75 @@ TEST_F(PaintOnDrawingTest, StrokesOfOtherLayersThatCloseTheRegionAreCopiedIntoTh
             ++copies;
         }
     EXPECT_EQ(copies, 1u);
+}
+
+namespace
+{
+
+// Total length of the strokes of the layer drawn with the style.
+double DrawnLength(GR_Layer const* layer, GR_LineStyle const& style)
+{
+    double length = 0;
+    for (GR_VectorStroke const* stroke : layer->GetStrokes())
+        if (stroke->GetLineStyle() == style)
+            length += Length(Samples(stroke));
+    return length;
+}
+
+} // namespace
+
+TEST(GR_PaintTest, RepeatedFillsOnRandomDrawingsKeepEveryDrawnLine)
+{
+    // Random crossing polylines in two layers; a few fills with a hint and a gap setting, each painted by the
+    // caller afterwards. Whatever the regions, no drawn line may be lost, shortened or restyled, and no layer
+    // may be added or lost.
+    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
+    GR_TopologyEngine::Install();
+    GR_LineStyle const drawn(GR_LineStyle::Hairline, CM_ColorId_t(5), 1.0f, true);
+    for (int seed = 0; seed < 100; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> coordinate(0, 100);
+        GR_VectorDrawingObj sheet;
+        GR_DrawingAccess work{nullptr};
+        work.SetCurrentDrawing(&sheet);
+        work.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* lines = work.CreateLayerAbove(GR_Layer::ePencilLayer, nullptr);
+        GR_Layer* other = work.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        for (int i = 0; i < 3 + seed % 8; ++i)
+        {
+            GR_BezierPath2d path;
+            for (int j = 0, points = 2 + seed % 3; j < points; ++j)
+                path.Append(GR_Point2d(coordinate(random), coordinate(random)), true);
+            work.Insert(Stroke(path, drawn), i % 3 == 2 ? other : lines);
+        }
+        work.EndOperations(true);
+        GR_DrawingAccess::GR_LayerListener followLines(*lines), followOther(*other);
+        work.AddListener(&followLines);
+        work.AddListener(&followOther);
+        double const linesLength = DrawnLength(lines, drawn);
+        double const otherLength = DrawnLength(other, drawn);
+        int const layers = sheet.GetLayerCount();
+
+        for (int fill = 0; fill < 4; ++fill)
+        {
+            GR_Point2d const point(coordinate(random) + 0.25, coordinate(random) + 0.25);
+            GR_Contour* region = GR_Paint(work, true, 4, 100).Paint(point, followLines.GetLayer());
+            if (!region)
+                continue;
+            EXPECT_EQ(region->GetLayer(), followLines.GetLayer());
+            work.BeginOperations(GR_DrawingAccess::eNormalFill);
+            work.SetContourAndChildrenColor(region, UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7 + fill))));
+            work.EndOperations(true);
+        }
+        ASSERT_NE(followLines.GetLayer(), nullptr);
+        ASSERT_NE(followOther.GetLayer(), nullptr);
+        EXPECT_NEAR(DrawnLength(followLines.GetLayer(), drawn), linesLength, 1e-3);
+        EXPECT_NEAR(DrawnLength(followOther.GetLayer(), drawn), otherLength, 1e-3);
+        EXPECT_EQ(sheet.GetLayerCount(), layers);
+        work.RemoveListener(&followLines);
+        work.RemoveListener(&followOther);
+    }
+    GR_Layer::SetTopologyBuilder(previous);
 }
