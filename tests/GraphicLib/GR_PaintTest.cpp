@@ -62,7 +62,8 @@ TEST(GR_PaintTest, GapsAreBridgedUpToTheGapSetting)
     {
         SCOPED_TRACE(c.name);
         GR_Paint::Polyline region;
-        EXPECT_EQ(GR_Paint::FindRegion(SquareWithGap(c.gap), c.point, c.epsilon, c.minGapArea, region), c.found);
+        EXPECT_EQ(GR_Paint::FindRegion(SquareWithGap(c.gap), c.point, c.epsilon, c.minGapArea, region),
+                  c.found);
         if (c.found)
         {
             // The region reaches back to the lines whatever the gap setting; a bridge bulges a little
@@ -175,7 +176,8 @@ double DistanceTo(Lines const& lines, GR_Point2d const& p)
         {
             GR_Point2d const a = line[i - 1], b = line[i];
             double const dx = b.x - a.x, dy = b.y - a.y;
-            double const t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            double const t =
+                std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
             best = std::min(best, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
         }
     return best;
@@ -344,8 +346,9 @@ TEST_F(PaintOnDrawingTest, WithAHintTheFillIsMovedOntoTheHintAndItsLinesStay)
             ASSERT_NE(region, nullptr);
             ASSERT_EQ(region->GetLayer(), lines);
             work.BeginOperations(GR_DrawingAccess::eNormalFill);
-            work.SetContourAndChildrenColor(region, painted ? UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7)))
-                                                            : UT_SharedPtr<GR_Color>());
+            work.SetContourAndChildrenColor(region,
+                                            painted ? UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7)))
+                                                    : UT_SharedPtr<GR_Color>());
             work.EndOperations(true);
             contour = lines->FindContainingContour(GR_Point2d(50, 50));
             ASSERT_NE(contour, nullptr);
@@ -440,7 +443,8 @@ TEST(GR_PaintTest, RepeatedFillsOnRandomDrawingsKeepEveryDrawnLine)
                 continue;
             EXPECT_EQ(region->GetLayer(), followLines.GetLayer());
             work.BeginOperations(GR_DrawingAccess::eNormalFill);
-            work.SetContourAndChildrenColor(region, UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7 + fill))));
+            work.SetContourAndChildrenColor(region,
+                                            UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(7 + fill))));
             work.EndOperations(true);
         }
         ASSERT_NE(followLines.GetLayer(), nullptr);

@@ -56,8 +56,8 @@ int GR_Merge::Merge(StrokeMap* map)
         return 0;
 
     // Greedy pass from the bottom: a layer joins the highest group of its type whose new layer will
-    // sit under nothing it overlaps and none of whose lines it fills over. Every group made after that one ends up above it, so the
-    // layer must meet none of their members, all of which lay under it before.
+    // sit under nothing it overlaps and none of whose lines it fills over. Every group made after that
+    // one ends up above it, so the layer must meet none of their members, all of which lay under it before.
     std::vector<Group> groups;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
     {
@@ -73,8 +73,9 @@ int GR_Merge::Merge(StrokeMap* map)
             {
                 // In one layer every region is drawn under every line: a region of this layer that covered
                 // a line of a layer below would end up under it.
-                bool const covers = std::any_of(groups[i].extents.begin(), groups[i].extents.end(),
-                                                [&](Extent const& e) { return Overlaps(e.lines, extent.painted); });
+                bool const covers =
+                    std::any_of(groups[i].extents.begin(), groups[i].extents.end(),
+                                [&](Extent const& e) { return Overlaps(e.lines, extent.painted); });
                 if (!covers)
                     chosen = &groups[i];
                 break;
@@ -110,7 +111,8 @@ int GR_Merge::Merge(StrokeMap* map)
             continue;
         for (GR_Layer* layer : group.layers)
         {
-            std::vector<GR_VectorStroke*> const strokes(layer->GetStrokes().begin(), layer->GetStrokes().end());
+            std::vector<GR_VectorStroke*> const strokes(layer->GetStrokes().begin(),
+                                                        layer->GetStrokes().end());
             for (GR_VectorStroke* stroke : strokes)
             {
                 if (map)

@@ -31,7 +31,8 @@ constexpr double kLargestCoordinate = 1.0e12;
 
 ClipperLib::IntPoint ToGrid(GR_Point2d const& p)
 {
-    return ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x * kGrid)), ClipperLib::cInt(std::llround(p.y * kGrid)));
+    return ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x * kGrid)),
+                                ClipperLib::cInt(std::llround(p.y * kGrid)));
 }
 
 GR_Point2d FromGrid(ClipperLib::IntPoint const& p)
@@ -187,7 +188,8 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     GR_VectorDrawingObj* drawing = m_access.GetCurrentDrawing();
     if (!drawing || !Usable(point))
         return nullptr;
-    GR_Point2d const at(std::round(point.x * kPointGrid) / kPointGrid, std::round(point.y * kPointGrid) / kPointGrid);
+    GR_Point2d const at(std::round(point.x * kPointGrid) / kPointGrid,
+                        std::round(point.y * kPointGrid) / kPointGrid);
 
     std::vector<Polyline> lines;
     std::vector<GR_VectorStroke const*> strokes;
@@ -273,8 +275,9 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     if (m_access.IsInOperations())
         m_access.EndOperations(true);
     m_access.BeginOperations(GR_DrawingAccess::eNormalFill);
-    GR_Layer* layer = hint && hint->GetNode() ? m_access.CreateLayerAbove(GR_Layer::ePaintLayer, hint->GetNode())
-                                              : m_access.CreateLayerUnder(GR_Layer::ePaintLayer, nullptr);
+    GR_Layer* layer = hint && hint->GetNode()
+                          ? m_access.CreateLayerAbove(GR_Layer::ePaintLayer, hint->GetNode())
+                          : m_access.CreateLayerUnder(GR_Layer::ePaintLayer, nullptr);
     if (!layer)
     {
         m_access.EndOperations(true);
@@ -282,7 +285,8 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     }
     GR_DrawingAccess::GR_LayerListener follower(*layer);
     m_access.AddListener(&follower);
-    // The hint is followed too: the batch may merge or drop layers, and the fill ends up in the one it became.
+    // The hint is followed too: the batch may merge or drop layers, and the fill ends up in the one it
+    // became.
     std::optional<GR_DrawingAccess::GR_LayerListener> hintFollower;
     if (hint && hint->GetNode())
     {
@@ -321,9 +325,9 @@ void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint)
     {
         std::set<GR_VectorStroke*> sharers;
         stroke->GetSharingStrokes(sharers);
-        bool const repeated = std::any_of(sharers.begin(), sharers.end(), [&](GR_VectorStroke const* s) {
-            return s != stroke && s->GetLayer() == &hint;
-        });
+        bool const repeated =
+            std::any_of(sharers.begin(), sharers.end(),
+                        [&](GR_VectorStroke const* s) { return s != stroke && s->GetLayer() == &hint; });
         if (repeated || hint.FindStroke(stroke))
             m_access.Erase(stroke);
         else
