@@ -457,3 +457,31 @@ TEST(GR_PaintTest, RepeatedFillsOnRandomDrawingsKeepEveryDrawnLine)
     }
     GR_Layer::SetTopologyBuilder(previous);
 }
+
+TEST_F(PaintOnDrawingTest, AFillBridgingAGapInsideAPaintedRegionDoesNotSpillIntoIt)
+{
+    // A square with a 3-unit gap inside a closed frame. Filled without gap closing, the ring between them and
+    // the square are one red region. Filling the square with gap closing must then give the square alone.
+    Lines lines = SquareWithGap(3);
+    Lines const frame = {{{-50, -50}, {150, -50}, {150, 150}, {-50, 150}, {-50, -50}}};
+    lines.insert(lines.end(), frame.begin(), frame.end());
+    GR_Layer* layer = AddLines(lines, hairline);
+    GR_Contour* ring = GR_Paint(access, false, 0, 100).Paint({-25, 50}, layer);
+    ASSERT_NE(ring, nullptr);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.SetContourAndChildrenColor(ring, GR_Color::CreateWith(CM_ColorId_t(7)));
+    access.EndOperations(true);
+    ASSERT_TRUE(layer->FindContainingContour({50, 50})->GetInsideColor());
+
+    GR_Contour* square = GR_Paint(access, false, 4, 100).Paint({50, 50}, layer);
+    ASSERT_NE(square, nullptr);
+    EXPECT_FALSE(square->IsContaining(GR_Point2d(-25, 50), GR_Constants::FillType(0)));
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.SetContourAndChildrenColor(square, GR_Color::CreateWith(CM_ColorId_t(9)));
+    access.EndOperations(true);
+    GR_Contour const* inside = layer->FindContainingContour({50, 50});
+    GR_Contour const* outside = layer->FindContainingContour({-25, 50});
+    ASSERT_TRUE(inside && outside && inside->GetInsideColor() && outside->GetInsideColor());
+    EXPECT_EQ(inside->GetInsideColor()->GetColorID(), CM_ColorId_t(9));
+    EXPECT_EQ(outside->GetInsideColor()->GetColorID(), CM_ColorId_t(7));
+}

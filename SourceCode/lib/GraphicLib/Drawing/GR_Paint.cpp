@@ -4,6 +4,7 @@
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LayerNode.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 
@@ -306,20 +307,28 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     GR_Layer* const painted = follower.GetLayer();
     GR_Layer* const target = hintFollower ? hintFollower->GetLayer() : nullptr;
     if (painted && target && target != painted)
-        MoveOnto(*painted, *target);
+        MoveOnto(*painted, *target, at);
     m_access.RemoveListener(&follower);
     if (hintFollower)
         m_access.RemoveListener(&*hintFollower);
     return follower.GetLayer() ? follower.GetLayer()->FindContainingContour(at) : nullptr;
 }
 
-void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint)
+void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint, GR_Point2d const& at)
 {
     // The fill joins the layer that was clicked, so that it is drawn with that layer's own regions, under its
     // lines, and a later paint or unpaint of the same spot finds it there. The hint already bounds the region
     // wherever a copy repeats one of its own strokes: those copies go (a second stroke on the same path would
     // replace the drawn one), and only the bridges and the copies of other layers' strokes move.
     m_access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    // Where the hint already paints the spot in one colour, that colour would lie on both sides of every
+    // bridge and the end of the batch would drop the bridges as separating nothing: the fill would then
+    // spill into everything of that colour. The region is unpainted instead, which its caller repaints.
+    GR_Contour const* under = hint.FindContainingContour(at);
+    if (under && under->GetInsideColor())
+        if (GR_Contour* region = painted.FindContainingContour(at))
+            m_access.SetContourAndChildrenColor(
+                region, GR_Color::CreateWith(CM_ColorId_t(GR_TopologyEngine::kEraserColorId)));
     std::vector<GR_VectorStroke*> const strokes(painted.GetStrokes().begin(), painted.GetStrokes().end());
     for (GR_VectorStroke* stroke : strokes)
     {

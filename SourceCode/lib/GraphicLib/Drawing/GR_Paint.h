@@ -21,7 +21,8 @@ public:
 
     // Returns the contour enclosing the point, or null when no closed region holds the point. The region is
     // outlined in a new paint layer; with a hint that layer is built above the hint and then moved onto it
-    // (the contour returned is the hint's), without one it stays under every layer. Runs batches of its own.
+    // (the contour returned is the hint's; where the hint painted the spot, the region comes back unpainted
+    // for the caller to repaint), without one it stays under every layer. Runs batches of its own.
     GR_Contour* Paint(GR_Point2d const& point, GR_Layer* hint);
 
     // The outline of the region around the point that the polylines close, openings up to
@@ -30,7 +31,7 @@ public:
                            double minGapArea, Polyline& region);
 
 private:
-    void MoveOnto(GR_Layer& painted, GR_Layer& hint);
+    void MoveOnto(GR_Layer& painted, GR_Layer& hint, GR_Point2d const& at);
 
     GR_DrawingAccess& m_access;
     bool m_useLineThickness;

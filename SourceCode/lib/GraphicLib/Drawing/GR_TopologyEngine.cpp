@@ -25,8 +25,7 @@ namespace
 constexpr double kRoundStep = 1.0 / 1024.0;
 // Probes sit a quarter step off a grid point, so that a horizontal ray from them never runs through a joint.
 constexpr double kProbeOffset = 1.0 / 4096.0;
-// Eraser strokes carry this colour id on the side they erase.
-int const kEraserColorId = 1;
+constexpr int kEraserColorId = GR_TopologyEngine::kEraserColorId;
 // A crossing this close to a path end (in path parameter) is that end.
 constexpr double kEndParameter = 1e-9;
 

@@ -20,6 +20,9 @@ class GR_VectorStroke;
 class GR_TopologyEngine
 {
 public:
+    // Eraser strokes carry this colour id on the side they erase.
+    static constexpr int kEraserColorId = 1;
+
     // Builds joints, components, contours and their nesting from the layer's current strokes, without
     // splitting or recolouring. Installed as the layer's lazy topology builder.
     static void BuildTopology(GR_Layer& layer);
