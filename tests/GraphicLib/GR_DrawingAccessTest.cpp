@@ -375,6 +375,52 @@ TEST_F(DrawingAccessTest, ReplayUndoesWhatTheEndOfABatchDidToo)
     GR_Layer::SetTopologyBuilder(previous);
 }
 
+TEST_F(DrawingAccessTest, ReplayUndoesTheSplitOfAStrokeSharingItsPathWithAnotherLayer)
+{
+    // A copy shares its original's path, and the end of the batch splits both where the copy is crossed:
+    // the original's layer changes too, so it must be told as modified before, and undo gives it back.
+    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
+    GR_TopologyEngine::Install();
+    GR_Layer* original = AddLayer(drawing, GR_Layer::ePencilLayer, 1);
+    GR_Layer* copies = AddLayer(drawing, GR_Layer::eBrushLayer, 1, 300);
+    std::vector<unsigned char> const before = BytesOfDrawing(drawing);
+
+    Recorder recorder;
+    EventLog log;
+    access.AddListener(&recorder);
+    access.AddListener(&log);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.Copy(original->GetStrokes().front(), copies);
+    access.Insert(Line({50, -20}, {50, 20}), copies);
+    access.EndOperations(true);
+    EXPECT_EQ(original->GetStrokeCount(), 2u); // split with its copy
+    EXPECT_NE(std::find(log.events.begin(), log.events.end(), "2[0,0]"), log.events.end());
+
+    recorder.Undo(drawing);
+    EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
+    GR_Layer::SetTopologyBuilder(previous);
+}
+
+TEST_F(DrawingAccessTest, TwoStrokesOfOneLayerOnOnePathAreCutOnceWhereTheyAreCrossed)
+{
+    // A stroke copied into its own layer stands on the same path as the stroke; a crossing cuts that path once,
+    // at its crossing, and the two copies of each piece become one.
+    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
+    GR_TopologyEngine::Install();
+    GR_Layer* layer = AddLayer(drawing, GR_Layer::ePencilLayer, 1);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.Copy(layer->GetStrokes().front(), layer);
+    access.Insert(Line({30, -20}, {30, 20}), layer);
+    access.Insert(Line({60, -20}, {60, 20}), layer);
+    access.EndOperations(true);
+    std::multiset<std::pair<double, double>> spans;
+    for (GR_VectorStroke const* stroke : layer->GetStrokes())
+        if (stroke->Head().y == stroke->Tail().y)
+            spans.insert(std::minmax(stroke->Head().x, stroke->Tail().x));
+    EXPECT_EQ(spans, (std::multiset<std::pair<double, double>>{{0, 30}, {30, 60}, {60, 100}}));
+    GR_Layer::SetTopologyBuilder(previous);
+}
+
 // --- structure ---
 
 TEST_F(DrawingAccessTest, CreateLayerAboveWithRecordsRunsItsOwnBatch)

@@ -89,8 +89,8 @@ void GR_DrawingAccess::GR_ChangeListener::Notify(GR_VectorDrawingObj*, UT_Node*,
         m_events.push_back(event);
 }
 
-UT_NodePosition GR_DrawingAccess::GR_ChangeListener::GetTranslatedLayerPosition(
-    UT_NodePosition const& position) const
+UT_NodePosition
+GR_DrawingAccess::GR_ChangeListener::GetTranslatedLayerPosition(UT_NodePosition const& position) const
 {
     UT_NodePosition result = position;
     for (Event const& event : m_events)
@@ -128,7 +128,10 @@ void GR_DrawingAccess::GR_ChangeListener::GetAllNewLayers(GR_VectorDrawingObj co
             layers.push_back(layer);
 }
 
-GR_DrawingAccess::GR_LayerListener::GR_LayerListener(GR_Layer& layer) : m_layer(&layer), m_node(layer.GetNode()) {}
+GR_DrawingAccess::GR_LayerListener::GR_LayerListener(GR_Layer& layer)
+    : m_layer(&layer), m_node(layer.GetNode())
+{
+}
 
 void GR_DrawingAccess::GR_LayerListener::Notify(GR_VectorDrawingObj*, UT_Node* node, Event const& event)
 {
@@ -208,7 +211,8 @@ void GR_DrawingAccess::Touch(GR_Layer* layer)
     m_touchedSet.insert(layer);
     m_touched.push_back(layer);
     if (layer->GetNode())
-        Notify(layer->GetNode(), GR_Listener::Event(GR_Listener::eModified, UT_NodePosition(layer->GetNode())));
+        Notify(layer->GetNode(),
+               GR_Listener::Event(GR_Listener::eModified, UT_NodePosition(layer->GetNode())));
 }
 
 void GR_DrawingAccess::AddBatchStroke(GR_VectorStroke* stroke)
@@ -219,7 +223,8 @@ void GR_DrawingAccess::AddBatchStroke(GR_VectorStroke* stroke)
 
 void GR_DrawingAccess::DropBatchStroke(GR_VectorStroke* stroke)
 {
-    m_batchStrokes.erase(std::remove(m_batchStrokes.begin(), m_batchStrokes.end(), stroke), m_batchStrokes.end());
+    m_batchStrokes.erase(std::remove(m_batchStrokes.begin(), m_batchStrokes.end(), stroke),
+                         m_batchStrokes.end());
     m_insertedStrokes.erase(stroke);
 }
 
@@ -254,13 +259,21 @@ void GR_DrawingAccess::EndOperations(bool apply)
             if (it != touched.end())
                 layerBatches[static_cast<size_t>(it - touched.begin())].push_back(stroke);
         }
+        // A layer the batch never touched still changes when a stroke sharing its path is split: it is told
+        // as modified (once) before that, so that undo can give it back.
+        auto const announce = [this](GR_Layer& other)
+        {
+            if (m_touchedSet.insert(&other).second && other.GetNode())
+                Notify(other.GetNode(),
+                       GR_Listener::Event(GR_Listener::eModified, UT_NodePosition(other.GetNode())));
+        };
         // A long batch (an import, a whole-level edit) can be stopped by the user: the layers not yet
         // rebuilt keep their strokes as they are and rebuild their contours on first use.
         for (size_t i = 0; i < touched.size(); ++i)
         {
             if (UT_ProgressLogger::Canceled())
                 break;
-            GR_TopologyEngine::EndBatch(*touched[i], layerBatches[i], m_fill);
+            GR_TopologyEngine::EndBatch(*touched[i], layerBatches[i], m_fill, announce);
         }
         Changed();
     }
@@ -277,7 +290,8 @@ void GR_DrawingAccess::EndOperations(bool apply)
 
 // --- strokes ---
 
-GR_VectorStroke* GR_DrawingAccess::FindSharableStroke(GR_BezierPath2d const& path, GR_Layer const* layer) const
+GR_VectorStroke* GR_DrawingAccess::FindSharableStroke(GR_BezierPath2d const& path,
+                                                      GR_Layer const* layer) const
 {
     for (GR_VectorStroke* stroke : m_insertedStrokes)
         if (stroke->GetLayer() != layer && stroke->GetBezierPath() == path)
@@ -320,7 +334,8 @@ GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer*
     Touch(layer);
     GR_StrokeData attributes;
     stroke->GetStrokeData(attributes);
-    GR_VectorStroke* copy = layer->InsertStroke(std::make_unique<GR_VectorStroke>(stroke->GetSharedPath(), attributes));
+    GR_VectorStroke* copy =
+        layer->InsertStroke(std::make_unique<GR_VectorStroke>(stroke->GetSharedPath(), attributes));
     m_insertedStrokes.insert(copy);
     AddBatchStroke(copy);
     Changed();
@@ -329,7 +344,8 @@ GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer*
 
 void GR_DrawingAccess::Move(GR_VectorStroke* stroke, GR_Layer* layer)
 {
-    if (!stroke || !IsIn(stroke->GetLayer(), m_drawing) || !IsIn(layer, m_drawing) || stroke->GetLayer() == layer)
+    if (!stroke || !IsIn(stroke->GetLayer(), m_drawing) || !IsIn(layer, m_drawing) ||
+        stroke->GetLayer() == layer)
         return;
     GR_Layer* from = stroke->GetLayer();
     Touch(from);
@@ -384,8 +400,8 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
         BeginOperations(eNormalFill);
     std::vector<GR_Layer*> met;
     for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount() && !box.IsEmpty() &&
-                                                 layer->GetBox().IsIntersecting(box))
+        if (GR_Layer* layer = node->GetLayer();
+            layer && layer->GetStrokeCount() && !box.IsEmpty() && layer->GetBox().IsIntersecting(box))
             met.push_back(layer);
     GR_Layer* temporary = CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
     for (GR_StrokeData const* record : records)
@@ -447,7 +463,8 @@ void GR_DrawingAccess::SetContourAndChildrenColor(GR_Contour* contour, UT_Shared
     for (GR_StrokeAccess const& access : boundary)
         if (access.GetStroke())
         {
-            access.GetStroke()->SetColor(static_cast<GR_StrokeData::StrokeSide>(access.GetExtremity()), colour);
+            access.GetStroke()->SetColor(static_cast<GR_StrokeData::StrokeSide>(access.GetExtremity()),
+                                         colour);
             AddBatchStroke(access.GetStroke());
         }
     contour->SetInsideColor(colour);
@@ -657,7 +674,8 @@ bool GR_DrawingAccess::MoveTextNode(UT_NodePosition const& to, UT_NodePosition c
     if (!node)
         return false;
     GR_VectorDrawingObj* drawing = m_drawing;
-    auto insert = [drawing](UT_NodePosition const& at, UT_Node& n) { return drawing->InsertTextNodeAt(at, n); };
+    auto insert = [drawing](UT_NodePosition const& at, UT_Node& n)
+    { return drawing->InsertTextNodeAt(at, n); };
     if (!MoveInTree(node, to, from, insert, result))
         return false;
     Changed();
@@ -824,8 +842,8 @@ bool GR_DrawingAccess::GetClosestPoint(GR_Point2d const& point, double maxDistan
     return found;
 }
 
-void GR_DrawingAccess::GetIntersectingVectorStroke(GR_BezierPath2d const& path, std::set<GR_VectorStroke*>& strokes,
-                                                   bool withEnds) const
+void GR_DrawingAccess::GetIntersectingVectorStroke(GR_BezierPath2d const& path,
+                                                   std::set<GR_VectorStroke*>& strokes, bool withEnds) const
 {
     strokes.clear();
     if (!m_drawing || path.IsEmpty())
@@ -852,7 +870,8 @@ void GR_DrawingAccess::GetIntersectingVectorStroke(GR_BezierPath2d const& path, 
             head.Append(stroke->Head(), true);
             GR_BezierPath2d tail;
             tail.Append(stroke->Tail(), true);
-            if (head.IsInside(closed, GR_Constants::FillType(0)) || tail.IsInside(closed, GR_Constants::FillType(0)))
+            if (head.IsInside(closed, GR_Constants::FillType(0)) ||
+                tail.IsInside(closed, GR_Constants::FillType(0)))
                 strokes.insert(stroke);
         }
     }

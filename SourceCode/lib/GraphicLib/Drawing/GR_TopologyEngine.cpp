@@ -111,8 +111,7 @@ std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> c
     if (box.IsEmpty())
         box.AddClosed(GR_Point2d(0.0, 0.0));
     // About one stroke per cell keeps queries near constant; the grid never exceeds 512 x 512 cells.
-    int const side =
-        std::clamp(static_cast<int>(std::sqrt(static_cast<double>(strokes.size()))) + 1, 1, 512);
+    int const side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(strokes.size()))) + 1, 1, 512);
     double const extent = std::max({box.GetWidth(), box.GetHeight(), 1.0});
     auto table = std::make_unique<GR_GeometricHashTable>(box, side, extent / side * 1.01);
     for (GR_VectorStroke* s : strokes)
@@ -138,8 +137,8 @@ public:
     // Face on side 0 and side 1 of each stroke.
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
-    std::vector<int> outlineOf;       // per component
-    std::vector<int> parentFace;      // per component: the inside face around it, -1 at the top
+    std::vector<int> outlineOf;  // per component
+    std::vector<int> parentFace; // per component: the inside face around it, -1 at the top
     std::unique_ptr<GR_GeometricHashTable> table;
     double rayEnd = 0.0;
 
@@ -202,11 +201,13 @@ void Topology::BuildJoints(GR_Layer& layer)
     {
         auto& list = ends[key];
         // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
-        std::stable_sort(list.begin(), list.end(), [](Entry const& a, Entry const& b) {
-            if (a.angle != b.angle)
-                return a.angle > b.angle;
-            return a.turn > b.turn;
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](Entry const& a, Entry const& b)
+                         {
+                             if (a.angle != b.angle)
+                                 return a.angle > b.angle;
+                             return a.turn > b.turn;
+                         });
         std::vector<Access> ring;
         ring.reserve(list.size());
         for (Entry const& entry : list)
@@ -258,10 +259,12 @@ void Topology::FindComponents()
     std::vector<int> parent(strokes.size());
     for (std::size_t i = 0; i < parent.size(); ++i)
         parent[i] = static_cast<int>(i);
-    std::function<int(int)> find = [&](int x) {
+    std::function<int(int)> find = [&](int x)
+    {
         while (parent[static_cast<std::size_t>(x)] != x)
         {
-            parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+            parent[static_cast<std::size_t>(x)] =
+                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
             x = parent[static_cast<std::size_t>(x)];
         }
         return x;
@@ -362,7 +365,8 @@ void Topology::Nest()
     {
         Face const& outline = faces[static_cast<std::size_t>(outlineOf[c])];
         GR_Point2d const base = Rounded(EndPoint(outline.walk.front()));
-        auto const other = [&](GR_VectorStroke* s) {
+        auto const other = [&](GR_VectorStroke* s)
+        {
             int const f = faceOf[0][static_cast<std::size_t>(strokeIndex.at(s))];
             return faces[static_cast<std::size_t>(f)].component != static_cast<int>(c);
         };
@@ -379,7 +383,8 @@ void Topology::Nest()
     }
     // A point in the outline face of another component lies in the face around that component.
     std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
-    std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int {
+    std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int
+    {
         if (state[c] == 2)
             return parentFace[c];
         if (state[c] == 1)
@@ -431,7 +436,8 @@ void Topology::Install(GR_Layer& layer)
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
             layer.AddInsideContour(outline.contour.get(), inside.contour);
-            for (auto it = nested[static_cast<std::size_t>(f)].rbegin(); it != nested[static_cast<std::size_t>(f)].rend(); ++it)
+            for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
+                 it != nested[static_cast<std::size_t>(f)].rend(); ++it)
                 todo.push_back(*it);
         }
     }
@@ -544,8 +550,11 @@ void ApplySplit(GR_VectorStroke* stroke, std::vector<GR_BezierPath2d> const& pie
             GR_StrokeData attributes;
             sharer->CopyAttributes(attributes);
             GR_VectorStroke* added = layer->InsertStroke(std::make_unique<GR_VectorStroke>(path, attributes));
+            // Pieces of this layer's strokes keep their stroke's rank (several of them may share the path).
             if (sharer == stroke)
                 origin[added] = from;
+            else if (auto const rank = origin.find(sharer); rank != origin.end())
+                origin[added] = rank->second;
         }
     }
 }
@@ -566,12 +575,14 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> const& origin,
                     std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>& formerColours)
 {
-    std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>, std::function<bool(
-        std::pair<GridKey, GridKey> const&, std::pair<GridKey, GridKey> const&)>>
-        byEnds([](auto const& a, auto const& b) {
-            return std::tie(a.first.x, a.first.y, a.second.x, a.second.y) <
-                   std::tie(b.first.x, b.first.y, b.second.x, b.second.y);
-        });
+    std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>,
+             std::function<bool(std::pair<GridKey, GridKey> const&, std::pair<GridKey, GridKey> const&)>>
+        byEnds(
+            [](auto const& a, auto const& b)
+            {
+                return std::tie(a.first.x, a.first.y, a.second.x, a.second.y) <
+                       std::tie(b.first.x, b.first.y, b.second.x, b.second.y);
+            });
     std::vector<GR_VectorStroke*> dropped;
     for (GR_VectorStroke* s : layer.GetStrokes())
     {
@@ -583,7 +594,8 @@ void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> c
             std::swap(a, b);
         byEnds[{a, b}].push_back(s);
     }
-    auto const rankOf = [&](GR_VectorStroke* s) {
+    auto const rankOf = [&](GR_VectorStroke* s)
+    {
         auto it = origin.find(s);
         return it == origin.end() ? -1 : it->second;
     };
@@ -608,7 +620,8 @@ void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> c
                 for (int side = 0; side < 2; ++side)
                 {
                     int const newerSide = same ? side : 1 - side;
-                    UT_SharedPtr<GR_Color> const& colour = older->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
+                    UT_SharedPtr<GR_Color> const& colour =
+                        older->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
                     if (rankOf(older) < 0)
                         formerColours[{newer, newerSide}] = colour;
                     else if (formerColours.count({older, side}))
@@ -641,7 +654,7 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 }
 
 void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
-                                 int fillType)
+                                 int fillType, std::function<void(GR_Layer&)> const& beforeOtherLayerChanges)
 {
     // Rank of each batch stroke in layer order; -1 marks strokes from before the batch.
     std::unordered_map<GR_VectorStroke*, int> origin;
@@ -706,16 +719,48 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
         }
     }
 
-    // 2. Cut, in layer order so that the pieces follow in a stable order.
+    // 2. Cut, in layer order so that the pieces follow in a stable order. Strokes of other layers standing on
+    // the same path data are cut too: those layers are announced first, before anything of them changes.
+    // Strokes of this layer standing on one path (copies of one stroke) are cut once, at all their cuts.
+    std::vector<std::pair<GR_VectorStroke*, std::vector<Cut>>> cutPaths;
+    std::unordered_map<GR_SharedPath const*, std::size_t> pathIndex;
     for (GR_VectorStroke* s : usable)
     {
         auto it = cuts.find(s);
         if (it == cuts.end())
             continue;
-        std::vector<GR_BezierPath2d> const pieces = Pieces(s->GetBezierPath(), it->second);
-        if (!pieces.empty())
-            ApplySplit(s, pieces, origin);
+        auto const [at, added] = pathIndex.emplace(s->GetSharedPath().get(), cutPaths.size());
+        if (added)
+            cutPaths.emplace_back(s, it->second);
+        else
+        {
+            std::vector<Cut>& all = cutPaths[at->second].second;
+            all.insert(all.end(), it->second.begin(), it->second.end());
+        }
     }
+    std::vector<std::pair<GR_VectorStroke*, std::vector<GR_BezierPath2d>>> splits;
+    for (auto& [s, pathCuts] : cutPaths)
+    {
+        std::vector<GR_BezierPath2d> pieces = Pieces(s->GetBezierPath(), pathCuts);
+        if (!pieces.empty())
+            splits.emplace_back(s, std::move(pieces));
+    }
+    if (beforeOtherLayerChanges)
+    {
+        std::vector<GR_Layer*> others;
+        for (auto const& split : splits)
+            for (GR_VectorStroke* sharer : split.first->GetSharedPath()->GetSharingStrokes())
+            {
+                GR_Layer* other = sharer->GetLayer();
+                if (other && other != &layer &&
+                    std::find(others.begin(), others.end(), other) == others.end())
+                    others.push_back(other);
+            }
+        for (GR_Layer* other : others)
+            beforeOtherLayerChanges(*other);
+    }
+    for (auto const& [s, pieces] : splits)
+        ApplySplit(s, pieces, origin);
 
     std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>> formerColours;
     DropDuplicates(layer, origin, formerColours);
@@ -735,7 +780,8 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                                                             topology.faces[f].walk.begin(),
                                                             topology.faces[f].walk.end());
     }
-    auto const rankOf = [&](GR_VectorStroke* s) {
+    auto const rankOf = [&](GR_VectorStroke* s)
+    {
         auto it = origin.find(s);
         return it == origin.end() ? -1 : it->second;
     };
@@ -788,13 +834,13 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                 {
                     // Side 1 lies to the left of the path's direction.
                     double const sign = a.extremity == GR_StrokeEnd::End ? 1.0 : -1.0;
-                    GR_Point2d const probe(path.Evaluate(path.GetNumPieces() * 0.5).x -
-                                               sign * d.y / length * kProbeOffset,
-                                           path.Evaluate(path.GetNumPieces() * 0.5).y +
-                                               sign * d.x / length * kProbeOffset);
+                    GR_Point2d const probe(
+                        path.Evaluate(path.GetNumPieces() * 0.5).x - sign * d.y / length * kProbeOffset,
+                        path.Evaluate(path.GetNumPieces() * 0.5).y + sign * d.x / length * kProbeOffset);
                     GR_VectorStroke* hit = nullptr;
                     int side = 0;
-                    if (topology.CastRay(probe, [&](GR_VectorStroke* s) { return rankOf(s) < 0; }, hit, side))
+                    if (topology.CastRay(
+                            probe, [&](GR_VectorStroke* s) { return rankOf(s) < 0; }, hit, side))
                         chosen = hit->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
                 }
             }
@@ -825,7 +871,8 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
         int const f0 = topology.FaceOnSide(s, 0);
         int const f1 = topology.FaceOnSide(s, 1);
         bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
-        if (sameRegion || SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+        if (sameRegion ||
+            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
             dropped.push_back(s);
         else if (style.GetLineType() == GR_LineStyle::BoundaryCopy)
         {

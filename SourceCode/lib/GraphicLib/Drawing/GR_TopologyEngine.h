@@ -12,6 +12,7 @@
 // of; the eraser colour (id 1) leaves the region unpainted. Invisible strokes (line types 0 and 1) with the
 // same region on both sides, or the same colour on both sides, are dropped, and line type 1 becomes 0.
 
+#include <functional>
 #include <vector>
 
 class GR_Layer;
@@ -30,7 +31,10 @@ public:
     // pieces keep side colours and line style; sharers split identically), join snapped ends, sort each joint
     // ring clockwise, build components with outline and inside contours and nest them, resolve colours and
     // clean up. batchStrokes are the strokes inserted in this batch in insertion order; fillType is 1 or 3.
-    static void EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType);
+    // beforeOtherLayerChanges is called once for each other layer whose strokes share a path that is about
+    // to be split, before it changes.
+    static void EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType,
+                         std::function<void(GR_Layer&)> const& beforeOtherLayerChanges = {});
     // Sets the layer hook; called once at start-up and by tests.
     static void Install();
 };
