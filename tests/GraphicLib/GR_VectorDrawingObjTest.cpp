@@ -237,7 +237,8 @@ TEST(GR_VectorDrawingObjTest, InsertionsThatCannotBeDoneChangeNothing)
     EXPECT_EQ(drawing.GetRootnode()->CountImmediateChildren(), 1u);
     EXPECT_EQ(group.GetParent(), nullptr);
 
-    // Erasing: a subtree, a node of another drawing (nothing), the root (the whole tree).
+    // Erasing: a node of another drawing (nothing), the last node (the tree goes with it, as it came with the
+    // first), the root (the whole tree).
     GR_VectorDrawingObj other;
     UT_Node* stranger = new UT_Node();
     ASSERT_TRUE(other.InsertNodeAt(Position({0, 0}), *stranger));
@@ -245,7 +246,8 @@ TEST(GR_VectorDrawingObjTest, InsertionsThatCannotBeDoneChangeNothing)
     EXPECT_EQ(other.GetNodeAt(Position({0, 0})), stranger);
     drawing.Erase(layer);
     EXPECT_EQ(drawing.GetLayerCount(), 0);
-    EXPECT_NE(drawing.GetRootnode(), nullptr);
+    EXPECT_EQ(drawing.GetRootnode(), nullptr);
+    ASSERT_TRUE(drawing.InsertNodeAt(Position({0, 0}), *NewLayerNode(drawing, GR_Layer::eGenericLayer)));
     drawing.Erase(drawing.GetRootnode());
     EXPECT_EQ(drawing.GetRootnode(), nullptr);
 }

@@ -835,9 +835,9 @@ TEST(GR_VectorEditPropertyTest, SplittingAPathSharedWithAnotherLayerIsToldAndUnd
     }
 }
 
-// Undo of the first batch on a drawing without layers gives back a drawing holding an empty layer tree where
-// there was none: one flag byte and a root node more than before.
-TEST(GR_VectorEditPropertyTest, DISABLED_UndoOfTheFirstLayerGivesBackADrawingWithoutATree)
+// Undo of the first batch on a drawing without layers gives back a drawing without a layer tree, not one
+// holding an empty tree (one flag byte and a root node more than before).
+TEST(GR_VectorEditPropertyTest, UndoOfTheFirstLayerGivesBackADrawingWithoutATree)
 {
     GR_VectorDrawingObj drawing;
     GR_DrawingAccess access(nullptr);
