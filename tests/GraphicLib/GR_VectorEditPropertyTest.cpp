@@ -507,9 +507,10 @@ TEST(GR_VectorEditPropertyTest, RegionsOfPolylinesDrawnInSeveralBatchesMatchAnAr
     for (int span : {24, 5})
         for (unsigned seed = 1; seed <= 40; ++seed)
         {
-            // These two redraw, in a later batch, a line a crossing already split: the disabled case
-            // ALineDrawnAgainOverACrossingMergesWithItsPieces.
-            if (span == 5 && (seed == 28 || seed == 36))
+            // This one draws a line again, the other way round, over a line that crossings of an earlier batch
+            // split: the pieces end on grid points just off the line, so the new line runs along them and
+            // crosses them at grazing angles, and the regions come out with slivers between the two.
+            if (span == 5 && seed == 28)
                 continue;
             SCOPED_TRACE("span " + std::to_string(span) + " seed " + std::to_string(seed));
             Random random(seed * 7919u + static_cast<unsigned>(span));
@@ -758,7 +759,7 @@ int InsideContours(GR_Layer const& layer)
 // Drawing a line again over one that a crossing already split: the new crossing lands one grid step beside the
 // joint instead of on it, so the new line is not merged with the old pieces and two sliver regions and a tiny
 // stroke appear.
-TEST(GR_VectorEditPropertyTest, DISABLED_ALineDrawnAgainOverACrossingMergesWithItsPieces)
+TEST(GR_VectorEditPropertyTest, ALineDrawnAgainOverACrossingMergesWithItsPieces)
 {
     ScopedEngine engine;
     GR_VectorDrawingObj drawing;

@@ -26,6 +26,8 @@ constexpr double kRoundStep = 1.0 / 1024.0;
 // Probes sit a quarter step off a grid point, so that a horizontal ray from them never runs through a joint.
 constexpr double kProbeOffset = 1.0 / 4096.0;
 constexpr int kEraserColorId = GR_TopologyEngine::kEraserColorId;
+// A crossing within one grid step of a path end's grid point is at that end.
+constexpr double kEndSnapDistance = kRoundStep;
 // A crossing this close to a path end (in path parameter) is that end.
 constexpr double kEndParameter = 1e-9;
 
@@ -480,6 +482,26 @@ GR_Point2d EndNear(double t, GR_BezierPath2d const& path)
     return Rounded(t <= kEndParameter ? path.GetFromPoint() : path.GetToPoint());
 }
 
+// A crossing found again beside a joint that an earlier batch rounded (a line drawn over a split one, whose
+// pieces end on the grid point rather than on the true line) is that joint: otherwise it would be rounded to
+// the next grid point and leave a sliver region and a stroke one step long.
+GR_Point2d SnappedToEnd(GR_Point2d const& p, GR_BezierPath2d const& a, GR_BezierPath2d const& b)
+{
+    GR_Point2d best = p;
+    double bestDistance = kEndSnapDistance;
+    for (GR_Point2d const& end : {a.GetFromPoint(), a.GetToPoint(), b.GetFromPoint(), b.GetToPoint()})
+    {
+        GR_Point2d const rounded = Rounded(end);
+        double const distance = std::hypot(rounded.x - p.x, rounded.y - p.y);
+        if (distance <= bestDistance)
+        {
+            best = rounded;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 // Whether the part of the path between two parameters fits within one grid step.
 bool IsTiny(GR_BezierPath2d const& path, double from, double to)
 {
@@ -712,6 +734,8 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                         p = EndNear(c.first.ratio, pathA);
                     else if (AtEnd(c.second.ratio, pathB))
                         p = EndNear(c.second.ratio, pathB);
+                    else
+                        p = SnappedToEnd(p, pathA, pathB);
                     cuts[a].push_back(Cut{c.first.ratio, p});
                     cuts[b].push_back(Cut{c.second.ratio, p});
                 }
