@@ -698,6 +698,17 @@ TEST_F(DrawingAccessTest, ErasingWithRecordsCutsOnlyTheLayersTheyMeetAndDropsIts
     EXPECT_FALSE(access.IsInOperations());
     EXPECT_EQ(drawing.GetLayerCount(), 2);
     EXPECT_EQ(log.events, (std::vector<std::string>{"0[0,2]", "2[0,2]", "2[0,0]", "1[0,2]"}));
+
+    // Inside a batch of the caller's, the work layer goes when that batch ends, even holding a drawn line.
+    log.events.clear();
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    std::vector<GR_StrokeData*> inside{new GR_StrokeData(Line({20, -5}, {20, 15}))};
+    access.Erase(inside);
+    EXPECT_TRUE(access.IsInOperations());
+    EXPECT_EQ(drawing.GetLayerCount(), 3);
+    access.EndOperations(true);
+    EXPECT_EQ(drawing.GetLayerCount(), 2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"0[0,2]", "2[0,2]", "2[0,0]", "1[0,2]"}));
 }
 
 TEST_F(DrawingAccessTest, ContourAndChildrenColourGoesOnTheSidesFacingTheRegion)

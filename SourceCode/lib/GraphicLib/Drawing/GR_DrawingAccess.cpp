@@ -277,9 +277,15 @@ void GR_DrawingAccess::EndOperations(bool apply)
         }
         Changed();
     }
-    // Layers the batch left without strokes go, through the listeners like any erasure.
+    // Layers the batch left without strokes go, through the listeners like any erasure, and so do the
+    // layers that only held erasing strokes.
     for (GR_Layer* layer : touched)
         if (layer->GetStrokeCount() == 0 && layer->GetNode())
+            EraseNode(layer->GetNode());
+    std::vector<GR_Layer*> const temporaries = std::move(m_temporaryLayers);
+    m_temporaryLayers.clear();
+    for (GR_Layer* layer : temporaries)
+        if (layer->GetNode())
             EraseNode(layer->GetNode());
     m_inBatch = false;
     m_touched.clear();
@@ -418,12 +424,18 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
     if (own)
     {
         EndOperations(true);
-        if (temporary->GetNode())
+        if (temporary && temporary->GetNode())
         {
             BeginOperations(eNormalFill);
             EraseNode(temporary->GetNode());
             EndOperations(true);
         }
+    }
+    else if (temporary)
+    {
+        // Inside the caller's batch the erasing strokes act when that batch ends; the layer holding them
+        // goes right after, whatever they are (visible lines would otherwise keep it).
+        m_temporaryLayers.push_back(temporary);
     }
 }
 
@@ -570,6 +582,8 @@ void GR_DrawingAccess::ForgetLayersUnder(UT_Node const* node)
             GR_Layer* layer = layerNode->GetLayer();
             m_touched.erase(std::remove(m_touched.begin(), m_touched.end(), layer), m_touched.end());
             m_touchedSet.erase(layer);
+            m_temporaryLayers.erase(std::remove(m_temporaryLayers.begin(), m_temporaryLayers.end(), layer),
+                                    m_temporaryLayers.end());
             for (GR_VectorStroke* stroke : layer->GetStrokes())
                 DropBatchStroke(stroke);
         }

@@ -185,4 +185,5 @@ private:
     std::set<GR_Layer*> m_touchedSet;
     std::vector<GR_VectorStroke*> m_batchStrokes; // inserted or changed in this batch
     std::set<GR_VectorStroke*> m_insertedStrokes; // inserted in this batch (an erase drops them)
+    std::vector<GR_Layer*> m_temporaryLayers;     // erasing layers to drop when the batch ends
 };
