@@ -10,6 +10,7 @@
 #include "GR_TopologyEngine.h"
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
+#include "VectorEditTestSupport.h"
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
 #include "UT_ProgressLogger.h"
@@ -246,67 +247,6 @@ TEST_F(DrawingAccessTest, ListenersAreToldInRegistrationOrderAndCanBeRemoved)
 namespace
 {
 
-// What undo of vector edits keeps: the form of every layer before its first change and of every
-// node before it goes, and the positions of insertions and moves.
-class Recorder : public Listener
-{
-public:
-    void Notify(GR_VectorDrawingObj* drawing, UT_Node* node, Event const& event) override
-    {
-        Step step{event, {}};
-        if (event.kind == eErased || event.kind == eModified)
-            step.snapshot = Written([&](CPersistentStore& s) { drawing->StoreNode(s, node); });
-        m_steps.push_back(step);
-    }
-
-    void Undo(GR_VectorDrawingObj& drawing) const
-    {
-        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
-        {
-            Event const& e = it->event;
-            switch (e.kind)
-            {
-            case eInserted:
-                drawing.Erase(drawing.GetNodeAt(e.pos1));
-                break;
-            case eErased:
-                ASSERT_TRUE(drawing.InsertNodeAt(e.pos1, *Load(drawing, it->snapshot)));
-                break;
-            case eModified:
-                drawing.Erase(drawing.GetNodeAt(e.pos1));
-                ASSERT_TRUE(drawing.InsertNodeAt(e.pos1, *Load(drawing, it->snapshot)));
-                break;
-            case eMoved: {
-                UT_Node* node = drawing.GetNodeAt(e.pos2);
-                ASSERT_NE(node, nullptr);
-                node->DetachFromGraph();
-                ASSERT_TRUE(drawing.InsertNodeAt(e.pos1, *node));
-                break;
-            }
-            }
-        }
-    }
-
-    std::size_t Size() const { return m_steps.size(); }
-
-private:
-    static UT_Node* Load(GR_VectorDrawingObj& drawing, std::vector<unsigned char> const& bytes)
-    {
-        DB_MemFile memory;
-        Fill(memory, bytes);
-        CPersistentStore store(&memory, true);
-        std::vector<GR_VectorStroke*> leftovers;
-        return drawing.LoadNode(store, leftovers);
-    }
-
-    struct Step
-    {
-        Event event;
-        std::vector<unsigned char> snapshot;
-    };
-    std::vector<Step> m_steps;
-};
-
 std::vector<unsigned char> BytesOfDrawing(GR_VectorDrawingObj const& drawing)
 {
     return Written([&](CPersistentStore& s) { drawing.Store(s); });
@@ -325,7 +265,7 @@ TEST_F(DrawingAccessTest, ReplayingABatchBackwardsRestoresTheDrawingByteForByte)
     middle->GetStrokes().back()->SetColor(GR_StrokeData::SecondSide, GR_Color::CreateWith(CM_ColorId_t(22)));
     std::vector<unsigned char> const before = BytesOfDrawing(drawing);
 
-    Recorder recorder;
+    EditRecorder recorder;
     access.AddListener(&recorder);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     access.Insert(Line({-50, 50}, {150, 50}), bottom);
@@ -343,7 +283,7 @@ TEST_F(DrawingAccessTest, ReplayingABatchBackwardsRestoresTheDrawingByteForByte)
     ASSERT_GE(recorder.Size(), 8u);
     ASSERT_NE(BytesOfDrawing(drawing), before);
 
-    recorder.Undo(drawing);
+    ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
 }
 
@@ -361,7 +301,7 @@ TEST_F(DrawingAccessTest, ReplayUndoesWhatTheEndOfABatchDidToo)
     AddLayer(drawing, GR_Layer::ePencilLayer, 1, 300);
     std::vector<unsigned char> const before = BytesOfDrawing(drawing);
 
-    Recorder recorder;
+    EditRecorder recorder;
     access.AddListener(&recorder);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     access.Insert(Stroke(Polyline({{50, -20}, {50, 120}})), layer);
@@ -370,7 +310,7 @@ TEST_F(DrawingAccessTest, ReplayUndoesWhatTheEndOfABatchDidToo)
     EXPECT_GT(layer->GetStrokeCount(), 5u); // the cut and the sides it crosses were split
     ASSERT_NE(BytesOfDrawing(drawing), before);
 
-    recorder.Undo(drawing);
+    ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
     GR_Layer::SetTopologyBuilder(previous);
 }
@@ -385,7 +325,7 @@ TEST_F(DrawingAccessTest, ReplayUndoesTheSplitOfAStrokeSharingItsPathWithAnother
     GR_Layer* copies = AddLayer(drawing, GR_Layer::eBrushLayer, 1, 300);
     std::vector<unsigned char> const before = BytesOfDrawing(drawing);
 
-    Recorder recorder;
+    EditRecorder recorder;
     EventLog log;
     access.AddListener(&recorder);
     access.AddListener(&log);
@@ -396,7 +336,7 @@ TEST_F(DrawingAccessTest, ReplayUndoesTheSplitOfAStrokeSharingItsPathWithAnother
     EXPECT_EQ(original->GetStrokeCount(), 2u); // split with its copy
     EXPECT_NE(std::find(log.events.begin(), log.events.end(), "2[0,0]"), log.events.end());
 
-    recorder.Undo(drawing);
+    ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
     GR_Layer::SetTopologyBuilder(previous);
 }

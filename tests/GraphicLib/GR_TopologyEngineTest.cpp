@@ -6,6 +6,7 @@
 #include "GR_Layer.h"
 #include "GR_SharedPath.h"
 #include "GR_VectorStroke.h"
+#include "VectorEditTestSupport.h"
 
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Arrangement_2.h>
@@ -414,30 +415,11 @@ TEST(GR_TopologyEngineTest, FacesAndNestingMatchAnArrangementOracle)
             CGAL::insert(arrangement, Traits::Segment_2(Kernel::Point_2(a.x, a.y), Kernel::Point_2(b.x, b.y)));
         }
         RunBatch(layer, specs, 1);
-        int boundedFaces = 0;
-        int holes = 0;
-        int nestedHoles = 0;
-        for (auto f = arrangement.faces_begin(); f != arrangement.faces_end(); ++f)
-        {
-            int const h = static_cast<int>(std::distance(f->holes_begin(), f->holes_end()));
-            holes += h;
-            if (!f->is_unbounded())
-            {
-                ++boundedFaces;
-                nestedHoles += h;
-            }
-        }
-        int components = 0;
-        int nested = 0;
-        for (auto it = layer.GetComponentBegin(); it != layer.GetComponentEnd(); it.Increment())
-        {
-            ++components;
-            if (it->GetParent())
-                ++nested;
-        }
-        EXPECT_EQ(InsideContourCount(layer), boundedFaces);
-        EXPECT_EQ(components, holes);
-        EXPECT_EQ(nested, nestedHoles);
+        RegionCounts const ours = CountRegions(layer);
+        RegionCounts const oracle = CountArrangementRegions(segments);
+        EXPECT_EQ(ours.insides, oracle.insides);
+        EXPECT_EQ(ours.components, oracle.components);
+        EXPECT_EQ(ours.nested, oracle.nested);
         EXPECT_EQ(layer.GetJoints().size(), arrangement.number_of_vertices());
     }
 }

@@ -14,6 +14,7 @@
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "VectorEditTestSupport.h"
 
 #include <CGAL/Arr_naive_point_location.h>
 #include <CGAL/Arr_segment_traits_2.h>
@@ -83,83 +84,6 @@ void LoadDrawing(GR_VectorDrawingObj& drawing, std::vector<unsigned char> const&
     drawing.Load(store);
 }
 
-UT_Node* LoadNode(GR_VectorDrawingObj& drawing, std::vector<unsigned char> const& bytes)
-{
-    DB_MemFile memory;
-    Fill(memory, bytes);
-    CPersistentStore store(&memory, true);
-    std::vector<GR_VectorStroke*> leftovers;
-    return drawing.LoadNode(store, leftovers);
-}
-
-// What undo of vector edits keeps: each layer before its first change, each node before it goes, and the
-// positions of insertions and moves; replayed backwards straight on the drawing.
-class Recorder : public Listener
-{
-public:
-    void Notify(GR_VectorDrawingObj* drawing, UT_Node* node, Event const& event) override
-    {
-        Step step{event, {}};
-        if (event.kind == eErased || event.kind == eModified)
-            step.snapshot = Written([&](CPersistentStore& s) { drawing->StoreNode(s, node); });
-        m_steps.push_back(step);
-    }
-
-    // False when a recorded position names no node.
-    bool Undo(GR_VectorDrawingObj& drawing) const
-    {
-        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
-        {
-            Event const& e = it->event;
-            switch (e.kind)
-            {
-            case eInserted:
-                if (!drawing.GetNodeAt(e.pos1))
-                    return false;
-                drawing.Erase(drawing.GetNodeAt(e.pos1));
-                break;
-            case eErased:
-                if (!drawing.InsertNodeAt(e.pos1, *LoadNode(drawing, it->snapshot)))
-                    return false;
-                break;
-            case eModified:
-                if (!drawing.GetNodeAt(e.pos1))
-                    return false;
-                drawing.Erase(drawing.GetNodeAt(e.pos1));
-                if (!drawing.InsertNodeAt(e.pos1, *LoadNode(drawing, it->snapshot)))
-                    return false;
-                break;
-            case eMoved: {
-                UT_Node* node = drawing.GetNodeAt(e.pos2);
-                if (!node)
-                    return false;
-                node->DetachFromGraph();
-                if (!drawing.InsertNodeAt(e.pos1, *node))
-                    return false;
-                break;
-            }
-            }
-        }
-        return true;
-    }
-
-    std::vector<Event> Events() const
-    {
-        std::vector<Event> events;
-        for (Step const& s : m_steps)
-            events.push_back(s.event);
-        return events;
-    }
-
-private:
-    struct Step
-    {
-        Event event;
-        std::vector<unsigned char> snapshot;
-    };
-    std::vector<Step> m_steps;
-};
-
 // Undo snapshots one node at a time, so objects shared between two top-level nodes come back as two. Before
 // each batch the drawing is rebuilt from such snapshots, so that what undo cannot promise is not asked of it.
 void RebuildFromNodeSnapshots(GR_VectorDrawingObj& drawing)
@@ -173,7 +97,7 @@ void RebuildFromNodeSnapshots(GR_VectorDrawingObj& drawing)
     while (UT_Node* child = root->GetFirstChild())
         drawing.Erase(child);
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        ASSERT_TRUE(drawing.InsertNodeAt(P({0, static_cast<unsigned int>(i)}), *LoadNode(drawing, nodes[i])));
+        ASSERT_TRUE(drawing.InsertNodeAt(P({0, static_cast<unsigned int>(i)}), *LoadStoredNode(drawing, nodes[i])));
 }
 
 std::vector<GR_Layer*> Layers(GR_VectorDrawingObj const& drawing)
@@ -367,7 +291,7 @@ TEST(GR_VectorEditPropertyTest, RandomBatchesUndoByteForByteAndPositionsFollowTh
             for (GR_Layer* layer : Layers(drawing))
                 olds.push_back({layer, UT_NodePosition(layer->GetNode()),
                                 std::make_unique<GR_DrawingAccess::GR_LayerListener>(*layer)});
-            Recorder recorder;
+            EditRecorder recorder;
             access.AddListener(&recorder);
             for (Old const& old : olds)
                 access.AddListener(old.follower.get());
@@ -434,7 +358,7 @@ TEST(GR_VectorEditPropertyTest, BatchesThatChangeNothingLeaveTheBytesAlone)
         }
         std::vector<unsigned char> const before = BytesOfDrawing(drawing);
 
-        Recorder recorder;
+        EditRecorder recorder;
         access.AddListener(&recorder);
         access.BeginOperations(GR_DrawingAccess::eNormalFill);
         access.EndOperations(true);
@@ -544,38 +468,15 @@ TEST(GR_VectorEditPropertyTest, RegionsOfPolylinesDrawnInSeveralBatchesMatchAnAr
             }
             ASSERT_EQ(drawing.GetLayerAt(0), layer);
 
-            int boundedFaces = 0;
-            int holes = 0;
-            int nestedHoles = 0;
-            for (auto f = arrangement.faces_begin(); f != arrangement.faces_end(); ++f)
-            {
-                int const h = static_cast<int>(std::distance(f->holes_begin(), f->holes_end()));
-                holes += h;
-                if (!f->is_unbounded())
-                {
-                    ++boundedFaces;
-                    nestedHoles += h;
-                }
-            }
-            int insides = 0;
-            for (GR_Contour* c = layer->GetContourBegin(); c; c = layer->GetNextContour(c, false))
-                if (!c->IsOutlineContour())
-                    ++insides;
-            int components = 0;
-            int nested = 0;
-            for (auto it = layer->GetComponentBegin(); it != layer->GetComponentEnd(); it.Increment())
-            {
-                ++components;
-                if (it->GetParent())
-                    ++nested;
-            }
+            RegionCounts const ours = CountRegions(*layer);
+            RegionCounts const oracle = CountArrangementRegions(segments);
             std::ostringstream drawn;
             for (auto const& [a, b] : segments)
                 drawn << "(" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ") ";
             SCOPED_TRACE(drawn.str());
-            EXPECT_EQ(insides, boundedFaces);
-            EXPECT_EQ(components, holes);
-            EXPECT_EQ(nested, nestedHoles);
+            EXPECT_EQ(ours.insides, oracle.insides);
+            EXPECT_EQ(ours.components, oracle.components);
+            EXPECT_EQ(ours.nested, oracle.nested);
 
             PointLocation locate(arrangement);
             std::map<Arrangement::Face_const_handle, GR_Contour*> contourOfFace;
@@ -690,7 +591,7 @@ TEST(GR_VectorEditPropertyTest, DegenerateStrokesGoThroughABatch)
         for (std::vector<GR_StrokeData> const& batch : c.batches)
         {
             std::vector<unsigned char> const before = BytesOfDrawing(drawing);
-            Recorder recorder;
+            EditRecorder recorder;
             access.AddListener(&recorder);
             access.BeginOperations(GR_DrawingAccess::eNormalFill);
             for (GR_StrokeData const& data : batch)
@@ -815,7 +716,7 @@ TEST(GR_VectorEditPropertyTest, SplittingAPathSharedWithAnotherLayerIsToldAndUnd
               drawing.GetLayerAt(1)->GetStrokes().front()->GetSharedPath().get());
 
     Log log;
-    Recorder recorder;
+    EditRecorder recorder;
     access.AddListener(&log);
     access.AddListener(&recorder);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
@@ -844,7 +745,7 @@ TEST(GR_VectorEditPropertyTest, UndoOfTheFirstLayerGivesBackADrawingWithoutATree
     GR_DrawingAccess access(nullptr);
     access.SetCurrentDrawing(&drawing);
     std::vector<unsigned char> const before = BytesOfDrawing(drawing);
-    Recorder recorder;
+    EditRecorder recorder;
     access.AddListener(&recorder);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     access.Insert(Stroke(Polyline({{0, 0}, {10, 0}}), Drawn()), access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr));
