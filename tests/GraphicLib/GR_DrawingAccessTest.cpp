@@ -31,29 +31,11 @@ namespace
 using Listener = GR_DrawingAccess::GR_Listener;
 using Event = Listener::Event;
 
-UT_NodePosition P(std::initializer_list<unsigned int> indices)
-{
-    UT_NodePosition position;
-    for (unsigned int i : indices)
-        position.Append(i);
-    return position;
-}
-
-std::string Text(UT_NodePosition const& position)
-{
-    std::ostringstream out;
-    out << '[';
-    for (std::size_t i = 0; i < position.size(); ++i)
-        out << (i ? "," : "") << position[i];
-    out << ']';
-    return out.str();
-}
-
 std::string Text(Event const& event)
 {
-    std::string text = std::to_string(event.kind) + Text(event.pos1);
+    std::string text = std::to_string(event.kind) + drawing_test::Text(event.pos1);
     if (!event.pos2.empty())
-        text += "->" + Text(event.pos2);
+        text += "->" + drawing_test::Text(event.pos2);
     return text;
 }
 
@@ -246,11 +228,6 @@ TEST_F(DrawingAccessTest, ListenersAreToldInRegistrationOrderAndCanBeRemoved)
 
 namespace
 {
-
-std::vector<unsigned char> BytesOfDrawing(GR_VectorDrawingObj const& drawing)
-{
-    return Written([&](CPersistentStore& s) { drawing.Store(s); });
-}
 
 } // namespace
 

@@ -26,19 +26,6 @@ using namespace drawing_test;
 namespace
 {
 
-// Installs the engine as the layers' builder for a test and puts back what was there.
-class ScopedEngine
-{
-public:
-    ScopedEngine() : m_previous(GR_Layer::GetTopologyBuilder()) { GR_TopologyEngine::Install(); }
-    ~ScopedEngine() { GR_Layer::SetTopologyBuilder(m_previous); }
-    ScopedEngine(ScopedEngine const&) = delete;
-    ScopedEngine& operator=(ScopedEngine const&) = delete;
-
-private:
-    GR_Layer::TopologyBuilder m_previous;
-};
-
 constexpr int kNone = -1;
 
 UT_SharedPtr<GR_Color> Colour(int id)

@@ -41,41 +41,6 @@ namespace
 using Listener = GR_DrawingAccess::GR_Listener;
 using Event = Listener::Event;
 
-class ScopedEngine
-{
-public:
-    ScopedEngine() : m_previous(GR_Layer::GetTopologyBuilder()) { GR_TopologyEngine::Install(); }
-    ~ScopedEngine() { GR_Layer::SetTopologyBuilder(m_previous); }
-    ScopedEngine(ScopedEngine const&) = delete;
-    ScopedEngine& operator=(ScopedEngine const&) = delete;
-
-private:
-    GR_Layer::TopologyBuilder m_previous;
-};
-
-UT_NodePosition P(std::initializer_list<unsigned int> indices)
-{
-    UT_NodePosition position;
-    for (unsigned int i : indices)
-        position.Append(i);
-    return position;
-}
-
-std::string Text(UT_NodePosition const& position)
-{
-    std::ostringstream out;
-    out << '[';
-    for (std::size_t i = 0; i < position.size(); ++i)
-        out << (i ? "," : "") << position[i];
-    out << ']';
-    return out.str();
-}
-
-std::vector<unsigned char> BytesOfDrawing(GR_VectorDrawingObj const& drawing)
-{
-    return Written([&](CPersistentStore& s) { drawing.Store(s); });
-}
-
 void LoadDrawing(GR_VectorDrawingObj& drawing, std::vector<unsigned char> const& bytes)
 {
     DB_MemFile memory;
@@ -657,9 +622,9 @@ int InsideContours(GR_Layer const& layer)
 }
 } // namespace
 
-// Drawing a line again over one that a crossing already split: the new crossing lands one grid step beside the
-// joint instead of on it, so the new line is not merged with the old pieces and two sliver regions and a tiny
-// stroke appear.
+// Drawing a line again over one that a crossing already split: the old pieces end on the rounded joint, just off
+// the true line, so the new crossing is found a grid step beside the joint. It must be taken as the joint, so
+// that the new line merges with the old pieces instead of leaving two sliver regions and a tiny stroke.
 TEST(GR_VectorEditPropertyTest, ALineDrawnAgainOverACrossingMergesWithItsPieces)
 {
     ScopedEngine engine;

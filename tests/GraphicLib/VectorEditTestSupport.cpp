@@ -5,6 +5,7 @@
 #include "DrawingTestSupport.h"
 #include "GR_Contour.h"
 #include "GR_Layer.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_Node.h"
@@ -14,9 +15,43 @@
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 
 #include <iterator>
+#include <sstream>
 
 namespace drawing_test
 {
+
+ScopedEngine::ScopedEngine() : m_previous(GR_Layer::GetTopologyBuilder())
+{
+    GR_TopologyEngine::Install();
+}
+
+ScopedEngine::~ScopedEngine()
+{
+    GR_Layer::SetTopologyBuilder(m_previous);
+}
+
+UT_NodePosition P(std::initializer_list<unsigned int> indices)
+{
+    UT_NodePosition position;
+    for (unsigned int i : indices)
+        position.Append(i);
+    return position;
+}
+
+std::string Text(UT_NodePosition const& position)
+{
+    std::ostringstream out;
+    out << '[';
+    for (std::size_t i = 0; i < position.size(); ++i)
+        out << (i ? "," : "") << position[i];
+    out << ']';
+    return out.str();
+}
+
+std::vector<unsigned char> BytesOfDrawing(GR_VectorDrawingObj const& drawing)
+{
+    return Written([&](CPersistentStore& s) { drawing.Store(s); });
+}
 
 UT_Node* LoadStoredNode(GR_VectorDrawingObj& drawing, std::vector<unsigned char> const& bytes)
 {

@@ -3,17 +3,39 @@
 // backwards, and region counts of a layer beside those of the arrangement library on the same segments.
 
 #include "GR_DrawingAccess.h"
+#include "GR_Layer.h"
 #include "GR_Point2d.h"
+#include "UT_NodePosition.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
-class GR_Layer;
 class GR_VectorDrawingObj;
 
 namespace drawing_test
 {
+
+// Installs the topology engine as the layers' builder for a test and puts back what was there.
+class ScopedEngine
+{
+public:
+    ScopedEngine();
+    ~ScopedEngine();
+    ScopedEngine(ScopedEngine const&) = delete;
+    ScopedEngine& operator=(ScopedEngine const&) = delete;
+
+private:
+    GR_Layer::TopologyBuilder m_previous;
+};
+
+UT_NodePosition P(std::initializer_list<unsigned int> indices);
+// "[0,2]"
+std::string Text(UT_NodePosition const& position);
+// The drawing's stored form.
+std::vector<unsigned char> BytesOfDrawing(GR_VectorDrawingObj const& drawing);
 
 // What undo of vector edits keeps: the stored form of every layer before its first change and of every node
 // before it goes, and the positions of insertions and moves; replayed backwards straight on the drawing.
