@@ -59,8 +59,9 @@ void RebuildFromNodeSnapshots(GR_VectorDrawingObj& drawing)
     std::vector<std::vector<unsigned char>> nodes;
     for (UT_Node const* child = root->GetFirstChild(); child; child = child->GetNext())
         nodes.push_back(Written([&](CPersistentStore& s) { drawing.StoreNode(s, child); }));
-    while (UT_Node* child = root->GetFirstChild())
-        drawing.Erase(child);
+    // The tree goes with its last node: the root is asked for again each time.
+    while (drawing.GetRootnode() && drawing.GetRootnode()->GetFirstChild())
+        drawing.Erase(drawing.GetRootnode()->GetFirstChild());
     for (std::size_t i = 0; i < nodes.size(); ++i)
         ASSERT_TRUE(drawing.InsertNodeAt(P({0, static_cast<unsigned int>(i)}), *LoadStoredNode(drawing, nodes[i])));
 }
