@@ -189,10 +189,16 @@ void UT_Cache::StoreInCache(UT_CacheablePtrInterface* obj)
         return;
     }
 
+    WriteOwnFile(obj, true);
+}
+
+void UT_Cache::WriteOwnFile(UT_CacheablePtrInterface* obj, bool freeing)
+{
     auto const found = m_objects.find(Key(obj));
     if (found != m_objects.end() && IsCurrent(obj, found->second))
     {
-        obj->FreeUpRAM();
+        if (freeing)
+            obj->FreeUpRAM();
         return;
     }
     UT_CachedObjInfo info = found != m_objects.end() ? found->second : UT_CachedObjInfo();
@@ -202,7 +208,7 @@ void UT_Cache::StoreInCache(UT_CacheablePtrInterface* obj)
         return;
     // Read before writing: a change made during the write is a later one.
     std::uint64_t const change = obj->ChangeCount();
-    unsigned int const number = obj->StoreToCache(path);
+    unsigned int const number = freeing ? obj->StoreToCache(path) : obj->WriteFileWithoutFreeing(path);
     info.number = number;
     info.currentPath = path;
     info.time = Now();
@@ -220,21 +226,7 @@ void UT_Cache::WriteFileInCacheWithoutFreeing(UT_CacheablePtrInterface* obj, boo
         WriteUsingSingleFileInCacheWithoutFreeing(obj);
         return;
     }
-    auto const found = m_objects.find(Key(obj));
-    if (found != m_objects.end() && IsCurrent(obj, found->second))
-        return;
-    UT_CachedObjInfo info = found != m_objects.end() ? found->second : UT_CachedObjInfo();
-    UT_String path = WritePathFor(obj, info);
-    if (path.empty())
-        return;
-    std::uint64_t const change = obj->ChangeCount();
-    unsigned int const number = obj->WriteFileWithoutFreeing(path);
-    info.number = number;
-    info.currentPath = path;
-    info.time = Now();
-    info.written = FileExists(path);
-    info.writtenChange = change;
-    m_objects[Key(obj)] = info;
+    WriteOwnFile(obj, false);
 }
 
 void UT_Cache::WriteUsingSingleFileInCacheWithoutFreeing(UT_CacheablePtrInterface* obj)

@@ -122,6 +122,9 @@ private:
     // Where a write of a changed object goes: its private file, never a file
     // inside the project.
     UT_String WritePathFor(UT_CacheablePtrInterface const* obj, UT_CachedObjInfo& info);
+    // Writes the object to its private file unless that file already holds
+    // its current data; `freeing` also lets the object give up its memory.
+    void WriteOwnFile(UT_CacheablePtrInterface* obj, bool freeing);
     bool IsCurrent(UT_CacheablePtrInterface const* obj, UT_CachedObjInfo const& info) const;
     bool IsSingleFileCurrent(UT_CacheablePtrInterface const* obj) const;
 
