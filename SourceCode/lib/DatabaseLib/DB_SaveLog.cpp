@@ -30,13 +30,6 @@ std::set<int>& FailingAttempts()
 }
 int s_attempt = 0;
 
-bool Exists(PL_FileSpec const& path)
-{
-    std::string const system = path.GetUTF8Path();
-    struct stat info;
-    return !system.empty() && ::lstat(system.c_str(), &info) == 0;
-}
-
 int LastError()
 {
     return errno != 0 ? errno : EIO;
@@ -187,7 +180,7 @@ StepResult PerformStep(Entry const& entry, PL_FileSpec& target)
         target = second;
         if (injected)
             error = EIO;
-        else if (Exists(second))
+        else if (second.EntryExists())
             // The file is there already (an earlier save put it there): nothing is copied, and undoing must
             // not take away a file this save did not make.
             return StepResult::eUnchanged;
@@ -328,7 +321,7 @@ bool DB_SaveLog::IsInsideRootFolder(PL_FileSpec const& path) const
 
 bool DB_SaveLog::IsTakenTemporaryName(PL_FileSpec const& path) const
 {
-    if (Exists(path))
+    if (path.EntryExists())
         return true;
     // A temporary name handed out earlier may not have been written yet.
     for (Entry const& entry : m_entries.GetList())
@@ -355,7 +348,7 @@ PL_FileSpec DB_SaveLog::AddNewFileEntry(PL_FileSpec const& final)
         Refuse();
         return PL_FileSpec();
     }
-    if (Exists(final))
+    if (final.EntryExists())
         AddDeleteFileEntry(final);
     m_entries.Append(Entry(Entry::eNewFile, temporary, final, nullptr));
     return temporary;
@@ -369,7 +362,7 @@ int DB_SaveLog::AddRenameFileEntry(PL_FileSpec const& from, PL_FileSpec const& t
         return -1;
     }
     int result = 0;
-    if (Exists(to))
+    if (to.EntryExists())
         AddDeleteFileEntry(to);
     else
         result = ENOENT;
@@ -466,5 +459,5 @@ void DB_SaveLog::FailStepsForTesting(std::set<int> const& steps)
 
 PL_FileSpec DB_SaveLog::UniqueName(PL_FileSpec const& path, UT_String const& extension)
 {
-    return UniqueNameWhere(path, extension, &Exists);
+    return UniqueNameWhere(path, extension, &PL_FileSpec::EntryExists);
 }

@@ -607,8 +607,7 @@ UT_String PL_FileSpec::GetDisplayFilePath(bool /*displayNames*/) const
     // item in a present folder, the path is shown when its folder exists.
     if (m_path.empty())
         return UT_String();
-    struct stat info;
-    if (::lstat(GetUTF8Path().c_str(), &info) == 0)
+    if (EntryExists())
         return m_path;
     PL_FileSpec folder(*this);
     if (folder.Up() == 0 && folder.IsFolder())
@@ -617,6 +616,13 @@ UT_String PL_FileSpec::GetDisplayFilePath(bool /*displayNames*/) const
 }
 
 // ---------------------------------------------------------------- queries
+
+bool PL_FileSpec::EntryExists() const
+{
+    std::string const path = GetUTF8Path();
+    struct stat info;
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
 
 bool PL_FileSpec::IsFile() const
 {

@@ -121,6 +121,8 @@ public:
     UT_String GetDisplayFilePath(bool displayNames) const;
 
     // Queries on the file system.
+    // Whether anything, even a dangling link, sits at the path.
+    bool EntryExists() const;
     bool IsFile() const;
     bool IsFolder() const;
     bool IsBundle() const;

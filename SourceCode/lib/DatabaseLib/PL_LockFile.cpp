@@ -2,20 +2,6 @@
 
 #include <string>
 
-#include <sys/stat.h>
-
-namespace
-{
-
-bool Exists(PL_FileSpec const& path)
-{
-    std::string const system = path.GetUTF8Path();
-    struct stat info;
-    return !system.empty() && ::lstat(system.c_str(), &info) == 0;
-}
-
-} // namespace
-
 PL_LockFile::~PL_LockFile()
 {
     Unlock();
@@ -27,10 +13,10 @@ bool PL_LockFile::Lock(PL_FileSpec const& path)
     {
         // Only the file we created is ours: answering true for another path
         // would make our Unlock delete someone else's lock.
-        return path == m_path && Exists(path);
+        return path == m_path && path.EntryExists();
     }
     m_path = path;
-    if (!path.IsValid() || Exists(path))
+    if (!path.IsValid() || path.EntryExists())
         return false;
     std::string const system = path.GetUTF8Path();
     if (system.empty())
@@ -55,7 +41,7 @@ int PL_LockFile::Unlock()
     std::fclose(m_stream);
     m_stream = nullptr;
     // Someone removed the file behind our back: nothing left to delete.
-    if (!Exists(m_path))
+    if (!m_path.EntryExists())
         return 0;
     return m_path.Delete();
 }

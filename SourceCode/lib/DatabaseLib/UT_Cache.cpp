@@ -44,13 +44,6 @@ bool FileExists(UT_String const& path)
     return file.IsValid() && file.TestAccess(false) == 0;
 }
 
-// Whether anything, even a dangling link, sits at the path.
-bool EntryExists(std::string const& path)
-{
-    struct stat info;
-    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
-}
-
 bool SameFile(std::string const& a, std::string const& b)
 {
     struct stat first;
@@ -337,7 +330,7 @@ bool UT_Cache::MoveCacheObjectFile(UT_CacheablePtrInterface* obj, UT_String cons
     std::string const currentPath = current.GetUTF8Path();
     std::string const targetPath = target.GetUTF8Path();
     bool const same = path == info.temporaryPath;
-    if (EntryExists(targetPath))
+    if (target.EntryExists())
     {
         if (same)
         {
