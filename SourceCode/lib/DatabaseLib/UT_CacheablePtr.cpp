@@ -212,13 +212,17 @@ unsigned int UT_CacheablePtrBase::DeferredStoreToCache()
     return result;
 }
 
-void UT_CacheablePtrBase::LoadFromCache(UT_String const& path, unsigned int number)
+void UT_CacheablePtrBase::CancelPendingStore()
 {
-    bool const wasPending = m_storePending;
+    if (m_storePending)
+        qDebug() << "LoadFromCache: Cancel deletion";
     m_storePending = false;
     m_pendingPath.clear();
-    if (wasPending)
-        qDebug() << "LoadFromCache: Cancel deletion";
+}
+
+void UT_CacheablePtrBase::LoadFromCache(UT_String const& path, unsigned int number)
+{
+    CancelPendingStore();
     PersistentScope const busy(m_persistent);
     qDebug() << "LoadFromCache: Loading from disk";
     if (m_object)
@@ -230,11 +234,7 @@ void UT_CacheablePtrBase::LoadSingleFileFromCache(DB_File* file)
 {
     if (!m_usesSingleFile)
         return;
-    bool const wasPending = m_storePending;
-    m_storePending = false;
-    m_pendingPath.clear();
-    if (wasPending)
-        qDebug() << "LoadFromCache: Cancel deletion";
+    CancelPendingStore();
     PersistentScope const busy(m_persistent);
     qDebug() << "LoadFromCache: Loading from disk";
     if (m_object)

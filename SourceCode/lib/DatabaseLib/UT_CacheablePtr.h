@@ -121,6 +121,8 @@ protected:
 
 private:
     void Take(UT_CacheableObj* object, unsigned int size, bool owned, bool persistent);
+    // A load makes a store that has not happened yet needless.
+    void CancelPendingStore();
 
     mutable bool m_persistent = false;
     bool m_owned = true;
@@ -144,14 +146,7 @@ public:
     UT_CacheablePtrRef& operator=(UT_CacheablePtrRef const& other)
     {
         if (this != &other)
-        {
-            UT_ReferencedPtrBase* const keep = other.m_ptr;
-            if (keep)
-                keep->AddRef();
-            Release();
-            m_ptr = keep;
-            m_handedOut = false;
-        }
+            *this = static_cast<UT_ReferencedPtrBase const*>(other.m_ptr);
         return *this;
     }
     UT_CacheablePtrRef& operator=(UT_ReferencedPtrBase const* ptr)
