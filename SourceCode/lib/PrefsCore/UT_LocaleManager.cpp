@@ -1,19 +1,17 @@
 #include "UT_LocaleManager.h"
 
 #include "RM_CoreResource.h"
+#include "UT_DescriptionFile.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 
 namespace
 {
 
 char const* const kInfoFile = "localeInfo.xml";
-// The description file is a handful of lines; anything far larger is not one.
-constexpr qint64 kMaxInfoSize = 1024 * 1024;
 
 } // namespace
 
@@ -54,14 +52,9 @@ void UT_LocaleManager::Rescan()
 
 bool UT_LocaleManager::LoadLocaleInfo(UT_String const& path, LocaleFileInfo& info)
 {
-    QFile file(path.ToQString());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoSize)
-        return false;
     QDomDocument document;
-    if (!document.setContent(file.read(kMaxInfoSize)))
-        return false;
-    QDomElement const root = document.documentElement();
-    if (root.tagName() != QLatin1String("locale-def"))
+    QDomElement const root = UT_ReadDescriptionFile(path.ToQString(), QStringLiteral("locale-def"), document);
+    if (root.isNull())
         return false;
     for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
     {

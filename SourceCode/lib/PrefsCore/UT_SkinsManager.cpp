@@ -3,12 +3,12 @@
 #include "RM_CoreResource.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
+#include "UT_DescriptionFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
@@ -20,8 +20,6 @@ char const* const kSkinsFolder = "Styles";
 char const* const kSkinPattern = "*.skin";
 char const* const kInfoFile = "info.xml";
 char const* const kDefaultLanguage = "en";
-// A skin description is a handful of lines; anything far larger is not one.
-constexpr qint64 kMaxInfoSize = 1024 * 1024;
 
 QString SkinsFolder()
 {
@@ -85,14 +83,9 @@ void UT_SkinsManager::GetLocalizedSkins()
 
 bool UT_SkinsManager::LoadSkinInfo(QString const& path, LocaleSkinsInfo& skin)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoSize)
-        return false;
     QDomDocument document;
-    if (!document.setContent(file.read(kMaxInfoSize)))
-        return false;
-    QDomElement const root = document.documentElement();
-    if (root.tagName() != QLatin1String("def-skin"))
+    QDomElement const root = UT_ReadDescriptionFile(path, QStringLiteral("def-skin"), document);
+    if (root.isNull())
         return false;
     for (QDomElement local = root.firstChildElement(QStringLiteral("local")); !local.isNull();
          local = local.nextSiblingElement(QStringLiteral("local")))
