@@ -244,15 +244,9 @@ QVariant UserSettings::CFPrefGetObjectRef(int hKey, UT_String const& section, UT
     if (section.empty())
         return QVariant();
     QString const entry = SectionEntry(section);
-    QVariant top;
-    if (hKey == kUserScope)
-        top = ReadApplicationValue(entry);
-    else
-    {
-        top = ReadApplicationValue(entry);
-        if (preferSystem || !top.isValid())
-            top = ReadTopLevel(SystemStoreFile(), entry);
-    }
+    // The application's value already falls back on the machine-wide one.
+    QVariant const top = hKey != kUserScope && preferSystem ? ReadTopLevel(SystemStoreFile(), entry)
+                                                            : ReadApplicationValue(entry);
     if (!top.isValid() || key.empty())
         return top;
     if (!IsDictionary(top))
