@@ -1,6 +1,7 @@
 #include "CDatabaseManager.h"
 
 #include "CPersistentStore.h"
+#include "ConfigTestSupport.h"
 #include "DB_BitmapInterface.h"
 #include "DB_ErrorLog.h"
 #include "DB_Exception.h"
@@ -172,13 +173,7 @@ protected:
     static void RegisterConfig(UT_ConfigCore* table)
     {
         static QTemporaryDir tmp;
-        QByteArray const previous = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.path().toUtf8());
-        UT_Config<UT_ConfigCore>::Register(table);
-        if (previous.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous);
+        RegisterConfigUnder(tmp.path(), table);
     }
 
     void SetUp() override

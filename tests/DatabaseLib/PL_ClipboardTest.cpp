@@ -1,5 +1,6 @@
 #include "PL_Clipboard.h"
 #include "DB_MemFile.h"
+#include "GuiTestApplication.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -12,22 +13,6 @@
 
 namespace
 {
-
-// One GUI application for the whole test binary, on the offscreen platform so
-// that no display is needed; made only when no application exists yet.
-QGuiApplication* GuiApplication()
-{
-    if (!QCoreApplication::instance())
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DatabaseLibTest";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
 
 UT_String const kFormat("application/zvs.test-cells");
 
@@ -51,7 +36,7 @@ class PL_ClipboardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!GuiApplication())
+        if (!GuiTestApplication())
             GTEST_SKIP() << "another test made a console application first";
         QGuiApplication::clipboard()->clear();
     }

@@ -1,4 +1,5 @@
 #include "PL_DeviceContextSimple.h"
+#include "GuiTestApplication.h"
 #include "PL_Bitmap.h"
 
 #include <QGuiApplication>
@@ -11,26 +12,12 @@
 namespace
 {
 
-bool HaveGuiApplication()
-{
-    if (!QCoreApplication::instance())
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DatabaseLibTest";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 class PL_DeviceContextSimpleTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!HaveGuiApplication())
+        if (!GuiTestApplication())
             GTEST_SKIP() << "another test made a console application first";
     }
 

@@ -1,4 +1,6 @@
 #include "PL_Keyboard.h"
+#include "ConfigTestSupport.h"
+#include "GuiTestApplication.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
 
@@ -64,13 +66,7 @@ protected:
     static void Register(UT_ConfigCore* table)
     {
         static QTemporaryDir tmp;
-        QByteArray const previous = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.path().toUtf8());
-        UT_Config<UT_ConfigCore>::Register(table);
-        if (previous.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous);
+        RegisterConfigUnder(tmp.path(), table);
     }
 
     static void Switches(bool picker, bool noNavigation, bool rotation, bool dragSpecial)
@@ -253,16 +249,7 @@ TEST_F(PL_KeyboardTest, ConfigurationSwitchesTurnCombinationsOff)
 
 TEST(PL_KeyboardSpaceBar, FollowedThroughTheApplicationsKeyEvents)
 {
-    if (!QCoreApplication::instance())
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DatabaseLibTest";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!GuiTestApplication())
         GTEST_SKIP() << "another test made a console application first";
     PL_Keyboard::SetKeyboardState(nullptr);
 

@@ -1,5 +1,6 @@
 #include "UT_Config.h"
 #include "CM_Rgba.h"
+#include "ConfigTestSupport.h"
 #include "PL_FileSpec.h"
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
@@ -104,14 +105,8 @@ protected:
     {
         // The private temporary folder is made under TMPDIR, in a folder that
         // lives until the process ends, since later tests may still use it.
-        QByteArray const previous = qgetenv("TMPDIR");
-        qputenv("TMPDIR", TmpDir().path().toUtf8());
-        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+        RegisterConfigUnder(TmpDir().path(), new ZVSCoreConfig());
         UT_Config<UT_ConfigStrings>::Register(new UT_ConfigStrings());
-        if (previous.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous);
     }
     static QTemporaryDir& TmpDir()
     {
@@ -215,13 +210,7 @@ TEST_F(ZVSCoreConfigTest, TempFolderNeverTrustsWhatOthersPlantedUnderItsName)
 {
     auto registerUnder = [](QString const& tmp)
     {
-        QByteArray const previous = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.toUtf8());
-        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
-        if (previous.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", previous);
+        RegisterConfigUnder(tmp, new ZVSCoreConfig());
         return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder).utf8();
     };
     auto isPrivateFolder = [](std::string const& path)
