@@ -41,19 +41,6 @@ UT_String Units(std::initializer_list<unsigned short> units)
     return UT_String(units.begin(), units.end());
 }
 
-std::string Message(std::function<void()> const& action)
-{
-    try
-    {
-        action();
-    }
-    catch (DB_Exception const& e)
-    {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 } // namespace
 
 // Every value is its raw little-endian bytes, no padding, no tags; each is read back as written.

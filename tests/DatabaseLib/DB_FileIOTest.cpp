@@ -33,19 +33,6 @@ std::vector<unsigned char> Header(char const* rest)
     return bytes;
 }
 
-std::string Message(std::function<void()> const& action)
-{
-    try
-    {
-        action();
-    }
-    catch (DB_Exception const& e)
-    {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 AS_DopeSheetId SceneSeven()
 {
     return AS_DopeSheetId(7);

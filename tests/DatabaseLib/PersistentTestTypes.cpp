@@ -69,6 +69,19 @@ std::vector<unsigned char> persist_test::Bytes(DB_MemFile const& memory)
     return data ? std::vector<unsigned char>(data, data + memory.GetLength()) : std::vector<unsigned char>();
 }
 
+std::string persist_test::Message(std::function<void()> const& action)
+{
+    try
+    {
+        action();
+    }
+    catch (DB_Exception const& e)
+    {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
 int Leaf::s_live = 0;
 int Failing::s_live = 0;
 

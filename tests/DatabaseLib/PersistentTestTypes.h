@@ -8,6 +8,7 @@
 #include "UT_String.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ std::vector<unsigned char> Hex(char const* text);
 std::string ToHex(std::vector<unsigned char> const& bytes);
 // Everything written into a memory stream.
 std::vector<unsigned char> Bytes(DB_MemFile const& memory);
+// The text of the DB_Exception that action throws, or "(no exception)".
+std::string Message(std::function<void()> const& action);
 
 // A number and a text.
 class Leaf : public CPersistentObjBase, public UT_ShareBase
