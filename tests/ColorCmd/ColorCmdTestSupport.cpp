@@ -15,17 +15,6 @@ CM_Rgba const kGreen(0, 255, 0, 255);
 AS_DopeSheetId const kSceneA(1);
 AS_DopeSheetId const kSceneB(2);
 
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id)
-{
-    CM_StyleId const first = palette.GetStyleFromNdx(0);
-    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, id, true);
-    colour->AddColorMarker(first, CM_GradientData(0.0, value));
-    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
-        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
-    palette.AddColor(colour);
-    return colour;
-}
-
 namespace
 {
 

@@ -5,6 +5,7 @@
 
 #include "CM_Color.h"
 #include "CM_PaletteList.h"
+#include "ColorTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ extern CM_Rgba const kGreen;
 extern AS_DopeSheetId const kSceneA;
 extern AS_DopeSheetId const kSceneB;
 
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id);
+using color_test::AddSolid;
 
 std::string Describe(CM_PaletteList const& list);
 

@@ -31,17 +31,6 @@ CM_Rgba const kRed(255, 0, 0, 255);
 CM_Rgba const kBlue(0, 0, 255, 255);
 CM_Rgba const kGreen(0, 255, 0, 255);
 
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id = -1)
-{
-    CM_StyleId const first = palette.GetStyleFromNdx(0);
-    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, id, id != -1);
-    colour->AddColorMarker(first, CM_GradientData(0.0, value));
-    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
-        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
-    palette.AddColor(colour);
-    return colour;
-}
-
 CM_Rgba ValueOf(CM_Palette const& palette, int index, int style)
 {
     auto const* colour = dynamic_cast<CM_Color const*>(palette.GetColorAt(index));

@@ -27,17 +27,6 @@ CM_Rgba const kGreen(0, 255, 0, 255);
 CM_Rgba const kGrey(128, 128, 128, 255);
 AS_DopeSheetId const kScene(1);
 
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id)
-{
-    CM_StyleId const first = palette.GetStyleFromNdx(0);
-    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, id, true);
-    colour->AddColorMarker(first, CM_GradientData(0.0, value));
-    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
-        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
-    palette.AddColor(colour);
-    return colour;
-}
-
 CM_Rgba ValueIn(CM_PaletteList const& list, CM_ColorId_t const& id, AS_DopeSheetId const& scene = kScene)
 {
     CM_StylizedColor const found = list.GetColor(scene, id);

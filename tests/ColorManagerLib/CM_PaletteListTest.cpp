@@ -27,17 +27,6 @@ CM_Rgba const kBlue(0, 0, 255, 255);
 AS_DopeSheetId const kSceneA(1);
 AS_DopeSheetId const kSceneB(2);
 
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id = -1)
-{
-    CM_StyleId const first = palette.GetStyleFromNdx(0);
-    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, id, id != -1);
-    colour->AddColorMarker(first, CM_GradientData(0.0, value));
-    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
-        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
-    palette.AddColor(colour);
-    return colour;
-}
-
 // Sets a colour's value in one style.
 void Paint(CM_Color& colour, CM_StyleId const& style, CM_Rgba const& value)
 {

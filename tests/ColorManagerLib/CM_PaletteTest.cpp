@@ -19,18 +19,6 @@ namespace
 CM_Rgba const kRed(255, 0, 0, 255);
 CM_Rgba const kGreen(0, 255, 0, 255);
 
-// A solid colour of the palette's first style, given that value in every style of the palette.
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value)
-{
-    CM_StyleId const first = palette.GetStyleFromNdx(0);
-    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, -1, false);
-    colour->AddColorMarker(first, CM_GradientData(0.0, value));
-    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
-        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
-    palette.AddColor(colour);
-    return colour;
-}
-
 std::vector<UT_String> Names(CM_Palette const& palette)
 {
     std::vector<UT_String> names;

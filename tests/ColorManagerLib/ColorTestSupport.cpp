@@ -1,5 +1,7 @@
 #include "ColorTestSupport.h"
 
+#include "CM_Palette.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -59,6 +61,17 @@ std::vector<unsigned char> StoreTyped(CPersistentObjBase const& object, int vers
     out.SetCompatibility(compatibility);
     out.StoreObject(&object);
     return Bytes(memory);
+}
+
+CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id)
+{
+    CM_StyleId const first = palette.GetStyleFromNdx(0);
+    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, id, id != -1);
+    colour->AddColorMarker(first, CM_GradientData(0.0, value));
+    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
+        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
+    palette.AddColor(colour);
+    return colour;
 }
 
 } // namespace color_test

@@ -1,12 +1,15 @@
 #pragma once
-// Helpers shared by the colour library's tests: byte tables, streams written and read back, and a canvas
-// registry that records what the colours register (the rendering library is not part of these tests).
+// Helpers shared by the colour library's tests (and the colour command tests): byte tables, streams written
+// and read back, solid colours added to a palette, and a canvas registry that records what the colours
+// register (the rendering library is not part of these tests).
 
 #include "CM_Color.h"
 #include "CPersistentObjBase.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "VS_CanvasObjRegisterIntrf.h"
+
+class CM_Palette;
 
 #include <memory>
 #include <string>
@@ -42,6 +45,10 @@ std::unique_ptr<T> LoadTyped(std::vector<unsigned char> const& bytes,
         object.release();
     return typed;
 }
+
+// A solid colour of the palette's first style, given that value in every style of the palette and added to
+// it. With an id the colour keeps that id; without one (-1) it is given a fresh one.
+CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id = -1);
 
 struct CanvasCall
 {
