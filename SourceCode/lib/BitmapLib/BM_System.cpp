@@ -20,14 +20,6 @@ namespace
 // 4500 x 4500 image of 32 bits still fits).
 unsigned long long s_maxSingleBitmapSize = 81000001ull;
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 } // namespace
 
 BM_System* BM_System::m_impl = nullptr;
@@ -105,28 +97,13 @@ bool BM_System::GetMimeTypeFromExtension(std::string const&, std::string&)
 
 bool BM_System::SaveTGAForHarvel(PL_FileSpec const& file, BM_Bitmap const& bitmap)
 {
-    unsigned const w = bitmap.GetWidth();
-    unsigned const h = bitmap.GetHeight();
-    // The format describes at most 65535 pixels each way.
-    if (!file.IsValid() || w == 0 || h == 0 || w > 65535 || h > 65535)
+    if (!file.IsValid())
         return false;
     try
     {
-        BM_PixelMap<BM_PixelBgra32> pixels;
-        if (!BM_Util::Convert(pixels, bitmap))
-            return false;
-        BM_Bitmap::PixelLock const lock(pixels);
-        unsigned char const* data = lock.ReadData();
-        if (!data)
-            return false;
         DB_File out;
-        if (!out.CreateForOutput(file))
+        if (!WriteTga32(bitmap, [&]() -> DB_Stream* { return out.CreateForOutput(file) ? &out : nullptr; }))
             return false;
-        BM_TgaWriter::Write(
-            out, w, h, 32,
-            [&](unsigned y, unsigned char* stored)
-            { std::copy_n(data + static_cast<std::size_t>(y) * pixels.GetStride(), 4u * w, stored); });
-        BM_TgaWriter::WriteFooter(out);
         out.Flush();
         out.Close();
         return true;
@@ -146,6 +123,39 @@ bool BM_System::GetExtensionAndFilterForImport(UT_String&, UT_String&)
 bool BM_System::GetExtensionAndFilterForImport(FormatTable& table)
 {
     table = Sg_FindGraphicsImporterFormat();
+    return true;
+}
+
+std::string BM_System::LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool BM_System::WriteTga32(BM_Bitmap const& bitmap, std::function<DB_Stream*()> const& open)
+{
+    unsigned const w = bitmap.GetWidth();
+    unsigned const h = bitmap.GetHeight();
+    // The format describes at most 65535 pixels each way.
+    if (w == 0 || h == 0 || w > 65535 || h > 65535)
+        return false;
+    BM_PixelMap<BM_PixelBgra32> pixels;
+    if (!BM_Util::Convert(pixels, bitmap))
+        return false;
+    BM_Bitmap::PixelLock const lock(pixels);
+    unsigned char const* data = lock.ReadData();
+    if (!data)
+        return false;
+    DB_Stream* out = open();
+    if (!out)
+        return false;
+    BM_TgaWriter::Write(
+        *out, w, h, 32,
+        [&](unsigned y, unsigned char* stored)
+        { std::copy_n(data + static_cast<std::size_t>(y) * pixels.GetStride(), 4u * w, stored); });
+    BM_TgaWriter::WriteFooter(*out);
     return true;
 }
 

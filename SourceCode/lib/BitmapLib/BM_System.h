@@ -13,12 +13,14 @@
 
 #include "UT_String.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 class BM_Bitmap;
 class BM_StoredBitmap;
+class DB_Stream;
 class PL_FileSpec;
 
 class BM_System
@@ -71,6 +73,15 @@ public:
     virtual bool GetExtensionAndFilterForImport(FormatTable& table);
     // The importable formats; empty for the default.
     virtual FormatTable const& Sg_FindGraphicsImporterFormat();
+
+protected:
+    // Extensions compare in lower case; only the ASCII letters change.
+    static std::string LowerAscii(std::string text);
+    // Writes the bitmap as an uncompressed 32-bit TGA (bottom row first, 8 bits of alpha) ended by its footer
+    // into the stream `open` gives. `open` is called only once the bitmap is known to fit the format (at most
+    // 65535 pixels each way, not empty) and has been converted. False when it does not fit or cannot be
+    // converted, or when `open` gives null; a stream that cannot take the bytes throws DB_Exception.
+    static bool WriteTga32(BM_Bitmap const& bitmap, std::function<DB_Stream*()> const& open);
 };
 
 // Tells paths apart by whether the codec service can import their extension: with `supported` true the

@@ -22,20 +22,11 @@
 #include <QMimeDatabase>
 
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 
 namespace
 {
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 char const* const kTga = "tga";
 
@@ -360,22 +351,8 @@ bool BM_SystemQt::Store(BM_Bitmap const& bitmap, unsigned int, BM_StoredBitmap& 
         if (extension == kTga)
         {
             DB_MemFile memory;
-            unsigned const w = bitmap.GetWidth();
-            unsigned const h = bitmap.GetHeight();
-            if (w == 0 || h == 0 || w > 65535 || h > 65535)
+            if (!WriteTga32(bitmap, [&]() -> DB_Stream* { return &memory; }))
                 return false;
-            BM_PixelMap<BM_PixelBgra32> pixels;
-            if (!BM_Util::Convert(pixels, bitmap))
-                return false;
-            BM_Bitmap::PixelLock const lock(pixels);
-            unsigned char const* data = lock.ReadData();
-            if (!data)
-                return false;
-            BM_TgaWriter::Write(
-                memory, w, h, 32,
-                [&](unsigned y, unsigned char* row)
-                { std::memcpy(row, data + static_cast<std::size_t>(y) * pixels.GetStride(), 4u * w); });
-            BM_TgaWriter::WriteFooter(memory);
             encoded = QByteArray(reinterpret_cast<char const*>(memory.GetBuffer()), memory.GetLength());
         }
         else
