@@ -104,20 +104,26 @@ unsigned char const* BM_Bitmap::PixelLock::ReadData() const
     return buffer ? buffer->GetData() : nullptr;
 }
 
-void BM_Bitmap::CopyFrom(BM_Bitmap const& other)
+BM_CacheableBitmapBuffer* BM_Bitmap::NewBuffer(unsigned long long byteCount)
 {
-    PixelLock const lock(other);
-    BM_CacheableBitmapBuffer const* source = static_cast<BufferPtr const&>(other.m_pixelBuffer).p();
-    unsigned int const bytes = source ? source->GetByteCount() : 0u;
-    BM_CacheableBitmapBuffer* copy = nullptr;
+    if (byteCount > kMaxBufferBytes)
+        throw DB_Exception(BM_Messages::kTooBig);
     try
     {
-        copy = new BM_CacheableBitmapBuffer(bytes);
+        return new BM_CacheableBitmapBuffer(static_cast<unsigned int>(byteCount));
     }
     catch (std::bad_alloc const&)
     {
         throw DB_Exception(BM_Messages::kTooBig);
     }
+}
+
+void BM_Bitmap::CopyFrom(BM_Bitmap const& other)
+{
+    PixelLock const lock(other);
+    BM_CacheableBitmapBuffer const* source = static_cast<BufferPtr const&>(other.m_pixelBuffer).p();
+    unsigned int const bytes = source ? source->GetByteCount() : 0u;
+    BM_CacheableBitmapBuffer* copy = NewBuffer(bytes);
     if (bytes > 0 && source->GetData())
         std::memcpy(copy->GetData(), source->GetData(), bytes);
     if (source && source->IsImageMode())

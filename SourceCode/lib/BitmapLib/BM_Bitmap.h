@@ -152,6 +152,9 @@ public:
 protected:
     explicit BM_Bitmap(unsigned int pixelFormat);
 
+    // A new owned buffer of byteCount zero bytes. Throws DB_Exception "Too big" over kMaxBufferBytes or when
+    // memory is short.
+    static BM_CacheableBitmapBuffer* NewBuffer(unsigned long long byteCount);
     // Gives the bitmap a new buffer: its size, geometry and flags. The buffer may be null (no pixels).
     void InstallBuffer(BM_CacheableBitmapBuffer* buffer, OwnerPersData data);
     void SetGeometry(unsigned int width, unsigned int height, unsigned int stride,

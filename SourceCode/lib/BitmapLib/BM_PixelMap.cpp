@@ -3,7 +3,7 @@
 #include "BM_Messages.h"
 #include "DB_Exception.h"
 
-#include <new>
+#include <memory>
 
 template <class P> BM_PixelMap<P>::BM_PixelMap(OwnerPersData data) : BM_UncompressedBitmap(P::kFormat)
 {
@@ -29,17 +29,10 @@ template <class P> void BM_PixelMap<P>::Allocate(unsigned int width, unsigned in
 {
     unsigned long long const stride = StrideFor(width, kDepth);
     unsigned long long const total = stride * height;
-    if (stride > kMaxBufferBytes || total > kMaxBufferBytes)
+    // The stride is kept in 32 bits, rows or none.
+    if (stride > kMaxBufferBytes)
         throw DB_Exception(BM_Messages::kTooBig);
-    BM_CacheableBitmapBuffer* buffer = nullptr;
-    try
-    {
-        buffer = new BM_CacheableBitmapBuffer(static_cast<unsigned int>(total));
-    }
-    catch (std::bad_alloc const&)
-    {
-        throw DB_Exception(BM_Messages::kTooBig);
-    }
+    BM_CacheableBitmapBuffer* buffer = NewBuffer(total);
     SetGeometry(width, height, static_cast<unsigned int>(stride), static_cast<unsigned int>(total));
     InstallBuffer(buffer, OwnerPersData(true, data.m_persistent));
 }
@@ -108,17 +101,9 @@ template <class P> void BM_PixelMap<P>::SetPixelAt(unsigned int x, unsigned int 
 
 template <class P> BM_PixelMap<P>* BM_PixelMap<P>::Duplicate() const
 {
-    auto* copy = new BM_PixelMap<P>(OwnerPersData(true, IsPersistent()));
-    try
-    {
-        copy->CopyFrom(*this);
-    }
-    catch (...)
-    {
-        delete copy;
-        throw;
-    }
-    return copy;
+    auto copy = std::make_unique<BM_PixelMap<P>>(OwnerPersData(true, IsPersistent()));
+    copy->CopyFrom(*this);
+    return copy.release();
 }
 
 template class BM_PixelMap<BM_PixelRgb24>;

@@ -5,7 +5,7 @@
 #include "DB_Exception.h"
 
 #include <cstring>
-#include <new>
+#include <memory>
 
 BM_RLECompressedGray8Bitmap::BM_RLECompressedGray8Bitmap(OwnerPersData data) : BM_Bitmap(eBM_FormatRLEGray8)
 {
@@ -49,17 +49,7 @@ void BM_RLECompressedGray8Bitmap::Encode(BM_PixelMap<BM_PixelGray8> const& sourc
             }
         }
     }
-    if (runs.size() > kMaxBufferBytes)
-        throw DB_Exception(BM_Messages::kTooBig);
-    BM_CacheableBitmapBuffer* buffer = nullptr;
-    try
-    {
-        buffer = new BM_CacheableBitmapBuffer(static_cast<unsigned int>(runs.size()));
-    }
-    catch (std::bad_alloc const&)
-    {
-        throw DB_Exception(BM_Messages::kTooBig);
-    }
+    BM_CacheableBitmapBuffer* buffer = NewBuffer(runs.size());
     if (!runs.empty())
         std::memcpy(buffer->GetData(), runs.data(), runs.size());
     bool const persistent = IsPersistent();
@@ -127,16 +117,8 @@ void BM_RLECompressedGray8Bitmap::InvertValues()
 
 BM_RLECompressedGray8Bitmap* BM_RLECompressedGray8Bitmap::Duplicate() const
 {
-    auto* copy = new BM_RLECompressedGray8Bitmap(OwnerPersData(true, IsPersistent()));
-    try
-    {
-        copy->CopyFrom(*this);
-    }
-    catch (...)
-    {
-        delete copy;
-        throw;
-    }
+    auto copy = std::make_unique<BM_RLECompressedGray8Bitmap>(OwnerPersData(true, IsPersistent()));
+    copy->CopyFrom(*this);
     copy->m_rowStarts = m_rowStarts;
-    return copy;
+    return copy.release();
 }

@@ -1,17 +1,14 @@
 #include "BM_ReducedBitmap.h"
 
-#include "BM_Messages.h"
 #include "BM_PixelFormats.h"
 #include "BM_PixelMap.h"
 #include "BM_RLECompressedGray8Bitmap.h"
 #include "BM_Util.h"
-#include "DB_Exception.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace
 {
@@ -80,17 +77,7 @@ BM_ReducedBitmap* BM_ReducedBitmap::Make(BM_Bitmap const& source, OwnerPersData 
 
     unsigned long long const total =
         static_cast<unsigned long long>(tiling.bytesPerTile) * tiling.tiles.size();
-    if (total > kMaxBufferBytes)
-        throw DB_Exception(BM_Messages::kTooBig);
-    BM_CacheableBitmapBuffer* buffer = nullptr;
-    try
-    {
-        buffer = new BM_CacheableBitmapBuffer(static_cast<unsigned int>(total));
-    }
-    catch (std::bad_alloc const&)
-    {
-        throw DB_Exception(BM_Messages::kTooBig);
-    }
+    BM_CacheableBitmapBuffer* buffer = NewBuffer(total);
 
     // Each tile pixel takes the scaled pixel it lies on, its border (and any padding) the nearest one.
     std::size_t const scaledStride = scaled->GetStride();
@@ -118,16 +105,8 @@ BM_ReducedBitmap* BM_ReducedBitmap::Make(BM_Bitmap const& source, OwnerPersData 
 
 BM_ReducedBitmap* BM_ReducedBitmap::Duplicate() const
 {
-    auto* copy = new BM_ReducedBitmap(OwnerPersData(true, IsPersistent()));
-    try
-    {
-        copy->CopyFrom(*this);
-    }
-    catch (...)
-    {
-        delete copy;
-        throw;
-    }
+    auto copy = std::make_unique<BM_ReducedBitmap>(OwnerPersData(true, IsPersistent()));
+    copy->CopyFrom(*this);
     copy->m_tiling = m_tiling;
-    return copy;
+    return copy.release();
 }
