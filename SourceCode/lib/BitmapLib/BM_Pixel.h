@@ -305,22 +305,10 @@ struct BM_Pixel4 : BM_PixelPacked<4, eBM_Format4>
 {
 };
 
-// The bits per pixel of every type.
+// The bits per pixel of every type, as its format code tells.
 template <class P> struct BM_PixelBits
 {
-    static constexpr unsigned int value = sizeof(P) * 8u;
-};
-template <> struct BM_PixelBits<BM_Pixel1>
-{
-    static constexpr unsigned int value = 1;
-};
-template <> struct BM_PixelBits<BM_Pixel2>
-{
-    static constexpr unsigned int value = 2;
-};
-template <> struct BM_PixelBits<BM_Pixel4>
-{
-    static constexpr unsigned int value = 4;
+    static constexpr unsigned int value = BM_DepthOfFormat(P::kFormat);
 };
 
 static_assert(sizeof(BM_PixelRgb24) == 3 && sizeof(BM_PixelBgr24) == 3);
@@ -328,4 +316,6 @@ static_assert(sizeof(BM_PixelRgba32) == 4 && sizeof(BM_PixelBgra32) == 4 && size
               sizeof(BM_PixelGbar32) == 4);
 static_assert(sizeof(BM_PixelRgba64) == 8 && sizeof(BM_PixelBgra16) == 2 && sizeof(BM_PixelArgb16) == 2);
 static_assert(sizeof(BM_PixelGray8) == 1 && sizeof(BM_Pixel8) == 1);
-static_assert(BM_DepthOfFormat(BM_PixelRgba64::kFormat) == BM_PixelBits<BM_PixelRgba64>::value);
+static_assert(BM_PixelBits<BM_PixelRgba64>::value == 8 * sizeof(BM_PixelRgba64) &&
+              BM_PixelBits<BM_PixelRgb24>::value == 8 * sizeof(BM_PixelRgb24) &&
+              BM_PixelBits<BM_Pixel4>::value == BM_Pixel4::kBits);
