@@ -37,15 +37,6 @@ CM_Rgba ValueOf(CM_Palette const& palette, int index, int style)
     return colour ? colour->GetColor(palette.GetStyleFromNdx(style)) : CM_Rgba(1, 2, 3, 4);
 }
 
-std::vector<unsigned char> FileBytes(QString const& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray const data = file.readAll();
-    return std::vector<unsigned char>(data.begin(), data.end());
-}
-
 void WriteBytes(QString const& path, std::vector<unsigned char> const& bytes)
 {
     QFile file(path);

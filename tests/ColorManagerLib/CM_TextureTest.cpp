@@ -39,15 +39,6 @@ PL_FileSpec Fixture(char const* name)
     return PL_FileSpec(UT_String(ZVS_TEST_DATA_DIR "/") + UT_String(name));
 }
 
-std::vector<unsigned char> FileBytes(QString const& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray const data = file.readAll();
-    return std::vector<unsigned char>(data.begin(), data.end());
-}
-
 class CM_TextureTest : public ::testing::Test
 {
 protected:

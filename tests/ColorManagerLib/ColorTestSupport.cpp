@@ -2,6 +2,8 @@
 
 #include "CM_Palette.h"
 
+#include <QFile>
+
 #include <cctype>
 #include <cstdio>
 
@@ -51,6 +53,15 @@ void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes)
     if (!bytes.empty())
         memory.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
     memory.Reset();
+}
+
+std::vector<unsigned char> FileBytes(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray const data = file.readAll();
+    return std::vector<unsigned char>(data.begin(), data.end());
 }
 
 std::vector<unsigned char> StoreTyped(CPersistentObjBase const& object, int version, bool compatibility)

@@ -9,6 +9,8 @@
 #include "DB_MemFile.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
+#include <QString>
+
 class CM_Palette;
 
 #include <memory>
@@ -23,6 +25,8 @@ std::vector<unsigned char> Hex(char const* text);
 std::string ToHex(std::vector<unsigned char> const& bytes);
 std::vector<unsigned char> Bytes(DB_MemFile const& memory);
 void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes);
+// The bytes of a file; empty when it cannot be read.
+std::vector<unsigned char> FileBytes(QString const& path);
 
 // The object's typed form (type id and fields) written by a store of the given version.
 std::vector<unsigned char> StoreTyped(CPersistentObjBase const& object,
