@@ -117,6 +117,11 @@ private:
     void InsertPolygonInSetAfter(MonotonePolygon* polygon, int32_t order);
     MonotonePolygon* FindEdgeDirectlyLeftOf(int32_t v, int32_t& out);
     MonotonePolygon* FindEdgeDirectlyLeftOf(int32_t v);
+    // The first open polygon, active before parked, that matches.
+    template <typename Matches> MonotonePolygon* FindOpenPolygon(Matches matches) const;
+    // The open polygon whose chain starts (front) or ends at v or, for a
+    // coincident v, at its position.
+    MonotonePolygon* FindPolygonWithChainEnd(int32_t v, bool front) const;
     MonotonePolygon* FindPolygonWithLeftSide(int32_t v);
     MonotonePolygon* FindPolygonWithRightSide(int32_t v);
     MonotonePolygon* FindPolygonWithLeftSide(GR_Segment2d const& side);
@@ -125,6 +130,12 @@ private:
     MonotonePolygon* InsertDiagonal(MonotonePolygon* polygon, int32_t v);
     MonotonePolygon* TakeParked(int32_t vertex);
     MonotonePolygon* ParkedPartner(MonotonePolygon const* polygon) const;
+    // A pending polygon gives way to its parked partner: it is cut into
+    // triangles and the partner, continued through v, takes its place among
+    // the active polygons. Returns the partner; null, changing nothing, when
+    // there is none.
+    MonotonePolygon* JoinParkedPartner(MonotonePolygon* polygon, int32_t v);
+    // Parks the polygon, pending, at vertex.
     void Park(MonotonePolygon* polygon, int32_t vertex);
     void RemoveFromActive(MonotonePolygon* polygon);
     bool IsClosed(MonotonePolygon const* polygon) const;

@@ -143,6 +143,8 @@ void GR_ZVTriangulation::RemoveFromActive(MonotonePolygon* polygon)
 
 void GR_ZVTriangulation::Park(MonotonePolygon* polygon, int32_t vertex)
 {
+    polygon->m_pending = true;
+    polygon->m_anchor = vertex;
     auto it = m_parkedPolygons.find(vertex);
     if (it != m_parkedPolygons.end() && it->second != polygon)
     {
@@ -150,13 +152,7 @@ void GR_ZVTriangulation::Park(MonotonePolygon* polygon, int32_t vertex)
         // displaced is dropped rather than left dangling.
         MonotonePolygon* displaced = it->second;
         it->second = polygon;
-        Sg_SafeErasePolygon(m_activePolygons, displaced);
-        if (!displaced->m_released)
-        {
-            displaced->m_chain.clear();
-            displaced->m_released = true;
-            m_freePolygons.push_back(displaced);
-        }
+        ReleasePolygon(displaced);
         return;
     }
     m_parkedPolygons[vertex] = polygon;
@@ -180,6 +176,23 @@ GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::ParkedPartner(MonotoneP
     if (it == m_parkedPolygons.end() || it->second == polygon)
         return nullptr;
     return it->second;
+}
+
+GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::JoinParkedPartner(MonotonePolygon* polygon,
+                                                                           int32_t v)
+{
+    MonotonePolygon* partner = ParkedPartner(polygon);
+    if (!partner)
+        return nullptr;
+    int32_t const anchor = polygon->m_anchor;
+    int32_t const order = polygon->m_order;
+    TriangulateAndReleasePolygon(polygon);
+    TakeParked(anchor);
+    partner->AppendOnLeftSide(v);
+    partner->m_pending = false;
+    partner->m_anchor = v;
+    InsertPolygonInSetAfter(partner, order);
+    return partner;
 }
 
 bool GR_ZVTriangulation::IsClosed(MonotonePolygon const* polygon) const
@@ -238,66 +251,49 @@ GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindEdgeDirectlyLeftOf(
     return FindEdgeDirectlyLeftOf(v, out);
 }
 
-GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindPolygonWithLeftSide(int32_t v)
+template <typename Matches>
+GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindOpenPolygon(Matches matches) const
 {
     for (MonotonePolygon* polygon : m_activePolygons)
-        if (!polygon->m_chain.empty() && polygon->m_chain.front() == v)
+        if (matches(*polygon))
             return polygon;
     for (auto const& entry : m_parkedPolygons)
-        if (!entry.second->m_chain.empty() && entry.second->m_chain.front() == v)
-            return entry.second;
-    if (!m_points[v].m_coincident)
-        return nullptr;
-    GR_Point2d const& position = PositionOf(v);
-    for (MonotonePolygon* polygon : m_activePolygons)
-        if (!polygon->m_chain.empty() && PositionOf(polygon->m_chain.front()) == position)
-            return polygon;
-    for (auto const& entry : m_parkedPolygons)
-        if (!entry.second->m_chain.empty() && PositionOf(entry.second->m_chain.front()) == position)
+        if (matches(*entry.second))
             return entry.second;
     return nullptr;
+}
+
+GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindPolygonWithChainEnd(int32_t v, bool front) const
+{
+    auto endOf = [front](MonotonePolygon const& p) { return front ? p.m_chain.front() : p.m_chain.back(); };
+    MonotonePolygon* found =
+        FindOpenPolygon([&](MonotonePolygon const& p) { return !p.m_chain.empty() && endOf(p) == v; });
+    if (found || !m_points[v].m_coincident)
+        return found;
+    // A chain holds the lead of a group of coincident vertices, not necessarily v itself.
+    GR_Point2d const& position = PositionOf(v);
+    return FindOpenPolygon([&](MonotonePolygon const& p)
+                           { return !p.m_chain.empty() && PositionOf(endOf(p)) == position; });
+}
+
+GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindPolygonWithLeftSide(int32_t v)
+{
+    return FindPolygonWithChainEnd(v, true);
 }
 
 GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindPolygonWithRightSide(int32_t v)
 {
-    for (MonotonePolygon* polygon : m_activePolygons)
-        if (!polygon->m_chain.empty() && polygon->m_chain.back() == v)
-            return polygon;
-    for (auto const& entry : m_parkedPolygons)
-        if (!entry.second->m_chain.empty() && entry.second->m_chain.back() == v)
-            return entry.second;
-    if (!m_points[v].m_coincident)
-        return nullptr;
-    GR_Point2d const& position = PositionOf(v);
-    for (MonotonePolygon* polygon : m_activePolygons)
-        if (!polygon->m_chain.empty() && PositionOf(polygon->m_chain.back()) == position)
-            return polygon;
-    for (auto const& entry : m_parkedPolygons)
-        if (!entry.second->m_chain.empty() && PositionOf(entry.second->m_chain.back()) == position)
-            return entry.second;
-    return nullptr;
+    return FindPolygonWithChainEnd(v, false);
 }
 
 GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindPolygonWithLeftSide(GR_Segment2d const& side)
 {
-    for (MonotonePolygon* polygon : m_activePolygons)
-        if (polygon->m_leftSide == side)
-            return polygon;
-    for (auto const& entry : m_parkedPolygons)
-        if (entry.second->m_leftSide == side)
-            return entry.second;
-    return nullptr;
+    return FindOpenPolygon([&](MonotonePolygon const& p) { return p.m_leftSide == side; });
 }
 
 GR_ZVTriangulation::MonotonePolygon* GR_ZVTriangulation::FindPolygonWithRightSide(GR_Segment2d const& side)
 {
-    for (MonotonePolygon* polygon : m_activePolygons)
-        if (polygon->m_rightSide == side)
-            return polygon;
-    for (auto const& entry : m_parkedPolygons)
-        if (entry.second->m_rightSide == side)
-            return entry.second;
-    return nullptr;
+    return FindOpenPolygon([&](MonotonePolygon const& p) { return p.m_rightSide == side; });
 }
 
 GR_ZVTriangulation::MonotonePolygon*
@@ -374,19 +370,8 @@ void GR_ZVTriangulation::HandleRegularVertex(int32_t v, int32_t /*upper*/, int32
     {
         if (polygon->m_pending)
         {
-            MonotonePolygon* partner = ParkedPartner(polygon);
-            if (partner)
-            {
-                int32_t const anchor = polygon->m_anchor;
-                int32_t const order = polygon->m_order;
-                TriangulateAndReleasePolygon(polygon);
-                TakeParked(anchor);
-                partner->AppendOnLeftSide(v);
+            if (MonotonePolygon* partner = JoinParkedPartner(polygon, v))
                 partner->AppendOnLeftSide(lower);
-                partner->m_pending = false;
-                partner->m_anchor = v;
-                InsertPolygonInSetAfter(partner, order);
-            }
         }
         else
         {
@@ -465,8 +450,6 @@ void GR_ZVTriangulation::HandleMergeOrEndVertex(int32_t v, int32_t /*a*/, int32_
                 partner->AppendOnLeftSide(v);
                 if (!IsClosed(partner))
                 {
-                    partner->m_pending = true;
-                    partner->m_anchor = v;
                     Park(partner, v);
                 }
                 else
@@ -482,8 +465,6 @@ void GR_ZVTriangulation::HandleMergeOrEndVertex(int32_t v, int32_t /*a*/, int32_
         else if (polygon->m_anchor != v)
         {
             RemoveFromActive(polygon);
-            polygon->m_pending = true;
-            polygon->m_anchor = v;
             Park(polygon, v);
         }
     }
@@ -525,8 +506,6 @@ void GR_ZVTriangulation::HandleDegeneratedEndVertex(int32_t v, int32_t /*a*/, in
             TriangulateAndReleasePolygon(polygon);
             TakeParked(anchor);
             partner->AppendOnLeftSide(v);
-            partner->m_pending = true;
-            partner->m_anchor = v;
             Park(partner, v);
             polygon = partner;
         }
@@ -534,8 +513,6 @@ void GR_ZVTriangulation::HandleDegeneratedEndVertex(int32_t v, int32_t /*a*/, in
     else
     {
         RemoveFromActive(polygon);
-        polygon->m_pending = true;
-        polygon->m_anchor = v;
         Park(polygon, v);
     }
     if (IsClosed(polygon))
@@ -706,19 +683,10 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
                 MonotonePolygon* polygon = FindPolygonWithLeftSide(GR_Segment2d(PositionOf(f0), position));
                 if (polygon && polygon->m_pending)
                 {
-                    int32_t const order = polygon->m_order;
-                    int32_t const anchor = polygon->m_anchor;
-                    MonotonePolygon* partner = ParkedPartner(polygon);
-                    TriangulateAndReleasePolygon(polygon);
-                    if (partner)
-                    {
-                        TakeParked(anchor);
-                        partner->AppendOnLeftSide(v);
-                        partner->m_pending = false;
-                        partner->m_anchor = v;
-                        InsertPolygonInSetAfter(partner, order);
+                    if (MonotonePolygon* partner = JoinParkedPartner(polygon, v))
                         partner->AppendOnLeftSide(f);
-                    }
+                    else
+                        TriangulateAndReleasePolygon(polygon);
                 }
                 else if (polygon)
                 {
@@ -733,39 +701,15 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
                 // the first step the regions beside the group merge below it.
                 if (firstStep)
                 {
-                    MonotonePolygon* left = FindEdgeDirectlyLeftOf(v);
+                    MonotonePolygon const* left = FindEdgeDirectlyLeftOf(v);
                     if (left && left->m_pending)
-                    {
-                        int32_t const oldAnchor = left->m_anchor;
-                        MonotonePolygon* parked = ParkedPartner(left);
-                        left->AppendOnRightSide(v);
-                        left->m_pending = true;
-                        left->m_anchor = v;
-                        if (parked)
-                        {
-                            TakeParked(oldAnchor);
-                            parked->AppendOnLeftSide(v);
-                            TriangulateAndReleasePolygon(parked);
-                        }
-                    }
+                        HandleMergeLeftPolygon(v);
                 }
                 // A pending polygon first takes over its parked partner.
                 auto joinPartner = [&](MonotonePolygon* polygon)
                 {
-                    if (!polygon->m_pending)
-                        return polygon;
-                    MonotonePolygon* partner = ParkedPartner(polygon);
-                    if (!partner)
-                        return polygon;
-                    int32_t const anchor = polygon->m_anchor;
-                    int32_t const order = polygon->m_order;
-                    TriangulateAndReleasePolygon(polygon);
-                    TakeParked(anchor);
-                    partner->AppendOnLeftSide(v);
-                    partner->m_pending = false;
-                    partner->m_anchor = v;
-                    InsertPolygonInSetAfter(partner, order);
-                    return partner;
+                    MonotonePolygon* partner = polygon->m_pending ? JoinParkedPartner(polygon, v) : nullptr;
+                    return partner ? partner : polygon;
                 };
                 GR_Segment2d const leftSide(PositionOf(f0), position);
                 MonotonePolygon* complete = FindCompletePolygonWithLeftSide(leftSide);
@@ -778,8 +722,6 @@ int32_t GR_ZVTriangulation::HandleDegeneratedVextex(int32_t v)
                     {
                         rightOfGroup = joinPartner(rightOfGroup);
                         RemoveFromActive(rightOfGroup);
-                        rightOfGroup->m_pending = true;
-                        rightOfGroup->m_anchor = v;
                         Park(rightOfGroup, v);
                     }
                     MonotonePolygon* leftOfGroup =
