@@ -32,6 +32,8 @@ struct GR_StrokeEnd
     GR_StrokeEnd(GR_VectorStroke* s, StrokeExtremity e) : stroke(s), extremity(e) {}
     bool operator==(GR_StrokeEnd const& o) const { return stroke == o.stroke && extremity == o.extremity; }
     bool operator!=(GR_StrokeEnd const& o) const { return !(*this == o); }
+    // The other end of the same stroke.
+    GR_StrokeEnd GetOtherExtremity() const { return GR_StrokeEnd(stroke, extremity == End ? Start : End); }
 };
 
 class GR_BezierAccess

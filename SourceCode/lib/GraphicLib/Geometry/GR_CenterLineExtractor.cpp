@@ -5,6 +5,7 @@
 
 #include "GR_BezierPath2d.h"
 #include "GR_BezierPath2dFitter.h"
+#include "GR_Delaunay.h"
 #include "GR_VectorModelInterface.h"
 
 namespace
@@ -31,20 +32,9 @@ constexpr double kThinTipRatio = 6.0;
 // Hair removal walks at most this many edges from a tip.
 constexpr int kMaxHairEdges = 10;
 
-double Cross(GR_Vector2d const& a, GR_Vector2d const& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
 GR_Point2d Mid(GR_Point2d const& a, GR_Point2d const& b)
 {
     return GR_Point2d((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
-}
-
-GR_StrokeEnd Opposite(GR_StrokeEnd end)
-{
-    end.extremity = end.extremity == GR_StrokeEnd::End ? GR_StrokeEnd::Start : GR_StrokeEnd::End;
-    return end;
 }
 
 // The stroke ends of a contour's boundary walk: from its first end, to the opposite end of each right turn,
@@ -66,7 +56,7 @@ std::vector<GR_StrokeEnd> BoundaryWalk(GR_VectorModelInterface const& model, GR_
     while (current.stroke != nullptr && seen.insert(current).second)
     {
         walk.push_back(current);
-        current = Opposite(model.GetRightTurn(current));
+        current = model.GetRightTurn(current).GetOtherExtremity();
         if (current == start)
             break;
     }
@@ -148,7 +138,7 @@ void GR_CenterLineExtractor::GR_CMUTriangulateIOWrapper::FeedContourPointsToColl
         else
             for (int i = n - 1; i >= 1; --i)
                 points.push_back(path.GetPoint(unsigned(i)));
-        GR_Contour* across = model->FindContour(Opposite(end));
+        GR_Contour* across = model->FindContour(end.GetOtherExtremity());
         CM_ColorId_t colour;
         if (across != nullptr && !model->GetInsideColor(across, colour) && !model->IsOutlineContour(across))
             m_holeContours.insert(across);
@@ -197,7 +187,7 @@ bool GR_CenterLineExtractor::GR_CMUTriangulateIOWrapper::FindPointInsideContour(
     {
         std::size_t const j = i + 1;
         std::size_t const k = i + 2 == n ? 0 : i + 2;
-        double const c = Cross(p[j] - p[i], p[k] - p[j]);
+        double const c = (p[j] - p[i]).Cross(p[k] - p[j]);
         if (outline ? !(c > 0.0) : !(c < 0.0))
             continue;
         bool empty = true;
@@ -241,14 +231,7 @@ bool GR_CenterLineExtractor::GR_CMUTriangulateIOWrapper::PointInsideTriangle(GR_
                                                                              GR_Point2d const& b,
                                                                              GR_Point2d const& c)
 {
-    int positive = 0;
-    if (Cross(b - a, p - a) > 0.0)
-        ++positive;
-    if (Cross(c - b, p - b) > 0.0)
-        ++positive;
-    if (Cross(a - c, p - c) > 0.0)
-        ++positive;
-    return positive == 0 || positive == 3;
+    return GR_Delaunay::pointInsideTriangle(p, a, b, c);
 }
 
 // Extraction
@@ -339,13 +322,13 @@ void GR_CenterLineExtractor::Process1NeighbourTriangle(GR_Point2d const& a, GR_P
         // A long thin tip: the line stops at the centroid rather than running into the spike.
         GR_Point2d g((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0);
         double const length = (g - m).GetLength();
-        double const width = length != 0.0 ? std::abs(Cross(c - b, g - m)) / length : base;
+        double const width = length != 0.0 ? std::abs((c - b).Cross(g - m)) / length : base;
         AddCenterLineStroke(g, m, width);
         return;
     }
     GR_Point2d tip = a;
     double const length = (m - a).GetLength();
-    double const width = length != 0.0 ? std::abs(Cross(c - b, m - a)) / length : base;
+    double const width = length != 0.0 ? std::abs((c - b).Cross(m - a)) / length : base;
     AddCenterLineStroke(m, tip, width);
     m_tips.push_back(VertexAt(tip));
 }
@@ -358,7 +341,7 @@ void GR_CenterLineExtractor::Process2NeighbourTriangle(GR_Point2d const& a, GR_P
     GR_Vector2d const d = p - q;
     double const length = d.GetLength();
     double const width = length != 0.0
-                             ? (std::abs(Cross(a - b, d)) + std::abs(Cross(a - c, d))) * 0.5 / length
+                             ? (std::abs((a - b).Cross(d)) + std::abs((a - c).Cross(d))) * 0.5 / length
                              : (a.GetDistance(b) + a.GetDistance(c)) * 0.5;
     AddCenterLineStroke(p, q, width);
 }

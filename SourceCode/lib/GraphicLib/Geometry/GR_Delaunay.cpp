@@ -21,11 +21,6 @@ GR_Point2d Snapped(GR_Point2d p)
     return p.Round(kGridStep);
 }
 
-double Cross(GR_Vector2d const& a, GR_Vector2d const& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
 bool AtEnd(double ratio)
 {
     return ratio == 0.0 || ratio == 1.0;
@@ -150,17 +145,7 @@ GR_Delaunay::CMUTriangulateIOWrapper::CMUTriangulateIOWrapper(std::vector<GR_Poi
 {
     if (polygon.size() <= 2)
         return;
-    int const first = addPoint(polygon.front());
-    int previous = first;
-    for (std::size_t i = 1; i < polygon.size(); ++i)
-    {
-        int const index = addPoint(polygon[i]);
-        if (index != previous)
-            m_segments.emplace_back(previous, index);
-        previous = index;
-    }
-    if (previous != first)
-        m_segments.emplace_back(previous, first);
+    addRing(polygon);
     if (m_points.size() > 2)
     {
         resolveIntersections();
@@ -209,6 +194,21 @@ int GR_Delaunay::CMUTriangulateIOWrapper::addPoint(GR_Point2d const& p)
     return index;
 }
 
+void GR_Delaunay::CMUTriangulateIOWrapper::addRing(std::vector<GR_Point2d> const& polygon)
+{
+    int const first = addPoint(polygon.front());
+    int previous = first;
+    for (std::size_t i = 1; i < polygon.size(); ++i)
+    {
+        int const index = addPoint(polygon[i]);
+        if (index != previous)
+            m_segments.emplace_back(previous, index);
+        previous = index;
+    }
+    if (previous != first)
+        m_segments.emplace_back(previous, first);
+}
+
 void GR_Delaunay::CMUTriangulateIOWrapper::buildData()
 {
     m_record.points = m_points;
@@ -228,7 +228,7 @@ bool GR_Delaunay::CMUTriangulateIOWrapper::allPointsAreColinear() const
 {
     for (std::size_t i = 2; i < m_points.size(); ++i)
     {
-        double const c = Cross(m_points[i - 1] - m_points[i], m_points[i - 2] - m_points[i]);
+        double const c = (m_points[i - 1] - m_points[i]).Cross(m_points[i - 2] - m_points[i]);
         if (!(c == 0.0)) // not-a-number counts as not colinear
             return false;
     }
@@ -251,7 +251,7 @@ double GR_Delaunay::CMUTriangulateIOWrapper::polygonArea(std::vector<GR_Point2d>
         return 0.0;
     double sum = 0.0;
     for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
-        sum += Cross(polygon[i] - polygon[0], polygon[i + 1] - polygon[0]);
+        sum += (polygon[i] - polygon[0]).Cross(polygon[i + 1] - polygon[0]);
     return sum * 0.5;
 }
 
@@ -270,7 +270,7 @@ bool GR_Delaunay::CMUTriangulateIOWrapper::findPointInsidePolygon(std::vector<GR
         GR_Point2d const& pi = polygon[i];
         GR_Point2d const& pj = polygon[j];
         GR_Point2d const& pk = polygon[k];
-        double const turn = Cross(pj - pi, pk - pj);
+        double const turn = (pj - pi).Cross(pk - pj);
         if (area > 0.0 ? !(turn > 0.0) : !(turn < 0.0))
             continue;
         bool empty = true;
@@ -298,7 +298,7 @@ bool GR_Delaunay::CMUTriangulateIOWrapper::findPointInsidePolygon(std::vector<GR
         GR_Vector2d const u = (pj - pi).GetNormalizedVector();
         GR_Vector2d const v = (pk - pj).GetNormalizedVector();
         // An ear whose sides meet at an angle of about 20 degrees or more leaves room around its centroid.
-        if (std::abs(Cross(u, v)) > 0.35)
+        if (std::abs(u.Cross(v)) > 0.35)
             return true;
     }
     return found;
@@ -456,9 +456,7 @@ bool GR_Delaunay::CMUTriangulateIOWrapper::getBezierPathFromContour(GR_Contour c
         }
         if (!visited.insert(current.stroke).second)
             twice = true;
-        GR_StrokeEnd next = model->GetRightTurn(current);
-        next.extremity = next.extremity == GR_StrokeEnd::End ? GR_StrokeEnd::Start : GR_StrokeEnd::End;
-        current = next;
+        current = model->GetRightTurn(current).GetOtherExtremity();
         if (current == start || current.stroke == nullptr || steps > 2 * visited.size() + 2)
             break;
     }
@@ -517,24 +515,12 @@ void GR_Delaunay::CMUTriangulateIOWrapper::feedContourPointsToCollection(GR_Cont
                 if (findPointInsidePolygon(hole, inside))
                     m_holes.push_back(inside);
             }
-            GR_StrokeEnd next = model->GetRightTurn(current);
-            next.extremity = next.extremity == GR_StrokeEnd::End ? GR_StrokeEnd::Start : GR_StrokeEnd::End;
-            current = next;
+            current = model->GetRightTurn(current).GetOtherExtremity();
             if (current == start)
                 break;
         }
     }
-    int const first = addPoint(polygon.front());
-    int previous = first;
-    for (std::size_t i = 1; i < polygon.size(); ++i)
-    {
-        int const index = addPoint(polygon[i]);
-        if (index != previous)
-            m_segments.emplace_back(previous, index);
-        previous = index;
-    }
-    if (previous != first)
-        m_segments.emplace_back(previous, first);
+    addRing(polygon);
 }
 
 void GR_Delaunay::CMUTriangulateIOWrapper::fetchTriangulation(Triangulation& triangulation) const
@@ -598,11 +584,11 @@ bool GR_Delaunay::pointInsideTriangle(GR_Point2d const& p, GR_Point2d const& a, 
                                       GR_Point2d const& c)
 {
     int positive = 0;
-    if (Cross(b - a, p - a) > 0.0)
+    if ((b - a).Cross(p - a) > 0.0)
         ++positive;
-    if (Cross(c - b, p - b) > 0.0)
+    if ((c - b).Cross(p - b) > 0.0)
         ++positive;
-    if (Cross(a - c, p - c) > 0.0)
+    if ((a - c).Cross(p - c) > 0.0)
         ++positive;
     return positive == 0 || positive == 3;
 }

@@ -111,6 +111,8 @@ public:
 
         // Snaps p to the 1/1024 grid; returns the index of the point there, adding it when new.
         int addPoint(GR_Point2d const& p);
+        // Adds the points of a closed polygon and a segment between each two consecutive distinct ones.
+        void addRing(std::vector<GR_Point2d> const& polygon);
         // Copies points and segments into the triangulator's record.
         void buildData();
         // Segment i with its smaller point (x, then y) first.
