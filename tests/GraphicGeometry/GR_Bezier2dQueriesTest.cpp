@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 
 using GR_Constants::Closed;
@@ -12,15 +13,6 @@ using Intersection = GR_Segment2d::Intersection;
 
 namespace
 {
-GR_Bezier2d Piece(std::initializer_list<GR_Point2d> points)
-{
-    GR_Bezier2d b(static_cast<unsigned int>(points.size() - 1), Closed, Closed);
-    unsigned int i = 0;
-    for (GR_Point2d const& p : points)
-        b.SetPoint(i++, p);
-    return b;
-}
-
 // An arch over [0, 100] whose top (50, 75) is the first cut point.
 GR_Bezier2d Arch()
 {

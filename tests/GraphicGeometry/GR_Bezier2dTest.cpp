@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 
 using GR_Constants::Closed;
@@ -10,16 +11,6 @@ using GR_Constants::Open;
 
 namespace
 {
-GR_Bezier2d Piece(std::initializer_list<GR_Point2d> points, GR_Constants::Boundary start = Closed,
-                  GR_Constants::Boundary end = Closed)
-{
-    GR_Bezier2d b(static_cast<unsigned int>(points.size() - 1), start, end);
-    unsigned int i = 0;
-    for (GR_Point2d const& p : points)
-        b.SetPoint(i++, p);
-    return b;
-}
-
 bool OnGrid(GR_Point2d const& p)
 {
     return p.x * 1024.0 == std::floor(p.x * 1024.0) && p.y * 1024.0 == std::floor(p.y * 1024.0);

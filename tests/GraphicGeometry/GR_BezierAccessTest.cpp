@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierAccess.h"
 #include "GR_BezierPath2d.h"
@@ -58,16 +59,6 @@ public:
 private:
     GR_BezierAccess::StrokeReader m_saved;
 };
-
-GR_Bezier2d Cubic(GR_Point2d a, GR_Point2d b, GR_Point2d c, GR_Point2d d)
-{
-    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-    piece.SetPoint(0, a);
-    piece.SetPoint(1, b);
-    piece.SetPoint(2, c);
-    piece.SetPoint(3, d);
-    return piece;
-}
 
 auto const kStart = GR_StrokeEnd::Start;
 auto const kEnd = GR_StrokeEnd::End;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierDiscretizer.h"
 #include "GR_BezierPath2d.h"
@@ -20,15 +21,6 @@ namespace
 using Points = std::vector<GR_Point2d>;
 auto const kClosed = GR_Constants::Closed;
 auto const kOpen = GR_Constants::Open;
-
-GR_Bezier2d Piece(std::vector<GR_Point2d> const& points, GR_Constants::Boundary start = kClosed,
-                  GR_Constants::Boundary end = kClosed)
-{
-    GR_Bezier2d piece(unsigned(points.size() - 1), start, end);
-    for (unsigned i = 0; i < points.size(); ++i)
-        piece.SetPoint(i, points[i]);
-    return piece;
-}
 
 Points Flatten(GR_Bezier2d const& piece, double scale, double const* thresholds = nullptr)
 {

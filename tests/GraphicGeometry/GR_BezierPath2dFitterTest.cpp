@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_BezierPath2dFitter.h"
@@ -17,14 +18,6 @@ Fitter MakeToolFitter(double tolerance)
 {
     return Fitter(tolerance, 3, Fitter::Recursive, Fitter::ChordLength, Fitter::CornersOn, Fitter::ResampleOn,
                   Fitter::TangentsFixed, 3, 100.0);
-}
-
-GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
-{
-    GR_BezierPath2d path;
-    for (GR_Point2d const& p : points)
-        path.Append(p, true);
-    return path;
 }
 
 // Two straight legs of the given length meeting at the origin with the given interior angle (degrees); the

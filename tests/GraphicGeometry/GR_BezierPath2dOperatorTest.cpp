@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_BezierPath2dOperator.h"
@@ -19,30 +20,12 @@ namespace
 using Points = std::vector<GR_Point2d>;
 using Op = GR_BezierPath2dOperator;
 
-GR_BezierPath2d Polyline(Points const& points)
-{
-    GR_BezierPath2d path;
-    for (auto const& p : points)
-        path.Append(p, true);
-    return path;
-}
-
 Points PointsOf(GR_BezierPath2d const& path)
 {
     Points points;
     for (unsigned i = 0; i < path.GetNumPoints(); ++i)
         points.push_back(path.GetPoint(i));
     return points;
-}
-
-GR_Bezier2d Cubic(GR_Point2d a, GR_Point2d b, GR_Point2d c, GR_Point2d d)
-{
-    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-    piece.SetPoint(0, a);
-    piece.SetPoint(1, b);
-    piece.SetPoint(2, c);
-    piece.SetPoint(3, d);
-    return piece;
 }
 
 // Largest distance from points sampled along `curve` to the nearest of dense samples of `reference`.

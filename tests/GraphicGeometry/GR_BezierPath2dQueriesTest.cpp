@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_Segment2d.h"
@@ -17,27 +18,9 @@ namespace
 {
 using Records = std::vector<GR_Segment2d::Intersection>;
 
-GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
-{
-    GR_BezierPath2d path;
-    for (auto const& p : points)
-        path.Append(p, true);
-    return path;
-}
-
 GR_BezierPath2d Square(double x0, double y0, double size)
 {
     return Polyline({{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}, {x0, y0}});
-}
-
-GR_Bezier2d Cubic(GR_Point2d a, GR_Point2d b, GR_Point2d c, GR_Point2d d)
-{
-    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-    piece.SetPoint(0, a);
-    piece.SetPoint(1, b);
-    piece.SetPoint(2, c);
-    piece.SetPoint(3, d);
-    return piece;
 }
 
 // A closed blob of four cubics around (0, 0), radius about 100.

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_Matrix2x3.h"
@@ -18,30 +19,12 @@ static void PrintTo(GR_Point2d const& p, std::ostream* os)
 
 namespace
 {
-GR_Bezier2d Cubic(GR_Point2d a, GR_Point2d b, GR_Point2d c, GR_Point2d d)
-{
-    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-    piece.SetPoint(0, a);
-    piece.SetPoint(1, b);
-    piece.SetPoint(2, c);
-    piece.SetPoint(3, d);
-    return piece;
-}
-
 GR_Bezier2d Line(GR_Point2d a, GR_Point2d b)
 {
     GR_Bezier2d piece(1, GR_Constants::Closed, GR_Constants::Closed);
     piece.SetPoint(0, a);
     piece.SetPoint(1, b);
     return piece;
-}
-
-GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
-{
-    GR_BezierPath2d path;
-    for (auto const& p : points)
-        path.Append(p, true);
-    return path;
 }
 
 // Three cubic pieces: a wave from (0, 0) to (300, 0).

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_GeometricHashTable.h"
@@ -49,14 +50,6 @@ void InstallFakeReader()
     reader.box = [](GR_VectorStroke const* s) { return Fake(s)->path.GetBox(); };
     reader.layer = [](GR_VectorStroke const* s) { return Fake(s)->layer; };
     Table::SetStrokeReader(reader);
-}
-
-GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
-{
-    GR_BezierPath2d path;
-    for (GR_Point2d const& p : points)
-        path.Append(p, true);
-    return path;
 }
 
 GR_Box2d Box(double x0, double y0, double x1, double y1)
