@@ -16,6 +16,7 @@
 
 #include "GR_BezierPath2d.h"
 #include "GR_VectorModelInterface.h"
+#include "TriangulationChecks.h"
 
 namespace VectorModelFixture
 {
@@ -83,18 +84,6 @@ struct EndLess
                                     : a.extremity < b.extremity;
     }
 };
-
-inline double SignedArea(std::vector<GR_Point2d> const& poly)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < poly.size(); ++i)
-    {
-        GR_Point2d const& a = poly[i];
-        GR_Point2d const& b = poly[(i + 1) % poly.size()];
-        sum += a.x * b.y - a.y * b.x;
-    }
-    return sum * 0.5;
-}
 
 inline bool Contains(std::vector<GR_Point2d> const& poly, GR_Point2d const& p)
 {
@@ -167,7 +156,7 @@ public:
     Contour* AddLoopRegion(Layer* layer, std::vector<GR_Point2d> polygon, bool painted, int colour,
                            Contour* outside = nullptr, Contour** outlineOut = nullptr)
     {
-        if (SignedArea(polygon) > 0)
+        if (TriangulationChecks::PolygonArea(polygon) > 0)
             std::reverse(polygon.begin(), polygon.end()); // clockwise
         std::vector<GR_Point2d> loop = polygon;
         loop.push_back(polygon.front());
@@ -268,7 +257,8 @@ public:
         Contour* best = nullptr;
         for (Contour* c : F(layer)->contours)
             if (!c->outline && Contains(c->polygon, point) &&
-                (best == nullptr || std::abs(SignedArea(c->polygon)) < std::abs(SignedArea(best->polygon))))
+                (best == nullptr || std::abs(TriangulationChecks::PolygonArea(c->polygon)) <
+                                        std::abs(TriangulationChecks::PolygonArea(best->polygon))))
                 best = c;
         return best == nullptr ? nullptr : C(best);
     }
