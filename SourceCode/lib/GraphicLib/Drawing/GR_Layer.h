@@ -23,6 +23,7 @@ class CPersistentStore;
 class GR_Contour;
 class GR_Joint;
 class GR_LayerNode;
+template <class Self, class Item> class GR_OwningLeafNode;
 class GR_StrokeData;
 class GR_VectorDrawingObj;
 class GR_VectorStroke;
@@ -153,7 +154,7 @@ public:
     void Load(CPersistentStore& store);
 
 private:
-    friend class GR_LayerNode;
+    friend class GR_OwningLeafNode<GR_LayerNode, GR_Layer>;
     friend class GR_VectorStroke;
     friend class GR_Contour;
 

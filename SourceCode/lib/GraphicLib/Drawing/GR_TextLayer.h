@@ -37,6 +37,7 @@
 class CGraphicOps;
 class CPersistentStore;
 class GR_TextNode;
+template <class Self, class Item> class GR_OwningLeafNode;
 class GR_VectorDrawingObj;
 
 class GR_TextLayer
@@ -237,7 +238,7 @@ public:
     void Load(CPersistentStore& store);
 
 private:
-    friend class GR_TextNode;
+    friend class GR_OwningLeafNode<GR_TextNode, GR_TextLayer>;
 
     struct Run
     {

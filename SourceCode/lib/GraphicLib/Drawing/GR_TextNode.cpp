@@ -2,50 +2,21 @@
 
 #include "GR_TextLayer.h"
 
-GR_TextNode::GR_TextNode(GR_TextLayer* layer)
-{
-    SetTextLayer(layer);
-}
+// Out of line: deleting the text layer needs its whole class.
+GR_TextNode::GR_TextNode(GR_TextLayer* layer) : GR_OwningLeafNode(layer) {}
 
 GR_TextNode::~GR_TextNode()
 {
-    SetTextLayer(nullptr);
+    // While the node is still of its own kind to anyone walking the tree.
+    SetItem(nullptr);
 }
 
 void GR_TextNode::SetTextLayer(GR_TextLayer* layer)
 {
-    if (layer == m_layer.get())
-        return;
-    if (m_layer)
-        m_layer->m_node = nullptr;
-    m_layer.reset(layer);
-    if (m_layer)
-    {
-        if (m_layer->m_node)
-            m_layer->m_node->m_layer.release();
-        m_layer->m_node = this;
-    }
+    SetItem(layer);
 }
 
 GR_TextLayer* GR_TextNode::ReleaseTextLayer()
 {
-    if (m_layer)
-        m_layer->m_node = nullptr;
-    return m_layer.release();
-}
-
-GR_TextNode* GR_TextNode::GetNextTextNode() const
-{
-    for (UT_Node const* n = GetNextLeaf(); n; n = n->GetNextLeaf())
-        if (auto* node = dynamic_cast<GR_TextNode const*>(n))
-            return const_cast<GR_TextNode*>(node);
-    return nullptr;
-}
-
-GR_TextNode* GR_TextNode::GetPreviousTextNode() const
-{
-    for (UT_Node const* n = GetPreviousLeaf(); n; n = n->GetPreviousLeaf())
-        if (auto* node = dynamic_cast<GR_TextNode const*>(n))
-            return const_cast<GR_TextNode*>(node);
-    return nullptr;
+    return ReleaseItem();
 }
