@@ -15,7 +15,7 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 }
 } // namespace
 
-GR_StrokeData::GR_StrokeData() : m_lineStyle(GR_LineStyle::Default()) {}
+GR_StrokeData::GR_StrokeData() = default;
 
 GR_StrokeData::GR_StrokeData(GR_BezierPath2d const& path, GR_StrokeData const& other) : GR_StrokeData(other)
 {
@@ -26,17 +26,19 @@ GR_StrokeData::~GR_StrokeData() = default;
 
 void GR_StrokeData::SetPenAttributes(CPenStyle const& pen)
 {
-    m_pen.minimum = pen.GetEffectiveMinThickness();
-    m_pen.maximum = pen.GetMaxThickness();
-    m_pen.smoothing = pen.GetSmoothing();
-    m_pen.shape = pen.GetShape();
+    m_attributes.pen.minimum = pen.GetEffectiveMinThickness();
+    m_attributes.pen.maximum = pen.GetMaxThickness();
+    m_attributes.pen.smoothing = pen.GetSmoothing();
+    m_attributes.pen.shape = pen.GetShape();
 }
 
 bool GR_StrokeData::operator==(GR_StrokeData const& other) const
 {
-    return m_path == other.m_path && m_lineStyle == other.m_lineStyle &&
-           SameColor(m_colors[0], other.m_colors[0]) && SameColor(m_colors[1], other.m_colors[1]) &&
-           m_flags[0] == other.m_flags[0] && m_flags[1] == other.m_flags[1] && m_pen == other.m_pen;
+    GR_StrokeAttributes const& a = m_attributes;
+    GR_StrokeAttributes const& b = other.m_attributes;
+    return m_path == other.m_path && a.lineStyle == b.lineStyle && SameColor(a.colors[0], b.colors[0]) &&
+           SameColor(a.colors[1], b.colors[1]) && a.flags[0] == b.flags[0] && a.flags[1] == b.flags[1] &&
+           a.pen == b.pen;
 }
 
 void GR_StrokeData::Store(CPersistentStore& store, bool full) const
@@ -57,27 +59,22 @@ void GR_StrokeData::Load(CPersistentStore& store, bool full)
 
 void GR_StrokeData::StoreAttributes(CPersistentStore& store) const
 {
-    store << m_lineStyle;
-    GR_Color::StoreShared(store, m_colors[0]);
-    GR_Color::StoreShared(store, m_colors[1]);
-    store << m_flags[0] << m_flags[1];
-    store << m_pen.minimum << m_pen.maximum << m_pen.smoothing << m_pen.shape;
+    GR_StrokeAttributes const& a = m_attributes;
+    store << a.lineStyle;
+    GR_Color::StoreShared(store, a.colors[0]);
+    GR_Color::StoreShared(store, a.colors[1]);
+    store << a.flags[0] << a.flags[1];
+    store << a.pen.minimum << a.pen.maximum << a.pen.smoothing << a.pen.shape;
 }
 
 void GR_StrokeData::LoadAttributes(CPersistentStore& store)
 {
-    GR_LineStyle style;
-    store >> style;
-    UT_SharedPtr<GR_Color> first = GR_Color::LoadShared(store);
-    UT_SharedPtr<GR_Color> second = GR_Color::LoadShared(store);
-    bool flags[2] = {false, false};
-    store >> flags[0] >> flags[1];
-    GR_PenAttributes pen;
-    store >> pen.minimum >> pen.maximum >> pen.smoothing >> pen.shape;
-    m_lineStyle = style;
-    m_colors[0] = first;
-    m_colors[1] = second;
-    m_flags[0] = flags[0];
-    m_flags[1] = flags[1];
-    m_pen = pen;
+    // Read whole before any is kept, so that damaged data leaves the record as it was.
+    GR_StrokeAttributes loaded;
+    store >> loaded.lineStyle;
+    loaded.colors[0] = GR_Color::LoadShared(store);
+    loaded.colors[1] = GR_Color::LoadShared(store);
+    store >> loaded.flags[0] >> loaded.flags[1];
+    store >> loaded.pen.minimum >> loaded.pen.maximum >> loaded.pen.smoothing >> loaded.pen.shape;
+    m_attributes = loaded;
 }

@@ -27,6 +27,16 @@ struct GR_PenAttributes
     bool operator==(GR_PenAttributes const& other) const = default;
 };
 
+// Everything a stroke is drawn with but its path: what records and strokes both hold and copy between them.
+struct GR_StrokeAttributes
+{
+    GR_LineStyle lineStyle = GR_LineStyle::Default();
+    // The shared colours of side 0 and side 1; null when unpainted.
+    UT_SharedPtr<GR_Color> colors[2];
+    bool flags[2] = {false, false};
+    GR_PenAttributes pen;
+};
+
 class GR_StrokeData
 {
 public:
@@ -50,20 +60,27 @@ public:
     GR_BezierPath2d& GetPath() { return m_path; }
     void SetPath(GR_BezierPath2d const& path) { m_path = path; }
 
-    GR_LineStyle const& GetLineStyle() const { return m_lineStyle; }
-    void SetLineStyle(GR_LineStyle const& style) { m_lineStyle = style; }
+    GR_LineStyle const& GetLineStyle() const { return m_attributes.lineStyle; }
+    void SetLineStyle(GR_LineStyle const& style) { m_attributes.lineStyle = style; }
 
-    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const { return m_colors[side & 1]; }
-    void SetColor(StrokeSide side, UT_SharedPtr<GR_Color> const& colour) { m_colors[side & 1] = colour; }
+    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const { return m_attributes.colors[side & 1]; }
+    void SetColor(StrokeSide side, UT_SharedPtr<GR_Color> const& colour)
+    {
+        m_attributes.colors[side & 1] = colour;
+    }
 
-    bool GetFlag(int which) const { return m_flags[which & 1]; }
-    void SetFlag(int which, bool value) { m_flags[which & 1] = value; }
+    bool GetFlag(int which) const { return m_attributes.flags[which & 1]; }
+    void SetFlag(int which, bool value) { m_attributes.flags[which & 1] = value; }
 
-    GR_PenAttributes const& GetPenAttributes() const { return m_pen; }
-    void SetPenAttributes(GR_PenAttributes const& pen) { m_pen = pen; }
+    GR_PenAttributes const& GetPenAttributes() const { return m_attributes.pen; }
+    void SetPenAttributes(GR_PenAttributes const& pen) { m_attributes.pen = pen; }
     // The pen's range (both ends at its maximum unless its thickness varies with pressure), smoothing and
     // shape.
     void SetPenAttributes(CPenStyle const& pen);
+
+    // Every attribute at once (the path aside).
+    GR_StrokeAttributes const& GetAttributes() const { return m_attributes; }
+    void SetAttributes(GR_StrokeAttributes const& attributes) { m_attributes = attributes; }
 
     // Path and attributes equal; colours compare by value.
     bool operator==(GR_StrokeData const& other) const;
@@ -78,8 +95,5 @@ public:
 
 private:
     GR_BezierPath2d m_path;
-    GR_LineStyle m_lineStyle;
-    UT_SharedPtr<GR_Color> m_colors[2];
-    bool m_flags[2] = {false, false};
-    GR_PenAttributes m_pen;
+    GR_StrokeAttributes m_attributes;
 };

@@ -118,28 +118,8 @@ void GR_VectorStroke::SetContour(StrokeSide side, GR_Contour* contour)
         m_layer->m_hasTopology = true;
 }
 
-void GR_VectorStroke::SetAttributes(GR_StrokeData const& data)
-{
-    m_lineStyle = data.GetLineStyle();
-    m_colors[0] = data.GetColor(GR_StrokeData::FirstSide);
-    m_colors[1] = data.GetColor(GR_StrokeData::SecondSide);
-    m_flags[0] = data.GetFlag(0);
-    m_flags[1] = data.GetFlag(1);
-    m_pen = data.GetPenAttributes();
-}
-
 void GR_VectorStroke::GetStrokeData(GR_StrokeData& data) const
 {
     data.SetPath(GetBezierPath());
     CopyAttributes(data);
-}
-
-void GR_VectorStroke::CopyAttributes(GR_StrokeData& data) const
-{
-    data.SetLineStyle(m_lineStyle);
-    data.SetColor(GR_StrokeData::FirstSide, m_colors[0]);
-    data.SetColor(GR_StrokeData::SecondSide, m_colors[1]);
-    data.SetFlag(0, m_flags[0]);
-    data.SetFlag(1, m_flags[1]);
-    data.SetPenAttributes(m_pen);
 }

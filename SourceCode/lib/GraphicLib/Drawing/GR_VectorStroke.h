@@ -50,21 +50,24 @@ public:
     GR_VectorStroke* GetFirstSharingStroke() const;
 
     // Attributes.
-    GR_LineStyle const& GetLineStyle() const { return m_lineStyle; }
-    void SetLineStyle(GR_LineStyle const& style) { m_lineStyle = style; }
-    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const { return m_colors[side & 1]; }
-    void SetColor(StrokeSide side, UT_SharedPtr<GR_Color> const& colour) { m_colors[side & 1] = colour; }
-    bool GetFlag(int which) const { return m_flags[which & 1]; }
-    void SetFlag(int which, bool value) { m_flags[which & 1] = value; }
-    GR_PenAttributes const& GetPenAttributes() const { return m_pen; }
-    void SetPenAttributes(GR_PenAttributes const& pen) { m_pen = pen; }
+    GR_LineStyle const& GetLineStyle() const { return m_attributes.lineStyle; }
+    void SetLineStyle(GR_LineStyle const& style) { m_attributes.lineStyle = style; }
+    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const { return m_attributes.colors[side & 1]; }
+    void SetColor(StrokeSide side, UT_SharedPtr<GR_Color> const& colour)
+    {
+        m_attributes.colors[side & 1] = colour;
+    }
+    bool GetFlag(int which) const { return m_attributes.flags[which & 1]; }
+    void SetFlag(int which, bool value) { m_attributes.flags[which & 1] = value; }
+    GR_PenAttributes const& GetPenAttributes() const { return m_attributes.pen; }
+    void SetPenAttributes(GR_PenAttributes const& pen) { m_attributes.pen = pen; }
     // Takes every attribute of the record (not its path).
-    void SetAttributes(GR_StrokeData const& data);
+    void SetAttributes(GR_StrokeData const& data) { m_attributes = data.GetAttributes(); }
 
     // Path and attributes into the record.
     void GetStrokeData(GR_StrokeData& data) const;
     // Line style, colours, flags and pen into the record; its path is left alone.
-    void CopyAttributes(GR_StrokeData& data) const;
+    void CopyAttributes(GR_StrokeData& data) const { data.SetAttributes(m_attributes); }
 
     // The layer holding the stroke; null while it is in none.
     GR_Layer* GetLayer() const { return m_layer; }
@@ -86,10 +89,7 @@ private:
     };
 
     UT_SharedPtr<GR_SharedPath> m_path;
-    GR_LineStyle m_lineStyle;
-    UT_SharedPtr<GR_Color> m_colors[2];
-    bool m_flags[2] = {false, false};
-    GR_PenAttributes m_pen;
+    GR_StrokeAttributes m_attributes;
     GR_Layer* m_layer = nullptr;
     End m_ends[2];
     GR_Contour* m_contours[2] = {nullptr, nullptr};
