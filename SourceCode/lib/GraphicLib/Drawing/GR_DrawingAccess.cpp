@@ -228,6 +228,14 @@ void GR_DrawingAccess::DropBatchStroke(GR_VectorStroke* stroke)
     m_insertedStrokes.erase(stroke);
 }
 
+void GR_DrawingAccess::EraseStrokesOf(GR_Layer* layer)
+{
+    Touch(layer);
+    for (GR_VectorStroke* stroke : layer->GetStrokes())
+        DropBatchStroke(stroke);
+    layer->EraseAllStrokes();
+}
+
 // --- batches ---
 
 void GR_DrawingAccess::BeginOperations(FillType fill)
@@ -379,10 +387,7 @@ void GR_DrawingAccess::Erase(GR_Layer* layer)
     bool const own = !m_inBatch;
     if (own)
         BeginOperations(eNormalFill);
-    Touch(layer);
-    for (GR_VectorStroke* stroke : layer->GetStrokes())
-        DropBatchStroke(stroke);
-    layer->EraseAllStrokes();
+    EraseStrokesOf(layer);
     Changed();
     if (own)
         EndOperations(true);
@@ -815,12 +820,7 @@ void GR_DrawingAccess::Clear()
         BeginOperations(eNormalFill);
     for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
         if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount())
-        {
-            Touch(layer);
-            for (GR_VectorStroke* stroke : layer->GetStrokes())
-                DropBatchStroke(stroke);
-            layer->EraseAllStrokes();
-        }
+            EraseStrokesOf(layer);
     Changed();
     if (own)
         EndOperations(true);

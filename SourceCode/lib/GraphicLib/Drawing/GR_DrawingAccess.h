@@ -171,6 +171,8 @@ private:
     void ForgetLayersUnder(UT_Node const* node);
     void AddBatchStroke(GR_VectorStroke* stroke);
     void DropBatchStroke(GR_VectorStroke* stroke);
+    // Empties the layer within the batch; the layer itself stays until the batch ends.
+    void EraseStrokesOf(GR_Layer* layer);
     GR_VectorStroke* FindSharableStroke(GR_BezierPath2d const& path, GR_Layer const* layer) const;
     void CopyNodeInto(UT_Node const* source, UT_NodePosition const& position);
     GR_Layer* MergeInto(std::vector<GR_Layer*> const& layers, GR_Layer::LayerType type);

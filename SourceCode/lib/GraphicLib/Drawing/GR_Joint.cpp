@@ -58,22 +58,23 @@ void GR_Joint::Relink()
     }
 }
 
-GR_StrokeAccess GR_Joint::GetRightTurn(GR_StrokeAccess const& end) const
+GR_StrokeAccess GR_Joint::Turn(GR_StrokeAccess const& end, std::size_t steps) const
 {
     if (!end.stroke)
         return end;
     GR_VectorStroke::End const& link = end.stroke->m_ends[end.extremity & 1];
     if (link.joint != this || link.ringIndex >= m_ring.size())
         return end;
-    return m_ring[(link.ringIndex + 1) % m_ring.size()];
+    return m_ring[(link.ringIndex + steps) % m_ring.size()];
+}
+
+GR_StrokeAccess GR_Joint::GetRightTurn(GR_StrokeAccess const& end) const
+{
+    return Turn(end, 1);
 }
 
 GR_StrokeAccess GR_Joint::GetLeftTurn(GR_StrokeAccess const& end) const
 {
-    if (!end.stroke)
-        return end;
-    GR_VectorStroke::End const& link = end.stroke->m_ends[end.extremity & 1];
-    if (link.joint != this || link.ringIndex >= m_ring.size())
-        return end;
-    return m_ring[(link.ringIndex + m_ring.size() - 1) % m_ring.size()];
+    // One step back round the ring.
+    return Turn(end, m_ring.size() - 1);
 }

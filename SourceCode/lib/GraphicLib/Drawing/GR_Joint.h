@@ -6,6 +6,7 @@
 #include "GR_Point2d.h"
 #include "GR_StrokeAccess.h"
 
+#include <cstddef>
 #include <vector>
 
 class GR_Joint
@@ -34,6 +35,9 @@ public:
 
 private:
     void Relink();
+    // The end `steps` places further round the ring from the given one; the end itself when it is not in the
+    // ring.
+    GR_StrokeAccess Turn(GR_StrokeAccess const& end, std::size_t steps) const;
 
     GR_Point2d m_position;
     std::vector<GR_StrokeAccess> m_ring;

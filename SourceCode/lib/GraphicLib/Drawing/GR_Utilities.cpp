@@ -64,19 +64,21 @@ UT_NodePosition AfterErase(UT_NodePosition const& at, UT_NodePosition const& pos
     return position[level] > at[level] ? WithIndex(position, level, position[level] - 1) : position;
 }
 
-UT_NodePosition BeforeInsert(UT_NodePosition const& at, UT_NodePosition const& position)
+// Undoing a change is doing its opposite: an insertion undone is an erasure at the same place, and a move
+// undone goes from where the node went back to where it was.
+Event Inverse(Event const& event)
 {
-    if (IsWithin(position, at))
-        return UT_NodePosition();
-    if (!SharesParent(position, at))
-        return position;
-    std::size_t const level = at.size() - 1;
-    return position[level] > at[level] ? WithIndex(position, level, position[level] - 1) : position;
-}
-
-UT_NodePosition BeforeErase(UT_NodePosition const& at, UT_NodePosition const& position)
-{
-    return AfterInsert(at, position);
+    switch (event.kind)
+    {
+    case GR_DrawingAccess::GR_Listener::eInserted:
+        return Event(GR_DrawingAccess::GR_Listener::eErased, event.pos1);
+    case GR_DrawingAccess::GR_Listener::eErased:
+        return Event(GR_DrawingAccess::GR_Listener::eInserted, event.pos1);
+    case GR_DrawingAccess::GR_Listener::eMoved:
+        return Event(GR_DrawingAccess::GR_Listener::eMoved, event.pos2, event.pos1);
+    default:
+        return event;
+    }
 }
 
 } // namespace
@@ -102,19 +104,5 @@ UT_NodePosition GR_Utilities::TransformForwardWithEvent(Event const& event, UT_N
 
 UT_NodePosition GR_Utilities::TransformBackwardWithEvent(Event const& event, UT_NodePosition const& position)
 {
-    if (position.empty())
-        return position;
-    switch (event.kind)
-    {
-    case GR_DrawingAccess::GR_Listener::eInserted:
-        return BeforeInsert(event.pos1, position);
-    case GR_DrawingAccess::GR_Listener::eErased:
-        return BeforeErase(event.pos1, position);
-    case GR_DrawingAccess::GR_Listener::eMoved:
-        if (IsWithin(position, event.pos2))
-            return Rebased(position, event.pos2, event.pos1);
-        return BeforeErase(event.pos1, BeforeInsert(event.pos2, position));
-    default:
-        return position;
-    }
+    return TransformForwardWithEvent(Inverse(event), position);
 }
