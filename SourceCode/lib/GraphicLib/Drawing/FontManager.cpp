@@ -103,17 +103,38 @@ std::int16_t Clamp16(double v)
     return std::int16_t(std::clamp(std::lround(v), -32768L, 32767L));
 }
 
+// The listed font at the index, the list read first.
+int FindFont(unsigned int index, FontManager::FontList::value_type const*& font)
+{
+    State& state = TheState();
+    BuildList(state);
+    if (!state.listBuilt)
+        return FontManager::kNoFontSystem;
+    if (index >= state.fonts.size())
+        return FontManager::kNoSuchFont;
+    font = &state.fonts[index];
+    return FontManager::kNoError;
+}
+
+// The same for one of its four faces.
+int FindFont(unsigned int index, unsigned int style, FontManager::FontList::value_type const*& font)
+{
+    int const error = FindFont(index, font);
+    if (error != FontManager::kNoError)
+        return error;
+    return IsStyle(style) ? FontManager::kNoError : FontManager::kBadStyle;
+}
+
 // The face of a listed font, opened on first use.
 int FindFace(unsigned int index, unsigned int style, Face*& face)
 {
+    // A list read earlier does not make the engine available again.
     if (!HasFontSystem())
         return FontManager::kNoFontSystem;
+    FontManager::FontList::value_type const* listed = nullptr;
+    if (int const error = FindFont(index, style, listed); error != FontManager::kNoError)
+        return error;
     State& state = TheState();
-    BuildList(state);
-    if (index >= state.fonts.size())
-        return FontManager::kNoSuchFont;
-    if (!IsStyle(style))
-        return FontManager::kBadStyle;
     auto const key = std::make_pair(index, style);
     auto found = state.faces.find(key);
     if (found != state.faces.end())
@@ -122,7 +143,7 @@ int FindFace(unsigned int index, unsigned int style, Face*& face)
         return face ? FontManager::kNoError : FontManager::kNoFace;
     }
 
-    QFont font(state.fonts[index].first.ToQString());
+    QFont font(listed->first.ToQString());
     bool const bold = style == FontManager::eBold || style == FontManager::eBoldItalic;
     bool const italic = style == FontManager::eItalic || style == FontManager::eBoldItalic;
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
@@ -452,13 +473,11 @@ unsigned int FontManager::getFontCount()
 
 int FontManager::getFontName(unsigned int index, UT_String& name)
 {
-    State& state = TheState();
-    BuildList(state);
-    if (!state.listBuilt)
-        return kNoFontSystem;
-    if (index >= state.fonts.size())
-        return kNoSuchFont;
-    name = state.fonts[index].first;
+    FontList::value_type const* font = nullptr;
+    int const error = FindFont(index, font);
+    if (error != kNoError)
+        return error;
+    name = font->first;
     return kNoError;
 }
 
@@ -531,15 +550,11 @@ int FontManager::getChar(unsigned int index, FontStyle_ style, unsigned short co
 
 int FontManager::fixFontStyle(unsigned int index, FontStyle_& style)
 {
-    State& state = TheState();
-    BuildList(state);
-    if (!state.listBuilt)
-        return kNoFontSystem;
-    if (index >= state.fonts.size())
-        return kNoSuchFont;
-    if (!IsStyle(style))
-        return kBadStyle;
-    unsigned int const mask = state.fonts[index].second;
+    FontList::value_type const* font = nullptr;
+    int const error = FindFont(index, style, font);
+    if (error != kNoError)
+        return error;
+    unsigned int const mask = font->second;
     if (mask & style)
         return kNoError;
     // Nearest faces first: the weight matters more than the slant.
