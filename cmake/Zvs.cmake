@@ -32,7 +32,8 @@ function(zvs_add_library name)
 endfunction()
 
 # zvs_add_test(Library SOURCES a.cpp ... [DEPENDS extra ...]): one GoogleTest
-# executable per library, discovered by CTest.
+# executable per library, discovered by CTest. Every one links the shared test
+# helpers (tests/TestSupport).
 function(zvs_add_test lib)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -41,6 +42,9 @@ function(zvs_add_test lib)
   endif()
   set(exe ${lib}Test)
   add_executable(${exe} ${ARG_SOURCES})
+  # The helpers come first: after the library they would bring its whole
+  # archive onto the link line a second time.
+  target_link_libraries(${exe} PRIVATE ZvsTestSupport)
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE ZVS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
