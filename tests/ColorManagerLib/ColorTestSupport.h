@@ -1,37 +1,40 @@
 #pragma once
-// Helpers shared by the colour library's tests (and the colour command tests): byte tables, streams written
-// and read back, solid colours added to a palette, and a canvas registry that records what the colours
-// register (the rendering library is not part of these tests).
+// Helpers shared by the colour library's tests (and the colour command tests): the shared byte tables,
+// streams written and read back, solid colours added to a palette, and a canvas registry that records what
+// the colours register (the rendering library is not part of these tests).
 
+#include "ByteTestSupport.h"
 #include "CM_Color.h"
+#include "CM_Palette.h"
 #include "CPersistentObjBase.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
-#include <QString>
-
-class CM_Palette;
-
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace color_test
 {
 
-// "0a 1B | ff": hexadecimal byte pairs; blanks and bars only separate.
-std::vector<unsigned char> Hex(char const* text);
-std::string ToHex(std::vector<unsigned char> const& bytes);
-std::vector<unsigned char> Bytes(DB_MemFile const& memory);
-void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes);
-// The bytes of a file; empty when it cannot be read.
-std::vector<unsigned char> FileBytes(QString const& path);
+using test_support::Bytes;
+using test_support::FileBytes;
+using test_support::Fill;
+using test_support::Hex;
+using test_support::ToHex;
 
 // The object's typed form (type id and fields) written by a store of the given version.
-std::vector<unsigned char> StoreTyped(CPersistentObjBase const& object,
-                                      int version = CPersistentStore::kCurrentVersion,
-                                      bool compatibility = false);
+inline std::vector<unsigned char> StoreTyped(CPersistentObjBase const& object,
+                                             int version = CPersistentStore::kCurrentVersion,
+                                             bool compatibility = false)
+{
+    DB_MemFile memory;
+    CPersistentStore out(&memory, true);
+    out.SetFileVersion(version);
+    out.SetCompatibility(compatibility);
+    out.StoreObject(&object);
+    return Bytes(memory);
+}
 
 // Reads a typed object from the bytes with a store of the given version; the caller owns it.
 template <class T>
@@ -52,7 +55,16 @@ std::unique_ptr<T> LoadTyped(std::vector<unsigned char> const& bytes,
 
 // A solid colour of the palette's first style, given that value in every style of the palette and added to
 // it. With an id the colour keeps that id; without one (-1) it is given a fresh one.
-CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id = -1);
+inline CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& value, long long id = -1)
+{
+    CM_StyleId const first = palette.GetStyleFromNdx(0);
+    auto* colour = new CM_Color(first, UT_String(name), CM_Color::eSolidColor, id, id != -1);
+    colour->AddColorMarker(first, CM_GradientData(0.0, value));
+    for (int i = 1; i < palette.GetNumberOfStyles(); ++i)
+        colour->DuplicateStyle(first, palette.GetStyleFromNdx(i));
+    palette.AddColor(colour);
+    return colour;
+}
 
 struct CanvasCall
 {

@@ -319,7 +319,7 @@ TEST(CPersistentStore, RefusesObjectsOfUnknownOrUnexpectedClasses)
 {
     // Unknown id with ten bytes after it: the bytes are skipped and the data is called unexpected.
     Reader unknown(Hex("FF 7F | 00 01 02 03 04 05 06 07 08 09"));
-    EXPECT_EQ(Message([&] { delete unknown.store.LoadDynamic(); }),
+    EXPECT_EQ(FailureOf([&] { delete unknown.store.LoadDynamic(); }),
               "Unexpected data found while reading <buffer file>.\n[E1026]");
     EXPECT_EQ(unknown.buffer.Pos(), 12u);
 
@@ -328,7 +328,7 @@ TEST(CPersistentStore, RefusesObjectsOfUnknownOrUnexpectedClasses)
     unsigned char const shortBytes[] = {0xFF, 0x7F, 1, 2, 3};
     shortMemory.Write(shortBytes, 5);
     CPersistentStore shortStore(&shortMemory, true);
-    EXPECT_EQ(Message([&] { delete shortStore.LoadDynamic(); }), "End of file on mem file");
+    EXPECT_EQ(FailureOf([&] { delete shortStore.LoadDynamic(); }), "End of file on mem file");
 
     // An object of another class where a Leaf is expected is not loaded.
     DB_MemFile memory;
@@ -338,14 +338,14 @@ TEST(CPersistentStore, RefusesObjectsOfUnknownOrUnexpectedClasses)
     out.StoreObject(&other);
     CPersistentStore in(&memory, true);
     Leaf leaf(1, UT_String("keep"));
-    EXPECT_EQ(Message([&] { in.LoadObject(&leaf); }),
+    EXPECT_EQ(FailureOf([&] { in.LoadObject(&leaf); }),
               "Unexpected data found while reading <memory file>.\n[E1025]");
     EXPECT_EQ(leaf.value, 1);
 
     // An object whose class has no registration cannot be verified either.
     in.Rewind();
     Unregistered stray;
-    EXPECT_EQ(Message([&] { in.LoadObject(&stray); }),
+    EXPECT_EQ(FailureOf([&] { in.LoadObject(&stray); }),
               "Unexpected data found while reading <memory file>.\n[E1025]");
 }
 
@@ -357,7 +357,7 @@ TEST(CPersistentStore, DeletesAnObjectWhoseLoadFails)
     out.StoreObject(&failing);
     int const before = Failing::s_live;
     CPersistentStore in(&memory, true);
-    EXPECT_EQ(Message([&] { delete in.LoadDynamic(); }), "broken on purpose");
+    EXPECT_EQ(FailureOf([&] { delete in.LoadDynamic(); }), "broken on purpose");
     EXPECT_EQ(Failing::s_live, before);
 }
 
@@ -572,16 +572,16 @@ TEST(CPersistentStore, RefusesCountsTheRemainingBytesCannotBack)
     {
         Reader r(Hex(c.bytes));
         UT_String text;
-        EXPECT_EQ(Message([&] { r.store >> text; }), "Read paste end of file") << c.bytes;
+        EXPECT_EQ(FailureOf([&] { r.store >> text; }), "Read paste end of file") << c.bytes;
 
         DB_MemFile memory;
         auto const raw = Hex(c.bytes);
         memory.Write(raw.data(), raw.size());
         CPersistentStore store(&memory, true);
-        EXPECT_EQ(Message([&] { store >> text; }), "End of file on mem file") << c.bytes;
+        EXPECT_EQ(FailureOf([&] { store >> text; }), "End of file on mem file") << c.bytes;
 
         Reader old(Hex(c.bytes), 30);
-        EXPECT_EQ(Message([&] { old.store >> text; }),
+        EXPECT_EQ(FailureOf([&] { old.store >> text; }),
                   c.failsAsOldText ? "Read paste end of file" : "(no exception)")
             << c.bytes;
     }
@@ -677,6 +677,6 @@ TEST(CPersistentStore, RefusesObjectsNestedBeyondAnyRealDocument)
         crafted.push_back(0x01);
     }
     Reader r(crafted);
-    EXPECT_EQ(Message([&] { delete r.store.LoadDynamic(); }),
+    EXPECT_EQ(FailureOf([&] { delete r.store.LoadDynamic(); }),
               "Unexpected data found while reading <buffer file>.\n[E1026]");
 }

@@ -213,7 +213,7 @@ TEST_F(DB_FileIOTest, ChecksTheHeaderItReads)
         DB_File file;
         ASSERT_TRUE(file.OpenForInput(path));
         CPersistentStore store(&file, false);
-        std::string const error = Message([&] { DB_FileIO::ParseHeader(store, DB_FileIO::eDrawingFile); });
+        std::string const error = FailureOf([&] { DB_FileIO::ParseHeader(store, DB_FileIO::eDrawingFile); });
         if (c.error.empty())
         {
             EXPECT_EQ(error, "(no exception)") << c.what;
@@ -241,7 +241,7 @@ TEST_F(DB_FileIOTest, CutOrDamagedFilesFailWithTheirMessage)
     auto load = [&](std::vector<unsigned char> const& bytes)
     {
         PL_FileSpec const path = WriteFile("h.zvc", bytes);
-        return Message([&] { delete DB_FileIO::LoadDynamicFile(path, DB_FileIO::eTemplateLibraryFile); });
+        return FailureOf([&] { delete DB_FileIO::LoadDynamicFile(path, DB_FileIO::eTemplateLibraryFile); });
     };
     EXPECT_EQ(load(valid), "(no exception)");
     for (std::size_t length = 0; length < valid.size(); ++length)
@@ -264,15 +264,16 @@ TEST_F(DB_FileIOTest, ReportsFilesThatCannotBeOpenedOrCreated)
 {
     Leaf leaf;
     EXPECT_EQ(
-        Message([&] { DB_FileIO::LoadFile(PathOf("missing.zvp"), &leaf, DB_FileIO::eProjectFile, nullptr); }),
+        FailureOf([&]
+                  { DB_FileIO::LoadFile(PathOf("missing.zvp"), &leaf, DB_FileIO::eProjectFile, nullptr); }),
         "missing.zvp is read-only.\n[E1024]");
     EXPECT_EQ(
-        Message(
+        FailureOf(
             [&]
             { DB_FileIO::LoadTaggedFile(PathOf("missing.zvd"), &leaf, DB_FileIO::eDrawingFile, nullptr); }),
         "missing.zvd is not a valid Zorvane Studio file.\n[E1021]");
     EXPECT_EQ(
-        Message(
+        FailureOf(
             [&]
             { delete DB_FileIO::LoadDynamicFile(PathOf("Global.zvc"), DB_FileIO::eTemplateLibraryFile); }),
         "Global.zvc is not a valid Zorvane Studio file.\n[E1021]");
@@ -280,23 +281,23 @@ TEST_F(DB_FileIOTest, ReportsFilesThatCannotBeOpenedOrCreated)
     PL_FileSpec const unreachable = PathOf("no-folder/new.zvd");
     std::string const cannotSave = "\nUnable to save the file: " + unreachable.GetFilePath().utf8() +
                                    ".\nYou might not have permission to save in this location.[E1264]";
-    EXPECT_EQ(Message([&] { DB_FileIO::StoreFile(unreachable, &leaf, DB_FileIO::eProjectFile, nullptr); }),
+    EXPECT_EQ(FailureOf([&] { DB_FileIO::StoreFile(unreachable, &leaf, DB_FileIO::eProjectFile, nullptr); }),
               cannotSave);
-    EXPECT_EQ(Message(
+    EXPECT_EQ(FailureOf(
                   [&] {
                       DB_FileIO::StoreTaggedFile(unreachable, &leaf, DB_FileIO::eDrawingFile,
                                                  AS_DopeSheetId(), nullptr, 0);
                   }),
               cannotSave);
     EXPECT_EQ(
-        Message([&] { DB_FileIO::StoreDynamicFile(unreachable, &leaf, DB_FileIO::eTemplateLibraryFile); }),
+        FailureOf([&] { DB_FileIO::StoreDynamicFile(unreachable, &leaf, DB_FileIO::eTemplateLibraryFile); }),
         cannotSave);
 
     // Bytes that cannot reach the disk are reported, not taken for a saved file.
     PL_FileSpec const full(UT_String("/dev/full"));
     if (QFile::exists(QStringLiteral("/dev/full")))
     {
-        EXPECT_EQ(Message(
+        EXPECT_EQ(FailureOf(
                       [&] {
                           DB_FileIO::StoreTaggedFile(full, &leaf, DB_FileIO::eDrawingFile, AS_DopeSheetId(),
                                                      nullptr, 0);
@@ -311,12 +312,12 @@ TEST_F(DB_FileIOTest, RefusesBodiesOfTheWrongClass)
     PL_FileSpec const drawing = PathOf("other.zvd");
     DB_FileIO::StoreTaggedFile(drawing, &other, DB_FileIO::eDrawingFile, AS_DopeSheetId(), nullptr, 0);
     Leaf leaf;
-    EXPECT_EQ(Message([&] { DB_FileIO::LoadTaggedFile(drawing, &leaf, DB_FileIO::eDrawingFile, nullptr); }),
+    EXPECT_EQ(FailureOf([&] { DB_FileIO::LoadTaggedFile(drawing, &leaf, DB_FileIO::eDrawingFile, nullptr); }),
               "Unexpected data found while reading other.zvd.\n[E1025]");
 
     PL_FileSpec const library =
         WriteFile("Local.zvc", Header("36 38 00 03 00 00 00 01 | FE 7F 00 00 00 00 00 00 00 00 00 00"));
-    EXPECT_EQ(Message([&] { delete DB_FileIO::LoadDynamicFile(library, DB_FileIO::eTemplateLibraryFile); }),
+    EXPECT_EQ(FailureOf([&] { delete DB_FileIO::LoadDynamicFile(library, DB_FileIO::eTemplateLibraryFile); }),
               "Unexpected data found while reading Local.zvc.\n[E1026]");
 }
 

@@ -3,9 +3,6 @@
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 #include "DB_Exception.h"
-#include "DB_MemFile.h"
-
-#include <cctype>
 
 using namespace persist_test;
 
@@ -26,60 +23,6 @@ static CPersistentType<ContextProbe> s_probeType("TestContextProbe");
 bool persist_test::IsFixtureId(unsigned short id)
 {
     return id >= kLeafId && id <= kContextProbeId;
-}
-
-std::vector<unsigned char> persist_test::Hex(char const* text)
-{
-    std::vector<unsigned char> bytes;
-    int high = -1;
-    for (char const* p = text; *p; ++p)
-    {
-        if (!std::isxdigit(static_cast<unsigned char>(*p)))
-            continue;
-        int const digit =
-            std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (std::toupper(*p) - 'A' + 10);
-        if (high < 0)
-            high = digit;
-        else
-        {
-            bytes.push_back(static_cast<unsigned char>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-std::string persist_test::ToHex(std::vector<unsigned char> const& bytes)
-{
-    std::string text;
-    char buffer[4];
-    for (unsigned char b : bytes)
-    {
-        std::snprintf(buffer, sizeof buffer, "%02X ", b);
-        text += buffer;
-    }
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
-
-std::vector<unsigned char> persist_test::Bytes(DB_MemFile const& memory)
-{
-    unsigned char const* data = memory.GetBuffer();
-    return data ? std::vector<unsigned char>(data, data + memory.GetLength()) : std::vector<unsigned char>();
-}
-
-std::string persist_test::Message(std::function<void()> const& action)
-{
-    try
-    {
-        action();
-    }
-    catch (DB_Exception const& e)
-    {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 int Leaf::s_live = 0;

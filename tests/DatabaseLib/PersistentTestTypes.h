@@ -2,19 +2,15 @@
 // Small stored classes for the tests of the typed object stream. Their ids lie above 600, where no class of
 // the program has one.
 
+#include "ByteTestSupport.h"
 #include "CPersistentObjBase.h"
 #include "UT_ShareBase.h"
 #include "UT_SharedPtr.h"
 #include "UT_String.h"
 
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 class CM_PaletteList;
-class DB_MemFile;
 
 namespace persist_test
 {
@@ -28,13 +24,11 @@ inline constexpr unsigned short kContextProbeId = 31006;
 
 bool IsFixtureId(unsigned short id);
 
-// Golden bytes are written as hex text: "01 00 FF", spaces and '|' ignored.
-std::vector<unsigned char> Hex(char const* text);
-std::string ToHex(std::vector<unsigned char> const& bytes);
-// Everything written into a memory stream.
-std::vector<unsigned char> Bytes(DB_MemFile const& memory);
-// The text of the DB_Exception that action throws, or "(no exception)".
-std::string Message(std::function<void()> const& action);
+// Golden bytes as hex text, what a memory stream holds, the message of a stream error.
+using test_support::Bytes;
+using test_support::FailureOf;
+using test_support::Hex;
+using test_support::ToHex;
 
 // A number and a text.
 class Leaf : public CPersistentObjBase, public UT_ShareBase

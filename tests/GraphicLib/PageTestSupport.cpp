@@ -3,53 +3,12 @@
 #include "CPersistentObjBase.h"
 #include "CPersistentStore.h"
 #include "DB_BufferFile.h"
-#include "DB_Exception.h"
 #include "DB_MemFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
-#include <exception>
-
 namespace pagetest
 {
-
-Bytes Hex(char const* text)
-{
-    Bytes bytes;
-    int high = -1;
-    for (char const* p = text; *p; ++p)
-    {
-        if (!std::isxdigit(static_cast<unsigned char>(*p)))
-            continue;
-        int const digit = std::isdigit(static_cast<unsigned char>(*p))
-                              ? *p - '0'
-                              : std::tolower(static_cast<unsigned char>(*p)) - 'a' + 10;
-        if (high < 0)
-            high = digit;
-        else
-        {
-            bytes.push_back(static_cast<unsigned char>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-std::string ToHex(Bytes const& bytes)
-{
-    std::string text;
-    char cell[4];
-    for (unsigned char b : bytes)
-    {
-        std::snprintf(cell, sizeof cell, "%02X ", b);
-        text += cell;
-    }
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
 
 namespace
 {
@@ -83,24 +42,6 @@ void ReadFrom(Bytes const& bytes, std::function<void(CPersistentStore&)> const& 
     buffer.SetBuffer(copy.data(), static_cast<unsigned int>(bytes.size()), false);
     CPersistentStore store(&buffer, selfContained);
     reader(store);
-}
-
-std::string FailureOf(std::function<void()> const& action)
-{
-    try
-    {
-        action();
-    }
-    catch (DB_Exception const& e)
-    {
-        return e.what();
-    }
-    catch (std::exception const& e)
-    {
-        ADD_FAILURE() << "not a DB_Exception: " << e.what();
-        return "(other exception)";
-    }
-    return "(no exception)";
 }
 
 int SweepDamage(Bytes const& bytes, std::function<void(CPersistentStore&)> const& reader, bool selfContained)

@@ -2,6 +2,8 @@
 // Helpers of the pen and page tests: objects to bytes and back through a real typed object stream, golden
 // bytes as hex text, and the sweep that feeds every truncated and damaged copy of a stream to a reader.
 
+#include "ByteTestSupport.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,9 +16,9 @@ namespace pagetest
 
 using Bytes = std::vector<unsigned char>;
 
-// "01 00 FF": spaces and '|' are ignored.
-Bytes Hex(char const* text);
-std::string ToHex(Bytes const& bytes);
+using test_support::FailureOf;
+using test_support::Hex;
+using test_support::ToHex;
 
 // The object's fields alone (Store), or its type id and fields (StoreObject), at the current version in a
 // store of the given kind.
@@ -26,10 +28,6 @@ Bytes StoreTagged(CPersistentObjBase const& object, bool selfContained = false);
 // Runs reader on a store over the bytes; the store reads the current version.
 void ReadFrom(Bytes const& bytes, std::function<void(CPersistentStore&)> const& reader,
               bool selfContained = false);
-
-// The message of the DB_Exception that action throws; "(no exception)" when it returns; a failed
-// expectation when anything else escapes.
-std::string FailureOf(std::function<void()> const& action);
 
 // Every strict prefix must fail with DB_Exception; every copy with one byte replaced (by each of a few
 // patterns) must either read or fail with DB_Exception. Answers how many damaged copies were read.

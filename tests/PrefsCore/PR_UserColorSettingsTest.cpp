@@ -1,5 +1,6 @@
 #include "PR_UserColorSettings.h"
 
+#include "ByteTestSupport.h"
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "DB_MemFile.h"
@@ -13,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <vector>
 
 // Stand-ins for the scene model's project and level, which live in a library
@@ -84,21 +84,8 @@ Key KeyOf(int scene, int level)
     return Key(AS_DopeSheetId(scene), DopeSheetLevelId(level));
 }
 
-std::vector<unsigned char> Hex(char const* text)
-{
-    std::vector<unsigned char> bytes;
-    std::istringstream in(text);
-    std::string token;
-    while (in >> token)
-        if (token != "|")
-            bytes.push_back(static_cast<unsigned char>(std::stoul(token, nullptr, 16)));
-    return bytes;
-}
-
-std::vector<unsigned char> Bytes(DB_MemFile const& memory)
-{
-    return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
-}
+using test_support::Bytes;
+using test_support::Hex;
 
 class PR_UserColorSettingsTest : public ::testing::Test
 {
