@@ -10,6 +10,7 @@
 #include "DB_Exception.h"
 #include "DB_File.h"
 #include "DB_FileIO.h"
+#include "GuiTestApplication.h"
 #include "PL_FileSpec.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -57,20 +57,6 @@ protected:
         return image.isNull() ? QColor(0, 0, 0, 0) : image.pixelColor(x, y);
     }
 };
-
-QGuiApplication* GuiApplication()
-{
-    if (!QCoreApplication::instance())
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ColorManagerLibTest";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
 
 } // namespace
 
@@ -307,7 +293,7 @@ TEST_F(CM_TextureTest, DamagedStreamsFailCleanly)
 TEST_F(CM_TextureTest, ThumbnailsFitTheImageIntoASquare)
 {
     CM_Texture texture(kDay, UT_String("t"), Fixture("rgb-3x2.png"), true);
-    if (!GuiApplication())
+    if (!test_support::GuiTestApplication())
         GTEST_SKIP() << "no GUI application";
     for (int side : {64, 16})
     {

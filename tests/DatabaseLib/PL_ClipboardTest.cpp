@@ -36,7 +36,7 @@ class PL_ClipboardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!GuiTestApplication())
+        if (!test_support::GuiTestApplication())
             GTEST_SKIP() << "another test made a console application first";
         QGuiApplication::clipboard()->clear();
     }

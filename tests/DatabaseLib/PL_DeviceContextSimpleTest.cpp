@@ -17,7 +17,7 @@ class PL_DeviceContextSimpleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!GuiTestApplication())
+        if (!test_support::GuiTestApplication())
             GTEST_SKIP() << "another test made a console application first";
     }
 

@@ -249,7 +249,7 @@ TEST_F(PL_KeyboardTest, ConfigurationSwitchesTurnCombinationsOff)
 
 TEST(PL_KeyboardSpaceBar, FollowedThroughTheApplicationsKeyEvents)
 {
-    if (!GuiTestApplication())
+    if (!test_support::GuiTestApplication())
         GTEST_SKIP() << "another test made a console application first";
     PL_Keyboard::SetKeyboardState(nullptr);
 

@@ -3,26 +3,10 @@
 #include "FontManager.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QStringList>
 
 namespace texttest
 {
-
-QGuiApplication* Application()
-{
-    if (!QCoreApplication::instance())
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "GraphicLibTest";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: at exit the font cache it would clear is already gone.
-        new QGuiApplication(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
 
 char const* TestFontPath()
 {

@@ -3,14 +3,16 @@
 // through the GUI library), on the offscreen platform so no display is needed, and one fixed font whose
 // metrics the tests rely on.
 
-class QGuiApplication;
+#include "GuiTestApplication.h"
 
 namespace texttest
 {
 
-// Made on first call when no application exists yet; null when another test made a console application
-// first.
-QGuiApplication* Application();
+// The binary's one GUI application; null when another test made a console application first.
+inline QGuiApplication* Application()
+{
+    return test_support::GuiTestApplication();
+}
 
 // The index of "DejaVu Sans" in the font list (the file shipped with the fonts-dejavu-core package, added
 // to the font database first); -1 without an application or when the font cannot be loaded.

@@ -15,7 +15,7 @@ namespace
 // the call must come back, unanswered, within its time bound.
 TEST(PR_KeychainPasswordStoreTest, UnknownAccountReadsNothingWithinTheTimeBound)
 {
-    ASSERT_NE(GuiTestApplication(), nullptr);
+    ASSERT_NE(test_support::GuiTestApplication(), nullptr);
     QString const service = "Zorvane Studio test " + QUuid::createUuid().toString(QUuid::WithoutBraces);
     PR_KeychainPasswordStore store(service, 3000);
     std::string password = "untouched";

@@ -197,7 +197,7 @@ TEST_F(UT_LoadStringTest, AThousandExpansionsCountAsRunaway)
 
 TEST_F(UT_LoadStringTest, TextsPassTheTranslatorsBeforeMacrosAndKeepEveryCharacter)
 {
-    QGuiApplication* application = GuiTestApplication();
+    QGuiApplication* application = test_support::GuiTestApplication();
     if (!application)
         GTEST_SKIP() << "another test made a console application first";
     HelpTranslator translator;

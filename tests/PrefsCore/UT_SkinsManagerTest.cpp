@@ -192,7 +192,7 @@ TEST_F(UT_SkinsManagerTest, ImagesLoadFromTheResolvedPath)
     m_skins->SetCurrentLocale(QStringLiteral("Classic.skin"), QStringLiteral("en"));
     EXPECT_EQ(m_skins->LoadImage(QStringLiteral("icon.png")).size(), QSize(2, 2));
     EXPECT_TRUE(m_skins->LoadImage(QStringLiteral("missing.png")).isNull());
-    if (!GuiTestApplication())
+    if (!test_support::GuiTestApplication())
         GTEST_SKIP() << "another test made a console application first";
     EXPECT_EQ(m_skins->LoadPixmap(QStringLiteral("icon.png")).size(), QSize(2, 2));
     EXPECT_TRUE(m_skins->LoadPixmap(QStringLiteral("missing.png")).isNull());
