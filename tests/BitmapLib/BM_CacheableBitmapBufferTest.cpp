@@ -24,7 +24,7 @@ namespace
 class BM_CacheableBitmapBufferTest : public testing::Test
 {
 protected:
-    ScopedCacheRoot m_root;
+    ScopedTempRoot m_root;
 };
 
 // Lets the last reference go, which hands a cacheable buffer to the disk cache: written out and freed.
@@ -230,14 +230,14 @@ TEST_F(BM_CacheableBitmapBufferTest, DamagedCacheFilesRaiseTheFileMessages)
 TEST_F(BM_CacheableBitmapBufferTest, AFileThatCannotBeWrittenRaisesE1008WithItsName)
 {
     BM_CacheableBitmapBuffer buffer(16);
-    UT_String path(m_root.Work() + QStringLiteral("/missing/folder/pixels.cc"));
+    UT_String path(m_root.Outside() + QStringLiteral("/missing/folder/pixels.cc"));
     EXPECT_EQ(MessageOf([&] { buffer.WriteFile(path); }),
               UT_String("Unable to save reduced bitmap file pixels.rdc.\n[E1008]"));
     EXPECT_NE(buffer.GetData(), nullptr) << "the bytes stay";
 
-    UT_String good(m_root.Work() + QStringLiteral("/pixels.cc"));
+    UT_String good(m_root.Outside() + QStringLiteral("/pixels.cc"));
     EXPECT_EQ(buffer.WriteFile(good), 16u);
-    EXPECT_EQ(good, UT_String(m_root.Work() + QStringLiteral("/pixels.rdc")));
+    EXPECT_EQ(good, UT_String(m_root.Outside() + QStringLiteral("/pixels.rdc")));
     EXPECT_EQ(QFileInfo(good.ToQString()).size(), 16);
 }
 

@@ -29,7 +29,7 @@ protected:
     void SetUp() override { BM_System::InstallDefault(); }
     void TearDown() override { BM_System::SetMaximumSingleBitmapSize(m_limit); }
 
-    QString Path(char const* name) const { return m_root.Work() + QLatin1Char('/') + QLatin1String(name); }
+    QString Path(char const* name) const { return m_root.Outside() + QLatin1Char('/') + QLatin1String(name); }
     PL_FileSpec Spec(char const* name) const { return PL_FileSpec(UT_String(Path(name))); }
 
     // A 3 x 2 image with distinct colours and alpha values.
@@ -51,7 +51,7 @@ protected:
         return std::unique_ptr<BM_Bitmap>(BM_System::GetInstance()->Load(Spec(name), depth, false));
     }
 
-    ScopedCacheRoot m_root;
+    ScopedTempRoot m_root;
     unsigned long long const m_limit = BM_System::GetMaximumSingleBitmapSize();
 };
 

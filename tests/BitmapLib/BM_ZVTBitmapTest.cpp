@@ -59,7 +59,7 @@ protected:
         QDir().mkpath(Project() + QStringLiteral("/Scene-001/Bitmap"));
     }
 
-    QString Path(QString const& name) const { return m_root.Work() + QLatin1Char('/') + name; }
+    QString Path(QString const& name) const { return m_root.Outside() + QLatin1Char('/') + name; }
     QString Project() const { return Path(QStringLiteral("Film")); }
     PL_FileSpec Spec(QString const& path) const { return PL_FileSpec(UT_String(path)); }
     PL_FileSpec InProject(char const* name) const
@@ -79,7 +79,7 @@ protected:
         return path;
     }
 
-    ScopedCacheRoot m_root;
+    ScopedTempRoot m_root;
     RecordingHandler m_messages;
 };
 

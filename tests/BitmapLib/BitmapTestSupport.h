@@ -1,38 +1,20 @@
 #pragma once
-// What the bitmap tests share: a private temporary folder registered as the program's temporary folder (so
-// that the bitmap cache writes there), a message handler that records instead of showing, and small helpers
-// for pixel maps with known contents.
+// What the bitmap tests share: the private temporary folder of the shared test helpers (so that the bitmap
+// cache writes there), a message handler that records instead of showing, and small helpers for pixel maps
+// with known contents.
 
 #include "BM_Bitmap.h"
+#include "ScopedTempRoot.h"
 #include "UT_MessageHandler.h"
 #include "UT_String.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <vector>
 
-// Registers "<fresh folder>/tmp/" (mode 0700) as the temporary folder while it lives; at its end the caches
-// are closed as at quitting and the earlier folder comes back.
-class ScopedCacheRoot
-{
-public:
-    ScopedCacheRoot();
-    ScopedCacheRoot(ScopedCacheRoot const&) = delete;
-    ScopedCacheRoot& operator=(ScopedCacheRoot const&) = delete;
-    ~ScopedCacheRoot();
-
-    // A folder for the test's own files, beside the temporary folder.
-    QString Work() const;
-    UT_String const& Root() const { return m_root; }
-
-private:
-    QTemporaryDir m_dir;
-    UT_String m_root;
-    UT_String m_previous;
-};
+using test_support::ScopedTempRoot;
 
 // Records every message box, for its own lifetime.
 class RecordingHandler : public UT_MessageHandler

@@ -1,46 +1,21 @@
 #pragma once
-// What the cache tests share: a private temporary folder registered as the
-// program's temporary folder for one test, and two small cacheable objects
-// that behave as the program's own do: a pixel buffer that writes its bytes
-// to real files, and a renderer object that is only ever rebuilt.
+// What the cache tests share: the private temporary folder of the shared test
+// helpers, and two small cacheable objects that behave as the program's own
+// do: a pixel buffer that writes its bytes to real files, and a renderer
+// object that is only ever rebuilt.
 
+#include "ScopedTempRoot.h"
 #include "UT_CacheableObj.h"
 #include "UT_String.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
 class DB_File;
 
-// Registers "<fresh folder>/tmp/" (mode 0700) as the temporary folder while it
-// lives. At its end the caches and the instance log of this test are closed
-// (as at quitting) and the earlier temporary folder is registered again.
-class ScopedTempRoot
-{
-public:
-    ScopedTempRoot();
-    ScopedTempRoot(ScopedTempRoot const&) = delete;
-    ScopedTempRoot& operator=(ScopedTempRoot const&) = delete;
-    ~ScopedTempRoot();
-
-    // The registered temporary folder, ending in "/".
-    UT_String const& Root() const { return m_root; }
-    // A folder beside the temporary folder, for things a test must never see
-    // touched.
-    QString Outside() const;
-    bool IsValid() const { return m_dir.isValid(); }
-
-    // Registers another temporary folder text (which may name nothing).
-    static void SetTempFolder(UT_String const& folder);
-
-private:
-    QTemporaryDir m_dir;
-    UT_String m_root;
-    UT_String m_previous;
-};
+using test_support::ScopedTempRoot;
 
 // Writes a heartbeat of another copy of the program, `age` seconds old.
 void WriteForeignHeartbeat(UT_String const& folder, QString const& id, long long ageSeconds);

@@ -5,20 +5,9 @@
 #include "BM_ZVTBitmap.h"
 #include "DB_StoreTemplates.h"
 #include "DrawingTestSupport.h"
-#include "UT_Cache.h"
-#include "UT_Config.h"
-#include "UT_ConfigCore.h"
-#include "UT_MultipleInstancesUtil.h"
-#include "UT_SimpleCacheMgr.h"
-#include "ZVSCoreConfig.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "ScopedTempRoot.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -31,48 +20,6 @@ BM_ZVTBitmap* Pixels(unsigned int width, unsigned int height)
 {
     return new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgba32>(width, height));
 }
-
-// The core configuration with only the temporary folder set, so that bitmap caches go to a folder of the
-// test's own.
-class TempFolderConfig : public ZVSCoreConfig
-{
-public:
-    explicit TempFolderConfig(UT_String folder) : m_folder(std::move(folder)) {}
-    void Init(std::map<BoolConfig_t, bool>&, std::map<IntConfig_t, int>&,
-              std::map<StringConfig_t, UT_String>& strings) override
-    {
-        strings[TempFolder] = m_folder;
-    }
-
-private:
-    UT_String m_folder;
-};
-
-// A private temporary folder (mode 0700) for as long as it lives; the caches are closed at its end.
-class ScopedTempFolder
-{
-public:
-    ScopedTempFolder() : m_previous(UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TempFolder))
-    {
-        QString const root = m_dir.path() + QStringLiteral("/tmp");
-        QDir().mkpath(root);
-        ::chmod(QFile::encodeName(root).constData(), 0700);
-        UT_Config<UT_ConfigCore>::Register(new TempFolderConfig(UT_String(root + QStringLiteral("/"))));
-    }
-    ~ScopedTempFolder()
-    {
-        UT_SimpleCacheMgr::Instance()->ClearCache();
-        if (UT_Cache* cache = UT_Cache::Existing())
-            cache->OnAppClosing();
-        if (UT_MultipleInstancesUtil* log = UT_MultipleInstancesUtil::Existing())
-            log->OnAppClosing();
-        UT_Config<UT_ConfigCore>::Register(new TempFolderConfig(m_previous));
-    }
-
-private:
-    QTemporaryDir m_dir;
-    UT_String m_previous;
-};
 
 std::vector<unsigned char> PixelBytes(BM_Bitmap const& bitmap)
 {
@@ -156,7 +103,7 @@ TEST(GR_BitmapDrawingObjTest, StoredFormCarriesTheBitmapAsATypedObject)
 // A copy of a drawing with pixels carries them: the copy has its own bitmap with the same size and bytes.
 TEST(GR_BitmapDrawingObjTest, DeepCopiesCarryThePixels)
 {
-    ScopedTempFolder folder;
+    test_support::ScopedTempRoot folder;
     BM_System::InstallDefault();
     auto* pixels = new BM_PixelMap<BM_PixelRgba32>(5, 3);
     {
