@@ -14,11 +14,6 @@ GR_StrokeData::StrokeSide Side(int side)
 }
 } // namespace
 
-GR_StrokeAccess GR_StrokeAccess::GetOtherExtremity() const
-{
-    return GR_StrokeAccess(stroke, extremity == Start ? End : Start);
-}
-
 GR_Joint* GR_StrokeAccess::GetJoint() const
 {
     return stroke ? stroke->GetJoint(extremity) : nullptr;

@@ -28,7 +28,7 @@ public:
     GR_VectorStroke* GetStroke() const { return stroke; }
     StrokeExtremity GetExtremity() const { return extremity; }
     // The same stroke seen from its other end.
-    GR_StrokeAccess GetOtherExtremity() const;
+    GR_StrokeAccess GetOtherExtremity() const { return GR_StrokeEnd::GetOtherExtremity(); }
 
     // The stroke end that follows this one clockwise (right turn) or precedes it (left turn) round the joint
     // where it lies; itself for a stroke end at no joint.
