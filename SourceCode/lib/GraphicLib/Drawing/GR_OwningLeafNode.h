@@ -13,6 +13,24 @@ public:
     GR_OwningLeafNode(GR_OwningLeafNode const&) = delete;
     GR_OwningLeafNode& operator=(GR_OwningLeafNode const&) = delete;
 
+    // The next node of this kind up the tree (depth first, groups and other leaves passed through), and the
+    // previous one; null at either end.
+    Self* GetNextOfKind() const
+    {
+        for (UT_Node const* n = GetNextLeaf(); n; n = n->GetNextLeaf())
+            if (auto* node = dynamic_cast<Self const*>(n))
+                return const_cast<Self*>(node);
+        return nullptr;
+    }
+
+    Self* GetPreviousOfKind() const
+    {
+        for (UT_Node const* n = GetPreviousLeaf(); n; n = n->GetPreviousLeaf())
+            if (auto* node = dynamic_cast<Self const*>(n))
+                return const_cast<Self*>(node);
+        return nullptr;
+    }
+
 protected:
     // Takes the item (null for a node without one).
     explicit GR_OwningLeafNode(Item* item) { SetItem(item); }
@@ -43,24 +61,6 @@ protected:
         if (m_item)
             m_item->m_node = nullptr;
         return m_item.release();
-    }
-
-    // The next node of this kind up the tree (depth first, groups and other leaves passed through), and the
-    // previous one; null at either end.
-    Self* GetNextOfKind() const
-    {
-        for (UT_Node const* n = GetNextLeaf(); n; n = n->GetNextLeaf())
-            if (auto* node = dynamic_cast<Self const*>(n))
-                return const_cast<Self*>(node);
-        return nullptr;
-    }
-
-    Self* GetPreviousOfKind() const
-    {
-        for (UT_Node const* n = GetPreviousLeaf(); n; n = n->GetPreviousLeaf())
-            if (auto* node = dynamic_cast<Self const*>(n))
-                return const_cast<Self*>(node);
-        return nullptr;
     }
 
 private:

@@ -68,6 +68,25 @@ template <class Node> Node* LastOfKind(UT_Node* root)
     return nullptr;
 }
 
+template <class Node> int CountOfKind(UT_Node* root)
+{
+    int count = 0;
+    for (Node* node = FirstOfKind<Node>(root); node; node = node->GetNextOfKind())
+        ++count;
+    return count;
+}
+
+// The node of the kind at an index counted from the bottom; null out of range.
+template <class Node> Node* NthOfKind(UT_Node* root, int index)
+{
+    if (index < 0)
+        return nullptr;
+    Node* node = FirstOfKind<Node>(root);
+    for (; node && index > 0; --index)
+        node = node->GetNextOfKind();
+    return node;
+}
+
 bool IsInTree(UT_Node const* root, UT_Node const* node)
 {
     return root && node && node->GetRootnode() == root;
@@ -105,19 +124,12 @@ GR_Layer* GR_VectorDrawingObj::GetTopLayer() const
 
 int GR_VectorDrawingObj::GetLayerCount() const
 {
-    int count = 0;
-    for (GR_LayerNode* node = GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        ++count;
-    return count;
+    return CountOfKind<GR_LayerNode>(m_layerRoot.get());
 }
 
 GR_Layer* GR_VectorDrawingObj::GetLayerAt(int index) const
 {
-    if (index < 0)
-        return nullptr;
-    GR_LayerNode* node = GetBottomLayerNode();
-    for (; node && index > 0; --index)
-        node = node->GetNextLayerNode();
+    GR_LayerNode* node = NthOfKind<GR_LayerNode>(m_layerRoot.get(), index);
     return node ? node->GetLayer() : nullptr;
 }
 
@@ -155,19 +167,12 @@ GR_TextNode* GR_VectorDrawingObj::GetTopTextNode() const
 
 int GR_VectorDrawingObj::GetTextLayerCount() const
 {
-    int count = 0;
-    for (GR_TextNode* node = GetBottomTextNode(); node; node = node->GetNextTextNode())
-        ++count;
-    return count;
+    return CountOfKind<GR_TextNode>(m_textRoot.get());
 }
 
 GR_TextLayer* GR_VectorDrawingObj::GetTextLayerAt(int index) const
 {
-    if (index < 0)
-        return nullptr;
-    GR_TextNode* node = GetBottomTextNode();
-    for (; node && index > 0; --index)
-        node = node->GetNextTextNode();
+    GR_TextNode* node = NthOfKind<GR_TextNode>(m_textRoot.get(), index);
     return node ? node->GetTextLayer() : nullptr;
 }
 
