@@ -720,6 +720,23 @@ TEST_F(DrawingAccessTest, MergeKeepsTheStackingAndFollowsMergedLayers)
     EXPECT_EQ(merged->GetStrokeCount(), 2u);
 }
 
+TEST_F(DrawingAccessTest, MergingAllPassesOverLayerNodesWithoutALayer)
+{
+    // Stored drawings may hold layer nodes without a layer, below and above the layers.
+    ASSERT_TRUE(drawing.InsertNodeAt(P({0, 0}), *new GR_LayerNode(nullptr)));
+    AddLayer(drawing, GR_Layer::eBrushLayer, 1, 0);
+    AddLayer(drawing, GR_Layer::eBrushLayer, 1, 100);
+    ASSERT_TRUE(drawing.InsertNodeAt(P({0, 3}), *new GR_LayerNode(nullptr)));
+    access.Merge();
+    ASSERT_EQ(drawing.GetLayerCount(), 3);
+    GR_Layer const* merged = drawing.GetLayerAt(1);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->GetLayerType(), GR_Layer::eBrushLayer);
+    EXPECT_EQ(merged->GetStrokeCount(), 2u);
+    EXPECT_EQ(drawing.GetLayerAt(0), nullptr);
+    EXPECT_EQ(drawing.GetLayerAt(2), nullptr);
+}
+
 TEST_F(DrawingAccessTest, MergeKeepsLinesOverWhichALaterLayerFills)
 {
     // Two pencil layers: a drawn line below, a red square above. In one layer the square would be drawn

@@ -732,8 +732,8 @@ GR_Layer* GR_DrawingAccess::Merge(std::set<GR_Layer*>& layers)
         return nullptr;
     std::vector<GR_Layer*> ordered;
     for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (layers.count(node->GetLayer()))
-            ordered.push_back(node->GetLayer());
+        if (GR_Layer* layer = node->GetLayer(); layer && layers.count(layer))
+            ordered.push_back(layer);
     if (ordered.empty())
         return nullptr;
     GR_Layer::LayerType const type = GetLayerType(layers);
@@ -764,7 +764,8 @@ void GR_DrawingAccess::Merge()
         return;
     std::set<GR_Layer*> all;
     for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        all.insert(node->GetLayer());
+        if (node->GetLayer())
+            all.insert(node->GetLayer());
     Merge(all);
 }
 
