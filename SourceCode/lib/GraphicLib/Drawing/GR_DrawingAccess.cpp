@@ -206,13 +206,16 @@ void GR_DrawingAccess::Changed()
 
 void GR_DrawingAccess::Touch(GR_Layer* layer)
 {
-    if (!layer || m_touchedSet.count(layer))
+    if (!layer || !m_touchedSet.insert(layer).second)
         return;
-    m_touchedSet.insert(layer);
     m_touched.push_back(layer);
-    if (layer->GetNode())
-        Notify(layer->GetNode(),
-               GR_Listener::Event(GR_Listener::eModified, UT_NodePosition(layer->GetNode())));
+    NotifyModified(*layer);
+}
+
+void GR_DrawingAccess::NotifyModified(GR_Layer const& layer)
+{
+    if (GR_LayerNode* node = layer.GetNode())
+        Notify(node, GR_Listener::Event(GR_Listener::eModified, UT_NodePosition(node)));
 }
 
 void GR_DrawingAccess::AddBatchStroke(GR_VectorStroke* stroke)
@@ -271,9 +274,8 @@ void GR_DrawingAccess::EndOperations(bool apply)
         // as modified (once) before that, so that undo can give it back.
         auto const announce = [this](GR_Layer& other)
         {
-            if (m_touchedSet.insert(&other).second && other.GetNode())
-                Notify(other.GetNode(),
-                       GR_Listener::Event(GR_Listener::eModified, UT_NodePosition(other.GetNode())));
+            if (m_touchedSet.insert(&other).second)
+                NotifyModified(other);
         };
         // A long batch (an import, a whole-level edit) can be stopped by the user: the layers not yet
         // rebuilt keep their strokes as they are and rebuild their contours on first use.

@@ -165,6 +165,8 @@ public:
 private:
     void Notify(UT_Node* node, GR_Listener::Event const& event, GR_Listener* sender = nullptr);
     void Touch(GR_Layer* layer);
+    // Tells the listeners the layer is about to change (a layer in no tree is not told).
+    void NotifyModified(GR_Layer const& layer);
     void Changed();
     GR_Layer* InsertLayerNode(GR_Layer::LayerType type, UT_NodePosition const& position);
     void EraseNode(UT_Node* node);
