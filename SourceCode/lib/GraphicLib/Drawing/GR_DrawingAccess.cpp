@@ -41,6 +41,14 @@ UT_NodePosition After(UT_Node const& node)
     return result;
 }
 
+// Records handed to the access are its to free.
+void DeleteRecords(std::vector<GR_StrokeData*>& records)
+{
+    for (GR_StrokeData* record : records)
+        delete record;
+    records.clear();
+}
+
 UT_NodePosition TopLevel(unsigned int index)
 {
     UT_NodePosition position;
@@ -334,13 +342,10 @@ GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* l
 
 void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& records, GR_Layer* layer)
 {
-    for (GR_StrokeData* record : records)
-    {
+    for (GR_StrokeData const* record : records)
         if (record)
             Insert(*record, layer);
-        delete record;
-    }
-    records.clear();
+    DeleteRecords(records);
 }
 
 GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer* layer)
@@ -399,9 +404,7 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
 {
     if (!m_drawing || records.empty())
     {
-        for (GR_StrokeData* record : records)
-            delete record;
-        records.clear();
+        DeleteRecords(records);
         return;
     }
     GR_Box2d box;
@@ -425,9 +428,7 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
         for (GR_Layer* layer : met)
             Insert(*record, layer);
     }
-    for (GR_StrokeData* record : records)
-        delete record;
-    records.clear();
+    DeleteRecords(records);
     if (own)
     {
         EndOperations(true);
@@ -528,9 +529,7 @@ GR_Layer* GR_DrawingAccess::CreateLayerAbove(std::vector<GR_StrokeData*>& record
 {
     if (!m_drawing)
     {
-        for (GR_StrokeData* record : records)
-            delete record;
-        records.clear();
+        DeleteRecords(records);
         return nullptr;
     }
     bool const wasInBatch = m_inBatch;
@@ -542,7 +541,7 @@ GR_Layer* GR_DrawingAccess::CreateLayerAbove(std::vector<GR_StrokeData*>& record
     if (!created)
     {
         EndOperations(true);
-        Insert(records, nullptr); // frees them
+        DeleteRecords(records);
         if (wasInBatch)
             BeginOperations(fill);
         return nullptr;
