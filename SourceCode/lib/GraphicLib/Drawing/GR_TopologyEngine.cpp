@@ -551,15 +551,24 @@ std::vector<GR_BezierPath2d> Pieces(GR_BezierPath2d const& path, std::vector<Cut
     return pieces;
 }
 
+// Batch strokes by their rank in layer order.
+using Origins = std::unordered_map<GR_VectorStroke*, int>;
+
+// -1 for a stroke from before the batch.
+int RankOf(Origins const& origin, GR_VectorStroke* s)
+{
+    auto const it = origin.find(s);
+    return it == origin.end() ? -1 : it->second;
+}
+
 // Replaces the path of every stroke standing on the stroke's path data by the first piece and gives each of
 // them the other pieces, on shared path data of their own, at the end of its layer. New strokes of the
 // layer being split inherit the origin of the stroke.
-void ApplySplit(GR_VectorStroke* stroke, std::vector<GR_BezierPath2d> const& pieces,
-                std::unordered_map<GR_VectorStroke*, int>& origin)
+void ApplySplit(GR_VectorStroke* stroke, std::vector<GR_BezierPath2d> const& pieces, Origins& origin)
 {
     UT_SharedPtr<GR_SharedPath> const shared = stroke->GetSharedPath();
     std::vector<GR_VectorStroke*> const sharers = shared->GetSharingStrokes();
-    int const from = origin.count(stroke) ? origin[stroke] : -1;
+    int const from = RankOf(origin, stroke);
     shared->GetPath() = pieces.front();
     for (std::size_t i = 1; i < pieces.size(); ++i)
     {
@@ -594,7 +603,7 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 // A piece lying exactly on another (two strokes drawn along the same line) would bound a region of no area:
 // the earlier of the two goes, and the colours it showed on each side are remembered as what that side held
 // before the batch.
-void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> const& origin,
+void DropDuplicates(GR_Layer& layer, Origins const& origin,
                     std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>& formerColours)
 {
     std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>,
@@ -616,11 +625,7 @@ void DropDuplicates(GR_Layer& layer, std::unordered_map<GR_VectorStroke*, int> c
             std::swap(a, b);
         byEnds[{a, b}].push_back(s);
     }
-    auto const rankOf = [&](GR_VectorStroke* s)
-    {
-        auto it = origin.find(s);
-        return it == origin.end() ? -1 : it->second;
-    };
+    auto const rankOf = [&origin](GR_VectorStroke* s) { return RankOf(origin, s); };
     for (auto& [ends, list] : byEnds)
     {
         if (list.size() < 2)
@@ -679,7 +684,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                                  int fillType, std::function<void(GR_Layer&)> const& beforeOtherLayerChanges)
 {
     // Rank of each batch stroke in layer order; -1 marks strokes from before the batch.
-    std::unordered_map<GR_VectorStroke*, int> origin;
+    Origins origin;
     {
         std::set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
         int rank = 0;
@@ -804,11 +809,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                                                             topology.faces[f].walk.begin(),
                                                             topology.faces[f].walk.end());
     }
-    auto const rankOf = [&](GR_VectorStroke* s)
-    {
-        auto it = origin.find(s);
-        return it == origin.end() ? -1 : it->second;
-    };
+    auto const rankOf = [&origin](GR_VectorStroke* s) { return RankOf(origin, s); };
     std::vector<UT_SharedPtr<GR_Color>> colours(faceCount);
     for (std::size_t f = 0; f < faceCount; ++f)
     {
