@@ -65,11 +65,6 @@ GridKey KeyOf(GR_Point2d const& p)
                    static_cast<std::int64_t>(std::llround(r.y * 1024.0))};
 }
 
-GR_Point2d EndPoint(Access const& a)
-{
-    return a.extremity == GR_StrokeEnd::Start ? a.stroke->Head() : a.stroke->Tail();
-}
-
 // The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
 // strokes that leave tangent to each other).
 void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
@@ -193,7 +188,7 @@ void Topology::BuildJoints(GR_Layer& layer)
                 turn -= 2.0 * M_PI;
             if (turn <= -M_PI)
                 turn += 2.0 * M_PI;
-            GridKey const key = KeyOf(EndPoint(a));
+            GridKey const key = KeyOf(a.GetJointPosition());
             auto& list = ends[key];
             if (list.empty())
                 order.push_back(key);
@@ -366,7 +361,7 @@ void Topology::Nest()
     for (std::size_t c = 0; c < count; ++c)
     {
         Face const& outline = faces[static_cast<std::size_t>(outlineOf[c])];
-        GR_Point2d const base = Rounded(EndPoint(outline.walk.front()));
+        GR_Point2d const base = Rounded(outline.walk.front().GetJointPosition());
         auto const other = [&](GR_VectorStroke* s)
         {
             int const f = faceOf[0][static_cast<std::size_t>(strokeIndex.at(s))];
@@ -851,17 +846,18 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                 // region held a point just inside.
                 Access const& a = bounds[f].front();
                 GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+                double const middle = path.GetNumPieces() * 0.5;
                 GR_Segment2d::PointInfo info;
-                path.EvaluateAndRound(path.GetNumPieces() * 0.5, info);
+                path.EvaluateAndRound(middle, info);
                 GR_Vector2d d = info.forward.IsZero() ? -info.backward : info.forward;
                 double const length = std::hypot(d.x, d.y);
                 if (length > 0.0)
                 {
                     // Side 1 lies to the left of the path's direction.
                     double const sign = a.extremity == GR_StrokeEnd::End ? 1.0 : -1.0;
-                    GR_Point2d const probe(
-                        path.Evaluate(path.GetNumPieces() * 0.5).x - sign * d.y / length * kProbeOffset,
-                        path.Evaluate(path.GetNumPieces() * 0.5).y + sign * d.x / length * kProbeOffset);
+                    GR_Point2d const at = path.Evaluate(middle);
+                    GR_Point2d const probe(at.x - sign * d.y / length * kProbeOffset,
+                                           at.y + sign * d.x / length * kProbeOffset);
                     GR_VectorStroke* hit = nullptr;
                     int side = 0;
                     if (topology.CastRay(
