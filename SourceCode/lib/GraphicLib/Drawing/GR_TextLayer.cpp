@@ -346,6 +346,10 @@ GR_TextLayer::Layout const& GR_TextLayer::GetLayout() const
         line.end = s.end;
         double const indent = s.firstOfParagraph ? m_indent * pt : 0.0;
         double const room = target - indent - widths[k];
+        unsigned int lastInk = s.first;
+        for (unsigned int i = s.first; i < s.end; ++i)
+            if (!IsBlank(m_text[i]) && m_text[i] != usEol)
+                lastInk = i;
         double offset = 0.0;
         double extraPerBlank = 0.0;
         if (m_alignment == eCenter)
@@ -355,10 +359,6 @@ GR_TextLayer::Layout const& GR_TextLayer::GetLayout() const
         else if (m_alignment == eJustify && !s.lastOfParagraph && room > 0.0)
         {
             // Blanks between words take the room; trailing ones do not.
-            unsigned int lastInk = s.first;
-            for (unsigned int i = s.first; i < s.end; ++i)
-                if (!IsBlank(m_text[i]) && m_text[i] != usEol)
-                    lastInk = i;
             int blanks = 0;
             for (unsigned int i = s.first; i < lastInk; ++i)
                 blanks += IsBlank(m_text[i]) ? 1 : 0;
@@ -367,10 +367,6 @@ GR_TextLayer::Layout const& GR_TextLayer::GetLayout() const
         }
         double pen = indent + offset;
         line.start = pen;
-        unsigned int lastInk = s.first;
-        for (unsigned int i = s.first; i < s.end; ++i)
-            if (!IsBlank(m_text[i]) && m_text[i] != usEol)
-                lastInk = i;
         bool any = false;
         for (unsigned int i = s.first; i < s.end; ++i)
         {
