@@ -123,23 +123,23 @@ double SegmentDistance(GR_Point2d const& p, GR_Point2d const& a, GR_Point2d cons
 double LinesDistance(std::vector<GR_Paint::Polyline> const& lines, GR_Point2d const& p, GR_Point2d& nearest)
 {
     double best = std::numeric_limits<double>::infinity();
-    for (GR_Paint::Polyline const& line : lines)
+    auto const consider = [&](GR_Point2d const& a, GR_Point2d const& b)
     {
         GR_Point2d candidate;
-        if (line.size() == 1 && SegmentDistance(p, line[0], line[0], candidate) < best)
+        double const d = SegmentDistance(p, a, b, candidate);
+        if (d < best)
         {
-            best = SegmentDistance(p, line[0], line[0], nearest);
-            continue;
+            best = d;
+            nearest = candidate;
         }
+    };
+    for (GR_Paint::Polyline const& line : lines)
+    {
+        // A line of one point is a segment of no length.
+        if (line.size() == 1)
+            consider(line[0], line[0]);
         for (std::size_t i = 1; i < line.size(); ++i)
-        {
-            double const d = SegmentDistance(p, line[i - 1], line[i], candidate);
-            if (d < best)
-            {
-                best = d;
-                nearest = candidate;
-            }
-        }
+            consider(line[i - 1], line[i]);
     }
     return best;
 }
