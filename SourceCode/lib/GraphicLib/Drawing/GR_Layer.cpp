@@ -62,13 +62,7 @@ GR_Layer::GR_Layer(GR_VectorDrawingObj* drawing, LayerType type)
 
 GR_Layer::~GR_Layer()
 {
-    ClearTopology();
-    for (GR_VectorStroke* stroke : m_strokes)
-    {
-        stroke->m_layer = nullptr;
-        delete stroke;
-    }
-    m_strokes.clear();
+    EraseAllStrokes();
     if (VS_CanvasObjRegisterIntrf::_instance)
         VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasId);
 }
