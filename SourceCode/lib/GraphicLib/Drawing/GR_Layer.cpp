@@ -215,34 +215,31 @@ void GR_Layer::AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contou
 {
     if (!component || (parent && (parent->m_layer != this || parent->IsOutlineContour())))
         return;
-    std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
-    component->m_parent = parent;
-    component->m_index = static_cast<unsigned int>(list.size());
-    list.push_back(component);
-    BindContour(*component);
+    BindContour(component, parent, parent ? parent->m_children : m_components);
 }
 
 void GR_Layer::AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour)
 {
     if (!component || !contour || component->m_layer != this || !component->IsOutlineContour())
         return;
-    contour->m_parent = component;
-    contour->m_index = static_cast<unsigned int>(component->m_children.size());
-    component->m_children.push_back(contour);
-    BindContour(*contour);
+    BindContour(contour, component, component->m_children);
 }
 
-void GR_Layer::BindContour(GR_Contour& contour)
+void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent,
+                           std::vector<UT_SharedPtr<GR_Contour>>& siblings)
 {
+    contour->m_parent = parent;
+    contour->m_index = static_cast<unsigned int>(siblings.size());
+    siblings.push_back(contour);
     m_hasTopology = true;
-    contour.m_layer = this;
+    contour->m_layer = this;
     std::vector<GR_StrokeAccess> boundary;
-    contour.GetBoundary(boundary);
+    contour->GetBoundary(boundary);
     // The region lies on side e of a stroke reached at extremity e.
     for (GR_StrokeAccess const& access : boundary)
         if (HasStroke(access.stroke))
-            access.stroke->m_contours[access.extremity & 1] = &contour;
-    contour.ComputeBox();
+            access.stroke->m_contours[access.extremity & 1] = contour.get();
+    contour->ComputeBox();
 }
 
 GR_Contour* GR_Layer::GetContourBegin() const

@@ -160,7 +160,10 @@ private:
 
     // Drops the topology after a change of the strokes.
     void StrokesChanged();
-    void BindContour(GR_Contour& contour);
+    // Puts the contour last among its siblings (the list of the parent's children, or of the components),
+    // under the parent, and links it and its boundary strokes to the layer.
+    void BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent,
+                     std::vector<UT_SharedPtr<GR_Contour>>& siblings);
     std::vector<UT_SharedPtr<GR_Contour>> const& GetComponents() const { return m_components; }
 
     GR_VectorDrawingObj* m_drawing;
