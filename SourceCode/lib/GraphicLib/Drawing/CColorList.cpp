@@ -2,7 +2,6 @@
 
 #include "CM_BaseColorObj.h"
 #include "CM_StylizedColor.h"
-#include "GR_PickingColorTransform.h"
 
 CColorList::CColorList() = default;
 
@@ -18,23 +17,23 @@ VS_RGBA CColorList::Add(GR_Color const& colour) const
     for (std::size_t i = 0; i < m_colours.size(); ++i)
     {
         if (*m_colours[i] == colour)
-            return GR_PickingColorTransform::ColorOfNumber(i + 1);
+            return ColorOfNumber(i + 1);
     }
     m_colours.push_back(UT_SharedPtr<GR_Color>(new GR_Color(colour)));
-    return GR_PickingColorTransform::ColorOfNumber(m_colours.size());
+    return ColorOfNumber(m_colours.size());
 }
 
 VS_RGBA CColorList::GetColor(CM_StylizedColor const& colour)
 {
     if (!colour.GetColor())
-        return GR_PickingColorTransform::ColorOfNumber(0);
+        return ColorOfNumber(0);
     return Add(GR_Color(colour.GetColor()->GetColorId()));
 }
 
 VS_RGBA CColorList::GetTexture(CM_StylizedColor const& colour, GR_Matrix2x3 const& placement)
 {
     if (!colour.GetColor())
-        return GR_PickingColorTransform::ColorOfNumber(0);
+        return ColorOfNumber(0);
     return Add(GR_Color(colour.GetColor()->GetColorId(), placement));
 }
 

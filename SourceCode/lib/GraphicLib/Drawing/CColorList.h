@@ -5,8 +5,8 @@
 // and gives its fills the listed colours (GetColorObj). Colours drawn without a palette id pass unchanged.
 
 #include "CM_ColorId.h"
+#include "GR_CodingColorTransform.h"
 #include "GR_Color.h"
-#include "GR_GraphicOpsColorTransform.h"
 #include "GR_Matrix2x3.h"
 #include "UT_SharedPtr.h"
 
@@ -15,7 +15,7 @@
 
 struct CM_StylizedColor;
 
-class CColorList : public GR_GraphicOpsColorTransform
+class CColorList : public GR_CodingColorTransform
 {
 public:
     CColorList();
@@ -32,11 +32,7 @@ public:
     // The colour at the 1-based index; null for 0 or beyond the list.
     UT_SharedPtr<GR_Color> GetColorObj(unsigned index) const;
 
-    bool IsNormalColorTransform() const override { return false; }
-    bool IsIdentityColorTransform() const override { return false; }
     bool NeedColorId() const override { return true; }
-    bool ShadeTextures() const override { return false; }
-    bool DrawTextures() const override { return false; }
     using GR_GraphicOpsColorTransform::ApplyColorTransform;
     VS_RGBA ApplyColorTransform(VS_RGBA const& colour) const override;
     // Records the id's colour and answers its code.

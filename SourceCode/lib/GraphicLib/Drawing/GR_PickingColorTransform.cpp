@@ -15,21 +15,6 @@ void GR_PickingColorTransform::ClearPickingObjCol()
     m_current = VS_RGBA();
 }
 
-VS_RGBA GR_PickingColorTransform::ColorOfNumber(std::size_t number)
-{
-    if (number > kMaxPickableCount)
-        number = 0;
-    return VS_RGBA(static_cast<unsigned char>(number & 0xFF),
-                   static_cast<unsigned char>((number >> 8) & 0xFF),
-                   static_cast<unsigned char>((number >> 16) & 0xFF), 255);
-}
-
-std::size_t GR_PickingColorTransform::NumberOfColor(VS_RGBA const& colour)
-{
-    return static_cast<std::size_t>(colour.r) | static_cast<std::size_t>(colour.g) << 8 |
-           static_cast<std::size_t>(colour.b) << 16;
-}
-
 GR_PickingColorTransform::Context GR_PickingColorTransform::BeginPickableObj(GR_PickableObj* object)
 {
     Context context{m_current};

@@ -1,22 +1,21 @@
 #pragma once
 // The colour transform of a picking pass. Each object drawn for picking is appended to the transform's list
-// (which owns it) and drawn in the colour that numbers it: the list's length n then, red n & 0xFF, green the
-// next byte, blue the third, alpha 255. Reading a pixel back gives the object (At). Colour 0 is the
-// background: no object.
+// (which owns it) and drawn in the colour that numbers it: the list's length then. Reading a pixel back gives
+// the object (At). Colour 0 is the background: no object.
 
-#include "GR_GraphicOpsColorTransform.h"
+#include "GR_CodingColorTransform.h"
 
 #include <cstddef>
 #include <vector>
 
 class GR_PickableObj;
 
-class GR_PickingColorTransform : public GR_GraphicOpsColorTransform
+class GR_PickingColorTransform : public GR_CodingColorTransform
 {
 public:
-    // Colour codes have 24 bits; objects beyond that many are kept but draw as the background, since a code
-    // that wrapped round would pick the wrong object.
-    static constexpr std::size_t kMaxPickableCount = 0xFFFFFF;
+    // Objects beyond the largest number are kept but draw as the background: a code that wrapped round would
+    // pick the wrong object.
+    static constexpr std::size_t kMaxPickableCount = kMaxNumber;
 
     // What BeginPickableObj hands back: the pick colour to restore at the end of the object.
     struct Context
@@ -43,14 +42,7 @@ public:
 
     // The current pick colour; every colour drawn becomes it.
     VS_RGBA const& GetColor() const { return m_current; }
-    static VS_RGBA ColorOfNumber(std::size_t number);
-    static std::size_t NumberOfColor(VS_RGBA const& colour);
 
-    bool IsNormalColorTransform() const override { return false; }
-    bool IsIdentityColorTransform() const override { return false; }
-    bool ShadeTextures() const override { return false; }
-    bool DrawTextures() const override { return false; }
-    // Pick colours must reach the canvas exactly: the factors and offsets do not apply.
     using GR_GraphicOpsColorTransform::ApplyColorTransform;
     VS_RGBA ApplyColorTransform(VS_RGBA const& colour) const override;
     VS_RGBA ApplyColorTransform(VS_RGBA const& colour, CM_ColorId_t const& id) const override;
