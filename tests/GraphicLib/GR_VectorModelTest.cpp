@@ -72,8 +72,7 @@ TEST_F(VectorModelTest, ReadsLayersContoursAndTurnsOfTheRealModel)
     int sides = 0;
     do
     {
-        GR_StrokeEnd const turn = model.GetRightTurn(end);
-        end = GR_StrokeEnd(turn.stroke, turn.extremity == GR_StrokeEnd::Start ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        end = model.GetRightTurn(end).GetOtherExtremity();
         ++sides;
     } while (end != first && sides < 10);
     EXPECT_EQ(sides, 4);
