@@ -4,9 +4,9 @@
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LayerNode.h"
-#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "VectorEditTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,33 +98,28 @@ TEST(GR_PaintTest, HolesAndUnusablePointsFindNothingOfTheirOuterRegion)
 namespace
 {
 
+// A new brush layer on top holding the lines, drawn in one batch.
+GR_Layer* AddLines(GR_DrawingAccess& access, Lines const& lines, GR_LineStyle const& style)
+{
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+    for (GR_Paint::Polyline const& line : lines)
+    {
+        GR_BezierPath2d path;
+        for (GR_Point2d const& p : line)
+            path.Append(p, true);
+        access.Insert(Stroke(path, style), layer);
+    }
+    access.EndOperations(true);
+    return layer;
+}
+
 class PaintOnDrawingTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = GR_Layer::GetTopologyBuilder();
-        GR_TopologyEngine::Install();
-        access.SetCurrentDrawing(&drawing);
-    }
-    void TearDown() override { GR_Layer::SetTopologyBuilder(m_previous); }
+    void SetUp() override { access.SetCurrentDrawing(&drawing); }
 
-    GR_Layer* AddLines(Lines const& lines, GR_LineStyle const& style)
-    {
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
-        for (GR_Paint::Polyline const& line : lines)
-        {
-            GR_BezierPath2d path;
-            for (GR_Point2d const& p : line)
-                path.Append(p, true);
-            access.Insert(Stroke(path, style), layer);
-        }
-        access.EndOperations(true);
-        return layer;
-    }
-
-    GR_Layer::TopologyBuilder m_previous = nullptr;
+    ScopedEngine engine;
     GR_VectorDrawingObj drawing;
     GR_DrawingAccess access{nullptr};
     GR_LineStyle const hairline{GR_LineStyle::Hairline, CM_ColorId_t(5), 1.0f, true};
@@ -134,7 +129,7 @@ protected:
 
 TEST_F(PaintOnDrawingTest, WithoutAHintTheRegionIsAContourOfANewPaintLayerUnderEveryLayer)
 {
-    GR_Layer* lines = AddLines(SquareWithGap(3), hairline);
+    GR_Layer* lines = AddLines(access, SquareWithGap(3), hairline);
     ASSERT_EQ(drawing.GetLayerCount(), 1);
 
     EXPECT_EQ(GR_Paint(access, false, 2, 100).Paint({50, 50}, nullptr), nullptr);
@@ -160,7 +155,7 @@ TEST_F(PaintOnDrawingTest, WithoutAHintTheRegionIsAContourOfANewPaintLayerUnderE
 
 TEST_F(PaintOnDrawingTest, ThickLinesWidenTheGapSettingWhenAsked)
 {
-    AddLines(SquareWithGap(3), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(5), 2.0f, true));
+    AddLines(access, SquareWithGap(3), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(5), 2.0f, true));
     EXPECT_EQ(GR_Paint(access, false, 0, 100).Paint({50, 50}, nullptr), nullptr);
     EXPECT_NE(GR_Paint(access, true, 0, 100).Paint({50, 50}, nullptr), nullptr);
 }
@@ -222,16 +217,7 @@ TEST_F(PaintOnDrawingTest, TheRegionIsBoundedByCopiesOfItsStrokesAndBridgesOverI
         Lines lines = SquareWithGap(c.gap);
         lines.push_back({{100, 50}, {150, 50}});
         lines.push_back({{300, 0}, {400, 0}});
-        work.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* drawn = work.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
-        for (GR_Paint::Polyline const& line : lines)
-        {
-            GR_BezierPath2d path;
-            for (GR_Point2d const& p : line)
-                path.Append(p, true);
-            work.Insert(Stroke(path, hairline), drawn);
-        }
-        work.EndOperations(true);
+        AddLines(work, lines, hairline);
 
         GR_Contour* contour = GR_Paint(work, false, c.epsilon, 100).Paint({50, 50}, nullptr);
         ASSERT_NE(contour, nullptr);
@@ -367,8 +353,8 @@ TEST_F(PaintOnDrawingTest, StrokesOfOtherLayersThatCloseTheRegionAreCopiedIntoTh
     Lines sides = SquareWithGap(0);
     Lines const top = {sides.back()};
     sides.pop_back();
-    GR_Layer* hint = AddLines(sides, hairline);
-    GR_Layer* above = AddLines(top, hairline);
+    GR_Layer* hint = AddLines(access, sides, hairline);
+    GR_Layer* above = AddLines(access, top, hairline);
     GR_Contour* contour = GR_Paint(access, false, 0, 100).Paint({50, 50}, hint);
     ASSERT_NE(contour, nullptr);
     EXPECT_EQ(contour->GetLayer(), hint);
@@ -406,8 +392,7 @@ TEST(GR_PaintTest, RepeatedFillsOnRandomDrawingsKeepEveryDrawnLine)
     // Random crossing polylines in two layers; a few fills with a hint and a gap setting, each painted by the
     // caller afterwards. Whatever the regions, no drawn line may be lost, shortened or restyled, and no layer
     // may be added or lost.
-    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
-    GR_TopologyEngine::Install();
+    ScopedEngine engine;
     GR_LineStyle const drawn(GR_LineStyle::Hairline, CM_ColorId_t(5), 1.0f, true);
     for (int seed = 0; seed < 100; ++seed)
     {
@@ -455,7 +440,6 @@ TEST(GR_PaintTest, RepeatedFillsOnRandomDrawingsKeepEveryDrawnLine)
         work.RemoveListener(&followLines);
         work.RemoveListener(&followOther);
     }
-    GR_Layer::SetTopologyBuilder(previous);
 }
 
 TEST_F(PaintOnDrawingTest, AFillBridgingAGapInsideAPaintedRegionDoesNotSpillIntoIt)
@@ -465,7 +449,7 @@ TEST_F(PaintOnDrawingTest, AFillBridgingAGapInsideAPaintedRegionDoesNotSpillInto
     Lines lines = SquareWithGap(3);
     Lines const frame = {{{-50, -50}, {150, -50}, {150, 150}, {-50, 150}, {-50, -50}}};
     lines.insert(lines.end(), frame.begin(), frame.end());
-    GR_Layer* layer = AddLines(lines, hairline);
+    GR_Layer* layer = AddLines(access, lines, hairline);
     GR_Contour* ring = GR_Paint(access, false, 0, 100).Paint({-25, 50}, layer);
     ASSERT_NE(ring, nullptr);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
