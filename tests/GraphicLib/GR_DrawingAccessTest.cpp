@@ -7,7 +7,6 @@
 #include "GR_Merge.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
-#include "GR_TopologyEngine.h"
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
 #include "VectorEditTestSupport.h"
@@ -268,8 +267,7 @@ TEST_F(DrawingAccessTest, ReplayUndoesWhatTheEndOfABatchDidToo)
 {
     // With the real engine the batch splits strokes at their crossings: all of it happens after the
     // layer's snapshot, so undo still gives back the drawing as it was.
-    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
-    GR_TopologyEngine::Install();
+    ScopedEngine engine;
     GR_Layer* layer = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
     GR_Point2d const c[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     for (int i = 0; i < 4; ++i)
@@ -289,15 +287,13 @@ TEST_F(DrawingAccessTest, ReplayUndoesWhatTheEndOfABatchDidToo)
 
     ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
-    GR_Layer::SetTopologyBuilder(previous);
 }
 
 TEST_F(DrawingAccessTest, ReplayUndoesTheSplitOfAStrokeSharingItsPathWithAnotherLayer)
 {
     // A copy shares its original's path, and the end of the batch splits both where the copy is crossed:
     // the original's layer changes too, so it must be told as modified before, and undo gives it back.
-    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
-    GR_TopologyEngine::Install();
+    ScopedEngine engine;
     GR_Layer* original = AddLayer(drawing, GR_Layer::ePencilLayer, 1);
     GR_Layer* copies = AddLayer(drawing, GR_Layer::eBrushLayer, 1, 300);
     std::vector<unsigned char> const before = BytesOfDrawing(drawing);
@@ -315,15 +311,13 @@ TEST_F(DrawingAccessTest, ReplayUndoesTheSplitOfAStrokeSharingItsPathWithAnother
 
     ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
-    GR_Layer::SetTopologyBuilder(previous);
 }
 
 TEST_F(DrawingAccessTest, TwoStrokesOfOneLayerOnOnePathAreCutOnceWhereTheyAreCrossed)
 {
     // A stroke copied into its own layer stands on the same path as the stroke; a crossing cuts that path once,
     // at its crossing, and the two copies of each piece become one.
-    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
-    GR_TopologyEngine::Install();
+    ScopedEngine engine;
     GR_Layer* layer = AddLayer(drawing, GR_Layer::ePencilLayer, 1);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     access.Copy(layer->GetStrokes().front(), layer);
@@ -335,7 +329,6 @@ TEST_F(DrawingAccessTest, TwoStrokesOfOneLayerOnOnePathAreCutOnceWhereTheyAreCro
         if (stroke->Head().y == stroke->Tail().y)
             spans.insert(std::minmax(stroke->Head().x, stroke->Tail().x));
     EXPECT_EQ(spans, (std::multiset<std::pair<double, double>>{{0, 30}, {30, 60}, {60, 100}}));
-    GR_Layer::SetTopologyBuilder(previous);
 }
 
 // --- structure ---
@@ -748,8 +741,7 @@ TEST_F(DrawingAccessTest, MergeKeepsLinesOverWhichALaterLayerFills)
         int groups;
     };
     GR_LineStyle const drawn(GR_LineStyle::Hairline, CM_ColorId_t(5), 1.0f, true);
-    GR_Layer::TopologyBuilder const previous = GR_Layer::GetTopologyBuilder();
-    GR_TopologyEngine::Install();
+    ScopedEngine engine;
     for (Case const c : {Case{"the square covers the line", 50, 2}, Case{"the line is far below", -500, 1}})
     {
         SCOPED_TRACE(c.name);
@@ -771,7 +763,6 @@ TEST_F(DrawingAccessTest, MergeKeepsLinesOverWhichALaterLayerFills)
         EXPECT_EQ(GR_Merge(a).Merge(nullptr), c.groups);
         EXPECT_EQ(d.GetLayerCount(), c.groups);
     }
-    GR_Layer::SetTopologyBuilder(previous);
 }
 
 TEST_F(DrawingAccessTest, MergeAppliesTheStrokeMapFirst)
