@@ -103,15 +103,6 @@ void RunBatch(GR_Layer& layer, std::vector<StrokeSpec> const& specs, int fillTyp
     GR_TopologyEngine::EndBatch(layer, batch, fillType);
 }
 
-int InsideContourCount(GR_Layer const& layer)
-{
-    int count = 0;
-    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
-        if (!c->IsOutlineContour())
-            ++count;
-    return count;
-}
-
 struct Probe
 {
     GR_Point2d point;
@@ -217,7 +208,7 @@ TEST(GR_TopologyEngineTest, FillScenarios)
         GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
         for (std::size_t b = 0; b < s.batches.size(); ++b)
             RunBatch(layer, s.batches[b], b + 1 == s.batches.size() ? s.fillTypeOfLast : 1);
-        EXPECT_EQ(InsideContourCount(layer), s.insideContours);
+        EXPECT_EQ(CountRegions(layer).insides, s.insideContours);
         for (Probe const& p : s.probes)
         {
             GR_Contour* c = layer.FindContainingContour(p.point);
@@ -248,7 +239,7 @@ TEST(GR_TopologyEngineTest, CleanupDropsInvisibleStrokesThatSeparateNothing)
     for (StrokeSpec& c : cuts)
         c.type = GR_LineStyle::NoLine;
     RunBatch(layer, cuts, 1);
-    EXPECT_EQ(InsideContourCount(layer), 1);
+    EXPECT_EQ(CountRegions(layer).insides, 1);
     for (GR_VectorStroke* s : layer.GetStrokes())
         EXPECT_NE(s->GetLineStyle().GetLineType(), GR_LineStyle::NoLine);
     // Boundary copies that bound something become plain boundaries.
@@ -276,7 +267,7 @@ TEST(GR_TopologyEngineTest, CleanupDropsTwentyThousandStrokesAtOnce)
     RunBatch(layer, dashes, 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(layer.GetStrokeCount(), 1u) << "only the box is left";
-    EXPECT_EQ(InsideContourCount(layer), 1);
+    EXPECT_EQ(CountRegions(layer).insides, 1);
 }
 
 TEST(GR_TopologyEngineTest, CrossingsSplitAtRoundedPointsIntoClockwiseJoints)
@@ -310,7 +301,7 @@ TEST(GR_TopologyEngineTest, CrossingsSplitAtRoundedPointsIntoClockwiseJoints)
     }
     EXPECT_EQ(wraps, 0);
     // A cross of open lines encloses nothing.
-    EXPECT_EQ(InsideContourCount(layer), 0);
+    EXPECT_EQ(CountRegions(layer).insides, 0);
 }
 
 TEST(GR_TopologyEngineTest, StrokesSharingAPathSplitTheSameWay)
@@ -430,7 +421,7 @@ TEST(GR_TopologyEngineTest, DegenerateBatchesBuildNothing)
     GR_VectorStroke* gone = layer.InsertStroke(Stroke(PathOf({{0, 0}, {5, 5}})));
     std::unique_ptr<GR_VectorStroke> taken = layer.TakeStroke(gone);
     RunBatch(layer, {Box(0, 0, 10, 10, 5)}, 1);
-    EXPECT_EQ(InsideContourCount(layer), 1);
+    EXPECT_EQ(CountRegions(layer).insides, 1);
     GR_TopologyEngine::EndBatch(layer, {taken.get()}, 1);
-    EXPECT_EQ(InsideContourCount(layer), 1);
+    EXPECT_EQ(CountRegions(layer).insides, 1);
 }

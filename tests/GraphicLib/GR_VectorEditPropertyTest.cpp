@@ -612,15 +612,6 @@ GR_LineStyle Drawn()
 {
     return GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(3), 1.0f, true);
 }
-
-int InsideContours(GR_Layer const& layer)
-{
-    int count = 0;
-    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
-        if (!c->IsOutlineContour())
-            ++count;
-    return count;
-}
 } // namespace
 
 // Drawing a line again over one that a crossing already split: the old pieces end on the rounded joint, just off
@@ -641,7 +632,7 @@ TEST(GR_VectorEditPropertyTest, ALineDrawnAgainOverACrossingMergesWithItsPieces)
     access.Insert(Stroke(Polyline({{4, 0}, {5, 2}}), Drawn()), layer);
     access.EndOperations(true);
     EXPECT_EQ(layer->GetStrokeCount(), 4u);
-    EXPECT_EQ(InsideContours(*layer), 0);
+    EXPECT_EQ(CountRegions(*layer).insides, 0);
 }
 
 // A dot (a stroke of two equal points) and a stroke that goes straight back along itself enclose nothing, yet
@@ -659,7 +650,7 @@ TEST(GR_VectorEditPropertyTest, DISABLED_StrokesWithoutAreaEncloseNoRegion)
         access.BeginOperations(GR_DrawingAccess::eNormalFill);
         access.Insert(Stroke(path, Drawn()), layer);
         access.EndOperations(true);
-        EXPECT_EQ(InsideContours(*layer), 0) << path.GetNumPoints() << " points";
+        EXPECT_EQ(CountRegions(*layer).insides, 0) << path.GetNumPoints() << " points";
     }
 }
 
