@@ -7,6 +7,7 @@
 #include "GR_Color.h"
 #include "GR_LineStyle.h"
 #include "GR_StrokeData.h"
+#include "VS_CanvasObjRegisterIntrf.h"
 
 #include <functional>
 #include <initializer_list>
@@ -38,5 +39,20 @@ std::vector<unsigned char> Written(std::function<void(CPersistentStore&)> const&
 
 // The message of the DB_Exception the action throws; "(no exception)" when it throws none.
 std::string FailureOf(std::function<void()> const& action);
+
+// The renderer's canvas registration is not part of this library: this one, installed while it lives, only
+// records the ids it is told to forget.
+class RecordingCanvasRegistry : public VS_CanvasObjRegisterIntrf
+{
+public:
+    RecordingCanvasRegistry() { _instance = this; }
+    ~RecordingCanvasRegistry() override { _instance = nullptr; }
+    void AddGradientCanvasObj(VS_CanvasObjId, CM_Color*) override {}
+    void AddTextureCanvasObj(VS_CanvasObjId, BM_ZVTBitmap*) override {}
+    void DestroyAllCanvasObj(VS_CanvasObjId id) override { destroyed.push_back(id); }
+    void SetTile(VS_CanvasObjId, bool) override {}
+
+    std::vector<VS_CanvasObjId> destroyed;
+};
 
 } // namespace drawing_test

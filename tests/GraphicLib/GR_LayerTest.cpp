@@ -8,7 +8,6 @@
 #include "GR_Joint.h"
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
-#include "VS_CanvasObjRegisterIntrf.h"
 
 #include <gtest/gtest.h>
 
@@ -70,19 +69,6 @@ protected:
     UT_SharedPtr<GR_Color> blue;
     std::vector<GR_VectorStroke*> outer;
     std::vector<GR_VectorStroke*> inner;
-};
-
-class RecordingCanvas : public VS_CanvasObjRegisterIntrf
-{
-public:
-    RecordingCanvas() { _instance = this; }
-    ~RecordingCanvas() override { _instance = nullptr; }
-    void AddGradientCanvasObj(VS_CanvasObjId, CM_Color*) override {}
-    void AddTextureCanvasObj(VS_CanvasObjId, BM_ZVTBitmap*) override {}
-    void DestroyAllCanvasObj(VS_CanvasObjId id) override { destroyed.push_back(id); }
-    void SetTile(VS_CanvasObjId, bool) override {}
-
-    std::vector<VS_CanvasObjId> destroyed;
 };
 
 } // namespace
@@ -464,7 +450,7 @@ TEST(GR_LayerTest, CanvasObjectsGoWithTheirLayer)
     // Without a canvas, nothing is called.
     delete new GR_Layer(nullptr, GR_Layer::eGenericLayer);
 
-    RecordingCanvas canvas;
+    RecordingCanvasRegistry canvas;
     auto first = std::make_unique<GR_Layer>(nullptr, GR_Layer::eGenericLayer);
     auto second = std::make_unique<GR_Layer>(nullptr, GR_Layer::eGenericLayer);
     VS_CanvasObjId const firstId = first->GetCanvasObjId();

@@ -6,6 +6,7 @@
 #include "DB_FileIO.h"
 #include "DB_MemFile.h"
 #include "DB_StoreTemplates.h"
+#include "DrawingTestSupport.h"
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
 #include "GR_LayerNode.h"
@@ -21,7 +22,6 @@
 #include "PL_FileSpec.h"
 #include "PageTestSupport.h"
 #include "UT_NodePosition.h"
-#include "VS_CanvasObjRegisterIntrf.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,20 +103,6 @@ private:
     UT_Id m_id;
 };
 
-// The renderer's canvas registration is not part of this library; this one only records the ids it is told
-// to forget.
-class RecordingCanvasRegistry : public VS_CanvasObjRegisterIntrf
-{
-public:
-    RecordingCanvasRegistry() { _instance = this; }
-    ~RecordingCanvasRegistry() override { _instance = nullptr; }
-    void AddGradientCanvasObj(VS_CanvasObjId, CM_Color*) override {}
-    void AddTextureCanvasObj(VS_CanvasObjId, BM_ZVTBitmap*) override {}
-    void DestroyAllCanvasObj(VS_CanvasObjId id) override { destroyed.push_back(id); }
-    void SetTile(VS_CanvasObjId, bool) override {}
-    std::vector<VS_CanvasObjId> destroyed;
-};
-
 std::vector<UT_Id> IdsOf(std::vector<GR_PageElementObj*> const& elements)
 {
     std::vector<UT_Id> ids;
@@ -171,7 +157,7 @@ TEST(GR_PageElementObjTest, NewElementsSitOnTheirDrawingOrTheDefaultBox)
 
 TEST(GR_PageElementObjTest, TransformationsMoveTheFrameAndDropCanvasObjects)
 {
-    RecordingCanvasRegistry registry;
+    drawing_test::RecordingCanvasRegistry registry;
     GR_PageElementObj element(RectangleDrawing(0, 0, 10, 10));
     EXPECT_TRUE(registry.destroyed.empty()) << "a new element has nothing on the canvas yet";
     element.SetBBox(Box(0, 0, 200, 100));
