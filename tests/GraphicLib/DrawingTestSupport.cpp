@@ -46,6 +46,14 @@ void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes)
     memory.Reset();
 }
 
+GR_Box2d Box(double x0, double y0, double x1, double y1)
+{
+    GR_Box2d box;
+    box.AddClosed(GR_Point2d(x0, y0));
+    box.AddClosed(GR_Point2d(x1, y1));
+    return box;
+}
+
 GR_BezierPath2d Polyline(std::initializer_list<GR_Point2d> points)
 {
     GR_BezierPath2d path;

@@ -1,9 +1,11 @@
 #pragma once
-// Helpers of the drawing-model tests: hex byte tables, small paths and strokes, and stream round trips.
+// Helpers of the drawing-model tests: hex byte tables, boxes, small paths and strokes, stream round trips and
+// a canvas registry that records what it is told.
 
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "GR_BezierPath2d.h"
+#include "GR_Box2d.h"
 #include "GR_Color.h"
 #include "GR_LineStyle.h"
 #include "GR_StrokeData.h"
@@ -23,6 +25,9 @@ std::string ToHex(std::vector<unsigned char> const& bytes);
 std::vector<unsigned char> BytesOf(DB_MemFile const& memory);
 // A memory stream holding the bytes, at its start.
 void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes);
+
+// The box with the two corners.
+GR_Box2d Box(double x0, double y0, double x1, double y1);
 
 // A polyline through the points (every point on the curve).
 GR_BezierPath2d Polyline(std::initializer_list<GR_Point2d> points);

@@ -35,17 +35,10 @@
 #include <memory>
 
 using namespace pagetest;
+using drawing_test::Box;
 
 namespace
 {
-
-GR_Box2d Box(double x0, double y0, double x1, double y1)
-{
-    GR_Box2d box;
-    box.AddClosed(GR_Point2d(x0, y0));
-    box.AddClosed(GR_Point2d(x1, y1));
-    return box;
-}
 
 void ExpectBox(GR_Box2d const& box, double x0, double y0, double x1, double y1, char const* what)
 {

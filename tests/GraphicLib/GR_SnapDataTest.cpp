@@ -1,17 +1,13 @@
 #include "GR_SnapData.h"
 
+#include "DrawingTestSupport.h"
+
 #include <gtest/gtest.h>
+
+using drawing_test::Box;
 
 namespace
 {
-
-GR_Box2d Box(double x0, double y0, double x1, double y1)
-{
-    GR_Box2d box;
-    box.AddClosed(GR_Point2d(x0, y0));
-    box.AddClosed(GR_Point2d(x1, y1));
-    return box;
-}
 
 bool SameBox(GR_Box2d const& a, GR_Box2d const& b)
 {
