@@ -6,6 +6,11 @@
 
 GR_Joint::~GR_Joint()
 {
+    Unlink();
+}
+
+void GR_Joint::Unlink()
+{
     for (GR_StrokeAccess const& end : m_ring)
     {
         GR_VectorStroke::End& link = end.stroke->m_ends[end.extremity & 1];
@@ -16,12 +21,7 @@ GR_Joint::~GR_Joint()
 
 void GR_Joint::SetRing(std::vector<GR_StrokeAccess> const& ring)
 {
-    for (GR_StrokeAccess const& end : m_ring)
-    {
-        GR_VectorStroke::End& link = end.stroke->m_ends[end.extremity & 1];
-        if (link.joint == this)
-            link = GR_VectorStroke::End();
-    }
+    Unlink();
     m_ring.clear();
     for (GR_StrokeAccess const& end : ring)
     {

@@ -34,7 +34,9 @@ public:
     GR_StrokeAccess GetLeftTurn(GR_StrokeAccess const& end) const;
 
 private:
+    // Links each stroke end of the ring to this joint at its place in the ring, and undoes that.
     void Relink();
+    void Unlink();
     // The end `steps` places further round the ring from the given one; the end itself when it is not in the
     // ring.
     GR_StrokeAccess Turn(GR_StrokeAccess const& end, std::size_t steps) const;
