@@ -306,11 +306,8 @@ bool Engine::prepareForDrawing(GR_VectorDrawingObj const* source, GR_VectorDrawi
         output->Erase(output->GetRootnode());
     strokes.clear();
     widest = 0.0;
-    for (GR_LayerNode* node = source->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : source->GetLayers())
     {
-        GR_Layer const* layer = node->GetLayer();
-        if (!layer)
-            continue;
         GR_Layer* copy = GR_LayerFriend::CreateLayer(output, layer->GetLayerType());
         if (!AppendLayer(output, copy))
             continue;

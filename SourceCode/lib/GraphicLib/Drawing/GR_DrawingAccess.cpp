@@ -415,9 +415,8 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
     if (own)
         BeginOperations(eNormalFill);
     std::vector<GR_Layer*> met;
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer* layer = node->GetLayer();
-            layer && layer->GetStrokeCount() && !box.IsEmpty() && layer->GetBox().IsIntersecting(box))
+    for (GR_Layer* layer : m_drawing->GetLayers())
+        if (layer->GetStrokeCount() && !box.IsEmpty() && layer->GetBox().IsIntersecting(box))
             met.push_back(layer);
     GR_Layer* temporary = CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
     for (GR_StrokeData const* record : records)
@@ -732,8 +731,8 @@ GR_Layer* GR_DrawingAccess::Merge(std::set<GR_Layer*>& layers)
     if (!m_drawing)
         return nullptr;
     std::vector<GR_Layer*> ordered;
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer* layer = node->GetLayer(); layer && layers.count(layer))
+    for (GR_Layer* layer : m_drawing->GetLayers())
+        if (layers.count(layer))
             ordered.push_back(layer);
     if (ordered.empty())
         return nullptr;
@@ -763,10 +762,8 @@ void GR_DrawingAccess::Merge()
 {
     if (!m_drawing)
         return;
-    std::set<GR_Layer*> all;
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (node->GetLayer())
-            all.insert(node->GetLayer());
+    std::vector<GR_Layer*> const layers = m_drawing->GetLayers();
+    std::set<GR_Layer*> all(layers.begin(), layers.end());
     Merge(all);
 }
 
@@ -820,8 +817,8 @@ void GR_DrawingAccess::Clear()
     bool const own = !m_inBatch;
     if (own)
         BeginOperations(eNormalFill);
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount())
+    for (GR_Layer* layer : m_drawing->GetLayers())
+        if (layer->GetStrokeCount())
             EraseStrokesOf(layer);
     Changed();
     if (own)
@@ -837,11 +834,8 @@ bool GR_DrawingAccess::GetClosestPoint(GR_Point2d const& point, double maxDistan
         return false;
     double best = maxDistanceSquared;
     bool found = false;
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : m_drawing->GetLayers())
     {
-        GR_Layer const* layer = node->GetLayer();
-        if (!layer)
-            continue;
         for (GR_VectorStroke* stroke : layer->GetStrokes())
         {
             double distance = best;
@@ -868,11 +862,8 @@ void GR_DrawingAccess::GetIntersectingVectorStroke(GR_BezierPath2d const& path,
     GR_BezierPath2d closed = path;
     if (!closed.IsClosed())
         closed.Append(path.Evaluate(0.0), true);
-    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : m_drawing->GetLayers())
     {
-        GR_Layer const* layer = node->GetLayer();
-        if (!layer)
-            continue;
         for (GR_VectorStroke* stroke : layer->GetStrokes())
         {
             if (stroke->GetBezierPath().IsEmpty() || !stroke->GetBox().IsIntersecting(box))

@@ -1,7 +1,7 @@
 #include "GR_Merge.h"
 
 #include "GR_DrawingAccess.h"
-#include "GR_LayerNode.h"
+#include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 
@@ -59,11 +59,8 @@ int GR_Merge::Merge(StrokeMap* map)
     // sit under nothing it overlaps and none of whose lines it fills over. Every group made after that
     // one ends up above it, so the layer must meet none of their members, all of which lay under it before.
     std::vector<Group> groups;
-    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer* layer : drawing->GetLayers())
     {
-        GR_Layer* layer = node->GetLayer();
-        if (!layer)
-            continue;
         GR_Box2d const box = layer->GetBox();
         Extent const extent = ExtentOf(*layer);
         Group* chosen = nullptr;

@@ -195,11 +195,8 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     std::vector<Polyline> lines;
     std::vector<GR_VectorStroke const*> strokes;
     double epsilon = m_epsilon;
-    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : drawing->GetLayers())
     {
-        GR_Layer const* layer = node->GetLayer();
-        if (!layer)
-            continue;
         for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
             lines.emplace_back();

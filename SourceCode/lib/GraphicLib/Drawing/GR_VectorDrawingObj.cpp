@@ -122,6 +122,15 @@ GR_Layer* GR_VectorDrawingObj::GetTopLayer() const
     return node ? node->GetLayer() : nullptr;
 }
 
+std::vector<GR_Layer*> GR_VectorDrawingObj::GetLayers() const
+{
+    std::vector<GR_Layer*> layers;
+    for (GR_LayerNode* node = GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (node->GetLayer())
+            layers.push_back(node->GetLayer());
+    return layers;
+}
+
 int GR_VectorDrawingObj::GetLayerCount() const
 {
     return CountOfKind<GR_LayerNode>(m_layerRoot.get());
@@ -266,19 +275,16 @@ void GR_VectorDrawingObj::Erase(UT_Node* node)
 GR_Box2d GR_VectorDrawingObj::GetBox() const
 {
     GR_Box2d box;
-    for (GR_LayerNode* node = GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        if (node->GetLayer())
-            box.Add(node->GetLayer()->GetBox());
+    for (GR_Layer const* layer : GetLayers())
+        box.Add(layer->GetBox());
     return box;
 }
 
 void GR_VectorDrawingObj::GetAllDataStrokes(std::vector<GR_StrokeData*>& strokes) const
 {
-    for (GR_LayerNode* node = GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : GetLayers())
     {
-        if (!node->GetLayer())
-            continue;
-        for (GR_VectorStroke const* stroke : node->GetLayer()->GetStrokes())
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
             auto data = std::make_unique<GR_StrokeData>();
             stroke->GetStrokeData(*data);
@@ -289,11 +295,9 @@ void GR_VectorDrawingObj::GetAllDataStrokes(std::vector<GR_StrokeData*>& strokes
 
 bool GR_VectorDrawingObj::IsColorUsed(CM_ColorId_t const& id) const
 {
-    for (GR_LayerNode* node = GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : GetLayers())
     {
-        if (!node->GetLayer())
-            continue;
-        for (GR_VectorStroke const* stroke : node->GetLayer()->GetStrokes())
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
             for (int side = 0; side < 2; ++side)
             {
@@ -317,11 +321,9 @@ void GR_VectorDrawingObj::SetPivot(GR_Point2d const& pivot)
 
 void GR_VectorDrawingObj::CollectUsedColors(std::set<CM_ColorId_t>& ids) const
 {
-    for (GR_LayerNode* node = GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : GetLayers())
     {
-        if (!node->GetLayer())
-            continue;
-        for (GR_VectorStroke const* stroke : node->GetLayer()->GetStrokes())
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
             for (int side = 0; side < 2; ++side)
                 if (GR_Color const* colour = stroke->GetColor(static_cast<GR_StrokeData::StrokeSide>(side)))

@@ -52,6 +52,8 @@ public:
     GR_LayerNode* GetTopLayerNode() const;
     GR_Layer* GetBottomLayer() const;
     GR_Layer* GetTopLayer() const;
+    // The layers from the bottom up; layer nodes that hold none are passed over.
+    std::vector<GR_Layer*> GetLayers() const;
     bool HasAnyLayer() const { return GetBottomLayerNode() != nullptr; }
     int GetLayerCount() const;
     // The layer at an index counted from the bottom; null out of range.

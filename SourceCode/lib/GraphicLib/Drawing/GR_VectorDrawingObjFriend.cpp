@@ -3,7 +3,6 @@
 #include "CM_ColorId.h"
 #include "GR_Contour.h"
 #include "GR_Layer.h"
-#include "GR_LayerNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 
@@ -40,11 +39,8 @@ bool GR_VectorDrawingObjFriend::IsDrawingColorCoherent(GR_VectorDrawingObj* draw
 {
     if (!drawing)
         return true;
-    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+    for (GR_Layer const* layer : drawing->GetLayers())
     {
-        GR_Layer const* layer = node->GetLayer();
-        if (!layer)
-            continue;
         for (GR_VectorStroke const* stroke : layer->GetStrokes())
             if (!NamesColor(stroke->GetColor(GR_StrokeData::FirstSide)) ||
                 !NamesColor(stroke->GetColor(GR_StrokeData::SecondSide)))
