@@ -2,6 +2,7 @@
 // Helpers of the drawing-model tests: hex byte tables, boxes, small paths and strokes, stream round trips and
 // a canvas registry that records what it is told.
 
+#include "ByteTestSupport.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "GR_BezierPath2d.h"
@@ -19,12 +20,17 @@
 namespace drawing_test
 {
 
-// Bytes from hex digit pairs; spaces, '|' and line breaks are ignored.
-std::vector<unsigned char> Hex(std::string const& text);
-std::string ToHex(std::vector<unsigned char> const& bytes);
-std::vector<unsigned char> BytesOf(DB_MemFile const& memory);
-// A memory stream holding the bytes, at its start.
-void Fill(DB_MemFile& memory, std::vector<unsigned char> const& bytes);
+using test_support::FailureOf;
+using test_support::Fill;
+using test_support::ToHex;
+inline std::vector<unsigned char> Hex(std::string const& text)
+{
+    return test_support::Hex(text.c_str());
+}
+inline std::vector<unsigned char> BytesOf(DB_MemFile const& memory)
+{
+    return test_support::Bytes(memory);
+}
 
 // The box with the two corners.
 GR_Box2d Box(double x0, double y0, double x1, double y1);
@@ -41,9 +47,6 @@ GR_StrokeData Stroke(GR_BezierPath2d const& path, GR_LineStyle const& style = GR
 std::vector<unsigned char> Written(std::function<void(CPersistentStore&)> const& write,
                                    bool selfContained = true,
                                    int version = CPersistentStore::kCurrentVersion);
-
-// The message of the DB_Exception the action throws; "(no exception)" when it throws none.
-std::string FailureOf(std::function<void()> const& action);
 
 // The renderer's canvas registration is not part of this library: this one, installed while it lives, only
 // records the ids it is told to forget.
