@@ -17,10 +17,9 @@ class GR_Contour;
 class GR_Joint;
 class GR_Layer;
 
-class GR_VectorStroke
+class GR_VectorStroke : public GR_StrokeAttributes
 {
 public:
-    using StrokeSide = GR_StrokeData::StrokeSide;
     using StrokeExtremity = GR_StrokeAccess::StrokeExtremity;
 
     // A stroke on a copy of the record's path with the record's attributes.
@@ -49,25 +48,12 @@ public:
     // The first stroke that joined this stroke's path data.
     GR_VectorStroke* GetFirstSharingStroke() const;
 
-    // Attributes.
-    GR_LineStyle const& GetLineStyle() const { return m_attributes.lineStyle; }
-    void SetLineStyle(GR_LineStyle const& style) { m_attributes.lineStyle = style; }
-    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const { return m_attributes.colors[side & 1]; }
-    void SetColor(StrokeSide side, UT_SharedPtr<GR_Color> const& colour)
-    {
-        m_attributes.colors[side & 1] = colour;
-    }
-    bool GetFlag(int which) const { return m_attributes.flags[which & 1]; }
-    void SetFlag(int which, bool value) { m_attributes.flags[which & 1] = value; }
-    GR_PenAttributes const& GetPenAttributes() const { return m_attributes.pen; }
-    void SetPenAttributes(GR_PenAttributes const& pen) { m_attributes.pen = pen; }
-    // Takes every attribute of the record (not its path).
-    void SetAttributes(GR_StrokeData const& data) { m_attributes = data.GetAttributes(); }
+    // The attributes come from GR_StrokeAttributes; SetAttributes takes a record's, not its path.
 
     // Path and attributes into the record.
     void GetStrokeData(GR_StrokeData& data) const;
     // Line style, colours, flags and pen into the record; its path is left alone.
-    void CopyAttributes(GR_StrokeData& data) const { data.SetAttributes(m_attributes); }
+    void CopyAttributes(GR_StrokeData& data) const { data.SetAttributes(*this); }
 
     // The layer holding the stroke; null while it is in none.
     GR_Layer* GetLayer() const { return m_layer; }
@@ -89,7 +75,6 @@ private:
     };
 
     UT_SharedPtr<GR_SharedPath> m_path;
-    GR_StrokeAttributes m_attributes;
     GR_Layer* m_layer = nullptr;
     End m_ends[2];
     GR_Contour* m_contours[2] = {nullptr, nullptr};
