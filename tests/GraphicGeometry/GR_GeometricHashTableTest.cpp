@@ -179,6 +179,29 @@ TEST_F(GR_GeometricHashTableTest, StrokeOnTheOpenEdgeEnlargesTheGrid)
         EXPECT_EQ(r.cell / 8, 2) << "row of cell " << r.cell;
 }
 
+// Growing the grid reads every stroke's path again. Once the drawing model has taken its reader away (as at
+// quitting), there is nothing to read: the strokes stay known but in no cell, instead of the table calling a
+// reader that is not there.
+TEST_F(GR_GeometricHashTableTest, GrowingWithoutAStrokeReaderLeavesStrokesInNoCell)
+{
+    Table table = SmallTable();
+    FakeStroke inside{Polyline({GR_Point2d(5, 5), GR_Point2d(40, 5)}), kLayerA};
+    table.Insert(AsStroke(inside));
+    ASSERT_NE(table.GetRecords(AsStroke(inside)), nullptr);
+    ASSERT_FALSE(table.GetRecords(AsStroke(inside))->empty());
+
+    Table::SetStrokeReader(Table::StrokeReader());
+    table.Enlarge(Box(-300, -300, 300, 300));
+    InstallFakeReader();
+
+    EXPECT_GT(table.GetCellWidth(), 10.0);
+    ASSERT_NE(table.GetRecords(AsStroke(inside)), nullptr);
+    EXPECT_TRUE(table.GetRecords(AsStroke(inside))->empty());
+    std::set<GR_VectorStroke*> found;
+    table.RangeQuery(Box(0, 0, 50, 10), found);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST_F(GR_GeometricHashTableTest, BoxQueryListsTheCellsInsideTheGridRowByRow)
 {
     Table const table = SmallTable();
