@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -47,7 +47,8 @@ struct GridKey
 {
     std::int64_t x;
     std::int64_t y;
-    bool operator==(GridKey const& o) const = default;
+    // By x, then y.
+    auto operator<=>(GridKey const& o) const = default;
 };
 
 struct GridKeyHash
@@ -256,7 +257,7 @@ void Topology::FindComponents()
     std::vector<int> parent(strokes.size());
     for (std::size_t i = 0; i < parent.size(); ++i)
         parent[i] = static_cast<int>(i);
-    std::function<int(int)> find = [&](int x)
+    auto const find = [&parent](int x)
     {
         while (parent[static_cast<std::size_t>(x)] != x)
         {
@@ -601,14 +602,7 @@ bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 void DropDuplicates(GR_Layer& layer, Origins const& origin,
                     std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>& formerColours)
 {
-    std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>,
-             std::function<bool(std::pair<GridKey, GridKey> const&, std::pair<GridKey, GridKey> const&)>>
-        byEnds(
-            [](auto const& a, auto const& b)
-            {
-                return std::tie(a.first.x, a.first.y, a.second.x, a.second.y) <
-                       std::tie(b.first.x, b.first.y, b.second.x, b.second.y);
-            });
+    std::map<std::pair<GridKey, GridKey>, std::vector<GR_VectorStroke*>> byEnds;
     std::vector<GR_VectorStroke*> dropped;
     for (GR_VectorStroke* s : layer.GetStrokes())
     {
@@ -616,7 +610,7 @@ void DropDuplicates(GR_Layer& layer, Origins const& origin,
             continue;
         GridKey a = KeyOf(s->Head());
         GridKey b = KeyOf(s->Tail());
-        if (std::tie(b.x, b.y) < std::tie(a.x, a.y))
+        if (b < a)
             std::swap(a, b);
         byEnds[{a, b}].push_back(s);
     }
