@@ -255,6 +255,11 @@ void GR_DrawingAccess::BeginOperations(FillType fill)
         EndOperations(true);
     m_inBatch = true;
     m_fill = fill;
+    ForgetBatch();
+}
+
+void GR_DrawingAccess::ForgetBatch()
+{
     m_touched.clear();
     m_touchedSet.clear();
     m_batchStrokes.clear();
@@ -306,10 +311,7 @@ void GR_DrawingAccess::EndOperations(bool apply)
         if (layer->GetNode())
             EraseNode(layer->GetNode());
     m_inBatch = false;
-    m_touched.clear();
-    m_touchedSet.clear();
-    m_batchStrokes.clear();
-    m_insertedStrokes.clear();
+    ForgetBatch();
 }
 
 // --- strokes ---
@@ -428,22 +430,12 @@ void GR_DrawingAccess::Erase(std::vector<GR_StrokeData*>& records)
             Insert(*record, layer);
     }
     DeleteRecords(records);
-    if (own)
-    {
-        EndOperations(true);
-        if (temporary && temporary->GetNode())
-        {
-            BeginOperations(eNormalFill);
-            EraseNode(temporary->GetNode());
-            EndOperations(true);
-        }
-    }
-    else if (temporary)
-    {
-        // Inside the caller's batch the erasing strokes act when that batch ends; the layer holding them
-        // goes right after, whatever they are (visible lines would otherwise keep it).
+    // The erasing strokes act when the batch ends (the caller's, inside one); the layer holding them goes
+    // right after, whatever they are (visible lines would otherwise keep it).
+    if (temporary)
         m_temporaryLayers.push_back(temporary);
-    }
+    if (own)
+        EndOperations(true);
 }
 
 void GR_DrawingAccess::SetColor(GR_VectorStroke* stroke, UT_SharedPtr<GR_Color> const& colour,
@@ -492,16 +484,22 @@ void GR_DrawingAccess::SetContourAndChildrenColor(GR_Contour* contour, UT_Shared
 
 // --- structure ---
 
+UT_Node* GR_DrawingAccess::InsertNode(std::unique_ptr<UT_Node> node, UT_NodePosition const& position)
+{
+    if (!m_drawing || !m_drawing->InsertNodeAt(position, *node))
+        return nullptr;
+    UT_Node* inserted = node.release();
+    Notify(inserted, GR_Listener::Event(GR_Listener::eInserted, UT_NodePosition(inserted)));
+    return inserted;
+}
+
 GR_Layer* GR_DrawingAccess::InsertLayerNode(GR_Layer::LayerType type, UT_NodePosition const& position)
 {
     if (!m_drawing)
         return nullptr;
-    auto node = std::make_unique<GR_LayerNode>(new GR_Layer(m_drawing, type));
-    if (!m_drawing->InsertNodeAt(position, *node))
-        return nullptr;
-    GR_LayerNode* inserted = node.release();
-    Notify(inserted, GR_Listener::Event(GR_Listener::eInserted, UT_NodePosition(inserted)));
-    return inserted->GetLayer();
+    auto* inserted = static_cast<GR_LayerNode*>(
+        InsertNode(std::make_unique<GR_LayerNode>(new GR_Layer(m_drawing, type)), position));
+    return inserted ? inserted->GetLayer() : nullptr;
 }
 
 GR_Layer* GR_DrawingAccess::CreateLayerAbove(GR_Layer::LayerType type, UT_Node const* node)
@@ -565,14 +563,7 @@ GR_LayerNode* GR_DrawingAccess::CreateLayerNodeAt(GR_Layer::LayerType type, UT_N
 
 UT_Node* GR_DrawingAccess::CreateGroupNodeAt(UT_NodePosition const& position)
 {
-    if (!m_drawing)
-        return nullptr;
-    auto node = std::make_unique<UT_Node>();
-    if (!m_drawing->InsertNodeAt(position, *node))
-        return nullptr;
-    UT_Node* inserted = node.release();
-    Notify(inserted, GR_Listener::Event(GR_Listener::eInserted, UT_NodePosition(inserted)));
-    return inserted;
+    return InsertNode(std::make_unique<UT_Node>(), position);
 }
 
 void GR_DrawingAccess::ForgetLayersUnder(UT_Node const* node)

@@ -8,6 +8,7 @@
 #include "UT_NodePosition.h"
 #include "UT_SharedPtr.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -168,6 +169,11 @@ private:
     // Tells the listeners the layer is about to change (a layer in no tree is not told).
     void NotifyModified(GR_Layer const& layer);
     void Changed();
+    // Clears what the access knows of the current batch.
+    void ForgetBatch();
+    // Puts the node into the layer tree and tells the listeners; null (the node deleted) when it cannot go
+    // there.
+    UT_Node* InsertNode(std::unique_ptr<UT_Node> node, UT_NodePosition const& position);
     GR_Layer* InsertLayerNode(GR_Layer::LayerType type, UT_NodePosition const& position);
     void EraseNode(UT_Node* node);
     void ForgetLayersUnder(UT_Node const* node);
