@@ -208,13 +208,22 @@ void CM_Palette::TintWith(CM_Palette const& source, std::function<CM_Rgba(CM_Rgb
 void CM_Palette::RenewIds()
 {
     m_id = CM_ColorId_t();
+    RenewColorIds([](CM_ColorId_t const&) { return true; });
+}
+
+void CM_Palette::RenewColorIds(std::function<bool(CM_ColorId_t const&)> const& taken)
+{
     std::map<CM_ColorId_t, CM_ColorId_t> renamed;
     for (auto const& colour : m_colors)
     {
         CM_ColorId_t const old = colour->GetColorId();
+        if (!taken(old))
+            continue;
         colour->initBaseColorId();
         renamed.emplace(old, colour->GetColorId());
     }
+    if (renamed.empty())
+        return;
     auto const renewed = [&](CM_ColorId_t const& id)
     {
         auto const found = renamed.find(id);

@@ -111,6 +111,9 @@ public:
     // New ids for the palette and each of its colours, with corrections and corrected colours following their
     // colours: makes a copy independent of the palette it was copied from.
     void RenewIds();
+    // New ids for the colours whose id `taken` answers true for (asked once for each colour, in palette
+    // order), with corrections and corrected colours following their colours; the palette keeps its id.
+    void RenewColorIds(std::function<bool(CM_ColorId_t const&)> const& taken);
     // Lets every corrected colour of the palette find its original through the list.
     void SetPaletteList(CM_PaletteList* palettes);
 

@@ -1,8 +1,6 @@
 #include "CM_PaletteFileReader.h"
 
 #include "CM_BaseColorObj.h"
-#include "CM_Color.h"
-#include "CM_CorrectedColor.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CM_StreamChecks.h"
@@ -16,7 +14,6 @@
 #include <QCoreApplication>
 
 #include <cstring>
-#include <map>
 #include <set>
 
 namespace
@@ -53,45 +50,17 @@ int VersionFromText(char const* text)
     return value;
 }
 
-// Gives new ids to the palette and to those of its colours whose ids are taken, with the corrected colours
-// and correction tables of the palette following their colours; then marks its ids as taken.
+// Gives new ids to the palette and to those of its colours whose ids are taken (by the list or by an earlier
+// colour of the file), with the corrected colours and correction tables of the palette following their
+// colours; then marks its ids as taken.
 void RenewTakenIds(CM_Palette& palette, std::set<CM_ColorId_t>& paletteIds, std::set<CM_ColorId_t>& colourIds)
 {
     if (paletteIds.count(palette.GetId()))
         palette.SetId(CM_ColorId_t());
     paletteIds.insert(palette.GetId());
-
-    std::map<CM_ColorId_t, CM_ColorId_t> renamed;
+    palette.RenewColorIds([&](CM_ColorId_t const& id) { return !colourIds.insert(id).second; });
     for (auto it = palette.Begin(); it != palette.End(); ++it)
-    {
-        CM_BaseColorObj& colour = **it;
-        CM_ColorId_t const old = colour.GetColorId();
-        if (colourIds.count(old))
-        {
-            colour.initBaseColorId();
-            renamed.emplace(old, colour.GetColorId());
-        }
-        colourIds.insert(colour.GetColorId());
-    }
-    if (renamed.empty())
-        return;
-    auto const renewed = [&](CM_ColorId_t const& id)
-    {
-        auto const found = renamed.find(id);
-        return found == renamed.end() ? id : found->second;
-    };
-    for (auto it = palette.Begin(); it != palette.End(); ++it)
-    {
-        if (auto* corrected = dynamic_cast<CM_CorrectedColor*>(it->get()))
-            corrected->SetOriginalColorId(renewed(corrected->GetOriginalColorId()));
-        else if (auto* plain = dynamic_cast<CM_Color*>(it->get()))
-        {
-            CM_Color::CorrectionMap const corrections = plain->GetCorrections();
-            plain->ClearCorrections();
-            for (auto const& [value, id] : corrections)
-                plain->AddCorrection(value, renewed(id));
-        }
-    }
+        colourIds.insert((*it)->GetColorId());
 }
 
 } // namespace
