@@ -23,8 +23,6 @@ namespace
 constexpr char kSignature[] = "ZorvanePaletteFile";
 // The longest version text accepted before its zero byte.
 constexpr unsigned int kMaxVersionText = 32;
-// A stored palette takes at least its type id.
-constexpr unsigned long long kMinPaletteBytes = 2;
 
 DB_Exception FileError(char const* text, UT_String const& argument)
 {
@@ -104,7 +102,7 @@ std::vector<std::unique_ptr<CM_Palette>> CM_PaletteFileReader::Read(CPersistentS
 
     unsigned int count = 0;
     store >> count;
-    store.RequireBytes(static_cast<unsigned long long>(count) * kMinPaletteBytes);
+    store.RequireBytes(static_cast<unsigned long long>(count) * kDB_MinTypedObjectBytes);
     std::vector<std::unique_ptr<CM_Palette>> palettes;
     for (unsigned int i = 0; i < count; ++i)
     {
