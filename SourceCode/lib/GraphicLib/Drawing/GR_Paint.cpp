@@ -4,6 +4,7 @@
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LayerNode.h"
+#include "GR_Segment2d.h"
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -108,29 +109,18 @@ void Flatten(GR_BezierPath2d const& path, GR_Paint::Polyline& out)
     out.push_back(path.Evaluate(double(pieces)));
 }
 
-// Distance from p to the segment a-b, and the segment's point nearest p.
-double SegmentDistance(GR_Point2d const& p, GR_Point2d const& a, GR_Point2d const& b, GR_Point2d& nearest)
-{
-    double const dx = b.x - a.x, dy = b.y - a.y;
-    double const length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    nearest = GR_Point2d(a.x + t * dx, a.y + t * dy);
-    return std::hypot(p.x - nearest.x, p.y - nearest.y);
-}
-
 // Distance from p to the nearest of the lines; that line's point nearest p.
 double LinesDistance(std::vector<GR_Paint::Polyline> const& lines, GR_Point2d const& p, GR_Point2d& nearest)
 {
     double best = std::numeric_limits<double>::infinity();
     auto const consider = [&](GR_Point2d const& a, GR_Point2d const& b)
     {
-        GR_Point2d candidate;
-        double const d = SegmentDistance(p, a, b, candidate);
+        double ratio = 0.0;
+        double const d = std::sqrt(GR_Segment2d(a, b).GetDistanceSq(p, ratio));
         if (d < best)
         {
             best = d;
-            nearest = candidate;
+            nearest = a + (b - a) * ratio;
         }
     };
     for (GR_Paint::Polyline const& line : lines)
