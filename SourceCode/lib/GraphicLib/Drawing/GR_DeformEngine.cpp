@@ -3,13 +3,10 @@
 #include "GR_BezierPathDiscretizer.h"
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
-#include "GR_LayerNode.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
-#include "GR_VectorDrawingObjFriend.h"
 #include "GR_VectorStroke.h"
 #include "UT_Node.h"
-#include "UT_NodePosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,21 +56,6 @@ double SegmentDistanceSq(GR_Point2d const& p, GR_Point2d const& a, GR_Point2d co
     t = std::clamp(t, 0.0, 1.0);
     GR_Point2d const closest = a + ab * t;
     return p.GetDistanceSq(closest);
-}
-
-// Appends a layer at the top of the drawing's layer tree; the drawing takes it over (it is deleted when it
-// cannot be placed, and the answer is then false).
-bool AppendLayer(GR_VectorDrawingObj* drawing, GR_Layer* layer)
-{
-    auto node = std::make_unique<GR_LayerNode>(layer);
-    UT_NodePosition position;
-    position.Append(0);
-    UT_Node const* root = drawing->GetRootnode();
-    position.Append(root ? root->CountImmediateChildren() : 0);
-    if (!GR_VectorDrawingObjFriend::InsertNodeInVectorDrawing(drawing, position, *node))
-        return false;
-    node.release();
-    return true;
 }
 } // namespace
 
@@ -309,8 +291,7 @@ bool Engine::prepareForDrawing(GR_VectorDrawingObj const* source, GR_VectorDrawi
     for (GR_Layer const* layer : source->GetLayers())
     {
         GR_Layer* copy = GR_LayerFriend::CreateLayer(output, layer->GetLayerType());
-        if (!AppendLayer(output, copy))
-            continue;
+        output->AppendLayer(copy);
         for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
             GR_StrokeData data;
@@ -455,8 +436,7 @@ GR_VectorDrawingObj* Engine::influenceDrawing(bool oneLayerPerBone) const
         if (!layer)
         {
             layer = GR_LayerFriend::CreateLayer(drawing.get(), GR_Layer::eGenericLayer);
-            if (!AppendLayer(drawing.get(), layer))
-                continue;
+            drawing->AppendLayer(layer);
             if (!oneLayerPerBone)
                 shared = layer;
         }

@@ -7,14 +7,11 @@
 #include "GR_Color.h"
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
-#include "GR_LayerNode.h"
 #include "GR_PageElementStyle.h"
 #include "GR_PageObj.h"
 #include "GR_StreamChecks.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
-#include "GR_VectorDrawingObjFriend.h"
-#include "UT_NodePosition.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
 #include <cmath>
@@ -39,18 +36,13 @@ std::unique_ptr<GR_VectorDrawingObj> DrawingOf(std::vector<GR_BezierPath2d> cons
     if (paths.empty())
         return nullptr;
     auto drawing = std::make_unique<GR_VectorDrawingObj>();
-    auto node =
-        std::make_unique<GR_LayerNode>(GR_LayerFriend::CreateLayer(drawing.get(), GR_Layer::eGenericLayer));
+    GR_Layer* layer = GR_LayerFriend::CreateLayer(drawing.get(), GR_Layer::eGenericLayer);
+    drawing->AppendLayer(layer);
     for (GR_BezierPath2d const& path : paths)
     {
         data.SetPath(path);
-        GR_LayerFriend::InsertInLayer(node->GetLayer(), data);
+        GR_LayerFriend::InsertInLayer(layer, data);
     }
-    UT_NodePosition first;
-    first.Append(0);
-    first.Append(0);
-    if (GR_VectorDrawingObjFriend::InsertNodeInVectorDrawing(drawing.get(), first, *node))
-        node.release();
     return drawing;
 }
 

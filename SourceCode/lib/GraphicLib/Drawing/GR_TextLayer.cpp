@@ -6,13 +6,10 @@
 #include "GR_Color.h"
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
-#include "GR_LayerNode.h"
 #include "GR_LineStyle.h"
 #include "GR_StreamChecks.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
-#include "GR_VectorDrawingObjFriend.h"
-#include "UT_NodePosition.h"
 
 #include <cmath>
 #include <cstdint>
@@ -910,15 +907,7 @@ GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int 
     std::vector<State> const states = ExplodeStates();
     auto drawing = std::make_unique<GR_VectorDrawingObj>();
     GR_Layer* layer = GR_LayerFriend::CreateLayer(drawing.get(), GR_Layer::eGenericLayer);
-    auto* node = new GR_LayerNode(layer);
-    UT_NodePosition position;
-    position.Append(0);
-    position.Append(0);
-    if (!GR_VectorDrawingObjFriend::InsertNodeInVectorDrawing(drawing.get(), position, *node))
-    {
-        delete node;
-        return drawing.release();
-    }
+    drawing->AppendLayer(layer);
 
     // One shared colour per colour id; the selection shows in white (the built-in eraser colour).
     std::map<CM_ColorId_t, UT_SharedPtr<GR_Color>> colours;

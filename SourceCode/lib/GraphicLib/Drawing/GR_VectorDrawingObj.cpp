@@ -162,6 +162,16 @@ bool GR_VectorDrawingObj::InsertNodeAt(UT_NodePosition const& position, UT_Node&
     return true;
 }
 
+void GR_VectorDrawingObj::AppendLayer(GR_Layer* layer)
+{
+    if (!m_layerRoot)
+        m_layerRoot = std::make_unique<UT_Node>();
+    auto* node = new GR_LayerNode(layer);
+    m_layerRoot->AppendChild(*node);
+    AdoptLayers(*node);
+    UpdateModificationFlags();
+}
+
 // --- text tree ---
 
 GR_TextNode* GR_VectorDrawingObj::GetBottomTextNode() const

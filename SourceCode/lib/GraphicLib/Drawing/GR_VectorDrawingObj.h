@@ -64,6 +64,9 @@ public:
     // Inserts the node with its subtree at the position (parent must exist and be a group; the index may be
     // the parent's child count to append) and takes it over; false, with nothing changed, otherwise.
     bool InsertNodeAt(UT_NodePosition const& position, UT_Node& node);
+    // Puts the layer, in a new layer node, on top of the layer tree (the root is made when there is none)
+    // and takes it over.
+    void AppendLayer(GR_Layer* layer);
 
     // Text tree.
     UT_Node* GetTextRootnode() const { return m_textRoot.get(); }
