@@ -77,14 +77,8 @@ int GR_Merge::Merge(StrokeMap* map)
                     chosen = &groups[i];
                 break;
             }
-            bool blocked = false;
-            for (GR_Layer const* member : groups[i].layers)
-                if (Overlaps(member->GetBox(), box))
-                {
-                    blocked = true;
-                    break;
-                }
-            if (blocked)
+            if (std::any_of(groups[i].layers.begin(), groups[i].layers.end(),
+                            [&](GR_Layer const* member) { return Overlaps(member->GetBox(), box); }))
                 break;
         }
         if (!chosen)
