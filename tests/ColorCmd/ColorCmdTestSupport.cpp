@@ -80,12 +80,6 @@ std::string Describe(CM_PaletteList const& list)
     return out.str();
 }
 
-void Recorder::OnUpdatePaletteList(CM_PaletteListData const& update)
-{
-    kinds.push_back(update.m_kind);
-    data.push_back(update);
-}
-
 Project::Project()
 {
     skin = list.CreateNewPalette(UT_String("Skin"), UT_String("Day"));

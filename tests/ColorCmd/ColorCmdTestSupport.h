@@ -1,14 +1,13 @@
 #pragma once
-// A small project's palettes for the colour command tests, a text describing a palette list completely
-// (palettes, styles, colours with their values in every style, corrections, the scenes' styles) so that a
-// restored state can be compared with the one recorded, and an observer recording the notifications.
+// A small project's palettes for the colour command tests, with an observer recording the notifications, and
+// a text describing a palette list completely (palettes, styles, colours with their values in every style,
+// corrections, the scenes' styles) so that a restored state can be compared with the one recorded.
 
 #include "CM_Color.h"
 #include "CM_PaletteList.h"
 #include "ColorTestSupport.h"
 
 #include <string>
-#include <vector>
 
 namespace color_cmd_test
 {
@@ -22,13 +21,6 @@ extern AS_DopeSheetId const kSceneB;
 using color_test::AddSolid;
 
 std::string Describe(CM_PaletteList const& list);
-
-struct Recorder : CM_PaletteListObserverInterface
-{
-    void OnUpdatePaletteList(CM_PaletteListData const& data) override;
-    std::vector<int> kinds;
-    std::vector<CM_PaletteListData> data;
-};
 
 // "Skin" with the styles "Day" and "Night": face (red by day, blue by night, id 100), a linear gradient
 // hair (101), a corrected colour of face at half alpha (102, registered in face's table) and a texture
@@ -47,7 +39,7 @@ struct Project
     CM_Color* face;
     CM_StyleId day;
     CM_StyleId night;
-    Recorder recorder;
+    color_test::NotificationRecorder recorder;
 };
 
 } // namespace color_cmd_test

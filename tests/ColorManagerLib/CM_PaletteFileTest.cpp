@@ -44,12 +44,6 @@ void WriteBytes(QString const& path, std::vector<unsigned char> const& bytes)
     file.write(reinterpret_cast<char const*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
-struct Recorder : CM_PaletteListObserverInterface
-{
-    void OnUpdatePaletteList(CM_PaletteListData const& data) override { kinds.push_back(data.m_kind); }
-    std::vector<int> kinds;
-};
-
 // "Day" with a day and a night style, its colour red by day and blue by night; "Grass" with one green colour.
 struct TwoPalettes
 {

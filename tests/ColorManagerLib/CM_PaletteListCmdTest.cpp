@@ -34,12 +34,6 @@ CM_Rgba ValueIn(CM_PaletteList const& list, CM_ColorId_t const& id, AS_DopeSheet
     return colour ? colour->GetColor(found.GetStyle()) : CM_Rgba(1, 2, 3, 4);
 }
 
-struct Recorder : CM_PaletteListObserverInterface
-{
-    void OnUpdatePaletteList(CM_PaletteListData const& data) override { kinds.push_back(data.m_kind); }
-    std::vector<int> kinds;
-};
-
 // The colours a drawing brought from its project: "face" (red by day, blue by night) of palette "Skin" and
 // "leaf" (green) of palette "Plants".
 struct SourceProject
@@ -189,7 +183,7 @@ TEST(CM_PaletteListCmd, MissingColoursReturnToTheirPaletteOrToRecovered)
     CM_Palette* skin = list.CreateNewPalette(UT_String("Skin"), UT_String("Default"));
     AddSolid(*skin, "other", kGrey, 950);
     list.AddNewScene(kScene);
-    Recorder recorder;
+    NotificationRecorder recorder;
     list.AddObserver(&recorder);
 
     std::unique_ptr<UT_Command> undo = CM_PaletteListCmd::RecoverPaletteCommand(&list, map, kScene);
@@ -262,7 +256,7 @@ TEST(CM_PaletteListCmd, NothingMissingChangesAndTellsNothing)
     CM_ColorRecoveryInfo eraser(p.skin, p.Face(), p.night);
     map.Add(CM_ColorId_t(CM_BuiltInColorId::kEraser), eraser);
     map.Add(CM_ColorId_t(4242), CM_ColorRecoveryInfo(p.skin, nullptr, p.night));
-    Recorder recorder;
+    NotificationRecorder recorder;
     p.list.AddObserver(&recorder);
     EXPECT_EQ(CM_PaletteListCmd::RecoverPaletteCommand(&p.list, map, kScene), nullptr);
     EXPECT_FALSE(CM_PaletteListCmd::RecoverPalette(&p.list, map, kScene));

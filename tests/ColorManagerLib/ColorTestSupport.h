@@ -1,11 +1,13 @@
 #pragma once
 // Helpers shared by the colour library's tests (and the colour command tests): the shared byte tables,
-// streams written and read back, solid colours added to a palette, and a canvas registry that records what
-// the colours register (the rendering library is not part of these tests).
+// streams written and read back, solid colours added to a palette, an observer recording a palette list's
+// notifications, and a canvas registry that records what the colours register (the rendering library is not
+// part of these tests).
 
 #include "ByteTestSupport.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
+#include "CM_PaletteListObserverInterface.h"
 #include "CPersistentObjBase.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
@@ -65,6 +67,18 @@ inline CM_Color* AddSolid(CM_Palette& palette, char const* name, CM_Rgba const& 
     palette.AddColor(colour);
     return colour;
 }
+
+// Records every notification of the palette lists it observes, and their kinds apart.
+struct NotificationRecorder : CM_PaletteListObserverInterface
+{
+    void OnUpdatePaletteList(CM_PaletteListData const& update) override
+    {
+        kinds.push_back(update.m_kind);
+        data.push_back(update);
+    }
+    std::vector<int> kinds;
+    std::vector<CM_PaletteListData> data;
+};
 
 struct CanvasCall
 {
