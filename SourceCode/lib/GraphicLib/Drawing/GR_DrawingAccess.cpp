@@ -355,8 +355,9 @@ GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer*
     if (!stroke || !IsIn(layer, m_drawing))
         return nullptr;
     Touch(layer);
+    // The copy stands on the stroke's own path data: only the attributes are taken over.
     GR_StrokeData attributes;
-    stroke->GetStrokeData(attributes);
+    stroke->CopyAttributes(attributes);
     GR_VectorStroke* copy =
         layer->InsertStroke(std::make_unique<GR_VectorStroke>(stroke->GetSharedPath(), attributes));
     m_insertedStrokes.insert(copy);

@@ -148,10 +148,11 @@ GR_VectorStroke* GR_VectorModel::Insert(GR_DrawingAccess& access, GR_BezierPath2
 GR_VectorStroke* GR_VectorModel::InsertWithAttributes(GR_DrawingAccess& access, GR_BezierPath2d const& path,
                                                       GR_VectorStroke const* attributes, GR_Layer* layer)
 {
-    GR_StrokeData from;
+    GR_StrokeData data;
     if (attributes)
-        attributes->GetStrokeData(from);
-    return access.Insert(GR_StrokeData(path, from), layer);
+        attributes->CopyAttributes(data);
+    data.SetPath(path);
+    return access.Insert(data, layer);
 }
 
 GR_VectorStroke* GR_VectorModel::Copy(GR_DrawingAccess& access, GR_VectorStroke const* stroke, GR_Layer* layer)
