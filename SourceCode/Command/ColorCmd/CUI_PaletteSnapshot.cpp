@@ -45,6 +45,10 @@ int CUI_PaletteSnapshot::GetSize() const
 {
     if (!m_palette)
         return 0;
-    return m_palette->GetNumberOfColors() * m_palette->GetNumberOfStyles() * kBytesPerColorStyle +
-           static_cast<int>(m_sceneStyles.size()) * 24;
+    return GetPaletteSize(m_palette.get()) + static_cast<int>(m_sceneStyles.size()) * 24;
+}
+
+int CUI_PaletteSnapshot::GetPaletteSize(CM_Palette const* palette)
+{
+    return palette ? palette->GetNumberOfColors() * palette->GetNumberOfStyles() * kBytesPerColorStyle : 0;
 }

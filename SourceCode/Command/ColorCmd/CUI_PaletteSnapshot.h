@@ -32,6 +32,8 @@ public:
     void RestoreSceneStyles(CM_PaletteList& palettes, CM_ColorId_t const& paletteId) const;
     // The approximate number of bytes the snapshot keeps alive.
     int GetSize() const;
+    // The approximate number of bytes a copy of the palette keeps alive; 0 for none.
+    static int GetPaletteSize(CM_Palette const* palette);
 
 private:
     std::unique_ptr<CM_Palette> m_palette;

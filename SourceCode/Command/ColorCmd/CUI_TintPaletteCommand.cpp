@@ -2,13 +2,8 @@
 
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
+#include "CUI_PaletteSnapshot.h"
 #include "DB_StoreTemplates.h"
-
-namespace
-{
-// Rough stored size of one colour in one style, for the undo history's size limit.
-constexpr int kBytesPerColorStyle = 64;
-} // namespace
 
 CUI_TintPaletteCommand::CUI_TintPaletteCommand(CM_PaletteList* palettes, CM_ColorId_t const& paletteId,
                                                CM_Palette const* source, AS_DopeSheetId const& scene)
@@ -37,7 +32,5 @@ UT_Command* CUI_TintPaletteCommand::Execute()
 
 int CUI_TintPaletteCommand::GetSize()
 {
-    return kDefaultSize +
-           (m_values ? m_values->GetNumberOfColors() * m_values->GetNumberOfStyles() * kBytesPerColorStyle
-                     : 0);
+    return kDefaultSize + CUI_PaletteSnapshot::GetPaletteSize(m_values.get());
 }
