@@ -4,7 +4,6 @@
 #include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_FileIO.h"
-#include "DB_MemFile.h"
 #include "DB_StoreTemplates.h"
 #include "DrawingTestSupport.h"
 #include "GR_Layer.h"
@@ -460,15 +459,8 @@ TEST(GR_PageObjTest, SelectionDrawingsAndSnapTargets)
 TEST(GR_PageObjTest, OrderListStreamForm)
 {
     ThreePanels t;
-    Bytes const bytes = [&t]
-    {
-        DB_MemFile memory;
-        {
-            CPersistentStore store(&memory, true);
-            t.page.StoreOrderList(store);
-        }
-        return Bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
-    }();
+    Bytes const bytes =
+        drawing_test::Written([&t](CPersistentStore& store) { t.page.StoreOrderList(store); });
     ASSERT_EQ(bytes.size(), 4u + 3 * 8);
     EXPECT_EQ(ToHex(Bytes(bytes.begin(), bytes.begin() + 4)), "03 00 00 00");
     std::int64_t first = 0;

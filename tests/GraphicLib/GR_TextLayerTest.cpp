@@ -7,7 +7,7 @@
 
 #include "CM_ColorId.h"
 #include "CPersistentStore.h"
-#include "DB_MemFile.h"
+#include "DrawingTestSupport.h"
 #include "FontManager.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
@@ -131,12 +131,7 @@ protected:
 
     static Bytes Stored(GR_TextLayer const& layer)
     {
-        DB_MemFile memory;
-        {
-            CPersistentStore store(&memory, true);
-            layer.Store(store);
-        }
-        return Bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
+        return drawing_test::Written([&layer](CPersistentStore& store) { layer.Store(store); });
     }
 
     unsigned int m_font = 0;

@@ -3,34 +3,22 @@
 #include "CPersistentObjBase.h"
 #include "CPersistentStore.h"
 #include "DB_BufferFile.h"
-#include "DB_MemFile.h"
+#include "DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace pagetest
 {
 
-namespace
-{
-Bytes Store(std::function<void(CPersistentStore&)> const& writer, bool selfContained)
-{
-    DB_MemFile memory;
-    {
-        CPersistentStore store(&memory, selfContained);
-        writer(store);
-    }
-    return Bytes(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
-}
-} // namespace
-
 Bytes StoreFields(CPersistentObjBase const& object, bool selfContained)
 {
-    return Store([&object](CPersistentStore& store) { object.Store(store); }, selfContained);
+    return drawing_test::Written([&object](CPersistentStore& store) { object.Store(store); }, selfContained);
 }
 
 Bytes StoreTagged(CPersistentObjBase const& object, bool selfContained)
 {
-    return Store([&object](CPersistentStore& store) { store.StoreObject(&object); }, selfContained);
+    return drawing_test::Written([&object](CPersistentStore& store) { store.StoreObject(&object); },
+                                 selfContained);
 }
 
 void ReadFrom(Bytes const& bytes, std::function<void(CPersistentStore&)> const& reader, bool selfContained)
