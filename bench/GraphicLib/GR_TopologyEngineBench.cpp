@@ -97,7 +97,8 @@ void BM_EndBatch(benchmark::State& state)
         }
         auto const start = std::chrono::steady_clock::now();
         GR_TopologyEngine::EndBatch(layer, batch, 1);
-        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double const seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         ours += seconds;
         benchmark::DoNotOptimize(layer.GetContourCount());
@@ -109,5 +110,15 @@ void BM_EndBatch(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EndBatch)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_Arrangement)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_EndBatch)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_Arrangement)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);

@@ -453,7 +453,8 @@ TEST_F(BM_ZVTBitmapTest, CutOrDamagedRecordsFailCleanlyAndKeepThePixels)
     BM_Bitmap const* kept = target.GetBitmap();
     for (std::size_t n = 0; n < bytes.size(); ++n)
     {
-        EXPECT_NE(read(std::vector<unsigned char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), target), "")
+        EXPECT_NE(read(std::vector<unsigned char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), target),
+                  "")
             << "prefix of " << n << " bytes";
         EXPECT_EQ(target.GetBitmap(), kept) << "prefix of " << n << " bytes";
     }

@@ -270,7 +270,6 @@ TEST(GR_TriangulateTest, EdgesListEachEdgeOnce)
     EXPECT_TRUE(out.edges.empty());
 }
 
-
 TEST(GR_TriangulateTest, WithoutAnAreaBoundTheTrianglesAreThoseOfAnIndependentTriangulation)
 {
     struct Case

@@ -9,10 +9,10 @@
 #include "GR_TextNode.h"
 #include "GR_Utilities.h"
 #include "GR_VectorDrawingObj.h"
-#include "VectorEditTestSupport.h"
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
 #include "UT_ProgressLogger.h"
+#include "VectorEditTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,10 @@ GR_StrokeData Line(GR_Point2d a, GR_Point2d b)
 
 struct EventLog : Listener
 {
-    void Notify(GR_VectorDrawingObj*, UT_Node*, Event const& event) override { events.push_back(Text(event)); }
+    void Notify(GR_VectorDrawingObj*, UT_Node*, Event const& event) override
+    {
+        events.push_back(Text(event));
+    }
     std::vector<std::string> events;
 };
 
@@ -85,63 +88,84 @@ TEST_F(DrawingAccessTest, EventsHaveTheirKindsOrderAndPositions)
     auto layer = [](GR_VectorDrawingObj& d, int i) { return d.GetLayerAt(i); };
     auto first = [](GR_Layer* l) { return l->GetStrokes().front(); };
     std::vector<Case> const cases = {
-        {"a layer created on an empty drawing and drawn in", 0,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) {
+        {"a layer created on an empty drawing and drawn in",
+         0,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         {
              GR_Layer* l = a.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
              a.Insert(Line({0, 0}, {10, 10}), l);
          },
          {"0[0,0]", "2[0,0]"}},
-        {"several edits of one layer tell one modification, before the first", 2,
-         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d) {
+        {"several edits of one layer tell one modification, before the first",
+         2,
+         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d)
+         {
              a.Insert(Line({0, 5}, {50, 5}), layer(d, 1));
-             a.SetLineStyle(first(layer(d, 1)), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(7), 3.0f, true));
+             a.SetLineStyle(first(layer(d, 1)),
+                            GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(7), 3.0f, true));
              a.SetColor(first(layer(d, 1)), GR_Color::CreateWith(CM_ColorId_t(9)), GR_StrokeData::SecondSide);
          },
          {"2[0,1]"}},
-        {"a layer the batch empties is erased after its modification", 2,
-         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d) {
+        {"a layer the batch empties is erased after its modification",
+         2,
+         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d)
+         {
              a.Erase(first(layer(d, 0)));
              a.Erase(first(layer(d, 0)));
          },
          {"2[0,0]", "1[0,0]"}},
-        {"a layer created above a node goes right above it", 2,
-         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d) {
+        {"a layer created above a node goes right above it",
+         2,
+         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d)
+         {
              GR_Layer* l = a.CreateLayerAbove(GR_Layer::eGenericLayer, layer(d, 0)->GetNode());
              a.Insert(Line({0, 0}, {10, 10}), l);
          },
          {"0[0,1]", "2[0,1]"}},
-        {"a layer created under nothing goes to the bottom", 2,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) {
+        {"a layer created under nothing goes to the bottom",
+         2,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         {
              GR_Layer* l = a.CreateLayerUnder(GR_Layer::eGenericLayer, nullptr);
              a.Insert(Line({0, 0}, {10, 10}), l);
          },
          {"0[0,0]", "2[0,0]"}},
-        {"a stroke moved out of a layer empties it", 2,
-         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d) {
+        {"a stroke moved out of a layer empties it",
+         2,
+         [&](GR_DrawingAccess& a, GR_VectorDrawingObj& d)
+         {
              GR_Layer* from = layer(d, 0);
              GR_Layer* to = layer(d, 1);
              a.Move(first(from), to);
              a.Move(first(from), to);
          },
          {"2[0,0]", "2[0,1]", "1[0,0]"}},
-        {"a stroke inserted and erased in one batch leaves an empty layer that goes", 1,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) {
+        {"a stroke inserted and erased in one batch leaves an empty layer that goes",
+         1,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         {
              GR_Layer* l = a.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
              a.Erase(a.Insert(Line({0, 0}, {10, 10}), l));
          },
          {"0[0,1]", "2[0,1]", "1[0,1]"}},
-        {"an untouched empty layer stays", 1,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) { a.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr); },
+        {"an untouched empty layer stays",
+         1,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         { a.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr); },
          {"0[0,1]"}},
-        {"node moves tell old and new positions", 3,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) {
+        {"node moves tell old and new positions",
+         3,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         {
              EXPECT_TRUE(a.MoveNode(P({0, 3}), P({0, 0})));
              EXPECT_TRUE(a.MoveNode(P({0, 0}), P({0, 1})));
              EXPECT_TRUE(a.MoveNode(P({0, 1}), P({0, 1}))); // onto itself: nothing to tell
          },
          {"3[0,0]->[0,2]", "3[0,1]->[0,0]"}},
-        {"groups and layers inside them", 1,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) {
+        {"groups and layers inside them",
+         1,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         {
              ASSERT_NE(a.CreateGroupNodeAt(P({0, 0})), nullptr);
              GR_LayerNode* n = a.CreateLayerNodeAt(GR_Layer::ePencilLayer, P({0, 0, 0}));
              ASSERT_NE(n, nullptr);
@@ -149,8 +173,10 @@ TEST_F(DrawingAccessTest, EventsHaveTheirKindsOrderAndPositions)
              EXPECT_TRUE(a.MoveNode(P({0, 2}), P({0, 0, 0})));
          },
          {"0[0,0]", "0[0,0,0]", "2[0,0,0]", "3[0,0,0]->[0,2]"}},
-        {"erasing a group at once, a layer through the batch", 3,
-         [](GR_DrawingAccess& a, GR_VectorDrawingObj&) {
+        {"erasing a group at once, a layer through the batch",
+         3,
+         [](GR_DrawingAccess& a, GR_VectorDrawingObj&)
+         {
              a.CreateGroupNodeAt(P({0, 1}));
              EXPECT_FALSE(a.EraseNodeAt(P({0, 1})));
              EXPECT_TRUE(a.EraseNodeAt(P({0, 2})));
@@ -186,12 +212,18 @@ TEST_F(DrawingAccessTest, EditsStraightOnTheDrawingTellNothingAndEveryAccessChan
 
     layer = AddLayer(drawing, GR_Layer::eBrushLayer, 2);
     std::vector<std::pair<char const*, std::function<void()>>> const edits = {
-        {"insert", [&] { access.Insert(Line({1, 1}, {9, 9}), layer); }},
+        {"insert",
+         [&] {
+             access.Insert(Line({1, 1}, {9, 9}), layer);
+         }},
         {"line style", [&] { access.SetLineStyle(layer->GetStrokes().front(), GR_LineStyle()); }},
         {"colour", [&] { access.SetColor(layer->GetStrokes().front(), nullptr, GR_StrokeData::FirstSide); }},
         {"erase", [&] { access.Erase(layer->GetStrokes().back()); }},
         {"new layer", [&] { access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr); }},
-        {"move node", [&] { access.MoveNode(P({0, 0}), P({0, 1})); }},
+        {"move node",
+         [&] {
+             access.MoveNode(P({0, 0}), P({0, 1}));
+         }},
     };
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     for (auto const& [name, edit] : edits)
@@ -249,7 +281,8 @@ TEST_F(DrawingAccessTest, ReplayingABatchBackwardsRestoresTheDrawingByteForByte)
     access.Move(middle->GetStrokes().front(), bottom); // empties the middle layer
     GR_Layer* fresh = access.CreateLayerAbove(GR_Layer::eLineLayer, bottom->GetNode());
     access.Insert(Line({5, 5}, {6, 6}), fresh);
-    access.SetLineStyle(bottom->GetStrokes().back(), GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(3), 4.0f, true));
+    access.SetLineStyle(bottom->GetStrokes().back(),
+                        GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(3), 4.0f, true));
     access.CreateGroupNodeAt(P({0, 0}));
     access.MoveNode(P({0, 0, 0}), P({0, 3}));
     access.EndOperations(true);
@@ -315,8 +348,8 @@ TEST_F(DrawingAccessTest, ReplayUndoesTheSplitOfAStrokeSharingItsPathWithAnother
 
 TEST_F(DrawingAccessTest, TwoStrokesOfOneLayerOnOnePathAreCutOnceWhereTheyAreCrossed)
 {
-    // A stroke copied into its own layer stands on the same path as the stroke; a crossing cuts that path once,
-    // at its crossing, and the two copies of each piece become one.
+    // A stroke copied into its own layer stands on the same path as the stroke; a crossing cuts that path
+    // once, at its crossing, and the two copies of each piece become one.
     ScopedEngine engine;
     GR_Layer* layer = AddLayer(drawing, GR_Layer::ePencilLayer, 1);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
@@ -336,7 +369,8 @@ TEST_F(DrawingAccessTest, TwoStrokesOfOneLayerOnOnePathAreCutOnceWhereTheyAreCro
 TEST_F(DrawingAccessTest, CreateLayerAboveWithRecordsRunsItsOwnBatch)
 {
     GR_Layer* base = AddLayer(drawing, GR_Layer::eBrushLayer, 1);
-    std::vector<GR_StrokeData*> records{new GR_StrokeData(Line({0, 0}, {10, 0})), new GR_StrokeData(Line({0, 5}, {10, 5}))};
+    std::vector<GR_StrokeData*> records{new GR_StrokeData(Line({0, 0}, {10, 0})),
+                                        new GR_StrokeData(Line({0, 5}, {10, 5}))};
     GR_Layer* made = access.CreateLayerAbove(records, GR_Layer::eStrokeToolLayer, base);
     EXPECT_TRUE(records.empty());
     ASSERT_NE(made, nullptr);
@@ -373,9 +407,9 @@ TEST_F(DrawingAccessTest, MoveNodeReadsTheTargetBeforeTheNodeIsTakenOut)
         std::vector<int> order; // layer types bottom to top after the move
     };
     std::vector<Case> const cases = {
-        {P({0, 3}), P({0, 0}), true, {3, 4, 2}}, {P({0, 0}), P({0, 2}), true, {4, 2, 3}},
-        {P({0, 2}), P({0, 0}), true, {3, 2, 4}},    {P({0, 1}), P({0, 0}), true, {2, 3, 4}},
-        {P({0, 5}), P({0, 0}), false, {2, 3, 4}},   {P({0, 0}), P({0, 9}), false, {2, 3, 4}},
+        {P({0, 3}), P({0, 0}), true, {3, 4, 2}},  {P({0, 0}), P({0, 2}), true, {4, 2, 3}},
+        {P({0, 2}), P({0, 0}), true, {3, 2, 4}},  {P({0, 1}), P({0, 0}), true, {2, 3, 4}},
+        {P({0, 5}), P({0, 0}), false, {2, 3, 4}}, {P({0, 0}), P({0, 9}), false, {2, 3, 4}},
     };
     for (Case const& c : cases)
     {
@@ -598,7 +632,7 @@ TEST_F(DrawingAccessTest, ConnectedLineStylesFollowJointsOfTheSameStyle)
 
 TEST_F(DrawingAccessTest, ErasingWithRecordsCutsOnlyTheLayersTheyMeetAndDropsItsWorkLayer)
 {
-    AddLayer(drawing, GR_Layer::eBrushLayer, 2, 0);     // y 0 and 10, x 0 to 100
+    AddLayer(drawing, GR_Layer::eBrushLayer, 2, 0);    // y 0 and 10, x 0 to 100
     AddLayer(drawing, GR_Layer::ePencilLayer, 1, 500); // far above the eraser
     EventLog log;
     access.AddListener(&log);
@@ -626,7 +660,8 @@ TEST_F(DrawingAccessTest, ContourAndChildrenColourGoesOnTheSidesFacingTheRegion)
     ScopedSimpleTopology topology;
     GR_Layer* layer = AddLayer(drawing, GR_Layer::eBrushLayer, 0);
     // A square with a square hole, both counter-clockwise (y up): side 1 is left of each stroke.
-    auto square = [&](double lo, double hi) {
+    auto square = [&](double lo, double hi)
+    {
         GR_Point2d const c[] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
         std::vector<GR_VectorStroke*> sides;
         for (int i = 0; i < 4; ++i)
@@ -774,7 +809,8 @@ TEST_F(DrawingAccessTest, MergeAppliesTheStrokeMapFirst)
         {
             GR_StrokeData data;
             stroke->GetStrokeData(data);
-            data.SetPath(Polyline({stroke->Head() + GR_Vector2d(0, 1000), stroke->Tail() + GR_Vector2d(0, 1000)}));
+            data.SetPath(
+                Polyline({stroke->Head() + GR_Vector2d(0, 1000), stroke->Tail() + GR_Vector2d(0, 1000)}));
             return data;
         }
     } map;
@@ -842,7 +878,8 @@ TEST_F(DrawingAccessTest, ChangeListenerTranslatesPositionsAndFindsNewLayers)
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     GR_Layer* bottom = access.CreateLayerUnder(GR_Layer::eGenericLayer, nullptr);
     access.Insert(Line({0, 0}, {1, 1}), bottom);
-    GR_Layer* top = access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr); // left untouched: stays though empty
+    GR_Layer* top =
+        access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr); // left untouched: stays though empty
     access.EndOperations(true);
     access.EraseNodeAt(P({0, 1}));
     access.MoveNode(P({0, 0}), P({0, 2}));

@@ -61,10 +61,10 @@ StrokeSpec Curve(std::vector<std::pair<GR_Point2d, bool>> const& points, int ins
 std::vector<std::pair<GR_Point2d, bool>> Circle(GR_Point2d c, double r)
 {
     double const k = 0.5523 * r; // control distance of a quarter circle
-    return {{{c.x + r, c.y}, true},     {{c.x + r, c.y + k}, false}, {{c.x + k, c.y + r}, false},
-            {{c.x, c.y + r}, true},     {{c.x - k, c.y + r}, false}, {{c.x - r, c.y + k}, false},
-            {{c.x - r, c.y}, true},     {{c.x - r, c.y - k}, false}, {{c.x - k, c.y - r}, false},
-            {{c.x, c.y - r}, true},     {{c.x + k, c.y - r}, false}, {{c.x + r, c.y - k}, false},
+    return {{{c.x + r, c.y}, true}, {{c.x + r, c.y + k}, false}, {{c.x + k, c.y + r}, false},
+            {{c.x, c.y + r}, true}, {{c.x - k, c.y + r}, false}, {{c.x - r, c.y + k}, false},
+            {{c.x - r, c.y}, true}, {{c.x - r, c.y - k}, false}, {{c.x - k, c.y - r}, false},
+            {{c.x, c.y - r}, true}, {{c.x + k, c.y - r}, false}, {{c.x + r, c.y - k}, false},
             {{c.x + r, c.y}, true}};
 }
 
@@ -96,8 +96,7 @@ void RunBatch(GR_Layer& layer, std::vector<StrokeSpec> const& specs, int fillTyp
         GR_BezierPath2d path = PathOf(spec.points);
         for (auto const& [point, onCurve] : spec.curve)
             path.Append(point, onCurve);
-        batch.push_back(layer.InsertStroke(Stroke(path,
-                                                  GR_LineStyle(spec.type, CM_ColorId_t(0), 1.0f, true),
+        batch.push_back(layer.InsertStroke(Stroke(path, GR_LineStyle(spec.type, CM_ColorId_t(0), 1.0f, true),
                                                   Colour(spec.right), Colour(spec.left))));
     }
     GR_TopologyEngine::EndBatch(layer, batch, fillType);
@@ -129,7 +128,11 @@ TEST(GR_TopologyEngineTest, FillScenarios)
     int const green = 7;
     int const eraser = 1;
     std::vector<Scenario> const scenarios = {
-        {"brush outline fills its inside", {{Box(0, 0, 10, 10, red)}}, 1, 1, {{{5, 5}, red}, {{20, 5}, kNone}}},
+        {"brush outline fills its inside",
+         {{Box(0, 0, 10, 10, red)}},
+         1,
+         1,
+         {{{5, 5}, red}, {{20, 5}, kNone}}},
         {"colourless cut splits a fill into two",
          {{Box(0, 0, 10, 10, red)}, {Line({5, -2}, {5, 12})}},
          1,
@@ -260,7 +263,8 @@ TEST(GR_TopologyEngineTest, CleanupDropsTwentyThousandStrokesAtOnce)
     for (int row = 0; row < 100; ++row)
         for (int column = 0; column < 200; ++column)
         {
-            dashes.push_back(Line({column * 4.0 + 100, row * 4.0 + 50}, {column * 4.0 + 101, row * 4.0 + 50}));
+            dashes.push_back(
+                Line({column * 4.0 + 100, row * 4.0 + 50}, {column * 4.0 + 101, row * 4.0 + 50}));
             dashes.back().type = GR_LineStyle::NoLine;
         }
     auto const start = std::chrono::steady_clock::now();
@@ -330,7 +334,8 @@ TEST(GR_TopologyEngineTest, IslandsNestInTheInsideContourAroundThem)
     ScopedEngine engine;
     GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
     // A square, an island in it, a lake in the island, and a square beside all of them.
-    RunBatch(layer, {Box(0, 0, 30, 30, 5), Box(10, 10, 20, 20, 6), Box(13, 13, 17, 17, 7), Box(40, 0, 50, 10, 8)},
+    RunBatch(layer,
+             {Box(0, 0, 30, 30, 5), Box(10, 10, 20, 20, 6), Box(13, 13, 17, 17, 7), Box(40, 0, 50, 10, 8)},
              1);
     GR_Contour* lake = layer.FindContainingContour(GR_Point2d(15, 15));
     GR_Contour* island = layer.FindContainingContour(GR_Point2d(11, 11));
@@ -380,26 +385,27 @@ TEST(GR_TopologyEngineTest, FacesAndNestingMatchAnArrangementOracle)
     // On a wide grid the segments cross in general position; on a narrow one many share end points, pass
     // through each other's ends and lie along each other.
     for (int span : {64, 6})
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
-    {
-        SCOPED_TRACE(std::to_string(span) + "/" + std::to_string(seed));
-        auto const segments = RandomSegments(seed, span == 6 ? 30 : 12, span);
-        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
-        std::vector<StrokeSpec> specs;
-        Arrangement arrangement;
-        for (auto const& [a, b] : segments)
+        for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
         {
-            specs.push_back(Line(a, b));
-            CGAL::insert(arrangement, Traits::Segment_2(Kernel::Point_2(a.x, a.y), Kernel::Point_2(b.x, b.y)));
+            SCOPED_TRACE(std::to_string(span) + "/" + std::to_string(seed));
+            auto const segments = RandomSegments(seed, span == 6 ? 30 : 12, span);
+            GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+            std::vector<StrokeSpec> specs;
+            Arrangement arrangement;
+            for (auto const& [a, b] : segments)
+            {
+                specs.push_back(Line(a, b));
+                CGAL::insert(arrangement,
+                             Traits::Segment_2(Kernel::Point_2(a.x, a.y), Kernel::Point_2(b.x, b.y)));
+            }
+            RunBatch(layer, specs, 1);
+            RegionCounts const ours = CountRegions(layer);
+            RegionCounts const oracle = CountArrangementRegions(segments);
+            EXPECT_EQ(ours.insides, oracle.insides);
+            EXPECT_EQ(ours.components, oracle.components);
+            EXPECT_EQ(ours.nested, oracle.nested);
+            EXPECT_EQ(layer.GetJoints().size(), arrangement.number_of_vertices());
         }
-        RunBatch(layer, specs, 1);
-        RegionCounts const ours = CountRegions(layer);
-        RegionCounts const oracle = CountArrangementRegions(segments);
-        EXPECT_EQ(ours.insides, oracle.insides);
-        EXPECT_EQ(ours.components, oracle.components);
-        EXPECT_EQ(ours.nested, oracle.nested);
-        EXPECT_EQ(layer.GetJoints().size(), arrangement.number_of_vertices());
-    }
 }
 
 // Layers with nothing to build on: no strokes, a single point, a batch naming a stroke the layer lost.

@@ -63,7 +63,8 @@ void RebuildFromNodeSnapshots(GR_VectorDrawingObj& drawing)
     while (drawing.GetRootnode() && drawing.GetRootnode()->GetFirstChild())
         drawing.Erase(drawing.GetRootnode()->GetFirstChild());
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        ASSERT_TRUE(drawing.InsertNodeAt(P({0, static_cast<unsigned int>(i)}), *LoadStoredNode(drawing, nodes[i])));
+        ASSERT_TRUE(
+            drawing.InsertNodeAt(P({0, static_cast<unsigned int>(i)}), *LoadStoredNode(drawing, nodes[i])));
 }
 
 std::vector<GR_Layer*> Layers(GR_VectorDrawingObj const& drawing)
@@ -123,12 +124,14 @@ GR_LineStyle RandomStyle(Random& random)
     static GR_LineStyle::LineType const types[] = {GR_LineStyle::NoLine, GR_LineStyle::BoundaryCopy,
                                                    GR_LineStyle::Hairline, GR_LineStyle::Thick,
                                                    GR_LineStyle::Thick};
-    return GR_LineStyle(types[random.Int(0, 4)], CM_ColorId_t(random.Int(2, 4)), 1.0f + random.Int(0, 3), true);
+    return GR_LineStyle(types[random.Int(0, 4)], CM_ColorId_t(random.Int(2, 4)), 1.0f + random.Int(0, 3),
+                        true);
 }
 
 GR_StrokeData RandomStroke(Random& random, int span)
 {
-    return Stroke(RandomPolyline(random, span, 5), RandomStyle(random), RandomColour(random), RandomColour(random));
+    return Stroke(RandomPolyline(random, span, 5), RandomStyle(random), RandomColour(random),
+                  RandomColour(random));
 }
 
 // One random edit through the access; answers what it did, for the failure message.
@@ -140,9 +143,10 @@ std::string RandomEdit(Random& random, GR_DrawingAccess& access, GR_VectorDrawin
     if (layers.empty() || kind == 0)
     {
         GR_Layer* below = layers.empty() ? nullptr : random.Pick(layers);
-        GR_Layer* made = random.Chance(0.5)
-                             ? access.CreateLayerAbove(GR_Layer::eBrushLayer, below ? below->GetNode() : nullptr)
-                             : access.CreateLayerUnder(GR_Layer::ePencilLayer, below ? below->GetNode() : nullptr);
+        GR_Layer* made =
+            random.Chance(0.5)
+                ? access.CreateLayerAbove(GR_Layer::eBrushLayer, below ? below->GetNode() : nullptr)
+                : access.CreateLayerUnder(GR_Layer::ePencilLayer, below ? below->GetNode() : nullptr);
         if (random.Chance(0.8))
             access.Insert(RandomStroke(random, 16), made);
         return "create layer";
@@ -176,26 +180,32 @@ std::string RandomEdit(Random& random, GR_DrawingAccess& access, GR_VectorDrawin
             return "-";
         access.SetLineStyle(random.Pick(strokes), RandomStyle(random));
         return "line style";
-    case 8: {
+    case 8:
+    {
         if (strokes.empty())
             return "-";
-        // Copies stay in the stroke's own layer: a path shared with another layer is the snapshot limit again.
+        // Copies stay in the stroke's own layer: a path shared with another layer is the snapshot limit
+        // again.
         GR_VectorStroke* stroke = random.Pick(strokes);
         access.Copy(stroke, stroke->GetLayer());
         return "copy";
     }
-    case 9: {
+    case 9:
+    {
         UT_NodePosition const at(layer->GetNode());
         access.EraseNodeAt(at);
         return "erase layer " + Text(at);
     }
-    case 10: {
+    case 10:
+    {
         UT_NodePosition const from(layer->GetNode());
-        UT_NodePosition const to = P({0, static_cast<unsigned int>(random.Int(0, static_cast<int>(layers.size())))});
+        UT_NodePosition const to =
+            P({0, static_cast<unsigned int>(random.Int(0, static_cast<int>(layers.size())))});
         access.MoveNode(to, from);
         return "move node " + Text(from) + " to " + Text(to);
     }
-    default: {
+    default:
+    {
         std::vector<GR_Contour*> insides;
         for (GR_Contour* c = layer->GetContourBegin(); c; c = layer->GetNextContour(c, false))
             if (!c->IsOutlineContour())
@@ -271,7 +281,8 @@ TEST(GR_VectorEditPropertyTest, RandomBatchesUndoByteForByteAndPositionsFollowTh
             access.RemoveListener(&recorder);
             for (Old const& old : olds)
                 access.RemoveListener(old.follower.get());
-            SCOPED_TRACE("seed " + std::to_string(seed) + " batch " + std::to_string(batch) + ": " + Joined(edits));
+            SCOPED_TRACE("seed " + std::to_string(seed) + " batch " + std::to_string(batch) + ": " +
+                         Joined(edits));
 
             std::vector<Event> const events = recorder.Events();
             for (Old const& old : olds)
@@ -363,8 +374,10 @@ GR_BezierPath2d RandomPolylineThatGoesOn(Random& random, int span)
         if (points.size() >= 2)
         {
             GR_Point2d const before = points[points.size() - 2];
-            double const cross = (last.x - before.x) * (next.y - last.y) - (last.y - before.y) * (next.x - last.x);
-            double const dot = (last.x - before.x) * (next.x - last.x) + (last.y - before.y) * (next.y - last.y);
+            double const cross =
+                (last.x - before.x) * (next.y - last.y) - (last.y - before.y) * (next.x - last.x);
+            double const dot =
+                (last.x - before.x) * (next.x - last.x) + (last.y - before.y) * (next.y - last.y);
             if (cross == 0.0 && dot < 0.0)
                 continue;
         }
@@ -397,9 +410,9 @@ TEST(GR_VectorEditPropertyTest, RegionsOfPolylinesDrawnInSeveralBatchesMatchAnAr
     for (int span : {24, 5})
         for (unsigned seed = 1; seed <= 40; ++seed)
         {
-            // This one draws a line again, the other way round, over a line that crossings of an earlier batch
-            // split: the pieces end on grid points just off the line, so the new line runs along them and
-            // crosses them at grazing angles, and the regions come out with slivers between the two.
+            // This one draws a line again, the other way round, over a line that crossings of an earlier
+            // batch split: the pieces end on grid points just off the line, so the new line runs along them
+            // and crosses them at grazing angles, and the regions come out with slivers between the two.
             if (span == 5 && seed == 28)
                 continue;
             SCOPED_TRACE("span " + std::to_string(span) + " seed " + std::to_string(seed));
@@ -418,7 +431,8 @@ TEST(GR_VectorEditPropertyTest, RegionsOfPolylinesDrawnInSeveralBatchesMatchAnAr
                 for (int n = random.Int(1, 3); n > 0; --n)
                 {
                     GR_BezierPath2d const path = RandomPolylineThatGoesOn(random, span);
-                    access.Insert(Stroke(path, GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(3), 1.0f, true)), layer);
+                    access.Insert(
+                        Stroke(path, GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(3), 1.0f, true)), layer);
                     for (unsigned i = 0; i + 1 < path.GetNumPoints(); ++i)
                     {
                         GR_Point2d const a = path.GetPoint(i);
@@ -477,9 +491,9 @@ TEST(GR_VectorEditPropertyTest, RegionsOfPolylinesDrawnInSeveralBatchesMatchAnAr
         }
 }
 
-// Degenerate strokes, each case one or more batches into one layer: nothing crashes or hangs, every joint lies
-// on the grid the engine snaps to and rings only strokes of the layer, undo still gives the bytes back, and the
-// regions found at the probes are the ones expected.
+// Degenerate strokes, each case one or more batches into one layer: nothing crashes or hangs, every joint
+// lies on the grid the engine snaps to and rings only strokes of the layer, undo still gives the bytes back,
+// and the regions found at the probes are the ones expected.
 TEST(GR_VectorEditPropertyTest, DegenerateStrokesGoThroughABatch)
 {
     ScopedEngine engine;
@@ -505,8 +519,8 @@ TEST(GR_VectorEditPropertyTest, DegenerateStrokesGoThroughABatch)
          {{Stroke(Polyline({{3, 3}}), thick), line({4, 4}, {4, 4})}, {box(0, 10)}},
          {{{5, 5}, true}}},
         {"repeated points inside a polyline",
-         {{Stroke(Polyline({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 0}, {0, 0}}), thick, nullptr,
-                  red())}},
+         {{Stroke(Polyline({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 0}, {0, 0}}), thick,
+                  nullptr, red())}},
          {{{5, 5}, true}, {{15, 5}, false}}},
         {"a line drawn twice, once reversed, and overlapping in part",
          {{box(0, 10)}, {line({0, 5}, {10, 5}), line({10, 5}, {0, 5}), line({5, 5}, {15, 5})}},
@@ -519,13 +533,14 @@ TEST(GR_VectorEditPropertyTest, DegenerateStrokesGoThroughABatch)
          {{{2, 4}, true}, {{8, 9}, true}}},
         {"sixteen lines through one point",
          {{box(-20, 20)},
-          [] {
+          []
+          {
               std::vector<GR_StrokeData> star;
               for (int i = 0; i < 16; ++i)
               {
                   double const a = i * M_PI / 16.0;
-                  star.push_back(Stroke(Polyline({{-15 * std::cos(a), -15 * std::sin(a)},
-                                                  {15 * std::cos(a), 15 * std::sin(a)}})));
+                  star.push_back(Stroke(Polyline(
+                      {{-15 * std::cos(a), -15 * std::sin(a)}, {15 * std::cos(a), 15 * std::sin(a)}})));
               }
               return star;
           }()},
@@ -539,9 +554,7 @@ TEST(GR_VectorEditPropertyTest, DegenerateStrokesGoThroughABatch)
         {"huge coordinates",
          {{box(-1e9, 1e9)}, {line({-2e9, 0}, {2e9, 1}), line({0, -2e9}, {1, 2e9})}},
          {{{5e8, 5e8}, true}, {{-5e8, -5e8}, true}}},
-        {"coordinates beyond the grid's integers",
-         {{box(-1e17, 1e17)}, {line({-2e17, 0}, {2e17, 1})}},
-         {}},
+        {"coordinates beyond the grid's integers", {{box(-1e17, 1e17)}, {line({-2e17, 0}, {2e17, 1})}}, {}},
         {"tiny crossings next to one another",
          {{box(0, 10)},
           {line({1, 1}, {9, 1.0003}), line({1, 1.0003}, {9, 1}), line({5, 0.5}, {5.0002, 1.5})}},
@@ -589,11 +602,11 @@ TEST(GR_VectorEditPropertyTest, DegenerateStrokesGoThroughABatch)
         for (Probe const& probe : c.probes)
         {
             GR_Contour* contour = layer->FindContainingContour(probe.point);
-            EXPECT_EQ(contour && contour->GetInsideColor(), probe.filled) << probe.point.x << "," << probe.point.y;
+            EXPECT_EQ(contour && contour->GetInsideColor(), probe.filled)
+                << probe.point.x << "," << probe.point.y;
         }
     }
 }
-
 
 // --- cases that fail today ---
 
@@ -614,9 +627,10 @@ GR_LineStyle Drawn()
 }
 } // namespace
 
-// Drawing a line again over one that a crossing already split: the old pieces end on the rounded joint, just off
-// the true line, so the new crossing is found a grid step beside the joint. It must be taken as the joint, so
-// that the new line merges with the old pieces instead of leaving two sliver regions and a tiny stroke.
+// Drawing a line again over one that a crossing already split: the old pieces end on the rounded joint, just
+// off the true line, so the new crossing is found a grid step beside the joint. It must be taken as the
+// joint, so that the new line merges with the old pieces instead of leaving two sliver regions and a tiny
+// stroke.
 TEST(GR_VectorEditPropertyTest, ALineDrawnAgainOverACrossingMergesWithItsPieces)
 {
     ScopedEngine engine;
@@ -705,7 +719,8 @@ TEST(GR_VectorEditPropertyTest, UndoOfTheFirstLayerGivesBackADrawingWithoutATree
     EditRecorder recorder;
     access.AddListener(&recorder);
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
-    access.Insert(Stroke(Polyline({{0, 0}, {10, 0}}), Drawn()), access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr));
+    access.Insert(Stroke(Polyline({{0, 0}, {10, 0}}), Drawn()),
+                  access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr));
     access.EndOperations(true);
     ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));

@@ -31,8 +31,8 @@ class GR_DrawingAccess
 public:
     enum FillType : int
     {
-        eNormalFill = 1,        // fills come from the old faces and the bounding strokes
-        eContourEditorFill = 3  // fills follow the side colours of the new records
+        eNormalFill = 1,       // fills come from the old faces and the bounding strokes
+        eContourEditorFill = 3 // fills follow the side colours of the new records
     };
 
     class GR_Listener
@@ -128,7 +128,8 @@ public:
     void Erase(GR_VectorStroke* stroke);
     void Erase(GR_Layer* layer);
     void Erase(std::vector<GR_StrokeData*>& records);
-    void SetColor(GR_VectorStroke* stroke, UT_SharedPtr<GR_Color> const& colour, GR_StrokeData::StrokeSide side);
+    void SetColor(GR_VectorStroke* stroke, UT_SharedPtr<GR_Color> const& colour,
+                  GR_StrokeData::StrokeSide side);
     void SetLineStyle(GR_VectorStroke* stroke, GR_LineStyle const& style);
     void SetContourAndChildrenColor(GR_Contour* contour, UT_SharedPtr<GR_Color> const& colour);
 
@@ -191,7 +192,7 @@ private:
     std::vector<GR_Listener*> m_listeners;
     bool m_inBatch = false;
     FillType m_fill = eNormalFill;
-    std::vector<GR_Layer*> m_touched;            // in order of their first change
+    std::vector<GR_Layer*> m_touched; // in order of their first change
     std::set<GR_Layer*> m_touchedSet;
     std::vector<GR_VectorStroke*> m_batchStrokes; // inserted or changed in this batch
     std::set<GR_VectorStroke*> m_insertedStrokes; // inserted in this batch (an erase drops them)

@@ -36,7 +36,8 @@ UT_NodePosition WithIndex(UT_NodePosition const& position, std::size_t level, un
     return result;
 }
 
-UT_NodePosition Rebased(UT_NodePosition const& position, UT_NodePosition const& from, UT_NodePosition const& to)
+UT_NodePosition Rebased(UT_NodePosition const& position, UT_NodePosition const& from,
+                        UT_NodePosition const& to)
 {
     UT_NodePosition result = to;
     for (std::size_t i = from.size(); i < position.size(); ++i)

@@ -45,7 +45,8 @@ GR_Contour* GR_VectorModel::GetContourBegin(GR_Layer const* layer) const
     return layer ? layer->GetContourBegin() : nullptr;
 }
 
-GR_Contour* GR_VectorModel::GetNextContour(GR_Layer const* layer, GR_Contour* contour, bool skipChildren) const
+GR_Contour* GR_VectorModel::GetNextContour(GR_Layer const* layer, GR_Contour* contour,
+                                           bool skipChildren) const
 {
     return layer && contour ? layer->GetNextContour(contour, skipChildren) : nullptr;
 }
@@ -79,7 +80,8 @@ GR_StrokeEnd GR_VectorModel::GetStrokeAccess(GR_Contour const* contour) const
     return contour ? GR_StrokeEnd(contour->GetStrokeAccess()) : GR_StrokeEnd();
 }
 
-void GR_VectorModel::GetChildrenComponents(GR_Contour const* contour, std::vector<GR_Contour*>& children) const
+void GR_VectorModel::GetChildrenComponents(GR_Contour const* contour,
+                                           std::vector<GR_Contour*>& children) const
 {
     if (!contour)
         return;
@@ -127,8 +129,9 @@ GR_LineStyle GR_VectorModel::GetLineStyle(GR_VectorStroke const* stroke) const
 
 void GR_VectorModel::BeginOperations(GR_DrawingAccess& access, int fillType)
 {
-    access.BeginOperations(fillType == GR_DrawingAccess::eContourEditorFill ? GR_DrawingAccess::eContourEditorFill
-                                                                            : GR_DrawingAccess::eNormalFill);
+    access.BeginOperations(fillType == GR_DrawingAccess::eContourEditorFill
+                               ? GR_DrawingAccess::eContourEditorFill
+                               : GR_DrawingAccess::eNormalFill);
 }
 
 void GR_VectorModel::EndOperations(GR_DrawingAccess& access, bool apply)
@@ -155,7 +158,8 @@ GR_VectorStroke* GR_VectorModel::InsertWithAttributes(GR_DrawingAccess& access, 
     return access.Insert(data, layer);
 }
 
-GR_VectorStroke* GR_VectorModel::Copy(GR_DrawingAccess& access, GR_VectorStroke const* stroke, GR_Layer* layer)
+GR_VectorStroke* GR_VectorModel::Copy(GR_DrawingAccess& access, GR_VectorStroke const* stroke,
+                                      GR_Layer* layer)
 {
     return access.Copy(stroke, layer);
 }
@@ -165,7 +169,8 @@ void GR_VectorModel::Erase(GR_DrawingAccess& access, GR_VectorStroke* stroke)
     access.Erase(stroke);
 }
 
-void GR_VectorModel::SetLineStyle(GR_DrawingAccess& access, GR_VectorStroke* stroke, GR_LineStyle const& style)
+void GR_VectorModel::SetLineStyle(GR_DrawingAccess& access, GR_VectorStroke* stroke,
+                                  GR_LineStyle const& style)
 {
     access.SetLineStyle(stroke, style);
 }
@@ -175,8 +180,8 @@ GR_Layer* GR_VectorModel::CreateLayerAbove(GR_DrawingAccess& access, int layerTy
     return access.CreateLayerAbove(static_cast<GR_Layer::LayerType>(layerType), node);
 }
 
-std::unique_ptr<GR_VectorModelInterface::LayerListener> GR_VectorModel::AddLayerListener(GR_DrawingAccess& access,
-                                                                                         GR_Layer* layer)
+std::unique_ptr<GR_VectorModelInterface::LayerListener>
+GR_VectorModel::AddLayerListener(GR_DrawingAccess& access, GR_Layer* layer)
 {
     if (!layer)
         return nullptr;
