@@ -8,7 +8,6 @@
 #include "CM_PaletteList.h"
 #include "CM_Texture.h"
 #include "ColorTestSupport.h"
-#include "DB_Exception.h"
 #include "DB_File.h"
 #include "DB_FileIO.h"
 #include "PL_FileSpec.h"
@@ -264,28 +263,15 @@ TEST_F(CM_PaletteFileTest, DamagedFilesRaiseTheSystemsErrorAndLeaveTheListAlone)
         SCOPED_TRACE(c.what);
         WriteBytes(folder.filePath("bad.zvcp"), c.bytes);
         int const before = p.list.GetNumberOfPalettes();
-        try
-        {
-            CM_PaletteFileReader(Path("bad.zvcp")).ImportInList(&p.list, AS_DopeSheetId());
-            ADD_FAILURE() << "no exception";
-        }
-        catch (DB_Exception const& e)
-        {
-            EXPECT_NE(e.GetMessage().ToQString().indexOf(c.code), -1) << e.what();
-        }
+        std::string const failure = FailureOf(
+            [&] { CM_PaletteFileReader(Path("bad.zvcp")).ImportInList(&p.list, AS_DopeSheetId()); });
+        EXPECT_NE(failure.find(c.code), std::string::npos) << failure;
         EXPECT_EQ(p.list.GetNumberOfPalettes(), before);
     }
 
     // A file that is not there.
-    try
-    {
-        CM_PaletteFileReader(Path("missing.zvcp")).ReadPalettes(&p.list);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (DB_Exception const& e)
-    {
-        EXPECT_EQ(e.GetMessage(), UT_String("missing.zvcp is not a valid Zorvane Studio file.\n[E1021]"));
-    }
+    EXPECT_EQ(FailureOf([&] { CM_PaletteFileReader(Path("missing.zvcp")).ReadPalettes(&p.list); }),
+              "missing.zvcp is not a valid Zorvane Studio file.\n[E1021]");
 }
 
 TEST_F(CM_PaletteFileTest, ExportFailsWithoutPalettesOrAPlaceToWrite)

@@ -5,15 +5,13 @@
 #include "CM_PaletteList.h"
 #include "CM_RecoverColors.h"
 #include "ColorTestSupport.h"
-#include "DB_Exception.h"
 #include "UT_Command.h"
 #include "UT_UndoRedoManager.h"
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace color_test;
@@ -160,15 +158,8 @@ TEST(CM_RecoverColors, DamagedMapsRaiseAndKeepTheMap)
         Fill(memory, std::vector<unsigned char>(c.bytes.begin() + 2, c.bytes.end()));
         CPersistentStore in(&memory, true);
         CM_RecoverColors::Map kept = map.GetMap();
-        try
-        {
-            CM_RecoverColors::LoadMap(in, kept);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (DB_Exception const& e)
-        {
-            EXPECT_NE(e.GetMessage().ToQString().indexOf(c.code), -1) << e.what();
-        }
+        std::string const failure = FailureOf([&] { CM_RecoverColors::LoadMap(in, kept); });
+        EXPECT_NE(failure.find(c.code), std::string::npos) << failure;
         EXPECT_EQ(kept.size(), 2u);
     }
 }

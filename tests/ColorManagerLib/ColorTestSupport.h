@@ -1,8 +1,8 @@
 #pragma once
-// Helpers shared by the colour library's tests (and the colour command tests): the shared byte tables,
-// streams written and read back, solid colours added to a palette, an observer recording a palette list's
-// notifications, and a canvas registry that records what the colours register (the rendering library is not
-// part of these tests).
+// Helpers shared by the colour library's tests (and the colour command tests): the shared byte tables and
+// stream failures, streams written and read back, solid colours added to a palette, an observer recording a
+// palette list's notifications, and a canvas registry that records what the colours register (the rendering
+// library is not part of these tests).
 
 #include "ByteTestSupport.h"
 #include "CM_Color.h"
@@ -20,6 +20,7 @@ namespace color_test
 {
 
 using test_support::Bytes;
+using test_support::FailureOf;
 using test_support::FileBytes;
 using test_support::Fill;
 using test_support::Hex;
