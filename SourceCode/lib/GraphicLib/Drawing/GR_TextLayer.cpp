@@ -415,13 +415,6 @@ GR_TextLayer::Layout const& GR_TextLayer::GetLayout() const
 
 GR_TextLayer::TextCursorState::TextCursorState() : colorId(CM_BuiltInColorId::kDefault) {}
 
-bool GR_TextLayer::TextCursorState::operator==(TextCursorState const& o) const
-{
-    return bold == o.bold && italic == o.italic && subscript == o.subscript && superscript == o.superscript &&
-           kerning == o.kerning && spacing == o.spacing && size == o.size && colorId == o.colorId &&
-           fontIndex == o.fontIndex;
-}
-
 GR_TextLayer::GR_TextLayer() = default;
 
 GR_TextLayer::GR_TextLayer(GR_TextLayer const& other)

@@ -77,8 +77,7 @@ public:
         unsigned int fontIndex = 0;
 
         TextCursorState();
-        bool operator==(TextCursorState const& other) const;
-        bool operator!=(TextCursorState const& other) const { return !(*this == other); }
+        bool operator==(TextCursorState const& other) const = default;
     };
 
     // A walk over the runs (getTraversalCursor, getData).
