@@ -268,8 +268,8 @@ void GR_VectorDrawingObj::Erase(UT_Node* node)
     else if (IsInTree(m_layerRoot.get(), node) || IsInTree(m_textRoot.get(), node))
     {
         delete node;
-        // A tree left empty goes with its last node, as it came with the first: a drawing whose only layer was
-        // added and taken away again is the drawing it was, byte for byte.
+        // A tree left empty goes with its last node, as it came with the first: a drawing whose only layer
+        // was added and taken away again is the drawing it was, byte for byte.
         if (m_layerRoot && !m_layerRoot->GetFirstChild())
             m_layerRoot.reset();
         if (m_textRoot && !m_textRoot->GetFirstChild())
