@@ -252,6 +252,24 @@ TEST(GR_VectorDrawingObjTest, InsertionsThatCannotBeDoneChangeNothing)
     EXPECT_EQ(drawing.GetRootnode(), nullptr);
 }
 
+// A stored drawing may hold a tree with no nodes. Erasing the last node of the other tree drops that tree
+// alone, so that putting the node back gives the drawing it was.
+TEST(GR_VectorDrawingObjTest, ErasingTheLastLayerLeavesAnEmptyTextTree)
+{
+    GR_VectorDrawingObj drawing;
+    auto* text = new GR_TextNode(new GR_TextLayer());
+    ASSERT_TRUE(drawing.InsertTextNodeAt(Position({0, 0}), *text));
+    text->DetachFromGraph();
+    delete text;
+    ASSERT_NE(drawing.GetTextRootnode(), nullptr);
+    GR_LayerNode* layer = NewLayerNode(drawing, GR_Layer::eGenericLayer);
+    ASSERT_TRUE(drawing.InsertNodeAt(Position({0, 0}), *layer));
+
+    drawing.Erase(layer);
+    EXPECT_EQ(drawing.GetRootnode(), nullptr);
+    EXPECT_NE(drawing.GetTextRootnode(), nullptr);
+}
+
 TEST(GR_VectorDrawingObjTest, TextLayersLiveInTheirOwnTree)
 {
     GR_VectorDrawingObj drawing;

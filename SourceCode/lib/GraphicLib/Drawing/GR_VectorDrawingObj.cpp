@@ -267,13 +267,13 @@ void GR_VectorDrawingObj::Erase(UT_Node* node)
         m_textRoot.reset();
     else if (IsInTree(m_layerRoot.get(), node) || IsInTree(m_textRoot.get(), node))
     {
+        std::unique_ptr<UT_Node>& root = IsInTree(m_layerRoot.get(), node) ? m_layerRoot : m_textRoot;
         delete node;
-        // A tree left empty goes with its last node, as it came with the first: a drawing whose only layer
-        // was added and taken away again is the drawing it was, byte for byte.
-        if (m_layerRoot && !m_layerRoot->GetFirstChild())
-            m_layerRoot.reset();
-        if (m_textRoot && !m_textRoot->GetFirstChild())
-            m_textRoot.reset();
+        // The tree left empty goes with its last node, as it came with the first: a drawing whose only layer
+        // was added and taken away again is the drawing it was, byte for byte. The other tree is not this
+        // erasure's to touch, even empty (as a stored drawing may hold it).
+        if (!root->GetFirstChild())
+            root.reset();
     }
     else
         return;
