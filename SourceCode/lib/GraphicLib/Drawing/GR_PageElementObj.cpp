@@ -14,8 +14,6 @@
 #include "GR_VectorDrawingObj.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
-#include <cmath>
-
 template <> unsigned short const CPersistentType<GR_PageElementObj>::s_id = 207;
 static CPersistentType<GR_PageElementObj> s_type("GR_PageElementObj");
 
@@ -269,12 +267,7 @@ void GR_PageElementObj::Load(CPersistentStore& store)
     store.LoadObject(&pen);
     double m[6] = {};
     for (double& value : m)
-    {
-        store >> value;
-        // A placement that is not a number would carry into every box and hit test of the page.
-        if (!std::isfinite(value))
-            GR_ThrowUnexpectedData(store);
-    }
+        value = GR_ReadFinite(store);
     bool hasDrawing = false;
     store >> hasDrawing;
     std::unique_ptr<GR_VectorDrawingObj> drawing;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace
 {
 // Markers before a shared object, as the store's table writes them.
@@ -27,6 +29,15 @@ void GR_ThrowUnexpectedData(CPersistentStore& store)
     throw DB_Exception(
         UT_String(QCoreApplication::translate("QObject", "Unexpected data found while reading")) +
         UT_String(" ") + store.GetStreamName() + UT_String(".\n[E1026]"));
+}
+
+double GR_ReadFinite(CPersistentStore& store)
+{
+    double value = 0.0;
+    store >> value;
+    if (!std::isfinite(value))
+        GR_ThrowUnexpectedData(store);
+    return value;
 }
 
 bool GR_BeginStoreShared(CPersistentStore& store, CPersistentObjBase const* object)

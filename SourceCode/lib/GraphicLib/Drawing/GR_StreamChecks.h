@@ -13,6 +13,10 @@ unsigned int GR_ReadCount(CPersistentStore& store, unsigned long long minBytesPe
 // Throws the DB_Exception "Unexpected data found while reading <stream>.\n[E1026]".
 [[noreturn]] void GR_ThrowUnexpectedData(CPersistentStore& store);
 
+// Reads a double and fails with the "unexpected data" message unless it is a finite number: a placement or
+// size that is not a number would carry into every box and hit test.
+double GR_ReadFinite(CPersistentStore& store);
+
 // Objects that several owners share but that have no type id of their own (path data) go through the store's
 // shared-object table with the same markers as typed shared objects: the 16-bit 1 and the object's fields
 // the first time, the 16-bit 0 and the 32-bit index afterwards.

@@ -143,15 +143,6 @@ State LoadState(CPersistentStore& store)
     return s;
 }
 
-double ReadFinite(CPersistentStore& store)
-{
-    double value = 0.0;
-    store >> value;
-    if (!std::isfinite(value))
-        GR_ThrowUnexpectedData(store);
-    return value;
-}
-
 // Carriage return and line feed, or a lone line feed, become one end of line.
 UT_String WithLineEnds(UT_String const& text)
 {
@@ -1091,12 +1082,12 @@ void GR_TextLayer::Load(CPersistentStore& store)
     UT_String text;
     store >> text;
     GR_Matrix2x3 transform;
-    transform.m00 = ReadFinite(store);
-    transform.m01 = ReadFinite(store);
-    transform.m10 = ReadFinite(store);
-    transform.m11 = ReadFinite(store);
-    transform.tx = ReadFinite(store);
-    transform.ty = ReadFinite(store);
+    transform.m00 = GR_ReadFinite(store);
+    transform.m01 = GR_ReadFinite(store);
+    transform.m10 = GR_ReadFinite(store);
+    transform.m11 = GR_ReadFinite(store);
+    transform.tx = GR_ReadFinite(store);
+    transform.ty = GR_ReadFinite(store);
 
     // Every run covers at least one unit.
     unsigned int const count = GR_ReadCount(store, 4 + kStateBytes);
@@ -1122,7 +1113,7 @@ void GR_TextLayer::Load(CPersistentStore& store)
     unsigned int alignment = 0, indent = 0, lineSpacing = 0, leftMargin = 0, rightMargin = 0;
     store >> alignment >> indent >> lineSpacing >> leftMargin >> rightMargin;
     bool const fixedWidth = ReadFlag(store);
-    double const textWidth = ReadFinite(store);
+    double const textWidth = GR_ReadFinite(store);
     unsigned int caret = 0, anchor = 0;
     store >> caret >> anchor;
     if (alignment > eJustify || textWidth < 0.0 || caret > text.size() || anchor > text.size())
