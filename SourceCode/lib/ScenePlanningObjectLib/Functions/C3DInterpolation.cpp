@@ -101,8 +101,10 @@ void C3DInterpolation::AddPoint(bool constant, C3DPoint const& position, double 
     if (skipIfOnPath)
     {
         C3DPoint const v = ValueAt(frame);
-        if (tolerance > std::fabs(v.x - position.x) && tolerance > std::fabs(v.y - position.y) &&
-            tolerance > std::fabs(v.z - position.z))
+        // Compared in single precision, as the positions are held.
+        float const limit = float(tolerance);
+        if (limit > std::fabs(v.x - position.x) && limit > std::fabs(v.y - position.y) &&
+            limit > std::fabs(v.z - position.z))
             return;
         // ValueAt may have rebuilt nothing in the list, but re-find the place to stay safe.
         IsOKToAddPoint(position, frame, where);

@@ -248,8 +248,10 @@ void CCatmullCurve::AddPoint(bool constant, C3DPoint const& position, double fra
     if (skipIfOnPath)
     {
         C3DPoint const v = ValueAt(frame);
-        if (tolerance > std::fabs(v.x - position.x) && tolerance > std::fabs(v.y - position.y) &&
-            tolerance > std::fabs(v.z - position.z))
+        // Compared in single precision, as the positions are held.
+        float const limit = float(tolerance);
+        if (limit > std::fabs(v.x - position.x) && limit > std::fabs(v.y - position.y) &&
+            limit > std::fabs(v.z - position.z))
             return;
         // Evaluating may have given motion points new frames: find the place again.
         if (!IsOKToAddPoint(position, frame, where))
