@@ -215,13 +215,13 @@ double CFunctionBase::ValueAt(double frame)
         return points.back()->Value();
     size_t lo = 0;
     size_t hi = n - 1;
+    // Selects rather than branches: the frames asked of a function jump around.
     while (hi - lo > 1)
     {
         size_t const mid = lo + (hi - lo) / 2;
-        if (frame > points[mid]->Frame())
-            lo = mid;
-        else
-            hi = mid;
+        bool const after = frame > points[mid]->Frame();
+        lo = after ? mid : lo;
+        hi = after ? hi : mid;
     }
     if (frame == points[hi]->Frame())
         return points[hi]->Value();

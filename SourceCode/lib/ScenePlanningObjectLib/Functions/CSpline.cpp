@@ -552,10 +552,9 @@ void CSpline::GetSegmentAt(int lo, int hi, double frame, C2DPoint& before, C2DPo
     for (int i = 0; i < kBisectionSteps; ++i)
     {
         double const tm = t0 + (t1 - t0) / 2.0;
-        if (Bezier(s.p0.x, s.p1.x, s.p2.x, s.p3.x, tm) > frame)
-            t1 = tm;
-        else
-            t0 = tm;
+        bool const past = Bezier(s.p0.x, s.p1.x, s.p2.x, s.p3.x, tm) > frame;
+        t1 = past ? tm : t1;
+        t0 = past ? t0 : tm;
     }
     before = Bezier(s, t0);
     after = Bezier(s, t1);
