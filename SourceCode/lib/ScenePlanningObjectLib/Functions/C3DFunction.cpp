@@ -230,7 +230,7 @@ int C3DFunction::GetDuration() const
 {
     if (m_pointList.empty())
         return 0;
-    return SP_TruncToInt(m_pointList.back()->m_frame) + 1;
+    return SP_DurationTo(m_pointList.back()->m_frame);
 }
 
 void C3DFunction::ClearDiscretization()
@@ -388,7 +388,7 @@ void C3DFunction::StretchDuration(double factor, int origin)
             ++i;
             continue;
         }
-        p->m_frame = SP_RoundToInt((origin + whole) * factor) - base;
+        p->m_frame = double(SP_RoundToInt((origin + whole) * factor)) - base;
         if (lastKey != size_t(-1) && p->m_frame == m_pointList[lastKey]->m_frame)
         {
             // Two keys on one frame: the earlier goes, unless it opens the path.
@@ -413,8 +413,8 @@ void C3DFunction::ExtendDuration(short duration, bool atStart)
     if (m_pointList.empty())
         return;
     int const delta = duration - GetDuration();
-    int const cut = atStart ? SP_TruncToInt(m_pointList.front()->m_frame + 1.0)
-                            : GetDuration() - 1 + (delta <= -1 ? delta : 0);
+    int const cut =
+        atStart ? SP_DurationTo(m_pointList.front()->m_frame) : GetDuration() - 1 + (delta <= -1 ? delta : 0);
     if (cut < 0)
         return;
     OffsetPoints(cut, delta);

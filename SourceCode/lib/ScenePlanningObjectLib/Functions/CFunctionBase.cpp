@@ -183,7 +183,7 @@ int CFunctionBase::GetDuration()
     PointList* points = GetPointList();
     if (!points || points->empty())
         return 0;
-    return SP_TruncToInt(points->back()->Frame()) + 1;
+    return SP_DurationTo(points->back()->Frame());
 }
 
 CFunctionPoint* CFunctionBase::GetKeyPoint(short number)

@@ -76,11 +76,12 @@ void CFunctionBase::StretchDuration(double factor, int offset)
         CFunctionPoint* p = m_pointList[i];
         CUIControlPoint* left = p->GetLeftControlPoint();
         CUIControlPoint* right = p->GetRightControlPoint();
-        int const newFrame = SP_RoundToInt((offset + p->Frame()) * factor) - base;
-        int const leftDistance =
-            left ? SP_RoundToInt((p->Frame() - left->m_position.x + offset) * factor) - base : 0;
-        int const rightDistance =
-            right ? SP_RoundToInt((right->m_position.x - p->Frame() + offset) * factor) - base : 0;
+        // Whole frames, differenced in double so that damaged far-away frames cannot overflow.
+        double const newFrame = double(SP_RoundToInt((offset + p->Frame()) * factor)) - base;
+        double const leftDistance =
+            left ? double(SP_RoundToInt((p->Frame() - left->m_position.x + offset) * factor)) - base : 0.0;
+        double const rightDistance =
+            right ? double(SP_RoundToInt((right->m_position.x - p->Frame() + offset) * factor)) - base : 0.0;
         p->m_position.x = newFrame;
         if (left)
             left->m_position.x = newFrame - leftDistance;
@@ -136,7 +137,7 @@ bool CFunctionBase::ExtendDuration(short duration, bool atStart)
         return true;
     }
     int const at =
-        atStart ? SP_TruncToInt(m_pointList.front()->Frame()) + 1 : (delta < 0 ? d + delta - 1 : d - 1);
+        atStart ? SP_DurationTo(m_pointList.front()->Frame()) : (delta < 0 ? d + delta - 1 : d - 1);
     if (at < 0 || at > d - 1)
         return false;
     OffsetPoints(at, delta);
@@ -190,7 +191,7 @@ bool CFunctionBase::ExtendDurationAndScale(short duration, bool atStart)
         return true;
     }
     int const at =
-        atStart ? SP_TruncToInt(m_pointList.front()->Frame()) + 1 : (delta < 0 ? d + delta - 1 : d - 1);
+        atStart ? SP_DurationTo(m_pointList.front()->Frame()) : (delta < 0 ? d + delta - 1 : d - 1);
     if (at < 0 || at > d - 1)
         return false;
     double const ratio = double(d) / double(duration);

@@ -43,3 +43,9 @@ int SP_RoundToInt(double value)
 {
     return SP_TruncToInt(value + 0.5);
 }
+
+int SP_DurationTo(double lastFrame)
+{
+    int const whole = SP_TruncToInt(lastFrame);
+    return whole == std::numeric_limits<int>::max() ? whole : whole + 1;
+}

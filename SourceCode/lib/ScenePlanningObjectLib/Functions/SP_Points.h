@@ -100,3 +100,6 @@ public:
 int SP_TruncToInt(double value);
 // int(value + 0.5), with the same guard: the rounding of whole-frame edits.
 int SP_RoundToInt(double value);
+// The number of frames up to and including the one that holds lastFrame: its integer part plus 1, held
+// within the int range.
+int SP_DurationTo(double lastFrame);
