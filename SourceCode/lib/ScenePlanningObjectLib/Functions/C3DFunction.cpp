@@ -130,7 +130,7 @@ void C3DFunction::LoadPointList(CPersistentStore& store)
     double previousFrame = 0.0;
     for (unsigned int i = 0; i < count; ++i)
     {
-        std::unique_ptr<C3DFunctionPoint> point(MakeNewPointObject());
+        std::unique_ptr<C3DFunctionPoint> point(MakePointToLoad());
         point->Load(store);
         // The points are in frame order; a damaged list that steps back in time is held at the frame
         // reached, so that sampling never spans more frames than the path has.

@@ -149,6 +149,8 @@ public:
     static constexpr double kMaxFrame = 32767.0;
 
 protected:
+    // The empty point that a stored point is read into; its fields are all overwritten by its Load.
+    virtual C3DFunctionPoint* MakePointToLoad() { return MakeNewPointObject(); }
     // A copy of point as a point of this function's kind (a clone when the kinds match).
     C3DFunctionPoint* AdoptedCopy(C3DFunctionPoint const& point);
     // A point's position in the list by number (binary search), -1 when none.

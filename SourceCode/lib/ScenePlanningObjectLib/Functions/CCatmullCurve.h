@@ -72,6 +72,10 @@ public:
     bool IsOKToAddPoint(C3DPoint const& position, double frame, PointList::iterator& where);
     void AddNewCurvePoint(double x, double y, double z, bool constant);
 
+protected:
+    // Loading overwrites tension, continuity and bias: the preferences need not be read for it.
+    C3DFunctionPoint* MakePointToLoad() override { return new CCatmullPoint(false, false, 0.0f, 0.0f, 0.0f); }
+
 private:
     CCatmullPoint* CatmullAt(size_t i) const { return static_cast<CCatmullPoint*>(m_pointList[i]); }
     // Gives the motion points after point i, up to the next key, frames by their share of the chord length.
