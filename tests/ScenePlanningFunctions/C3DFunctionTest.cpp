@@ -266,3 +266,38 @@ TEST(C3DFunctionAdapter, MirrorsOneAxisOfThePathKeys)
     adapter.OffsetFunction(1.0);
     EXPECT_EQ(box.Get()->GetPointList()[0]->m_position, C3DPoint(5, 2, 0));
 }
+
+TEST(C3DFunction, InsertFunctionRangeCopiesPointsWithBoundaryKeys)
+{
+    auto source = MakePath<C3DInterpolation>({{0, {0, 0, 0}}, {4, {4, 0, 0}}, {10, {10, 0, 0}}});
+    auto f = MakePath<CCatmullCurve>({{0, {1, 1, 1}}, {6, {2, 2, 2}}, {20, {3, 3, 3}}});
+    f->InsertFunctionRange(source.get(), 2, 6, 5, true, false, 0, 0, 100);
+    // Boundary keys at 5 and 10 with the source's positions at 2 and 7; the copied point at 4 lands on 7,
+    // moved by the offset; the key at 6 fell inside the replaced range.
+    EXPECT_EQ(Frames(*f), (Doubles{0, 5, 7, 10, 20}));
+    EXPECT_EQ(f->GetPointList()[1]->m_position, C3DPoint(2, 0, 0));
+    EXPECT_EQ(f->GetPointList()[2]->m_position, C3DPoint(4, 0, 100));
+    EXPECT_EQ(f->GetPointList()[3]->m_position, C3DPoint(7, 0, 0));
+    for (C3DFunctionPoint const* p : f->GetPointList())
+        EXPECT_NE(dynamic_cast<CCatmullPoint const*>(p), nullptr);
+    EXPECT_TRUE(f->IsDirty());
+}
+
+TEST(C3DFunctionAdapter, DuplicatePointLocksEveryKeyItTouches)
+{
+    C3DFunctionBox box(
+        MakePath<CCatmullCurve>({{0, {0, 0, 0}}, {3, {3, 3, 0}, false}, {10, {10, 0, 0}}}).release());
+    C3DFunctionAdapter adapter(&box, false, C3DFunctionAdapter::AxisY);
+    int number = -1;
+    adapter.DuplicatePoint(0, 6, true, number);
+    C3DFunction* path = box.Get();
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(path->GetFunctionPoint(short(number))->m_frame, 6.0);
+    EXPECT_TRUE(adapter.GetLockedInTime(short(number)));
+    EXPECT_EQ(path->GetFunctionPoint(short(number))->m_position.y, 0.0f);
+    EXPECT_FALSE(adapter.GetLockedInTime(1));
+    adapter.SetLockedInTime(1, 3.7, true);
+    EXPECT_TRUE(adapter.GetLockedInTime(1));
+    EXPECT_EQ(path->GetFunctionPoint(1)->m_frame, 3.0);
+    EXPECT_FALSE(adapter.GetLockedInTime(99));
+}
