@@ -56,12 +56,12 @@ TEST(GUT_IdleTimeValidator, IgnoresMovementPaintingAndTimers)
 TEST(GUT_IdleTimeValidator, OnePassPerBatchAndOneConnectionPerItem)
 {
     GUT_IdleTimeValidator* const validator = GUT_IdleTimeValidator::GetInstance();
+    QWidget widget;
+    Counter counter;
     Settle(validator);
     ASSERT_FALSE(validator->IsPending());
-    Counter counter;
     validator->ConnectItem(&counter, "1count()");
     validator->ConnectItem(&counter, "1count()");
-    QWidget widget;
     QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     EXPECT_FALSE(validator->eventFilter(&widget, &move));
@@ -80,16 +80,16 @@ TEST(GUT_IdleTimeValidator, OnePassPerBatchAndOneConnectionPerItem)
 TEST(GUT_KeyPressValidator, CountsKeysOutsideLineEditsOnce)
 {
     GUT_KeyPressValidator* const validator = GUT_KeyPressValidator::GetInstance();
+    QLineEdit edit;
+    QWidget widget;
+    Counter counter;
     Settle(validator);
     ASSERT_FALSE(validator->IsPending());
-    Counter counter;
     validator->ConnectItem(&counter, "1count()");
-    QLineEdit edit;
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     validator->eventFilter(&edit, &key);
     EXPECT_FALSE(validator->IsPending());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QWidget widget;
     validator->eventFilter(&widget, &release);
     EXPECT_FALSE(validator->IsPending());
 
