@@ -145,29 +145,35 @@ void UI_DragListBox::dragLeaveEvent(QDragLeaveEvent*)
     SetIndicator(-1, -1);
 }
 
+bool UI_DragListBox::MoveForDrop(int source, int over, int count, int& destination)
+{
+    if (source < 0)
+        return false;
+    if (over >= 0)
+    {
+        // Onto itself or onto the item right after it: the order stays.
+        if (over == source || over == source + 1)
+            return false;
+        destination = over;
+        return true;
+    }
+    if (source == count - 1)
+        return false;
+    destination = count;
+    return true;
+}
+
 void UI_DragListBox::dropEvent(QDropEvent* event)
 {
     event->ignore();
     int source = -1;
-    if (FromHere(event) && DragObject::decode(event->mimeData(), source))
+    if (FromHere(event) && DragObject::decode(event->mimeData(), source) && source >= 0)
     {
         QListWidgetItem* const item = itemAt(event->position().toPoint());
-        if (item)
-        {
-            int const target = row(item);
-            if (source >= 0)
-            {
-                event->accept();
-                if (target != source && target != source + 1)
-                    emit ItemMoved(source, target);
-            }
-        }
-        else if (source >= 0)
-        {
-            event->accept();
-            if (source != count() - 1)
-                emit ItemMoved(source, count());
-        }
+        event->accept();
+        int destination = -1;
+        if (MoveForDrop(source, item ? row(item) : -1, count(), destination))
+            emit ItemMoved(source, destination);
     }
     SetIndicator(-1, -1);
 }

@@ -24,6 +24,10 @@ public:
     UI_DragListBox(QWidget* parent = nullptr, char const* name = nullptr, Qt::WindowFlags flags = {});
 
     void MoveItem(int source, int& destination);
+    // What a drop of item `source` over item `over` (-1: below every item) of
+    // a list of `count` items reports: true with the destination when the move
+    // changes the order.
+    static bool MoveForDrop(int source, int over, int count, int& destination);
     // The row and column of the drop indicator; (-1, -1) for none.
     QPoint DropIndicator() const { return QPoint(m_indicatorRow, m_indicatorColumn); }
 
