@@ -9,10 +9,12 @@
 #include <QGenericArgument>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QWidget>
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace
 {
@@ -25,6 +27,21 @@ std::string NameBeforeParenthesis(char const* slot)
 {
     std::string const text(slot);
     return text.substr(0, text.find('('));
+}
+
+// The slot index of a signature in a class, found once per class and
+// signature: validation asks the same few classes for the same signatures at
+// every idle pass.
+int CachedSlotIndex(QMetaObject const* meta, std::string const& signature)
+{
+    static std::unordered_map<QMetaObject const*, std::unordered_map<std::string, int>> s_indices;
+    std::unordered_map<std::string, int>& ofClass = s_indices[meta];
+    auto const found = ofClass.find(signature);
+    if (found != ofClass.end())
+        return found->second;
+    int const index = meta->indexOfSlot(signature.c_str());
+    ofClass.emplace(signature, index);
+    return index;
 }
 
 [[noreturn]] void ThrowNotInvokable(QObject* object, std::string const& what)
@@ -102,13 +119,31 @@ void GUT_NullTarget::PerformSlotWithArg(QObject* object, char const* slot, bool 
 void GUT_NullTarget::ValidateAction(QObject* target, std::string const& slot, std::string const& updateSlot,
                                     GUT_CmdUI& state)
 {
+    if (slot.empty() || slot[0] != '1')
+        return;
+    std::string const signature = slot.substr(1);
+    std::string const updateSignature =
+        updateSlot.size() > 1 && updateSlot[0] == '1' ? updateSlot.substr(1) : std::string();
     for (ChainOfCommandIterator it(target); *it; ++it)
     {
         QObject* const candidate = *it;
-        if (!RespondsToSlot(candidate, slot.c_str()))
+        QMetaObject const* const meta = candidate->metaObject();
+        if (CachedSlotIndex(meta, signature) < 0)
             continue;
         state.SetEnabled(true);
-        if (RespondsToSlot(candidate, updateSlot.c_str()))
+        if (updateSignature.empty())
+            return;
+        int const update = CachedSlotIndex(meta, updateSignature);
+        if (update < 0)
+            return;
+        // The responder declares exactly this handler: call it through its
+        // index rather than looking its name up again. The record travels as
+        // the handler's one pointer parameter.
+        QMetaMethod const method = meta->method(update);
+        void* argument = &state;
+        if (method.parameterCount() != 1 ||
+            !method.invoke(candidate, Qt::AutoConnection,
+                           QGenericArgument(method.parameterTypes().constFirst().constData(), &argument)))
             PerformSlotWithArg(candidate, updateSlot.c_str(), static_cast<void*>(&state));
         return;
     }
