@@ -3,6 +3,7 @@
 #include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_ConfigGUI.h"
+#include "GUT_MenuItemId.h"
 #include "GUT_PopupMenu.h"
 #include "GUT_ToolBar.h"
 #include "RM_CoreResource.h"
@@ -348,8 +349,8 @@ void RM_GuiResource::RM_LoadMenus(UT_String const& file, UI_Accelerators const& 
             itemId = static_cast<int>(bar->actions().size());
             bar->addMenu(menu)->setData(itemId);
         }
-        else if (auto* const popup = qobject_cast<GUT_PopupMenu*>(parent))
-            itemId = popup->InsertSubmenu(UT_String(title), menu, -1);
+        else if (auto* const popup = qobject_cast<QMenu*>(parent))
+            itemId = GUT_InsertMenuItem(popup, title, -1, -1, menu);
         if (menus)
             (*menus)[UT_String(title)] = tMenuBarElem{itemId, menu};
     }
