@@ -1,0 +1,307 @@
+// The chain of command: who receives a command, when it is enabled, and what
+// its update handler shows.
+#include "GUT_Action.h"
+#include "GUT_ActionTarget.h"
+#include "GUT_CmdUI.h"
+#include "GUT_NullTarget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+// A command handler that counts its calls and lets its update handler say
+// what the command looks like.
+class Responder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Responder(char const* name, QObject* parent = nullptr) : QObject(parent)
+    {
+        setObjectName(QString::fromLatin1(name));
+    }
+    int runs = 0;
+    bool enable = true;
+    bool check = false;
+    bool checkInMenu = false;
+    QString text;
+    QObject* delegate = nullptr;
+
+public slots:
+    void OnFileNew() { ++runs; }
+    void OnUpdateFileNew(GUT_CmdUI* ui)
+    {
+        ui->SetEnabled(enable);
+        ui->SetCheck(check, checkInMenu);
+        if (!text.isEmpty())
+            ui->SetText(UT_String(text));
+    }
+    void OnTakesInt(int) { ++runs; }
+    void selectAll() { ++runs; }
+};
+
+// A widget that hands its commands on to a delegate.
+class DelegatingWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    QObject* delegate = nullptr;
+public slots:
+    void GetDelegate(QObject** out) { *out = delegate; }
+};
+
+namespace
+{
+struct FocusReset
+{
+    FocusReset()
+    {
+        FocusSniffer::s_focusWidget = nullptr;
+        GUT_NullTarget::SetActiveDocument(nullptr);
+    }
+    ~FocusReset()
+    {
+        FocusSniffer::s_focusWidget = nullptr;
+        GUT_NullTarget::SetActiveDocument(nullptr);
+    }
+};
+
+std::vector<QObject*> Walk(QObject* target)
+{
+    std::vector<QObject*> order;
+    for (ChainOfCommandIterator it(target); *it && order.size() < 20; ++it)
+        order.push_back(*it);
+    return order;
+}
+} // namespace
+
+TEST(GenerateUpdateSlotName, DerivesTheUpdateHandlerByRule)
+{
+    struct Case
+    {
+        char const* slot;
+        char const* update;
+    };
+    Case const cases[] = {
+        {"1OnInsertCells()", "1OnUpdateInsertCells(GUT_CmdUI*)"},
+        {"1DoExport()", "1DoUpdateExport(GUT_CmdUI*)"},
+        {"1Open()", "1UpdateOpen(GUT_CmdUI*)"},
+        {"1Online()", "1UpdateOnline(GUT_CmdUI*)"},
+        {"1On()", "1OnUpdate(GUT_CmdUI*)"},
+        {"1doIt()", "1doUpdateIt(GUT_CmdUI*)"},
+        {"1dot()", "1updateDot(GUT_CmdUI*)"},
+        {"1selectAll()", "1updateSelectAll(GUT_CmdUI*)"},
+        {"1Foo()", "1UpdateFoo(GUT_CmdUI*)"},
+        {"", ""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(GUT_NullTarget::GenerateUpdateSlotName(c.slot), c.update) << c.slot;
+}
+
+TEST(ChainOfCommand, RespondsOnlyToPrefixedDeclaredSlots)
+{
+    Responder responder("r");
+    EXPECT_TRUE(GUT_NullTarget::RespondsToSlot(&responder, "1OnFileNew()"));
+    EXPECT_FALSE(GUT_NullTarget::RespondsToSlot(&responder, "OnFileNew()"));
+    EXPECT_FALSE(GUT_NullTarget::RespondsToSlot(&responder, "1OnFileOpen()"));
+    EXPECT_FALSE(GUT_NullTarget::RespondsToSlot(nullptr, "1OnFileNew()"));
+    // Declared with a parameter: it responds, but cannot be performed.
+    EXPECT_TRUE(GUT_NullTarget::RespondsToSlot(&responder, "1OnTakesInt(int)"));
+    try
+    {
+        GUT_NullTarget::PerformSlot(&responder, "1OnTakesInt(int)");
+        FAIL() << "no exception";
+    }
+    catch (std::invalid_argument const& error)
+    {
+        EXPECT_STREQ(error.what(), "Responder::OnTakesInt slot not reconized");
+    }
+}
+
+TEST(ChainOfCommand, WalksFocusDelegatesParentsDocumentApplication)
+{
+    FocusReset reset;
+    EXPECT_EQ(Walk(nullptr), std::vector<QObject*>{qApp});
+
+    QWidget window;
+    DelegatingWidget child;
+    child.setParent(&window);
+    Responder view("view");
+    child.delegate = &view;
+    Responder document("document", &window); // its own parent is never followed
+    GUT_NullTarget::SetActiveDocument(&document);
+    FocusSniffer::s_focusWidget = &child;
+    EXPECT_EQ(Walk(nullptr), (std::vector<QObject*>{&child, &view, &window, &document, qApp}));
+
+    // A parentless widget is followed by the document, then the application.
+    QWidget lone;
+    FocusSniffer::s_focusWidget = &lone;
+    EXPECT_EQ(Walk(nullptr), (std::vector<QObject*>{&lone, &document, qApp}));
+
+    // An explicit target is the whole chain.
+    EXPECT_EQ(Walk(&child), std::vector<QObject*>{&child});
+}
+
+TEST(ChainOfCommand, ValidationAsksOnlyTheResponder)
+{
+    FocusReset reset;
+    QWidget window;
+    Responder first("first", &window);
+    first.enable = false;
+    GUT_NullTarget::SetActiveDocument(&first);
+    GUT_CmdUI state;
+    GUT_NullTarget::ValidateAction(nullptr, "1OnFileNew()", "1OnUpdateFileNew(GUT_CmdUI*)", state);
+    EXPECT_FALSE(state.m_enabled);
+
+    // No responder at all: the record stays as made.
+    GUT_CmdUI untouched;
+    GUT_NullTarget::ValidateAction(nullptr, "1OnFileOpen()", "1OnUpdateFileOpen(GUT_CmdUI*)", untouched);
+    EXPECT_FALSE(untouched.m_enabled);
+}
+
+TEST(GUT_CmdUI, CheckInMenusNeedsBothFlags)
+{
+    struct Case
+    {
+        bool check, inMenu, tools, menus;
+    };
+    for (Case c :
+         {Case{true, false, true, false}, Case{false, true, false, false}, Case{true, true, true, true}})
+    {
+        GUT_CmdUI ui;
+        ui.SetCheck(c.check, c.inMenu);
+        EXPECT_EQ(ui.m_check, c.tools);
+        EXPECT_EQ(ui.m_menuCheck, c.menus);
+    }
+}
+
+TEST(GUT_Action, ExplicitTargetWithoutTheSlotStaysDisabled)
+{
+    FocusReset reset;
+    Responder application("app");
+    GUT_NullTarget::SetActiveDocument(&application); // has the slot, but is not the target
+    QObject stranger;
+    GUT_Action action(QStringLiteral("New"), QKeySequence(), nullptr, "newAction");
+    action.Connect(GUT_ActionTarget(&stranger), "1OnFileNew()");
+    action.validateAction();
+    EXPECT_FALSE(action.isEnabled());
+    action.activateAction();
+    EXPECT_EQ(application.runs, 0);
+}
+
+TEST(GUT_Action, FollowsItsUpdateHandler)
+{
+    FocusReset reset;
+    Responder handler("handler");
+    GUT_NullTarget::SetActiveDocument(&handler);
+    GUT_Action action(QStringLiteral("New"), QKeySequence(), nullptr, "newAction");
+    action.Connect(GUT_ActionTarget(), "1OnFileNew()");
+
+    handler.check = true;
+    handler.text = QStringLiteral("New &Scene");
+    action.validateAction();
+    EXPECT_TRUE(action.isEnabled());
+    EXPECT_TRUE(action.isToggleAction()); // a handler that checks makes it checkable
+    EXPECT_TRUE(action.isOn());
+    EXPECT_EQ(action.text(), QStringLiteral("New Scene"));
+
+    handler.enable = false;
+    action.validateAction();
+    EXPECT_FALSE(action.isEnabled());
+    action.activateAction();
+    EXPECT_EQ(handler.runs, 0);
+
+    handler.enable = true;
+    action.activateAction();
+    EXPECT_EQ(handler.runs, 1);
+}
+
+TEST(GUT_Action, MenusShowTheMenuCheckToolButtonsThePlainOne)
+{
+    FocusReset reset;
+    Responder handler("handler");
+    handler.check = true; // SetCheck(true, false)
+    GUT_NullTarget::SetActiveDocument(&handler);
+    GUT_Action action(QStringLiteral("Grid"), QKeySequence(), nullptr, "grid");
+    action.Connect(GUT_ActionTarget(), "1OnFileNew()");
+
+    QMenu menu;
+    action.addTo(&menu);
+    emit menu.aboutToShow();
+    EXPECT_FALSE(action.isOn());
+
+    QToolButton button;
+    action.addTo(&button);
+    action.validateAction();
+    EXPECT_TRUE(action.isOn());
+}
+
+TEST(GUT_Action, TriggerDuringAModalDialogRunsNothing)
+{
+    FocusReset reset;
+    Responder handler("handler");
+    GUT_NullTarget::SetActiveDocument(&handler);
+    GUT_Action action(QStringLiteral("New"), QKeySequence(), nullptr, "newAction");
+    action.Connect(GUT_ActionTarget(), "1OnFileNew()");
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QApplication::activeModalWidget());
+    action.GetQAction()->trigger();
+    EXPECT_EQ(handler.runs, 0);
+    // Idle validation (not a trigger) keeps what the handler says.
+    action.validateAction();
+    EXPECT_TRUE(action.isEnabled());
+    dialog.hide();
+    action.GetQAction()->trigger();
+    EXPECT_EQ(handler.runs, 1);
+}
+
+TEST(GUT_Action, UninvokableHandlerIsLoggedNotThrownFromTheTrigger)
+{
+    FocusReset reset;
+    Responder handler("handler");
+    GUT_Action action(QStringLiteral("Odd"), QKeySequence(), nullptr, "odd");
+    action.Connect(GUT_ActionTarget(&handler), "1OnTakesInt(int)");
+    int activated = 0;
+    QObject::connect(&action, &GUT_Action::activated, [&activated] { ++activated; });
+    EXPECT_NO_THROW(action.GetQAction()->trigger());
+    EXPECT_EQ(handler.runs, 0);
+    EXPECT_EQ(activated, 0);
+}
+
+TEST(GUT_ActionTargetList, NamedTargetsResolveAndRebind)
+{
+    auto* first = new Responder("panel");
+    GUT_ActionTargetList::RegisterTarget(first);
+    GUT_ActionTarget byName(std::string("panel"));
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(byName));
+    EXPECT_EQ(byName.m_target, first);
+
+    // A second object under the same name takes the entry; the record keeps the first.
+    Responder second("panel");
+    GUT_ActionTargetList::RegisterTarget(&second);
+    EXPECT_EQ(byName.m_target, first);
+
+    // The first going away clears the record but leaves the second's entry.
+    delete first;
+    EXPECT_EQ(byName.m_target, nullptr);
+    EXPECT_TRUE(GUT_ActionTargetList::IsRegistred(&second));
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(byName));
+    EXPECT_EQ(byName.m_target, &second);
+
+    GUT_ActionTargetList::UnregisterTarget(&second);
+    GUT_ActionTarget unknown(std::string("panel"));
+    EXPECT_FALSE(GUT_ActionTargetList::ResolveTarget(unknown));
+
+    GUT_ActionTarget application(std::string("qApp"));
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(application));
+    EXPECT_EQ(application.m_target, qApp);
+}
+
+#include "ChainOfCommandTest.moc"
