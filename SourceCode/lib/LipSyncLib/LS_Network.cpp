@@ -288,13 +288,13 @@ void RemoveLink(LinkSet* set, _Node* node)
     }
 }
 
-// Replaces node in the set by the members of others (keeping the set's order, no duplicates, no self).
-void ReplaceLink(LinkSet* set, _Node* node, LinkSet const* others, _Node* owner)
+// Replaces node in the set by the members of others (keeping the set's order, without duplicates).
+void ReplaceLink(LinkSet* set, _Node* node, LinkSet const* others)
 {
     std::vector<_Node*> result;
     auto add = [&](_Node* n)
     {
-        if (n == node || n == owner)
+        if (n == node)
             return;
         for (_Node* r : result)
             if (r == n)
@@ -312,13 +312,7 @@ void ReplaceLink(LinkSet* set, _Node* node, LinkSet const* others, _Node* owner)
         else
             add(set->links[i]);
     }
-    // Keep a node linked to itself where it was.
-    bool selfLink = false;
-    for (int i = 1; i <= set->nLinks; ++i)
-        selfLink = selfLink || set->links[i] == owner;
     set->nLinks = 0;
-    if (selfLink)
-        result.insert(result.begin(), owner);
     for (_Node* n : result)
         AddLink(set, n);
 }
@@ -461,8 +455,6 @@ Ends PSequence()
 Ends PChoice()
 {
     Ends const first = PSequence();
-    if (g_sym != BARSYM)
-        return first;
     _Node* start = NewNode(nullptr);
     _Node* end = NewNode(nullptr);
     JoinNodes(start, first.start);
@@ -517,10 +509,10 @@ void RemoveEmptyNodes(std::vector<_Node*>& nodes, _Node* enter, _Node* exit)
             {
                 for (int k = 1; k <= n->pred->nLinks; ++k)
                     if (n->pred->links[k] != n)
-                        ReplaceLink(n->pred->links[k]->succ, n, n->succ, n->pred->links[k]);
+                        ReplaceLink(n->pred->links[k]->succ, n, n->succ);
                 for (int k = 1; k <= n->succ->nLinks; ++k)
                     if (n->succ->links[k] != n)
-                        ReplaceLink(n->succ->links[k]->pred, n, n->pred, n->succ->links[k]);
+                        ReplaceLink(n->succ->links[k]->pred, n, n->pred);
                 nodes.erase(nodes.begin() + static_cast<long>(i));
                 changed = true;
                 break;
