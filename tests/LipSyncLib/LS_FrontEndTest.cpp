@@ -5,6 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace LipSyncEngine;
@@ -180,4 +185,38 @@ TEST(LS_FrontEnd, ConversionAddsDifferencesAndStreamsPutEnergyLast)
     EXPECT_EQ(f[t * 27 + 26], (*streams.stream[3])[2]);
     float const expected = ((statics[6 * 9] - statics[4 * 9]) + 2 * (statics[7 * 9] - statics[3 * 9])) / 10;
     EXPECT_FLOAT_EQ(expected, (*streams.stream[1])[0]);
+}
+
+TEST(LS_FrontEnd, SpeechFeaturesAgreeWithAnIndependentReference)
+{
+    // tools/lipsync-frontend-reference computes the same formulas with numpy.
+    std::ifstream wav(std::string(ZVS_TEST_DATA_DIR) + "/heldout/u01.wav", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<short> samples((bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    std::ifstream reference(std::string(ZVS_TEST_DATA_DIR) + "/u01-features.txt");
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(reference, line);)
+    {
+        std::istringstream in(line);
+        rows.emplace_back(std::istream_iterator<double>(in), std::istream_iterator<double>());
+    }
+    Encoded e(samples);
+    SpOp(&e.features);
+    ASSERT_EQ(static_cast<int>(rows.size()), e.features.sampleCount);
+    auto const* f = reinterpret_cast<float const*>(e.features.data);
+    double worst = 0;
+    for (std::size_t t = 0; t < rows.size(); ++t)
+    {
+        ASSERT_EQ(27u, rows[t].size());
+        for (int c = 0; c < 27; ++c)
+        {
+            double const ref = rows[t][c];
+            double const err = std::fabs(f[t * 27 + c] - ref) / std::max(1.0, std::fabs(ref));
+            worst = std::max(worst, err);
+            EXPECT_LT(err, 1e-4) << "frame " << t << " component " << c;
+        }
+    }
+    std::cout << "largest difference from the reference: " << worst << "\n";
 }

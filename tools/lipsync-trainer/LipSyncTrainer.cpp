@@ -42,7 +42,10 @@ constexpr int kStreams = 4;
 constexpr int kWidth[kStreams] = {8, 8, 8, 3};
 constexpr int kMix = 7;
 
-int ShapeIndex(char c) { return static_cast<int>(std::strchr(kShapes, c) - kShapes); }
+int ShapeIndex(char c)
+{
+    return static_cast<int>(std::strchr(kShapes, c) - kShapes);
+}
 
 // ---- phoneme to mouth shape (the program's one table; diphthongs split in two halves) ----
 
@@ -53,12 +56,13 @@ std::string ShapesOfArpabet(std::string p)
     while (!p.empty() && std::isdigit(static_cast<unsigned char>(p.back())))
         p.pop_back();
     static std::map<std::string, std::string> const table = {
-        {"M", "A"},  {"B", "A"},  {"P", "A"},  {"T", "B"},   {"D", "B"},   {"K", "B"},  {"G", "B"},  {"N", "B"},
-        {"NG", "B"}, {"S", "B"},  {"Z", "B"},  {"Y", "B"},   {"HH", "B"},  {"R", "B"},  {"TH", "B"}, {"DH", "B"},
-        {"CH", "B"}, {"JH", "B"}, {"SH", "B"}, {"ZH", "B"},  {"IY", "B"},  {"IH", "B"}, {"EH", "C"}, {"AE", "C"},
-        {"AH", "C"}, {"AX", "C"}, {"L", "C"},  {"AA", "D"},  {"AO", "E"},  {"ER", "E"}, {"UH", "E"}, {"UW", "F"},
-        {"OW", "F"}, {"W", "F"},  {"F", "G"},  {"V", "G"},   {"AY", "DB"}, {"AW", "DF"}, {"EY", "CB"}, {"OY", "EB"},
-        {"PAU", "X"}, {"SIL", "X"}, {"H#", "X"}};
+        {"M", "A"},  {"B", "A"},   {"P", "A"},   {"T", "B"},   {"D", "B"},   {"K", "B"},   {"G", "B"},
+        {"N", "B"},  {"NG", "B"},  {"S", "B"},   {"Z", "B"},   {"Y", "B"},   {"HH", "B"},  {"R", "B"},
+        {"TH", "B"}, {"DH", "B"},  {"CH", "B"},  {"JH", "B"},  {"SH", "B"},  {"ZH", "B"},  {"IY", "B"},
+        {"IH", "B"}, {"EH", "C"},  {"AE", "C"},  {"AH", "C"},  {"AX", "C"},  {"L", "C"},   {"AA", "D"},
+        {"AO", "E"}, {"ER", "E"},  {"UH", "E"},  {"UW", "F"},  {"OW", "F"},  {"W", "F"},   {"F", "G"},
+        {"V", "G"},  {"AY", "DB"}, {"AW", "DF"}, {"EY", "CB"}, {"OY", "EB"}, {"PAU", "X"}, {"SIL", "X"},
+        {"H#", "X"}};
     auto const it = table.find(p);
     return it == table.end() ? "X" : it->second;
 }
@@ -66,26 +70,27 @@ std::string ShapesOfArpabet(std::string p)
 // eSpeak's English phoneme mnemonics, through their ARPAbet equivalents.
 std::string ShapesOfEspeak(std::string p)
 {
-    p.erase(std::remove_if(p.begin(), p.end(), [](char c) { return c == '\'' || c == ',' || c == '%' || c == '='; }),
+    p.erase(std::remove_if(p.begin(), p.end(),
+                           [](char c) { return c == '\'' || c == ',' || c == '%' || c == '='; }),
             p.end());
     if (p.empty() || p[0] == '_')
         return "X";
     static std::map<std::string, std::string> const table = {
-        {"p", "P"},   {"b", "B"},   {"m", "M"},   {"m-", "M"},  {"f", "F"},   {"v", "V"},    {"w", "W"},
-        {"t", "T"},   {"d", "D"},   {"k", "K"},   {"g", "G"},   {"n", "N"},   {"n-", "N"},   {"N", "NG"},
-        {"s", "S"},   {"z", "Z"},   {"S", "SH"},  {"Z", "ZH"},  {"tS", "CH"}, {"dZ", "JH"},  {"T", "TH"},
-        {"D", "DH"},  {"h", "HH"},  {"r", "R"},   {"r-", "R"},  {"j", "Y"},   {"l", "L"},    {"l-", "L"},
-        {"t#", "T"},  {"?", "T"},   {"x", "K"},   {"@", "AH"},  {"@2", "AH"}, {"@5", "AH"},  {"@L", "L"},
-        {"a#", "AH"}, {"V", "AH"},  {"a", "AE"},  {"aa", "AE"}, {"E", "EH"},  {"e", "EH"},   {"A:", "AA"},
-        {"A", "AA"},  {"0", "AA"},  {"O:", "AO"}, {"O", "AO"},  {"3", "ER"},  {"3:", "ER"},  {"@r", "ER"},
-        {"I", "IH"},  {"I2", "IH"}, {"I#", "IH"}, {"i", "IY"},  {"i:", "IY"}, {"u:", "UW"},  {"u", "UW"},
-        {"U", "UH"},  {"oU", "OW"}, {"o@", "OW"}, {"aI", "AY"}, {"aU", "AW"}, {"eI", "EY"},  {"OI", "OY"}};
+        {"p", "P"},   {"b", "B"},   {"m", "M"},   {"m-", "M"},  {"f", "F"},   {"v", "V"},   {"w", "W"},
+        {"t", "T"},   {"d", "D"},   {"k", "K"},   {"g", "G"},   {"n", "N"},   {"n-", "N"},  {"N", "NG"},
+        {"s", "S"},   {"z", "Z"},   {"S", "SH"},  {"Z", "ZH"},  {"tS", "CH"}, {"dZ", "JH"}, {"T", "TH"},
+        {"D", "DH"},  {"h", "HH"},  {"r", "R"},   {"r-", "R"},  {"j", "Y"},   {"l", "L"},   {"l-", "L"},
+        {"t#", "T"},  {"?", "T"},   {"x", "K"},   {"@", "AH"},  {"@2", "AH"}, {"@5", "AH"}, {"@L", "L"},
+        {"a#", "AH"}, {"V", "AH"},  {"a", "AE"},  {"aa", "AE"}, {"E", "EH"},  {"e", "EH"},  {"A:", "AA"},
+        {"A", "AA"},  {"0", "AA"},  {"O:", "AO"}, {"O", "AO"},  {"3", "ER"},  {"3:", "ER"}, {"@r", "ER"},
+        {"I", "IH"},  {"I2", "IH"}, {"I#", "IH"}, {"i", "IY"},  {"i:", "IY"}, {"u:", "UW"}, {"u", "UW"},
+        {"U", "UH"},  {"oU", "OW"}, {"o@", "OW"}, {"aI", "AY"}, {"aU", "AW"}, {"eI", "EY"}, {"OI", "OY"}};
     auto const it = table.find(p);
     if (it != table.end())
         return ShapesOfArpabet(it->second);
     static std::map<std::string, std::string> const rhotic = {
-        {"e@", "CB"}, {"I@", "BC"}, {"i@", "BC"}, {"U@", "EB"}, {"A@", "DB"}, {"O@", "EB"}, {"aI@", "DB"},
-        {"aU@", "DF"}, {"i@3", "BC"}, {"eI@", "CB"}};
+        {"e@", "CB"}, {"I@", "BC"},  {"i@", "BC"},  {"U@", "EB"},  {"A@", "DB"},
+        {"O@", "EB"}, {"aI@", "DB"}, {"aU@", "DF"}, {"i@3", "BC"}, {"eI@", "CB"}};
     auto const r = rhotic.find(p);
     return r == rhotic.end() ? std::string("B") : r->second;
 }
@@ -380,7 +385,8 @@ std::vector<Gauss> FitMixture(std::vector<float const*> const& pts, int n, std::
     for (float const* x : pts)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                globalCov[i * n + j] += (x[i] - globalMean[i]) * (x[j] - globalMean[j]) / std::max<std::size_t>(N, 1);
+                globalCov[i * n + j] +=
+                    (x[i] - globalMean[i]) * (x[j] - globalMean[j]) / std::max<std::size_t>(N, 1);
     for (Gauss& c : comps)
     {
         c.mean.assign(n, 0.0);

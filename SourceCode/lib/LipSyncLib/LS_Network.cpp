@@ -678,11 +678,10 @@ void LoadBigram(char const* name, LipSyncConfigAdaptor& adaptor)
         return true;
     };
     float value;
-    if (!next(value) || !std::isfinite(value) || static_cast<int>(value) <= 0)
+    // A size beyond the rows the bytes can hold cannot be read either.
+    if (!next(value) || !(value >= 1.0f) || value > static_cast<float>(bytes.size() / 4))
         Error(350, "NumPhn: No nb of bigram probs in %s", name);
     int const n = static_cast<int>(value);
-    if (static_cast<unsigned long>(n) > bytes.size() / 4)
-        Error(350, "NumPhn: No nb of bigram probs in %s", name);
     bigram = new Matrix(n, n);
     int row = 0;
     while (next(value))
