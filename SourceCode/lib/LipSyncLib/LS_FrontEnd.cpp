@@ -184,35 +184,120 @@ static void GenHamWindow(int size)
     g_hamSize = size;
 }
 
-// In-place radix-2 transform of n complex values (n a power of two).
-static void FFT(std::vector<std::complex<double>>& x)
+// In-place radix-2 transform of n complex values (n a power of two). Products are written out in real
+// arithmetic: complex multiplication with IEEE semantics goes through a slow library call.
+void FFT(std::vector<std::complex<double>>& x)
 {
     std::size_t const n = x.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i)
+    static thread_local std::vector<double> cosTable, sinTable;
+    static thread_local std::vector<std::size_t> swaps; // index pairs of the bit-reversal permutation
+    if (cosTable.size() != n / 2)
     {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(x[i], x[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1)
-    {
-        double const angle = -2.0 * M_PI / static_cast<double>(len);
-        std::complex<double> const step(std::cos(angle), std::sin(angle));
-        for (std::size_t i = 0; i < n; i += len)
+        cosTable.resize(n / 2);
+        sinTable.resize(n / 2);
+        for (std::size_t k = 0; k < n / 2; ++k)
         {
-            std::complex<double> w(1.0, 0.0);
-            for (std::size_t k = 0; k < len / 2; ++k)
+            cosTable[k] = std::cos(2.0 * M_PI * static_cast<double>(k) / static_cast<double>(n));
+            sinTable[k] = -std::sin(2.0 * M_PI * static_cast<double>(k) / static_cast<double>(n));
+        }
+        swaps.clear();
+        for (std::size_t i = 1, j = 0; i < n; ++i)
+        {
+            std::size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
             {
-                std::complex<double> const u = x[i + k];
-                std::complex<double> const v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-                w *= step;
+                swaps.push_back(i);
+                swaps.push_back(j);
             }
         }
+    }
+    auto* v = reinterpret_cast<double*>(x.data()); // re, im pairs
+    for (std::size_t p = 0; p < swaps.size(); p += 2)
+    {
+        std::swap(v[2 * swaps[p]], v[2 * swaps[p + 1]]);
+        std::swap(v[2 * swaps[p] + 1], v[2 * swaps[p + 1] + 1]);
+    }
+    // The first two stages (twiddles 1 and -i) need no multiplication.
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+    {
+        double* u = v + 2 * i;
+        double const tr = u[2], ti = u[3];
+        u[2] = u[0] - tr;
+        u[3] = u[1] - ti;
+        u[0] += tr;
+        u[1] += ti;
+    }
+    for (std::size_t i = 0; i + 3 < n; i += 4)
+    {
+        double* u = v + 2 * i;
+        double tr = u[4], ti = u[5];
+        u[4] = u[0] - tr;
+        u[5] = u[1] - ti;
+        u[0] += tr;
+        u[1] += ti;
+        tr = u[7];
+        ti = -u[6];
+        u[6] = u[2] - tr;
+        u[7] = u[3] - ti;
+        u[2] += tr;
+        u[3] += ti;
+    }
+    for (std::size_t len = 8; len <= n; len <<= 1)
+    {
+        std::size_t const half = len / 2;
+        std::size_t const step = n / len;
+        for (std::size_t i = 0; i < n; i += len)
+        {
+            for (std::size_t k = 0; k < half; ++k)
+            {
+                double const wr = cosTable[k * step];
+                double const wi = sinTable[k * step];
+                double* u = v + 2 * (i + k);
+                double* t = v + 2 * (i + k + half);
+                double const tr = t[0] * wr - t[1] * wi;
+                double const ti = t[0] * wi + t[1] * wr;
+                t[0] = u[0] - tr;
+                t[1] = u[1] - ti;
+                u[0] += tr;
+                u[1] += ti;
+            }
+        }
+    }
+}
+
+void RealMagnitudes(double const* x, int n, std::vector<std::complex<double>>& work, double* magnitudes)
+{
+    int const half = n / 2;
+    work.resize(half);
+    for (int m = 0; m < half; ++m)
+        work[m] = std::complex<double>(x[2 * m], x[2 * m + 1]);
+    FFT(work);
+    static thread_local std::vector<double> cosTable, sinTable;
+    if (static_cast<int>(cosTable.size()) != half + 1)
+    {
+        cosTable.resize(half + 1);
+        sinTable.resize(half + 1);
+        for (int k = 0; k <= half; ++k)
+        {
+            cosTable[k] = std::cos(2.0 * M_PI * k / n);
+            sinTable[k] = -std::sin(2.0 * M_PI * k / n);
+        }
+    }
+    for (int k = 0; k <= half; ++k)
+    {
+        // Even and odd halves of the packed transform, recombined with the twiddle e^(-2 pi i k / n).
+        std::complex<double> const a = work[k % half];
+        std::complex<double> const b = std::conj(work[(half - k) % half]);
+        double const er = 0.5 * (a.real() + b.real());
+        double const ei = 0.5 * (a.imag() + b.imag());
+        double const orr = 0.5 * (a.imag() - b.imag());
+        double const oi = -0.5 * (a.real() - b.real());
+        double const re = er + orr * cosTable[k] - oi * sinTable[k];
+        double const im = ei + orr * sinTable[k] + oi * cosTable[k];
+        magnitudes[k] = std::sqrt(re * re + im * im);
     }
 }
 
@@ -252,7 +337,9 @@ void MFconvert(DataFile* audio, DataFile* features)
 
     GenHamWindow(frameSize);
     std::vector<float> x(frameSize);
-    std::vector<std::complex<double>> spectrum(g_N);
+    std::vector<double> padded(g_N, 0.0);
+    std::vector<double> magnitudes(g_N / 2 + 1);
+    std::vector<std::complex<double>> work(g_N / 2);
     std::vector<double> fbank(pOrder + 1);
     float vec[64];
     auto const* samples = reinterpret_cast<short const*>(audio->data);
@@ -274,13 +361,13 @@ void MFconvert(DataFile* audio, DataFile* features)
         }
         for (int j = 0; j < frameSize; ++j)
             x[j] *= g_hamWin[j];
-        for (int j = 0; j < g_N; ++j)
-            spectrum[j] = j < frameSize ? x[j] : 0.0f;
-        FFT(spectrum);
+        for (int j = 0; j < frameSize; ++j)
+            padded[j] = x[j];
+        RealMagnitudes(padded.data(), g_N, work, magnitudes.data());
         std::fill(fbank.begin(), fbank.end(), 0.0);
         for (int k = 1; k < half; ++k)
         {
-            double const magnitude = std::abs(spectrum[k]);
+            double const magnitude = magnitudes[k];
             int const c = loChan[k];
             double const w = loWt[k];
             if (c >= 1)

@@ -2,7 +2,9 @@
 // The acoustic front end: one block of 8 kHz 16-bit mono samples becomes 10 ms frames of mel cepstra with
 // log energy, then their first and second differences, split into the model set's streams.
 
+#include <complex>
 #include <cstdint>
+#include <vector>
 
 namespace LipSyncEngine
 {
@@ -77,6 +79,12 @@ void SpClose(DataFile* file);
 void SpOp(DataFile* file);
 void GetStreams(DataFile const* file, int frame, Streams& streams);
 void MakeStreams(Streams* streams, short const* widths);
+
+// In-place discrete Fourier transform of a power-of-two number of values (the front end's spectrum).
+void FFT(std::vector<std::complex<double>>& x);
+// |X(k)| for k = 0 .. n/2 of n real values (n a power of two, at least 4), through one transform of n/2
+// complex values; work has room for n/2 values.
+void RealMagnitudes(double const* x, int n, std::vector<std::complex<double>>& work, double* magnitudes);
 
 // Differences of components [first, first + count) with window 2 appended after each frame's existing
 // components; blocks of fewer than four frames use only differences inside the block.
