@@ -92,14 +92,16 @@ public:
     std::vector<std::string> calls;
     int cancelAtStep = -1; // StepTo call number that answers false
     int steps = 0;
+    std::vector<int> positions;
     std::function<void()> onStep;
 
     void Show() override { calls.push_back("Show"); }
     void Hide() override { calls.push_back("Hide"); }
     void SetBuffNumber(int n) override { calls.push_back("SetBuffNumber " + std::to_string(n)); }
     void SetMax(int n) override { calls.push_back("SetMax " + std::to_string(n)); }
-    bool StepTo(int) override
+    bool StepTo(int position) override
     {
+        positions.push_back(position);
         ++steps;
         if (onStep)
             onStep();
@@ -286,4 +288,20 @@ TEST(LS_LipSyncDriver, EngineErrorsAbandonTheRunAndAreShown)
     progress.onStep = nullptr;
     EXPECT_EQ(LS_LipSyncDriver::eDone, RunCells({&second}, 24.0, nullptr));
     EXPECT_EQ(23u, second.codes.size());
+}
+
+TEST(LS_LipSyncDriver, ProgressReportsEachBlockFrameByFrame)
+{
+    Cell cell;
+    cell.samples = Voice(128000 + 8000, 4); // a full block and one second
+    Progress progress;
+    ASSERT_EQ(LS_LipSyncDriver::eDone, RunCells({&cell}, 24.0, &progress));
+    EXPECT_EQ((std::vector<std::string>{"SetBuffNumber 2", "Show", "SetMax 1598", "SetMax 98", "Hide"}),
+              progress.calls);
+    ASSERT_EQ(1598u + 98u, progress.positions.size());
+    for (int i = 0; i < 1598; ++i)
+        ASSERT_EQ(i + 1, progress.positions[i]);
+    for (int i = 0; i < 98; ++i)
+        ASSERT_EQ(i + 1, progress.positions[1598 + i]);
+    EXPECT_EQ(384u + 23u, cell.codes.size());
 }
