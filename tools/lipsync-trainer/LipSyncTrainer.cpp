@@ -569,7 +569,7 @@ void WriteWav(std::string const& path, std::vector<short> const& x)
 
 // ---- the manifest ----
 
-struct VoiceSpec
+struct VoiceSetup
 {
     std::string engine; // espeak or flite
     std::string name;
@@ -586,8 +586,8 @@ struct Manifest
     int voicesPerText = 2;
     int passes = 3;
     std::vector<std::string> vocabulary;
-    std::vector<VoiceSpec> train;
-    std::vector<VoiceSpec> heldoutVoices;
+    std::vector<VoiceSetup> train;
+    std::vector<VoiceSetup> heldoutVoices;
     std::vector<std::string> heldoutTexts;
     std::vector<double> snr;
     std::vector<int> reverb;
@@ -619,7 +619,7 @@ Manifest ReadManifest(std::string const& path)
                 m.vocabulary.push_back(w);
         else if (key == "train_voice" || key == "heldout_voice")
         {
-            VoiceSpec v;
+            VoiceSetup v;
             r >> v.engine >> v.name >> v.wpm >> v.pitch;
             (key == "train_voice" ? m.train : m.heldoutVoices).push_back(v);
         }
@@ -639,7 +639,7 @@ int g_espeakRate = 22050;
 cst_voice* g_kal = nullptr;
 cst_voice* g_slt = nullptr;
 
-Speech Speak(VoiceSpec const& v, std::string const& text)
+Speech Speak(VoiceSetup const& v, std::string const& text)
 {
     if (v.engine == "flite")
         return SpeakFlite(text, v.name == "slt" ? g_slt : g_kal);
@@ -682,7 +682,7 @@ int main(int argc, char** argv)
             text += (w ? " " : "") + man.vocabulary[rng.Next() % man.vocabulary.size()];
         for (int k = 0; k < man.voicesPerText; ++k)
         {
-            VoiceSpec const& v = man.train[(t * man.voicesPerText + k) % man.train.size()];
+            VoiceSetup const& v = man.train[(t * man.voicesPerText + k) % man.train.size()];
             Speech const s = Speak(v, text);
             int const reverb = man.reverb[rng.Next() % man.reverb.size()];
             std::vector<short> x = To8k(s, reverb);
@@ -900,7 +900,7 @@ int main(int argc, char** argv)
     truth << "# file, then the true shape of frame k at (k + 0.5) / 24 s\n";
     for (std::size_t t = 0; t < man.heldoutTexts.size(); ++t)
     {
-        VoiceSpec const& v = man.heldoutVoices[t % man.heldoutVoices.size()];
+        VoiceSetup const& v = man.heldoutVoices[t % man.heldoutVoices.size()];
         Speech const s = Speak(v, man.heldoutTexts[t]);
         std::vector<short> x = To8k(s, 0);
         if (x.size() > 128000)
