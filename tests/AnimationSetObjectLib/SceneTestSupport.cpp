@@ -1,10 +1,13 @@
 #include "SceneTestSupport.h"
 
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "GuiTestApplication.h"
+#include "UT_Config.h"
+#include "ZVSCoreConfig.h"
 
 #include <QDir>
 
@@ -20,6 +23,10 @@ int MessageRecorder::HandleMessage(MessageType, UT_String const&, UT_String cons
 SceneFixture::SceneFixture() : m_handler(&m_recorder)
 {
     test_support::GuiTestApplication();
+    // The product's configuration (default levels, camera level of new scenes), keeping the private folder.
+    UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+    test_support::ScopedTempRoot::SetTempFolder(m_temp.Root());
+    AS_DopeSheetDrawingObj::RearmMissingFileMessage();
 }
 
 SceneFixture::~SceneFixture() = default;
@@ -57,11 +64,12 @@ AS_VectorGraphicLevelObj* AddVectorLevel(CDopeSheetObj& scene, char const* name)
     return level;
 }
 
-std::vector<unsigned char> StoreProject(CAnimationSetObj const& project, bool selfContained)
+std::vector<unsigned char> StoreProject(CAnimationSetObj const& project, bool selfContained, int version)
 {
     DB_MemFile memory;
     {
         CPersistentStore store(&memory, selfContained);
+        store.SetFileVersion(version);
         project.Store(store);
     }
     return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());

@@ -47,7 +47,8 @@ CDopeSheetObj* AddScene(CAnimationSetObj& project, char const* name);
 AS_VectorGraphicLevelObj* AddVectorLevel(CDopeSheetObj& scene, char const* name);
 
 // The bytes of the project written as a project file body (not self-contained).
-std::vector<unsigned char> StoreProject(CAnimationSetObj const& project, bool selfContained = false);
+std::vector<unsigned char> StoreProject(CAnimationSetObj const& project, bool selfContained = false,
+                                        int version = CPersistentStore::kCurrentVersion);
 // A new project read from those bytes; throws what the reading throws.
 std::unique_ptr<CAnimationSetObj> LoadProject(std::vector<unsigned char> const& bytes,
                                               bool selfContained = false,

@@ -45,7 +45,11 @@ void AS_DrawingLevelObj::PropertyStore(CPersistentStore& store) const
     store << static_cast<unsigned int>(m_cells.size());
     for (CDopeSheetCellObj const& cell : m_cells)
         store << cell;
-    store << m_deformable;
+    // Written in the form of the store's version, so that a store set to an older version is read back whole.
+    if (store.GetFileVersion() <= kOldCellsVersion)
+        store << static_cast<int>(GetLevelType().GetType());
+    if (store.GetFileVersion() >= kDeformableVersion)
+        store << m_deformable;
 }
 
 void AS_DrawingLevelObj::PropertyLoad(CPersistentStore& store)

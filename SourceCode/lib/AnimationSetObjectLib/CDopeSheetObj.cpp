@@ -352,6 +352,9 @@ AS_DopeSheetLevelObj* CDopeSheetObj::AddDefaultCamera(int width, int height)
 {
     if (m_defaultCamera)
         return m_defaultCamera.get();
+    // Without a camera kind there is no camera to make, and no id is used up for it.
+    if (!AS_DopeSheetLevelObjFactory::_instance.HasBuilder(AS_DopeSheetLevelType::eCamera))
+        return m_currentCamera;
     DopeSheetLevelId const id = GetNextLevelId();
     m_defaultCamera.reset(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
         AS_DopeSheetLevelType::eCamera, Translate("Default"), id,
