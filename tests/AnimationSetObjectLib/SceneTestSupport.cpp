@@ -2,6 +2,7 @@
 
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
+#include "BM_SystemQt.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
@@ -23,6 +24,8 @@ int MessageRecorder::HandleMessage(MessageType, UT_String const&, UT_String cons
 SceneFixture::SceneFixture() : m_handler(&m_recorder)
 {
     test_support::GuiTestApplication();
+    // Bitmap files are read and written through the program's image codecs.
+    BM_System::InstallDefault();
     // The product's configuration (default levels, camera level of new scenes), keeping the private folder.
     UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
     test_support::ScopedTempRoot::SetTempFolder(m_temp.Root());
