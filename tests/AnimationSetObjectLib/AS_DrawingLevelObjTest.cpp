@@ -275,3 +275,48 @@ TEST(AS_DrawingLevelObjTest, DrawingKeysOrderWithoutTheirIdAndReadByVersion)
         EXPECT_EQ(memory.BytesLeft(), 0u) << version;
     }
 }
+
+TEST(AS_DrawingLevelObjTest, AnnotationsTravelWithTheirCells)
+{
+    auto level = LevelFrom("ABCDE");
+    UT_String const longText(5000, u'n');
+    level->SetCellAnnotation(0, UT_String("first"));
+    level->SetCellAnnotation(2, longText);
+    level->SetCellAnnotation(4, UT_String("last"));
+
+    // Stored and read back, the long text taking more than the cells' minimum.
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        store.StoreObject(level.get());
+        store << 77;
+    }
+    memory.Reset();
+    CPersistentStore store(&memory, true);
+    std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+    auto* read = dynamic_cast<AS_DrawingLevelObj*>(object.get());
+    ASSERT_NE(read, nullptr);
+    int after = 0;
+    store >> after;
+    EXPECT_EQ(after, 77);
+    EXPECT_EQ(CellsOf(*read), "ABCDE");
+    EXPECT_EQ(read->GetCellAnnotation(0), UT_String("first"));
+    EXPECT_EQ(read->GetCellAnnotation(2), longText);
+    EXPECT_EQ(read->GetCellAnnotation(4), UT_String("last"));
+
+    // Edits move annotations with their cells and drop those of removed cells.
+    read->CreateCells(1, true, 2);
+    EXPECT_EQ(read->GetCellAnnotation(4), longText);
+    read->DeleteCells(0, 1, true);
+    EXPECT_EQ(read->GetCellAnnotation(0), UT_String());
+    EXPECT_EQ(read->GetCellAnnotation(3), longText);
+    EXPECT_EQ(read->GetCellAnnotation(5), UT_String("last"));
+    read->EmptyCells(3, 1);
+    EXPECT_EQ(read->GetCellAnnotation(3), UT_String());
+    int first = 0;
+    int end = 0;
+    read->SetTiming(5, 1, 3, first, end);
+    EXPECT_EQ(read->GetCellAnnotation(5), UT_String("last"));
+    EXPECT_EQ(read->GetCellAnnotation(6), UT_String());
+    EXPECT_EQ(read->GetCellCount(), 8);
+}

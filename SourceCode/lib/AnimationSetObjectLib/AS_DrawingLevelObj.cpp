@@ -4,6 +4,7 @@
 #include "GR_StreamChecks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -12,7 +13,9 @@ constexpr int kOldCellsVersion = 31;
 // The deformable flag is stored from this version on.
 constexpr int kDeformableVersion = 65;
 // A stored cell is at least its drawing id and an empty annotation.
-constexpr unsigned long long kMinCellBytes = 4 + 4;
+constexpr unsigned int kMinCellBytes = 4 + 4;
+// Strings of files up to this version are byte strings.
+constexpr int kLastByteStringVersion = 40;
 } // namespace
 
 CPersistentStore& operator<<(CPersistentStore& store, CDopeSheetCellObj const& cell)
@@ -43,8 +46,8 @@ AS_CommonDrawingLevel* AS_DrawingLevelObj::GetCommon() const
 void AS_DrawingLevelObj::PropertyStore(CPersistentStore& store) const
 {
     store << static_cast<unsigned int>(m_cells.size());
-    for (CDopeSheetCellObj const& cell : m_cells)
-        store << cell;
+    for (std::size_t frame = 0; frame < m_cells.size(); ++frame)
+        store << GetCell(static_cast<int>(frame));
     // Written in the form of the store's version, so that a store set to an older version is read back whole.
     if (store.GetFileVersion() <= kOldCellsVersion)
         store << static_cast<int>(GetLevelType().GetType());
@@ -55,9 +58,7 @@ void AS_DrawingLevelObj::PropertyStore(CPersistentStore& store) const
 void AS_DrawingLevelObj::PropertyLoad(CPersistentStore& store)
 {
     unsigned int const count = GR_ReadCount(store, kMinCellBytes);
-    std::vector<CDopeSheetCellObj> cells(count);
-    for (CDopeSheetCellObj& cell : cells)
-        store >> cell;
+    ReadCells(store, count);
     int const version = store.GetFileVersion();
     if (version <= kOldCellsVersion)
     {
@@ -67,8 +68,76 @@ void AS_DrawingLevelObj::PropertyLoad(CPersistentStore& store)
     bool deformable = true;
     if (version >= kDeformableVersion)
         store >> deformable;
-    m_cells = std::move(cells);
     m_deformable = deformable;
+}
+
+void AS_DrawingLevelObj::ReadCells(CPersistentStore& store, unsigned int count)
+{
+    std::vector<DopeSheetDrawingId> cells;
+    std::map<int, UT_String> annotations;
+    if (store.GetFileVersion() <= kLastByteStringVersion)
+    {
+        // Old annotations are byte strings: read cell by cell.
+        cells.reserve(count);
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            CDopeSheetCellObj cell;
+            store >> cell;
+            cells.push_back(cell.m_drawingId);
+            if (!cell.m_annotation.empty())
+                annotations[static_cast<int>(i)] = cell.m_annotation;
+        }
+    }
+    else
+    {
+        // Columns run to thousands of cells: they are fetched in blocks. Every cell still to come takes at
+        // least its id and its annotation's count, so asking for that much more never reads past the column.
+        cells.resize(count);
+        std::vector<unsigned char> block;
+        std::size_t at = 0;
+        auto need = [&](std::size_t bytes, unsigned int cellsAfter)
+        {
+            std::size_t const available = block.size() - at;
+            if (available >= bytes)
+                return;
+            std::size_t const fetch =
+                bytes - available + static_cast<std::size_t>(cellsAfter) * kMinCellBytes;
+            block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(at));
+            at = 0;
+            std::size_t const old = block.size();
+            block.resize(old + fetch);
+            store.LoadBuffer(block.data() + old, static_cast<unsigned int>(fetch));
+        };
+        auto word = [&block, &at]()
+        {
+            std::uint32_t const value = static_cast<std::uint32_t>(block[at]) |
+                                        static_cast<std::uint32_t>(block[at + 1]) << 8 |
+                                        static_cast<std::uint32_t>(block[at + 2]) << 16 |
+                                        static_cast<std::uint32_t>(block[at + 3]) << 24;
+            at += 4;
+            return value;
+        };
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            unsigned int const after = count - i - 1;
+            need(kMinCellBytes, after);
+            cells[i] = DopeSheetDrawingId(static_cast<int>(word()));
+            auto const units = static_cast<std::int32_t>(word());
+            if (units == 0)
+                continue;
+            if (units < 0)
+                store.FailPastEnd();
+            store.RequireBytes(2ULL * static_cast<unsigned int>(units));
+            need(2 * static_cast<std::size_t>(units), after);
+            UT_String annotation(static_cast<std::size_t>(units), 0);
+            for (std::int32_t u = 0; u < units; ++u, at += 2)
+                annotation[static_cast<std::size_t>(u)] =
+                    static_cast<UT_Char>(block[at] | block[at + 1] << 8);
+            annotations[static_cast<int>(i)] = std::move(annotation);
+        }
+    }
+    m_cells = std::move(cells);
+    m_annotations = std::move(annotations);
 }
 
 void AS_DrawingLevelObj::Store(CPersistentStore& store) const
@@ -117,7 +186,7 @@ void AS_DrawingLevelObj::ClearModifiedFlag(bool recursive)
 int AS_DrawingLevelObj::FirstFrame() const
 {
     for (std::size_t i = 0; i < m_cells.size(); ++i)
-        if (m_cells[i].m_drawingId.IsValid())
+        if (m_cells[i].IsValid())
             return static_cast<int>(i);
     return 0;
 }
@@ -125,7 +194,7 @@ int AS_DrawingLevelObj::FirstFrame() const
 int AS_DrawingLevelObj::LastFrame() const
 {
     for (std::size_t i = m_cells.size(); i > 0; --i)
-        if (m_cells[i - 1].m_drawingId.IsValid())
+        if (m_cells[i - 1].IsValid())
             return static_cast<int>(i - 1);
     return 0;
 }
@@ -140,7 +209,7 @@ int AS_DrawingLevelObj::Range() const
     if (m_cells.empty())
         return 0;
     int const first = FirstFrame();
-    if (!m_cells[static_cast<std::size_t>(first)].m_drawingId.IsValid())
+    if (!IsDrawn(first))
         return 0;
     return LastFrame() - first + 1;
 }
@@ -200,7 +269,43 @@ DopeSheetDrawingId AS_DrawingLevelObj::GetCellDrawingId(int frame) const
 {
     if (frame < 0 || frame >= static_cast<int>(m_cells.size()))
         return DopeSheetDrawingId();
-    return m_cells[static_cast<std::size_t>(frame)].m_drawingId;
+    return m_cells[static_cast<std::size_t>(frame)];
+}
+
+CDopeSheetCellObj AS_DrawingLevelObj::GetCell(int frame) const
+{
+    CDopeSheetCellObj cell(GetCellDrawingId(frame));
+    auto const found = m_annotations.find(frame);
+    if (found != m_annotations.end())
+        cell.m_annotation = found->second;
+    return cell;
+}
+
+void AS_DrawingLevelObj::InsertCells(int frame, int count, DopeSheetDrawingId const& id)
+{
+    m_cells.insert(m_cells.begin() + frame, static_cast<std::size_t>(count), id);
+    std::map<int, UT_String> shifted;
+    for (auto& [at, text] : m_annotations)
+        shifted[at >= frame ? at + count : at] = std::move(text);
+    m_annotations = std::move(shifted);
+}
+
+void AS_DrawingLevelObj::EraseCells(int frame, int count)
+{
+    m_cells.erase(m_cells.begin() + frame, m_cells.begin() + frame + count);
+    std::map<int, UT_String> shifted;
+    for (auto& [at, text] : m_annotations)
+        if (at < frame)
+            shifted[at] = std::move(text);
+        else if (at >= frame + count)
+            shifted[at - count] = std::move(text);
+    m_annotations = std::move(shifted);
+}
+
+void AS_DrawingLevelObj::EmptyRange(int frame, int count)
+{
+    std::fill(m_cells.begin() + frame, m_cells.begin() + frame + count, DopeSheetDrawingId());
+    m_annotations.erase(m_annotations.lower_bound(frame), m_annotations.lower_bound(frame + count));
 }
 
 AS_DopeSheetDrawingObj* AS_DrawingLevelObj::GetDrawing(int frame) const
@@ -264,8 +369,7 @@ void AS_DrawingLevelObj::SetCellDrawingId(DopeSheetDrawingId const& id, int fram
     if (frame < 0 || count <= 0)
         return;
     Extend(frame + count);
-    for (int f = frame; f < frame + count; ++f)
-        m_cells[static_cast<std::size_t>(f)].m_drawingId = id;
+    std::fill(m_cells.begin() + frame, m_cells.begin() + frame + count, id);
 }
 
 void AS_DrawingLevelObj::SetCellName(UT_String const& name, int frame, int count)
@@ -277,8 +381,7 @@ void AS_DrawingLevelObj::SetCellName(UT_String const& name, int frame, int count
     DopeSheetDrawingId const id = FindDrawing(name);
     if (!id.IsValid())
         return;
-    for (int f = frame + count - 1; f >= frame; --f)
-        m_cells[static_cast<std::size_t>(f)].m_drawingId = id;
+    std::fill(m_cells.begin() + frame, m_cells.begin() + frame + count, id);
 }
 
 void AS_DrawingLevelObj::SetCellName(AS_MediaName const& name, int index, int frame, int count)
@@ -290,16 +393,18 @@ void AS_DrawingLevelObj::SetCellName(AS_MediaName const& name, int index, int fr
 
 UT_String AS_DrawingLevelObj::GetCellAnnotation(int frame) const
 {
-    if (frame < 0 || frame >= static_cast<int>(m_cells.size()))
-        return UT_String();
-    return m_cells[static_cast<std::size_t>(frame)].m_annotation;
+    auto const found = m_annotations.find(frame);
+    return found == m_annotations.end() ? UT_String() : found->second;
 }
 
 void AS_DrawingLevelObj::SetCellAnnotation(int frame, UT_String const& text)
 {
     if (frame < 0 || frame >= static_cast<int>(m_cells.size()))
         return;
-    m_cells[static_cast<std::size_t>(frame)].m_annotation = text;
+    if (text.empty())
+        m_annotations.erase(frame);
+    else
+        m_annotations[frame] = text;
 }
 
 void AS_DrawingLevelObj::CreateCells(int frame, bool insert, int count)
@@ -309,16 +414,15 @@ void AS_DrawingLevelObj::CreateCells(int frame, bool insert, int count)
     int const size = static_cast<int>(m_cells.size());
     if (size < frame)
         Extend(frame + 1);
-    auto const at = m_cells.begin() + frame;
     if (insert)
-        m_cells.insert(at, static_cast<std::size_t>(count), CDopeSheetCellObj());
+        InsertCells(frame, count, DopeSheetDrawingId());
     else if (frame + count >= static_cast<int>(m_cells.size()))
     {
-        m_cells.erase(at, m_cells.end());
+        EraseCells(frame, static_cast<int>(m_cells.size()) - frame);
         m_cells.resize(m_cells.size() + static_cast<std::size_t>(count));
     }
     else
-        std::fill(at, at + count, CDopeSheetCellObj());
+        EmptyRange(frame, count);
 }
 
 void AS_DrawingLevelObj::EmptyCells(int frame, int count)
@@ -332,19 +436,18 @@ void AS_DrawingLevelObj::DeleteCells(int frame, int count, bool closeGap)
     if (frame < 0 || frame >= size || count <= 0)
         return;
     count = std::min(count, size - frame);
-    auto const at = m_cells.begin() + frame;
     if (closeGap)
-        m_cells.erase(at, at + count);
+        EraseCells(frame, count);
     else
-        std::fill(at, at + count, CDopeSheetCellObj());
+        EmptyRange(frame, count);
 }
 
 int AS_DrawingLevelObj::RunEnd(int frame) const
 {
     int const size = static_cast<int>(m_cells.size());
-    DopeSheetDrawingId const id = m_cells[static_cast<std::size_t>(frame)].m_drawingId;
+    DopeSheetDrawingId const id = m_cells[static_cast<std::size_t>(frame)];
     int end = frame + 1;
-    while (end < size && m_cells[static_cast<std::size_t>(end)].m_drawingId == id)
+    while (end < size && m_cells[static_cast<std::size_t>(end)] == id)
         ++end;
     return end;
 }
@@ -356,9 +459,9 @@ void AS_DrawingLevelObj::SetTiming(int frame, int count, int length, int& first,
         first = end = -1;
         return;
     }
-    DopeSheetDrawingId const id = m_cells[static_cast<std::size_t>(frame)].m_drawingId;
+    DopeSheetDrawingId const id = m_cells[static_cast<std::size_t>(frame)];
     if (id.IsValid())
-        while (frame > 0 && m_cells[static_cast<std::size_t>(frame - 1)].m_drawingId == id)
+        while (frame > 0 && m_cells[static_cast<std::size_t>(frame - 1)] == id)
         {
             --frame;
             ++count;
@@ -366,8 +469,8 @@ void AS_DrawingLevelObj::SetTiming(int frame, int count, int length, int& first,
     first = frame;
     while (count > 0 && frame < static_cast<int>(m_cells.size()))
     {
-        CDopeSheetCellObj const cell = m_cells[static_cast<std::size_t>(frame)];
-        if (!cell.m_drawingId.IsValid())
+        DopeSheetDrawingId const cell = m_cells[static_cast<std::size_t>(frame)];
+        if (!cell.IsValid())
         {
             ++frame;
             --count;
@@ -375,12 +478,10 @@ void AS_DrawingLevelObj::SetTiming(int frame, int count, int length, int& first,
         }
         int const run = RunEnd(frame) - frame;
         count -= run;
-        auto const runEnd = m_cells.begin() + frame + run;
         if (run > length)
-            m_cells.erase(runEnd - (run - length), runEnd);
+            EraseCells(frame + length, run - length);
         else if (run < length)
-            m_cells.insert(runEnd, static_cast<std::size_t>(length - run),
-                           CDopeSheetCellObj(cell.m_drawingId));
+            InsertCells(frame + run, length - run, cell);
         frame += length;
     }
     end = frame;
@@ -391,15 +492,15 @@ int AS_DrawingLevelObj::GetCurrentExposure(int& frame) const
     int const size = static_cast<int>(m_cells.size());
     if (frame < 0 || frame >= size)
         return 1;
-    DopeSheetDrawingId const id = m_cells[static_cast<std::size_t>(frame)].m_drawingId;
+    DopeSheetDrawingId const id = m_cells[static_cast<std::size_t>(frame)];
     if (id.IsValid())
     {
-        while (frame > 0 && m_cells[static_cast<std::size_t>(frame - 1)].m_drawingId == id)
+        while (frame > 0 && m_cells[static_cast<std::size_t>(frame - 1)] == id)
             --frame;
         return RunEnd(frame) - frame;
     }
     int end = frame;
-    while (end < size && !m_cells[static_cast<std::size_t>(end)].m_drawingId.IsValid())
+    while (end < size && !IsDrawn(end))
         ++end;
     return end == size ? 1 : end - frame;
 }
@@ -475,10 +576,7 @@ void AS_DrawingLevelObj::SetColorContext(CM_PaletteList* palettes, AS_DopeSheetI
 
 void AS_DrawingLevelObj::StoreCell(CPersistentStore& store, int frame) const
 {
-    if (frame >= 0 && frame < static_cast<int>(m_cells.size()))
-        store << m_cells[static_cast<std::size_t>(frame)];
-    else
-        store << CDopeSheetCellObj();
+    store << GetCell(frame);
 }
 
 void AS_DrawingLevelObj::LoadCell(CPersistentStore& store, int frame)
@@ -488,7 +586,8 @@ void AS_DrawingLevelObj::LoadCell(CPersistentStore& store, int frame)
     if (frame < 0)
         return;
     Extend(frame + 1);
-    m_cells[static_cast<std::size_t>(frame)] = cell;
+    m_cells[static_cast<std::size_t>(frame)] = cell.m_drawingId;
+    SetCellAnnotation(frame, cell.m_annotation);
 }
 
 void AS_DrawingLevelObj::StoreDrawing(CPersistentStore& store, DopeSheetDrawingId const& id)
@@ -504,6 +603,8 @@ DopeSheetDrawingId AS_DrawingLevelObj::LoadDrawing(CPersistentStore& store)
 
 void AS_DrawingLevelObj::CloneData(AS_DrawingLevelObj* other) const
 {
-    if (other)
-        other->m_cells = m_cells;
+    if (!other)
+        return;
+    other->m_cells = m_cells;
+    other->m_annotations = m_annotations;
 }

@@ -7,6 +7,7 @@
 #include "AS_DopeSheetId.h"
 
 #include <list>
+#include <map>
 #include <vector>
 
 class CM_PaletteList;
@@ -83,7 +84,7 @@ public:
     void SetTiming(int frame, int count, int length, int& first, int& end);
     int GetCurrentExposure(int& frame) const;
     int GetRangeTiming(int from, int to, std::vector<int>& lengths) const;
-    std::vector<CDopeSheetCellObj> const& GetCells() const { return m_cells; }
+    CDopeSheetCellObj GetCell(int frame) const;
 
     // Drawings.
     virtual bool CanCreateDrawing();
@@ -119,9 +120,17 @@ protected:
 private:
     void Extend(int size);
     int RunEnd(int frame) const;
+    bool IsDrawn(int frame) const { return m_cells[static_cast<std::size_t>(frame)].IsValid(); }
+    // Cell edits that keep the annotations with their cells.
+    void InsertCells(int frame, int count, DopeSheetDrawingId const& id);
+    void EraseCells(int frame, int count);
+    void EmptyRange(int frame, int count);
+    void ReadCells(CPersistentStore& store, unsigned int count);
 
     CM_PaletteList* m_palettes = nullptr;
     AS_DopeSheetId m_scene;
-    std::vector<CDopeSheetCellObj> m_cells;
+    // One drawing id per frame; annotations, rare, are kept apart by frame so that long columns stay small.
+    std::vector<DopeSheetDrawingId> m_cells;
+    std::map<int, UT_String> m_annotations;
     bool m_deformable = true;
 };
