@@ -45,7 +45,8 @@ AS_DopeSheetDrawingObj& AS_DopeSheetDrawingObj::operator=(AS_DopeSheetDrawingObj
     m_locked = other.m_locked;
     m_modifiedSinceCreated = other.m_modifiedSinceCreated;
     m_creationStamp = other.m_creationStamp;
-    m_templateDrawingId = other.m_templateDrawingId;
+    m_templateDrawingId = other.GetTemplateDrawingId();
+    m_hasTemplateDrawingId = true;
     m_templateId = other.m_templateId;
     m_templateVersionId = other.m_templateVersionId;
     m_caches.clear();
@@ -69,10 +70,21 @@ void AS_DopeSheetDrawingObj::SetNameSuffix(UT_String const& suffix)
         m_drawing->UpdateModificationFlags();
 }
 
+UT_Id const& AS_DopeSheetDrawingObj::GetTemplateDrawingId() const
+{
+    if (!m_hasTemplateDrawingId)
+    {
+        m_templateDrawingId = UT_Id();
+        m_hasTemplateDrawingId = true;
+    }
+    return m_templateDrawingId;
+}
+
 void AS_DopeSheetDrawingObj::SetTemplateId(UT_Id const& drawingId, UT_Id const& templateId,
                                            UT_Id const& versionId)
 {
     m_templateDrawingId = drawingId;
+    m_hasTemplateDrawingId = true;
     m_templateId = templateId;
     m_templateVersionId = versionId;
     if (!(templateId == UT_Id(0)))
@@ -230,6 +242,7 @@ void AS_DopeSheetDrawingObj::Load(CPersistentStore& store)
     if (version > kTemplateIdsVersion)
     {
         store >> m_templateDrawingId >> m_templateId;
+        m_hasTemplateDrawingId = true;
         if (version > kTemplateVersionIdVersion)
             store >> m_templateVersionId;
         store >> m_modifiedSinceCreated;

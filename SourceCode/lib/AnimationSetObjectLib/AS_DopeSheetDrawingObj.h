@@ -37,7 +37,8 @@ public:
 
     UT_Id const& GetTemplateId() const { return m_templateId; }
     UT_Id const& GetTemplateVersionId() const { return m_templateVersionId; }
-    UT_Id const& GetTemplateDrawingId() const { return m_templateDrawingId; }
+    // Made when first asked for: a project opens thousands of records that never need one.
+    UT_Id const& GetTemplateDrawingId() const;
     void SetTemplateId(UT_Id const& drawingId, UT_Id const& templateId, UT_Id const& versionId);
     bool IsDrawingModifiedSinceCreated();
 
@@ -77,7 +78,8 @@ private:
     bool m_locked = false;
     bool m_modifiedSinceCreated = true;
     std::uint64_t m_creationStamp = 0;
-    UT_Id m_templateDrawingId;
+    mutable UT_Id m_templateDrawingId = UT_Id(0);
+    mutable bool m_hasTemplateDrawingId = false;
     UT_Id m_templateId = UT_Id(0);
     UT_Id m_templateVersionId = UT_Id(0);
     std::map<std::pair<DopeSheetLevelId, bool>, std::unique_ptr<GR_DeformedDrawingInfoCache>> m_caches;

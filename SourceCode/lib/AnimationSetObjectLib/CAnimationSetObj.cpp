@@ -2,6 +2,7 @@
 
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_ReadAheadStream.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "CPenStyleList.h"
@@ -404,7 +405,24 @@ void CAnimationSetObj::ReadSceneOrder(CPersistentStore& store)
     m_order = std::move(order);
 }
 
-void CAnimationSetObj::Load(CPersistentStore& store)
+void CAnimationSetObj::Load(CPersistentStore& outer)
+{
+    // The body is read through a store on a read-ahead stream with the outer store's settings.
+    AS_ReadAheadStream ahead(*outer.GetStream());
+    CPersistentStore store(&ahead, outer.IsStream1File());
+    store.SetFileVersion(outer.GetFileVersion());
+    store.SetSystem(outer.IsSystem());
+    store.SetForceRewrite(outer.IsForceRewrite());
+    store.SetCompatibility(outer.IsCompatibility());
+    store.SetColorContext(outer.GetPalettes(), outer.GetDopeSheetId());
+    store.AddBitmapPathToList(outer.GetBitmapPathList());
+    LoadBody(store);
+    ahead.GiveBack();
+    for (UT_String const& message : store.GetLoadMessages())
+        outer.AddLoadMessage(message);
+}
+
+void CAnimationSetObj::LoadBody(CPersistentStore& store)
 {
     int const version = store.GetFileVersion();
     m_loadedVersion = version;

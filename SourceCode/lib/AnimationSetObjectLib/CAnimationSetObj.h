@@ -99,6 +99,7 @@ private:
     void CollectFonts(std::set<unsigned int>& fonts) const;
     void SwapAllFonts(std::map<unsigned int, unsigned int> const& map);
     void ReadSceneOrder(CPersistentStore& store);
+    void LoadBody(CPersistentStore& store);
 
     int m_nextSceneId = 1;
     std::map<AS_DopeSheetId, DopeSheetNode> m_scenes;
