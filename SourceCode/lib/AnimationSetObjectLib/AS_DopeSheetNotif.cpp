@@ -1,5 +1,6 @@
 #include "AS_DopeSheetNotif.h"
 
+#include "AS_CellIteratorObservable.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 
@@ -91,9 +92,16 @@ void AS_DopeSheetObservable::NotifyPreferences(AS_DopeSheetObserverInterface* se
     UpdateAllObserver(sender, data);
 }
 
-AS_DopeSheetNotifProxy::AS_DopeSheetNotifProxy(CAnimationSetObj* project) : m_project(project) {}
+AS_DopeSheetNotifProxy::AS_DopeSheetNotifProxy(CAnimationSetObj* project) : m_project(project)
+{
+    // The current cell repairs its selection before any view hears of a level change.
+    AddObserver(&AS_GlobalCellIteratorObservable);
+}
 
-AS_DopeSheetNotifProxy::~AS_DopeSheetNotifProxy() = default;
+AS_DopeSheetNotifProxy::~AS_DopeSheetNotifProxy()
+{
+    RemoveObserver(&AS_GlobalCellIteratorObservable);
+}
 
 void AS_DopeSheetNotifProxy::UpdateAllObserver(AS_DopeSheetObserverInterface* sender,
                                                AS_DopeSheetUpdateData const& data)

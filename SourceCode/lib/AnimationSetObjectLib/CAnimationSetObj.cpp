@@ -1,5 +1,6 @@
 #include "CAnimationSetObj.h"
 
+#include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_ReadAheadStream.h"
@@ -124,6 +125,7 @@ CAnimationSetObj::~CAnimationSetObj()
     m_columnSettings.reset();
     m_undo.reset();
     m_proxy.reset();
+    AS_GlobalCellIteratorObservable.ResetCompOrder();
     if (s_pAS == this)
         s_pAS = nullptr;
 }
@@ -181,6 +183,7 @@ void CAnimationSetObj::SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type)
     m_current = scene;
     if (scene)
         scene->AddDefaultCamera(m_cameraWidth, m_cameraHeight);
+    AS_GlobalCellIteratorObservable.Initialize(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
 }
 
 void CAnimationSetObj::SetCurrentDopeSheet(AS_DopeSheetId const& id)
