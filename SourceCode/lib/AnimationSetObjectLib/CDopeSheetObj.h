@@ -1,0 +1,117 @@
+#pragma once
+// A scene: a named sequence of levels with their tree (the composition order), its cameras, background
+// colour and folder in the project folder. Deleted levels stay in the list until the next save into a
+// project file, so that undo can bring them back.
+
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "CPersistentObjBase.h"
+#include "CPersistentType.h"
+#include "PL_FileSpec.h"
+#include "VS_RGBA.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CM_PaletteList;
+
+class CDopeSheetObj : public CPersistentObjBase
+{
+public:
+    class LevelListElem
+    {
+    public:
+        AS_DopeSheetLevelObj* GetLevel() const { return m_level; }
+        bool IsDeleted() const { return m_deleted; }
+        bool IsDeleteFiles() const { return m_deleteFiles; }
+
+        AS_DopeSheetLevelObj* m_level = nullptr;
+        bool m_deleted = false;
+        bool m_deleteFiles = false;
+    };
+
+    CDopeSheetObj();
+    CDopeSheetObj(CDopeSheetObj const&) = delete;
+    CDopeSheetObj& operator=(CDopeSheetObj const&) = delete;
+    ~CDopeSheetObj() override;
+
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    void Initialize(AS_DopeSheetId const& id, UT_String const& name, CM_PaletteList* palettes);
+    AS_DopeSheetId const& GetDopeSheetId() const { return m_id; }
+    UT_String GetName() const { return m_name; }
+    void Rename(UT_String const& name) { m_name = name; }
+    AS_SPCompositionOrder* GetSPCompositionOrder() { return m_order.get(); }
+    AS_SPCompositionOrder const* GetSPCompositionOrder() const { return m_order.get(); }
+    AS_DopeSheetLevelObj* GetCurrentCamera() const { return m_currentCamera; }
+    void SetCurrentCamera(AS_DopeSheetLevelObj* camera) { m_currentCamera = camera; }
+    AS_DopeSheetLevelObj* GetDefaultCamera() const { return m_defaultCamera.get(); }
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    CM_PaletteList* GetPalList() const { return m_palettes; }
+    VS_RGBA GetBackgroundColor() const { return m_background; }
+    void SetBackgroundColor(VS_RGBA const& colour) { m_background = colour; }
+    int GetNumberOfLevel() const { return static_cast<int>(m_levels.size()); }
+    std::vector<LevelListElem> const& GetLevelList() const { return m_levels; }
+    int GetNextLevelIdValue() const { return m_nextLevelId; }
+
+    bool CanAddLevel(AS_DopeSheetLevelType const&, int) const { return true; }
+    DopeSheetLevelId GetNextLevelId();
+    int GetDSMaxRange();
+    void InvalidateFrameRange();
+
+    AS_DopeSheetLevelObj* GetLevelPtr(DopeSheetLevelId const& id) const;
+    bool IsLevelIdExist(DopeSheetLevelId const& id) const;
+    AS_DopeSheetLevelObj* GetLevelPtrByCommonId(AS_CommonLevelId const& id) const;
+    AS_DopeSheetLevelObj* FindCamera(DopeSheetLevelId const& id) const;
+    bool CheckLevelName(UT_String const& name) const;
+    UT_String UniqLevelName(UT_String const& name) const;
+
+    bool AddLevel(AS_DopeSheetLevelObj* level, bool note);
+    void DeleteLevel(DopeSheetLevelId const& id, bool deleteFiles);
+    DopeSheetLevelId CloneLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId, bool withData);
+    DopeSheetLevelId DuplicateLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId, bool withData);
+    AS_DopeSheetLevelObj* FindCloneBrotherLevel(DopeSheetLevelId const& id, DopeSheetLevelId const& first,
+                                                DopeSheetLevelId const& last) const;
+    bool CanDeleteLevelList(std::vector<DopeSheetLevelId> const& ids) const;
+
+    AS_DopeSheetLevelObj* AddDefaultCamera(int width, int height);
+    void AddDefaultLevels(int width, int height);
+    void AddDefaultLevelsForNewScene(int width, int height);
+    void UpdateCameraSettings(unsigned int width, unsigned int height);
+
+    PL_FileSpec GetRootDir() const;
+    void SetRootDir(PL_FileSpec const& projectFolder);
+    bool CreateDirectories();
+    void DeleteAllFiles();
+    void PurgeForDelete();
+    void ClearModifiedFlag(bool recursive);
+
+    // The "Scene-001" folder name of a scene id.
+    static UT_String FolderName(AS_DopeSheetId const& id);
+
+private:
+    void PurgeDeletedLevels();
+    void ReadCompositionOrder(CPersistentStore& store);
+
+    std::vector<LevelListElem> m_levels;
+    std::map<DopeSheetLevelId, AS_DopeSheetLevelObj*> m_levelMap;
+    int m_nextLevelId = 2000;
+    AS_DopeSheetId m_id;
+    UT_String m_name;
+    bool m_visible = true;
+    std::unique_ptr<AS_SPCompositionOrder> m_order;
+    PL_FileSpec m_root;
+    AS_DopeSheetLevelObj* m_currentCamera = nullptr;
+    std::unique_ptr<AS_DopeSheetLevelObj> m_defaultCamera;
+    CM_PaletteList* m_palettes = nullptr;
+    VS_RGBA m_background = VS_RGBA(255, 255, 255, 255);
+};
+
+// Stored as red, blue, green, alpha.
+CPersistentStore& operator<<(CPersistentStore& store, VS_RGBA const& colour);
+CPersistentStore& operator>>(CPersistentStore& store, VS_RGBA& colour);
+
+template <> unsigned short const CPersistentType<CDopeSheetObj>::s_id;

@@ -1,0 +1,176 @@
+// Projects saved into a folder and opened again: drawing files beside the project file, read on first use.
+
+#include "AS_BitmapLevelObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "BM_PixelMap.h"
+#include "BM_ZVTBitmap.h"
+#include "CAnimationSetObj.h"
+#include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
+#include "GR_BitmapDrawingObj.h"
+#include "GR_VectorDrawingObj.h"
+#include "SceneTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace scene_test;
+
+namespace
+{
+bool Exists(UT_String const& folder, char const* relative)
+{
+    return QFileInfo::exists(folder.ToQString() + QString("/") + QString(relative));
+}
+
+// Every file below a folder, relative to it.
+QStringList Files(QString const& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+std::unique_ptr<CAnimationSetObj> Open(UT_String const& folder)
+{
+    auto project = std::make_unique<CAnimationSetObj>();
+    PL_FileSpec const path = CDatabaseManager::GetProjectFilePath(PL_FileSpec(folder), project.get());
+    EXPECT_TRUE(CDatabaseManager::LoadAnimationSet(path, project.get()));
+    project->SetRootDirectory(PL_FileSpec(folder));
+    return project;
+}
+
+AS_DrawingLevelObj* LevelNamed(CAnimationSetObj const& project, char const* name)
+{
+    for (auto const& element : project.GetDopeSheetOrder().front()->GetLevelList())
+        if (element.GetLevel()->GetLevelName() == UT_String(name))
+            return dynamic_cast<AS_DrawingLevelObj*>(element.GetLevel());
+    return nullptr;
+}
+} // namespace
+
+TEST(ProjectFolderTest, DrawingsAreFilesBesideTheProjectReadOnFirstUse)
+{
+    SceneFixture fixture;
+    UT_String const folder = fixture.Folder("Project");
+    {
+        auto project = NewProject();
+        CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+        AS_VectorGraphicLevelObj* walk = AddVectorLevel(scene, "Walk");
+        AS_DopeSheetDrawingObj* one = walk->GetDrawing(walk->CreateDrawing());
+        one->SetDrawingObj(new GR_VectorDrawingObj());
+        walk->SetCellDrawingId(one->GetDrawingId(), 0, 2);
+        // A drawing that never had content.
+        walk->SetCellDrawingId(walk->CreateDrawing(), 2);
+
+        auto* scan = static_cast<AS_BitmapLevelObj*>(
+            AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), scene.GetNextLevelId()));
+        scene.AddLevel(scan, false);
+        AS_DopeSheetDrawingObj* image = scan->GetDrawing(scan->CreateDrawing());
+        image->SetDrawingObj(
+            new GR_BitmapDrawingObj(new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgba32>(4, 3))));
+        scan->SetCellDrawingId(image->GetDrawingId(), 0);
+
+        ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(folder), project.get()));
+        project->SaveWasSuccessfull();
+    }
+    EXPECT_TRUE(Exists(folder, "Scene-001/Drawing/Walk-1.zvd"));
+    EXPECT_TRUE(Exists(folder, "Scene-001/Bitmap/Scan-1.tga"));
+    EXPECT_FALSE(Exists(folder, "Scene-001/Drawing/Walk-2.zvd"));
+
+    auto opened = Open(folder);
+    AS_DrawingLevelObj* walk = LevelNamed(*opened, "Walk");
+    AS_DrawingLevelObj* scan = LevelNamed(*opened, "Scan");
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(scan, nullptr);
+    // Nothing is read until asked for.
+    for (AS_DrawingLevelObj* level : {walk, scan})
+        for (auto it = level->GetCommon()->BeginDrawing(); it != level->GetCommon()->EndDrawing(); ++it)
+        {
+            EXPECT_TRUE(it->second.HasFile());
+            EXPECT_EQ(it->second.GetLoadedDrawingObj(), nullptr);
+        }
+    EXPECT_NE(dynamic_cast<GR_VectorDrawingObj*>(walk->GetDrawing(0)->GetDrawingObj()), nullptr);
+    auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(scan->GetDrawing(0)->GetDrawingObj());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetBitmap()->GetWidth(), 4u);
+
+    // The drawing saved without content has no file. The save itself read every drawing for the fonts of its
+    // texts, which is when the message came, once in the process.
+    ASSERT_EQ(fixture.m_recorder.m_messages.size(), 1u);
+    EXPECT_NE(fixture.m_recorder.m_messages.front().find(UT_String("[E1002]")), UT_String::npos);
+    EXPECT_NE(fixture.m_recorder.m_messages.front().find(UT_String("Walk-2")), UT_String::npos);
+    EXPECT_EQ(walk->GetDrawing(2)->GetDrawingObj(), nullptr);
+    EXPECT_FALSE(walk->GetDrawing(2)->HasFile());
+    EXPECT_EQ(fixture.m_recorder.m_messages.size(), 1u);
+}
+
+TEST(ProjectFolderTest, NamesFromFilesStayOneFileInTheirFolder)
+{
+    SceneFixture fixture;
+    UT_String const folder = fixture.Folder("Project");
+    auto project = NewProject();
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    // Names such as these arrive from old files and payloads, bypassing the checks of renaming.
+    for (char const* name : {"../../escape", "a:b", "..", "sub/dir"})
+    {
+        AS_VectorGraphicLevelObj* level = AddVectorLevel(scene, "tmp");
+        level->GetCommon()->AS_CommonLevel::SetLevelName(UT_String(name));
+        level->GetDrawing(level->CreateDrawing())->SetDrawingObj(new GR_VectorDrawingObj());
+    }
+    ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(folder), project.get()));
+
+    QString const outside = fixture.m_temp.Outside();
+    QStringList const drawings = Files(folder.ToQString() + "/Scene-001/Drawing");
+    EXPECT_EQ(drawings.size(), 4) << drawings.join(", ").toStdString();
+    for (QString const& file : drawings)
+        EXPECT_FALSE(file.contains('/')) << file.toStdString();
+    // Nothing beside the project folder.
+    EXPECT_EQ(Files(outside).filter(QRegularExpression("^Project/")).size(), Files(outside).size());
+
+    // The display names are kept, and each drawing reads back from its own file.
+    auto opened = Open(folder);
+    for (char const* name : {"../../escape", "a:b", "..", "sub/dir"})
+    {
+        AS_DrawingLevelObj* level = LevelNamed(*opened, name);
+        ASSERT_NE(level, nullptr) << name;
+        EXPECT_NE(level->GetCommon()->BeginDrawing()->second.GetDrawingObj(), nullptr) << name;
+    }
+    EXPECT_TRUE(fixture.m_recorder.m_messages.empty());
+}
+
+TEST(ProjectFolderTest, ADrawingThatCannotBeWrittenFailsTheSaveAndKeepsTheOldProject)
+{
+    SceneFixture fixture;
+    UT_String const folder = fixture.Folder("Project");
+    auto project = NewProject();
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    AS_VectorGraphicLevelObj* walk = AddVectorLevel(scene, "Walk");
+    walk->GetDrawing(walk->CreateDrawing())->SetDrawingObj(new GR_VectorDrawingObj());
+    ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(folder), project.get()));
+    PL_FileSpec const projectFile = CDatabaseManager::GetProjectFilePath(PL_FileSpec(folder), project.get());
+    QFile file(projectFile.GetFilePath().ToQString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const before = file.readAll();
+    file.close();
+
+    // A name longer than any file name: the drawing's file cannot be formed.
+    AS_VectorGraphicLevelObj* longName = AddVectorLevel(scene, "tmp");
+    longName->GetCommon()->AS_CommonLevel::SetLevelName(UT_String(std::string(300, 'x').c_str()));
+    longName->GetDrawing(longName->CreateDrawing())->SetDrawingObj(new GR_VectorDrawingObj());
+    EXPECT_FALSE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(folder), project.get()));
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    ASSERT_FALSE(fixture.m_recorder.m_messages.empty());
+    UT_String const& shown = fixture.m_recorder.m_messages.back();
+    EXPECT_NE(shown.find(UT_String("[E1011]")), UT_String::npos);
+    EXPECT_NE(shown.find(UT_String("xxxx-1")), UT_String::npos);
+}
