@@ -15,6 +15,7 @@ extern "C"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -398,6 +399,9 @@ MMX_FFmpegSoundDecoder::MMX_FFmpegSoundDecoder(unsigned char const* bytes, std::
                                                std::string const& name)
     : m(std::make_unique<State>())
 {
+    // Damaged files are ordinary input here: the libraries' complaints about them stay out of the terminal.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     if (!bytes || size == 0)
         throw QT_Exception(QT_Exception::kFileNotFound);
     m->bytes = bytes;
