@@ -159,6 +159,22 @@ TEST_F(MMX_SoundDecodingTest, ACompressedSoundIsMeasuredByOneDecodeOnlyWhileItsF
     EXPECT_EQ(again->GetSampleCount(), format.sampleCount);
 }
 
+TEST_F(MMX_SoundDecodingTest, TheWaveformDecodeOfACompressedSoundAlsoMeasuresIt)
+{
+    QString const mp3 = m_folder.Encoded("wave.mp3", 1.0, 44100, "libmp3lame");
+    auto data = Imported(mp3, "wave.mp3");
+    MMX_SoundBuffer buffer(data);
+    int const before = MMX_QTSoundDataIterator::sLengthMeasures;
+    ASSERT_TRUE(buffer.ComputeWaveForm(nullptr));
+    EXPECT_EQ(MMX_QTSoundDataIterator::sLengthMeasures, before);
+    SE_SoundData::SoundFormat format;
+    ASSERT_TRUE(data->GetSoundFormat(format));
+    EXPECT_EQ(format.sampleCount, m_folder.Reference(mp3, 44100, 2).size() / 2);
+    ASSERT_NE(data->GetWFFData(), nullptr);
+    EXPECT_NEAR(static_cast<double>(data->GetWFFData()->size()),
+                static_cast<double>(m_folder.Reference(mp3, 1500, 2).size() / 2), 2.0);
+}
+
 // Bytes from outside: cut, damaged or not sound at all, they end the data or fail to open, never the process.
 TEST_F(MMX_SoundDecodingTest, DamagedBytesEndTheDataOrFailToOpen)
 {

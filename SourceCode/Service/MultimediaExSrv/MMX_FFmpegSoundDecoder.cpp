@@ -83,6 +83,9 @@ struct MMX_FFmpegSoundDecoder::State
     // encoder's priming frames), tells where decoding resumed; from there, and from a fresh start, frames are
     // counted.
     bool needAnchor = false;
+    // Native frames decoded since a fresh start; they are the sound's length once the end is reached.
+    unsigned long long decodedFromStart = 0;
+    bool fromStart = true;
     long long nextNative = 0;
     bool flushing = false;
     bool decoderDone = false;
@@ -206,6 +209,8 @@ struct MMX_FFmpegSoundDecoder::State
         nextNative = 0;
         dropUntil = 0;
         needAnchor = false;
+        decodedFromStart = 0;
+        fromStart = true;
     }
 
     void ReadNative()
@@ -241,7 +246,10 @@ struct MMX_FFmpegSoundDecoder::State
         {
             int result = avcodec_receive_frame(codec, frame);
             if (result == 0)
+            {
+                decodedFromStart += static_cast<unsigned long long>(std::max(0, frame->nb_samples));
                 return true;
+            }
             if (result == AVERROR_EOF)
             {
                 decoderDone = true;
@@ -480,6 +488,15 @@ void MMX_FFmpegSoundDecoder::Restart(unsigned long long nativeFrame, int preRoll
         m->needAnchor = true;
     }
     m->dropUntil = static_cast<long long>(nativeFrame);
+    m->fromStart = false;
+}
+
+bool MMX_FFmpegSoundDecoder::CompletedLength(unsigned long long& length) const
+{
+    if (!m->fromStart || !m->decoderDone || m->errors > 0)
+        return false;
+    length = m->decodedFromStart;
+    return true;
 }
 
 unsigned long MMX_FFmpegSoundDecoder::Read(void* buffer, unsigned long frames)

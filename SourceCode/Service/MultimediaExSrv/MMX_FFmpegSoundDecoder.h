@@ -34,6 +34,8 @@ public:
     unsigned long long DeclaredLength() const;
     // Decodes everything once and counts the native frames; the decoder is restarted afterwards.
     unsigned long long MeasureLength();
+    // The length in native frames once a decode from the start without a seek has reached the end.
+    bool CompletedLength(unsigned long long& length) const;
 
     // The format Read delivers: 8-bit unsigned or 16-bit signed host-order samples, interleaved.
     void SetOutput(unsigned long rate, int bits, int channels);

@@ -83,18 +83,23 @@ bool MMX_SoundBuffer::ComputeWaveForm(UT_Progress* progress)
         auto iterator = WholeSound(m_data);
         if (!iterator)
             return false;
-        if (!m_data->GetSoundFormat(format))
-            m_data->SetSoundFormat(FormatOf(*iterator));
+        bool const formatKnown = m_data->GetSoundFormat(format);
         if (m_data->GetWFFData())
+        {
+            if (!formatKnown)
+                m_data->SetSoundFormat(FormatOf(*iterator));
             return true;
+        }
         iterator->Begin(kWaveFormRate, 16, 2);
+        // The estimate: a compressed sound's exact length comes with this very decode.
+        unsigned long const estimate = iterator->GetSampleCountEstimate();
         auto summary = std::make_unique<SE_WaveForm>();
-        summary->reserve(iterator->GetSampleCount());
+        summary->reserve(estimate);
         std::vector<short> block(kWaveFormBlock * 2);
         if (progress)
         {
             progress->SetMsg(UT_String(QCoreApplication::translate("QObject", "Waveform sampling")));
-            progress->SetRange(0, static_cast<unsigned>(iterator->GetSampleCount() / kWaveFormBlock), 1);
+            progress->SetRange(0, static_cast<unsigned>(estimate / kWaveFormBlock), 1);
             progress->SetPos(0);
         }
         for (;;)
@@ -112,6 +117,8 @@ bool MMX_SoundBuffer::ComputeWaveForm(UT_Progress* progress)
                     return false;
             }
         }
+        if (!formatKnown)
+            m_data->SetSoundFormat(FormatOf(*iterator));
         m_data->SetWFFData(summary.release());
         return true;
     }

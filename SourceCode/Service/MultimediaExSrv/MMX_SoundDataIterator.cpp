@@ -29,32 +29,57 @@ MMX_QTSoundDataIterator::MMX_QTSoundDataIterator(UT_SharedPtr<SE_SoundData> data
     if (!bytes)
         throw QT_Exception(QT_Exception::kFileNotFound);
     m_name = m_data->GetName();
-    m_decoder = std::make_unique<MMX_FFmpegSoundDecoder>(reinterpret_cast<unsigned char const*>(bytes), size,
-                                                         m_name.utf8());
+    m_bytes = reinterpret_cast<unsigned char const*>(bytes);
+    m_size = size;
+    m_decoder = std::make_unique<MMX_FFmpegSoundDecoder>(m_bytes, m_size, m_name.utf8());
     m_nativeRate = m_decoder->NativeRate();
     m_nativeBits = m_decoder->NativeBits();
     m_nativeChannels = m_decoder->NativeChannels();
     m_sampleRate = m_nativeRate;
     m_bitsPerSample = m_nativeBits == 8 ? 8 : 16;
     m_channels = m_nativeChannels > 2 ? 2 : m_nativeChannels;
+    m_declaredLength = m_decoder->DeclaredLength();
     SE_SoundData::SoundFormat known;
-    unsigned long long length = m_decoder->DeclaredLength();
     if (m_decoder->IsCompressed())
     {
         m_preRoll = kPreRollPackets;
         // A compressed container's declared length is an estimate: the true one is known once decoded.
         if (m_data->GetSoundFormat(known))
-            length = known.sampleCount;
-        else
-            length = 0;
+        {
+            m_nativeLength = known.sampleCount;
+            m_lengthKnown = true;
+        }
     }
-    if (length == 0)
+    else if (m_declaredLength > 0)
     {
-        ++sLengthMeasures;
-        length = m_decoder->MeasureLength();
+        m_nativeLength =
+            static_cast<unsigned long>(std::min<unsigned long long>(m_declaredLength, 0xFFFFFFFFULL));
+        m_lengthKnown = true;
     }
-    m_nativeLength = static_cast<unsigned long>(std::min<unsigned long long>(length, 0xFFFFFFFFULL));
     m_decoder->SetOutput(m_sampleRate, m_bitsPerSample, m_channels);
+}
+
+unsigned long MMX_QTSoundDataIterator::GetNativeLength() const
+{
+    if (!m_lengthKnown)
+    {
+        unsigned long long length = 0;
+        if (!m_decoder->CompletedLength(length))
+        {
+            // A decoder of its own, so that the reading position of this one stays where it is.
+            ++sLengthMeasures;
+            MMX_FFmpegSoundDecoder measure(m_bytes, m_size, m_name.utf8());
+            length = measure.MeasureLength();
+        }
+        m_nativeLength = static_cast<unsigned long>(std::min<unsigned long long>(length, 0xFFFFFFFFULL));
+        m_lengthKnown = true;
+    }
+    return m_nativeLength;
+}
+
+unsigned long MMX_QTSoundDataIterator::GetSampleCountEstimate() const
+{
+    return ToOutput(m_lengthKnown ? m_nativeLength : m_declaredLength);
 }
 
 MMX_QTSoundDataIterator::~MMX_QTSoundDataIterator() = default;
@@ -83,14 +108,25 @@ bool MMX_QTSoundDataIterator::FillNextBuffer(void* buffer, unsigned long& count)
         return true;
     count = m_decoder->Read(buffer, count);
     m_position += count;
+    unsigned long long length = 0;
+    if (count == 0 && !m_lengthKnown && m_decoder->CompletedLength(length))
+    {
+        m_nativeLength = static_cast<unsigned long>(std::min<unsigned long long>(length, 0xFFFFFFFFULL));
+        m_lengthKnown = true;
+    }
     return count > 0;
 }
 
 unsigned long MMX_QTSoundDataIterator::GetSampleCount() const
 {
+    return ToOutput(GetNativeLength());
+}
+
+unsigned long MMX_QTSoundDataIterator::ToOutput(unsigned long long nativeFrames) const
+{
     if (m_nativeRate == 0)
         return 0;
-    float const count = static_cast<float>(m_nativeLength) *
+    float const count = static_cast<float>(nativeFrames) *
                         (static_cast<float>(m_sampleRate) / static_cast<float>(m_nativeRate));
     if (!(count > 0.0f))
         return 0;

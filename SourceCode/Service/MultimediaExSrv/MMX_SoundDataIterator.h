@@ -23,14 +23,17 @@ public:
     int GetNativeBits() const { return m_nativeBits; }
     int GetNativeChannels() const { return m_nativeChannels; }
     // In native frames.
-    unsigned long GetNativeLength() const { return m_nativeLength; }
+    virtual unsigned long GetNativeLength() const { return m_nativeLength; }
+    // GetSampleCount without a decode made only to measure the length: a compressed sound's length is then
+    // the container's estimate.
+    virtual unsigned long GetSampleCountEstimate() const { return GetSampleCount(); }
 
 protected:
     UT_String m_name;
     unsigned long m_nativeRate = 0;
     int m_nativeBits = 0;
     int m_nativeChannels = 0;
-    unsigned long m_nativeLength = 0;
+    mutable unsigned long m_nativeLength = 0;
 };
 
 class MMX_QTSoundDataIterator : public MMX_SoundDataIterator
@@ -40,7 +43,8 @@ public:
     static constexpr int kPreRollPackets = 6;
 
     // Throws QT_Exception: -43 when the sound has no bytes, others when they cannot be decoded. A compressed
-    // sound whose format the sound data does not know yet is decoded once to measure its length.
+    // sound whose format the sound data does not know yet is measured by one whole decode, made when its
+    // length is first needed unless reading it to the end has already told it.
     explicit MMX_QTSoundDataIterator(UT_SharedPtr<SE_SoundData> data);
     ~MMX_QTSoundDataIterator() override;
 
@@ -49,12 +53,20 @@ public:
     bool FillNextBuffer(void* buffer, unsigned long& count) override;
     unsigned long GetSampleCount() const override;
     using SE_SoundDataIteratorInterface::Seek;
+    unsigned long GetNativeLength() const override;
+    unsigned long GetSampleCountEstimate() const override;
 
     // How many whole decodes measured a length, for tests of the one-decode rule.
     static int sLengthMeasures;
 
 private:
     UT_SharedPtr<SE_SoundData> m_data;
+    unsigned long ToOutput(unsigned long long nativeFrames) const;
+
     std::unique_ptr<MMX_FFmpegSoundDecoder> m_decoder;
+    unsigned char const* m_bytes = nullptr;
+    std::size_t m_size = 0;
+    unsigned long long m_declaredLength = 0;
+    mutable bool m_lengthKnown = false;
     int m_preRoll = 0;
 };
