@@ -255,6 +255,8 @@ TEST_F(SE_SoundDataTest, NamesLeadingOutOfTheSoundFolderAreNeverReadWrittenOrDel
         unsigned long size = 0;
         EXPECT_EQ(opened.GetSoundDataHandle(size), nullptr);
         EXPECT_FALSE(opened.RemoveFile(Folder()));
+        PL_FileSpec spec;
+        EXPECT_FALSE(opened.GetFileSpec(spec));
         EXPECT_FALSE(Save(*Imported("replacement", name)));
     }
     EXPECT_EQ(MemorySoundStore::sReads, 0);

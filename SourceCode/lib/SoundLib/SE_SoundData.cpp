@@ -181,11 +181,8 @@ bool SE_SoundData::IsSameSound(char const* bytes, unsigned long size)
 
 bool SE_SoundData::GetFileSpec(PL_FileSpec& spec) const
 {
-    if (!m_inFolder)
-        return false;
-    spec = m_folder;
-    spec.Add(m_name);
-    return true;
+    // A name that would lead out of the folder names no file.
+    return m_inFolder && PathInFolder(m_folder, m_name, spec);
 }
 
 bool SE_SoundData::GetSoundFormat(SoundFormat& format) const

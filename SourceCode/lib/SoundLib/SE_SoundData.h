@@ -50,6 +50,7 @@ public:
     void LockData();
     void UnlockData();
     bool IsSameSound(char const* bytes, unsigned long size);
+    // False for a sound not in a folder, or whose name is not a safe one.
     bool GetFileSpec(PL_FileSpec& spec) const;
     bool GetSoundFormat(SoundFormat& format) const;
     void SetSoundFormat(SoundFormat const& format);
