@@ -63,10 +63,11 @@ unsigned long MMX_SoundBufferDataIterator::GetSampleCount() const
 
 void MMX_SoundBufferDataIterator::Begin(unsigned long sampleRate, int bitsPerSample, int channels)
 {
+    // The decoders deliver 8-bit or 16-bit frames of one or two channels only.
     m_sampleRate = sampleRate;
-    m_bitsPerSample = bitsPerSample;
-    m_channels = channels;
-    m_inner->Begin(sampleRate, bitsPerSample, channels);
+    m_bitsPerSample = bitsPerSample == 8 ? 8 : 16;
+    m_channels = channels == 1 ? 1 : 2;
+    m_inner->Begin(sampleRate, m_bitsPerSample, m_channels);
     m_inner->Seek(m_desc.m_startTime);
     m_position = 0;
     m_loop = 0;
