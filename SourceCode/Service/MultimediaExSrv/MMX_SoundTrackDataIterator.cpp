@@ -28,8 +28,8 @@ MMX_TrackIteratorBase::MMX_TrackIteratorBase(unsigned long sampleRate, int bitsP
     : m_frameRate(std::max(1, frameRate))
 {
     m_sampleRate = sampleRate;
-    m_bitsPerSample = bitsPerSample;
-    m_channels = channels;
+    m_bitsPerSample = bitsPerSample == 8 ? 8 : 16;
+    m_channels = channels == 1 ? 1 : 2;
 }
 
 MMX_TrackIteratorBase::~MMX_TrackIteratorBase()
@@ -71,9 +71,12 @@ void MMX_TrackIteratorBase::MixSoundBuffer(void* mix, void const* clip, unsigned
 
 void MMX_TrackIteratorBase::BuildClipIterators(unsigned long sampleRate, int bitsPerSample, int channels)
 {
+    // The clips deliver 8-bit or 16-bit frames of one or two channels only.
     m_sampleRate = sampleRate;
-    m_bitsPerSample = bitsPerSample;
-    m_channels = channels;
+    m_bitsPerSample = bitsPerSample == 8 ? 8 : 16;
+    m_channels = channels == 1 ? 1 : 2;
+    bitsPerSample = m_bitsPerSample;
+    channels = m_channels;
     m_position = 0;
     m_active.clear();
     for (auto& [frame, iterator] : m_iterators)
