@@ -1,0 +1,154 @@
+#include "MMX_SoundOutput.h"
+
+#include "QT_Exception.h"
+
+#include <portaudio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+
+std::function<std::unique_ptr<MMX_SoundOutput>()>& TestFactory()
+{
+    static std::function<std::unique_ptr<MMX_SoundOutput>()> factory;
+    return factory;
+}
+
+// Every player plays 16-bit stereo at this rate.
+constexpr double kOutputRate = 22050.0;
+
+// A PortAudio output stream in callback mode that plays the queued buffers one after another and reports each
+// done once the device has taken its last frame.
+class PortAudioOutput : public MMX_SoundOutput
+{
+public:
+    PortAudioOutput()
+    {
+        PaError error = Pa_Initialize();
+        if (error != paNoError)
+            throw QT_Exception(error);
+        m_initialized = true;
+        error = Pa_OpenDefaultStream(&m_stream, 0, 2, paInt16, kOutputRate, paFramesPerBufferUnspecified,
+                                     &PortAudioOutput::Callback, this);
+        if (error == paNoError)
+            error = Pa_StartStream(m_stream);
+        if (error != paNoError)
+        {
+            Close();
+            throw QT_Exception(error);
+        }
+    }
+
+    ~PortAudioOutput() override { Close(); }
+
+    // Waits for a report in progress, so that no report reaches a player after it has let go.
+    void SetDoneCallback(DoneCallback done) override
+    {
+        std::lock_guard<std::mutex> lock(m_doneLock);
+        m_done = std::move(done);
+    }
+
+    void Queue(int slot, short const* frames, unsigned long count) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.push_back({slot, frames, count, 0});
+    }
+
+    void Silence() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.clear();
+    }
+
+private:
+    struct Pending
+    {
+        int slot;
+        short const* frames;
+        unsigned long count;
+        unsigned long played;
+    };
+
+    void Close()
+    {
+        if (m_stream)
+        {
+            Pa_StopStream(m_stream);
+            Pa_CloseStream(m_stream);
+            m_stream = nullptr;
+        }
+        if (m_initialized)
+            Pa_Terminate();
+        m_initialized = false;
+    }
+
+    static int Callback(void const*, void* output, unsigned long frames, PaStreamCallbackTimeInfo const*,
+                        PaStreamCallbackFlags, void* user)
+    {
+        static_cast<PortAudioOutput*>(user)->Fill(static_cast<short*>(output), frames);
+        return paContinue;
+    }
+
+    void Fill(short* out, unsigned long frames)
+    {
+        std::vector<int> finished;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            while (frames > 0 && !m_queue.empty())
+            {
+                Pending& head = m_queue.front();
+                unsigned long const n = std::min(frames, head.count - head.played);
+                std::memcpy(out, head.frames + 2 * head.played, n * 2 * sizeof(short));
+                out += 2 * n;
+                frames -= n;
+                head.played += n;
+                if (head.played == head.count)
+                {
+                    finished.push_back(head.slot);
+                    m_queue.pop_front();
+                }
+            }
+        }
+        std::memset(out, 0, frames * 2 * sizeof(short));
+        if (finished.empty())
+            return;
+        std::lock_guard<std::mutex> lock(m_doneLock);
+        if (m_done)
+            for (int slot : finished)
+                m_done(slot);
+    }
+
+    PaStream* m_stream = nullptr;
+    bool m_initialized = false;
+    // The queue's lock, and the lock held while reporting: never both at once.
+    std::mutex m_lock;
+    std::mutex m_doneLock;
+    std::deque<Pending> m_queue;
+    DoneCallback m_done;
+};
+
+} // namespace
+
+MMX_SoundOutput::~MMX_SoundOutput() = default;
+
+std::unique_ptr<MMX_SoundOutput> MMX_SoundOutput::Open()
+{
+    if (TestFactory())
+        return TestFactory()();
+    return OpenPortAudio();
+}
+
+void MMX_SoundOutput::SetFactoryForTesting(std::function<std::unique_ptr<MMX_SoundOutput>()> factory)
+{
+    TestFactory() = std::move(factory);
+}
+
+std::unique_ptr<MMX_SoundOutput> MMX_SoundOutput::OpenPortAudio()
+{
+    return std::make_unique<PortAudioOutput>();
+}

@@ -1,0 +1,372 @@
+#include "MMX_SoundPlayer.h"
+#include "MMX_SoundBuffer.h"
+#include "MMX_SoundBufferDataIterator.h"
+#include "MMX_SoundOutput.h"
+#include "MMX_SoundPlayerManager.h"
+#include "MMX_SoundWriter.h"
+#include "QT_Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// The output of these tests: it keeps what the player queues and reports a buffer done only when the test
+// consumes it, so the streaming thread runs step by step.
+struct SinkState
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<int> pending;
+    std::vector<std::vector<short>> queued;
+    int silenced = 0;
+    std::mutex doneLock;
+    MMX_SoundOutput::DoneCallback done;
+
+    // Reports the oldest queued buffer done; false when none is queued.
+    bool ConsumeOne()
+    {
+        int slot = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (pending.empty())
+                return false;
+            slot = pending.front();
+            pending.pop_front();
+        }
+        std::lock_guard<std::mutex> guard(doneLock);
+        if (done)
+            done(slot);
+        return true;
+    }
+
+    // Waits until at least n buffers were queued in all.
+    bool WaitForQueued(std::size_t n)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, 5s, [&] { return queued.size() >= n; });
+    }
+
+    std::size_t QueuedCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return queued.size();
+    }
+
+    std::vector<short> Queued(std::size_t i)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return queued.at(i);
+    }
+};
+
+class ManualSink : public MMX_SoundOutput
+{
+public:
+    explicit ManualSink(std::shared_ptr<SinkState> state) : m_state(std::move(state)) {}
+    void SetDoneCallback(DoneCallback done) override
+    {
+        std::lock_guard<std::mutex> guard(m_state->doneLock);
+        m_state->done = std::move(done);
+    }
+    void Queue(int slot, short const* frames, unsigned long count) override
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->pending.push_back(slot);
+        m_state->queued.emplace_back(frames, frames + 2 * count);
+        m_state->changed.notify_all();
+    }
+    void Silence() override
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->pending.clear();
+        ++m_state->silenced;
+    }
+
+private:
+    std::shared_ptr<SinkState> m_state;
+};
+
+constexpr unsigned long kRate = 22050;
+
+// A stereo WAV whose frame i holds i % 30000 on both channels, made by the program's own writer.
+UT_SharedPtr<SE_SoundData> Ramp(char const* name, unsigned long frames)
+{
+    std::vector<short> samples(2 * frames);
+    for (unsigned long i = 0; i < frames; ++i)
+        samples[2 * i] = samples[2 * i + 1] = static_cast<short>(i % 30000);
+    MMX_SoundWriter writer(false, kRate, 16, 2);
+    writer.AddSamples(samples.data(), frames);
+    unsigned long size = 0;
+    char const* bytes = writer.GetData(size);
+    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
+    data->ImportFile_priv(bytes, size, UT_String(name));
+    return data;
+}
+
+short At(unsigned long frame)
+{
+    return static_cast<short>(frame % 30000);
+}
+
+// A sample under a fade level of i frames times the single-precision slope, truncated toward zero.
+short Faded(short sample, double frames)
+{
+    return static_cast<short>(sample * (frames * static_cast<double>(0.0025f)));
+}
+
+class MMX_SoundPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MMX_SoundOutput::SetFactoryForTesting(
+            [this]
+            {
+                auto state = std::make_shared<SinkState>();
+                std::lock_guard<std::mutex> guard(m_sinksLock);
+                m_sinks.push_back(state);
+                return std::make_unique<ManualSink>(state);
+            });
+    }
+    void TearDown() override
+    {
+        SE_SoundPlayerManagerAbstract::m_impl->PlayerStopAll();
+        MMX_SoundOutput::SetFactoryForTesting(nullptr);
+    }
+
+    std::shared_ptr<SinkState> Sink(std::size_t i)
+    {
+        std::lock_guard<std::mutex> guard(m_sinksLock);
+        return m_sinks.at(i);
+    }
+    std::size_t SinkCount()
+    {
+        std::lock_guard<std::mutex> guard(m_sinksLock);
+        return m_sinks.size();
+    }
+
+    std::unique_ptr<SE_SoundBufferIntrf> Buffer(UT_SharedPtr<SE_SoundData> const& data)
+    {
+        return std::unique_ptr<SE_SoundBufferIntrf>(SE_SoundBufferFactoryAbstract::m_impl->Create(data, 24));
+    }
+
+    // Waits until the players' end reports have reached the manager; its next call deletes them.
+    static bool Ends(SE_SoundBufferIntrf* buffer)
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            if (MMX_SoundPlayerManager::GetPlayerCount() == 0)
+                return !SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(buffer);
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::mutex m_sinksLock;
+    std::vector<std::shared_ptr<SinkState>> m_sinks;
+};
+
+TEST_F(MMX_SoundPlayerTest, AThreeSecondSoundPlaysInBuffersOf8192FramesThenItsPlayerGoes)
+{
+    auto data = Ramp("three.wav", 3 * kRate);
+    auto buffer = Buffer(data);
+    ASSERT_NE(buffer, nullptr);
+    SE_SoundPlayerManagerAbstract& manager = *SE_SoundPlayerManagerAbstract::m_impl;
+    EXPECT_EQ(manager.PlayerGetCurrentTime(buffer.get()), -1.0f);
+    manager.PlayerStart(buffer.get(), 0.0f);
+    manager.PlayerStart(buffer.get(), 0.0f);
+    ASSERT_EQ(SinkCount(), 1u);
+    EXPECT_EQ(MMX_SoundPlayerManager::GetPlayerCount(), 1u);
+    EXPECT_TRUE(manager.PlayerIsPlaying(buffer.get()));
+    EXPECT_GE(manager.PlayerGetCurrentTime(buffer.get()), 0.0f);
+
+    std::shared_ptr<SinkState> sink = Sink(0);
+    for (std::size_t consumed = 0; consumed < 9; ++consumed)
+    {
+        ASSERT_TRUE(sink->WaitForQueued(std::min<std::size_t>(consumed + 2, 9))) << consumed;
+        ASSERT_TRUE(sink->ConsumeOne()) << consumed;
+    }
+    ASSERT_TRUE(Ends(buffer.get()));
+    EXPECT_EQ(MMX_SoundPlayerManager::GetPlayerCount(), 0u);
+    EXPECT_EQ(manager.PlayerGetCurrentTime(buffer.get()), -1.0f);
+    ASSERT_EQ(sink->QueuedCount(), 9u);
+    unsigned long frames = 0;
+    for (std::size_t i = 0; i < 9; ++i)
+    {
+        std::vector<short> const queued = sink->Queued(i);
+        EXPECT_EQ(queued.size(), i < 8 ? 2u * 8192u : 2u * 614u) << i;
+        EXPECT_EQ(queued[0], At(frames)) << i;
+        frames += static_cast<unsigned long>(queued.size() / 2);
+    }
+    EXPECT_EQ(frames, 66150u);
+}
+
+TEST_F(MMX_SoundPlayerTest, StopAllReturnsWithEveryPlayerStoppedAndALateEndReportMeetsNoNewPlayer)
+{
+    auto data = Ramp("many.wav", 2 * kRate);
+    std::vector<std::unique_ptr<SE_SoundBufferIntrf>> buffers;
+    SE_SoundPlayerManagerAbstract& manager = *SE_SoundPlayerManagerAbstract::m_impl;
+    for (int i = 0; i < 3; ++i)
+    {
+        buffers.push_back(Buffer(data));
+        manager.PlayerStart(buffers.back().get(), 0.5f);
+    }
+    EXPECT_EQ(MMX_SoundPlayerManager::GetPlayerCount(), 3u);
+    manager.PlayerStopAll();
+    EXPECT_EQ(MMX_SoundPlayerManager::GetPlayerCount(), 0u);
+    for (auto const& buffer : buffers)
+        EXPECT_FALSE(manager.PlayerIsPlaying(buffer.get()));
+
+    // A stopped player's serial reported late leaves the buffer's new player alone.
+    manager.PlayerStart(buffers[0].get(), 0.0f);
+    EXPECT_TRUE(manager.PlayerIsPlaying(buffers[0].get()));
+    for (std::uint64_t stale = 0; stale < 4; ++stale)
+        MMX_SoundPlayerManager::NotifPlayerEnded(stale);
+    EXPECT_TRUE(manager.PlayerIsPlaying(buffers[0].get()));
+    manager.PlayerStop(buffers[0].get());
+    EXPECT_FALSE(manager.PlayerIsPlaying(buffers[0].get()));
+}
+
+// Queries from the GUI thread while players end by themselves on their streaming threads.
+TEST_F(MMX_SoundPlayerTest, QueriesRaceSafelyWithPlayersEndingOnTheirOwn)
+{
+    auto data = Ramp("short.wav", 5000);
+    SE_SoundPlayerManagerAbstract& manager = *SE_SoundPlayerManagerAbstract::m_impl;
+    for (int round = 0; round < 20; ++round)
+    {
+        auto buffer = Buffer(data);
+        manager.PlayerStart(buffer.get(), 0.0f);
+        std::shared_ptr<SinkState> sink = Sink(SinkCount() - 1);
+        std::thread device([sink] { sink->WaitForQueued(1) && sink->ConsumeOne(); });
+        while (manager.PlayerIsPlaying(buffer.get()))
+            manager.PlayerGetCurrentTime(buffer.get());
+        device.join();
+        ASSERT_TRUE(Ends(buffer.get()));
+    }
+    EXPECT_EQ(MMX_SoundPlayerManager::GetPlayerCount(), 0u);
+}
+
+TEST_F(MMX_SoundPlayerTest, ScrubbingRepeatsFadedGrainsFromTheScrubPosition)
+{
+    std::unique_ptr<MMX_SoundPlayer> player(MMX_SoundPlayer::CreateSoundPlayer(
+        new MMX_SoundBufferDataIterator(Ramp("scrub.wav", 6 * kRate), {}, -1)));
+    EXPECT_EQ(player->GetCurrentPlayTime(), -1.0f);
+    SE_SoundBufferDesc whole;
+    whole.m_stopTime = 6.0f;
+    player.reset(MMX_SoundPlayer::CreateSoundPlayer(
+        new MMX_SoundBufferDataIterator(Ramp("scrub.wav", 6 * kRate), whole, -1)));
+    std::shared_ptr<SinkState> sink = Sink(SinkCount() - 1);
+
+    player->StartScrubbing(2.0f, 5.0f);
+    EXPECT_EQ(player->GetScrubSample(), 44100u);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FLOAT_EQ(player->GetCurrentPlayTime(), 2.0f);
+    ASSERT_TRUE(sink->WaitForQueued(2));
+    std::vector<short> const first = sink->Queued(0);
+    EXPECT_EQ(first[0], 0);
+    EXPECT_EQ(first[2 * 200], Faded(At(44300), 200));
+    EXPECT_EQ(first[2 * 200 + 1], Faded(At(44300), 200));
+    EXPECT_EQ(first[2 * 1000], At(45100));
+
+    // The new position ends the grain 400 frames on (more than 4410 frames have played since it started).
+    player->DoScrubbing(2.5f);
+    ASSERT_TRUE(sink->ConsumeOne());
+    ASSERT_TRUE(sink->WaitForQueued(3));
+    std::vector<short> const third = sink->Queued(2);
+    EXPECT_EQ(third[0], At(44100 + 16384));
+    EXPECT_EQ(third[2 * 200],
+              static_cast<short>(At(44100 + 16384 + 200) * (1.0 - 200 * static_cast<double>(0.0025f))));
+    EXPECT_EQ(third[2 * 400], 0);
+    EXPECT_EQ(third[2 * 600], Faded(At(55125 + 200), 200));
+    EXPECT_EQ(third[2 * 1400], At(55125 + 1000));
+    EXPECT_FLOAT_EQ(player->GetCurrentPlayTime(), 2.5f);
+    player->StopScrubbing();
+    EXPECT_FALSE(player->IsScrubbing());
+    EXPECT_EQ(player->GetCurrentPlayTime(), -1.0f);
+}
+
+TEST(MMX_SoundPlayerLoopFiller, AnAbortSoonAfterARestartStillPlays4410Frames)
+{
+    UT_SharedPtr<SE_SoundData> data = Ramp("grain.wav", kRate);
+    SE_SoundBufferDesc whole;
+    whole.m_stopTime = 1.0f;
+    MMX_SoundBufferDataIterator iterator(data, whole, -1);
+    iterator.Begin(kRate, 16, 2);
+    MMX_SoundPlayer::LoopFiller loop(&iterator, 20000);
+    std::vector<short> buffer(2 * 1000);
+    EXPECT_EQ(loop.FillBuffer(buffer.data(), 1000), 1000u);
+    loop.Abort();
+    EXPECT_EQ(loop.GetEnd(), 4410u);
+    loop.Abort();
+    EXPECT_EQ(loop.GetEnd(), 4410u);
+    loop.Restart(20000);
+    EXPECT_FALSE(loop.IsAborting());
+    EXPECT_EQ(loop.FillBuffer(buffer.data(), 1000), 1000u);
+}
+
+TEST_F(MMX_SoundPlayerTest, FrameModePlaysOneFrameOfSoundPerCallAndSeeksOnJumps)
+{
+    SE_SoundBufferDesc whole;
+    whole.m_stopTime = 3.0f;
+    std::unique_ptr<MMX_SoundPlayer> player(MMX_SoundPlayer::CreateSoundPlayer(
+        new MMX_SoundBufferDataIterator(Ramp("frames.wav", 3 * kRate), whole, -1)));
+    std::shared_ptr<SinkState> sink = Sink(SinkCount() - 1);
+    player->StartFrameMode();
+    EXPECT_EQ(player->DoFrameMode(9, 24.0f), 918);
+    EXPECT_EQ(player->DoFrameMode(10, 24.0f), 918);
+    int const silencedBefore = sink->silenced;
+    EXPECT_EQ(player->DoFrameMode(20, 24.0f), 918);
+    ASSERT_EQ(sink->QueuedCount(), 3u);
+    EXPECT_EQ(sink->Queued(0)[0], At(8268));
+    EXPECT_EQ(sink->Queued(1)[0], At(8268 + 918));
+    EXPECT_EQ(sink->Queued(1).size(), 2u * 918u);
+    EXPECT_EQ(sink->Queued(2)[0], At(18375));
+    EXPECT_EQ(sink->silenced, silencedBefore + 1);
+    EXPECT_EQ(player->DoFrameMode(200, 24.0f), 0);
+    player->StopFrameMode();
+}
+
+// The one test on a real device: any output PortAudio lists, ALSA's "null" included.
+TEST(MMX_SoundOutput, ARealStreamPlaysQueuedFramesAndReportsThem)
+{
+    std::unique_ptr<MMX_SoundOutput> output;
+    try
+    {
+        output = MMX_SoundOutput::OpenPortAudio();
+    }
+    catch (QT_Exception const& e)
+    {
+        GTEST_SKIP() << "no sound output: " << e.what();
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> done;
+    output->SetDoneCallback(
+        [&](int slot)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done.push_back(slot);
+            changed.notify_all();
+        });
+    std::vector<short> frames(2 * 2205, 0);
+    output->Queue(0, frames.data(), 2205);
+    output->Queue(1, frames.data(), 2205);
+    std::unique_lock<std::mutex> guard(lock);
+    EXPECT_TRUE(changed.wait_for(guard, 5s, [&] { return done.size() == 2; }));
+    EXPECT_EQ(done, (std::vector<int>{0, 1}));
+    guard.unlock();
+    output->SetDoneCallback(nullptr);
+}
+
+} // namespace
