@@ -1,0 +1,78 @@
+#include "SP_Utils.h"
+
+#include "VS_Matrix.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr double kPi = 3.141592653589793;
+// A zero scale would make the matrix singular: this stands in for it.
+constexpr double kSmallestScale = 0.001;
+
+// x' = a x + c y + e, y' = b x + d y + f.
+struct Affine
+{
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
+};
+
+// The transform applying first, then next.
+Affine Then(Affine const& first, Affine const& next)
+{
+    Affine r;
+    r.a = first.a * next.a + first.b * next.c;
+    r.b = first.a * next.b + first.b * next.d;
+    r.c = first.c * next.a + first.d * next.c;
+    r.d = first.c * next.b + first.d * next.d;
+    r.e = first.e * next.a + first.f * next.c + next.e;
+    r.f = first.e * next.b + first.f * next.d + next.f;
+    return r;
+}
+
+Affine Translation(double x, double y)
+{
+    Affine r;
+    r.e = x;
+    r.f = y;
+    return r;
+}
+
+} // namespace
+
+void SP_Utils::ComposeStandardMatrix(VS_Matrix& m, C3DPoint const& t, double rotation, double skew,
+                                     C3DPoint const& s, C3DPoint const& p, C3DPoint const& q)
+{
+    double const sx = s.x == 0.0f ? kSmallestScale : double(s.x);
+    double const sy = s.y == 0.0f ? kSmallestScale : double(s.y);
+    double const k = std::fmod(skew, 360.0) * kPi / 180.0;
+    double const r = std::fmod(rotation, 360.0) * kPi / 180.0;
+
+    Affine scale;
+    scale.a = sx;
+    scale.d = sy;
+    Affine skewing;
+    skewing.c = std::sin(k);
+    skewing.d = std::cos(k);
+    Affine rotating;
+    rotating.a = std::cos(r);
+    rotating.b = -std::sin(r);
+    rotating.c = std::sin(r);
+    rotating.d = std::cos(r);
+
+    Affine total = Translation(-double(p.x), -double(p.y));
+    total = Then(total, scale);
+    total = Then(total, Translation(double(p.x) - double(q.x), double(p.y) - double(q.y)));
+    total = Then(total, skewing);
+    total = Then(total, rotating);
+    total = Then(total, Translation(double(t.x) + double(q.x), double(t.y) + double(q.y)));
+
+    m.IdentityMatrix();
+    m.m[0] = float(total.a);
+    m.m[1] = float(total.b);
+    m.m[4] = float(total.c);
+    m.m[5] = float(total.d);
+    m.m[12] = float(total.e);
+    m.m[13] = float(total.f);
+    m.m[14] = t.z;
+}
