@@ -1,0 +1,3 @@
+#include "AS_CommonPegSource.h"
+
+AS_CommonPegSource::~AS_CommonPegSource() = default;

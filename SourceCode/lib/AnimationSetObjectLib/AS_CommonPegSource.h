@@ -1,0 +1,40 @@
+#pragma once
+// The shared peg data of a level as the level's transform forwards to it: beside what the evaluation reads,
+// the function setters, the static value setters and the flags the level edits on behalf of its clones.
+
+#include "SP_PegTransform.h"
+
+class C3DFunction;
+class CFunctionBase;
+class SP_Cube;
+
+class AS_CommonPegSource : public SP_PegFunctionSource
+{
+public:
+    ~AS_CommonPegSource() override;
+
+    virtual bool IsVelocityScalingLinked() const = 0;
+    virtual void SetVelocityScalingLink(bool linked) = 0;
+    // Each setter replaces the function held in its box, so every holder of the box sees the new one.
+    virtual void SetPegVelocity(CFunctionBase* function) = 0;
+    virtual void SetPegRotationAngle(CFunctionBase* function) = 0;
+    virtual void SetPegScaleNS(CFunctionBase* function) = 0;
+    virtual void SetPegScaleEW(CFunctionBase* function) = 0;
+    virtual void SetPegSkewingAngle(CFunctionBase* function) = 0;
+    virtual void SetPegPivotPoint(C3DFunction* function) = 0;
+    virtual void SetPegMotionPath(C3DFunction* function) = 0;
+    virtual bool GetProportionalScaling() const = 0;
+    virtual void SetProportionalScaling(bool proportional) = 0;
+    virtual void SetPegStaticRotation(double value) = 0;
+    virtual void SetPegStaticScaleNS(double value) = 0;
+    virtual void SetPegStaticScaleEW(double value) = 0;
+    virtual void SetPegStaticSkewing(double value) = 0;
+    virtual void SetPivotAppliesToScaling(bool applies) = 0;
+    virtual void SetRotationOrientedToPath(bool oriented) = 0;
+    // Makes the pivot one unmoving point.
+    virtual void SetConstantPivot(C3DPoint const& pivot) = 0;
+    // Recomputes the cached bounds of the motion path under the given matrix.
+    virtual void RecalcBoundingCube(VS_Matrix const& m) = 0;
+    // The bounds of one pass of the motion path.
+    virtual void GetBoundingCube(SP_Cube& cube, VS_Matrix const& m) = 0;
+};

@@ -1,0 +1,3 @@
+#include "AS_LevelKeyframeInterface.h"
+
+AS_LevelKeyframeInterface::~AS_LevelKeyframeInterface() = default;
