@@ -144,23 +144,25 @@ void FAN_Style::drawFrame(QPainter* painter, const QRect& r, const QColor& fill)
     if (!m[BottomRight].isNull())
         painter->drawPixmap(r.right() - m[BottomRight].width() + 1, r.bottom() - m[BottomRight].height() + 1,
                             m[BottomRight]);
-    // Edges stretch between the corners, inclusive of both ends.
-    if (!m[Top].isNull())
-        painter->drawPixmap(QRect(QPoint(r.left() + m[TopLeft].width(), r.top()),
-                                  QPoint(r.right() - m[TopRight].width(), r.top() + hT - 1)),
-                            m[Top]);
-    if (!m[Left].isNull())
-        painter->drawPixmap(QRect(QPoint(r.left(), r.top() + m[TopLeft].height()),
-                                  QPoint(r.left() + wL - 1, r.bottom() - m[BottomLeft].height())),
-                            m[Left]);
-    if (!m[Right].isNull())
-        painter->drawPixmap(QRect(QPoint(r.right() - wR + 1, r.top() + m[TopRight].height()),
-                                  QPoint(r.right(), r.bottom() - m[BottomRight].height())),
-                            m[Right]);
-    if (!m[Bottom].isNull())
-        painter->drawPixmap(QRect(QPoint(r.left() + m[BottomLeft].width(), r.bottom() - hB + 1),
-                                  QPoint(r.right() - m[BottomRight].width(), r.bottom())),
-                            m[Bottom]);
+    // Edges stretch between the corners, inclusive of both ends; where the corners meet or overlap there is
+    // no room for an edge (a reversed rectangle would draw it mirrored).
+    const auto edge = [painter](const QRect& target, const QPixmap& image)
+    {
+        if (!image.isNull() && target.isValid())
+            painter->drawPixmap(target, image);
+    };
+    edge(QRect(QPoint(r.left() + m[TopLeft].width(), r.top()),
+               QPoint(r.right() - m[TopRight].width(), r.top() + hT - 1)),
+         m[Top]);
+    edge(QRect(QPoint(r.left(), r.top() + m[TopLeft].height()),
+               QPoint(r.left() + wL - 1, r.bottom() - m[BottomLeft].height())),
+         m[Left]);
+    edge(QRect(QPoint(r.right() - wR + 1, r.top() + m[TopRight].height()),
+               QPoint(r.right(), r.bottom() - m[BottomRight].height())),
+         m[Right]);
+    edge(QRect(QPoint(r.left() + m[BottomLeft].width(), r.bottom() - hB + 1),
+               QPoint(r.right() - m[BottomRight].width(), r.bottom())),
+         m[Bottom]);
 }
 
 void FAN_Style::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
