@@ -144,3 +144,17 @@ TEST(SvgButton, FindsItsDrawingInTheResourcesWhateverTheWorkingDirectory)
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->renderer()->isValid());
 }
+
+TEST(Button, SlotAttributeCallsTheOwner)
+{
+    QWidget window;
+    QWidget* holder = new QWidget(&window);
+    holder->show();
+    // The slot goes to the owner handed to the build, not to the Qt parent.
+    auto* button = qobject_cast<FAN_Button*>(FAN_BuilderFactory::getWidget(
+        ParseXml("<button text='Hide' slot='hide()'/>").documentElement(), holder, &window));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parentWidget(), &window);
+    button->click();
+    EXPECT_TRUE(holder->isHidden());
+}

@@ -191,8 +191,22 @@ protected:
 };
 } // namespace
 
+TEST(Registry, BuildersRegisteredBeforeTheFirstLookupStopTheLazyRegistration)
+{
+    // Run alone, so that no earlier test has filled the registry.
+    if (FAN_BuilderFactory::hasBuilder("text"))
+        GTEST_SKIP() << "the registry was filled by an earlier test of this process";
+    static MarkerBuilder early;
+    FAN_BuilderFactory::registerBuilder("early", &early);
+    QWidget owner;
+    EXPECT_EQ(BuildXml("<text/>", &owner), nullptr);
+    FAN_BuilderFactory::registerBuilders();
+    EXPECT_NE(BuildXml("<text/>", &owner), nullptr);
+}
+
 TEST(Registry, FirstRegistrationKeepsItsName)
 {
+    FAN_BuilderFactory::registerBuilders(); // the built-in names are taken first
     MarkerBuilder first;
     MarkerBuilder later;
     FAN_BuilderFactory::registerBuilder("marker", &first);
