@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -188,4 +189,21 @@ TEST_F(StyleTest, SliderHandleSitsAtTheStartAtItsMinimum)
             EXPECT_EQ(image.pixelColor(20, 0).alpha(), 0);
         }
     }
+}
+
+TEST_F(StyleTest, LongScrollBarGrooveKeepsTheStyleLengthCentred)
+{
+    FAN_Style* style = FAN_StyleFactory::getStyle("button");
+    QScrollBar bar(Qt::Horizontal);
+    style->setParent(&bar);
+    bar.setStyle(style);
+    bar.resize(100, 9);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Horizontal;
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_ScrollBarExtent, &option, &bar), 9);
+    EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar),
+              QRect(45, 0, 9, 9));
+    EXPECT_TRUE(
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).isEmpty());
 }
