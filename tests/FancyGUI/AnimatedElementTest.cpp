@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -141,4 +142,26 @@ TEST(AnimatedElement, MissingBaseLeavesTheElementWithoutFace)
     element.setBaseImagePath(folder.filePath("none.gif"), true, 100, false);
     EXPECT_EQ(element.currentAnimation(), nullptr);
     EXPECT_FALSE(element.haveValidAnimationFor(FAN_InterativeAnimatedElement::Normal));
+}
+
+TEST(AnimatedElement, OnlyLeftPressesOnAButtonChangeTheFace)
+{
+    QTemporaryDir folder;
+    const QString base = SavePng(folder, "hop.png", QSize(10, 10), Qt::blue);
+    using E = FAN_InterativeAnimatedElement;
+    auto press = [](E& element, Qt::MouseButton button)
+    {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&element, &event);
+    };
+    E element;
+    element.setBaseImagePath(base, true, 100, false);
+    press(element, Qt::LeftButton); // not a button: nothing
+    EXPECT_EQ(element.currentAnimation(), element.animationFor(E::Normal));
+    element.setIsButton(true);
+    press(element, Qt::RightButton);
+    EXPECT_EQ(element.currentAnimation(), element.animationFor(E::Normal));
+    press(element, Qt::LeftButton); // no press image: the generated mouse-down face
+    EXPECT_EQ(element.currentAnimation(), element.animationFor(E::MouseDown));
 }
