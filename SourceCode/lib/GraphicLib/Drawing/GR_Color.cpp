@@ -4,7 +4,6 @@
 #include "CPersistentStore.h"
 #include "GR_Box2d.h"
 #include "GR_Point2d.h"
-#include "GR_StreamChecks.h"
 
 #include <memory>
 
@@ -108,23 +107,7 @@ void GR_Color::StoreShared(CPersistentStore& store, UT_SharedPtr<GR_Color> const
 
 UT_SharedPtr<GR_Color> GR_Color::LoadShared(CPersistentStore& store)
 {
-    CPersistentObjBase* existing = nullptr;
-    if (!GR_BeginLoadShared(store, existing))
-    {
-        if (!existing)
-            return UT_SharedPtr<GR_Color>();
-        auto* colour = dynamic_cast<GR_Color*>(existing);
-        if (!colour)
-            GR_ThrowUnexpectedData(store);
-        return UT_SharedPtr<GR_Color>(colour);
-    }
-    std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
-    auto* colour = dynamic_cast<GR_Color*>(object.get());
-    if (!colour)
-        GR_ThrowUnexpectedData(store);
-    object.release();
-    // Held from here on, so that the colour outlives any reference that follows in the stream.
-    UT_SharedPtr<GR_Color> held(colour);
-    GR_EndLoadShared(store, colour);
-    return held;
+    // The store's table only lists the colour; the shared pointer is what keeps it alive for the references
+    // that follow in the stream.
+    return UT_SharedPtr<GR_Color>(store.LoadRegisteredObjAs<GR_Color>());
 }
