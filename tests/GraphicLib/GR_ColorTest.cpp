@@ -1,5 +1,6 @@
 #include "GR_Color.h"
 
+#include "CM_Color.h"
 #include "CPenStyle.h"
 #include "CPersistentStore.h"
 #include "DrawingTestSupport.h"

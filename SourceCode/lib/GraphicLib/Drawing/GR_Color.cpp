@@ -70,11 +70,11 @@ GR_Matrix2x3 GR_Color::CalculateMatrixFrom2Point(GR_Point2d const& start, GR_Poi
     return GR_Matrix2x3(d, GR_Vector2d(-d.y, d.x), start);
 }
 
-GR_Matrix2x3 GR_Color::GetDefaultMatrix(GR_Box2d const& box, CM_Color::enColorType const& type)
+GR_Matrix2x3 GR_Color::GetDefaultMatrix(GR_Box2d const& box, CM_ColorType const& type)
 {
     double const w = box.GetWidth();
     double const h = box.GetHeight();
-    if (type == CM_Color::eRadialGradient)
+    if (type == eRadialGradient)
         return GR_Matrix2x3(GR_Vector2d(w / 2.0, 0.0), GR_Vector2d(0.0, h / 2.0), box.GetCenter());
     GR_Point2d const origin(box.GetMin().x, (box.GetMin().y + box.GetMax().y) / 2.0);
     return GR_Matrix2x3(GR_Vector2d(w, 0.0), GR_Vector2d(0.0, w), origin);
