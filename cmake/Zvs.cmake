@@ -20,6 +20,19 @@ function(zvs_link target scope)
   endforeach()
 endfunction()
 
+# The headers most of our sources include, precompiled once per target (ZVS_PCH). Only standard, Qt and test
+# framework headers: our own headers stay out, so that each source still has to include what it uses.
+set(ZVS_PCH_HEADERS
+    <algorithm> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory> <set> <string> <utility>
+    <vector> <QCoreApplication> <QString>)
+set(ZVS_TEST_PCH_HEADERS ${ZVS_PCH_HEADERS} <gtest/gtest.h> <QDir> <QFile> <QTemporaryDir>)
+
+function(zvs_precompile target)
+  if(ZVS_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # zvs_add_library(Name SOURCES a.cpp ... [DEPENDS lib ...])
 function(zvs_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
@@ -29,6 +42,7 @@ function(zvs_add_library name)
   if(ARG_DEPENDS)
     zvs_link(${name} PUBLIC ${ARG_DEPENDS})
   endif()
+  zvs_precompile(${name} ${ZVS_PCH_HEADERS})
 endfunction()
 
 # zvs_add_test(Library SOURCES a.cpp ... [DEPENDS extra ...]): one GoogleTest
@@ -47,6 +61,7 @@ function(zvs_add_test lib)
   target_link_libraries(${exe} PRIVATE ZvsTestSupport)
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
+  zvs_precompile(${exe} ${ZVS_TEST_PCH_HEADERS})
   target_compile_definitions(${exe} PRIVATE ZVS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                             ZVS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${exe}

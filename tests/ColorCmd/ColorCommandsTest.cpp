@@ -337,7 +337,7 @@ TEST(ColorCommands, RemovalWorksWithAPanelThatRemovesFirst)
 {
     struct Panel : CM_PaletteListObserverInterface
     {
-        explicit Panel(CM_PaletteList& list) : list(list) {}
+        explicit Panel(CM_PaletteList& palettes) : list(palettes) {}
         void OnUpdatePaletteList(CM_PaletteListData const& data) override
         {
             CM_Palette* palette = list.GetPalette(data.m_paletteId);

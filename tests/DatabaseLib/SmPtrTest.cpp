@@ -8,7 +8,7 @@ namespace
 // Counts live instances so each test sees exactly when an object is deleted.
 struct Tracked
 {
-    explicit Tracked(int& live) : live(live) { ++live; }
+    explicit Tracked(int& counter) : live(counter) { ++live; }
     virtual ~Tracked() { --live; }
     int& live;
 };
@@ -20,7 +20,7 @@ struct Derived : Tracked
 
 struct Shared : UT_ShareBase
 {
-    explicit Shared(int& live) : live(&live) { ++live; }
+    explicit Shared(int& counter) : live(&counter) { ++counter; }
     Shared(Shared const& other) : UT_ShareBase(other), live(other.live) { ++*live; }
     Shared& operator=(Shared const&) = default;
     ~Shared() override { --*live; }

@@ -307,6 +307,17 @@ TEST(GR_Bezier2dQueriesTest, NonFiniteCoordinatesEndTheRecursion)
         Piece({{-1e300, 0}, {0, 1e300}, {1e300, 1e300}, {1e300, 0}}),
     };
     GR_Bezier2d const line = Piece({{-10, 50}, {110, 50}});
+    // Every answer that comes back names places on the pieces: ratios within [0, 1], never a non-number, and
+    // no more of them than the halving depth allows.
+    auto expectOnThePieces = [](std::vector<Intersection> const& found)
+    {
+        EXPECT_LT(found.size(), 4096u);
+        for (Intersection const& i : found)
+        {
+            EXPECT_TRUE(i.first.ratio >= 0.0 && i.first.ratio <= 1.0) << i.first.ratio;
+            EXPECT_TRUE(i.second.ratio >= 0.0 && i.second.ratio <= 1.0) << i.second.ratio;
+        }
+    };
     for (GR_Bezier2d const& p : pieces)
     {
         // (A piece against itself is left out: coincident pieces double their
@@ -316,6 +327,7 @@ TEST(GR_Bezier2dQueriesTest, NonFiniteCoordinatesEndTheRecursion)
         p.GetIntersections(line, out);
         line.GetIntersections(p, out);
         p.GetIntersections(GR_Segment2d(GR_Point2d(-10, 50), GR_Point2d(110, 50)), out);
+        expectOnThePieces(out);
         bool touched = false;
         double nearest = 1.0;
         p.RecursiveCountDirectedIntersections(GR_Segment2d(GR_Point2d(50, 50), GR_Point2d(1000, 50)), touched,
@@ -336,6 +348,6 @@ TEST(GR_Bezier2dQueriesTest, NonFiniteCoordinatesEndTheRecursion)
     {
         std::vector<Intersection> out;
         pieces[i].GetIntersections(pieces[i], out);
+        expectOnThePieces(out);
     }
-    SUCCEED(); // reaching here is the test: every query came back
 }

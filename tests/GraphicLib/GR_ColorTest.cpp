@@ -1,9 +1,10 @@
 #include "GR_Color.h"
 
+#include "CM_Color.h"
 #include "CPenStyle.h"
+#include "CPersistentStore.h"
 #include "DrawingTestSupport.h"
 #include "GR_Box2d.h"
-#include "GR_StreamChecks.h"
 
 #include <gtest/gtest.h>
 

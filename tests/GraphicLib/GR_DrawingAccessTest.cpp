@@ -479,7 +479,7 @@ namespace
 // Answers "not cancelled" to the first polls it is allowed, then "cancelled" for good.
 struct CancellingLogger : UT_ProgressLogger
 {
-    explicit CancellingLogger(int allowed, int* polls) : allowed(allowed), polls(polls) {}
+    explicit CancellingLogger(int allowedPolls, int* pollCount) : allowed(allowedPolls), polls(pollCount) {}
     void ProcessLogStep(eStepType, UT_String const&) override {}
     bool ProcessIsCanceled() override { return ++*polls > allowed; }
     void ProcessUpdate() override {}

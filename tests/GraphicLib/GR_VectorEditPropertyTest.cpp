@@ -651,6 +651,8 @@ TEST(GR_VectorEditPropertyTest, ALineDrawnAgainOverACrossingMergesWithItsPieces)
 
 // A dot (a stroke of two equal points) and a stroke that goes straight back along itself enclose nothing, yet
 // each becomes a region of no area.
+// Disabled: the end-of-batch topology rebuild still makes these regions; it is mended with that rebuild's
+// rewrite.
 TEST(GR_VectorEditPropertyTest, DISABLED_StrokesWithoutAreaEncloseNoRegion)
 {
     ScopedEngine engine;

@@ -1,7 +1,6 @@
 #include "CM_Color.h"
 
 #include "CM_SingleVersionColor.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 #include "VS_CanvasObjRegisterIntrf.h"
@@ -390,17 +389,17 @@ void CM_Color::Load(CPersistentStore& store)
     int nextMarkerId = 1;
     store >> type >> nextMarkerId;
     if (type < eSolidColor || type > eRadialGradient)
-        CM_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     bool const withIds = !(store.GetFileVersion() == kMarkerIdlessVersion && store.IsCompatibility());
 
     // Markers are read into a table of their own and taken over once the whole colour is read.
     CM_ColorVersion<CM_GradientList> versions;
-    int const styles = CM_ReadCount(store, kStyleBytes);
+    int const styles = store.ReadCount(kStyleBytes);
     for (int s = 0; s < styles; ++s)
     {
         CM_StyleId style;
         store >> style;
-        int const count = CM_ReadCount(store, withIds ? kMarkerBytes : kIdlessMarkerBytes);
+        int const count = store.ReadCount(withIds ? kMarkerBytes : kIdlessMarkerBytes);
         auto markers = std::make_unique<CM_GradientList>();
         markers->reserve(static_cast<std::size_t>(count));
         for (int m = 0; m < count; ++m)
@@ -410,14 +409,14 @@ void CM_Color::Load(CPersistentStore& store)
             if (withIds)
                 store >> marker.m_id;
             if (std::isnan(marker.m_pos))
-                CM_ThrowUnexpectedData(store);
+                store.ThrowUnexpectedData();
             markers->push_back(marker);
         }
         std::stable_sort(markers->begin(), markers->end(), ByPosition);
         versions.AddNewVersion(style, markers.release());
     }
     CorrectionMap corrections;
-    int const correctionCount = CM_ReadCount(store, kCorrectionBytes);
+    int const correctionCount = store.ReadCount(kCorrectionBytes);
     for (int c = 0; c < correctionCount; ++c)
     {
         float value = 0.0f;

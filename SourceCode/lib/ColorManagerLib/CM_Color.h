@@ -12,6 +12,7 @@
 // markers are numbered on reading.
 
 #include "CM_BaseColorObj.h"
+#include "CM_ColorType.h"
 #include "CM_ColorVersion.h"
 #include "CM_GradientData.h"
 #include "VS_CanvasObjId.h"
@@ -28,12 +29,8 @@ using CM_GradientList = std::vector<CM_GradientData>;
 class CM_Color : public CM_BaseColorObj, public CM_ColorVersion<CM_GradientList>
 {
 public:
-    enum enColorType
-    {
-        eSolidColor = 0,
-        eLinearGradient = 1,
-        eRadialGradient = 2
-    };
+    using enColorType = CM_ColorType;
+    using enum CM_ColorType;
 
     using iterator = CM_GradientList::iterator;
     using const_iterator = CM_GradientList::const_iterator;

@@ -2,7 +2,6 @@
 
 #include "CM_Color.h"
 #include "CM_CorrectedColor.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 
@@ -269,7 +268,7 @@ void CM_Palette::Load(CPersistentStore& store)
     bool hidden = false;
     store >> id >> name >> hidden;
     std::vector<Style_t> styles;
-    int const styleCount = CM_ReadCount(store, kStyleBytes);
+    int const styleCount = store.ReadCount(kStyleBytes);
     styles.reserve(static_cast<std::size_t>(styleCount));
     for (int i = 0; i < styleCount; ++i)
     {
@@ -280,7 +279,7 @@ void CM_Palette::Load(CPersistentStore& store)
     int current = 0;
     store >> current;
     ColorList colours;
-    int const colourCount = CM_ReadCount(store, kColorBytes);
+    int const colourCount = store.ReadCount(kColorBytes);
     for (int i = 0; i < colourCount; ++i)
     {
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());

@@ -3,7 +3,6 @@
 #include "CM_BaseColorObj.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "DB_File.h"
@@ -109,7 +108,7 @@ std::vector<std::unique_ptr<CM_Palette>> CM_PaletteFileReader::Read(CPersistentS
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* palette = dynamic_cast<CM_Palette*>(object.get());
         if (!palette)
-            CM_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         object.release();
         palettes.emplace_back(palette);
     }

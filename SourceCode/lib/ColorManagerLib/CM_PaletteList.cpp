@@ -2,7 +2,6 @@
 
 #include "CM_Color.h"
 #include "CM_Palette.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 #include "DB_StoreTemplates.h"
@@ -541,7 +540,7 @@ void CM_PaletteList::Store(CPersistentStore& store) const
 void CM_PaletteList::Load(CPersistentStore& store)
 {
     std::vector<std::unique_ptr<CM_Palette>> palettes;
-    int const paletteCount = CM_ReadCount(store, kPaletteBytes);
+    int const paletteCount = store.ReadCount(kPaletteBytes);
     for (int i = 0; i < paletteCount; ++i)
     {
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
@@ -555,13 +554,13 @@ void CM_PaletteList::Load(CPersistentStore& store)
     int current = 0;
     store >> current;
     std::map<AS_DopeSheetId, SceneStyles> sceneStyles;
-    int const sceneCount = CM_ReadCount(store, kSceneBytes);
+    int const sceneCount = store.ReadCount(kSceneBytes);
     for (int i = 0; i < sceneCount; ++i)
     {
         AS_DopeSheetId scene;
         store >> scene;
         SceneStyles& styles = sceneStyles[scene];
-        int const entries = CM_ReadCount(store, kEntryBytes);
+        int const entries = store.ReadCount(kEntryBytes);
         for (int e = 0; e < entries; ++e)
         {
             CM_ColorId_t palette;

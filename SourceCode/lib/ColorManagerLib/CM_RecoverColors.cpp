@@ -3,7 +3,6 @@
 #include "CM_BaseColorObj.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 
@@ -80,7 +79,7 @@ void CM_RecoverColors::LoadMap(CPersistentStore& store, Map& map)
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* colour = dynamic_cast<CM_BaseColorObj*>(object.get());
         if (!colour)
-            CM_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         object.release();
         CM_ColorRecoveryInfo info;
         info.SetColor(colour);

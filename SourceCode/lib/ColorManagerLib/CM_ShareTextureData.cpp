@@ -5,7 +5,6 @@
 #include "BM_System.h"
 #include "BM_ZVTBitmap.h"
 #include "CDatabaseManager.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 #include "DB_Exception.h"
@@ -258,7 +257,7 @@ void CM_ShareTextureData::Load(CPersistentStore& store)
         store >> fileName;
         break;
     default:
-        CM_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     }
 
     m_bitmap.reset();

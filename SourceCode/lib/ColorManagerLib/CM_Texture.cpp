@@ -3,7 +3,6 @@
 #include "BM_Bitmap.h"
 #include "BM_Util.h"
 #include "BM_ZVTBitmap.h"
-#include "CM_StreamChecks.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 #include "PL_FileSpec.h"
@@ -149,18 +148,18 @@ void CM_Texture::Load(CPersistentStore& store)
     LoadBase(store);
     // Each image is held as soon as it is read, so that a damaged stream releases what was read.
     std::vector<UT_SharedPtr<CM_ShareTextureData>> images;
-    int const imageCount = CM_ReadCount(store, kImageBytes);
+    int const imageCount = store.ReadCount(kImageBytes);
     for (int i = 0; i < imageCount; ++i)
     {
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* share = dynamic_cast<CM_ShareTextureData*>(object.get());
         if (!share)
-            CM_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         object.release();
         images.emplace_back(share);
     }
     CM_ColorVersion<CM_TextureData> versions;
-    int const styleCount = CM_ReadCount(store, kStyleBytes);
+    int const styleCount = store.ReadCount(kStyleBytes);
     for (int i = 0; i < styleCount; ++i)
     {
         CM_StyleId style;
@@ -168,7 +167,7 @@ void CM_Texture::Load(CPersistentStore& store)
         int index = -1;
         store >> style >> tile >> index;
         if (index < -1 || index >= static_cast<int>(images.size()))
-            CM_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         CM_ShareTextureData* share = index < 0 ? nullptr : images[static_cast<std::size_t>(index)].get();
         versions.AddNewVersion(style, new CM_TextureData(share, tile));
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,13 @@ UT_String Translate(char const* text)
     return UT_String(QCoreApplication::translate("QObject", text));
 }
 
+// "Unexpected data found while reading <stream>.\n<code>".
+UT_String UnexpectedDataText(CPersistentStore const& store, char const* code)
+{
+    return Translate("Unexpected data found while reading") + UT_String(" ") + store.GetStreamName() +
+           UT_String(".\n") + UT_String(code);
+}
+
 // Read and write attempts on a store that has no stream fail like the streams' own failures.
 [[noreturn]] void ThrowNoStreamRead()
 {
@@ -92,8 +100,7 @@ public:
     explicit NestingGuard(CPersistentStore const& store)
     {
         if (t_nesting >= kMaxNesting)
-            throw DB_Exception(Translate("Unexpected data found while reading") + UT_String(" ") +
-                               store.GetStreamName() + UT_String(".\n[E1026]"));
+            store.ThrowUnexpectedData();
         ++t_nesting;
     }
     NestingGuard(NestingGuard const&) = delete;
@@ -417,6 +424,30 @@ void CPersistentStore::RequireBytes(unsigned long long n)
         FailPastEnd();
 }
 
+unsigned int CPersistentStore::ReadCount(unsigned long long minBytesPerItem)
+{
+    unsigned int count = 0;
+    *this >> count;
+    if (count > static_cast<unsigned int>(INT_MAX))
+        FailPastEnd();
+    RequireBytes(static_cast<unsigned long long>(count) * minBytesPerItem);
+    return count;
+}
+
+double CPersistentStore::ReadFinite()
+{
+    double value = 0.0;
+    *this >> value;
+    if (!std::isfinite(value))
+        ThrowUnexpectedData();
+    return value;
+}
+
+void CPersistentStore::ThrowUnexpectedData() const
+{
+    throw DB_Exception(UnexpectedDataText(*this, "[E1026]"));
+}
+
 void CPersistentStore::FailPastEnd()
 {
     if (!m_stream)
@@ -456,8 +487,7 @@ CPersistentObjBase* CPersistentStore::LoadDynamic()
     NestingGuard const guard(*this);
     CPersistentTypeBase* type = CTypeInfoRepository::GetPersistentType(*this);
     if (!type)
-        throw DB_Exception(Translate("Unexpected data found while reading") + UT_String(" ") +
-                           GetStreamName() + UT_String(".\n[E1026]"));
+        ThrowUnexpectedData();
     CPersistentObjBase* object = type->CreateObject();
     try
     {
@@ -475,8 +505,7 @@ void CPersistentStore::LoadObject(CPersistentObjBase* object)
 {
     NestingGuard const guard(*this);
     if (!CTypeInfoRepository::VerifyInstance(*this, object))
-        throw DB_Exception(Translate("Unexpected data found while reading") + UT_String(" ") +
-                           GetStreamName() + UT_String(".\n[E1025]"));
+        throw DB_Exception(UnexpectedDataText(*this, "[E1025]"));
     object->Load(*this);
 }
 
@@ -488,6 +517,26 @@ void CPersistentStore::StoreRegisteredObj(CPersistentObjBase* object)
 CPersistentObjBase* CPersistentStore::LoadRegisteredObj()
 {
     return m_registered->LoadRegisteredObj(*this);
+}
+
+bool CPersistentStore::BeginStoreShared(CPersistentObjBase const* object)
+{
+    return m_registered->BeginStoreShared(object, *this);
+}
+
+void CPersistentStore::EndStoreShared(CPersistentObjBase const* object)
+{
+    m_registered->RegisterStore(const_cast<CPersistentObjBase*>(object));
+}
+
+bool CPersistentStore::BeginLoadShared(CPersistentObjBase*& existing)
+{
+    return m_registered->BeginLoadShared(existing, *this);
+}
+
+void CPersistentStore::EndLoadShared(CPersistentObjBase* object)
+{
+    m_registered->RegisterLoad(object);
 }
 
 void CPersistentStore::Rewind()

@@ -74,8 +74,22 @@ public:
     void StoreObject(CPersistentObjBase const* object);
     CPersistentObjBase* LoadDynamic();
     void LoadObject(CPersistentObjBase* object);
+    // Objects several owners share: written once, referenced by index afterwards (DB_RegisterObjList).
+    // Storing an object whose class has no stored form fails with a DB_Exception before anything is written.
     void StoreRegisteredObj(CPersistentObjBase* object);
     CPersistentObjBase* LoadRegisteredObj();
+    // The strict reading of StoreRegisteredObj's form: null for the null reference; an unknown marker, an
+    // index that names nothing loaded or an object of another class than T fails with the unexpected-data
+    // error (a new object of the wrong class is deleted first).
+    template <class T> T* LoadRegisteredObjAs();
+    // The same markers and numbering for shared objects without a type id of their own (their fields follow
+    // the marker directly). BeginStoreShared answers true when the caller must now write the fields, then
+    // call EndStoreShared. BeginLoadShared answers true when the fields of a new object follow (read them,
+    // then EndLoadShared); false for a reference, answered in `existing` (null for the null index).
+    bool BeginStoreShared(CPersistentObjBase const* object);
+    void EndStoreShared(CPersistentObjBase const* object);
+    bool BeginLoadShared(CPersistentObjBase*& existing);
+    void EndLoadShared(CPersistentObjBase* object);
     DB_RegisterObjList& GetRegisteredObjList() { return *m_registered; }
     // The stream's Reset, and a fresh shared-object numbering.
     void Rewind();
@@ -84,6 +98,14 @@ public:
     // end of the stream does, with the stream's own exception, before anything is allocated for them.
     void RequireBytes(unsigned long long n);
     [[noreturn]] void FailPastEnd();
+    // A 32-bit count of items of at least minBytesPerItem bytes each; fails like a read past the end unless
+    // the items can still be read and the count fits a signed 32-bit number.
+    unsigned int ReadCount(unsigned long long minBytesPerItem);
+    // A double that must be a finite number (a placement or size that is not one would carry into every box
+    // and hit test); anything else fails with the unexpected-data error.
+    double ReadFinite();
+    // The DB_Exception "Unexpected data found while reading <stream>.\n[E1026]" for a value out of its range.
+    [[noreturn]] void ThrowUnexpectedData() const;
 
     // State and context.
     DB_Stream* GetStream() const { return m_stream; }
@@ -131,3 +153,24 @@ private:
     std::map<UT_String, UT_String> m_bitmapPaths;
     std::set<UT_String> m_loadMessages;
 };
+
+template <class T> T* CPersistentStore::LoadRegisteredObjAs()
+{
+    CPersistentObjBase* existing = nullptr;
+    if (!BeginLoadShared(existing))
+    {
+        if (!existing)
+            return nullptr;
+        auto* typed = dynamic_cast<T*>(existing);
+        if (!typed)
+            ThrowUnexpectedData();
+        return typed;
+    }
+    std::unique_ptr<CPersistentObjBase> object(LoadDynamic());
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (!typed)
+        ThrowUnexpectedData();
+    object.release();
+    EndLoadShared(typed);
+    return typed;
+}

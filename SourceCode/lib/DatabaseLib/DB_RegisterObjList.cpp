@@ -2,6 +2,10 @@
 
 #include "CPersistentObjBase.h"
 #include "CPersistentStore.h"
+#include "CTypeInfoRepository.h"
+#include "DB_Exception.h"
+
+#include <typeinfo>
 
 #include <algorithm>
 
@@ -21,15 +25,44 @@ DB_RegisterObjList::DB_RegisterObjList()
 
 void DB_RegisterObjList::StoreRegisteredObj(CPersistentObjBase* object, CPersistentStore& store)
 {
-    unsigned int index = 0;
-    if (GetRegisteredIdStore(object, index))
-    {
-        store << kReference << index;
+    unsigned short typeId = 0;
+    if (!IsRegistered(object) && !CTypeInfoRepository::FindTypeId(object, typeId))
+        throw DB_Exception(UT_String("Unable to write to file: the class ") +
+                           UT_String(typeid(*object).name()) + UT_String(" has no stored form"));
+    if (!BeginStoreShared(object, store))
         return;
-    }
-    store << kFullObject;
     store.StoreObject(object);
     RegisterStore(object);
+}
+
+bool DB_RegisterObjList::BeginStoreShared(CPersistentObjBase const* object, CPersistentStore& store)
+{
+    unsigned int index = 0;
+    if (GetRegisteredIdStore(const_cast<CPersistentObjBase*>(object), index))
+    {
+        store << kReference << index;
+        return false;
+    }
+    store << kFullObject;
+    return true;
+}
+
+bool DB_RegisterObjList::BeginLoadShared(CPersistentObjBase*& existing, CPersistentStore& store)
+{
+    existing = nullptr;
+    unsigned short marker = 0;
+    store >> marker;
+    if (marker == kFullObject)
+        return true;
+    if (marker != kReference)
+        store.ThrowUnexpectedData();
+    unsigned int index = 0;
+    store >> index;
+    // Every entry of the load side is a stored object (typed or not).
+    existing = static_cast<CPersistentObjBase*>(GetRegisteredObj(index));
+    if (index != 0 && !existing)
+        store.ThrowUnexpectedData();
+    return false;
 }
 
 CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& store)

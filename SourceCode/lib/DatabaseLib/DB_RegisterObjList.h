@@ -16,12 +16,19 @@ public:
     DB_RegisterObjList();
 
     // First time: the 16-bit 1, the typed object, then registration. Afterwards (and for null): the 16-bit 0
-    // and the 32-bit index.
+    // and the 32-bit index. An object whose class has no stored form fails with a DB_Exception before
+    // anything is written: a marker without the object after it could not be read back.
     void StoreRegisteredObj(CPersistentObjBase* object, CPersistentStore& store);
     // Reads what StoreRegisteredObj wrote; answers the new or already loaded object, null for index 0 or an
     // index that names nothing loaded.
     CPersistentObjBase* LoadRegisteredObj(CPersistentStore& store);
     CPersistentObjBase* LoadRegisteredObjReference(CPersistentStore& store);
+
+    // The marker halves of the two above, for callers that write or read the object themselves (see
+    // CPersistentStore::BeginStoreShared). BeginLoadShared is strict: an unknown marker, or an index that
+    // names nothing loaded, fails with the unexpected-data error.
+    bool BeginStoreShared(CPersistentObjBase const* object, CPersistentStore& store);
+    bool BeginLoadShared(CPersistentObjBase*& existing, CPersistentStore& store);
 
     // Answers the new number of entries minus one; an address already present keeps its index.
     unsigned int RegisterStore(void* object);

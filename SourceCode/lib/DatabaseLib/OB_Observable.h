@@ -96,10 +96,11 @@ private:
     // the destruction of the subject reaches every level.
     struct Notification
     {
-        explicit Notification(OB_Observable& subject) : subject(subject), outerFlag(subject.m_destroyedFlag)
+        explicit Notification(OB_Observable& observed)
+            : subject(observed), outerFlag(observed.m_destroyedFlag)
         {
-            subject.m_destroyedFlag = &destroyed;
-            ++subject.m_notifyDepth;
+            observed.m_destroyedFlag = &destroyed;
+            ++observed.m_notifyDepth;
         }
         ~Notification()
         {

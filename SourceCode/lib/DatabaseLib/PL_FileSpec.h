@@ -14,7 +14,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <ios>
+#include <iosfwd>
 #include <set>
 #include <string>
 

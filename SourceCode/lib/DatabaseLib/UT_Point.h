@@ -5,7 +5,7 @@ class UT_Point
 {
 public:
     UT_Point() = default;
-    UT_Point(int x, int y) : x(x), y(y) {}
+    UT_Point(int px, int py) : x(px), y(py) {}
 
     friend bool operator==(UT_Point const& a, UT_Point const& b) { return a.x == b.x && a.y == b.y; }
 

@@ -8,7 +8,7 @@ class UT_Rect
 {
 public:
     UT_Rect() = default;
-    UT_Rect(int left, int top, int right, int bottom) : left(left), top(top), right(right), bottom(bottom) {}
+    UT_Rect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     UT_Rect(UT_Point const& topLeft, UT_Point const& bottomRight)
         : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y)
     {

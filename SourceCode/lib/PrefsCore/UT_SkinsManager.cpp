@@ -11,6 +11,8 @@
 #include <QDomElement>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QThread>
 
 namespace

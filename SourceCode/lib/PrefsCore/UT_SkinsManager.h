@@ -14,10 +14,11 @@
 // A resource name resolves in the current skin (its language subfolder first)
 // and then in the default skin folder named by the core configuration.
 
-#include <QImage>
-#include <QPixmap>
 #include <QString>
 #include <QVector>
+
+class QImage;
+class QPixmap;
 
 class UT_SkinsManager
 {

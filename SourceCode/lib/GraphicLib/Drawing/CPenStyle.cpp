@@ -1,7 +1,6 @@
 #include "CPenStyle.h"
 
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
 
 template <> unsigned short const CPersistentType<CPenStyle>::s_id = 200;
 static CPersistentType<CPenStyle> s_type("CPenStyle");
@@ -47,7 +46,7 @@ void CPenStyle::Load(CPersistentStore& store)
     // The brush tip picks one of the ten shapes the renderer knows; any other number would leave a stroke
     // without a tip to draw with.
     if (shape < eRound || shape > eLastShape)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     store >> name >> colour;
     m_minimum = minimum;
     m_maximum = maximum;

@@ -2,7 +2,6 @@
 
 #include "CPenStyle.h"
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
@@ -115,7 +114,7 @@ void CPenStyleList::Store(CPersistentStore& store) const
 
 void CPenStyleList::Load(CPersistentStore& store)
 {
-    unsigned int const count = GR_ReadCount(store, kMinStoredPenBytes);
+    unsigned int const count = store.ReadCount(kMinStoredPenBytes);
     std::vector<CPenStyle*> pens;
     try
     {
@@ -125,7 +124,7 @@ void CPenStyleList::Load(CPersistentStore& store)
             std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
             auto* pen = dynamic_cast<CPenStyle*>(object.get());
             if (!pen)
-                GR_ThrowUnexpectedData(store);
+                store.ThrowUnexpectedData();
             pens.push_back(pen);
             object.release();
         }

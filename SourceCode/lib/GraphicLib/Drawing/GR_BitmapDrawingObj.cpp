@@ -2,7 +2,6 @@
 
 #include "BM_ZVTBitmap.h"
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
 #include "UT_Coordinate.h"
 
 template <> unsigned short const CPersistentType<GR_BitmapDrawingObj>::s_id = 203;
@@ -46,7 +45,7 @@ void GR_BitmapDrawingObj::Load(CPersistentStore& store)
     std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
     auto* bitmap = dynamic_cast<BM_ZVTBitmap*>(object.get());
     if (!bitmap)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     object.release();
     m_bitmap.reset(bitmap);
 }

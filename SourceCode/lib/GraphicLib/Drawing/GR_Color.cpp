@@ -4,7 +4,6 @@
 #include "CPersistentStore.h"
 #include "GR_Box2d.h"
 #include "GR_Point2d.h"
-#include "GR_StreamChecks.h"
 
 #include <memory>
 
@@ -71,11 +70,11 @@ GR_Matrix2x3 GR_Color::CalculateMatrixFrom2Point(GR_Point2d const& start, GR_Poi
     return GR_Matrix2x3(d, GR_Vector2d(-d.y, d.x), start);
 }
 
-GR_Matrix2x3 GR_Color::GetDefaultMatrix(GR_Box2d const& box, CM_Color::enColorType const& type)
+GR_Matrix2x3 GR_Color::GetDefaultMatrix(GR_Box2d const& box, CM_ColorType const& type)
 {
     double const w = box.GetWidth();
     double const h = box.GetHeight();
-    if (type == CM_Color::eRadialGradient)
+    if (type == eRadialGradient)
         return GR_Matrix2x3(GR_Vector2d(w / 2.0, 0.0), GR_Vector2d(0.0, h / 2.0), box.GetCenter());
     GR_Point2d const origin(box.GetMin().x, (box.GetMin().y + box.GetMax().y) / 2.0);
     return GR_Matrix2x3(GR_Vector2d(w, 0.0), GR_Vector2d(0.0, w), origin);
@@ -108,23 +107,7 @@ void GR_Color::StoreShared(CPersistentStore& store, UT_SharedPtr<GR_Color> const
 
 UT_SharedPtr<GR_Color> GR_Color::LoadShared(CPersistentStore& store)
 {
-    CPersistentObjBase* existing = nullptr;
-    if (!GR_BeginLoadShared(store, existing))
-    {
-        if (!existing)
-            return UT_SharedPtr<GR_Color>();
-        auto* colour = dynamic_cast<GR_Color*>(existing);
-        if (!colour)
-            GR_ThrowUnexpectedData(store);
-        return UT_SharedPtr<GR_Color>(colour);
-    }
-    std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
-    auto* colour = dynamic_cast<GR_Color*>(object.get());
-    if (!colour)
-        GR_ThrowUnexpectedData(store);
-    object.release();
-    // Held from here on, so that the colour outlives any reference that follows in the stream.
-    UT_SharedPtr<GR_Color> held(colour);
-    GR_EndLoadShared(store, colour);
-    return held;
+    // The store's table only lists the colour; the shared pointer is what keeps it alive for the references
+    // that follow in the stream.
+    return UT_SharedPtr<GR_Color>(store.LoadRegisteredObjAs<GR_Color>());
 }

@@ -6,8 +6,8 @@
 // Stored form (type id 205): the colour id (UT_Id), a bool telling whether the placement is set and, when it
 // is, the six doubles m00, m01, m10, m11, tx, ty.
 
-#include "CM_Color.h"
 #include "CM_ColorId.h"
+#include "CM_ColorType.h"
 #include "CPersistentObjBase.h"
 #include "CPersistentType.h"
 #include "GR_Matrix2x3.h"
@@ -55,7 +55,7 @@ public:
     // The placement a new gradient gets over a box: a radial gradient (type 2) is scaled by half the box's
     // width and height and centred on it; anything else is scaled uniformly by the width and moved to the
     // middle of the box's left side.
-    static GR_Matrix2x3 GetDefaultMatrix(GR_Box2d const& box, CM_Color::enColorType const& type);
+    static GR_Matrix2x3 GetDefaultMatrix(GR_Box2d const& box, CM_ColorType const& type);
 
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;

@@ -10,7 +10,7 @@
 // has no direction: its frames keep the axes of the frame before them (the x axis at a chain's start).
 //
 // The engine that binds points to a resting network and moves them with a posed one is GR_Deform::Engine
-// (GR_DeformEngine.h, included at the end of this header).
+// (GR_DeformEngine.h, which builds on this header).
 
 #include "GR_BezierPath2d.h"
 #include "GR_Matrix2x3.h"
@@ -195,5 +195,3 @@ private:
     bool m_finalized = false;
 };
 } // namespace GR_Deform
-
-#include "GR_DeformEngine.h"

@@ -4,7 +4,6 @@
 #include "GR_Contour.h"
 #include "GR_Joint.h"
 #include "GR_SharedPath.h"
-#include "GR_StreamChecks.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
 #include "VS_CanvasObjRegisterIntrf.h"
@@ -336,10 +335,10 @@ void GR_Layer::Store(CPersistentStore& store) const
     for (GR_VectorStroke const* stroke : m_strokes)
     {
         GR_SharedPath const* path = stroke->GetSharedPath().get();
-        if (GR_BeginStoreShared(store, path))
+        if (store.BeginStoreShared(path))
         {
             path->Store(store);
-            GR_EndStoreShared(store, path);
+            store.EndStoreShared(path);
         }
         stroke->CopyAttributes(attributes);
         attributes.StoreAttributes(store);
@@ -350,24 +349,24 @@ void GR_Layer::Load(CPersistentStore& store)
 {
     short type = 0;
     store >> type;
-    unsigned int const count = GR_ReadCount(store, kMinStrokeBytes);
+    unsigned int const count = store.ReadCount(kMinStrokeBytes);
     std::vector<std::unique_ptr<GR_VectorStroke>> strokes;
     strokes.reserve(count);
     for (unsigned int i = 0; i < count; ++i)
     {
         CPersistentObjBase* existing = nullptr;
         UT_SharedPtr<GR_SharedPath> path;
-        if (GR_BeginLoadShared(store, existing))
+        if (store.BeginLoadShared(existing))
         {
             path = new GR_SharedPath();
             path->Load(store);
-            GR_EndLoadShared(store, path.get());
+            store.EndLoadShared(path.get());
         }
         else
         {
             path = dynamic_cast<GR_SharedPath*>(existing);
             if (!path)
-                GR_ThrowUnexpectedData(store);
+                store.ThrowUnexpectedData();
         }
         GR_StrokeData attributes;
         attributes.LoadAttributes(store);

@@ -9,7 +9,6 @@
 #include "GR_LayerFriend.h"
 #include "GR_PageElementStyle.h"
 #include "GR_PageObj.h"
-#include "GR_StreamChecks.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "VS_CanvasObjRegisterIntrf.h"
@@ -267,7 +266,7 @@ void GR_PageElementObj::Load(CPersistentStore& store)
     store.LoadObject(&pen);
     double m[6] = {};
     for (double& value : m)
-        value = GR_ReadFinite(store);
+        value = store.ReadFinite();
     bool hasDrawing = false;
     store >> hasDrawing;
     std::unique_ptr<GR_VectorDrawingObj> drawing;

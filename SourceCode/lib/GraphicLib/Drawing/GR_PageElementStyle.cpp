@@ -2,7 +2,6 @@
 
 #include "CPersistentStore.h"
 #include "GR_SharedPath.h"
-#include "GR_StreamChecks.h"
 
 template <> unsigned short const CPersistentType<GR_PageElementStyle>::s_id = 208;
 static CPersistentType<GR_PageElementStyle> s_type("GR_PageElementStyle");
@@ -49,9 +48,9 @@ void GR_PageElementStyle::Load(CPersistentStore& store)
     CM_Rgba background;
     store >> id >> type;
     if (type != ePanel && type != eBubble)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     store >> name >> background.r >> background.g >> background.b >> background.a;
-    unsigned int const count = GR_ReadCount(store, kMinStoredPathBytes);
+    unsigned int const count = store.ReadCount(kMinStoredPathBytes);
     std::vector<GR_BezierPath2d> frame(count);
     for (GR_BezierPath2d& path : frame)
         GR_LoadPath(store, path);

@@ -4,7 +4,6 @@
 #include "GR_BezierPath2d.h"
 #include "GR_PageElementObj.h"
 #include "GR_SnapData.h"
-#include "GR_StreamChecks.h"
 #include "GR_VectorDrawingObj.h"
 
 #include <algorithm>
@@ -206,7 +205,7 @@ void GR_PageObj::StoreOrderList(CPersistentStore& store) const
 
 void GR_PageObj::UpdateOrderList(CPersistentStore& store)
 {
-    unsigned int const count = GR_ReadCount(store, kStoredIdBytes);
+    unsigned int const count = store.ReadCount(kStoredIdBytes);
     std::vector<UT_Id> read;
     read.reserve(count);
     for (unsigned int i = 0; i < count; ++i)
@@ -284,7 +283,7 @@ void GR_PageObj::Load(CPersistentStore& store)
     store.LoadObject(&style);
     auto frame = std::make_unique<GR_PageElementObj>();
     store.LoadObject(frame.get());
-    unsigned int const count = GR_ReadCount(store, kMinStoredElementBytes);
+    unsigned int const count = store.ReadCount(kMinStoredElementBytes);
     std::map<UT_Id, std::unique_ptr<GR_PageElementObj>> elements;
     std::vector<UT_Id> order;
     order.reserve(count);
@@ -295,7 +294,7 @@ void GR_PageObj::Load(CPersistentStore& store)
         UT_Id const id = element->GetID();
         // Two elements of one id would make the order list ambiguous.
         if (!elements.emplace(id, std::move(element)).second)
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         order.push_back(id);
     }
     UT_Id current(-1);

@@ -1,7 +1,6 @@
 #include "GR_PageStyle.h"
 
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
 
 template <> unsigned short const CPersistentType<GR_PageStyle>::s_id = 209;
 static CPersistentType<GR_PageStyle> s_type("GR_PageStyle");
@@ -25,7 +24,7 @@ void GR_PageStyle::Load(CPersistentStore& store)
     // Only the named formats and the two orientations: other numbers are no value of the enumerations.
     if (format < UT_PageFormat::eLegal || format > UT_PageFormat::eCustom ||
         orientation < UT_PageFormat::ePortrait || orientation > UT_PageFormat::eLandscape)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     m_format = UT_PageFormat(static_cast<UT_PageFormat::eFormat>(format),
                              static_cast<UT_PageFormat::eOrientation>(orientation));
 }

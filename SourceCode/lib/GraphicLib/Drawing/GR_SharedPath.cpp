@@ -1,7 +1,6 @@
 #include "GR_SharedPath.h"
 
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,9 +58,9 @@ void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path)
 
 void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
 {
-    unsigned int const n = GR_ReadCount(store, kPointBytes);
+    unsigned int const n = store.ReadCount(kPointBytes);
     if (n > kMaxPoints)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     std::vector<GR_Point2d> points(n);
     for (GR_Point2d& p : points)
     {
@@ -69,12 +68,12 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
         float y = 0.0f;
         store >> x >> y;
         if (!std::isfinite(x) || !std::isfinite(y))
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         p = GR_Point2d(x, y);
     }
-    unsigned int const k = GR_ReadCount(store, kIndexBytes);
+    unsigned int const k = store.ReadCount(kIndexBytes);
     if (k > n || (n > 0 && k == 0))
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     std::vector<bool> onCurve(n, false);
     unsigned int previous = 0;
     for (unsigned int i = 0; i < k; ++i)
@@ -83,12 +82,12 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
         store >> index;
         bool const valid = i == 0 ? index == 0 : index > previous && index - previous <= kMaxDegree;
         if (!valid || index >= n)
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         onCurve[index] = true;
         previous = index;
     }
     if (n > 0 && previous != n - 1)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
 
     GR_BezierPath2d loaded;
     for (unsigned int i = 0; i < n; ++i)

@@ -7,7 +7,6 @@
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
 #include "GR_LineStyle.h"
-#include "GR_StreamChecks.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 
@@ -124,7 +123,7 @@ bool ReadFlag(CPersistentStore& store)
     unsigned char byte = 0;
     store >> byte;
     if (byte > 1)
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     return byte != 0;
 }
 
@@ -139,7 +138,7 @@ State LoadState(CPersistentStore& store)
     s.kerning = ReadFlag(store);
     store >> s.spacing >> s.colorId;
     if (s.size < 1 || s.size > GR_TextLayer::kMaxFontSize || (s.subscript && s.superscript))
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     return s;
 }
 
@@ -1082,17 +1081,17 @@ void GR_TextLayer::Load(CPersistentStore& store)
     UT_String text;
     store >> text;
     GR_Matrix2x3 transform;
-    transform.m00 = GR_ReadFinite(store);
-    transform.m01 = GR_ReadFinite(store);
-    transform.m10 = GR_ReadFinite(store);
-    transform.m11 = GR_ReadFinite(store);
-    transform.tx = GR_ReadFinite(store);
-    transform.ty = GR_ReadFinite(store);
+    transform.m00 = store.ReadFinite();
+    transform.m01 = store.ReadFinite();
+    transform.m10 = store.ReadFinite();
+    transform.m11 = store.ReadFinite();
+    transform.tx = store.ReadFinite();
+    transform.ty = store.ReadFinite();
 
     // Every run covers at least one unit.
-    unsigned int const count = GR_ReadCount(store, 4 + kStateBytes);
+    unsigned int const count = store.ReadCount(4 + kStateBytes);
     if (count > text.size())
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     std::vector<std::unique_ptr<Run>> runs;
     runs.reserve(count);
     std::uint64_t covered = 0;
@@ -1102,22 +1101,22 @@ void GR_TextLayer::Load(CPersistentStore& store)
         store >> run->length;
         covered += run->length;
         if (run->length == 0 || covered > text.size())
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         run->state = LoadState(store);
         runs.push_back(std::move(run));
     }
     if (covered != text.size())
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     State const caretStyle = LoadState(store);
 
     unsigned int alignment = 0, indent = 0, lineSpacing = 0, leftMargin = 0, rightMargin = 0;
     store >> alignment >> indent >> lineSpacing >> leftMargin >> rightMargin;
     bool const fixedWidth = ReadFlag(store);
-    double const textWidth = GR_ReadFinite(store);
+    double const textWidth = store.ReadFinite();
     unsigned int caret = 0, anchor = 0;
     store >> caret >> anchor;
     if (alignment > eJustify || textWidth < 0.0 || caret > text.size() || anchor > text.size())
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
 
     m_text = std::move(text);
     m_transform = transform;

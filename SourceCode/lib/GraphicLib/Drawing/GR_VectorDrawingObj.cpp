@@ -6,7 +6,6 @@
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
 #include "GR_LineStyleStream.h"
-#include "GR_StreamChecks.h"
 #include "GR_StrokeData.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
@@ -410,7 +409,7 @@ UT_Node* GR_VectorDrawingObj::LoadNode(CPersistentStore& store, std::vector<GR_V
         unsigned char present = 0;
         store >> kind >> present;
         if (present > 1 || (kind == kGroupNode && present))
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         std::unique_ptr<UT_Node> node;
         if (kind == kGroupNode)
             node = std::make_unique<UT_Node>();
@@ -435,11 +434,11 @@ UT_Node* GR_VectorDrawingObj::LoadNode(CPersistentStore& store, std::vector<GR_V
             node = std::make_unique<GR_TextNode>(text.release());
         }
         else
-            GR_ThrowUnexpectedData(store);
-        children = GR_ReadCount(store, kMinNodeBytes);
+            store.ThrowUnexpectedData();
+        children = store.ReadCount(kMinNodeBytes);
         // Only groups have children.
         if (children > 0 && kind != kGroupNode)
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         return node;
     };
 
@@ -474,7 +473,7 @@ UT_Node* GR_VectorDrawingObj::LoadNode(CPersistentStore& store, std::vector<GR_V
         if (children > 0)
         {
             if (open.size() >= kMaxNodeDepth)
-                GR_ThrowUnexpectedData(store);
+                store.ThrowUnexpectedData();
             open.push_back({added, nullptr, children});
         }
     }
@@ -523,7 +522,7 @@ void GR_VectorDrawingObj::Load(CPersistentStore& outer)
         textRoot.reset(LoadNode(store, leftovers));
     // A root is a group.
     if ((layerRoot && !IsGroup(*layerRoot)) || (textRoot && !IsGroup(*textRoot)))
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
 
     m_hasPivot = hasPivot;
     m_pivotX = pivotX;

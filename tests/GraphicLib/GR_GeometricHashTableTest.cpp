@@ -119,7 +119,12 @@ std::vector<int> CellsCrossed(GR_Point2d const& a, GR_Point2d const& b)
 class GR_GeometricHashTableTest : public ::testing::Test
 {
 protected:
+    // The drawing model's own reader is put back, for the tests of the model in this executable.
     void SetUp() override { InstallFakeReader(); }
+    void TearDown() override { Table::SetStrokeReader(m_saved); }
+
+private:
+    Table::StrokeReader m_saved = Table::GetStrokeReader();
 };
 } // namespace
 

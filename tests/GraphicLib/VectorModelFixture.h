@@ -113,8 +113,9 @@ public:
         Layer* m_layer;
     };
 
-    Model() { SetInstance(this); }
-    ~Model() override { SetInstance(nullptr); }
+    // The drawing model's own instance is put back afterwards, for the tests of the model in this executable.
+    Model() : m_previous(GetInstance()) { SetInstance(this); }
+    ~Model() override { SetInstance(m_previous); }
 
     Layer* NewLayer(int type)
     {
@@ -379,6 +380,8 @@ private:
         auto it = map.find(key);
         return it == map.end() ? fallback : it->second;
     }
+
+    GR_VectorModelInterface* m_previous;
 };
 
 // The facade handle the extraction passes back to the model; the fixture needs nothing behind it.

@@ -1,0 +1,47 @@
+# The layer order of the project's libraries, bottom to top: one entry a layer, the folders of that layer's
+# libraries separated by "|" (relative to the source root). A library may use what lies in lower layers only:
+# no #include of a header, and no forward declaration of a class, from its own layer's other libraries or from
+# any layer above. A new library joins this list in the commit that adds it; the LayerOrder test fails on a
+# library folder that is missing here.
+set(ZVS_LAYERS
+  # Model 1: foundation and persistence.
+  "SourceCode/lib/DatabaseLib"
+  # Model 2.
+  "SourceCode/lib/PrefsCore|SourceCode/lib/GraphicLib/Geometry|SourceCode/lib/BitmapLib"
+  # Model 3.
+  "SourceCode/lib/ColorManagerLib"
+  # Model 4: the drawing model.
+  "SourceCode/lib/GraphicLib/Drawing"
+  # Model 5: functions the scene plans with.
+  "SourceCode/lib/ScenePlanningObjectLib/Functions"
+  # Model 6: sound, and the mouth shapes read from it.
+  "SourceCode/lib/SoundLib"
+  "SourceCode/lib/LipSyncLib"
+  # Model 7: the scene model.
+  "SourceCode/lib/AnimationSetObjectLib"
+  # Commands.
+  "SourceCode/Command/ColorCmd"
+  # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
+  "SourceCode/GUI/UtilitiesGUI|FancyGUI"
+  "SourceCode/GUI/ResourceManagerGUI"
+  # Services.
+  "SourceCode/Service/MultimediaExSrv"
+  # The application.
+  "SourceCode/app/ZVS")
+# The folders whose library folders must all be listed above.
+set(ZVS_LAYER_ROOTS SourceCode/lib SourceCode/Rendering SourceCode/Command SourceCode/GUI SourceCode/Service
+                    SourceCode/app FancyGUI Flash)
+
+# Known upward names, each still to be mended, as "file|name". The colour context a typed object stream
+# carries is the palette list itself, and the vectorizer's interface names the drawings it makes; both are
+# public interfaces that other libraries build on, so they change in a commit of their own. Nothing joins
+# this list: mend the new case instead.
+set(ZVS_LAYER_DEBT
+  "SourceCode/lib/DatabaseLib/CDatabaseManager.h|CM_PaletteList"
+  "SourceCode/lib/DatabaseLib/CPersistentStore.h|CM_PaletteList"
+  "SourceCode/lib/DatabaseLib/DB_FileIO.h|CM_PaletteList"
+  "SourceCode/lib/DatabaseLib/DB_StoreTemplates.h|CM_PaletteList"
+  "SourceCode/lib/DatabaseLib/UT_StreamCommand.h|CM_PaletteList"
+  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|GR_BitmapDrawingObj"
+  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|GR_VectorDrawingObj"
+  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|CAnimationSetObj")

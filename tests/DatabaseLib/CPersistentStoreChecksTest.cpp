@@ -1,0 +1,174 @@
+#include "CPersistentStore.h"
+#include "DB_BufferFile.h"
+#include "DB_MemFile.h"
+#include "DB_RegisterObjList.h"
+#include "PersistentTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace persist_test;
+
+namespace
+{
+
+// A reading store over fixed bytes.
+struct Reader
+{
+    explicit Reader(std::vector<unsigned char> bytes) : data(std::move(bytes)), store(&buffer, true)
+    {
+        buffer.SetBuffer(data.data(), static_cast<unsigned int>(data.size()), false);
+    }
+    std::vector<unsigned char> data;
+    DB_BufferFile buffer;
+    CPersistentStore store;
+};
+
+std::string const kUnexpected = "Unexpected data found while reading <buffer file>.\n[E1026]";
+std::string const kPastEnd = "Read paste end of file";
+
+} // namespace
+
+// A count is answered only when the bytes that remain can hold that many items of the given least size.
+TEST(CPersistentStoreChecks, BoundsCountsByTheBytesLeft)
+{
+    struct Case
+    {
+        char const* bytes;
+        unsigned long long minBytesPerItem;
+        char const* outcome; // the count read, or the failure
+    };
+    Case const cases[] = {
+        {"02 00 00 00 | 01 02 03 04 05 06 07 08", 4, "2"},
+        {"02 00 00 00 | 01 02 03 04 05 06 07", 4, "Read paste end of file"},
+        {"00 00 00 00", 1000, "0"},
+        {"FF FF FF FF | 01 02 03 04", 1, "Read paste end of file"}, // negative as a signed count
+        {"00 00 00 80", 0, "Read paste end of file"},               // above any signed count
+        {"FF FF FF 7F", 0, "2147483647"},                           // items of no size: any count
+        {"00 00 00 40 | 01 02 03 04 05 06 07 08", 4,
+         "Read paste end of file"}, // the product overflows 32 bits
+    };
+    for (Case const& c : cases)
+    {
+        Reader r(Hex(c.bytes));
+        std::string got;
+        std::string const failure =
+            FailureOf([&] { got = std::to_string(r.store.ReadCount(c.minBytesPerItem)); });
+        EXPECT_EQ(failure == "(no exception)" ? got : failure, c.outcome) << c.bytes;
+    }
+}
+
+TEST(CPersistentStoreChecks, AcceptsOnlyFiniteNumbers)
+{
+    struct Case
+    {
+        char const* bytes;
+        char const* outcome;
+    };
+    Case const cases[] = {
+        {"00 00 00 00 00 00 F8 3F", "1.500000"},          {"00 00 00 00 00 00 00 80", "-0.000000"},
+        {"00 00 00 00 00 00 F8 7F", kUnexpected.c_str()}, // NaN
+        {"00 00 00 00 00 00 F0 7F", kUnexpected.c_str()}, // +infinity
+        {"00 00 00 00 00 00 F0 FF", kUnexpected.c_str()}, // -infinity
+        {"00 00 00 00 00 00 F8", kPastEnd.c_str()},
+    };
+    for (Case const& c : cases)
+    {
+        Reader r(Hex(c.bytes));
+        std::string got;
+        std::string const failure = FailureOf([&] { got = std::to_string(r.store.ReadFinite()); });
+        EXPECT_EQ(failure == "(no exception)" ? got : failure, c.outcome) << c.bytes;
+    }
+}
+
+// Storing a shared object whose class has no stored form would leave a marker that nothing follows; it fails
+// before writing anything, and the stream stays readable.
+TEST(CPersistentStoreChecks, RefusesToShareAnObjectWithoutAStoredForm)
+{
+    DB_MemFile memory;
+    CPersistentStore out(&memory, true);
+    UT_SharedPtr<Leaf> leaf(new Leaf(5, UT_String("x")));
+    out.StoreRegisteredObj(leaf.get());
+    unsigned long long const before = Bytes(memory).size();
+    Unregistered stray;
+    std::string const failure = FailureOf([&] { out.StoreRegisteredObj(&stray); });
+    EXPECT_NE(failure.find("Unable to write to file"), std::string::npos) << failure;
+    EXPECT_EQ(Bytes(memory).size(), before);
+    EXPECT_FALSE(out.GetRegisteredObjList().IsRegistered(&stray));
+    out.StoreRegisteredObj(leaf.get());
+
+    CPersistentStore in(&memory, true);
+    UT_SharedPtr<Leaf> const first(in.LoadRegisteredObjAs<Leaf>());
+    ASSERT_TRUE(first.get());
+    EXPECT_EQ(in.LoadRegisteredObjAs<Leaf>(), first.get());
+}
+
+// The strict shared read answers the object of the expected class or fails with the unexpected-data error.
+TEST(CPersistentStoreChecks, ReadsSharedReferencesOfTheExpectedClassOnly)
+{
+    // A Leaf stored once and then referenced; null is index 0.
+    DB_MemFile memory;
+    CPersistentStore out(&memory, true);
+    UT_SharedPtr<Leaf> leaf(new Leaf(7, UT_String("y")));
+    out.StoreRegisteredObj(leaf.get());
+    out.StoreRegisteredObj(leaf.get());
+    out.StoreRegisteredObj(nullptr);
+    CPersistentStore in(&memory, true);
+    UT_SharedPtr<Leaf> const first(in.LoadRegisteredObjAs<Leaf>());
+    ASSERT_TRUE(first.get());
+    EXPECT_EQ(first->value, 7);
+    EXPECT_EQ(in.LoadRegisteredObjAs<Leaf>(), first.get());
+    EXPECT_EQ(in.LoadRegisteredObjAs<Leaf>(), nullptr);
+
+    // The same bytes read where another class is expected: the new object is deleted, not leaked.
+    int const live = Leaf::s_live;
+    memory.Reset();
+    CPersistentStore wrong(&memory, true);
+    EXPECT_EQ(FailureOf([&] { wrong.LoadRegisteredObjAs<Holder>(); }),
+              "Unexpected data found while reading <memory file>.\n[E1026]");
+    EXPECT_EQ(Leaf::s_live, live);
+
+    struct Case
+    {
+        char const* what;
+        char const* bytes;
+    };
+    Case const cases[] = {
+        {"unknown marker", "02 00"},
+        {"reference to nothing loaded", "00 00 | 05 00 00 00"},
+    };
+    for (Case const& c : cases)
+    {
+        Reader r(Hex(c.bytes));
+        EXPECT_EQ(FailureOf([&] { r.store.LoadRegisteredObjAs<Leaf>(); }), kUnexpected) << c.what;
+    }
+}
+
+// Objects without a type id of their own use the same markers and numbering as typed shared objects.
+TEST(CPersistentStoreChecks, SharesUntypedObjectsWithTheSameMarkers)
+{
+    Leaf a(1, UT_String("a"));
+    DB_MemFile memory;
+    CPersistentStore out(&memory, true);
+    for (int i = 0; i < 2; ++i)
+    {
+        if (out.BeginStoreShared(&a))
+        {
+            out << a.value;
+            out.EndStoreShared(&a);
+        }
+    }
+    EXPECT_EQ(ToHex(Bytes(memory)), ToHex(Hex("01 00 | 01 00 00 00 | 00 00 | 01 00 00 00")));
+
+    CPersistentStore in(&memory, true);
+    CPersistentObjBase* existing = nullptr;
+    ASSERT_TRUE(in.BeginLoadShared(existing));
+    Leaf b;
+    in >> b.value;
+    in.EndLoadShared(&b);
+    EXPECT_FALSE(in.BeginLoadShared(existing));
+    EXPECT_EQ(existing, &b);
+    EXPECT_EQ(b.value, 1);
+}
