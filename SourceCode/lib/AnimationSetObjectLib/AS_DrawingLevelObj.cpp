@@ -1,7 +1,7 @@
 #include "AS_DrawingLevelObj.h"
 
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
+#include "CPersistentStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,7 +57,7 @@ void AS_DrawingLevelObj::PropertyStore(CPersistentStore& store) const
 
 void AS_DrawingLevelObj::PropertyLoad(CPersistentStore& store)
 {
-    unsigned int const count = GR_ReadCount(store, kMinCellBytes);
+    unsigned int const count = store.ReadCount(kMinCellBytes);
     ReadCells(store, count);
     int const version = store.GetFileVersion();
     if (version <= kOldCellsVersion)
@@ -152,7 +152,7 @@ void AS_DrawingLevelObj::Load(CPersistentStore& store)
     AS_ClonableLevel::Load(store);
     // A level of this kind on another kind's data would hand its drawings to the wrong file service.
     if (!IsOwnBank(AS_ClonableLevel::GetCommon()))
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     PropertyLoad(store);
     GetCommon()->SetCreator();
 }

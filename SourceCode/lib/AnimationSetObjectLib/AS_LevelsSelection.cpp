@@ -1,7 +1,7 @@
 #include "AS_LevelsSelection.h"
 
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
+#include "CPersistentStore.h"
 
 #include <algorithm>
 #include <climits>
@@ -155,17 +155,17 @@ void AS_LevelsSelection::Store(CPersistentStore& store) const
 
 void AS_LevelsSelection::Load(CPersistentStore& store)
 {
-    std::vector<int> levels(GR_ReadCount(store, 4));
+    std::vector<int> levels(store.ReadCount(4));
     for (int& level : levels)
         store >> level;
-    std::vector<AS_FramesSelection> ranges(GR_ReadCount(store, 8));
+    std::vector<AS_FramesSelection> ranges(store.ReadCount(8));
     for (AS_FramesSelection& range : ranges)
         store >> range;
     int cursor = -1;
     store >> cursor;
     // The two lists run in parallel: a stream that disagrees would leave levels without ranges.
     if (levels.size() != ranges.size())
-        GR_ThrowUnexpectedData(store);
+        store.ThrowUnexpectedData();
     m_levels = std::move(levels);
     m_ranges = std::move(ranges);
     m_cursor = cursor;

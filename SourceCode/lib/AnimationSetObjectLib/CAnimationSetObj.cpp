@@ -10,7 +10,7 @@
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "FontManager.h"
-#include "GR_StreamChecks.h"
+#include "CPersistentStore.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
@@ -390,7 +390,7 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
 
 void CAnimationSetObj::ReadSceneOrder(CPersistentStore& store)
 {
-    unsigned int const count = GR_ReadCount(store, 4);
+    unsigned int const count = store.ReadCount(4);
     if (count != m_scenes.size())
         FailSequence();
     std::vector<CDopeSheetObj*> order;
@@ -433,11 +433,11 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
     store >> m_nextSceneId;
     store.LoadObject(m_palettes.get());
 
-    unsigned int const media = GR_ReadCount(store, 2);
+    unsigned int const media = store.ReadCount(2);
     for (unsigned int i = 0; i < media; ++i)
         delete store.LoadDynamic();
 
-    unsigned int const scenes = GR_ReadCount(store, 2);
+    unsigned int const scenes = store.ReadCount(2);
     for (unsigned int i = 0; i < scenes; ++i)
     {
         store.SetColorContext(m_palettes.get(), store.GetDopeSheetId());
@@ -470,7 +470,7 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
 
     if (version >= kFontTableVersion)
     {
-        unsigned int const count = GR_ReadCount(store, kMinFontBytes);
+        unsigned int const count = store.ReadCount(kMinFontBytes);
         std::map<unsigned int, UT_String> stored;
         for (unsigned int i = 0; i < count; ++i)
         {

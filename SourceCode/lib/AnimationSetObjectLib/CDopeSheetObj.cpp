@@ -5,7 +5,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "CDatabaseManager.h"
 #include "CPersistentStore.h"
-#include "GR_StreamChecks.h"
+#include "CPersistentStore.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
@@ -552,7 +552,7 @@ void CDopeSheetObj::ReadCompositionOrder(CPersistentStore& store)
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* order = dynamic_cast<AS_SPCompositionOrder*>(object.get());
         if (!order)
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         object.release();
         m_order.reset(order);
         return;
@@ -590,7 +590,7 @@ void CDopeSheetObj::Load(CPersistentStore& store)
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* level = dynamic_cast<AS_DopeSheetLevelObj*>(object.get());
         if (!level)
-            GR_ThrowUnexpectedData(store);
+            store.ThrowUnexpectedData();
         object.release();
         m_levels.push_back(LevelListElem{level, false, false});
     }
