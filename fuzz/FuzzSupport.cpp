@@ -37,21 +37,23 @@ void Init()
 
 std::string PrivateFolder()
 {
-    static std::string const folder = []
+    // Kept for the whole run: the folder is removed at exit, after every static object may be gone.
+    static std::string const* const folder = []
     {
         char const* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/zvs-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("no private folder");
+        auto const* made = new std::string(pattern);
         std::atexit(
             []
             {
                 std::error_code error;
-                std::filesystem::remove_all(PrivateFolder(), error);
+                std::filesystem::remove_all(*folder, error);
             });
-        return pattern;
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string WriteFile(std::uint8_t const* data, std::size_t size, std::string const& name)
