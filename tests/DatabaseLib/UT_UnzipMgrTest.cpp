@@ -5,8 +5,10 @@
 #include "UT_ZipUnzipUtils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -372,14 +375,106 @@ TEST_F(UT_ZipUnzipUtilsTest, ExistingFilesAreReplacedNotWrittenThrough)
     EXPECT_EQ(ReadAll(victim), QByteArray("keep"));
 }
 
-TEST_F(UT_ZipUnzipUtilsTest, MemberNamedLikeTheWorkingCopyIsKept)
+// Every path below the folder (hidden ones included) with its bytes; folders as "dir".
+std::map<QString, QByteArray> Contents(QString const& folder)
 {
-    QString const archive = m_root.Outside() + QStringLiteral("/nested.kxp");
-    ASSERT_TRUE(WriteZip(archive, {{"zippedProject.kxp", "inner project"}, {"after.txt", "read on"}}));
-    QString const folder = MakeFolder();
-    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(archive), UT_String(folder)));
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("zippedProject.kxp")), QByteArray("inner project"));
-    EXPECT_EQ(ReadAll(folder + QStringLiteral("after.txt")), QByteArray("read on"));
+    std::map<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        QString const path = it.next();
+        QFileInfo const info(path);
+        contents[QDir(folder).relativeFilePath(path)] = info.isDir() ? QByteArray("dir") : ReadAll(path);
+    }
+    return contents;
+}
+
+// Collects what is written to the error log while it lives.
+class LogRecorder
+{
+public:
+    LogRecorder() { s_lines.clear(), m_previous = qInstallMessageHandler(&Record); }
+    ~LogRecorder() { qInstallMessageHandler(m_previous); }
+    QString Text() const { return s_lines.join(QLatin1Char('\n')); }
+
+private:
+    static void Record(QtMsgType, QMessageLogContext const&, QString const& line) { s_lines.append(line); }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A refused archive leaves the folder exactly as it was (its working copy aside), whatever member it fails
+// at and however much it had unpacked before, and the log names the member and why. A member named like
+// the working copy, or two members of one name, are refused as well.
+TEST_F(UT_ZipUnzipUtilsTest, ARefusedArchiveLeavesTheFolderAsItWasAndSaysWhy)
+{
+    // Bytes deflate cannot shrink are stored as they are, so that one of them can be damaged in place.
+    std::string const stored = "q7#Lm2!xZ9@pW4$k";
+    struct Case
+    {
+        char const* what;
+        std::vector<ZipMember> members;
+        char const* member; // the member the log must name
+        bool damage = false;
+    } const cases[] = {
+        {"member named like the working copy",
+         {{"after.txt", "read on"}, {"zippedProject.kxp", "inner project"}},
+         "zippedProject.kxp"},
+        {"two members of one name", {{"a.txt", "first"}, {"b.txt", "b"}, {"./a.txt", "second"}}, "./a.txt"},
+        {"a file and a folder of one name", {{"a", "file"}, {"a/b.txt", "inside"}}, "a/b.txt"},
+        {"a folder of the target in the way of a file", {{"new.txt", "new"}, {"images", "a file"}}, "images"},
+        {"damaged bytes after good members",
+         {{"scene.txt", "replaced scene"}, {"images/new.png", "pixels"}, {"late.bin", stored}},
+         "late.bin",
+         true},
+        {"a parent component after good members",
+         {{"scene.txt", "replaced"}, {"../escaped.txt", "bad"}},
+         "../escaped.txt"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QString const archive = m_root.Outside() + QStringLiteral("/hostile.kxp");
+        ASSERT_TRUE(WriteZip(archive, c.members));
+        if (c.damage)
+        {
+            QByteArray bytes = ReadAll(archive);
+            qsizetype const at = bytes.indexOf(QByteArray::fromStdString(stored));
+            ASSERT_GE(at, 0);
+            bytes[at + 3] = static_cast<char>(bytes[at + 3] ^ 0x20);
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QString const folder = MakeFolder();
+        QDir(folder).mkpath(QStringLiteral("images"));
+        QFile scene(folder + QStringLiteral("scene.txt"));
+        ASSERT_TRUE(scene.open(QIODevice::WriteOnly));
+        scene.write("the user's scene");
+        scene.close();
+        SetModificationTime(folder + QStringLiteral("scene.txt"), 1000, 0);
+        std::map<QString, QByteArray> expected = Contents(folder);
+        expected[QStringLiteral("zippedProject.kxp")] = ReadAll(archive);
+
+        LogRecorder log;
+        EXPECT_THROW(
+            {
+                try
+                {
+                    UT_ZipUnzipUtils::UnZip(UT_String(archive), UT_String(folder));
+                }
+                catch (std::runtime_error const& e)
+                {
+                    EXPECT_STREQ(e.what(), "Cannot open file!");
+                    throw;
+                }
+            },
+            std::runtime_error);
+        EXPECT_EQ(Contents(folder), expected);
+        EXPECT_TRUE(log.Text().contains(QString::fromUtf8(c.member))) << log.Text().toStdString();
+        QFile::remove(archive);
+    }
 }
 
 } // namespace

@@ -288,6 +288,10 @@ bool CDatabaseManager::LoadAnimationSet(PL_FileSpec const& path, DB_ProjectBody*
     UT_String const extension = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ProjectExtension);
     if (!file.HasExtension(extension))
         file.SetExtension(extension);
+    // A save cut off by a crash is finished or undone before anything of the folder is read.
+    PL_FileSpec folder(file);
+    if (folder.Up() == 0)
+        DB_SaveLog::RecoverInterruptedSave(folder);
     try
     {
         DB_FileIO::LoadFile(file, project, DB_FileIO::eProjectFile, nullptr);
@@ -335,6 +339,10 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
 
     project->SetRootDirectory(folder);
     SmPtr<DB_SaveLog> saveLog = GetSaveLog();
+    // What an earlier save cut off by a crash left goes first, unless this save has begun to write files.
+    if (saveLog->GetEntries().IsEmpty())
+        DB_SaveLog::RecoverInterruptedSave(folder);
+    saveLog->SetJournalFolder(folder);
     bool written = true;
     {
         RootFolderScope const confine(*saveLog, folder);

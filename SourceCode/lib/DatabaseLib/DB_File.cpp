@@ -1,6 +1,7 @@
 #include "DB_File.h"
 
 #include "DB_Exception.h"
+#include "PL_FileChange.h"
 
 #include <QCoreApplication>
 
@@ -32,10 +33,14 @@ bool DB_File::Open(PL_FileSpec const& path, char const* mode)
     std::string const systemPath = path.GetUTF8Path();
     if (systemPath.empty())
         return false;
+    bool const writing = mode[0] != 'r';
+    if (writing)
+        PL_BeforeFileChange();
     std::FILE* file = std::fopen(systemPath.c_str(), mode);
     if (!file)
         return false;
     m_file = file;
+    m_writing = writing;
     m_path = path;
     return true;
 }
@@ -55,17 +60,39 @@ bool DB_File::OpenForAppend(PL_FileSpec const& path)
     return Open(path, "a+b");
 }
 
-void DB_File::Close()
+bool DB_File::Close()
 {
     if (!m_file)
-        return;
-    std::fclose(m_file);
+        return true;
+    if (m_writing)
+        PL_BeforeFileChange();
+    bool const closed = std::fclose(m_file) == 0;
     m_file = nullptr;
+    m_writing = false;
+    return closed;
 }
 
 void DB_File::Flush()
 {
-    if (m_file && std::fflush(m_file) != 0)
+    if (!m_file)
+        return;
+    if (m_writing)
+        PL_BeforeFileChange();
+    if (std::fflush(m_file) != 0)
+        throw DB_Exception("Unable to write to file");
+}
+
+void DB_File::Finish()
+{
+    if (!m_file)
+        throw DB_Exception("Unable to write to file");
+    Flush();
+    if (PL_SyncToDisk(::fileno(m_file)) != 0)
+    {
+        Close();
+        throw DB_Exception("Unable to write to file");
+    }
+    if (!Close())
         throw DB_Exception("Unable to write to file");
 }
 

@@ -18,12 +18,16 @@ public:
     bool OpenForInput(PL_FileSpec const& path);
     bool CreateForOutput(PL_FileSpec const& path);
     bool OpenForAppend(PL_FileSpec const& path);
-    void Close();
+    // False when bytes still buffered could not be written: the file is then not complete.
+    bool Close();
     bool IsOpen() const { return m_file != nullptr; }
 
     // Pushes buffered bytes to the file system; throws "Unable to write to file" when they cannot be written,
     // so that a full disk is reported before a saved file is taken for complete.
     void Flush();
+    // Completes a written file: flushes it, makes it last on the disk and closes it; throws "Unable to write
+    // to file" when any of that fails, so that a file is never taken for saved before it is.
+    void Finish();
 
     void Read(void* dst, unsigned long n) override;
     void Write(void const* src, unsigned long n) override;
@@ -46,5 +50,6 @@ private:
     bool Open(PL_FileSpec const& path, char const* mode);
 
     std::FILE* m_file = nullptr;
+    bool m_writing = false;
     PL_FileSpec m_path;
 };

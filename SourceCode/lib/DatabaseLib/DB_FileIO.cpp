@@ -121,7 +121,7 @@ void DB_FileIO::StoreFile(PL_FileSpec const& path, CPersistentObjBase* object, F
     store.SetColorContext(palettes, DB_SceneContext::GetCurrentSceneId());
     WriteHeader(store, type);
     object->Store(store);
-    file.Flush();
+    file.Finish();
 }
 
 void DB_FileIO::LoadFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
@@ -147,7 +147,7 @@ void DB_FileIO::StoreTaggedFile(PL_FileSpec const& path, CPersistentObjBase* obj
     store.SetColorContext(palettes, scene);
     WriteHeader(store, type);
     store.StoreObject(object);
-    file.Flush();
+    file.Finish();
 }
 
 void DB_FileIO::LoadTaggedFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
@@ -170,7 +170,7 @@ void DB_FileIO::StoreDynamicFile(PL_FileSpec const& path, CPersistentObjBase* ob
     CPersistentStore store(&file, false);
     WriteHeader(store, type);
     store.StoreObject(object);
-    file.Flush();
+    file.Finish();
 }
 
 CPersistentObjBase* DB_FileIO::LoadDynamicFile(PL_FileSpec const& path, FileType type)

@@ -1,5 +1,9 @@
 #include "DB_SaveLog.h"
 
+#include "CPersistentStore.h"
+#include "DB_Exception.h"
+#include "DB_File.h"
+#include "PL_FileChange.h"
 #include "UT_CacheablePtrInterface.h"
 #include "UT_FormatMessage.h"
 
@@ -7,8 +11,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +77,7 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     std::string const target = to.GetUTF8Path();
     if (source.empty() || target.empty())
         return -1;
+    PL_BeforeFileChange();
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     int const error = LastError();
@@ -83,6 +92,31 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     return 0;
 }
 
+// Removes a file or folder; a missing one counts as removed.
+void Remove(PL_FileSpec const& item)
+{
+    if (!item.EntryExists())
+        return;
+    PL_BeforeFileChange();
+    item.Delete();
+}
+
+// Copies a file so that the target name never holds a part of it: the bytes go to a temporary name beside
+// the target, are flushed to the disk and are then renamed to the target, which must not exist.
+int CopyInto(PL_FileSpec const& from, PL_FileSpec const& to)
+{
+    PL_FileSpec const temporary = DB_SaveLog::UniqueName(to, UT_String("new"));
+    PL_BeforeFileChange();
+    int error = from.Copy(temporary);
+    if (error == 0)
+        error = PL_SyncToDisk(temporary);
+    if (error == 0)
+        error = RenameNoReplace(temporary, to);
+    if (error != 0)
+        Remove(temporary);
+    return error;
+}
+
 // The cache folder may lie on another file system than the project: a move there is a copy and a removal.
 int MoveFile(PL_FileSpec const& from, PL_FileSpec const& to)
 {
@@ -90,14 +124,16 @@ int MoveFile(PL_FileSpec const& from, PL_FileSpec const& to)
     std::string const target = to.GetUTF8Path();
     if (source.empty() || target.empty())
         return -1;
+    PL_BeforeFileChange();
     if (::rename(source.c_str(), target.c_str()) == 0)
         return 0;
     int const error = LastError();
     if (error != EXDEV)
         return error;
-    int const copied = from.Copy(to);
+    int const copied = CopyInto(from, to);
     if (copied != 0)
         return copied;
+    PL_BeforeFileChange();
     if (::unlink(source.c_str()) != 0)
     {
         int const removeError = LastError();
@@ -147,6 +183,29 @@ enum class StepResult
     eFailed
 };
 
+// Where a step's file goes: `taken` answers whether a name is in use.
+PL_FileSpec TargetOf(Entry const& entry, std::function<bool(PL_FileSpec const&)> const& taken)
+{
+    switch (entry.GetOperation())
+    {
+    case Entry::eNewFile:
+    case Entry::eRename:
+    case Entry::eRestoreRemoved:
+    case Entry::eRecreateNew:
+        return Sibling(entry.GetFirstPath(), entry.GetSecondPath());
+    case Entry::eRemoveAgain:
+    case Entry::eRemoveFile:
+    case Entry::eRemoveFolder:
+        return UniqueNameWhere(entry.GetFirstPath(), UT_String("deleted"), taken);
+    case Entry::eWithdrawNew:
+        return UniqueNameWhere(entry.GetFirstPath(), UT_String("new"), taken);
+    case Entry::eMoveCachedFile:
+    case Entry::eDeleteCachedFile:
+        break;
+    }
+    return entry.GetSecondPath();
+}
+
 // Performs one step; `target` receives the path the step's file went to.
 StepResult PerformStep(Entry const& entry, PL_FileSpec& target)
 {
@@ -154,26 +213,27 @@ StepResult PerformStep(Entry const& entry, PL_FileSpec& target)
     PL_FileSpec const& first = entry.GetFirstPath();
     PL_FileSpec const& second = entry.GetSecondPath();
     int error = 0;
+    PL_FileSpec const planned = entry.GetTargetPath();
     switch (entry.GetOperation())
     {
     case Entry::eNewFile:
     case Entry::eRename:
     case Entry::eRestoreRemoved:
     case Entry::eRecreateNew:
-        target = Sibling(first, second);
+        target = planned.IsValid() ? planned : Sibling(first, second);
         error = injected ? EIO : (target.IsValid() ? RenameNoReplace(first, target) : -1);
         break;
     case Entry::eRemoveAgain:
     case Entry::eRemoveFile:
     case Entry::eRemoveFolder:
-        target = DB_SaveLog::UniqueName(first, UT_String("deleted"));
+        target = planned.IsValid() ? planned : DB_SaveLog::UniqueName(first, UT_String("deleted"));
         error = injected ? EIO : RenameNoReplace(first, target);
         if (error != 0 && entry.GetOperation() == Entry::eRemoveFolder)
             // A folder that cannot be removed stays where it is; there is then nothing to undo.
             return StepResult::eUnchanged;
         break;
     case Entry::eWithdrawNew:
-        target = DB_SaveLog::UniqueName(first, UT_String("new"));
+        target = planned.IsValid() ? planned : DB_SaveLog::UniqueName(first, UT_String("new"));
         error = injected ? EIO : RenameNoReplace(first, target);
         break;
     case Entry::eMoveCachedFile:
@@ -185,7 +245,7 @@ StepResult PerformStep(Entry const& entry, PL_FileSpec& target)
             // not take away a file this save did not make.
             return StepResult::eUnchanged;
         else
-            error = first.Copy(second);
+            error = CopyInto(first, second);
         break;
     case Entry::eDeleteCachedFile:
         target = second;
@@ -193,6 +253,204 @@ StepResult PerformStep(Entry const& entry, PL_FileSpec& target)
         break;
     }
     return error == 0 ? StepResult::eChanged : StepResult::eFailed;
+}
+
+// The journal: a signature, the number of steps, then per step its operation and its two paths; a path
+// inside the project folder is kept relative to it, so that a folder moved after a crash still recovers.
+constexpr char kJournalSignature[] = "Zorvane Studio save journal 1";
+constexpr int kJournalEnd = 0x21444E45;
+// The stream version whose text form the journal uses (units, not bytes).
+constexpr int kJournalStreamVersion = 68;
+
+// A journal step of its own: the file (target) is no longer wanted. Once every rename is done, the journal
+// holds only these, so that finishing it can never rename anything again.
+constexpr int kDiscard = 0;
+
+struct JournalStep
+{
+    int operation;
+    PL_FileSpec first;
+    PL_FileSpec target;
+};
+
+UT_String RelativeTo(PL_FileSpec const& folder, PL_FileSpec const& path)
+{
+    UT_String const& root = folder.GetFilePath();
+    UT_String const& text = path.GetFilePath();
+    if (text.size() > root.size() + 1 && text.compare(0, root.size(), root) == 0 && text[root.size()] == u'/')
+        return text.substr(root.size() + 1);
+    return text;
+}
+
+PL_FileSpec Resolve(PL_FileSpec const& folder, UT_String const& text)
+{
+    if (text.empty())
+        return PL_FileSpec();
+    if (text[0] == u'/')
+        return PL_FileSpec(text);
+    return PL_FileSpec(folder.GetFilePath() + UT_String("/") + text);
+}
+
+// The entries in the order Execute performs them.
+std::vector<Entry const*> ExecutionOrder(DB_SaveLog::Entries const& entries)
+{
+    std::vector<Entry const*> order;
+    for (Entry const& entry : entries.GetList())
+        if (entry.GetOperation() == Entry::eDeleteCachedFile)
+            order.push_back(&entry);
+    for (Entry const& entry : entries.GetList())
+        if (entry.GetOperation() != Entry::eDeleteCachedFile)
+            order.push_back(&entry);
+    return order;
+}
+
+// Journal steps in the order Execute performs the entries.
+std::vector<JournalStep> StepsOf(DB_SaveLog::Entries const& entries)
+{
+    std::vector<JournalStep> steps;
+    for (Entry const* entry : ExecutionOrder(entries))
+        steps.push_back({entry->GetOperation(), entry->GetFirstPath(), entry->GetTargetPath()});
+    return steps;
+}
+
+// The steps that discard what `entries` leave unwanted once performed: the files they renamed away.
+std::vector<JournalStep> DiscardsOf(DB_SaveLog::Entries const& inverses)
+{
+    std::vector<JournalStep> steps;
+    for (Entry const& entry : inverses.GetList())
+        if (LeavesUnwantedFile(entry.GetOperation()) && entry.GetFirstPath().EntryExists())
+            steps.push_back({kDiscard, PL_FileSpec(), entry.GetFirstPath()});
+    return steps;
+}
+
+// Writes the journal whole under a temporary name, flushes it and renames it into place, so that the
+// journal's name only ever holds a complete journal. False when any of that failed.
+bool WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
+                  std::vector<JournalStep> const& steps)
+{
+    PL_FileSpec temporary(journal);
+    temporary.AddExtension(UT_String("new"));
+    try
+    {
+        DB_File file;
+        if (!file.CreateForOutput(temporary))
+            return false;
+        CPersistentStore store(&file, false);
+        store.SetFileVersion(kJournalStreamVersion);
+        store.WriteStringNull(kJournalSignature);
+        store << static_cast<int>(steps.size());
+        for (JournalStep const& step : steps)
+            store << step.operation << RelativeTo(folder, step.first) << RelativeTo(folder, step.target);
+        store << kJournalEnd;
+        file.Finish();
+    }
+    catch (DB_Exception const&)
+    {
+        Remove(temporary);
+        return false;
+    }
+    PL_BeforeFileChange();
+    if (std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
+    {
+        Remove(temporary);
+        return false;
+    }
+    return PL_SyncToDisk(folder) == 0;
+}
+
+// False when the journal is missing, cut short or damaged: such a journal was never complete, so no step
+// of its save was performed.
+bool ReadJournal(PL_FileSpec const& journal, PL_FileSpec const& folder, std::vector<JournalStep>& steps)
+{
+    try
+    {
+        DB_File file;
+        if (!file.OpenForInput(journal))
+            return false;
+        CPersistentStore store(&file, false);
+        store.SetFileVersion(kJournalStreamVersion);
+        char signature[sizeof kJournalSignature];
+        if (!store.ReadStringNull(signature, sizeof signature) ||
+            std::strcmp(signature, kJournalSignature) != 0)
+            return false;
+        int count = -1;
+        store >> count;
+        // Every step takes at least its operation and two lengths.
+        if (count < 0 || static_cast<unsigned long long>(count) > file.BytesLeft() / 12)
+            return false;
+        for (int i = 0; i < count; ++i)
+        {
+            int operation = 0;
+            UT_String first;
+            UT_String target;
+            store >> operation >> first >> target;
+            steps.push_back({operation, Resolve(folder, first), Resolve(folder, target)});
+        }
+        int end = 0;
+        store >> end;
+        return end == kJournalEnd && file.BytesLeft() == 0;
+    }
+    catch (DB_Exception const&)
+    {
+        steps.clear();
+        return false;
+    }
+}
+
+// Flushes the entries of every folder the steps renamed into or out of.
+void SyncFolders(DB_SaveLog::Entries const& entries)
+{
+    std::set<PL_FileSpec> folders;
+    for (Entry const& entry : entries.GetList())
+        for (PL_FileSpec path : {entry.GetFirstPath(), entry.GetTargetPath()})
+            if (path.IsValid() && path.Up() == 0)
+                folders.insert(path);
+    for (PL_FileSpec const& folder : folders)
+        if (folder.IsFolder())
+            PL_SyncToDisk(folder);
+}
+
+bool EndsWith(std::string const& text, char const* end)
+{
+    std::size_t const n = std::strlen(end);
+    return text.size() > n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// What a cut-off save leaves in the folder tree besides a journal: its temporary files ("*.new") are
+// removed; files it had renamed away ("*.deleted") go back to their names when nothing took them since
+// (`restore`), and otherwise stay for the user. Links are never followed.
+void SweepLeftovers(PL_FileSpec const& folder, bool restore)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> fresh;
+    std::vector<fs::path> removed;
+    fs::recursive_directory_iterator it(fs::path(folder.GetUTF8Path()),
+                                        fs::directory_options::skip_permission_denied, error);
+    for (fs::recursive_directory_iterator end; !error && it != end; it.increment(error))
+    {
+        std::string const name = it->path().filename().string();
+        if (EndsWith(name, ".new") && !it->is_directory(error))
+            fresh.push_back(it->path());
+        else if (EndsWith(name, ".deleted"))
+        {
+            removed.push_back(it->path());
+            it.disable_recursion_pending();
+        }
+    }
+    for (fs::path const& path : fresh)
+    {
+        PL_BeforeFileChange();
+        fs::remove(path, error);
+    }
+    if (!restore)
+        return;
+    for (fs::path const& path : removed)
+    {
+        std::string const text = path.string();
+        std::string const former = text.substr(0, text.size() - std::strlen(".deleted"));
+        RenameNoReplace(PL_FileSpec(UT_String(text.c_str())), PL_FileSpec(UT_String(former.c_str())));
+    }
 }
 
 } // namespace
@@ -274,7 +532,21 @@ void DB_SaveLog::Entries::DeleteTemporaryFile(unsigned int skip)
         if (index++ < skip)
             continue;
         if (LeavesUnwantedFile(entry.GetOperation()) && !entry.IsDone())
-            entry.GetFirstPath().Delete();
+            Remove(entry.GetFirstPath());
+    }
+}
+
+void DB_SaveLog::Entries::PlanTargets()
+{
+    // A name planned for an earlier step is taken as well, although nothing is there yet.
+    std::set<PL_FileSpec> planned;
+    auto taken = [&planned](PL_FileSpec const& path)
+    { return planned.count(path) != 0 || path.EntryExists(); };
+    for (Entry const* step : ExecutionOrder(*this))
+    {
+        Entry& entry = const_cast<Entry&>(*step);
+        entry.m_target = TargetOf(entry, taken);
+        planned.insert(entry.m_target);
     }
 }
 
@@ -422,28 +694,147 @@ bool DB_SaveLog::Execute()
         return false;
     };
     if (m_failed || !m_entries.CheckAccess(m_error))
+    {
+        m_journalFolder = PL_FileSpec();
         return abandon();
+    }
+    return ExecuteSteps();
+}
+
+bool DB_SaveLog::ExecuteSteps()
+{
+    auto accessError = [this](PL_FileSpec const& path)
+    {
+        m_error =
+            UT_FormatMessage(QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
+                             path.GetName(true));
+        m_entries.DeleteTemporaryFile(0);
+        m_entries.Clear();
+        return false;
+    };
+
+    // Every new file is complete on the disk before the first rename can make it the project's.
+    for (Entry const& entry : m_entries.GetList())
+        if (entry.GetOperation() == Entry::eNewFile && entry.GetFirstPath().EntryExists() &&
+            PL_SyncToDisk(entry.GetFirstPath()) != 0)
+            return accessError(entry.GetFirstPath());
+
+    m_entries.PlanTargets();
+    PL_FileSpec const folder = m_journalFolder;
+    m_journalFolder = PL_FileSpec();
+    PL_FileSpec const journal = folder.IsValid() ? JournalPath(folder) : PL_FileSpec();
+    if (journal.IsValid() && !WriteJournal(journal, folder, StepsOf(m_entries)))
+        return accessError(journal);
+    // Every rename is done: from now on the journal only discards, then it goes.
+    auto discardThenClose = [&](Entries& inverses)
+    {
+        if (journal.IsValid())
+            WriteJournal(journal, folder, DiscardsOf(inverses));
+        inverses.DeleteTemporaryFile(0);
+        if (!journal.IsValid())
+            return;
+        PL_SyncToDisk(folder);
+        Remove(journal);
+        PL_SyncToDisk(folder);
+    };
 
     Entries inverses;
     if (m_entries.Execute(inverses, m_error))
     {
+        SyncFolders(m_entries);
         // The inverses of removals name the files renamed away to "deleted" names.
-        inverses.DeleteTemporaryFile(0);
+        discardThenClose(inverses);
         m_entries.Clear();
         return true;
     }
 
+    // Undoing is journalled in turn: cut off now, the next open finishes undoing instead of redoing.
+    inverses.PlanTargets();
+    if (journal.IsValid())
+        WriteJournal(journal, folder, StepsOf(inverses));
     Entries undoInverses;
     UT_String undoError;
     if (!inverses.Execute(undoInverses, undoError))
         m_error = undoError;
-    // The withdrawn new files, now under "new" names.
-    undoInverses.DeleteTemporaryFile(0);
-    // When undoing stopped early, the files renamed away to "deleted" names are the user's only copies of
-    // what the folder held: they stay. Temporary files of steps never performed are removed.
+    SyncFolders(inverses);
+    // Temporary files of steps never performed are removed. When undoing stopped early, the files renamed
+    // away to "deleted" names are the user's only copies of what the folder held: they stay.
     m_entries.DeleteTemporaryFile(0);
+    // The withdrawn new files, now under "new" names.
+    discardThenClose(undoInverses);
     m_entries.Clear();
     return false;
+}
+
+PL_FileSpec DB_SaveLog::JournalPath(PL_FileSpec const& folder)
+{
+    return PL_FileSpec(folder.GetFilePath() + UT_String("/.zvs-save-journal"));
+}
+
+bool DB_SaveLog::RecoverInterruptedSave(PL_FileSpec const& folder)
+{
+    if (!folder.IsValid() || !folder.IsFolder())
+        return true;
+    PL_FileSpec const journal = JournalPath(folder);
+    PL_FileSpec partial(journal);
+    partial.AddExtension(UT_String("new"));
+    std::vector<JournalStep> steps;
+    bool const complete = journal.EntryExists() && ReadJournal(journal, folder, steps);
+    if (!complete && !journal.EntryExists() && !partial.EntryExists())
+    {
+        // No save was cut off after it began to write its steps; its temporary files may still be there.
+        SweepLeftovers(folder, true);
+        return true;
+    }
+
+    bool finished = true;
+    if (complete)
+    {
+        // The journal is a file in the folder like any other: a step leaving the folder is not performed.
+        DB_SaveLog confine;
+        confine.SetRootFolder(folder);
+        auto inside = [&confine](PL_FileSpec const& path)
+        { return path.IsValid() && confine.IsInsideRootFolder(path); };
+        for (JournalStep const& step : steps)
+        {
+            if (step.operation == kDiscard && inside(step.target))
+                Remove(step.target);
+            if (step.operation == kDiscard)
+                continue;
+            if (!inside(step.target) || (step.operation != Entry::eMoveCachedFile && !inside(step.first)))
+                continue;
+            // Done already: the file left its first name, or its target is taken.
+            if (!step.first.EntryExists() || step.target.EntryExists())
+                continue;
+            int error = 0;
+            switch (step.operation)
+            {
+            case Entry::eMoveCachedFile:
+                error = CopyInto(step.first, step.target);
+                break;
+            case Entry::eDeleteCachedFile:
+                // Its target is the cache, outside the folder: never reached here.
+                break;
+            default:
+                error = RenameNoReplace(step.first, step.target);
+                break;
+            }
+            finished = finished && error == 0;
+        }
+        PL_SyncToDisk(folder);
+        // The files the save renamed away, and the new files an undoing withdrew.
+        for (JournalStep const& step : steps)
+            if (inside(step.target) &&
+                (step.operation == Entry::eRemoveFile || step.operation == Entry::eRemoveFolder ||
+                 step.operation == Entry::eRemoveAgain || step.operation == Entry::eWithdrawNew))
+                Remove(step.target);
+    }
+    SweepLeftovers(folder, !complete);
+    PL_SyncToDisk(folder);
+    Remove(partial);
+    Remove(journal);
+    PL_SyncToDisk(folder);
+    return finished;
 }
 
 void DB_SaveLog::FailStepForTesting(int step)

@@ -4,6 +4,12 @@
 // carries out the recorded steps in order; when one fails, the steps already done are undone in reverse order
 // and the temporary files are removed, so the project folder is left as it was before the save.
 //
+// A save into a project folder (a journal folder is set) also survives being cut off, by a crash or a kill:
+// before the first rename every new file is complete on the disk and the steps are written, flushed, to a
+// journal in the folder; the renames follow, then the folder's entries are flushed, and the journal goes
+// last. RecoverInterruptedSave, called before a project is opened or saved again, finishes the steps of a
+// complete journal, or without one removes what the cut-off save had written.
+//
 // Shared through SmPtr so that every participant of one save adds to the same log (see CDatabaseManager).
 // GUI thread only.
 
@@ -47,6 +53,8 @@ public:
             PL_FileSpec const& GetSecondPath() const { return m_second; }
             UT_CacheablePtrInterface* GetCacheableObject() const { return m_object; }
             bool IsDone() const { return m_done; }
+            // Where the step's file goes, once the steps are planned.
+            PL_FileSpec const& GetTargetPath() const { return m_target; }
 
             // Same first path, operation and cacheable object; the second path does not count.
             bool operator==(Entry const& other) const;
@@ -58,6 +66,7 @@ public:
             PL_FileSpec m_first;
             PL_FileSpec m_second;
             UT_CacheablePtrInterface* m_object;
+            PL_FileSpec m_target;
             bool m_done = false;
         };
 
@@ -70,6 +79,9 @@ public:
         // the front of `inverses`, so that list undoes the latest step first. True when every step was done;
         // the error then stays as it was.
         bool Execute(Entries& inverses, UT_String& error);
+        // Chooses where every step's file goes, in the order Execute performs them, so that the steps can be
+        // written down before any is performed.
+        void PlanTargets();
         // Removes the first path of every entry after the first `skip` whose operation leaves a file that is
         // not wanted afterwards (new, restore-removed, re-create-new) and that was not itself performed.
         // A missing file is skipped; failures are not reported.
@@ -82,6 +94,7 @@ public:
         bool IsEmpty() const { return m_list.empty(); }
         std::size_t Size() const { return m_list.size(); }
         void Clear() { m_list.clear(); }
+        List& GetList() { return m_list; }
 
     private:
         List m_list;
@@ -128,6 +141,10 @@ public:
     // True when the path lies inside the root folder as described above (always true without one).
     bool IsInsideRootFolder(PL_FileSpec const& path) const;
 
+    // The project folder whose journal records the steps of the next Execute (none: no journal). Execute
+    // forgets it.
+    void SetJournalFolder(PL_FileSpec const& folder) { m_journalFolder = folder; }
+
     Entries const& GetEntries() const { return m_entries; }
 
     // Test seam: the step'th step attempted by the next Execute of any log (forward and undoing steps counted
@@ -141,12 +158,22 @@ public:
     // when anything (a dangling link included) is there.
     static PL_FileSpec UniqueName(PL_FileSpec const& path, UT_String const& extension);
 
+    // The journal of a save in progress, in the project folder.
+    static PL_FileSpec JournalPath(PL_FileSpec const& folder);
+    // Finds a save of the project in `folder` that was cut off and brings the folder back to one whole
+    // project: with a complete journal the remaining steps are performed, without one the files written
+    // for the save are removed (and files it had renamed away and not replaced are put back). Every step
+    // stays inside the folder. True when the folder needed nothing or was brought back entirely.
+    static bool RecoverInterruptedSave(PL_FileSpec const& folder);
+
 private:
     bool Refuse();
+    bool ExecuteSteps();
     bool IsTakenTemporaryName(PL_FileSpec const& path) const;
 
     Entries m_entries;
     UT_String m_error;
     bool m_failed = false;
     PL_FileSpec m_root;
+    PL_FileSpec m_journalFolder;
 };

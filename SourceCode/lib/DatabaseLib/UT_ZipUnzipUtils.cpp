@@ -2,10 +2,15 @@
 
 #include "PL_FileSpec.h"
 
+#include <QDebug>
+#include <QString>
+
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +31,14 @@ constexpr std::size_t kCopyBlock = 65536;
 // external attributes.
 constexpr unsigned kUnixModeShift = 16;
 
-[[noreturn]] void Fail()
+// Every refusal: the user's message, and in the error log the member and why.
+[[noreturn]] void Refuse(std::string const& member, char const* why)
 {
+    if (member.empty())
+        qWarning().noquote() << "ERROR: Cannot unpack the archive:" << why;
+    else
+        qWarning().noquote() << "ERROR: Refused the archive member" << QString::fromUtf8(member.c_str())
+                             << ":" << why;
     throw std::runtime_error(kFailure);
 }
 
@@ -119,6 +130,7 @@ private:
 struct Member
 {
     zip_uint64_t index = 0;
+    std::string name;
     std::vector<std::string> components;
     bool folder = false;
     zip_uint64_t size = 0;
@@ -155,7 +167,7 @@ std::vector<Member> CheckMembers(zip_t* zip, std::uint64_t maxBytes)
 {
     zip_int64_t const count = zip_get_num_entries(zip, 0);
     if (count < 0)
-        Fail();
+        Refuse("", "its list of members cannot be read");
     std::vector<Member> members;
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i)
@@ -164,18 +176,19 @@ std::vector<Member> CheckMembers(zip_t* zip, std::uint64_t maxBytes)
         zip_stat_t info;
         zip_stat_init(&info);
         if (zip_stat_index(zip, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_NAME) || !info.name)
-            Fail();
+            Refuse("#" + std::to_string(i), "its name cannot be read");
         std::string const name(info.name);
         Member member;
         member.index = index;
+        member.name = name;
         if (!SplitName(name, member.components))
-            Fail();
+            Refuse(name, "an absolute name, a \"..\" component or an overlong name would leave the folder");
         member.folder = name.back() == '/';
 
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0)
-            Fail();
+            Refuse(name, "its attributes cannot be read");
         if (system == ZIP_OPSYS_UNIX)
         {
             unsigned const type = (attributes >> kUnixModeShift) & S_IFMT;
@@ -184,23 +197,23 @@ std::vector<Member> CheckMembers(zip_t* zip, std::uint64_t maxBytes)
             if (type == S_IFDIR)
                 member.folder = true;
             else if (type != 0 && type != S_IFREG)
-                Fail();
+                Refuse(name, "a link, device or pipe, not a plain file or folder");
         }
         if (member.components.empty())
         {
             if (!member.folder)
-                Fail();
+                Refuse(name, "a file without a name");
             continue;
         }
         if (!member.folder)
         {
             if (!(info.valid & ZIP_STAT_SIZE))
-                Fail();
+                Refuse(name, "its size is unknown");
             if ((info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE)
-                Fail();
+                Refuse(name, "it is encrypted");
             member.size = info.size;
             if (member.size > maxBytes || total > maxBytes - member.size)
-                Fail();
+                Refuse(name, "the archive would unpack to more than its bound");
             total += member.size;
         }
         member.modified = (info.valid & ZIP_STAT_MTIME) ? info.mtime : 0;
@@ -209,50 +222,94 @@ std::vector<Member> CheckMembers(zip_t* zip, std::uint64_t maxBytes)
     return members;
 }
 
+// Two members may not land on one name, nor one inside a file that another makes; and no member may take
+// the name of the working copy, which the folder keeps.
+void CheckCollisions(std::vector<Member> const& members)
+{
+    // Every path the archive makes, folders included, with whether it is a folder.
+    std::map<std::string, bool> made;
+    for (Member const& member : members)
+    {
+        if (member.components.size() == 1 && member.components[0] == UT_ZipUnzipUtils::kWorkingCopyName)
+            Refuse(member.name, "named like the working copy of the archive");
+        std::string path;
+        for (std::size_t i = 0; i < member.components.size(); ++i)
+        {
+            path += (i == 0 ? "" : "/") + member.components[i];
+            bool const folder = member.folder || i + 1 < member.components.size();
+            auto const [at, added] = made.emplace(path, folder);
+            if (added)
+                continue;
+            if (!folder || !at->second)
+                Refuse(member.name, "another member has the same name");
+        }
+    }
+}
+
 // Enters (making when missing) one folder below parent, never through a link.
-Descriptor EnterFolder(int parent, std::string const& name)
+Descriptor EnterFolder(int parent, std::string const& name, std::string const& member)
 {
     Descriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.IsOpen())
         return folder;
     if (errno != ENOENT || ::mkdirat(parent, name.c_str(), 0755) != 0)
-        Fail();
+        Refuse(member, "its folder cannot be made");
     folder = Descriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.IsOpen())
-        Fail();
+        Refuse(member, "its folder cannot be entered");
     return folder;
 }
 
+// What the folder already holds must not stand in a member's way: a file (or link) where the member needs a
+// folder, or a folder where it makes a file.
+void CheckAgainstFolder(int root, std::vector<Member> const& members)
+{
+    for (Member const& member : members)
+    {
+        Descriptor current;
+        int parent = root;
+        for (std::size_t i = 0; i < member.components.size(); ++i)
+        {
+            std::string const& name = member.components[i];
+            bool const folder = member.folder || i + 1 < member.components.size();
+            struct stat existing;
+            if (::fstatat(parent, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+                break;
+            if (!folder)
+            {
+                if (S_ISDIR(existing.st_mode))
+                    Refuse(member.name, "a folder of that name is in the way");
+                break;
+            }
+            if (!S_ISDIR(existing.st_mode))
+                Refuse(member.name, "a file or link stands where its folder goes");
+            current =
+                Descriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!current.IsOpen())
+                Refuse(member.name, "its folder cannot be entered");
+            parent = current.Get();
+        }
+    }
+}
+
+// Writes one member's bytes into a new file under `leaf` in `parent`.
 void Extract(zip_t* zip, Member const& member, int parent, std::string const& leaf, std::uint64_t& total,
              std::uint64_t maxBytes)
 {
-    struct stat existing;
-    if (::fstatat(parent, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
-    {
-        if (S_ISDIR(existing.st_mode))
-            Fail();
-        // Only new and newer members replace a file already there.
-        if (S_ISREG(existing.st_mode) && member.modified != 0 && existing.st_mtime >= member.modified)
-            return;
-        // Replaced by a new file rather than written through: whatever sat
-        // under the name (a link above all) is never followed.
-        if (::unlinkat(parent, leaf.c_str(), 0) != 0)
-            Fail();
-    }
     Descriptor out(
         ::openat(parent, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!out.IsOpen())
-        Fail();
+        Refuse(member.name, "its file cannot be made");
     MemberFile in(zip, member.index);
     if (!in.Get())
-        Fail();
+        Refuse(member.name, "it cannot be read");
     std::vector<char> buffer(kCopyBlock);
     zip_uint64_t written = 0;
     for (;;)
     {
         zip_int64_t const got = zip_fread(in.Get(), buffer.data(), buffer.size());
         if (got < 0)
-            Fail();
+            Refuse(member.name, "its bytes are damaged");
         if (got == 0)
             break;
         zip_uint64_t const bytes = static_cast<zip_uint64_t>(got);
@@ -261,7 +318,7 @@ void Extract(zip_t* zip, Member const& member, int parent, std::string const& le
         written += bytes;
         total += bytes;
         if (written > member.size || total > maxBytes)
-            Fail();
+            Refuse(member.name, "it unpacks to more than it declares");
         char const* data = buffer.data();
         std::size_t left = static_cast<std::size_t>(bytes);
         while (left > 0)
@@ -271,14 +328,16 @@ void Extract(zip_t* zip, Member const& member, int parent, std::string const& le
             {
                 if (errno == EINTR)
                     continue;
-                Fail();
+                Refuse(member.name, "its bytes cannot be written");
             }
             data += put;
             left -= static_cast<std::size_t>(put);
         }
     }
-    if (written != member.size || !in.Close())
-        Fail();
+    if (written != member.size)
+        Refuse(member.name, "it unpacks to less than it declares");
+    if (!in.Close())
+        Refuse(member.name, "its checksum does not match");
     if (member.modified != 0)
     {
         struct timespec const times[2] = {{member.modified, 0}, {member.modified, 0}};
@@ -286,7 +345,48 @@ void Extract(zip_t* zip, Member const& member, int parent, std::string const& le
     }
     // A failed close may be a write that never reached the disk.
     if (::close(out.Release()) != 0)
-        Fail();
+        Refuse(member.name, "its bytes cannot be written");
+}
+
+// Removes the staging folder whatever happens, unless told it is gone.
+class Staging
+{
+public:
+    explicit Staging(PL_FileSpec const& target)
+    {
+        std::string pattern = target.GetUTF8Path() + "/.unpacking-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            Refuse("", "no private folder can be made beside the working copy");
+        m_path = pattern;
+        m_fd = Descriptor(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_fd.IsOpen())
+            Refuse("", "the private folder cannot be entered");
+    }
+    Staging(Staging const&) = delete;
+    Staging& operator=(Staging const&) = delete;
+    ~Staging()
+    {
+        m_fd.Reset();
+        PL_FileSpec(UT_String(m_path.c_str())).Delete();
+    }
+    int Get() const { return m_fd.Get(); }
+
+private:
+    std::string m_path;
+    Descriptor m_fd;
+};
+
+// The folders of a member below `root`, entered (and made when `make`) without following links.
+int EnterFolders(int root, Member const& member, std::vector<Descriptor>& path)
+{
+    std::size_t const folders = member.folder ? member.components.size() : member.components.size() - 1;
+    int parent = root;
+    for (std::size_t i = 0; i < folders; ++i)
+    {
+        path.push_back(EnterFolder(parent, member.components[i], member.name));
+        parent = path.back().Get();
+    }
+    return parent;
 }
 
 } // namespace
@@ -303,43 +403,47 @@ bool UT_ZipUnzipUtils::UnZip(UT_String const& archive, UT_String const& folder, 
         return false;
     PL_FileSpec const working(target.GetFilePath() + UT_String("/") + UT_String(kWorkingCopyName));
     if (working.Delete() != 0 || PL_FileSpec(archive).Copy(working) != 0)
-        Fail();
+        Refuse("", "the working copy cannot be made");
 
     Descriptor root(::open(target.GetUTF8Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.IsOpen())
-        Fail();
+        Refuse("", "the folder cannot be entered");
     Archive zip(working.GetUTF8Path());
     if (!zip.Get())
-        Fail();
+        Refuse("", "it is not a zip archive we can read");
     std::vector<Member> const members = CheckMembers(zip.Get(), maxBytes);
+    CheckCollisions(members);
+    CheckAgainstFolder(root.Get(), members);
 
+    // Everything is unpacked into a private folder first and moved into place only once every member has
+    // come out whole: a refused archive leaves the folder as it was.
+    Staging staging(target);
     std::uint64_t total = 0;
-    bool replacedWorkingCopy = false;
     for (Member const& member : members)
     {
-        std::size_t const folders = member.folder ? member.components.size() : member.components.size() - 1;
         std::vector<Descriptor> path;
-        int parent = root.Get();
-        for (std::size_t i = 0; i < folders; ++i)
-        {
-            path.push_back(EnterFolder(parent, member.components[i]));
-            parent = path.back().Get();
-        }
+        int const parent = EnterFolders(staging.Get(), member, path);
+        if (!member.folder)
+            Extract(zip.Get(), member, parent, member.components.back(), total, maxBytes);
+    }
+    for (Member const& member : members)
+    {
+        std::vector<Descriptor> from;
+        std::vector<Descriptor> to;
+        int const source = EnterFolders(staging.Get(), member, from);
+        int const destination = EnterFolders(root.Get(), member, to);
         if (member.folder)
             continue;
         std::string const& leaf = member.components.back();
-        bool const isWorkingCopy = folders == 0 && leaf == kWorkingCopyName;
-        if (isWorkingCopy && !replacedWorkingCopy)
-        {
-            // The archive is read from its working copy: unlinking keeps the
-            // open copy readable while the member takes the name.
-            if (::unlinkat(root.Get(), leaf.c_str(), 0) != 0)
-                Fail();
-            replacedWorkingCopy = true;
-        }
-        Extract(zip.Get(), member, parent, leaf, total, maxBytes);
+        struct stat existing;
+        // Only new and newer members replace a file already there.
+        if (::fstatat(destination, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(existing.st_mode) && member.modified != 0 && existing.st_mtime >= member.modified)
+            continue;
+        // The rename replaces whatever sat under the name (a link above all) without following it.
+        if (::renameat(source, leaf.c_str(), destination, leaf.c_str()) != 0)
+            Refuse(member.name, "it cannot be moved into the folder");
     }
-    if (!replacedWorkingCopy)
-        working.Delete();
+    working.Delete();
     return true;
 }

@@ -5,9 +5,13 @@
 // An archive comes from outside, so every member is checked before anything
 // is written: a member with an absolute name, a ".." component, or any type
 // other than a plain file or folder (a symbolic link above all) makes the
-// whole archive refused, and so do sizes beyond kMaxExtractedBytes. Folders
-// are entered without following links, so nothing is ever written outside
-// the target folder.
+// whole archive refused, and so do sizes beyond kMaxExtractedBytes, two
+// members of one name and a member named like the working copy. Members are
+// unpacked into a private folder first and moved into place only when every
+// one came out whole, so a refused archive leaves the target folder as it
+// was (with the working copy). Folders are entered without following links,
+// so nothing is ever written outside the target folder. Every refusal names
+// the member and the reason in the error log.
 
 #include "UT_String.h"
 
@@ -25,8 +29,8 @@ public:
     // Unpacks the archive into the folder: new and newer members are
     // extracted, existing files overwritten. False when the folder is not an
     // existing folder; throws std::runtime_error("Cannot open file!") when the
-    // archive cannot be read or is refused (the working copy then stays in
-    // the folder).
+    // archive cannot be read or is refused (the folder is then as it was,
+    // with the working copy).
     static bool UnZip(UT_String const& archive, UT_String const& folder);
     // The same with another bound on the unpacked size of all members.
     static bool UnZip(UT_String const& archive, UT_String const& folder, std::uint64_t maxBytes);

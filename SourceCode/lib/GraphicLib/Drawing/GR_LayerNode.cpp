@@ -3,7 +3,10 @@
 #include "GR_Layer.h"
 
 // Out of line: deleting the layer needs its whole class.
-GR_LayerNode::GR_LayerNode(GR_Layer* layer) : GR_OwningLeafNode(layer) {}
+GR_LayerNode::GR_LayerNode(GR_Layer* layer)
+{
+    SetItem(layer);
+}
 
 GR_LayerNode::~GR_LayerNode()
 {

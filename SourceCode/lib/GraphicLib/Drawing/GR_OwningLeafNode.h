@@ -32,8 +32,9 @@ public:
     }
 
 protected:
-    // Takes the item (null for a node without one).
-    explicit GR_OwningLeafNode(Item* item) { SetItem(item); }
+    // Starts without an item: the derived node takes its item in its own constructor, because the item's
+    // link back is a `Self*`, which only exists once the derived part is built.
+    GR_OwningLeafNode() = default;
     // The item goes before the tree links, while the node is still whole.
     ~GR_OwningLeafNode() override { SetItem(nullptr); }
 

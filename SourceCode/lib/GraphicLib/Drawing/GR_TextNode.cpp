@@ -3,7 +3,10 @@
 #include "GR_TextLayer.h"
 
 // Out of line: deleting the text layer needs its whole class.
-GR_TextNode::GR_TextNode(GR_TextLayer* layer) : GR_OwningLeafNode(layer) {}
+GR_TextNode::GR_TextNode(GR_TextLayer* layer)
+{
+    SetItem(layer);
+}
 
 GR_TextNode::~GR_TextNode()
 {

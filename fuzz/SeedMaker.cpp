@@ -1,0 +1,260 @@
+// Writes the seed corpora of the fuzz harnesses with the program's own writers: a drawing with layers and
+// strokes, a page, a text layer, a palette file, bitmap cache files, images, a zipped project. The text
+// readers take the test fixtures instead (copied by hand). Run: ZvsFuzzSeeds <fuzz folder>.
+
+#include "BM_Bitmap.h"
+#include "BM_CacheableBitmapBuffer.h"
+#include "BM_Pixel.h"
+#include "BM_PixelMap.h"
+#include "BM_SystemQt.h"
+#include "CM_Palette.h"
+#include "CM_PaletteFileWriter.h"
+#include "CM_PaletteList.h"
+#include "CPersistentStore.h"
+#include "DB_File.h"
+#include "DB_FileIO.h"
+#include "DB_MemFile.h"
+#include "FuzzSupport.h"
+#include "GR_BezierPath2d.h"
+#include "GR_Layer.h"
+#include "GR_LayerFriend.h"
+#include "GR_LayerNode.h"
+#include "GR_PageObj.h"
+#include "GR_StrokeData.h"
+#include "GR_TextLayer.h"
+#include "GR_VectorDrawingObj.h"
+#include "PL_FileSpec.h"
+#include "UT_NodePosition.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string g_root;
+
+std::vector<unsigned char> ReadAll(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Put(std::string const& harness, std::string const& name, std::vector<unsigned char> const& bytes,
+         std::vector<unsigned char> const& prefix = {})
+{
+    std::string const path = g_root + "/" + harness + "/corpus/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<char const*>(prefix.data()), static_cast<std::streamsize>(prefix.size()));
+    out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s (%zu bytes)\n", path.c_str(), prefix.size() + bytes.size());
+}
+
+std::string Scratch(char const* name)
+{
+    return fuzz_support::PrivateFolder() + "/" + name;
+}
+
+PL_FileSpec Spec(std::string const& path)
+{
+    return PL_FileSpec(UT_String(path.c_str()));
+}
+
+UT_NodePosition Position(std::initializer_list<unsigned int> indices)
+{
+    UT_NodePosition position;
+    for (unsigned int i : indices)
+        position.Append(i);
+    return position;
+}
+
+GR_LayerNode* LayerWith(GR_VectorDrawingObj& drawing, std::initializer_list<GR_Point2d> points)
+{
+    GR_Layer* layer = GR_LayerFriend::CreateLayer(&drawing, GR_Layer::eGenericLayer);
+    if (points.size() > 0)
+    {
+        GR_BezierPath2d path;
+        for (GR_Point2d const& p : points)
+            path.Append(p, true);
+        GR_StrokeData data;
+        data.SetPath(path);
+        GR_LayerFriend::InsertInLayer(layer, data);
+    }
+    return new GR_LayerNode(layer);
+}
+
+void Drawings()
+{
+    CM_PaletteList palettes;
+    GR_VectorDrawingObj empty;
+    GR_VectorDrawingObj drawing;
+    drawing.InsertNodeAt(Position({0, 0}), *LayerWith(drawing, {{0, 0}, {100, 0}, {100, 100}, {0, 0}}));
+    drawing.InsertNodeAt(Position({0, 1}), *new UT_Node());
+    drawing.InsertNodeAt(Position({0, 1, 0}), *LayerWith(drawing, {{10, 10}, {50, 80}}));
+    drawing.InsertNodeAt(Position({0, 2}), *LayerWith(drawing, {}));
+    GR_PageObj page;
+
+    struct Item
+    {
+        char const* name;
+        CPersistentObjBase* object;
+        DB_FileIO::FileType type;
+    } const items[] = {{"empty-drawing", &empty, DB_FileIO::eDrawingFile},
+                       {"drawing", &drawing, DB_FileIO::eDrawingFile},
+                       {"page", &page, DB_FileIO::ePageFile}};
+    for (Item const& item : items)
+    {
+        std::string const path = Scratch(item.name);
+        DB_FileIO::StoreTaggedFile(Spec(path), item.object, item.type, AS_DopeSheetId(1), &palettes, 68);
+        std::vector<unsigned char> const bytes = ReadAll(path);
+        Put(item.type == DB_FileIO::ePageFile ? "PageFile" : "VectorDrawing", item.name, bytes);
+        // The stored-file harness takes the kind of file first: 1 drawing, 3 template library, 4 page.
+        Put("StoredFile", item.name, bytes, {static_cast<unsigned char>(item.type)});
+    }
+    // The same drawing as a template library file: read as whatever class its id names.
+    std::string const path = Scratch("library");
+    DB_FileIO::StoreDynamicFile(Spec(path), &drawing, DB_FileIO::eTemplateLibraryFile);
+    Put("StoredFile", "library-drawing", ReadAll(path), {DB_FileIO::eTemplateLibraryFile});
+}
+
+void TextLayers()
+{
+    char const* const texts[] = {"", "Hello", "Two\rlines of text"};
+    int n = 0;
+    for (char const* text : texts)
+    {
+        GR_TextLayer layer;
+        layer.SetText(UT_String(text));
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, false);
+            layer.Store(store);
+        }
+        Put("TextLayer", "text-" + std::to_string(n++),
+            std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength()));
+    }
+}
+
+void PaletteFiles()
+{
+    CM_Palette first;
+    first.SetId(CM_ColorId_t(0x0102));
+    first.SetName(UT_String("Day"));
+    first.AddStyle(0, CM_StyleId(7), UT_String("Sunny"), CM_StyleId(0));
+    first.AddColor(
+        new CM_Color(first.GetCurrentStyleId(), UT_String("Skin"), CM_Color::eSolidColor, 0, false));
+    CM_Palette second;
+    second.SetId(CM_ColorId_t(0x0304));
+    second.SetName(UT_String("Night"));
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        CM_PaletteFileWriter::Write(store, {&first, &second});
+    }
+    Put("PaletteFile", "two-palettes",
+        std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength()));
+}
+
+template <class Pixel>
+void CacheFile(char const* name, unsigned int kind, unsigned int w, unsigned int h, bool image)
+{
+    BM_PixelMap<Pixel> map(w, h, BM_Bitmap::OwnerPersData(1));
+    {
+        BM_Bitmap::PixelLock const lock(map);
+        unsigned char* bytes = map.GetPixelBuffer().p()->GetData();
+        for (unsigned int i = 0; i < map.GetPixelBuffer().p()->GetByteCount(); ++i)
+            bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+        if (image)
+            map.GetPixelBuffer().p()->SetImageLayout(BM_CacheableBitmapBuffer::ImageLayout{
+                map.GetPixelFormat(), map.GetWidth(), map.GetHeight(), map.GetStride()});
+        UT_String path(Scratch(name).c_str());
+        map.GetPixelBuffer().p()->WriteFile(path);
+        std::vector<unsigned char> const written = ReadAll(path.utf8());
+        Put("CacheableBitmapBuffer", name, written, {static_cast<unsigned char>(kind | (image ? 0x10 : 0))});
+        if (image)
+            Put("Tga", name, written);
+    }
+}
+
+void Bitmaps()
+{
+    CacheFile<BM_PixelRgba32>("rgba32", 0, 5, 3, false);
+    CacheFile<BM_PixelRgba32>("rgba32-image", 0, 5, 3, true);
+    CacheFile<BM_PixelRgb24>("rgb24-image", 1, 3, 4, true);
+    CacheFile<BM_PixelGray8>("gray8-image", 2, 7, 2, true);
+    CacheFile<BM_PixelRgba64>("rgba64", 3, 2, 2, false);
+
+    // The image codecs: the first byte picks the extension (as listed by the harness), the second the depth.
+    QImage image(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 40, y * 60, 128, 255 - x * 20));
+    struct Format
+    {
+        char const* qt;
+        unsigned char index;
+    } const formats[] = {{"png", 0}, {"jpg", 1}, {"bmp", 2}, {"gif", 3}, {"tif", 5}, {"ppm", 6}};
+    for (Format const& format : formats)
+    {
+        std::string const path = Scratch("image") + "." + format.qt;
+        if (!image.save(QString::fromStdString(path), format.qt))
+            continue;
+        Put("ImageCodecs", std::string("image-") + format.qt, ReadAll(path), {format.index, 2});
+    }
+    // Our own TGA writer through the codec service.
+    BM_SystemQt codecs;
+    codecs.Initialize();
+    BM_PixelMap<BM_PixelRgba32> map(4, 3, BM_Bitmap::OwnerPersData(0));
+    std::string const tga = Scratch("image.tga");
+    if (codecs.Save(Spec(tga), map, "tga", 0))
+    {
+        Put("ImageCodecs", "image-tga", ReadAll(tga), {4, 2});
+        Put("Tga", "codec-tga", ReadAll(tga));
+    }
+}
+
+void Archives()
+{
+    std::string const path = Scratch("project.kxp");
+    std::remove(path.c_str());
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return;
+    static char const project[] = "project file bytes";
+    static char const drawing[] = "drawing bytes, drawing bytes, drawing bytes";
+    zip_dir_add(zip, "drawings", ZIP_FL_ENC_UTF_8);
+    zip_file_add(zip, "Film.kxp", zip_source_buffer(zip, project, sizeof project - 1, 0), ZIP_FL_ENC_UTF_8);
+    zip_file_add(zip, "drawings/d1.zvd", zip_source_buffer(zip, drawing, sizeof drawing - 1, 0),
+                 ZIP_FL_ENC_UTF_8);
+    zip_close(zip);
+    Put("ZippedProject", "project", ReadAll(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: ZvsFuzzSeeds <fuzz folder>\n");
+        return 2;
+    }
+    g_root = argv[1];
+    fuzz_support::Init();
+    Drawings();
+    TextLayers();
+    PaletteFiles();
+    Bitmaps();
+    Archives();
+    return 0;
+}

@@ -1,0 +1,279 @@
+// A save cut off by a crash: the process is killed before each call that changes a file, in turn, and the
+// project folder is opened (or saved again) afterwards.
+
+#include "CDatabaseManager.h"
+
+#include "CPersistentStore.h"
+#include "ConfigTestSupport.h"
+#include "DB_ErrorLog.h"
+#include "DB_File.h"
+#include "DB_ProjectBody.h"
+#include "DB_SaveLog.h"
+#include "PL_FileChange.h"
+#include "PersistentTestTypes.h"
+#include "SaveTestSupport.h"
+#include "ZVSCoreConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace save_test;
+using persist_test::Leaf;
+
+namespace
+{
+
+class Project : public DB_ProjectBody
+{
+public:
+    void Load(CPersistentStore& store) override { store >> number >> text; }
+    void Store(CPersistentStore& store) const override
+    {
+        store << number << text;
+        if (whileStoring)
+            whileStoring();
+    }
+    void SetRootDirectory(PL_FileSpec const&) override {}
+    UT_String Get_AnimationSet_Name() const override { return UT_String("Film"); }
+
+    int number = 0;
+    UT_String text;
+    std::function<void()> whileStoring;
+};
+
+class DB_SaveCrashTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir tmp;
+        RegisterConfigUnder(tmp.path(), new ZVSCoreConfig());
+    }
+
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override { PL_SetFileChangeWatcherForTesting({}); }
+
+    QString Folder() const { return m_dir.filePath("Film"); }
+    QString In(char const* name) const { return Folder() + "/" + name; }
+    PL_FileSpec P(char const* name) const { return Spec(In(name)); }
+
+    static bool Save(PL_FileSpec const& folder, Project& project)
+    {
+        SmPtr<DB_ErrorLog> errorLog = CDatabaseManager::GetErrorLog();
+        errorLog->SetShowOnRelease(false);
+        bool const stored = CDatabaseManager::StoreAnimationSet(folder, &project);
+        errorLog->Clear();
+        return stored;
+    }
+
+    // The project as saved first: its file, a drawing, a drawing that the next save removes and a file
+    // that it renames.
+    void MakeOldState()
+    {
+        QDir(Folder()).removeRecursively();
+        Leaf one(1, UT_String("one"));
+        Leaf obsolete(9, UT_String("obsolete"));
+        Project project;
+        project.number = 1;
+        project.text = UT_String("old");
+        project.whileStoring = [&]()
+        {
+            CDatabaseManager::StoreVectorObj(P("d1.zvd"), &one, nullptr, AS_DopeSheetId(1));
+            CDatabaseManager::StoreVectorObj(P("old.zvd"), &obsolete, nullptr, AS_DopeSheetId(1));
+        };
+        ASSERT_TRUE(Save(Spec(Folder()), project));
+        WriteBytes(In("r1.zvd"), "renamed drawing");
+    }
+
+    // The next save: the project file and a drawing replaced, a new page, a removal and a rename.
+    static bool SaveNewState(QString const& folder, bool withRemovals = true)
+    {
+        Leaf two(2, UT_String("two"));
+        Leaf page(3, UT_String("page"));
+        Project project;
+        project.number = 2;
+        project.text = UT_String("new");
+        auto at = [&folder](char const* name) { return Spec(folder + "/" + name); };
+        project.whileStoring = [&]()
+        {
+            CDatabaseManager::StoreVectorObj(at("d1.zvd"), &two, nullptr, AS_DopeSheetId(1));
+            CDatabaseManager::StorePageObj(at("p1.zvg"), &page, nullptr, AS_DopeSheetId(1));
+            if (!withRemovals)
+                return;
+            CDatabaseManager::AddDeleteFileEntry(at("old.zvd"));
+            CDatabaseManager::AddRenameEntry(at("r1.zvd"), at("r2.zvd"));
+        };
+        return Save(Spec(folder), project);
+    }
+
+    // Runs the next save in a child process that is killed before its call'th change of a file. False when
+    // the save ended before that call.
+    bool SaveKilledAt(unsigned long call)
+    {
+        pid_t const child = ::fork();
+        if (child == 0)
+        {
+            PL_SetFileChangeWatcherForTesting(
+                [call](unsigned long count)
+                {
+                    if (count == call)
+                        ::raise(SIGKILL);
+                });
+            SaveNewState(Folder());
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// Either the old project or the new one, whole: the project file, its drawings and nothing else.
+void ExpectOneWholeState(Fingerprint const& now, Fingerprint const& before, Fingerprint const& after)
+{
+    EXPECT_TRUE(now == before || now == after);
+    EXPECT_TRUE(TransactionLeftovers(now).empty());
+}
+
+} // namespace
+
+TEST_F(DB_SaveCrashTest, AProjectKilledAtAnyPointOfItsSaveOpensAsTheOldOrTheNewProject)
+{
+    MakeOldState();
+    Fingerprint const before = FingerprintTree(Folder());
+    unsigned long calls = 0;
+    PL_SetFileChangeWatcherForTesting([&calls](unsigned long count) { calls = count; });
+    ASSERT_TRUE(SaveNewState(Folder()));
+    PL_SetFileChangeWatcherForTesting({});
+    Fingerprint const after = FingerprintTree(Folder());
+    ASSERT_NE(before, after);
+    ASSERT_TRUE(TransactionLeftovers(after).empty());
+    // Files written, flushed, closed, the journal, the renames, the removals.
+    ASSERT_GT(calls, 20u);
+
+    bool sawOld = false;
+    bool sawNew = false;
+    for (unsigned long call = 1; call <= calls; ++call)
+    {
+        SCOPED_TRACE("killed before change " + std::to_string(call));
+        MakeOldState();
+        ASSERT_TRUE(SaveKilledAt(call));
+
+        Project opened;
+        ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
+        Fingerprint const now = FingerprintTree(Folder());
+        ExpectOneWholeState(now, before, after);
+        EXPECT_EQ(opened.number, now == after ? 2 : 1);
+        sawOld = sawOld || now == before;
+        sawNew = sawNew || now == after;
+    }
+    // Cut off before its journal was complete the save is undone; after, it is finished.
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+TEST_F(DB_SaveCrashTest, TheNextSaveAfterACrashStartsFromOneWholeProject)
+{
+    MakeOldState();
+    unsigned long calls = 0;
+    PL_SetFileChangeWatcherForTesting([&calls](unsigned long count) { calls = count; });
+    ASSERT_TRUE(SaveNewState(Folder()));
+    PL_SetFileChangeWatcherForTesting({});
+
+    for (unsigned long call = 1; call <= calls; call += 3)
+    {
+        SCOPED_TRACE("killed before change " + std::to_string(call));
+        MakeOldState();
+        ASSERT_TRUE(SaveKilledAt(call));
+        // Saved again without opening first (the removal and the rename are left out: the cut-off save may
+        // have done them).
+        ASSERT_TRUE(SaveNewState(Folder(), false));
+        Fingerprint const now = FingerprintTree(Folder());
+        EXPECT_TRUE(TransactionLeftovers(now).empty());
+        EXPECT_EQ(now.count(".zvs-save-journal"), 0u);
+        Project opened;
+        ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
+        EXPECT_EQ(opened.number, 2);
+        Leaf drawing;
+        CDatabaseManager::LoadVectorObj(P("d1.zvd"), &drawing, nullptr);
+        EXPECT_EQ(drawing.value, 2);
+        EXPECT_EQ(now.count("r1.zvd") + now.count("r2.zvd"), 1u);
+    }
+}
+
+// What a save cut off before it could keep a journal leaves, and what a journal that is no journal of ours
+// asks: opening restores one whole project and never touches a file outside the folder.
+TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
+{
+    struct Case
+    {
+        char const* label;
+        std::function<void()> leave;
+    };
+    QString const outside = m_dir.filePath("outside.txt");
+    Case const cases[] = {
+        {"temporary files of a save that never reached its renames",
+         [&]()
+         {
+             WriteBytes(In("Film.zvp.new"), "half a project");
+             WriteBytes(In("d1.zvd.1.new"), "half a drawing");
+         }},
+        {"the project file renamed away, the new one never renamed in",
+         [&]()
+         {
+             QFile::rename(In("Film.zvp"), In("Film.zvp.deleted"));
+             WriteBytes(In("Film.zvp.new"), "half a project");
+         }},
+        {"a damaged journal",
+         [&]()
+         {
+             WriteBytes(In("Film.zvp.new"), "half a project");
+             WriteBytes(In(".zvs-save-journal"), "Zorvane Studio save journal 1");
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MakeOldState();
+        Fingerprint const before = FingerprintTree(Folder());
+        c.leave();
+        Project opened;
+        ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
+        EXPECT_EQ(opened.text, UT_String("old"));
+        EXPECT_EQ(FingerprintTree(Folder()), before);
+    }
+
+    // A journal made by somebody else, asking to rename files across the folder's edge.
+    MakeOldState();
+    Fingerprint const before = FingerprintTree(Folder());
+    WriteBytes(outside, "not the project's");
+    {
+        DB_File file;
+        ASSERT_TRUE(file.CreateForOutput(P(".zvs-save-journal")));
+        CPersistentStore store(&file, false);
+        store.SetFileVersion(68);
+        store.WriteStringNull("Zorvane Studio save journal 1");
+        store << 2;
+        store << 3 << UT_String("r1.zvd") << UT_String("../moved.zvd");
+        store << 8 << UT_String("../outside.txt") << UT_String("../outside.txt.deleted");
+        store << 0x21444E45;
+        file.Finish();
+    }
+    Project opened;
+    ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
+    EXPECT_EQ(ReadBytes(outside), "not the project's");
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("moved.zvd")));
+    EXPECT_EQ(FingerprintTree(Folder()), before);
+}
