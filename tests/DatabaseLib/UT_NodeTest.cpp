@@ -12,8 +12,8 @@ namespace
 class Named : public UT_Node
 {
 public:
-    Named(std::string name, std::vector<std::string>* destroyed = nullptr)
-        : name(std::move(name)), m_destroyed(destroyed)
+    Named(std::string label, std::vector<std::string>* destroyed = nullptr)
+        : name(std::move(label)), m_destroyed(destroyed)
     {
     }
     ~Named() override

@@ -160,10 +160,10 @@ TEST_F(GR_BezierAccessTest, ControlPointNextToTheJoint)
         {1, kStart, {-60, 0}},  {1, kEnd, {-30, 0}},  // line: the joint itself
         {2, kStart, {-15, 10}}, {2, kEnd, {-15, 10}}, // quadratic
     };
-    for (Case const& c : cases)
+    for (Case const& one : cases)
     {
-        GR_BezierAccess handle(GR_StrokeEnd(A(), c.extremity), c.index);
-        EXPECT_EQ(handle.GetControlPoint(), c.expected) << c.index << " " << c.extremity;
+        GR_BezierAccess handle(GR_StrokeEnd(A(), one.extremity), one.index);
+        EXPECT_EQ(handle.GetControlPoint(), one.expected) << one.index << " " << one.extremity;
     }
 }
 

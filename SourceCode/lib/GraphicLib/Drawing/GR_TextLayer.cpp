@@ -214,30 +214,31 @@ GR_TextLayer::Layout const& GR_TextLayer::GetLayout() const
 
     // Measures of every unit; each run's face is read once.
     L.units.resize(n);
-    std::size_t i = 0;
+    std::size_t at = 0;
     for (auto const& run : m_runs)
     {
         State const& s = run->state;
         UnitMetrics const format = MeasureFormat(s);
-        for (unsigned int k = 0; k < run->length && i < n; ++k, ++i)
+        for (unsigned int k = 0; k < run->length && at < n; ++k, ++at)
         {
             UnitMetrics m = format;
-            unsigned short const unit = m_text[i];
+            unsigned short const unit = m_text[at];
             if (unit == kTab)
                 m.advance = kSpacesPerTab * GlyphAdvance(s, m.style, kSpace, m.scale, m.fontRead);
             else if (unit >= kSpace)
                 m.advance = GlyphAdvance(s, m.style, unit, m.scale, m.fontRead);
             if (unit >= kSpace || unit == kTab)
                 m.advance += s.spacing * pt;
-            if (i > 0 && s.kerning && unit > kSpace && m_text[i - 1] > kSpace && SameFace(s, states[i - 1]))
+            if (at > 0 && s.kerning && unit > kSpace && m_text[at - 1] > kSpace &&
+                SameFace(s, states[at - 1]))
             {
                 int kx = 0, ky = 0;
-                if (FontManager::getKerning(s.fontIndex, m.style, m_text[i - 1], unit, s.size, kx, ky) ==
+                if (FontManager::getKerning(s.fontIndex, m.style, m_text[at - 1], unit, s.size, kx, ky) ==
                     FontManager::kNoError)
                     m.kernBefore = kx * m.scale;
             }
             L.fontsRead = L.fontsRead && m.fontRead;
-            L.units[i] = m;
+            L.units[at] = m;
         }
     }
 
