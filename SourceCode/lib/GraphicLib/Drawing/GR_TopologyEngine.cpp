@@ -658,6 +658,21 @@ void RunLazyBuild(GR_Layer& layer)
 
 } // namespace
 
+namespace
+{
+bool incremental = true;
+} // namespace
+
+void GR_TopologyEngine::SetIncremental(bool on)
+{
+    incremental = on;
+}
+
+bool GR_TopologyEngine::IsIncremental()
+{
+    return incremental;
+}
+
 void GR_TopologyEngine::Install()
 {
     GR_Layer::SetTopologyBuilder(&RunLazyBuild);

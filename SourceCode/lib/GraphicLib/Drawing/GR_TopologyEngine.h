@@ -37,4 +37,8 @@ public:
                          std::function<void(GR_Layer&)> const& beforeOtherLayerChanges = {});
     // Sets the layer hook; called once at start-up and by tests.
     static void Install();
+    // Whether the end of a batch works on what the layer's previous batch left (on by default); off, every
+    // end of batch rebuilds the whole layer from its strokes, which is what the on state must match.
+    static void SetIncremental(bool on);
+    static bool IsIncremental();
 };
