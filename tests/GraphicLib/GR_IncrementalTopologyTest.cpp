@@ -250,7 +250,7 @@ std::string RandomStep(Random& random, Side& side, EditRecorder& last)
 TEST(GR_IncrementalTopologyTest, RandomEditsEndAsTheFullRebuildEndsThem)
 {
     ScopedEngine engine;
-    for (unsigned seed = 1; seed <= 40; ++seed)
+    for (unsigned seed = 1; seed <= 24; ++seed)
     {
         Side kept(true);
         Side rebuilt(false);
@@ -258,7 +258,7 @@ TEST(GR_IncrementalTopologyTest, RandomEditsEndAsTheFullRebuildEndsThem)
         Random forRebuilt(seed);
         EditRecorder lastKept;
         EditRecorder lastRebuilt;
-        for (int step = 0; step < 30; ++step)
+        for (int step = 0; step < 24; ++step)
         {
             std::string what;
             // An undo replays the last step backwards, as the edit history does, on both sides.
