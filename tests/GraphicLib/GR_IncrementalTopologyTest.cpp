@@ -192,7 +192,7 @@ std::string RandomStep(Random& random, Side& side, EditRecorder& last)
             std::vector<GR_VectorStroke*> strokes;
             for (GR_Layer* layer : layers)
                 strokes.insert(strokes.end(), layer->GetStrokes().begin(), layer->GetStrokes().end());
-            int const kind = random.Int(0, 9);
+            int const kind = random.Int(0, 10);
             if (layers.empty() || kind == 0)
             {
                 access.Insert(RandomStroke(random, 32),
@@ -201,28 +201,43 @@ std::string RandomStep(Random& random, Side& side, EditRecorder& last)
                 continue;
             }
             GR_Layer* layer = Pick(random, layers);
-            if (kind <= 4 || strokes.empty())
+            if (kind <= 2)
+            {
+                // A small stroke, often closed, away from the others (or next to one of its own kind).
+                GR_Point2d const at(random.Int(4, 40) * 4, random.Int(0, 6) * 4);
+                GR_BezierPath2d path;
+                GR_BezierPath2d const shape = RandomPath(random, 3);
+                for (int i = 0; i < static_cast<int>(shape.GetNumPoints()); ++i)
+                    path.Append(shape.GetPoint(static_cast<unsigned>(i)) + GR_Vector2d(at.x, at.y),
+                                shape.IsOnCurve(i));
+                if (random.Chance(0.6))
+                    path.Append(path.GetPoint(0), true);
+                access.Insert(Stroke(path, RandomStyle(random), RandomColour(random), RandomColour(random)),
+                              layer);
+                what += "insert apart ";
+            }
+            else if (kind <= 5 || strokes.empty())
             {
                 access.Insert(RandomStroke(random, 32), layer);
                 what += "insert ";
             }
-            else if (kind == 5)
+            else if (kind == 6)
             {
                 access.Erase(Pick(random, strokes));
                 what += "erase ";
             }
-            else if (kind == 6)
+            else if (kind == 7)
             {
                 access.Move(Pick(random, strokes), layer);
                 what += "move ";
             }
-            else if (kind == 7)
+            else if (kind == 8)
             {
                 access.SetColor(Pick(random, strokes), RandomColour(random),
                                 random.Chance(0.5) ? GR_StrokeData::FirstSide : GR_StrokeData::SecondSide);
                 what += "colour ";
             }
-            else if (kind == 8)
+            else if (kind == 9)
             {
                 access.SetLineStyle(Pick(random, strokes), RandomStyle(random));
                 what += "style ";
