@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Arrangement_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -322,8 +324,48 @@ void BM_ArrangementCornerStroke(benchmark::State& state)
     RunArrangementInsert(state, CornerStroke());
 }
 
+std::size_t AllocatedBytes()
+{
+    return mallinfo2().uordblks;
+}
+
+// Memory, in bytes counted by the allocator: "kept" what the layer keeps beside its joints and contours (the
+// faces, components and hash table of its last batch), "strokes" what a copy of the layer's strokes takes.
+void BM_KeptMemory(benchmark::State& state)
+{
+    Scene& scene = SceneOf(static_cast<int>(state.range(0)));
+    double kept = 0.0;
+    double strokes = 0.0;
+    for (auto _ : state)
+    {
+        // A batch that keeps the topology, then the topology dropped and built again without being kept.
+        int crossed = 0;
+        int pieces = 0;
+        scene.Insert(CornerStroke(), crossed, pieces);
+        std::size_t const before = AllocatedBytes();
+        scene.layer->SetKeptTopology(nullptr);
+        kept = static_cast<double>(before - AllocatedBytes());
+        std::size_t const empty = AllocatedBytes();
+        {
+            GR_Layer copy(nullptr, GR_Layer::eBrushLayer);
+            for (GR_VectorStroke const* s : scene.layer->GetStrokes())
+            {
+                GR_StrokeData data;
+                s->GetStrokeData(data);
+                copy.InsertStroke(data);
+            }
+            strokes = static_cast<double>(AllocatedBytes() - empty);
+        }
+        state.SetIterationTime(1e-3);
+    }
+    state.counters["kept"] = kept;
+    state.counters["strokes"] = strokes;
+    state.counters["ratio"] = strokes > 0.0 ? kept / strokes : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_KeptMemory)->Arg(1000)->Arg(10000)->ArgNames({"n"})->UseManualTime()->Iterations(1);
 BENCHMARK(BM_CrossingStroke)
     ->ArgsProduct({{1000, 10000}, {1, 0}})
     ->ArgNames({"n", "incremental"})
