@@ -225,6 +225,10 @@ void RunInsert(benchmark::State& state, GR_BezierPath2d (*stroke)(double))
     int crossed = 0;
     int pieces = 0;
     double shift = 0.0;
+    // One edit first, untimed: the row before may have left the layer without what the engine keeps.
+    scene.Insert(stroke(-0.37), crossed, pieces);
+    crossed = 0;
+    pieces = 0;
     for (auto _ : state)
     {
         int crossedNow = 0;
@@ -290,13 +294,13 @@ void BM_BulkBatch(benchmark::State& state)
 }
 
 // The arrangement library inserting the stroke's segments one by one into the arrangement of the scene's
-// flattened strokes (four samples per piece).
+// flattened strokes (two samples per piece).
 void RunArrangementInsert(benchmark::State& state, GR_BezierPath2d const& path)
 {
     Scene& scene = SceneOf(static_cast<int>(state.range(0)));
     std::vector<Traits::X_monotone_curve_2> drawn;
     for (GR_VectorStroke* s : scene.layer->GetStrokes())
-        AddSegments(Flattened(s->GetBezierPath(), 4), drawn);
+        AddSegments(Flattened(s->GetBezierPath(), 2), drawn);
     Arrangement base;
     CGAL::insert(base, drawn.begin(), drawn.end());
     std::vector<Traits::X_monotone_curve_2> added;
