@@ -85,7 +85,11 @@ GR_VectorStroke* GR_Layer::InsertStroke(std::unique_ptr<GR_VectorStroke> stroke)
     GR_VectorStroke* added = stroke.release();
     added->m_layer = this;
     m_strokes.push_back(added);
-    StrokesChanged();
+    // The others' joints and contours stay for the engine to extend; queries still rebuild them first.
+    if (m_kept)
+        m_topologyValid = false;
+    else
+        StrokesChanged();
     return added;
 }
 
@@ -189,6 +193,7 @@ void GR_Layer::UpdateTopology() const
 
 void GR_Layer::ClearTopology()
 {
+    m_kept.reset();
     // Strokes are added one by one while a layer is read or built: dropping nothing must cost nothing.
     if (!m_hasTopology)
         return;

@@ -17,6 +17,7 @@
 
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPersistentStore;
@@ -148,6 +149,16 @@ public:
     void AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour);
     // Marks the topology as built, so that queries use it as it is.
     void SetTopologyValid() { m_topologyValid = true; }
+    // What the engine keeps beside the topology it built, to update both in place at the next end of a batch.
+    // While a layer holds it, a stroke appended to the layer leaves the joints and contours of the others in
+    // place (the topology still counts as dropped for queries); every other change drops it with them.
+    class KeptTopology
+    {
+    public:
+        virtual ~KeptTopology() = default;
+    };
+    void SetKeptTopology(std::unique_ptr<KeptTopology> kept) { m_kept = std::move(kept); }
+    KeptTopology* GetKeptTopology() const { return m_kept.get(); }
 
     void Store(CPersistentStore& store) const;
     // Replaces the strokes; on damaged data throws the persistence layer's exception.
@@ -174,6 +185,7 @@ private:
     std::vector<std::unique_ptr<GR_Joint>> m_joints;
     std::vector<UT_SharedPtr<GR_Contour>> m_components;
     bool m_topologyValid = false;
+    std::unique_ptr<KeptTopology> m_kept;
     // Whether joints, contours or contour links of strokes may exist.
     bool m_hasTopology = false;
 };

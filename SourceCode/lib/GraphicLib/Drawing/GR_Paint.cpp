@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -80,18 +81,39 @@ ClipperLib::PolyNode const* Innermost(ClipperLib::PolyNode const& node, ClipperL
     return nullptr;
 }
 
-bool IsEnclosed(std::vector<GR_Paint::Polyline> const& lines, ClipperLib::IntPoint const& point, double half,
-                ClipperLib::Path* hole)
+enum class Enclosure
+{
+    eEnclosed, // in a hole of the widened lines
+    eOnLine,   // on a widened line: more lines cannot change that
+    eOpen      // outside every outline: lines farther away may still close around the point
+};
+
+// A closed outline starting at its lowest point (then leftmost), so that the same region always comes out
+// the same whichever other outlines were joined with it.
+void StartAtLowest(ClipperLib::Path& path)
+{
+    auto const lowest = std::min_element(path.begin(), path.end(),
+                                         [](ClipperLib::IntPoint const& a, ClipperLib::IntPoint const& b)
+                                         { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+    std::rotate(path.begin(), lowest, path.end());
+}
+
+Enclosure EnclosureOf(std::vector<GR_Paint::Polyline> const& lines, ClipperLib::IntPoint const& point,
+                      double half, ClipperLib::Path* hole)
 {
     ClipperLib::PolyTree tree;
     Widened(lines, half, tree);
     ClipperLib::PolyNode const* node = Innermost(tree, point);
-    // On a widened line, or outside every outline: nothing closes around the point.
-    if (!node || !node->IsHole() || ClipperLib::PointInPolygon(point, node->Contour) < 0)
-        return false;
+    if (!node)
+        return Enclosure::eOpen;
+    if (!node->IsHole() || ClipperLib::PointInPolygon(point, node->Contour) < 0)
+        return Enclosure::eOnLine;
     if (hole)
+    {
         *hole = node->Contour;
-    return true;
+        StartAtLowest(*hole);
+    }
+    return Enclosure::eEnclosed;
 }
 
 void Flatten(GR_BezierPath2d const& path, GR_Paint::Polyline& out)
@@ -134,16 +156,56 @@ double LinesDistance(std::vector<GR_Paint::Polyline> const& lines, GR_Point2d co
     return best;
 }
 
-} // namespace
+// The lines of the strokes near a box (every line for null), and the box of every line.
+// `every` tells whether the lines given are all there are.
+using LineSource = std::function<std::vector<GR_Paint::Polyline>(GR_Box2d const* near, bool& every)>;
 
-GR_Paint::GR_Paint(GR_DrawingAccess& access, bool useLineThickness, double epsilon, double minGapArea)
-    : m_access(access), m_useLineThickness(useLineThickness), m_epsilon(std::max(0.0, epsilon)),
-      m_minGapArea(minGapArea)
+// Whether the widened lines enclose the point, asking the source for the lines near ever larger boxes
+// around it: a hole whose box lies inside the box asked for, with the margin of the widening, is the hole
+// every line makes, since no line outside can reach it. An empty `all` box asks for every line at once.
+Enclosure EnclosureNear(LineSource const& source, GR_Box2d const& all, GR_Point2d const& point, double half,
+                        ClipperLib::Path* hole)
 {
+    ClipperLib::IntPoint const at = ToGrid(point);
+    // The grid step beyond the widening covers the rounding of the outlines to the grid.
+    double const margin = half + 2.0 / kGrid;
+    std::size_t asked = 0;
+    for (double reach = std::max(16.0, 8.0 * half);; reach *= 2.0)
+    {
+        GR_Box2d window;
+        window.AddClosed(GR_Point2d(point.x - reach, point.y - reach));
+        window.AddClosed(GR_Point2d(point.x + reach, point.y + reach));
+        GR_Box2d reached = all;
+        if (!reached.IsEmpty())
+            reached.Enlarge(margin);
+        bool every = all.IsEmpty() || window.IsContaining(reached) || reach > kLargestCoordinate;
+        std::vector<GR_Paint::Polyline> const lines = source(every ? nullptr : &window, every);
+        // A box that brought no new line cannot close what the last one left open.
+        if (!every && lines.size() == asked)
+            continue;
+        asked = lines.size();
+        ClipperLib::Path found;
+        Enclosure const enclosure = EnclosureOf(lines, at, half, &found);
+        bool inside = false;
+        if (enclosure == Enclosure::eEnclosed && !every)
+        {
+            GR_Box2d holeBox;
+            for (ClipperLib::IntPoint const& p : found)
+                holeBox.AddClosed(FromGrid(p));
+            holeBox.Enlarge(margin);
+            inside = window.IsContaining(holeBox);
+        }
+        if (every || inside || enclosure == Enclosure::eOnLine)
+        {
+            if (hole)
+                *hole = found;
+            return enclosure;
+        }
+    }
 }
 
-bool GR_Paint::FindRegion(std::vector<Polyline> const& lines, GR_Point2d const& point, double epsilon,
-                          double minGapArea, Polyline& region)
+bool FindRegionIn(LineSource const& source, GR_Box2d const& all, GR_Point2d const& point, double epsilon,
+                  double minGapArea, GR_Paint::Polyline& region)
 {
     region.clear();
     if (!Usable(point))
@@ -153,10 +215,10 @@ bool GR_Paint::FindRegion(std::vector<Polyline> const& lines, GR_Point2d const& 
     double const exact = 1.0 / kGrid;
     double const half = std::max(exact, epsilon / 2.0);
     ClipperLib::Path hole;
-    if (!IsEnclosed(lines, at, half, &hole))
+    if (EnclosureNear(source, all, point, half, &hole) != Enclosure::eEnclosed)
         return false;
     if (half > exact && std::fabs(ClipperLib::Area(hole)) / (kGrid * kGrid) < minGapArea &&
-        !IsEnclosed(lines, at, exact, nullptr))
+        EnclosureNear(source, all, point, exact, nullptr) != Enclosure::eEnclosed)
         return false;
     // Give the region back what the widening took from it, so that it reaches the lines.
     ClipperLib::ClipperOffset grow(2.0, kArcTolerance * kGrid);
@@ -168,10 +230,31 @@ bool GR_Paint::FindRegion(std::vector<Polyline> const& lines, GR_Point2d const& 
         if (ClipperLib::PointInPolygon(at, candidate) != 0 &&
             (!best || std::fabs(ClipperLib::Area(candidate)) < std::fabs(ClipperLib::Area(*best))))
             best = &candidate;
-    ClipperLib::Path const& outline = best ? *best : hole;
+    ClipperLib::Path outline = best ? *best : hole;
+    StartAtLowest(outline);
     for (ClipperLib::IntPoint const& p : outline)
         region.push_back(FromGrid(p));
     return region.size() >= 3;
+}
+
+} // namespace
+
+GR_Paint::GR_Paint(GR_DrawingAccess& access, bool useLineThickness, double epsilon, double minGapArea)
+    : m_access(access), m_useLineThickness(useLineThickness), m_epsilon(std::max(0.0, epsilon)),
+      m_minGapArea(minGapArea)
+{
+}
+
+bool GR_Paint::FindRegion(std::vector<Polyline> const& lines, GR_Point2d const& point, double epsilon,
+                          double minGapArea, Polyline& region)
+{
+    return FindRegionIn(
+        [&lines](GR_Box2d const*, bool& every)
+        {
+            every = true;
+            return lines;
+        },
+        GR_Box2d(), point, epsilon, minGapArea, region);
 }
 
 GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
@@ -182,23 +265,64 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     GR_Point2d const at(std::round(point.x * kPointGrid) / kPointGrid,
                         std::round(point.y * kPointGrid) / kPointGrid);
 
-    std::vector<Polyline> lines;
+    // Strokes are flattened only when a search comes near them: a fill in a small region of a big drawing
+    // looks at the strokes around that region.
     std::vector<GR_VectorStroke const*> strokes;
+    std::vector<GR_Box2d> boxes;
+    std::vector<std::optional<Polyline>> flattened;
+    GR_Box2d all;
     double epsilon = m_epsilon;
     for (GR_Layer const* layer : drawing->GetLayers())
     {
         for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
-            lines.emplace_back();
-            Flatten(stroke->GetBezierPath(), lines.back());
             strokes.push_back(stroke);
+            GR_Box2d box;
+            if (!stroke->GetBezierPath().IsEmpty())
+                box = stroke->GetBox();
+            all.Add(box);
+            boxes.push_back(box);
             GR_LineStyle const& style = stroke->GetLineStyle();
             if (m_useLineThickness && style.GetLineType() == GR_LineStyle::Thick)
                 epsilon = std::max(epsilon, 2.0 * double(style.GetThickness()));
         }
     }
+    flattened.resize(strokes.size());
+    auto const lineOf = [&](std::size_t i) -> Polyline const&
+    {
+        if (!flattened[i])
+        {
+            flattened[i].emplace();
+            Flatten(strokes[i]->GetBezierPath(), *flattened[i]);
+        }
+        return *flattened[i];
+    };
+    // Strokes without a usable box are always asked: they may still hold points.
+    double const half = std::max(1.0 / kGrid, epsilon / 2.0) + 2.0 / kGrid;
+    auto const near = [&](GR_Box2d const* window, bool& every)
+    {
+        std::vector<Polyline> lines;
+        every = true;
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+        {
+            if (window && !boxes[i].IsEmpty())
+            {
+                GR_Box2d widened = boxes[i];
+                widened.Enlarge(half);
+                if (!widened.IsIntersecting(*window))
+                {
+                    every = false;
+                    continue;
+                }
+            }
+            lines.push_back(lineOf(i));
+        }
+        return lines;
+    };
     Polyline region;
-    if (!FindRegion(lines, at, epsilon, m_minGapArea, region))
+    // Without the local engine the whole drawing is searched at once, as the reference of the local search.
+    if (!FindRegionIn(near, GR_TopologyEngine::IsIncremental() ? all : GR_Box2d(), at, epsilon, m_minGapArea,
+                      region))
         return nullptr;
 
     // The fill is bounded by copies of the strokes themselves, so that it meets them exactly and
@@ -223,7 +347,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     {
         if (!strokes[i]->GetBezierPath().GetBox().IsIntersecting(regionBox))
             continue;
-        nearLines.push_back(lines[i]);
+        nearLines.push_back(lineOf(i));
         copied.push_back(strokes[i]);
     }
     // Bridges: each run of outline points away from every stroke, its ends put on the strokes.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -25,6 +26,8 @@ namespace
 constexpr double kRoundStep = 1.0 / 1024.0;
 // Probes sit a quarter step off a grid point, so that a horizontal ray from them never runs through a joint.
 constexpr double kProbeOffset = 1.0 / 4096.0;
+// The heights above a component's base point of the rays that look for the face around it, in turn.
+constexpr double kProbeOffsets[] = {kProbeOffset, -kProbeOffset, 3 * kProbeOffset, -3 * kProbeOffset};
 constexpr int kEraserColorId = GR_TopologyEngine::kEraserColorId;
 // A crossing within one grid step of a path end's grid point is at that end.
 constexpr double kEndSnapDistance = kRoundStep;
@@ -135,8 +138,9 @@ public:
     // Face on side 0 and side 1 of each stroke.
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
-    std::vector<int> outlineOf;  // per component
-    std::vector<int> parentFace; // per component: the inside face around it, -1 at the top
+    std::vector<int> outlineOf;     // per component
+    std::vector<GR_Point2d> baseOf; // per component: where its nesting rays start
+    std::vector<int> parentFace;    // per component: the inside face around it, -1 at the top
     std::unique_ptr<GR_GeometricHashTable> table;
     double rayEnd = 0.0;
 
@@ -157,16 +161,23 @@ public:
     // side of it that faces the probe; false when none is hit or the hit is ambiguous.
     bool CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
                  GR_VectorStroke*& hit, int& side) const;
+    // The face next to the component that its rays meet first (-1 for none): inside it or, for the outline
+    // face of another component, in the face around that one.
+    int DirectFace(std::size_t component) const;
+
+    // The joints, faces and components of the strokes from index `first` on, which meet none before them:
+    // those before keep theirs, and what the new strokes make comes after it in the same order as a build
+    // of all the strokes would give.
+    void BuildJoints(GR_Layer& layer, std::size_t first = 0);
+    void WalkFaces(std::size_t first = 0);
+    void FindComponents(std::size_t firstFace = 0);
 
 private:
-    void BuildJoints(GR_Layer& layer);
-    void WalkFaces();
-    void FindComponents();
     void Nest();
     void Install(GR_Layer& layer);
 };
 
-void Topology::BuildJoints(GR_Layer& layer)
+void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
 {
     struct Entry
     {
@@ -176,10 +187,10 @@ void Topology::BuildJoints(GR_Layer& layer)
     };
     std::unordered_map<GridKey, std::vector<Entry>, GridKeyHash> ends;
     std::vector<GridKey> order;
-    for (GR_VectorStroke* s : strokes)
+    for (std::size_t i = first; i < strokes.size(); ++i)
         for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
         {
-            Access const a(s, e);
+            Access const a(strokes[i], e);
             GR_Vector2d tangent;
             GR_Vector2d further;
             LeavingDirections(a, tangent, further);
@@ -215,14 +226,16 @@ void Topology::BuildJoints(GR_Layer& layer)
     }
 }
 
-void Topology::WalkFaces()
+void Topology::WalkFaces(std::size_t first)
 {
     std::vector<double> shoelace(strokes.size());
-    for (std::size_t i = 0; i < strokes.size(); ++i)
+    for (std::size_t i = first; i < strokes.size(); ++i)
         shoelace[i] = ForwardShoelace(strokes[i]->GetBezierPath());
-    faceOf[0].assign(strokes.size(), -1);
-    faceOf[1].assign(strokes.size(), -1);
-    for (std::size_t i = 0; i < strokes.size(); ++i)
+    faceOf[0].resize(first);
+    faceOf[1].resize(first);
+    faceOf[0].resize(strokes.size(), -1);
+    faceOf[1].resize(strokes.size(), -1);
+    for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
             if (faceOf[e][i] >= 0)
@@ -251,7 +264,7 @@ void Topology::WalkFaces()
         }
 }
 
-void Topology::FindComponents()
+void Topology::FindComponents(std::size_t firstFace)
 {
     // Union-find over strokes: the strokes of one face walk belong together.
     std::vector<int> parent(strokes.size());
@@ -267,8 +280,9 @@ void Topology::FindComponents()
         }
         return x;
     };
-    for (Face const& face : faces)
+    for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
+        Face const& face = faces[f];
         int const root = find(strokeIndex[face.walk.front().stroke]);
         for (Access const& a : face.walk)
         {
@@ -278,8 +292,10 @@ void Topology::FindComponents()
         }
     }
     std::unordered_map<int, int> componentOfRoot;
-    for (Face& face : faces)
+    std::size_t const firstComponent = outlineOf.size();
+    for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
+        Face& face = faces[f];
         int const root = find(strokeIndex[face.walk.front().stroke]);
         auto [it, added] = componentOfRoot.emplace(root, static_cast<int>(outlineOf.size()));
         if (added)
@@ -287,14 +303,18 @@ void Topology::FindComponents()
         face.component = it->second;
     }
     // A component's outline is the face walked clockwise round it all: the one of least signed area.
-    for (std::size_t f = 0; f < faces.size(); ++f)
+    for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
         int& outline = outlineOf[static_cast<std::size_t>(faces[f].component)];
         if (outline < 0 || faces[f].area < faces[static_cast<std::size_t>(outline)].area)
             outline = static_cast<int>(f);
     }
-    for (int outline : outlineOf)
-        faces[static_cast<std::size_t>(outline)].outline = true;
+    for (std::size_t c = firstComponent; c < outlineOf.size(); ++c)
+    {
+        Face& outline = faces[static_cast<std::size_t>(outlineOf[c])];
+        outline.outline = true;
+        baseOf.push_back(Rounded(outline.walk.front().GetJointPosition()));
+    }
 }
 
 bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
@@ -351,6 +371,24 @@ bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStro
     return found && !ambiguous;
 }
 
+int Topology::DirectFace(std::size_t c) const
+{
+    GR_Point2d const& base = baseOf[c];
+    auto const other = [&](GR_VectorStroke* s)
+    {
+        int const f = faceOf[0][static_cast<std::size_t>(strokeIndex.at(s))];
+        return faces[static_cast<std::size_t>(f)].component != static_cast<int>(c);
+    };
+    for (double offset : kProbeOffsets)
+    {
+        GR_VectorStroke* hit = nullptr;
+        int side = 0;
+        if (CastRay(GR_Point2d(base.x, base.y + offset), other, hit, side))
+            return FaceOnSide(hit, side);
+    }
+    return -1;
+}
+
 void Topology::Nest()
 {
     std::size_t const count = outlineOf.size();
@@ -360,25 +398,7 @@ void Topology::Nest()
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
-    {
-        Face const& outline = faces[static_cast<std::size_t>(outlineOf[c])];
-        GR_Point2d const base = Rounded(outline.walk.front().GetJointPosition());
-        auto const other = [&](GR_VectorStroke* s)
-        {
-            int const f = faceOf[0][static_cast<std::size_t>(strokeIndex.at(s))];
-            return faces[static_cast<std::size_t>(f)].component != static_cast<int>(c);
-        };
-        for (double offset : {kProbeOffset, -kProbeOffset, 3 * kProbeOffset, -3 * kProbeOffset})
-        {
-            GR_VectorStroke* hit = nullptr;
-            int side = 0;
-            if (CastRay(GR_Point2d(base.x, base.y + offset), other, hit, side))
-            {
-                direct[c] = FaceOnSide(hit, side);
-                break;
-            }
-        }
-    }
+        direct[c] = DirectFace(c);
     // A point in the outline face of another component lies in the face around that component.
     std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
     std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int
@@ -565,6 +585,11 @@ void ApplySplit(GR_VectorStroke* stroke, std::vector<GR_BezierPath2d> const& pie
     UT_SharedPtr<GR_SharedPath> const shared = stroke->GetSharedPath();
     std::vector<GR_VectorStroke*> const sharers = shared->GetSharingStrokes();
     int const from = RankOf(origin, stroke);
+    // What other layers kept of their topology no longer holds once their strokes change under them.
+    for (GR_VectorStroke* sharer : sharers)
+        if (GR_Layer* other = sharer->GetLayer();
+            other && other != stroke->GetLayer() && other->GetKeptTopology())
+            other->ClearTopology();
     shared->GetPath() = pieces.front();
     for (std::size_t i = 1; i < pieces.size(); ++i)
     {
@@ -651,12 +676,345 @@ void DropDuplicates(GR_Layer& layer, Origins const& origin,
     layer.EraseStrokes(dropped);
 }
 
+using FormerColours = std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>>;
+
+// The colour of the region that the stroke sides `bounds` enclose: the latest batch stroke's colour on its
+// side, else what the region held before the batch.
+UT_SharedPtr<GR_Color> ChooseColour(Topology const& topology, std::vector<Access> const& bounds,
+                                    Origins const& origin, FormerColours const& formerColours, int fillType)
+{
+    int bestRank = -1;
+    UT_SharedPtr<GR_Color> chosen;
+    Access oldSide;
+    UT_SharedPtr<GR_Color> oldColour;
+    for (Access const& a : bounds)
+    {
+        int const rank = RankOf(origin, a.stroke);
+        UT_SharedPtr<GR_Color> colour = a.GetInsideColor();
+        if (rank < 0)
+        {
+            if (!oldSide.stroke)
+                oldSide = a;
+            continue;
+        }
+        auto const former = formerColours.find({a.stroke, static_cast<int>(a.extremity)});
+        if (former != formerColours.end() && !oldSide.stroke)
+        {
+            oldSide = a;
+            oldColour = former->second;
+        }
+        if (rank > bestRank && (fillType == 3 || colour))
+        {
+            bestRank = rank;
+            chosen = colour;
+        }
+    }
+    if (bestRank < 0)
+    {
+        if (oldSide.stroke)
+            chosen = RankOf(origin, oldSide.stroke) < 0 ? oldSide.GetInsideColor() : oldColour;
+        else if (!bounds.empty())
+        {
+            // No stroke from before the batch bounds the region: ask the strokes from before it which
+            // region held a point just inside.
+            Access const& a = bounds.front();
+            GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+            double const middle = path.GetNumPieces() * 0.5;
+            GR_Segment2d::PointInfo info;
+            path.EvaluateAndRound(middle, info);
+            GR_Vector2d d = info.forward.IsZero() ? -info.backward : info.forward;
+            double const length = std::hypot(d.x, d.y);
+            if (length > 0.0)
+            {
+                // Side 1 lies to the left of the path's direction.
+                double const sign = a.extremity == GR_StrokeEnd::End ? 1.0 : -1.0;
+                GR_Point2d const at = path.Evaluate(middle);
+                GR_Point2d const probe(at.x - sign * d.y / length * kProbeOffset,
+                                       at.y + sign * d.x / length * kProbeOffset);
+                GR_VectorStroke* hit = nullptr;
+                int side = 0;
+                if (topology.CastRay(
+                        probe, [&](GR_VectorStroke* s) { return RankOf(origin, s) < 0; }, hit, side))
+                    chosen = hit->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
+            }
+        }
+    }
+    if (IsEraser(chosen))
+        chosen = UT_SharedPtr<GR_Color>();
+    return chosen;
+}
+
+// What a layer keeps of the topology its last end of batch built: the faces, components and nesting, and the
+// hash table of its strokes.
+struct Kept : GR_Layer::KeptTopology
+{
+    Topology topology;
+    // The layer's strokes (usable or not) when it was kept; strokes appended since follow them.
+    std::size_t strokeCount = 0;
+};
+
+void Keep(GR_Layer& layer, std::unique_ptr<Kept> kept)
+{
+    if (!GR_TopologyEngine::IsIncremental())
+        return;
+    kept->strokeCount = layer.GetStrokeCount();
+    layer.SetKeptTopology(std::move(kept));
+}
+
+void BuildAndKeep(GR_Layer& layer)
+{
+    auto kept = std::make_unique<Kept>();
+    kept->topology.Build(layer);
+    Keep(layer, std::move(kept));
+}
+
+// The end of a batch that only appended strokes away from every stroke before it, none of them invisible or
+// crossing another: the kept topology grows by their joints, faces and components, nested by the same rays
+// as a full build, and only the regions they bound are coloured again. False when the batch is not of that
+// kind; the full build that follows then replaces whatever was begun.
+bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+{
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    if (!kept || !kept->topology.table)
+        return false;
+    Topology& topology = kept->topology;
+    std::size_t const total = layer.GetStrokeCount();
+    if (total <= kept->strokeCount || batchStrokes.size() != total - kept->strokeCount)
+        return false;
+    std::vector<GR_VectorStroke*> added(total - kept->strokeCount);
+    {
+        auto it = layer.GetStrokes().end();
+        for (std::size_t i = added.size(); i-- > 0;)
+            added[i] = *--it;
+    }
+    std::unordered_set<GR_VectorStroke*> const addedSet(added.begin(), added.end());
+    for (GR_VectorStroke* s : batchStrokes)
+        if (!addedSet.count(s))
+            return false;
+    GR_Box2d box;
+    std::vector<GR_Segment2d::Intersection> crossings;
+    for (std::size_t i = 0; i < added.size(); ++i)
+    {
+        GR_VectorStroke* s = added[i];
+        GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
+        if (!IsUsable(s) || type == GR_LineStyle::NoLine || type == GR_LineStyle::BoundaryCopy)
+            return false;
+        GR_Box2d const own = s->GetBox();
+        box.Add(own);
+        s->GetBezierPath().GetIntersections(false, crossings);
+        if (!crossings.empty())
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (own.IsIntersecting(added[j]->GetBox()))
+            {
+                s->GetBezierPath().GetIntersections(added[j]->GetBezierPath(), true, crossings);
+                if (!crossings.empty())
+                    return false;
+            }
+    }
+    // No stroke from before may lie in the box of the new ones: then they cross none, meet none at a joint
+    // and close no region around one.
+    box.Enlarge(4.0 * kRoundStep);
+    std::set<GR_VectorStroke*> near;
+    topology.table->RangeQuery(box, near);
+    for (GR_VectorStroke* s : near)
+    {
+        GR_Box2d other = s->GetBox();
+        if (!other.IsEmpty() && other.Enlarge(4.0 * kRoundStep).IsIntersecting(box))
+            return false;
+    }
+
+    // The new strokes' joints, faces and components, after those from before.
+    Origins origin;
+    std::size_t const firstStroke = topology.strokes.size();
+    std::size_t const firstFace = topology.faces.size();
+    std::size_t const firstComponent = topology.outlineOf.size();
+    for (std::size_t i = 0; i < added.size(); ++i)
+    {
+        origin[added[i]] = static_cast<int>(kept->strokeCount + i);
+        topology.strokeIndex.emplace(added[i], static_cast<int>(topology.strokes.size()));
+        topology.strokes.push_back(added[i]);
+        topology.table->Insert(added[i]);
+    }
+    topology.rayEnd = std::max(topology.rayEnd, box.GetMax().x + 1.0);
+    topology.BuildJoints(layer, firstStroke);
+    topology.WalkFaces(firstStroke);
+    topology.FindComponents(firstFace);
+
+    // Nesting of the new components; those from before keep theirs, since a new component lies wholly in one
+    // region of the strokes from before and holds none of them.
+    std::size_t const count = topology.outlineOf.size();
+    topology.parentFace.resize(count, -1);
+    std::vector<int> direct(count, -1);
+    if (count > 1)
+        for (std::size_t c = firstComponent; c < count; ++c)
+            direct[c] = topology.DirectFace(c);
+    std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
+    std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int
+    {
+        if (c < firstComponent || state[c] == 2)
+            return topology.parentFace[c];
+        if (state[c] == 1)
+            return -1;
+        state[c] = 1;
+        int result = -1;
+        int const f = direct[c];
+        if (f >= 0)
+        {
+            Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+            result = face.outline ? resolve(static_cast<std::size_t>(face.component)) : f;
+        }
+        topology.parentFace[c] = result;
+        state[c] = 2;
+        return result;
+    };
+    for (std::size_t c = firstComponent; c < count; ++c)
+        resolve(c);
+    // A component from before whose rays pass the new strokes may meet them first; where that changes the
+    // face around it, the layer is built again in full.
+    for (std::size_t c = 0; c < firstComponent; ++c)
+    {
+        GR_Point2d const& base = topology.baseOf[c];
+        if (base.x > box.GetMax().x || base.y + kProbeOffsets[3] > box.GetMax().y ||
+            base.y + kProbeOffsets[2] < box.GetMin().y)
+            continue;
+        int const f = topology.DirectFace(c);
+        int around = f;
+        if (f >= 0 && topology.faces[static_cast<std::size_t>(f)].outline)
+            around = resolve(static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component));
+        if (around != topology.parentFace[c])
+            return false;
+    }
+
+    // Their contours, each component after the one whose region holds it, last among its siblings.
+    std::vector<std::vector<int>> insideFaces(count - firstComponent);
+    for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
+        if (!topology.faces[f].outline)
+            insideFaces[static_cast<std::size_t>(topology.faces[f].component) - firstComponent].push_back(
+                static_cast<int>(f));
+    std::vector<bool> installed(count - firstComponent, false);
+    std::function<void(std::size_t)> install = [&](std::size_t c)
+    {
+        if (c < firstComponent || installed[c - firstComponent])
+            return;
+        installed[c - firstComponent] = true;
+        int const parent = topology.parentFace[c];
+        if (parent >= 0)
+            install(static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(parent)].component));
+        Topology::Face& outline = topology.faces[static_cast<std::size_t>(topology.outlineOf[c])];
+        outline.contour = new GR_Contour(outline.walk.front(), true);
+        layer.AddComponent(outline.contour,
+                           parent < 0 ? nullptr
+                                      : topology.faces[static_cast<std::size_t>(parent)].contour.get());
+        for (int f : insideFaces[c - firstComponent])
+        {
+            Topology::Face& inside = topology.faces[static_cast<std::size_t>(f)];
+            inside.contour = new GR_Contour(inside.walk.front(), false);
+            inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
+            layer.AddInsideContour(outline.contour.get(), inside.contour);
+        }
+    };
+    for (std::size_t c = firstComponent; c < count; ++c)
+        install(c);
+
+    // Colours of the regions the new faces lie in or bound, from the faces of each in face order.
+    std::set<int> regions;
+    bool unbounded = false;
+    for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
+    {
+        int const region = topology.RegionOf(static_cast<int>(f));
+        if (region >= 0)
+            regions.insert(region);
+        else
+            unbounded = true;
+    }
+    std::map<int, std::vector<int>> facesOf;
+    for (int region : regions)
+        facesOf[region].push_back(region);
+    for (std::size_t c = 0; c < count; ++c)
+        if (int const parent = topology.parentFace[c]; parent >= 0 && regions.count(parent))
+            facesOf[parent].push_back(topology.outlineOf[c]);
+    if (unbounded)
+        for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
+            if (topology.RegionOf(static_cast<int>(f)) < 0)
+                facesOf[-1].push_back(static_cast<int>(f));
+    FormerColours const noFormer;
+    std::map<int, UT_SharedPtr<GR_Color>> colours;
+    for (auto& [region, faces] : facesOf)
+    {
+        std::sort(faces.begin(), faces.end());
+        if (region < 0)
+            continue;
+        std::vector<Access> bounds;
+        for (int f : faces)
+        {
+            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
+            bounds.insert(bounds.end(), walk.begin(), walk.end());
+        }
+        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    }
+    std::vector<GR_VectorStroke*> touched;
+    for (auto const& [region, faces] : facesOf)
+    {
+        UT_SharedPtr<GR_Color> const colour = region >= 0 ? colours[region] : UT_SharedPtr<GR_Color>();
+        for (int f : faces)
+        {
+            Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+            for (Access const& a : face.walk)
+            {
+                a.stroke->SetColor(static_cast<GR_StrokeData::StrokeSide>(a.extremity), colour);
+                touched.push_back(a.stroke);
+            }
+            if (!face.outline && face.contour)
+                face.contour->SetInsideColor(colour);
+        }
+    }
+    layer.SetTopologyValid();
+    kept->strokeCount = total;
+
+    // Invisible strokes from before that now part two regions of one colour go, as in a full end of batch.
+    std::vector<GR_VectorStroke*> dropped;
+    for (GR_VectorStroke* s : touched)
+    {
+        GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
+        if (type != GR_LineStyle::NoLine && type != GR_LineStyle::BoundaryCopy)
+            continue;
+        int const f0 = topology.FaceOnSide(s, 0);
+        int const f1 = topology.FaceOnSide(s, 1);
+        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
+        if (sameRegion ||
+            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+            dropped.push_back(s);
+    }
+    if (!dropped.empty())
+    {
+        layer.EraseStrokes(dropped);
+        BuildAndKeep(layer);
+    }
+    return true;
+}
+
 void RunLazyBuild(GR_Layer& layer)
 {
     GR_TopologyEngine::BuildTopology(layer);
 }
 
 } // namespace
+
+namespace
+{
+bool incremental = true;
+} // namespace
+
+void GR_TopologyEngine::SetIncremental(bool on)
+{
+    incremental = on;
+}
+
+bool GR_TopologyEngine::IsIncremental()
+{
+    return incremental;
+}
 
 void GR_TopologyEngine::Install()
 {
@@ -672,6 +1030,9 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
                                  int fillType, std::function<void(GR_Layer&)> const& beforeOtherLayerChanges)
 {
+    if (incremental && AppendToKept(layer, batchStrokes, fillType))
+        return;
+
     // Rank of each batch stroke in layer order; -1 marks strokes from before the batch.
     Origins origin;
     {
@@ -784,7 +1145,8 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
     DropDuplicates(layer, origin, formerColours);
 
     // 3. Topology of the cut strokes.
-    Topology topology;
+    auto kept = std::make_unique<Kept>();
+    Topology& topology = kept->topology;
     topology.Build(layer);
 
     // 4. Colours of the regions: the inside faces, plus the unbounded region (-1) that stays unpainted.
@@ -798,71 +1160,12 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
                                                             topology.faces[f].walk.begin(),
                                                             topology.faces[f].walk.end());
     }
-    auto const rankOf = [&origin](GR_VectorStroke* s) { return RankOf(origin, s); };
     std::vector<UT_SharedPtr<GR_Color>> colours(faceCount);
     for (std::size_t f = 0; f < faceCount; ++f)
     {
         if (topology.faces[f].outline)
             continue;
-        int bestRank = -1;
-        UT_SharedPtr<GR_Color> chosen;
-        Access oldSide;
-        UT_SharedPtr<GR_Color> oldColour;
-        for (Access const& a : bounds[f])
-        {
-            int const rank = rankOf(a.stroke);
-            UT_SharedPtr<GR_Color> colour = a.GetInsideColor();
-            if (rank < 0)
-            {
-                if (!oldSide.stroke)
-                    oldSide = a;
-                continue;
-            }
-            auto const former = formerColours.find({a.stroke, static_cast<int>(a.extremity)});
-            if (former != formerColours.end() && !oldSide.stroke)
-            {
-                oldSide = a;
-                oldColour = former->second;
-            }
-            if (rank > bestRank && (fillType == 3 || colour))
-            {
-                bestRank = rank;
-                chosen = colour;
-            }
-        }
-        if (bestRank < 0)
-        {
-            if (oldSide.stroke)
-                chosen = rankOf(oldSide.stroke) < 0 ? oldSide.GetInsideColor() : oldColour;
-            else if (!bounds[f].empty())
-            {
-                // No stroke from before the batch bounds the region: ask the strokes from before it which
-                // region held a point just inside.
-                Access const& a = bounds[f].front();
-                GR_BezierPath2d const& path = a.stroke->GetBezierPath();
-                double const middle = path.GetNumPieces() * 0.5;
-                GR_Segment2d::PointInfo info;
-                path.EvaluateAndRound(middle, info);
-                GR_Vector2d d = info.forward.IsZero() ? -info.backward : info.forward;
-                double const length = std::hypot(d.x, d.y);
-                if (length > 0.0)
-                {
-                    // Side 1 lies to the left of the path's direction.
-                    double const sign = a.extremity == GR_StrokeEnd::End ? 1.0 : -1.0;
-                    GR_Point2d const at = path.Evaluate(middle);
-                    GR_Point2d const probe(at.x - sign * d.y / length * kProbeOffset,
-                                           at.y + sign * d.x / length * kProbeOffset);
-                    GR_VectorStroke* hit = nullptr;
-                    int side = 0;
-                    if (topology.CastRay(
-                            probe, [&](GR_VectorStroke* s) { return rankOf(s) < 0; }, hit, side))
-                        chosen = hit->GetColor(static_cast<GR_StrokeData::StrokeSide>(side));
-                }
-            }
-        }
-        if (IsEraser(chosen))
-            chosen = UT_SharedPtr<GR_Color>();
-        colours[f] = chosen;
+        colours[f] = ChooseColour(topology, bounds[f], origin, formerColours, fillType);
     }
     // Every side bounding a region shows the region's colour, so that later batches read it from any of them.
     for (std::size_t f = 0; f < faceCount; ++f)
@@ -898,6 +1201,8 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
     if (!dropped.empty())
     {
         layer.EraseStrokes(dropped);
-        BuildTopology(layer);
+        BuildAndKeep(layer);
     }
+    else
+        Keep(layer, std::move(kept));
 }

@@ -32,9 +32,14 @@ public:
     // ring clockwise, build components with outline and inside contours and nest them, resolve colours and
     // clean up. batchStrokes are the strokes inserted in this batch in insertion order; fillType is 1 or 3.
     // beforeOtherLayerChanges is called once for each other layer whose strokes share a path that is about
-    // to be split, before it changes.
+    // to be split, before it changes. The layer keeps what the batch built; a later batch that only appends
+    // strokes away from the others extends it in place, with the same result as building it all again.
     static void EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType,
                          std::function<void(GR_Layer&)> const& beforeOtherLayerChanges = {});
     // Sets the layer hook; called once at start-up and by tests.
     static void Install();
+    // Whether the end of a batch works on what the layer's previous batch left (on by default); off, every
+    // end of batch rebuilds the whole layer from its strokes, which is what the on state must match.
+    static void SetIncremental(bool on);
+    static bool IsIncremental();
 };

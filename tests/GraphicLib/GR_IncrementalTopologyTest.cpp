@@ -1,0 +1,314 @@
+// The end of a batch that works on what the layer's previous batch left must be indistinguishable from the
+// one that rebuilds the layer from its strokes: two drawings take the same random edits through the drawing
+// access, one with each engine, and after every batch their stored bytes, the events their listeners heard
+// and their contours (boundaries, nesting, colours) are the same, and those contours are also the ones a
+// rebuild from the stored strokes finds. Seeds are fixed, so a failure names the seed and batch.
+
+#include "GR_DrawingAccess.h"
+
+#include "DrawingTestSupport.h"
+#include "GR_Contour.h"
+#include "GR_LayerNode.h"
+#include "GR_Paint.h"
+#include "GR_TopologyEngine.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+#include "VectorEditTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace drawing_test;
+
+namespace
+{
+
+using Event = GR_DrawingAccess::GR_Listener::Event;
+
+std::vector<GR_Layer*> Layers(GR_VectorDrawingObj const& drawing)
+{
+    std::vector<GR_Layer*> layers;
+    for (GR_LayerNode* n = drawing.GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+        layers.push_back(n->GetLayer());
+    return layers;
+}
+
+// Each contour depth first: its depth, kind, fill colour and boundary as stroke indexes in layer order with
+// the side walked.
+std::string Contours(GR_Layer const& layer)
+{
+    std::map<GR_VectorStroke const*, int> index;
+    for (GR_VectorStroke const* s : layer.GetStrokes())
+        index.emplace(s, static_cast<int>(index.size()));
+    std::ostringstream out;
+    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
+    {
+        int depth = 0;
+        for (GR_Contour const* p = c->GetParent(); p; p = p->GetParent())
+            ++depth;
+        out << depth << (c->IsOutlineContour() ? "o" : "i");
+        if (c->GetInsideColor())
+            out << "#" << c->GetInsideColor()->GetColorID().AsInt64();
+        std::vector<GR_StrokeAccess> boundary;
+        c->GetBoundary(boundary);
+        for (GR_StrokeAccess const& a : boundary)
+            out << ' ' << index[a.stroke] << (a.extremity == GR_StrokeEnd::Start ? 's' : 'e');
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string ContoursOf(GR_VectorDrawingObj const& drawing)
+{
+    std::string text;
+    for (GR_Layer const* layer : Layers(drawing))
+        text += "layer\n" + Contours(*layer);
+    return text;
+}
+
+std::string EventsText(std::vector<Event> const& events)
+{
+    std::string text;
+    for (Event const& e : events)
+        text += std::to_string(e.kind) + Text(e.pos1) + Text(e.pos2) + ' ';
+    return text;
+}
+
+class Random
+{
+public:
+    explicit Random(unsigned seed) : m_engine(seed) {}
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_engine); }
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine) < p; }
+
+private:
+    std::mt19937 m_engine;
+};
+
+// Points on a coarse grid make shared ends, overlaps, strokes through joints and closed regions common; one
+// stroke in four is curved.
+GR_BezierPath2d RandomPath(Random& random, int span)
+{
+    GR_BezierPath2d path;
+    int const count = random.Int(2, 5);
+    bool const curved = random.Chance(0.25);
+    for (int i = 0; i < count; ++i)
+    {
+        if (curved && i > 0)
+            path.Append(GR_Point2d(random.Int(0, span) + 0.5, random.Int(0, span) + 0.25), false);
+        path.Append(GR_Point2d(random.Int(0, span), random.Int(0, span)), true);
+    }
+    return path;
+}
+
+UT_SharedPtr<GR_Color> RandomColour(Random& random)
+{
+    int const id = random.Int(0, 5);
+    if (id == 0)
+        return UT_SharedPtr<GR_Color>();
+    return GR_Color::CreateWith(CM_ColorId_t(id == 1 ? 1 : 20 + id));
+}
+
+GR_LineStyle RandomStyle(Random& random)
+{
+    static GR_LineStyle::LineType const types[] = {GR_LineStyle::NoLine,   GR_LineStyle::BoundaryCopy,
+                                                   GR_LineStyle::Hairline, GR_LineStyle::Thick,
+                                                   GR_LineStyle::Thick,    GR_LineStyle::Thick};
+    return GR_LineStyle(types[random.Int(0, 5)], CM_ColorId_t(random.Int(2, 4)), 1.0f, true);
+}
+
+GR_StrokeData RandomStroke(Random& random, int span)
+{
+    return Stroke(RandomPath(random, span), RandomStyle(random), RandomColour(random), RandomColour(random));
+}
+
+template <typename T> T Pick(Random& random, std::vector<T> const& items)
+{
+    return items[static_cast<std::size_t>(random.Int(0, static_cast<int>(items.size()) - 1))];
+}
+
+// One side of the comparison: a drawing, its access and a listener that hears every event.
+struct Side
+{
+    GR_VectorDrawingObj drawing;
+    GR_DrawingAccess access{nullptr};
+    EditRecorder recorder;
+    bool incremental;
+
+    explicit Side(bool on) : incremental(on)
+    {
+        access.SetCurrentDrawing(&drawing);
+        access.AddListener(&recorder);
+    }
+    ~Side() { access.RemoveListener(&recorder); }
+};
+
+// Runs one random step on the side: a batch of edits, a paint fill, a merge or an undo of the last batch
+// replayed backwards from the recorder. `undo` holds the recorder of the last batch. Answers what it did.
+std::string RandomStep(Random& random, Side& side, EditRecorder& last)
+{
+    GR_TopologyEngine::SetIncremental(side.incremental);
+    GR_DrawingAccess& access = side.access;
+    GR_VectorDrawingObj& drawing = side.drawing;
+    std::vector<GR_Layer*> layers = Layers(drawing);
+    int const step = random.Int(0, 9);
+    last = EditRecorder();
+    access.AddListener(&last);
+    std::string what;
+    if (step == 0 && !layers.empty())
+    {
+        GR_Point2d const at(random.Int(0, 31) + 0.375, random.Int(0, 31) + 0.625);
+        GR_Layer* hint = random.Chance(0.7) ? Pick(random, layers) : nullptr;
+        GR_Contour* region = GR_Paint(access, false, random.Chance(0.5) ? 0.0 : 4.0, 0.0).Paint(at, hint);
+        if (region && random.Chance(0.8))
+        {
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            access.SetContourAndChildrenColor(region, RandomColour(random));
+            access.EndOperations(true);
+        }
+        what = "paint";
+    }
+    else if (step == 1 && layers.size() >= 2)
+    {
+        std::set<GR_Layer*> merged{layers[0], layers[1]};
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        access.Merge(merged);
+        access.EndOperations(true);
+        what = "merge";
+    }
+    else
+    {
+        access.BeginOperations(random.Chance(0.85) ? GR_DrawingAccess::eNormalFill
+                                                   : GR_DrawingAccess::eContourEditorFill);
+        for (int n = random.Int(1, 5); n > 0; --n)
+        {
+            layers = Layers(drawing);
+            std::vector<GR_VectorStroke*> strokes;
+            for (GR_Layer* layer : layers)
+                strokes.insert(strokes.end(), layer->GetStrokes().begin(), layer->GetStrokes().end());
+            int const kind = random.Int(0, 10);
+            if (layers.empty() || kind == 0)
+            {
+                access.Insert(RandomStroke(random, 32),
+                              access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr));
+                what += "layer+insert ";
+                continue;
+            }
+            GR_Layer* layer = Pick(random, layers);
+            if (kind <= 2)
+            {
+                // A small stroke, often closed, away from the others (or next to one of its own kind).
+                GR_Point2d const at(random.Int(4, 40) * 4, random.Int(0, 6) * 4);
+                GR_BezierPath2d path;
+                GR_BezierPath2d const shape = RandomPath(random, 3);
+                for (int i = 0; i < static_cast<int>(shape.GetNumPoints()); ++i)
+                    path.Append(shape.GetPoint(static_cast<unsigned>(i)) + GR_Vector2d(at.x, at.y),
+                                shape.IsOnCurve(i));
+                if (random.Chance(0.6))
+                    path.Append(path.GetPoint(0), true);
+                access.Insert(Stroke(path, RandomStyle(random), RandomColour(random), RandomColour(random)),
+                              layer);
+                what += "insert apart ";
+            }
+            else if (kind <= 5 || strokes.empty())
+            {
+                access.Insert(RandomStroke(random, 32), layer);
+                what += "insert ";
+            }
+            else if (kind == 6)
+            {
+                access.Erase(Pick(random, strokes));
+                what += "erase ";
+            }
+            else if (kind == 7)
+            {
+                access.Move(Pick(random, strokes), layer);
+                what += "move ";
+            }
+            else if (kind == 8)
+            {
+                access.SetColor(Pick(random, strokes), RandomColour(random),
+                                random.Chance(0.5) ? GR_StrokeData::FirstSide : GR_StrokeData::SecondSide);
+                what += "colour ";
+            }
+            else if (kind == 9)
+            {
+                access.SetLineStyle(Pick(random, strokes), RandomStyle(random));
+                what += "style ";
+            }
+            else
+            {
+                std::vector<GR_Contour*> insides;
+                for (GR_Contour* c = layer->GetContourBegin(); c; c = layer->GetNextContour(c, false))
+                    if (!c->IsOutlineContour())
+                        insides.push_back(c);
+                if (!insides.empty())
+                    access.SetContourAndChildrenColor(Pick(random, insides), RandomColour(random));
+                what += "contour colour ";
+            }
+        }
+        access.EndOperations(true);
+    }
+    access.RemoveListener(&last);
+    GR_TopologyEngine::SetIncremental(true);
+    return what;
+}
+
+} // namespace
+
+TEST(GR_IncrementalTopologyTest, RandomEditsEndAsTheFullRebuildEndsThem)
+{
+    ScopedEngine engine;
+    for (unsigned seed = 1; seed <= 24; ++seed)
+    {
+        Side kept(true);
+        Side rebuilt(false);
+        Random forKept(seed);
+        Random forRebuilt(seed);
+        EditRecorder lastKept;
+        EditRecorder lastRebuilt;
+        for (int step = 0; step < 24; ++step)
+        {
+            std::string what;
+            // An undo replays the last step backwards, as the edit history does, on both sides.
+            if (step > 0 && forKept.Chance(0.1))
+            {
+                forRebuilt.Chance(0.1);
+                GR_TopologyEngine::SetIncremental(true);
+                ASSERT_TRUE(lastKept.Undo(kept.drawing));
+                GR_TopologyEngine::SetIncremental(false);
+                ASSERT_TRUE(lastRebuilt.Undo(rebuilt.drawing));
+                GR_TopologyEngine::SetIncremental(true);
+                lastKept = EditRecorder();
+                lastRebuilt = EditRecorder();
+                what = "undo";
+            }
+            else
+            {
+                if (step > 0)
+                    forRebuilt.Chance(0.1);
+                what = RandomStep(forKept, kept, lastKept);
+                RandomStep(forRebuilt, rebuilt, lastRebuilt);
+            }
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " + what);
+            ASSERT_EQ(EventsText(lastKept.Events()), EventsText(lastRebuilt.Events()));
+            std::vector<unsigned char> const bytes = BytesOfDrawing(kept.drawing);
+            ASSERT_EQ(ToHex(bytes), ToHex(BytesOfDrawing(rebuilt.drawing)));
+            std::string const contours = ContoursOf(kept.drawing);
+            ASSERT_EQ(contours, ContoursOf(rebuilt.drawing));
+            // And the contours are those of the strokes as stored, built afresh.
+            GR_VectorDrawingObj fresh;
+            DB_MemFile memory;
+            Fill(memory, bytes);
+            CPersistentStore store(&memory, true);
+            fresh.Load(store);
+            ASSERT_EQ(contours, ContoursOf(fresh));
+        }
+    }
+}
