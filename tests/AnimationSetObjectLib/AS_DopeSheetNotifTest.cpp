@@ -20,11 +20,13 @@ public:
     {
         m_records.emplace_back(data.m_category, data.m_kind);
         m_scenes.push_back(data.m_scene);
+        m_iterators.push_back(data.m_cellIterator);
         if (m_onUpdate)
             m_onUpdate();
     }
     std::vector<std::pair<int, int>> m_records;
     std::vector<CDopeSheetObj*> m_scenes;
+    std::vector<AS_CellIterator> m_iterators;
     std::function<void()> m_onUpdate;
 };
 } // namespace
@@ -63,8 +65,14 @@ TEST(AS_DopeSheetNotifTest, EverySenderGivesItsCategoryAndKindAndSkipsTheSender)
          [&] { proxy.NotifyDrawingLevel(&sender, 18, AS_DrawingKey(), scene, level, nullptr); },
          {{2, 18}},
          true},
-        {"timing", [&] { proxy.NotifyTiming(&sender, 25, &scene); }, {{3, 25}}, true},
-        {"timing of the current scene", [&] { proxy.NotifyTiming(&sender, 25, nullptr); }, {{3, 25}}, true},
+        {"timing",
+         [&] { proxy.NotifyTiming(&sender, 25, AS_CellIterator(&scene, scene.GetSPCompositionOrder())); },
+         {{3, 25}},
+         true},
+        {"timing of the current scene",
+         [&] { proxy.NotifyTiming(&sender, 25, AS_CellIterator()); },
+         {{3, 25}},
+         true},
         {"order", [&] { proxy.NotifyCompositionOrder(&sender, 28, scene); }, {{4, 28}}, true},
         {"settings", [&] { proxy.NotifyAnimSettings(&sender); }, {{6, 41}}, false},
         {"preferences", [&] { proxy.NotifyPreferences(&sender); }, {{7, 41}}, false},
@@ -102,6 +110,20 @@ TEST(AS_DopeSheetNotifTest, EverySenderGivesItsCategoryAndKindAndSkipsTheSender)
         EXPECT_EQ(other.m_records, c.expected) << c.what;
         EXPECT_EQ(scene.GetSPCompositionOrder()->IsFrameRangeStale(), c.stale) << c.what;
     }
+
+    // A timing change carries its own copy of the iterator, and its scene.
+    AS_CellIterator timing(&scene, scene.GetSPCompositionOrder());
+    timing.SetSelection(AS_COVisIdx::eAllGroup, 2, 0, 6, 0);
+    timing.SetCurrentFrame(4);
+    proxy.NotifyTiming(&sender, 25, timing);
+    timing.SetEmptySelection();
+    ASSERT_FALSE(other.m_iterators.empty());
+    AS_CellIterator const& told = other.m_iterators.back();
+    EXPECT_EQ(other.m_scenes.back(), &scene);
+    EXPECT_EQ(told.GetDopeSheet(), &scene);
+    EXPECT_EQ(told.GetTopFrame(), 2);
+    EXPECT_EQ(told.GetBottomFrame(), 6);
+    EXPECT_EQ(told.GetCurrentFrame(), 4);
 
     // Without a sender every observer hears, in registration order.
     std::vector<char const*> heard;

@@ -1,5 +1,6 @@
 #include "AS_CellIterator.h"
 
+#include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
 #include "CDopeSheetObj.h"
@@ -17,6 +18,30 @@ AS_CellIterator::AS_CellIterator(CDopeSheetObj* scene, AS_SPCompositionOrder* or
                                  CSelection const& last)
 {
     Initialize(scene, order, first, last, first);
+}
+
+AS_CellIterator::AS_CellIterator(AS_CellIterator const& other)
+    : m_order(other.m_order), m_group(other.m_group), m_scene(other.m_scene), m_kind(other.m_kind),
+      m_selection(other.m_selection), m_position(other.m_position), m_byLevel(other.m_byLevel),
+      m_selectedPoint(other.m_selectedPoint)
+{
+    ValidateGlobalCellIterator();
+}
+
+AS_CellIterator& AS_CellIterator::operator=(AS_CellIterator const& other)
+{
+    if (this == &other)
+        return *this;
+    m_order = other.m_order;
+    m_group = other.m_group;
+    m_scene = other.m_scene;
+    m_kind = other.m_kind;
+    m_selection = other.m_selection;
+    m_position = other.m_position;
+    m_byLevel = other.m_byLevel;
+    m_selectedPoint = other.m_selectedPoint;
+    ValidateGlobalCellIterator();
+    return *this;
 }
 
 AS_CellIterator::~AS_CellIterator() = default;
@@ -68,6 +93,36 @@ void AS_CellIterator::SetSelection(AS_COVisIdx::eVisGroup group, int firstFrame,
         m_selection.AddLevel(level, AS_FramesSelection(firstFrame, std::max(0, length)));
     m_byLevel = false;
     RecomputeKind();
+    ValidateGlobalCellIterator();
+}
+
+void AS_CellIterator::SetSelection(int firstFrame, AS_COVisIdx const& first, int lastFrame,
+                                   AS_COVisIdx const& last)
+{
+    SetSelection(first.m_group, firstFrame, first.m_index, lastFrame, last.m_index);
+}
+
+void AS_CellIterator::SetSelection(AS_COVisIdxCol const& columns, int firstFrame, int lastFrame)
+{
+    m_selection.Clear();
+    m_group = columns.empty() ? AS_COVisIdx::eAllGroup : columns.front().m_group;
+    for (AS_COVisIdx const& column : columns)
+        m_selection.AddLevel(column.m_index,
+                             AS_FramesSelection(firstFrame, std::max(0, lastFrame - firstFrame + 1)));
+    m_byLevel = false;
+    RecomputeKind();
+    ValidateGlobalCellIterator();
+}
+
+void AS_CellIterator::SetSelection(AS_COVisIdxCol const& columns)
+{
+    m_selection.Clear();
+    m_group = columns.empty() ? AS_COVisIdx::eAllGroup : columns.front().m_group;
+    for (AS_COVisIdx const& column : columns)
+        m_selection.AddLevel(column.m_index);
+    m_byLevel = true;
+    RecomputeKind();
+    ValidateGlobalCellIterator();
 }
 
 void AS_CellIterator::SetSelection(AS_COVisIdx const& index)
@@ -78,6 +133,76 @@ void AS_CellIterator::SetSelection(AS_COVisIdx const& index)
     m_byLevel = true;
     m_position.m_idx = index;
     RecomputeKind();
+    ValidateGlobalCellIterator();
+}
+
+void AS_CellIterator::SetSelection(AS_DopeSheetLevelObj const* level)
+{
+    // A level the order does not list would be selected at index -1.
+    AS_COVisIdx const index = m_order && level ? m_order->GetVisIdxFromLevelId(m_group, level->GetLevelId())
+                                               : AS_COVisIdx(m_group, -1);
+    if (index.m_index < 0)
+    {
+        SetEmptySelection();
+        return;
+    }
+    SetSelection(index);
+}
+
+void AS_CellIterator::SetAbsoluteSelection(AS_LevelsSelection const& selection)
+{
+    m_selection = selection;
+    RecomputeKind();
+}
+
+void AS_CellIterator::CopySelection(AS_CellIterator const& other)
+{
+    m_selection = other.m_selection;
+    m_position = other.m_position;
+    m_group = other.m_group;
+    m_byLevel = other.m_byLevel;
+    ValidateGlobalCellIterator();
+}
+
+static bool HasMotionPath(AS_DopeSheetLevelObj const* level)
+{
+    if (!level)
+        return false;
+    switch (level->GetLevelType().GetType())
+    {
+    case AS_DopeSheetLevelType::eVectorDrawing:
+    case AS_DopeSheetLevelType::eBitmapDrawing:
+    case AS_DopeSheetLevelType::ePeg:
+    case AS_DopeSheetLevelType::eMedia:
+    case AS_DopeSheetLevelType::eSkeleton:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AS_CellIterator::SelectSplinePoint(AS_DopeSheetLevelObj const* level, int index)
+{
+    if (!HasMotionPath(level))
+    {
+        SetEmptySelection();
+        return;
+    }
+    SetSelection(level);
+    m_kind = eSplinePoint;
+    m_selectedPoint = index;
+}
+
+void AS_CellIterator::SelectFramePoint(AS_DopeSheetLevelObj const* level, int index)
+{
+    if (!HasMotionPath(level))
+    {
+        SetEmptySelection();
+        return;
+    }
+    SetSelection(level);
+    m_kind = eFramePoint;
+    m_selectedPoint = index;
 }
 
 void AS_CellIterator::AddToSelection(AS_COVisIdx const& index)
@@ -118,10 +243,168 @@ bool AS_CellIterator::IsLevelSelected(AS_COVisIdx const& index) const
     return index.m_group == m_group && m_selection.IsLevelIncluded(index.m_index);
 }
 
+bool AS_CellIterator::IsLevelSelected(DopeSheetLevelId const& id) const
+{
+    return m_order && IsLevelSelected(m_order->GetVisIdxFromLevelId(m_group, id));
+}
+
+bool AS_CellIterator::IsOneCellSelection() const
+{
+    return IsOneLevelSelection() && !m_byLevel && m_selection.GetRange() == 1;
+}
+
+bool AS_CellIterator::IsAtTopLeft() const
+{
+    CSelection const corner = GetTopLeft();
+    return m_position == corner && m_position.m_idx.m_group == corner.m_idx.m_group;
+}
+
+namespace
+{
+// The frames a selection of whole levels covers: the lowest first and highest last frame of their contents.
+struct FrameBounds
+{
+    bool m_any = false;
+    int m_top = 0;
+    int m_bottom = 0;
+};
+} // namespace
+
+static FrameBounds LevelFrameBounds(AS_SPCompositionOrder const* order, AS_COVisIdx::eVisGroup group,
+                                    AS_LevelsSelection const& selection)
+{
+    FrameBounds bounds;
+    if (!order)
+        return bounds;
+    std::vector<int> levels = selection.GetLevels();
+    std::sort(levels.begin(), levels.end());
+    for (int const index : levels)
+    {
+        AS_DopeSheetLevelObj const* level = order->GetLevelVisiblePtr(group, index);
+        // Element keyframes widen this span once levels carry their element part.
+        if (!level || level->Range() == 0)
+            continue;
+        int const first = level->FirstFrame();
+        int const last = first + level->Range() - 1;
+        bounds.m_top = bounds.m_any ? std::min(bounds.m_top, first) : first;
+        bounds.m_bottom = bounds.m_any ? std::max(bounds.m_bottom, last) : last;
+        bounds.m_any = true;
+    }
+    return bounds;
+}
+
+int AS_CellIterator::GetTopFrame() const
+{
+    if (m_byLevel)
+        return LevelFrameBounds(m_order, m_group, m_selection).m_top;
+    return std::max(0, m_selection.GetMinFrame());
+}
+
+int AS_CellIterator::GetBottomFrame() const
+{
+    if (m_byLevel)
+        return LevelFrameBounds(m_order, m_group, m_selection).m_bottom;
+    return std::max(0, m_selection.GetMaxFrame());
+}
+
+bool AS_CellIterator::HasChildren(AS_COVisIdx const& index, bool& childSelected, bool removeSelected)
+{
+    if (!m_order)
+        return false;
+    int const node = m_order->GetIdxFromVisIdx(index);
+    if (node < 0)
+        return false;
+    bool found = false;
+    for (int n = 0;; ++n)
+    {
+        int const child = m_order->GetChildIndex(node, n, true);
+        if (child < 0)
+            break;
+        AS_DopeSheetLevelObj const* level = m_order->GetLevelPtr(static_cast<unsigned>(child));
+        if (!level)
+            continue;
+        switch (level->GetLevelType().GetType())
+        {
+        case AS_DopeSheetLevelType::eVectorDrawing:
+        case AS_DopeSheetLevelType::eBitmapDrawing:
+        case AS_DopeSheetLevelType::eMedia:
+        case AS_DopeSheetLevelType::ePeg:
+        case AS_DopeSheetLevelType::eSkeleton:
+            break;
+        default:
+            continue;
+        }
+        found = true;
+        AS_COVisIdx const childIndex(index.m_group, m_order->GetVisIdxFromIdx(index.m_group, child));
+        if (childIndex.m_index >= 0 && IsLevelSelected(childIndex))
+        {
+            childSelected = true;
+            if (removeSelected)
+                RemoveFromSelection(childIndex);
+            break;
+        }
+    }
+    return found;
+}
+
+int AS_CellIterator::GetMaxVisibleRange() const
+{
+    if (!m_order)
+        return 0;
+    int highest = 0;
+    int const count = m_order->GetVisibleSize(m_group);
+    for (int i = 0; i < count; ++i)
+        if (AS_DopeSheetLevelObj const* level = m_order->GetLevelVisiblePtr(m_group, i))
+            highest = std::max(highest, level->LastDrawableFrame());
+    return highest;
+}
+
+int AS_CellIterator::ConvertIndex(AS_COVisIdx const& index, AS_COVisIdx::eVisGroup group) const
+{
+    if (index.m_group == group)
+        return index.m_index;
+    if (!m_order || index.m_index < 0)
+        return -1;
+    int const node = m_order->GetIdxFromVisIdx(index);
+    return node < 0 ? -1 : m_order->GetVisIdxFromIdx(group, node);
+}
+
+AS_COVisIdx AS_CellIterator::GetCurrentLevelIdx(AS_COVisIdx::eVisGroup group) const
+{
+    return AS_COVisIdx(group, ConvertIndex(m_position.m_idx, group));
+}
+
+void AS_CellIterator::ValidateGlobalCellIterator()
+{
+    if (this != static_cast<AS_CellIterator const*>(&AS_GlobalCellIteratorObservable))
+        return;
+    if (m_group != AS_COVisIdx::eAllGroup)
+    {
+        bool const byLevel = m_byLevel;
+        AS_LevelsSelection converted;
+        std::vector<int> const& levels = m_selection.GetLevels();
+        std::vector<AS_FramesSelection> const& ranges = m_selection.GetRanges();
+        for (std::size_t i = 0; i < levels.size(); ++i)
+        {
+            int const index = ConvertIndex(AS_COVisIdx(m_group, levels[i]), AS_COVisIdx::eAllGroup);
+            if (index >= 0)
+                converted.AddLevel(index, ranges[i]);
+        }
+        m_selection = converted;
+        m_group = AS_COVisIdx::eAllGroup;
+        RecomputeKind();
+        m_byLevel = byLevel;
+    }
+    if (m_position.m_idx.m_group != AS_COVisIdx::eAllGroup)
+        m_position.m_idx =
+            AS_COVisIdx(AS_COVisIdx::eAllGroup, ConvertIndex(m_position.m_idx, AS_COVisIdx::eAllGroup));
+}
+
 void AS_CellIterator::SetCurrentPos(int frame, AS_COVisIdx const& index)
 {
     m_position = CSelection(frame, index);
     m_selection.GotoLevel(index.m_index);
+    ValidateGlobalCellIterator();
 }
 
 AS_DopeSheetLevelObj* AS_CellIterator::GetCurrentLevelPtr() const
@@ -238,4 +521,175 @@ bool AS_CellIterator::PreviousLevelUnbounded()
         return false;
     --m_position.m_idx.m_index;
     return true;
+}
+
+bool AS_CellIterator::FirstLevelUnBounded()
+{
+    m_position.m_idx.m_index = 0;
+    return true;
+}
+
+bool AS_CellIterator::LastDrawableFrame()
+{
+    if (!m_scene)
+        return false;
+    int const last = GetMaxVisibleRange();
+    if (m_position.m_frame == last)
+        return false;
+    m_position.m_frame = last;
+    return true;
+}
+
+bool AS_CellIterator::TopLeft()
+{
+    if (IsEmptySelection())
+        return false;
+    CSelection const corner = GetTopLeft();
+    SetCurrentPos(corner.m_frame, corner.m_idx);
+    return true;
+}
+
+bool AS_CellIterator::BottomRight()
+{
+    if (IsEmptySelection())
+        return false;
+    CSelection const corner = GetBottomRight();
+    SetCurrentPos(corner.m_frame, corner.m_idx);
+    return true;
+}
+
+bool AS_CellIterator::FirstLevel()
+{
+    if (IsEmptySelection())
+        return false;
+    m_position.m_idx = AS_COVisIdx(m_group, m_selection.GotoFirstLevel());
+    return true;
+}
+
+bool AS_CellIterator::NextLevel()
+{
+    std::vector<int> const& levels = m_selection.GetLevels();
+    auto const current = std::find(levels.begin(), levels.end(), m_position.m_idx.m_index);
+    if (current == levels.end() || current + 1 == levels.end())
+        return false;
+    m_position.m_idx = AS_COVisIdx(m_group, *(current + 1));
+    m_selection.GotoLevel(m_position.m_idx.m_index);
+    return true;
+}
+
+bool AS_CellIterator::NextTopLevel()
+{
+    if (!NextLevel())
+        return false;
+    FirstFrame();
+    return true;
+}
+
+AS_FramesSelection AS_CellIterator::CurrentLevelFrames() const
+{
+    std::vector<int> const& levels = m_selection.GetLevels();
+    auto const current = std::find(levels.begin(), levels.end(), m_position.m_idx.m_index);
+    if (current == levels.end())
+        return AS_FramesSelection();
+    return m_selection.GetRanges()[static_cast<std::size_t>(current - levels.begin())];
+}
+
+bool AS_CellIterator::FirstFrame()
+{
+    AS_FramesSelection const range = CurrentLevelFrames();
+    if (range.GetRangeDuration() == 0 || m_position.m_frame == range.GetMinFrame())
+        return false;
+    m_position.m_frame = range.GetMinFrame();
+    return true;
+}
+
+bool AS_CellIterator::NextFrame()
+{
+    AS_FramesSelection const range = CurrentLevelFrames();
+    if (m_position.m_frame + 1 > range.GetMaxFrame() || m_position.m_frame + 1 < range.GetMinFrame())
+        return false;
+    ++m_position.m_frame;
+    return true;
+}
+
+bool AS_CellIterator::BeginFullIteration(bool topLeft)
+{
+    int const count = m_order ? m_order->GetVisibleSize(m_group) : 0;
+    int last = 0;
+    for (int i = 0; i < count; ++i)
+        if (AS_DopeSheetLevelObj const* level = m_order->GetLevelVisiblePtr(m_group, i))
+            last = std::max(last, level->LastFrame());
+    SetSelection(m_group, 0, 0, last, count - 1);
+    return topLeft ? TopLeft() : BottomRight();
+}
+
+bool AS_CellIterator::BeginVisibleFullIteration(bool topLeft)
+{
+    int const count = m_order ? m_order->GetVisibleSize(m_group) : 0;
+    AS_FramesSelection const frames(0, GetMaxVisibleRange() + 1);
+    m_selection.Clear();
+    for (int i = 0; i < count; ++i)
+        m_selection.AddLevel(i, frames);
+    RecomputeKind();
+    return topLeft ? TopLeft() : BottomRight();
+}
+
+bool AS_CellIterator::NextDrawingUpTo(int lastFrame)
+{
+    auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(GetCurrentLevelPtr());
+    if (!level)
+        return false;
+    DopeSheetDrawingId const current = level->GetCellDrawingId(m_position.m_frame);
+    for (int frame = m_position.m_frame + 1; frame <= lastFrame; ++frame)
+    {
+        DopeSheetDrawingId const id = level->GetCellDrawingId(frame);
+        if (id.IsValid() && id != current)
+        {
+            SetCurrentPos(frame, m_position.m_idx);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AS_CellIterator::PreviousDrawingDownTo(int firstFrame)
+{
+    auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(GetCurrentLevelPtr());
+    if (!level)
+        return false;
+    DopeSheetDrawingId const current = level->GetCellDrawingId(m_position.m_frame);
+    for (int frame = m_position.m_frame - 1; frame >= std::max(0, firstFrame); --frame)
+    {
+        DopeSheetDrawingId const id = level->GetCellDrawingId(frame);
+        if (!id.IsValid() || id == current)
+            continue;
+        // Back to where that drawing's exposure starts.
+        while (frame > 0 && level->GetCellDrawingId(frame - 1) == id)
+            --frame;
+        SetCurrentPos(frame, m_position.m_idx);
+        return true;
+    }
+    return false;
+}
+
+bool AS_CellIterator::NextDrawing()
+{
+    return NextDrawingUpTo(GetBottomFrame());
+}
+
+bool AS_CellIterator::NextDrawingUnbounded()
+{
+    AS_DopeSheetLevelObj const* level = GetCurrentLevelPtr();
+    return level && NextDrawingUpTo(level->LastFrame());
+}
+
+bool AS_CellIterator::PreviousDrawing()
+{
+    return PreviousDrawingDownTo(GetTopFrame());
+}
+
+bool AS_CellIterator::PreviousDrawingUnbounded()
+{
+    AS_DopeSheetLevelObj const* level = GetCurrentLevelPtr();
+    return level && PreviousDrawingDownTo(level->FirstFrame());
 }

@@ -59,12 +59,13 @@ void AS_DopeSheetObservable::NotifyDrawingLevel(AS_DopeSheetObserverInterface* s
 }
 
 void AS_DopeSheetObservable::NotifyTiming(AS_DopeSheetObserverInterface* sender, int kind,
-                                          CDopeSheetObj* scene)
+                                          AS_CellIterator const& iterator)
 {
     AS_DopeSheetUpdateData data;
     data.m_category = AS_DopeSheetUpdateData::eTimingCategory;
     data.m_kind = kind;
-    data.m_scene = scene;
+    data.m_scene = iterator.GetDopeSheet();
+    data.m_cellIterator = iterator;
     UpdateAllObserver(sender, data);
 }
 

@@ -2,6 +2,7 @@
 // Scene notifications: what changed (a category and a kind) and where, handed by the project's proxy to every
 // registered observer except the one that caused the change.
 
+#include "AS_CellIterator.h"
 #include "AS_DrawingKey.h"
 #include "AS_LevelIds.h"
 #include "OB_Observable.h"
@@ -81,6 +82,8 @@ public:
     AS_DrawingKey m_drawingKey;
     std::vector<DopeSheetLevelId> m_levelIds;
     std::vector<AS_CommonLevelId> m_commonLevelIds;
+    // A copy of the iterator whose cells changed.
+    AS_CellIterator m_cellIterator;
     int m_kind = eNone;
     int m_category = eNoCategory;
 };
@@ -107,7 +110,7 @@ public:
     void NotifyDrawingLevel(AS_DopeSheetObserverInterface* sender, int kind, AS_DrawingKey const& key,
                             CDopeSheetObj& scene, AS_DopeSheetLevelObj* level,
                             AS_DopeSheetDrawingObj* drawing);
-    void NotifyTiming(AS_DopeSheetObserverInterface* sender, int kind, CDopeSheetObj* scene);
+    void NotifyTiming(AS_DopeSheetObserverInterface* sender, int kind, AS_CellIterator const& iterator);
     void NotifyCompositionOrder(AS_DopeSheetObserverInterface* sender, int kind, CDopeSheetObj& scene);
     void NotifyAnimSettings(AS_DopeSheetObserverInterface* sender);
     void NotifyPreferences(AS_DopeSheetObserverInterface* sender);
