@@ -1,5 +1,6 @@
 #include "AS_SoundLevel.h"
 #include "AS_DopeSheetLevelObjFactory.h"
+#include "AS_SoundFileManager.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CPersistentStore.h"
@@ -26,30 +27,20 @@ constexpr int kCurrentDescVersion = 32;
 constexpr int kStreamedVersion = 37;
 constexpr int kWaveEntriesPerSecond = 1500;
 
-// The sound a stored cell names: its embedded bytes, a sound already open under that name, or the file of
-// that name in the level's sound folder.
-UT_SharedPtr<SE_SoundData> FindSound(UT_String const& name, std::vector<unsigned char> const& bytes,
-                                     PL_FileSpec const& soundFolder)
+// The sound a stored cell names: its embedded bytes, a sound already playing under that name, or the file
+// of that name in the project's sound folder.
+UT_SharedPtr<SE_SoundData> FindSound(UT_String const& name, std::vector<unsigned char> const& bytes)
 {
+    AS_SoundFileManager& manager = AS_SoundFileManager::GetInstance();
     if (!bytes.empty())
-    {
-        UT_SharedPtr<SE_SoundData> data(new SE_SoundData());
-        if (data->ImportFile_priv(reinterpret_cast<char const*>(bytes.data()),
-                                  static_cast<unsigned long>(bytes.size()), name))
-            return data;
-    }
+        if (SE_SoundData* data =
+                manager.CreateWithPtr(name, bytes.data(), static_cast<unsigned long>(bytes.size())))
+            return UT_SharedPtr<SE_SoundData>(data);
     if (SE_SoundBufferIntrf* open = SE_SoundBufferFactoryAbstract::GetSoundBuffer(name))
         if (open->GetSoundData())
             return open->GetSoundData();
-    PL_FileSpec path;
-    if (!SE_SoundData::PathInFolder(soundFolder, name, path) || !CDatabaseManager::FileExists(path))
-        return nullptr;
-    UT_SharedPtr<SE_SoundData> data(new SE_SoundData());
-    if (!data->OpenFile_priv(name, soundFolder))
-        return nullptr;
-    return data;
+    return UT_SharedPtr<SE_SoundData>(manager.CreateOpenFile(name));
 }
-
 } // namespace
 
 // --- cell ---
@@ -278,7 +269,7 @@ CPersistentStore& operator<<(CPersistentStore& store, AS_DopeSheetSoundCell cons
 
 CPersistentStore& operator>>(CPersistentStore& store, AS_DopeSheetSoundCell& cell)
 {
-    AS_SoundLevel::ReadCell(store, cell, PL_FileSpec());
+    AS_SoundLevel::ReadCell(store, cell);
     return store;
 }
 
@@ -368,8 +359,7 @@ void AS_SoundLevel::AddSoundCell(AS_DopeSheetSoundCell const& cell)
     m_soundCells.insert(at, cell);
 }
 
-void AS_SoundLevel::ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell,
-                             PL_FileSpec const& soundFolder)
+void AS_SoundLevel::ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell)
 {
     cell = AS_DopeSheetSoundCell();
     UT_String name;
@@ -392,7 +382,7 @@ void AS_SoundLevel::ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cel
         if (size)
             store.LoadBuffer(bytes.data(), size);
     }
-    UT_SharedPtr<SE_SoundData> data = FindSound(name, bytes, soundFolder);
+    UT_SharedPtr<SE_SoundData> data = FindSound(name, bytes);
     SE_SoundBufferIntrf* buffer = nullptr;
     if (data && SE_SoundBufferFactoryAbstract::m_impl)
         buffer = SE_SoundBufferFactoryAbstract::m_impl->Create(data, desc);
@@ -415,6 +405,8 @@ void AS_SoundLevel::ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cel
         cell.m_hasPlaceholder = true;
         cell.m_placeholderName = name;
         cell.m_placeholderDesc = desc;
+        // Holding the sound keeps its file: a sound no cell holds is removed at the next save.
+        cell.m_placeholderData = data;
     }
     cell.m_buffer = buffer;
     std::int32_t flags = 0;
@@ -462,15 +454,12 @@ void AS_SoundLevel::LoadCells(CPersistentStore& store)
     if (count < 0)
         store.FailPastEnd();
     store.RequireBytes(static_cast<unsigned long long>(count));
-    PL_FileSpec folder;
-    if (GetRootDir().IsValid())
-        folder = PL_FileSpec(GetRootDir().GetFilePath() + UT_String("/Sound"));
     for (std::int32_t i = 0; i < count; ++i)
     {
         AS_DopeSheetSoundCell cell;
         try
         {
-            ReadCell(store, cell, folder);
+            ReadCell(store, cell);
         }
         catch (...)
         {

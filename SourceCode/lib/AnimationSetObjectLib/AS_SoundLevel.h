@@ -68,6 +68,7 @@ private:
     bool m_hasPlaceholder = false;
     UT_String m_placeholderName;
     SE_SoundBufferDesc m_placeholderDesc;
+    UT_SharedPtr<SE_SoundData> m_placeholderData;
 };
 
 bool operator<(AS_DopeSheetSoundCell const& a, AS_DopeSheetSoundCell const& b);
@@ -174,9 +175,8 @@ public:
     std::vector<AS_DopeSheetSoundCell> const& GetSoundCells() const { return m_soundCells; }
     // Takes ownership of the cell's buffer and keeps the cells ordered.
     void AddSoundCell(AS_DopeSheetSoundCell const& cell);
-    // Reads one stored cell, finding its sound in soundFolder when the store does not embed it.
-    static void ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell,
-                         PL_FileSpec const& soundFolder);
+    // Reads one stored cell; a sound the store does not embed is found through the sound file manager.
+    static void ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell);
 
 private:
     void StoreCells(CPersistentStore& store) const;
