@@ -50,9 +50,15 @@ public:
         buffer->SetProperties(desc);
         return buffer;
     }
-    SE_SoundBufferIntrf* Create(UT_SharedPtr<SE_SoundData> data, int) override
+    // The whole sound: every sound here lasts 100 frames at 24 frames per second.
+    SE_SoundBufferIntrf* Create(UT_SharedPtr<SE_SoundData> data, int rate) override
     {
-        return new StandInBuffer(std::move(data));
+        auto* buffer = new StandInBuffer(std::move(data));
+        SE_SoundBufferDesc desc;
+        desc.m_stopFrame = 100;
+        desc.m_stopTime = 100.0f / static_cast<float>(rate);
+        buffer->SetProperties(desc);
+        return buffer;
     }
     SE_SoundBufferIntrf* Clone(SE_SoundBufferIntrf* buffer) override
     {
@@ -397,4 +403,96 @@ TEST_F(AS_SoundLevelTest, LevelsOfVersion36AreNotStreamed)
     EXPECT_EQ(memory.BytesLeft(), 0u);
     EXPECT_FALSE(read.IsStreamed());
     EXPECT_TRUE(level->IsStreamed());
+}
+
+namespace
+{
+// The cells of a level as [start, stop) pairs.
+std::vector<std::pair<unsigned long, unsigned long>> Frames(AS_SoundLevel const& level)
+{
+    std::vector<std::pair<unsigned long, unsigned long>> frames;
+    for (AS_DopeSheetSoundCell const& cell : level.GetSoundCells())
+        frames.emplace_back(cell.GetStartFrame(), cell.GetStopFrame());
+    return frames;
+}
+using Frames_t = std::vector<std::pair<unsigned long, unsigned long>>;
+} // namespace
+
+TEST_F(AS_SoundLevelTest, ImportStopsBeforeTheNextCell)
+{
+    m_level->AddSoundCell(Cell("next", 50, 60));
+    EXPECT_EQ(m_level->Import(NamedSound("long.wav"), 10), 40);
+    EXPECT_EQ(Frames(*m_level), (Frames_t{{10, 50}, {50, 60}}));
+    EXPECT_EQ(m_level->Import(NamedSound("again.wav"), 30), 0) << "the frame holds sound";
+    EXPECT_EQ(m_level->Import(nullptr, 70), 0);
+    EXPECT_EQ(m_level->Import(NamedSound("end.wav"), 60), 100);
+}
+
+TEST_F(AS_SoundLevelTest, SplitInsertAndDelete)
+{
+    struct Case
+    {
+        char const* what;
+        void (*edit)(AS_SoundLevel&);
+        Frames_t expected;
+    } const cases[] = {
+        {"split at 5", [](AS_SoundLevel& l) { l.SplitSoundCell(l.GetSoundCellAt(0), 5); }, {{0, 5}, {5, 20}}},
+        {"split at the start", [](AS_SoundLevel& l) { l.SplitSoundCell(l.GetSoundCellAt(0), 0); }, {{0, 20}}},
+        {"split at the end", [](AS_SoundLevel& l) { l.SplitSoundCell(l.GetSoundCellAt(0), 20); }, {{0, 20}}},
+        {"insert 3 at 5", [](AS_SoundLevel& l) { l.CreateCells(5, true, 3); }, {{0, 5}, {8, 23}}},
+        {"insert 3 at 5 and delete them closing the gap",
+         [](AS_SoundLevel& l)
+         {
+             l.CreateCells(5, true, 3);
+             l.DeleteCells(5, 3, true);
+         },
+         {{0, 20}}},
+        {"delete 5 to 9 closing the gap",
+         [](AS_SoundLevel& l) { l.DeleteCells(5, 5, true); },
+         {{0, 5}, {5, 15}}},
+        {"delete 5 to 9 leaving the gap",
+         [](AS_SoundLevel& l) { l.DeleteCells(5, 5, false); },
+         {{0, 5}, {10, 20}}},
+    };
+    for (Case const& c : cases)
+    {
+        AS_SoundLevel level;
+        level.AddSoundCell(Cell("s.wav", 0, 20));
+        c.edit(level);
+        EXPECT_EQ(Frames(level), c.expected) << c.what;
+    }
+}
+
+TEST_F(AS_SoundLevelTest, SplitHalvesKeepTheirPartOfTheSoundAndLipSync)
+{
+    AS_DopeSheetSoundCell cell = Cell("s.wav", 0, 20);
+    for (int f = 0; f < 20; ++f)
+        cell.SetLipSyncInfo(f, f % 7 + 1, false);
+    cell.ValidateLipSync();
+    m_level->AddSoundCell(cell);
+    m_level->SplitSoundCell(m_level->GetSoundCellAt(0), 5);
+    ASSERT_EQ(m_level->GetSoundCells().size(), 2u);
+    AS_DopeSheetSoundCell const& second = m_level->GetSoundCells()[1];
+    EXPECT_FLOAT_EQ(second.GetSoundBuffer()->GetProperties().m_startTime, 5.0f / 24.0f);
+    EXPECT_EQ(m_level->GetLipSyncInfo(5), 6);
+    EXPECT_FALSE(m_level->IsLipSyncValid(0));
+    EXPECT_FALSE(m_level->IsLipSyncValid(5));
+    m_level->MergeSoundCells();
+    EXPECT_EQ(Frames(*m_level), (Frames_t{{0, 20}}));
+    EXPECT_EQ(m_level->GetLipSyncInfo(12), 6);
+}
+
+TEST_F(AS_SoundLevelTest, CellListsHandedOutAreClones)
+{
+    m_level->AddSoundCell(Cell("a", 0, 4));
+    m_level->SetStreamed(false);
+    std::vector<AS_DopeSheetSoundCell> list;
+    m_level->GetSoundCellList(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NE(list[0].GetSoundBuffer(), m_level->GetBufferAt(0));
+    list.push_back(Cell("b", 10, 12));
+    m_level->SetSoundCellList(list); // the level now owns these buffers
+    EXPECT_EQ(Frames(*m_level), (Frames_t{{0, 4}, {10, 12}}));
+    m_level->Remove(10);
+    EXPECT_EQ(Frames(*m_level), (Frames_t{{0, 4}}));
 }

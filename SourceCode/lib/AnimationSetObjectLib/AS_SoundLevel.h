@@ -175,6 +175,23 @@ public:
     std::vector<AS_DopeSheetSoundCell> const& GetSoundCells() const { return m_soundCells; }
     // Takes ownership of the cell's buffer and keeps the cells ordered.
     void AddSoundCell(AS_DopeSheetSoundCell const& cell);
+    // Editing the cell list. Lists handed out hold clones the receiver owns; lists handed in bring buffers
+    // the level then owns.
+    void GetSoundCellList(std::vector<AS_DopeSheetSoundCell>& out) const;
+    void SetSoundCellList(std::vector<AS_DopeSheetSoundCell> const& cells);
+    void Remove(AS_DopeSheetSoundCell* cell);
+    void Remove(int frame);
+    void ShiftSoundCell(AS_DopeSheetSoundCell* cell, int n);
+    void MoveAllSoundCellAfterFrame(int from, int to, int n);
+    void SplitSoundCell(AS_DopeSheetSoundCell* cell, long frame);
+    void CreateCells(int frame, bool, int n);
+    void EmptyCells(int frame, int n);
+    // Removes frames [frame, frame + n); closing the gap moves the later cells back and re-joins elements.
+    void DeleteCells(int frame, int n, bool closeGap);
+    void MergeSoundCells();
+    // The length given to a sound placed at a frame; 0 when that frame holds sound or there is no sound.
+    int Import(UT_SharedPtr<SE_SoundData> data, long frame);
+
     // Reads one stored cell; a sound the store does not embed is found through the sound file manager.
     static void ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell);
 
