@@ -1,7 +1,10 @@
 #include "AS_SoundLevel.h"
+#include "AS_CellIterator.h"
 #include "AS_DopeSheetLevelObjFactory.h"
+#include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "SE_EditSoundLevelCmd.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SceneTestSupport.h"
 
@@ -495,4 +498,51 @@ TEST_F(AS_SoundLevelTest, CellListsHandedOutAreClones)
     EXPECT_EQ(Frames(*m_level), (Frames_t{{0, 4}, {10, 12}}));
     m_level->Remove(10);
     EXPECT_EQ(Frames(*m_level), (Frames_t{{0, 4}}));
+}
+
+TEST_F(AS_SoundLevelTest, TheEditCommandAndItsInverseRestoreTheLevel)
+{
+    CDopeSheetObj scene;
+    scene.Initialize(AS_DopeSheetId(1), UT_String("S"), nullptr);
+    AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene.GetNextLevelId());
+    scene.AddLevel(level, false);
+    AS_DopeSheetSoundCell cell = Cell("a.wav", 0, 10);
+    cell.SetLipSyncInfo(2, 4, false);
+    cell.SetLipSyncInfo(2, UT_String("oh"));
+    level->AddSoundCell(cell);
+    level->AddSoundCell(Cell("b.wav", 12, 20, 2));
+    AS_CellIterator it(&scene, scene.GetSPCompositionOrder());
+    ASSERT_EQ(it.GetCurrentLevelPtr(), level);
+
+    auto command = std::make_unique<SE_EditSoundLevelCmd>(nullptr, it);
+    ASSERT_TRUE(command->PrepareEdit());
+    ASSERT_EQ(command->GetCells().size(), 2u);
+    EXPECT_GT(command->GetSize(), 200);
+    // The editor's changes: a shorter first element without lip-sync, and not streamed.
+    command->GetCells()[0].ClearLipSync(false);
+    command->GetCells()[0].TrimFrameAtEnd(4);
+    command->GetStreamed() = false;
+
+    std::unique_ptr<UT_Command> undo(command->Execute());
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(Frames(*level), (Frames_t{{0, 6}, {12, 20}}));
+    EXPECT_FALSE(level->IsStreamed());
+    EXPECT_FALSE(level->ContainLipSync());
+    command.reset(); // its list went to the level
+
+    std::unique_ptr<UT_Command> redo(undo->Execute());
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(Frames(*level), (Frames_t{{0, 10}, {12, 20}}));
+    EXPECT_TRUE(level->IsStreamed());
+    EXPECT_EQ(level->GetLipSyncInfo(2), 4);
+    UT_String name;
+    EXPECT_TRUE(level->GetLipSyncName(2, name));
+    EXPECT_EQ(name, UT_String("oh"));
+    EXPECT_EQ(level->GetSoundCells()[1].GetSoundBuffer()->GetProperties().m_loopCount, 2u);
+
+    // Without a sound level there is nothing to prepare or run.
+    AS_CellIterator const detached;
+    SE_EditSoundLevelCmd none(nullptr, detached);
+    EXPECT_FALSE(none.PrepareEdit());
+    EXPECT_EQ(none.Execute(), nullptr);
 }
