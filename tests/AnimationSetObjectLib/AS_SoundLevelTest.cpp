@@ -429,6 +429,17 @@ TEST_F(AS_SoundLevelTest, ImportStopsBeforeTheNextCell)
     EXPECT_EQ(m_level->Import(NamedSound("again.wav"), 30), 0) << "the frame holds sound";
     EXPECT_EQ(m_level->Import(nullptr, 70), 0);
     EXPECT_EQ(m_level->Import(NamedSound("end.wav"), 60), 100);
+
+    // With a description the element keeps its frames, even over the next cell's start.
+    AS_SoundLevel level;
+    level.AddSoundCell(Cell("next", 50, 60));
+    SE_SoundBufferDesc desc;
+    desc.m_startFrame = 40;
+    desc.m_stopFrame = 55;
+    desc.m_stopTime = 15.0f / 24.0f;
+    EXPECT_EQ(level.Import(NamedSound("d.wav"), desc), 15);
+    EXPECT_EQ(Frames(level), (Frames_t{{40, 55}, {50, 60}}));
+    EXPECT_EQ(level.Import(NamedSound("e.wav"), desc), 0) << "the start frame holds sound";
 }
 
 TEST_F(AS_SoundLevelTest, SplitInsertAndDelete)

@@ -191,6 +191,10 @@ public:
     void MergeSoundCells();
     // The length given to a sound placed at a frame; 0 when that frame holds sound or there is no sound.
     int Import(UT_SharedPtr<SE_SoundData> data, long frame);
+    // The file through the project's sound file manager, then placed at the frame.
+    int Import(PL_FileSpec const& file, long frame);
+    // An element of the given description, not shortened against a following cell.
+    int Import(UT_SharedPtr<SE_SoundData> data, SE_SoundBufferDesc& desc);
 
     // Reads one stored cell; a sound the store does not embed is found through the sound file manager.
     static void ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell);

@@ -1,4 +1,5 @@
 // The operations that change the cell list of a sound level.
+#include "AS_SoundFileManager.h"
 #include "AS_SoundLevel.h"
 #include "SE_SoundBufferIntrf.h"
 #include <algorithm>
@@ -178,4 +179,24 @@ int AS_SoundLevel::Import(UT_SharedPtr<SE_SoundData> data, long frame)
     buffer->SetProperties(desc);
     AddSoundCell(AS_DopeSheetSoundCell(buffer));
     return static_cast<int>(desc.m_stopFrame - desc.m_startFrame);
+}
+
+int AS_SoundLevel::Import(PL_FileSpec const& file, long frame)
+{
+    return Import(UT_SharedPtr<SE_SoundData>(AS_SoundFileManager::GetInstance().CreateImportedFile(file)),
+                  frame);
+}
+
+int AS_SoundLevel::Import(UT_SharedPtr<SE_SoundData> data, SE_SoundBufferDesc& desc)
+{
+    if (!data || GetSoundCellAt(static_cast<int>(desc.m_startFrame)) ||
+        !SE_SoundBufferFactoryAbstract::m_impl)
+        return 0;
+    SE_SoundBufferIntrf* buffer = SE_SoundBufferFactoryAbstract::m_impl->Create(data, GetFrameRate());
+    if (!buffer)
+        return 0;
+    buffer->SetProperties(desc);
+    AddSoundCell(AS_DopeSheetSoundCell(buffer));
+    return static_cast<int>(buffer->GetProperties().m_stopFrame) -
+           static_cast<int>(buffer->GetProperties().m_startFrame);
 }
