@@ -403,6 +403,20 @@ std::string MMX_FFmpegMimeType(std::string const& extension)
     return std::string();
 }
 
+bool MMX_FFmpegHasImageEncoder()
+{
+    void* walk = nullptr;
+    while (AVCodec const* codec = av_codec_iterate(&walk))
+        if (codec->type == AVMEDIA_TYPE_VIDEO && av_codec_is_encoder(codec))
+            return true;
+    return false;
+}
+
+bool MMX_FFmpegHasFlashReader()
+{
+    return av_find_input_format("swf") != nullptr;
+}
+
 MMX_FFmpegSoundDecoder::MMX_FFmpegSoundDecoder(unsigned char const* bytes, std::size_t size,
                                                std::string const& name)
     : m(std::make_unique<State>())

@@ -13,6 +13,10 @@ unsigned long MMX_FFmpegVersion();
 char const* MMX_FFmpegLibraryNames();
 // The MIME type a demuxer declares for a lower-case extension; empty when none does.
 std::string MMX_FFmpegMimeType(std::string const& extension);
+// Whether the libraries hold an encoder of still or moving pictures.
+bool MMX_FFmpegHasImageEncoder();
+// Whether the libraries read Flash movies.
+bool MMX_FFmpegHasFlashReader();
 
 class MMX_FFmpegSoundDecoder
 {

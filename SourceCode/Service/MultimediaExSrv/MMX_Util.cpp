@@ -178,6 +178,16 @@ unsigned long QT_Init::GetQuickTimeVersion()
     return MMX_FFmpegVersion();
 }
 
+bool QT_Init::CheckForImageCompresionMgr()
+{
+    return MMX_FFmpegHasImageEncoder();
+}
+
+bool QT_Init::FlashTracksEnabled()
+{
+    return MMX_FFmpegHasFlashReader();
+}
+
 void QT_Init::QuickTimeMissingMessage(UT_String const& detail)
 {
     UT_WarningMessage(UT_FormatMessage(

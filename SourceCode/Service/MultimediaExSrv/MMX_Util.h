@@ -45,6 +45,10 @@ public:
     static int InitQTML();
     // The decoding libraries' version as major << 16 | minor << 8 | micro; 0 when they are missing.
     static unsigned long GetQuickTimeVersion();
+    // True when an image encoder is there for compressing movie frames.
+    static bool CheckForImageCompresionMgr();
+    // True when Flash movies can be opened for their tracks.
+    static bool FlashTracksEnabled();
     // The warning shown when the libraries are missing, with detail in its text.
     static void QuickTimeMissingMessage(UT_String const& detail);
 };
