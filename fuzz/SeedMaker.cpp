@@ -7,6 +7,7 @@
 #include "BM_Pixel.h"
 #include "BM_PixelMap.h"
 #include "BM_SystemQt.h"
+#include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CM_PaletteFileWriter.h"
 #include "CM_PaletteList.h"

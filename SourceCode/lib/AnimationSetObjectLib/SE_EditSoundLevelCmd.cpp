@@ -85,7 +85,7 @@ UT_Command* SE_EditSoundLevelCmd::Execute()
     level->SetStreamed(m_streamed);
     m_soundCells.clear();
     if (m_project && m_project->GetDopeSheetNotifProxy())
-        m_project->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, kTimingChanged, m_iterator.GetDopeSheet());
+        m_project->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, kTimingChanged, m_iterator);
     return inverse;
 }
 
