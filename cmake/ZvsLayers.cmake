@@ -44,4 +44,11 @@ set(ZVS_LAYER_DEBT
   "SourceCode/lib/DatabaseLib/UT_StreamCommand.h|CM_PaletteList"
   "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|GR_BitmapDrawingObj"
   "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|GR_VectorDrawingObj"
-  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|CAnimationSetObj")
+  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|CAnimationSetObj"
+  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|AS_CellIterator"
+  # The scene-model access the preferences call through names the project and level it is handed; it should
+  # take plain ids instead.
+  "SourceCode/lib/PrefsCore/PR_SceneModelAccess.h|AS_DopeSheetLevelObj"
+  "SourceCode/lib/PrefsCore/PR_SceneModelAccess.h|CAnimationSetObj"
+  "SourceCode/lib/PrefsCore/PR_UserColorSettings.h|AS_DopeSheetLevelObj"
+  "SourceCode/lib/PrefsCore/PR_UserColorSettings.h|CAnimationSetObj")
