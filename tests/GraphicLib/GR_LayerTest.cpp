@@ -1,6 +1,7 @@
 #include "GR_Layer.h"
 
 #include "BM_ZVTBitmap.h"
+#include "CpuStopwatch.h"
 #include "DrawingTestSupport.h"
 #include "GR_BezierAccess.h"
 #include "GR_Contour.h"
@@ -530,10 +531,10 @@ TEST(GR_LayerTest, ErasingTwentyThousandStrokesAtOnceIsOnePass)
         if (i % 2)
             odd.push_back(s);
     }
-    auto const start = std::chrono::steady_clock::now();
+    test_support::CpuStopwatch const stopwatch;
     EXPECT_EQ(layer.EraseStrokes(odd), 20000u);
     // One pass takes milliseconds; a walk of the layer per stroke takes seconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(stopwatch.Elapsed(), std::chrono::milliseconds(500));
     ASSERT_EQ(layer.GetStrokeCount(), 20000u);
     EXPECT_EQ(layer.GetStrokes().back()->Head(), GR_Point2d(39998, 0));
 }

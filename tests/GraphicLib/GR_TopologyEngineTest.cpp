@@ -1,5 +1,6 @@
 #include "GR_TopologyEngine.h"
 
+#include "CpuStopwatch.h"
 #include "DrawingTestSupport.h"
 #include "GR_Contour.h"
 #include "GR_Joint.h"
@@ -267,9 +268,9 @@ TEST(GR_TopologyEngineTest, CleanupDropsTwentyThousandStrokesAtOnce)
                 Line({column * 4.0 + 100, row * 4.0 + 50}, {column * 4.0 + 101, row * 4.0 + 50}));
             dashes.back().type = GR_LineStyle::NoLine;
         }
-    auto const start = std::chrono::steady_clock::now();
+    test_support::CpuStopwatch const stopwatch;
     RunBatch(layer, dashes, 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(stopwatch.Elapsed(), std::chrono::seconds(10));
     EXPECT_EQ(layer.GetStrokeCount(), 1u) << "only the box is left";
     EXPECT_EQ(CountRegions(layer).insides, 1);
 }
