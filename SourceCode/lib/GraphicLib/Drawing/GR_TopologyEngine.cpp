@@ -243,8 +243,8 @@ void Topology::WalkFaces(std::size_t first)
             int const id = static_cast<int>(faces.size());
             faces.emplace_back();
             Face& face = faces.back();
-            Access const first(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
-            Access current = first;
+            Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
+            Access current = start;
             double twice = 0.0;
             // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken ring.
             for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
@@ -257,7 +257,7 @@ void Topology::WalkFaces(std::size_t first)
                 face.walk.push_back(current);
                 twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
                 current = current.GetRightTurn().GetOtherExtremity();
-                if (current == first)
+                if (current == start)
                     break;
             }
             face.area = 0.5 * twice;
