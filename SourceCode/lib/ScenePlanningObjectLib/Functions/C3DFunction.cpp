@@ -291,6 +291,19 @@ bool C3DFunction::ClearKeyPoint(double frame)
     return m_pointList.size() != before;
 }
 
+void C3DFunction::InsertNumbered(PointList::iterator where, C3DFunctionPoint* point)
+{
+    if (where == m_pointList.end())
+        point->m_pointNumber = m_pointList.empty() ? short(0) : short(m_pointList.back()->m_pointNumber + 1);
+    else
+    {
+        point->m_pointNumber = (*where)->m_pointNumber;
+        for (auto it = where; it != m_pointList.end(); ++it)
+            ++(*it)->m_pointNumber;
+    }
+    m_pointList.insert(where, point);
+}
+
 void C3DFunction::RemovePoint(short number)
 {
     if (m_pointList.empty() || number < m_pointList.front()->m_pointNumber ||

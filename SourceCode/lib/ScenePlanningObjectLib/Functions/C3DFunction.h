@@ -155,6 +155,9 @@ protected:
     C3DFunctionPoint* AdoptedCopy(C3DFunctionPoint const& point);
     // A point's position in the list by number (binary search), -1 when none.
     int IndexOfNumber(short number) const;
+    // Inserts point before where, taking the number of the point it displaces (one past the last at the end)
+    // and numbering every later point one higher.
+    void InsertNumbered(PointList::iterator where, C3DFunctionPoint* point);
 
     PointList m_pointList;
     CDiscretized3DCurve m_discretizedCurve;

@@ -113,15 +113,7 @@ void C3DInterpolation::AddPoint(bool constant, C3DPoint const& position, double 
     point->m_position = position;
     point->m_frame = frame;
     point->m_constantInterval = constant;
-    if (where == m_pointList.end())
-        point->m_pointNumber = m_pointList.empty() ? short(0) : short(m_pointList.back()->m_pointNumber + 1);
-    else
-    {
-        point->m_pointNumber = (*where)->m_pointNumber;
-        for (auto it = where; it != m_pointList.end(); ++it)
-            ++(*it)->m_pointNumber;
-    }
-    m_pointList.insert(where, point);
+    InsertNumbered(where, point);
     number = point->m_pointNumber;
     DiscretizeCurve(false);
 }

@@ -262,15 +262,7 @@ void CCatmullCurve::AddPoint(bool constant, C3DPoint const& position, double fra
     point->m_frame = frame;
     point->m_constantInterval = constant;
     point->m_lockedInTime = lockedInTime;
-    if (where == m_pointList.end())
-        point->m_pointNumber = m_pointList.empty() ? short(0) : short(m_pointList.back()->m_pointNumber + 1);
-    else
-    {
-        point->m_pointNumber = (*where)->m_pointNumber;
-        for (auto it = where; it != m_pointList.end(); ++it)
-            ++(*it)->m_pointNumber;
-    }
-    m_pointList.insert(where, point);
+    InsertNumbered(where, point);
     number = point->m_pointNumber;
     m_dirty = true;
 }

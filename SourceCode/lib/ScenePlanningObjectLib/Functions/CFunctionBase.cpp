@@ -470,3 +470,29 @@ void CFunctionBase::ErasePoint(size_t index)
     delete m_pointList[index];
     m_pointList.erase(m_pointList.begin() + std::ptrdiff_t(index));
 }
+
+std::optional<double> CFunctionBase::ValueOutsideSegment(int lo, int hi, double frame) const
+{
+    if (hi != lo + 1)
+        return 0.0;
+    int const n = int(m_pointList.size());
+    if (n == 0 || lo < 0 || frame < m_pointList.front()->Frame())
+        return m_defaultValue;
+    if (lo >= n - 1)
+        return m_pointList.back()->Value();
+    return std::nullopt;
+}
+
+int CFunctionBase::RemoveNumberedPoint(short number)
+{
+    if (m_pointList.empty() || number < m_pointList.front()->m_pointNumber ||
+        number > m_pointList.back()->m_pointNumber)
+        return -1;
+    int const index = IndexOfNumber(number);
+    if (index < 0)
+        return -1;
+    ErasePoint(size_t(index));
+    for (size_t i = size_t(index); i < m_pointList.size(); ++i)
+        --m_pointList[i]->m_pointNumber;
+    return index;
+}

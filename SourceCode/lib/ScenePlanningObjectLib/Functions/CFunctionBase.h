@@ -7,6 +7,7 @@
 #include "SP_Points.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDiscretizedCurve;
@@ -217,6 +218,18 @@ protected:
     int IndexOfNumber(short number) const;
     // Removes and deletes the point at index.
     void ErasePoint(size_t index);
+    // Removes and deletes the point with that number and numbers the later points one lower; the index it
+    // stood at, -1 (nothing removed) when no point has that number.
+    int RemoveNumberedPoint(short number);
+    // The value of a segment evaluation that frame or the keys lo-hi leave outside the segment: 0 when hi
+    // does not follow lo, the default value before the first key or with no keys, the last key's value from
+    // the last key on; empty when frame is to be evaluated on the segment.
+    std::optional<double> ValueOutsideSegment(int lo, int hi, double frame) const;
+    // The shared start of extending to duration: the keys past the point the duration grows or shrinks at
+    // move by the change, and the keys are renumbered. Gives the result when nothing further is to do (no
+    // keys, a lone key moved, no change, a point outside the function); empty with the old duration and the
+    // change filled in when the caller goes on.
+    std::optional<bool> ShiftForNewDuration(short duration, bool atStart, int& oldDuration, int& delta);
     // A copy of point as a key of this function's kind (a clone when the kinds match).
     CFunctionPoint* AdoptedCopy(CFunctionPoint const& point);
     // Default values of new keys made by edits: the preferences, with the never-constant flag applied.

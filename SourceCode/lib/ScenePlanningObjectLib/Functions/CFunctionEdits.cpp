@@ -123,14 +123,16 @@ void CFunctionBase::StretchDuration(short duration)
     }
 }
 
-bool CFunctionBase::ExtendDuration(short duration, bool atStart)
+std::optional<bool> CFunctionBase::ShiftForNewDuration(short duration, bool atStart, int& oldDuration,
+                                                       int& delta)
 {
     if (m_pointList.empty())
         return true;
     int const d = GetDuration();
     if (duration == d)
         return false;
-    int const delta = duration - d;
+    delta = duration - d;
+    oldDuration = d;
     if (m_pointList.size() == 1)
     {
         m_pointList.front()->Offset(delta, 0.0, 1.0);
@@ -142,6 +144,15 @@ bool CFunctionBase::ExtendDuration(short duration, bool atStart)
         return false;
     OffsetPoints(at, delta);
     Resequence();
+    return std::nullopt;
+}
+
+bool CFunctionBase::ExtendDuration(short duration, bool atStart)
+{
+    int d = 0;
+    int delta = 0;
+    if (std::optional<bool> const done = ShiftForNewDuration(duration, atStart, d, delta))
+        return *done;
     if (delta <= 0 || m_pointList.empty())
         return true;
     if (atStart)
@@ -179,24 +190,11 @@ bool CFunctionBase::ExtendDuration(short duration, bool atStart)
 
 bool CFunctionBase::ExtendDurationAndScale(short duration, bool atStart)
 {
-    if (m_pointList.empty())
-        return true;
-    int const d = GetDuration();
-    if (duration == d)
-        return false;
-    int const delta = duration - d;
-    if (m_pointList.size() == 1)
-    {
-        m_pointList.front()->Offset(delta, 0.0, 1.0);
-        return true;
-    }
-    int const at =
-        atStart ? SP_DurationTo(m_pointList.front()->Frame()) : (delta < 0 ? d + delta - 1 : d - 1);
-    if (at < 0 || at > d - 1)
-        return false;
+    int d = 0;
+    int delta = 0;
+    if (std::optional<bool> const done = ShiftForNewDuration(duration, atStart, d, delta))
+        return *done;
     double const ratio = double(d) / double(duration);
-    OffsetPoints(at, delta);
-    Resequence();
     if (m_pointList.empty())
         return true;
     double pivot = 0.0;

@@ -484,17 +484,13 @@ void CSpline::AddPoint(bool linearHandles, bool constant, double frame, double v
 
 void CSpline::RemovePoint(short number)
 {
-    if (m_pointList.empty() || number < m_pointList.front()->m_pointNumber ||
-        number > m_pointList.back()->m_pointNumber)
-        return;
-    int const index = IndexOfNumber(number);
+    int const index = RemoveNumberedPoint(number);
     if (index < 0)
         return;
-    ErasePoint(size_t(index));
+    // The later keys' handle ids follow their new numbers.
     for (size_t i = size_t(index); i < m_pointList.size(); ++i)
     {
         CSplinePoint* p = SplineAt(i);
-        --p->m_pointNumber;
         p->m_leftControlPoint.m_controlPointID = short(p->m_leftControlPoint.m_controlPointID - 2);
         if (i + 1 < m_pointList.size())
             p->m_rightControlPoint.m_controlPointID = short(p->m_leftControlPoint.m_controlPointID + 1);
@@ -562,13 +558,8 @@ void CSpline::GetSegmentAt(int lo, int hi, double frame, C2DPoint& before, C2DPo
 
 double CSpline::CurveValue(int lo, int hi, double frame)
 {
-    if (hi != lo + 1)
-        return 0.0;
-    int const n = int(m_pointList.size());
-    if (n == 0 || lo < 0 || frame < m_pointList.front()->Frame())
-        return m_defaultValue;
-    if (lo >= n - 1)
-        return m_pointList.back()->Value();
+    if (std::optional<double> const outside = ValueOutsideSegment(lo, hi, frame))
+        return *outside;
     C2DPoint before;
     C2DPoint after;
     GetSegmentAt(lo, hi, frame, before, after);

@@ -53,25 +53,6 @@ void CVelocityBased::AddPoint(bool, bool constant, double frame, double value, b
     m_pointList.push_back(point);
 }
 
-void CVelocityBased::RemovePoint(short number)
-{
-    if (m_pointList.empty() || number < m_pointList.front()->m_pointNumber ||
-        number > m_pointList.back()->m_pointNumber)
-        return;
-    int const index = IndexOfNumber(number);
-    if (index < 0)
-        return;
-    ErasePoint(size_t(index));
-    for (size_t i = size_t(index); i < m_pointList.size(); ++i)
-        --m_pointList[i]->m_pointNumber;
-}
-
-CFunctionPoint* CVelocityBased::GetFunctionPoint(short number)
-{
-    int const index = IndexOfNumber(number);
-    return index < 0 ? nullptr : m_pointList[size_t(index)];
-}
-
 CFunctionBase* CVelocityBased::Duplicate(bool withPoints)
 {
     auto* copy = new CVelocityBased();
@@ -81,33 +62,12 @@ CFunctionBase* CVelocityBased::Duplicate(bool withPoints)
 
 void CVelocityBased::MakeCopy(CFunctionBase* source, bool withPoints)
 {
-    clearAllPoints();
+    CPlainKeyFunction::MakeCopy(source, withPoints);
     if (!withPoints || !source || source == this)
         return;
-    m_neverCreateConstantKeyFrame = !source->CanCreateConstantKeyFrame();
-    for (CFunctionPoint const* p : source->Points())
-    {
-        auto* point = new CVelocityBasedPoint();
-        point->Convert(*p);
-        m_pointList.push_back(point);
-    }
     // A source of another kind has no reference to give; this function keeps its own.
     if (auto const* velocity = dynamic_cast<CVelocityBased const*>(source))
         m_referenceFunction = velocity->m_referenceFunction;
-    m_defaultValue = source->getDefaultValue();
-}
-
-void CVelocityBased::Convert(CFunctionBase const& source)
-{
-    if (&source == this)
-        return;
-    clearAllPoints();
-    for (CFunctionPoint const* p : source.Points())
-    {
-        auto* point = new CVelocityBasedPoint();
-        point->Convert(*p);
-        m_pointList.push_back(point);
-    }
 }
 
 double CVelocityBased::SegmentValue(CFunctionPoint const& p, CFunctionPoint const& q, double frame)
@@ -142,14 +102,8 @@ double CVelocityBased::CurveValue(int lo, int hi, double frame)
 
 void CVelocityBased::DiscretizeCurve(CDiscretizedCurve& curve, double resolution)
 {
-    curve.ClearAll();
-    if (m_pointList.empty())
-    {
-        AddNewCurvePoint(curve, 0.0, m_defaultValue, true);
+    if (!BeginCurve(curve))
         return;
-    }
-    if (m_pointList.front()->Frame() > 0.0)
-        AddNewCurvePoint(curve, 0.0, m_pointList.front()->Value(), true);
     AddNewCurvePoint(curve, m_pointList.front()->Frame(), m_pointList.front()->Value(),
                      m_pointList.front()->m_constant);
     for (size_t i = 0; i + 1 < m_pointList.size(); ++i)
@@ -164,26 +118,6 @@ void CVelocityBased::DiscretizeCurve(CDiscretizedCurve& curve, double resolution
             AddNewCurvePoint(curve, x, value, q.m_constant);
         }
     }
-}
-
-void CVelocityBased::AddNewCurvePoint(CDiscretizedCurve& curve, double frame, double value, bool constant)
-{
-    curve.AppendCurvePoint(CCurvePoint(frame, value, constant));
-}
-
-void CVelocityBased::MovePoint(short number, double& value, double& frame)
-{
-    CFunctionPoint* point = GetFunctionPoint(number);
-    if (!point)
-        return;
-    point->m_position.y = value;
-    frame = point->Frame();
-}
-
-void CVelocityBased::SetConstantKeyFrame(short number, bool constant)
-{
-    if (CFunctionPoint* point = GetFunctionPoint(number))
-        point->m_constant = constant;
 }
 
 bool CVelocityBased::ChangeDuration(short duration)
