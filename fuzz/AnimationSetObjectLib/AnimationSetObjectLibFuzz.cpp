@@ -9,6 +9,7 @@
 #include "DB_Exception.h"
 #include "DB_FileIO.h"
 #include "DB_MemFile.h"
+#include "StoredStreamInput.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
 
@@ -25,11 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     (void)configured;
     if (size == 0)
         return 0;
-    bool const selfContained = (data[0] & 1) != 0;
     DB_MemFile memory;
-    if (size > 1)
-        memory.Write(data + 1, static_cast<unsigned long>(size - 1));
-    memory.Reset();
+    bool const selfContained = LoadStoredStreamInput(data, size, memory);
     CPersistentStore store(&memory, selfContained);
     CAnimationSetObj project;
     try

@@ -5,6 +5,7 @@
 // Links AnimationSetObjectLib (with SoundLib, DatabaseLib, PrefsCore, GraphicLib, BitmapLib,
 // ColorManagerLib).
 
+#include "../AnimationSetObjectLib/StoredStreamInput.h"
 #include "AS_SoundLevel.h"
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
@@ -34,11 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     static UT_MsgHandlerSetter const handler(&quiet);
     if (size == 0)
         return 0;
-    bool const selfContained = (data[0] & 1) != 0;
     DB_MemFile memory;
-    if (size > 1)
-        memory.Write(data + 1, static_cast<unsigned long>(size - 1));
-    memory.Reset();
+    bool const selfContained = LoadStoredStreamInput(data, size, memory);
     CPersistentStore store(&memory, selfContained);
     AS_SoundLevel level;
     try

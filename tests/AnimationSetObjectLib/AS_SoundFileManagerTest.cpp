@@ -4,9 +4,9 @@
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "DB_SaveLog.h"
+#include "MemorySoundStore.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SceneTestSupport.h"
-#include "SoundTestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
     QStringList SoundFiles() const { return QDir(m_project + "/Sound").entryList(QDir::Files, QDir::Name); }
 
     scene_test::SceneFixture m_scene;
-    SoundTestStoreFactory m_store;
+    MemorySoundStoreFactory m_store;
     QString m_project = QString::fromStdString(m_scene.Folder("Project").utf8());
     AS_SoundFileManager m_manager;
 };

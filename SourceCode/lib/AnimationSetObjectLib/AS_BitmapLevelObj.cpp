@@ -65,12 +65,6 @@ GR_DrawingObj* AS_CommonBitmapDrawingLevel::Create()
     return new GR_BitmapDrawingObj();
 }
 
-bool AS_CommonBitmapDrawingLevel::FileExists(UT_String const& name)
-{
-    PL_FileSpec path;
-    return GetFullFileSpec(name, path) && CDatabaseManager::FileExists(path);
-}
-
 void AS_CommonBitmapDrawingLevel::Load(GR_DrawingObj* drawing, UT_String const& name)
 {
     auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing);
@@ -151,28 +145,13 @@ AS_DopeSheetLevelObj* AS_BitmapLevelObj::Clone(DopeSheetLevelId const& id, bool 
     auto* bank = static_cast<AS_CommonBitmapDrawingLevel*>(GetCommon());
     if (!bank)
         return nullptr;
-    auto* clone = new AS_BitmapLevelObj(id, bank);
-    CloneCore(clone);
-    clone->SetColorContext(GetPalettes(), GetDopeSheetId());
-    if (withData)
-        CloneData(clone);
-    return clone;
+    return FinishClone(new AS_BitmapLevelObj(id, bank), withData);
 }
 
 AS_DopeSheetLevelObj* AS_BitmapLevelObj::Duplicate(UT_String const& name, DopeSheetLevelId const& id,
                                                    bool withData)
 {
-    auto* duplicate = new AS_BitmapLevelObj(id, new AS_CommonBitmapDrawingLevel(name, id));
-    CloneCore(duplicate);
-    duplicate->SetRootDir(GetRootDir());
-    duplicate->SetColorContext(GetPalettes(), GetDopeSheetId());
-    if (withData)
-    {
-        CloneData(duplicate);
-        if (GetCommon())
-            duplicate->GetCommon()->CloneDrawings(*GetCommon());
-    }
-    return duplicate;
+    return FinishDuplicate(new AS_BitmapLevelObj(id, new AS_CommonBitmapDrawingLevel(name, id)), withData);
 }
 
 bool AS_BitmapLevelObj::IsOwnBank(AS_CommonLevel const* common) const

@@ -1,5 +1,6 @@
 #include "AS_CommonDrawingLevel.h"
 
+#include "CDatabaseManager.h"
 #include "CPersistentStore.h"
 #include "DB_StoreTemplates.h"
 #include "GR_DrawingObj.h"
@@ -157,6 +158,12 @@ UT_String AS_CommonDrawingLevel::FileComponent(UT_String const& name)
     if (component == UT_String(".") || component == UT_String(".."))
         component = UT_String("%002E") + component.substr(1);
     return component;
+}
+
+bool AS_CommonDrawingLevel::FileExists(UT_String const& name)
+{
+    PL_FileSpec path;
+    return GetFullFileSpec(name, path) && CDatabaseManager::FileExists(path);
 }
 
 bool AS_CommonDrawingLevel::GetFullFileSpec(UT_String const& name, PL_FileSpec& path) const

@@ -28,6 +28,7 @@ public:
     UT_String GetDrawingBaseName() const override;
     virtual UT_String GetExtension() const = 0;
     virtual UT_String GetSubDir() const = 0;
+    bool FileExists(UT_String const& name) override;
 
     AS_DopeSheetDrawingObj* InsertDrawing(DopeSheetDrawingId const& id);
     AS_DopeSheetDrawingObj* CreateDrawing();

@@ -1,7 +1,6 @@
 #include "AS_DrawingLevelObj.h"
 
 #include "CPersistentStore.h"
-#include "CPersistentStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -607,4 +606,27 @@ void AS_DrawingLevelObj::CloneData(AS_DrawingLevelObj* other) const
         return;
     other->m_cells = m_cells;
     other->m_annotations = m_annotations;
+}
+
+AS_DrawingLevelObj* AS_DrawingLevelObj::FinishClone(AS_DrawingLevelObj* clone, bool withData) const
+{
+    CloneCore(clone);
+    clone->SetColorContext(GetPalettes(), GetDopeSheetId());
+    if (withData)
+        CloneData(clone);
+    return clone;
+}
+
+AS_DrawingLevelObj* AS_DrawingLevelObj::FinishDuplicate(AS_DrawingLevelObj* duplicate, bool withData) const
+{
+    CloneCore(duplicate);
+    duplicate->SetRootDir(GetRootDir());
+    duplicate->SetColorContext(GetPalettes(), GetDopeSheetId());
+    if (withData)
+    {
+        CloneData(duplicate);
+        if (GetCommon())
+            duplicate->GetCommon()->CloneDrawings(*GetCommon());
+    }
+    return duplicate;
 }

@@ -114,6 +114,12 @@ public:
 protected:
     void PropertyStore(CPersistentStore& store) const;
     void PropertyLoad(CPersistentStore& store);
+    // Completes a level of this kind that Clone made on the same bank: settings, colours and, when asked,
+    // the cells.
+    AS_DrawingLevelObj* FinishClone(AS_DrawingLevelObj* clone, bool withData) const;
+    // Completes a level of this kind that Duplicate made on a bank of its own: settings, folder, colours
+    // and, when asked, the cells and copies of the drawings.
+    AS_DrawingLevelObj* FinishDuplicate(AS_DrawingLevelObj* duplicate, bool withData) const;
     // The shared data read from a stream must be a bank of this level's kind.
     virtual bool IsOwnBank(AS_CommonLevel const* common) const = 0;
 

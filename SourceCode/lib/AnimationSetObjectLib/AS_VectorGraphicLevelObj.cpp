@@ -39,12 +39,6 @@ GR_DrawingObj* AS_CommonVectorDrawingLevel::Create()
     return new GR_VectorDrawingObj();
 }
 
-bool AS_CommonVectorDrawingLevel::FileExists(UT_String const& name)
-{
-    PL_FileSpec path;
-    return GetFullFileSpec(name, path) && CDatabaseManager::FileExists(path);
-}
-
 void AS_CommonVectorDrawingLevel::Load(GR_DrawingObj* drawing, UT_String const& name)
 {
     PL_FileSpec path;
@@ -99,28 +93,14 @@ AS_DopeSheetLevelObj* AS_VectorGraphicLevelObj::Clone(DopeSheetLevelId const& id
     auto* bank = static_cast<AS_CommonVectorDrawingLevel*>(GetCommon());
     if (!bank)
         return nullptr;
-    auto* clone = new AS_VectorGraphicLevelObj(id, bank);
-    CloneCore(clone);
-    clone->SetColorContext(GetPalettes(), GetDopeSheetId());
-    if (withData)
-        CloneData(clone);
-    return clone;
+    return FinishClone(new AS_VectorGraphicLevelObj(id, bank), withData);
 }
 
 AS_DopeSheetLevelObj* AS_VectorGraphicLevelObj::Duplicate(UT_String const& name, DopeSheetLevelId const& id,
                                                           bool withData)
 {
-    auto* duplicate = new AS_VectorGraphicLevelObj(id, new AS_CommonVectorDrawingLevel(name, id));
-    CloneCore(duplicate);
-    duplicate->SetRootDir(GetRootDir());
-    duplicate->SetColorContext(GetPalettes(), GetDopeSheetId());
-    if (withData)
-    {
-        CloneData(duplicate);
-        if (GetCommon())
-            duplicate->GetCommon()->CloneDrawings(*GetCommon());
-    }
-    return duplicate;
+    return FinishDuplicate(new AS_VectorGraphicLevelObj(id, new AS_CommonVectorDrawingLevel(name, id)),
+                           withData);
 }
 
 void AS_VectorGraphicLevelObj::CopyPivotToDrawing(GR_DrawingObj* drawing)

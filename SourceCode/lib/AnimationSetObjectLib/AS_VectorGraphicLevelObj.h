@@ -14,7 +14,6 @@ public:
     UT_String GetExtension() const override;
     UT_String GetSubDir() const override;
     GR_DrawingObj* Create() override;
-    bool FileExists(UT_String const& name) override;
     void Load(GR_DrawingObj* drawing, UT_String const& name) override;
     void Save(GR_DrawingObj* drawing, UT_String const& name, AS_DopeSheetId const& scene) override;
     bool DeleteDrawingFiles(UT_String const& name) override;

@@ -5,7 +5,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "CDatabaseManager.h"
 #include "CPersistentStore.h"
-#include "CPersistentStore.h"
+#include "DB_StoreTemplates.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
@@ -263,39 +263,38 @@ void CDopeSheetObj::DeleteLevel(DopeSheetLevelId const& id, bool deleteFiles)
     InvalidateFrameRange();
 }
 
-DopeSheetLevelId CDopeSheetObj::CloneLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId,
-                                           bool withData)
+DopeSheetLevelId CDopeSheetObj::AddLevelCopy(
+    DopeSheetLevelId const& source, DopeSheetLevelId newId,
+    std::function<AS_DopeSheetLevelObj*(AS_ClonableLevel&, DopeSheetLevelId const&)> const& make)
 {
     if (!newId.IsValid())
         newId = GetNextLevelId();
     auto* clonable = dynamic_cast<AS_ClonableLevel*>(GetLevelPtr(source));
     if (!clonable)
         return DopeSheetLevelId();
-    AS_DopeSheetLevelObj* clone = clonable->Clone(newId, withData);
-    if (!clone)
+    AS_DopeSheetLevelObj* copy = make(*clonable, newId);
+    if (!copy)
         return DopeSheetLevelId();
     int const sourceIdx = m_order ? m_order->GetIdxFromLevelId(source) : -1;
     bool const note = m_order && m_order->IsNoteLevel(sourceIdx);
-    AddLevel(clone, note);
+    AddLevel(copy, note);
     return newId;
+}
+
+DopeSheetLevelId CDopeSheetObj::CloneLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId,
+                                           bool withData)
+{
+    return AddLevelCopy(source, newId,
+                        [withData](AS_ClonableLevel& level, DopeSheetLevelId const& id)
+                        { return level.Clone(id, withData); });
 }
 
 DopeSheetLevelId CDopeSheetObj::DuplicateLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId,
                                                bool withData)
 {
-    if (!newId.IsValid())
-        newId = GetNextLevelId();
-    auto* clonable = dynamic_cast<AS_ClonableLevel*>(GetLevelPtr(source));
-    if (!clonable)
-        return DopeSheetLevelId();
-    AS_DopeSheetLevelObj* duplicate =
-        clonable->Duplicate(UniqLevelName(clonable->GetLevelName()), newId, withData);
-    if (!duplicate)
-        return DopeSheetLevelId();
-    int const sourceIdx = m_order ? m_order->GetIdxFromLevelId(source) : -1;
-    bool const note = m_order && m_order->IsNoteLevel(sourceIdx);
-    AddLevel(duplicate, note);
-    return newId;
+    return AddLevelCopy(source, newId,
+                        [this, withData](AS_ClonableLevel& level, DopeSheetLevelId const& id)
+                        { return level.Duplicate(UniqLevelName(level.GetLevelName()), id, withData); });
 }
 
 AS_DopeSheetLevelObj* CDopeSheetObj::FindCloneBrotherLevel(DopeSheetLevelId const& id,
@@ -545,23 +544,28 @@ void CDopeSheetObj::Store(CPersistentStore& store) const
     store.SetColorContext(previousPalettes, previousScene);
 }
 
+namespace
+{
+// The next stored object, which must be of class T; anything else is unexpected data.
+template <class T> T* LoadObjectOf(CPersistentStore& store)
+{
+    std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (!typed)
+        store.ThrowUnexpectedData();
+    object.release();
+    return typed;
+}
+} // namespace
+
 void CDopeSheetObj::ReadCompositionOrder(CPersistentStore& store)
 {
     if (store.GetFileVersion() >= kSingleOrderVersion)
     {
-        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
-        auto* order = dynamic_cast<AS_SPCompositionOrder*>(object.get());
-        if (!order)
-            store.ThrowUnexpectedData();
-        object.release();
-        m_order.reset(order);
+        m_order.reset(LoadObjectOf<AS_SPCompositionOrder>(store));
         return;
     }
-    int count = 0;
-    store >> count;
-    if (count < 0)
-        store.FailPastEnd();
-    store.RequireBytes(static_cast<unsigned long long>(count) * 2);
+    int const count = static_cast<int>(store.ReadCount(kDB_MinTypedObjectBytes));
     // Old files hold the exposure-sheet order and then the scene's order: the last scene order read wins, and
     // a file without one gets an empty order.
     for (int i = 0; i < count; ++i)
@@ -580,19 +584,10 @@ void CDopeSheetObj::ReadCompositionOrder(CPersistentStore& store)
 void CDopeSheetObj::Load(CPersistentStore& store)
 {
     m_palettes = store.GetPalettes();
-    int count = 0;
-    store >> count;
-    if (count < 0)
-        store.FailPastEnd();
-    store.RequireBytes(static_cast<unsigned long long>(count) * 2);
+    int const count = static_cast<int>(store.ReadCount(kDB_MinTypedObjectBytes));
     for (int i = 0; i < count; ++i)
     {
-        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
-        auto* level = dynamic_cast<AS_DopeSheetLevelObj*>(object.get());
-        if (!level)
-            store.ThrowUnexpectedData();
-        object.release();
-        m_levels.push_back(LevelListElem{level, false, false});
+        m_levels.push_back(LevelListElem{LoadObjectOf<AS_DopeSheetLevelObj>(store), false, false});
     }
     store >> m_id >> m_name;
     if (store.GetFileVersion() >= kColourVersion)

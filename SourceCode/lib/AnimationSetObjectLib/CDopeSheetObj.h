@@ -10,10 +10,12 @@
 #include "PL_FileSpec.h"
 #include "VS_RGBA.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+class AS_ClonableLevel;
 class CM_PaletteList;
 
 class CDopeSheetObj : public CPersistentObjBase
@@ -95,6 +97,12 @@ public:
 private:
     void PurgeDeletedLevels();
     void ReadCompositionOrder(CPersistentStore& store);
+    // What cloning and duplicating a level share: the new id (the next one unless given), the source level,
+    // which must be clonable, and the copy's place (a note level when the source is one). make answers the
+    // copy, null when none could be made.
+    DopeSheetLevelId AddLevelCopy(
+        DopeSheetLevelId const& source, DopeSheetLevelId newId,
+        std::function<AS_DopeSheetLevelObj*(AS_ClonableLevel&, DopeSheetLevelId const&)> const& make);
 
     std::vector<LevelListElem> m_levels;
     std::map<DopeSheetLevelId, AS_DopeSheetLevelObj*> m_levelMap;

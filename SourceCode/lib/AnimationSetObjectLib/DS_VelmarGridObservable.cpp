@@ -44,20 +44,25 @@ DS_VelmarGridUpdateData Record(DS_VelmarGridUpdateData::Kind kind)
     data.m_kind = kind;
     return data;
 }
+
+// A record carrying two numbers: a move's from and to, or one level twice.
+DS_VelmarGridUpdateData Record(DS_VelmarGridUpdateData::Kind kind, int first, int second)
+{
+    DS_VelmarGridUpdateData data = Record(kind);
+    data.m_first = first;
+    data.m_second = second;
+    return data;
+}
 } // namespace
 
 void DS_VelmarGridObservable::VMGGridReOrder(Sender* sender, int from, int to)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eGridReOrder);
-    data.m_first = from;
-    data.m_second = to;
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eGridReOrder, from, to));
 }
 
 void DS_VelmarGridObservable::VMGSelectionChange(Sender* sender)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eSelectionChange);
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eSelectionChange));
 }
 
 void DS_VelmarGridObservable::VMGRenameCell(Sender* sender, UT_String const& name, bool flag)
@@ -70,32 +75,22 @@ void DS_VelmarGridObservable::VMGRenameCell(Sender* sender, UT_String const& nam
 
 void DS_VelmarGridObservable::VMGRefreshList(Sender* sender)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eRefreshList);
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eRefreshList));
 }
 
 void DS_VelmarGridObservable::VMLevelVisible(Sender* sender, int level)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eLevelVisible);
-    data.m_first = level;
-    data.m_second = level;
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eLevelVisible, level, level));
 }
 
 void DS_VelmarGridObservable::VMListReOrder(Sender* sender, int from, int to)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eListReOrder);
-    data.m_first = from;
-    data.m_second = to;
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eListReOrder, from, to));
 }
 
 void DS_VelmarGridObservable::VMLevelHide(Sender* sender, int level)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eLevelHide);
-    data.m_first = level;
-    data.m_second = level;
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eLevelHide, level, level));
 }
 
 void DS_VelmarGridObservable::VMStartDrag(Sender* sender)
@@ -140,10 +135,7 @@ void DS_VelmarGridObservable::VMGChangeColumnSize(Sender* sender, AS_COVisIdx co
 
 void DS_VelmarGridObservable::VMScrollToLevel(Sender* sender, int level)
 {
-    DS_VelmarGridUpdateData data = Record(DS_VelmarGridUpdateData::eScrollToLevel);
-    data.m_first = level;
-    data.m_second = level;
-    Send(sender, data);
+    Send(sender, Record(DS_VelmarGridUpdateData::eScrollToLevel, level, level));
 }
 
 void DS_VelmarGridObservable::VMGImportSound(Sender* sender, UT_String const& path)

@@ -98,5 +98,5 @@ public:
     void VMGImportSound(Sender* sender, UT_String const& path);
 
 private:
-    void Send(Sender* sender, DS_VelmarGridUpdateData& data) { UpdateAllObserver(sender, data); }
+    void Send(Sender* sender, DS_VelmarGridUpdateData const& data) { UpdateAllObserver(sender, data); }
 };
