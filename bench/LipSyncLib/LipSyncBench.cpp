@@ -2,6 +2,7 @@
 // beside FFTW's on the same frames.
 #include "LS_FrontEnd.h"
 #include "LS_LipSyncDriver.h"
+#include "VectorSampleSource.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -31,25 +32,6 @@ std::vector<short> Speechlike(long count)
     return samples;
 }
 
-class Source : public LS_SampleSource
-{
-public:
-    explicit Source(std::vector<short> const& s) : m_s(s) {}
-    bool FillNextBuffer(short* buffer, unsigned long& count) override
-    {
-        if (m_pos >= m_s.size())
-            return false;
-        count = std::min<unsigned long>(count, m_s.size() - m_pos);
-        std::copy_n(m_s.begin() + static_cast<long>(m_pos), count, buffer);
-        m_pos += count;
-        return true;
-    }
-
-private:
-    std::vector<short> const& m_s;
-    std::size_t m_pos = 0;
-};
-
 class Cell : public LS_LipSyncTarget
 {
 public:
@@ -57,7 +39,10 @@ public:
     long frames = 0;
     bool HasSound() const override { return true; }
     double PlayedSeconds() const override { return samples->size() / 8000.0; }
-    std::unique_ptr<LS_SampleSource> OpenSamples() override { return std::make_unique<Source>(*samples); }
+    std::unique_ptr<LS_SampleSource> OpenSamples() override
+    {
+        return std::make_unique<lipsync_test::VectorSampleSource>(*samples);
+    }
     long GetStartFrame() const override { return 0; }
     void ClearLipSync(bool) override { frames = 0; }
     void SetLipSyncInfo(long, int, bool) override { ++frames; }

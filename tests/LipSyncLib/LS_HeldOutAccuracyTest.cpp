@@ -1,6 +1,7 @@
 // Recognition of held-out synthesised speech (texts unseen in training, some voices unseen), compared frame
 // by frame with the true mouth shapes at 24 frames a second.
 #include "LS_LipSyncDriver.h"
+#include "VectorSampleSource.h"
 
 #include <gtest/gtest.h>
 
@@ -35,25 +36,6 @@ std::vector<short> ReadWav(std::string const& path)
     return samples;
 }
 
-class Source : public LS_SampleSource
-{
-public:
-    explicit Source(std::vector<short> const& s) : m_s(s) {}
-    bool FillNextBuffer(short* buffer, unsigned long& count) override
-    {
-        if (m_pos >= m_s.size())
-            return false;
-        count = std::min<unsigned long>(count, m_s.size() - m_pos);
-        std::copy_n(m_s.begin() + static_cast<long>(m_pos), count, buffer);
-        m_pos += count;
-        return true;
-    }
-
-private:
-    std::vector<short> const& m_s;
-    std::size_t m_pos = 0;
-};
-
 class Cell : public LS_LipSyncTarget
 {
 public:
@@ -61,7 +43,10 @@ public:
     std::string codes;
     bool HasSound() const override { return true; }
     double PlayedSeconds() const override { return samples.size() / 8000.0; }
-    std::unique_ptr<LS_SampleSource> OpenSamples() override { return std::make_unique<Source>(samples); }
+    std::unique_ptr<LS_SampleSource> OpenSamples() override
+    {
+        return std::make_unique<lipsync_test::VectorSampleSource>(samples);
+    }
     long GetStartFrame() const override { return 0; }
     void ClearLipSync(bool) override { codes.clear(); }
     void SetLipSyncInfo(long, int code, bool) override

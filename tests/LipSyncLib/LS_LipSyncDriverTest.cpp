@@ -3,6 +3,7 @@
 #include "LipSincer.h"
 #include "SE_SoundConverterProgressIntrf.h"
 #include "UT_MessageHandler.h"
+#include "VectorSampleSource.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +35,6 @@ std::vector<short> Voice(long count, unsigned seed)
     return samples;
 }
 
-class VectorSource : public LS_SampleSource
-{
-public:
-    explicit VectorSource(std::vector<short> const& samples) : m_samples(samples) {}
-    bool FillNextBuffer(short* buffer, unsigned long& count) override
-    {
-        if (m_pos >= m_samples.size())
-            return false;
-        count = std::min<unsigned long>(count, m_samples.size() - m_pos);
-        std::copy(m_samples.begin() + m_pos, m_samples.begin() + m_pos + count, buffer);
-        m_pos += count;
-        return true;
-    }
-
-private:
-    std::vector<short> const& m_samples;
-    std::size_t m_pos = 0;
-};
-
 // A sound cell: its samples, its start frame, and every call it receives.
 class Cell : public LS_LipSyncTarget
 {
@@ -70,7 +52,7 @@ public:
     {
         if (failOpen)
             throw std::runtime_error("no sound data");
-        return std::make_unique<VectorSource>(samples);
+        return std::make_unique<lipsync_test::VectorSampleSource>(samples);
     }
     long GetStartFrame() const override { return start; }
     void ClearLipSync(bool begin) override

@@ -3,8 +3,8 @@
 #include "MMX_SoundBufferDataIterator.h"
 #include "MMX_SoundOutput.h"
 #include "MMX_SoundPlayerManager.h"
-#include "MMX_SoundWriter.h"
 #include "QT_Exception.h"
+#include "SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -102,16 +102,8 @@ constexpr unsigned long kRate = 22050;
 // A stereo WAV whose frame i holds i % 30000 on both channels, made by the program's own writer.
 UT_SharedPtr<SE_SoundData> Ramp(char const* name, unsigned long frames)
 {
-    std::vector<short> samples(2 * frames);
-    for (unsigned long i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] = static_cast<short>(i % 30000);
-    MMX_SoundWriter writer(false, kRate, 16, 2);
-    writer.AddSamples(samples.data(), frames);
-    unsigned long size = 0;
-    char const* bytes = writer.GetData(size);
-    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
-    data->ImportFile_priv(bytes, size, UT_String(name));
-    return data;
+    return sound_test::WrittenWav(name, kRate, frames,
+                                  [](unsigned long i) { return static_cast<short>(i % 30000); });
 }
 
 short At(unsigned long frame)

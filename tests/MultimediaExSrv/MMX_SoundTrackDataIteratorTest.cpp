@@ -1,6 +1,6 @@
 #include "MMX_SoundTrackDataIterator.h"
 #include "MMX_SoundBuffer.h"
-#include "MMX_SoundWriter.h"
+#include "SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,7 @@ constexpr int kFps = 24;
 UT_SharedPtr<SE_SoundData> Wav(char const* name, unsigned long frames,
                                std::function<short(unsigned long)> sample)
 {
-    std::vector<short> samples(2 * frames);
-    for (unsigned long i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] = sample(i);
-    MMX_SoundWriter writer(false, kRate, 16, 2);
-    writer.AddSamples(samples.data(), frames);
-    unsigned long size = 0;
-    char const* bytes = writer.GetData(size);
-    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
-    data->ImportFile_priv(bytes, size, UT_String(name));
-    return data;
+    return sound_test::WrittenWav(name, kRate, frames, sample);
 }
 
 class MMX_SoundTrackDataIteratorTest : public ::testing::Test

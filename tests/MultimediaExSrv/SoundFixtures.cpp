@@ -1,5 +1,6 @@
 #include "SoundFixtures.h"
 
+#include "MMX_SoundWriter.h"
 #include "SE_SoundDataIteratorInterface.h"
 
 #include <QDir>
@@ -100,6 +101,21 @@ std::vector<short> SoundFolder::Reference(QString const& file, int rate, int cha
         samples[i] = static_cast<short>(static_cast<unsigned char>(bytes[2 * i]) |
                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     return samples;
+}
+
+UT_SharedPtr<SE_SoundData> WrittenWav(char const* name, unsigned long rate, unsigned long frames,
+                                      std::function<short(unsigned long)> const& sample)
+{
+    std::vector<short> samples(2 * frames);
+    for (unsigned long i = 0; i < frames; ++i)
+        samples[2 * i] = samples[2 * i + 1] = sample(i);
+    MMX_SoundWriter writer(false, rate, 16, 2);
+    writer.AddSamples(samples.data(), frames);
+    unsigned long size = 0;
+    char const* bytes = writer.GetData(size);
+    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
+    data->ImportFile_priv(bytes, size, UT_String(name));
+    return data;
 }
 
 UT_SharedPtr<SE_SoundData> Imported(QString const& path, QString const& name)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ private:
     bool m_valid = false;
 };
 
+// A 16-bit stereo WAV made by the program's own writer, both channels of frame i holding sample(i), as the
+// sound model holds it after an import.
+UT_SharedPtr<SE_SoundData> WrittenWav(char const* name, unsigned long rate, unsigned long frames,
+                                      std::function<short(unsigned long)> const& sample);
 // The sound of a file as the sound model holds it after an import.
 UT_SharedPtr<SE_SoundData> Imported(QString const& path, QString const& name);
 // Everything an iterator delivers after Begin, read in blocks.

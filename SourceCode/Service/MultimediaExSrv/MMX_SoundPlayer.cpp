@@ -1,5 +1,6 @@
 #include "MMX_SoundPlayer.h"
 
+#include "MMX_MutexLocker.h"
 #include "MMX_SoundOutput.h"
 #include "MMX_SoundPlayerManager.h"
 #include "SE_SoundDataIteratorInterface.h"
@@ -11,18 +12,6 @@
 
 namespace
 {
-
-class Locker
-{
-public:
-    explicit Locker(PL_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-    ~Locker() { m_mutex.Unlock(); }
-    Locker(Locker const&) = delete;
-    Locker& operator=(Locker const&) = delete;
-
-private:
-    PL_Mutex& m_mutex;
-};
 
 // Grains are at most this long, in seconds.
 constexpr float kLongestGrain = 3.0f;
@@ -108,7 +97,7 @@ MMX_SoundPlayer::~MMX_SoundPlayer() = default;
 
 bool MMX_SoundPlayer::IsScrubbing()
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     return m_scrubLoop != nullptr;
 }
 
@@ -133,7 +122,7 @@ void MMX_SoundPlayer::Seek(float seconds)
 {
     if (IsPlaying_impl() || IsScrubbing())
         return;
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     m_iterator->Seek(seconds);
     m_startTime = seconds;
 }
@@ -144,7 +133,7 @@ float MMX_SoundPlayer::GetCurrentPlayTime()
         return -1.0f;
     float const rate = static_cast<float>(m_iterator->GetSampleRate());
     {
-        Locker lock(m_mutex);
+        MMX_MutexLocker lock(m_mutex);
         if (m_scrubLoop)
             return static_cast<float>(m_scrubSample) / rate;
     }
@@ -156,7 +145,7 @@ void MMX_SoundPlayer::StartScrubbing(float startSeconds, float grainSeconds)
     if (IsPlaying_impl())
         return;
     {
-        Locker lock(m_mutex);
+        MMX_MutexLocker lock(m_mutex);
         if (m_scrubLoop)
             return;
         float const rate = static_cast<float>(m_iterator->GetSampleRate());
@@ -172,7 +161,7 @@ void MMX_SoundPlayer::StartScrubbing(float startSeconds, float grainSeconds)
 
 void MMX_SoundPlayer::DoScrubbing(float seconds)
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     float const rate = static_cast<float>(m_iterator->GetSampleRate());
     unsigned long const sample =
         std::min(static_cast<unsigned long>(std::max(seconds, 0.0f) * rate), m_iterator->GetSampleCount());
@@ -186,7 +175,7 @@ void MMX_SoundPlayer::DoScrubbing(float seconds)
 void MMX_SoundPlayer::StopScrubbing()
 {
     Stop_impl();
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     m_scrubLoop.reset();
 }
 
@@ -205,7 +194,7 @@ int MMX_SoundPlayer::DoFrameMode(int frame, float framesPerSecond)
 {
     unsigned long delivered = 0;
     {
-        Locker lock(m_mutex);
+        MMX_MutexLocker lock(m_mutex);
         float const rate = static_cast<float>(m_iterator->GetSampleRate());
         if (frame != m_lastFrame + 1)
         {
@@ -228,7 +217,7 @@ int MMX_SoundPlayer::DoFrameMode(int frame, float framesPerSecond)
 
 void MMX_SoundPlayer::FillNextPlayerBuffer(short* buffer, unsigned long& frames)
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     if (m_scrubLoop)
     {
         FillNextPlayerBufferForScrubbing(buffer, frames);

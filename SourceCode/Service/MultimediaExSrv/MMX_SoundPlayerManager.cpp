@@ -1,5 +1,6 @@
 #include "MMX_SoundPlayerManager.h"
 
+#include "MMX_MutexLocker.h"
 #include "MMX_SoundBufferDataIterator.h"
 #include "MMX_SoundPlayer.h"
 #include "MMX_Util.h"
@@ -10,23 +11,6 @@
 
 #include <exception>
 #include <memory>
-
-namespace
-{
-
-class Locker
-{
-public:
-    explicit Locker(PL_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-    ~Locker() { m_mutex.Unlock(); }
-    Locker(Locker const&) = delete;
-    Locker& operator=(Locker const&) = delete;
-
-private:
-    PL_Mutex& m_mutex;
-};
-
-} // namespace
 
 std::map<SE_SoundBufferIntrf*, MMX_SoundPlayerManager::Entry> MMX_SoundPlayerManager::s_freePlayerList;
 PL_Mutex MMX_SoundPlayerManager::s_freePlayerListMutex;
@@ -57,7 +41,7 @@ MMX_SoundPlayerManager::~MMX_SoundPlayerManager()
 void MMX_SoundPlayerManager::Start(SE_SoundBufferIntrf* buffer, MMX_SoundPlayer* player, float seconds)
 {
     {
-        Locker lock(s_freePlayerListMutex);
+        MMX_MutexLocker lock(s_freePlayerListMutex);
         if (s_freePlayerList.count(buffer))
         {
             delete player;
@@ -71,16 +55,19 @@ void MMX_SoundPlayerManager::Start(SE_SoundBufferIntrf* buffer, MMX_SoundPlayer*
     player->Play();
 }
 
-void MMX_SoundPlayerManager::PlayerStart(SE_SoundBufferIntrf* buffer, float seconds)
+bool MMX_SoundPlayerManager::MayStart(SE_SoundBufferIntrf* buffer)
 {
     DeleteEndedPlayers();
     if (!buffer)
+        return false;
+    MMX_MutexLocker lock(s_freePlayerListMutex);
+    return s_freePlayerList.count(buffer) == 0;
+}
+
+void MMX_SoundPlayerManager::PlayerStart(SE_SoundBufferIntrf* buffer, float seconds)
+{
+    if (!MayStart(buffer))
         return;
-    {
-        Locker lock(s_freePlayerListMutex);
-        if (s_freePlayerList.count(buffer))
-            return;
-    }
     try
     {
         Start(buffer, MMX_SoundPlayer::CreateSoundPlayer(new MMX_SoundBufferDataIterator(buffer, -1)),
@@ -95,14 +82,8 @@ void MMX_SoundPlayerManager::PlayerStart(SE_SoundBufferIntrf* buffer, float seco
 void MMX_SoundPlayerManager::PlayerStart(SE_SoundBufferIntrf* buffer, int frameCount, int framesPerSecond,
                                          float seconds)
 {
-    DeleteEndedPlayers();
-    if (!buffer)
+    if (!MayStart(buffer))
         return;
-    {
-        Locker lock(s_freePlayerListMutex);
-        if (s_freePlayerList.count(buffer))
-            return;
-    }
     try
     {
         SE_SoundBufferDesc desc = buffer->GetProperties();
@@ -123,7 +104,7 @@ void MMX_SoundPlayerManager::PlayerStop(SE_SoundBufferIntrf* buffer)
     DeleteEndedPlayers();
     MMX_SoundPlayer* player = nullptr;
     {
-        Locker lock(s_freePlayerListMutex);
+        MMX_MutexLocker lock(s_freePlayerListMutex);
         auto const found = s_freePlayerList.find(buffer);
         if (found == s_freePlayerList.end())
             return;
@@ -136,7 +117,7 @@ void MMX_SoundPlayerManager::PlayerStop(SE_SoundBufferIntrf* buffer)
 float MMX_SoundPlayerManager::PlayerGetCurrentTime(SE_SoundBufferIntrf* buffer)
 {
     DeleteEndedPlayers();
-    Locker lock(s_freePlayerListMutex);
+    MMX_MutexLocker lock(s_freePlayerListMutex);
     auto const found = s_freePlayerList.find(buffer);
     return found == s_freePlayerList.end() ? -1.0f : found->second.player->GetCurrentPlayTime();
 }
@@ -144,7 +125,7 @@ float MMX_SoundPlayerManager::PlayerGetCurrentTime(SE_SoundBufferIntrf* buffer)
 bool MMX_SoundPlayerManager::PlayerIsPlaying(SE_SoundBufferIntrf* buffer)
 {
     DeleteEndedPlayers();
-    Locker lock(s_freePlayerListMutex);
+    MMX_MutexLocker lock(s_freePlayerListMutex);
     auto const found = s_freePlayerList.find(buffer);
     return found != s_freePlayerList.end() && found->second.player->IsPlaying();
 }
@@ -153,7 +134,7 @@ void MMX_SoundPlayerManager::PlayerStopAll()
 {
     std::vector<MMX_SoundPlayer*> players;
     {
-        Locker lock(s_freePlayerListMutex);
+        MMX_MutexLocker lock(s_freePlayerListMutex);
         for (auto const& [buffer, entry] : s_freePlayerList)
             players.push_back(entry.player);
         s_freePlayerList.clear();
@@ -167,7 +148,7 @@ void MMX_SoundPlayerManager::NotifSoundStopped(SE_SoundPlayerIntrf* stopped)
 {
     MMX_SoundPlayer* player = nullptr;
     {
-        Locker lock(s_freePlayerListMutex);
+        MMX_MutexLocker lock(s_freePlayerListMutex);
         for (auto it = s_freePlayerList.begin(); it != s_freePlayerList.end(); ++it)
             if (it->second.player == stopped)
             {
@@ -188,7 +169,7 @@ void MMX_SoundPlayerManager::NotifPlayerEnded(std::uint64_t serial)
 {
     bool found = false;
     {
-        Locker lock(s_freePlayerListMutex);
+        MMX_MutexLocker lock(s_freePlayerListMutex);
         for (auto it = s_freePlayerList.begin(); it != s_freePlayerList.end(); ++it)
             if (it->second.serial == serial)
             {
@@ -208,7 +189,7 @@ void MMX_SoundPlayerManager::DeleteEndedPlayers()
 {
     std::vector<MMX_SoundPlayer*> ended;
     {
-        Locker lock(s_freePlayerListMutex);
+        MMX_MutexLocker lock(s_freePlayerListMutex);
         ended.swap(s_endedPlayers);
     }
     for (MMX_SoundPlayer* player : ended)
@@ -217,6 +198,6 @@ void MMX_SoundPlayerManager::DeleteEndedPlayers()
 
 std::size_t MMX_SoundPlayerManager::GetPlayerCount()
 {
-    Locker lock(s_freePlayerListMutex);
+    MMX_MutexLocker lock(s_freePlayerListMutex);
     return s_freePlayerList.size();
 }

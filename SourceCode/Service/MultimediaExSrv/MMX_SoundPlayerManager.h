@@ -46,6 +46,8 @@ private:
         MMX_SoundPlayer* player;
         std::uint64_t serial;
     };
+    // Clears away ended players first; false when there is no buffer or it already has a player.
+    static bool MayStart(SE_SoundBufferIntrf* buffer);
     void Start(SE_SoundBufferIntrf* buffer, MMX_SoundPlayer* player, float seconds);
 
     static std::map<SE_SoundBufferIntrf*, Entry> s_freePlayerList;

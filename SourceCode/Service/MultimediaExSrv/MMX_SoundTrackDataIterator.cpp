@@ -1,27 +1,11 @@
 #include "MMX_SoundTrackDataIterator.h"
 
+#include "MMX_MutexLocker.h"
 #include "MMX_SoundBufferDataIterator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-
-class Locker
-{
-public:
-    explicit Locker(PL_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-    ~Locker() { m_mutex.Unlock(); }
-    Locker(Locker const&) = delete;
-    Locker& operator=(Locker const&) = delete;
-
-private:
-    PL_Mutex& m_mutex;
-};
-
-} // namespace
 
 MMX_TrackIteratorBase::MMX_TrackIteratorBase(unsigned long sampleRate, int bitsPerSample, int channels,
                                              int frameRate)
@@ -252,20 +236,20 @@ MMX_FrameTrackDataIterator::MMX_FrameTrackDataIterator(unsigned long sampleRate,
 
 void MMX_FrameTrackDataIterator::AddBuffers(MMX_SoundClips const& clips)
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     m_clips.insert(m_clips.end(), clips.begin(), clips.end());
     m_lastFrame = MMX_LastFrame(m_clips);
 }
 
 void MMX_FrameTrackDataIterator::Begin(unsigned long sampleRate, int bitsPerSample, int channels)
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     BuildClipIterators(sampleRate, bitsPerSample, channels);
 }
 
 void MMX_FrameTrackDataIterator::Seek(unsigned long sample)
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     m_active.clear();
     m_position = sample;
     unsigned long long const rate = m_sampleRate;
@@ -289,7 +273,7 @@ void MMX_FrameTrackDataIterator::Seek(unsigned long sample)
 
 void MMX_FrameTrackDataIterator::TriggerFrame(unsigned long frame)
 {
-    Locker lock(m_mutex);
+    MMX_MutexLocker lock(m_mutex);
     long long const rate = static_cast<long long>(m_sampleRate);
     // The marker of an iterator that has triggered nothing yet compares above every frame.
     unsigned long long const last = static_cast<unsigned long long>(m_lastTriggered);
@@ -335,7 +319,7 @@ bool MMX_FrameTrackDataIterator::FillNextBuffer(void* buffer, unsigned long& cou
 {
     ClearSoundBuffer(buffer, count, m_bitsPerSample, m_channels);
     {
-        Locker lock(m_mutex);
+        MMX_MutexLocker lock(m_mutex);
         MixActive(static_cast<unsigned char*>(buffer), 0, count);
     }
     m_position += count;
