@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -190,12 +191,12 @@ TEST(LS_FrontEnd, ConversionAddsDifferencesAndStreamsPutEnergyLast)
 TEST(LS_FrontEnd, SpeechFeaturesAgreeWithAnIndependentReference)
 {
     // tools/lipsync-frontend-reference computes the same formulas with numpy.
-    std::ifstream wav(std::string(ZVS_TEST_DATA_DIR) + "/heldout/u01.wav", std::ios::binary);
+    std::ifstream wav(std::filesystem::path(ZVS_TEST_DATA_DIR) / "heldout" / "u01.wav", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 44u);
     std::vector<short> samples((bytes.size() - 44) / 2);
     std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-    std::ifstream reference(std::string(ZVS_TEST_DATA_DIR) + "/u01-features.txt");
+    std::ifstream reference(std::filesystem::path(ZVS_TEST_DATA_DIR) / "u01-features.txt");
     std::vector<std::vector<double>> rows;
     for (std::string line; std::getline(reference, line);)
     {

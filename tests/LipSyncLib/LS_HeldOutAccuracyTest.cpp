@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -64,8 +65,9 @@ struct Utterance
 
 std::vector<Utterance> LoadHeldOut()
 {
-    std::string const dir = std::string(ZVS_TEST_DATA_DIR) + "/heldout/";
-    std::ifstream f(dir + "truth.txt");
+    // Paths are joined as paths: GCC 12 misreads the inlined copies of a string concatenation here.
+    std::filesystem::path const dir = std::filesystem::path(ZVS_TEST_DATA_DIR) / "heldout";
+    std::ifstream f(dir / "truth.txt");
     std::vector<Utterance> out;
     for (std::string line; std::getline(f, line);)
     {
@@ -74,7 +76,7 @@ std::vector<Utterance> LoadHeldOut()
         std::istringstream in(line);
         Utterance u;
         in >> u.file >> u.truth;
-        u.samples = ReadWav(dir + u.file);
+        u.samples = ReadWav((dir / u.file).string());
         out.push_back(std::move(u));
     }
     return out;
