@@ -61,8 +61,9 @@ TEST(CM_Palette, ColoursInOrder)
     std::unique_ptr<CM_BaseColorObj> taken(palette.TakeColor(a->GetColorId()));
     EXPECT_EQ(taken.get(), a);
     EXPECT_EQ(palette.TakeColor(a->GetColorId()), nullptr);
-    EXPECT_TRUE(palette.RemoveColor(b->GetColorId()));
-    EXPECT_FALSE(palette.RemoveColor(b->GetColorId()));
+    CM_ColorId_t const removed = b->GetColorId();
+    EXPECT_TRUE(palette.RemoveColor(removed));
+    EXPECT_FALSE(palette.RemoveColor(removed));
     EXPECT_EQ(Names(palette), Strings({"front", "end"}));
 }
 

@@ -30,7 +30,9 @@ public:
 class RM_CursorManagerInterface
 {
 public:
-    enum Cursor
+    // A fixed underlying type: kinds read from elsewhere may lie outside the table and must stay valid
+    // values.
+    enum Cursor : int
     {
         eNoCursor = 0,
         eArrow = 1,

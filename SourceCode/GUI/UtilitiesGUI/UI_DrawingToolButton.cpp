@@ -49,7 +49,8 @@ void UI_DrawingToolButton::buttonActivated()
 
 void UI_DrawingToolButton::actionDeleted(QObject* object)
 {
-    m_tools.remove(static_cast<GUT_Action*>(object));
+    // The action is being destroyed and is only a QObject by now: compare addresses, never cast down.
+    m_tools.remove_if([object](GUT_Action* tool) { return static_cast<QObject*>(tool) == object; });
     if (m_current == object)
         m_current = nullptr;
 }
