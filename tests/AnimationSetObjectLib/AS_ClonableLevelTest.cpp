@@ -11,6 +11,7 @@
 #include "SceneTestSupport.h"
 #include "StandInCamera.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace scene_test;
@@ -153,8 +154,7 @@ TEST(AS_ClonableLevelTest, ClonesAcrossScenesShareOneCommonLevelAfterReading)
     std::u16string const name = u"Walk";
     std::size_t occurrences = 0;
     for (std::size_t i = 0; i + 8 <= bytes.size(); ++i)
-        if (std::equal(name.begin(), name.end(), reinterpret_cast<char16_t const*>(bytes.data() + i),
-                       [](char16_t x, char16_t y) { return x == y; }))
+        if (std::memcmp(bytes.data() + i, name.data(), name.size() * sizeof(char16_t)) == 0)
             ++occurrences;
     EXPECT_EQ(occurrences, 1u);
 }

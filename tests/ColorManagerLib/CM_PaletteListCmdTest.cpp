@@ -184,6 +184,7 @@ TEST(CM_PaletteListCmd, MissingColoursReturnToTheirPaletteOrToRecovered)
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(900)), kRed);
     CM_Palette const* recovered = list.GetPaletteByName(UT_String("Recovered"));
     ASSERT_NE(recovered, nullptr);
+    auto const recoveredId = recovered->GetId(); // undo below deletes this palette
     EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(901)), recovered);
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(901)), kGreen);
     EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 7, 7}));
@@ -202,7 +203,7 @@ TEST(CM_PaletteListCmd, MissingColoursReturnToTheirPaletteOrToRecovered)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(900)), kRed);
     EXPECT_EQ(ValueIn(list, CM_ColorId_t(901)), kGreen);
-    EXPECT_EQ(list.GetPaletteByName(UT_String("Recovered"))->GetId(), recovered->GetId())
+    EXPECT_EQ(list.GetPaletteByName(UT_String("Recovered"))->GetId(), recoveredId)
         << "the same palette comes back";
     EXPECT_EQ(recorder.kinds, (std::vector<int>{9, 7, 7}));
     list.RemoveObserver(&recorder);
