@@ -565,7 +565,8 @@ bool C3DFunction::fixMotionPathLooseKeys(int& lastFrame, int)
 C3DFunctionPoint* C3DFunction::AdoptedCopy(C3DFunctionPoint const& point)
 {
     std::unique_ptr<C3DFunctionPoint> mine(MakeNewPointObject());
-    if (typeid(*mine) == typeid(point))
+    C3DFunctionPoint const& fresh = *mine;
+    if (typeid(fresh) == typeid(point))
         return point.Clone();
     mine->CopyBaseFields(point);
     return mine.release();
