@@ -7,6 +7,7 @@
 #include "VS_Matrix.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 template <> unsigned short const CPersistentType<AS_BoneLevelObj>::s_id = 25;
@@ -20,6 +21,14 @@ static AS_LevelBuilderRegistration s_boneBuilder(AS_DopeSheetLevelType::eBone,
 namespace
 {
 constexpr double kPi = 3.141592653589793;
+// Frames and loop values read from a stream are kept within this, so that the range arithmetic stays in
+// range; no animation comes near it.
+constexpr int kMaxFrameValue = 1 << 24;
+
+int ToInt(long long value)
+{
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 } // namespace
 
 AS_BoneLevelObj::AS_BoneLevelObj() : AS_ClonableLevel(nullptr, AS_DopeSheetLevelType::eBone)
@@ -77,14 +86,15 @@ bool AS_BoneLevelObj::GetLoopFlag()
 int AS_BoneLevelObj::GetLoopValue() const
 {
     if (m_properties.m_loopType == Keyframe::LoopUntilFrame)
-        return std::max(m_properties.m_loopValue, GetFirstKeyframe() + GetKeyframeDuration() - 1);
+        return std::max(m_properties.m_loopValue,
+                        ToInt(GetFirstKeyframe() + (long long)GetKeyframeDuration() - 1));
     return m_properties.m_loopValue;
 }
 
 void AS_BoneLevelObj::SetLoopValue(int value)
 {
     if (m_properties.m_loopType == Keyframe::LoopUntilFrame)
-        value = std::max(value, GetFirstKeyframe() + GetKeyframeDuration() - 1);
+        value = std::max(value, ToInt(GetFirstKeyframe() + (long long)GetKeyframeDuration() - 1));
     m_properties.m_loopValue = value;
 }
 
@@ -94,18 +104,28 @@ int AS_BoneLevelObj::GetKeyframeRange() const
     // A loop over one frame or less counts as off.
     if (!m_properties.m_loopFlag || n <= 1)
         return n;
-    int const v = GetLoopValue();
+    long long const v = GetLoopValue();
     switch (m_properties.m_loopType)
     {
     case Keyframe::LoopCount:
-        return (n - 1) * v + 1;
+        return ToInt((n - 1) * v + 1);
     case Keyframe::LoopUntilFrame:
-        return v - GetFirstKeyframe() + 1;
+        return ToInt(v - GetFirstKeyframe() + 1);
     case Keyframe::LoopFixedLength:
-        return v;
+        return ToInt(v);
     default:
         return n;
     }
+}
+
+int AS_BoneLevelObj::GetLastKeyframe() const
+{
+    return ToInt((long long)GetFirstKeyframe() + GetKeyframeDuration() - 1);
+}
+
+int AS_BoneLevelObj::GetLastKeyframeWithLoops() const
+{
+    return ToInt((long long)GetFirstKeyframe() + GetKeyframeRange() - 1);
 }
 
 double AS_BoneLevelObj::GetClippedFrameNumber(double frame, bool loop, Keyframe::LoopTypes_t type) const
@@ -446,6 +466,8 @@ void AS_BoneLevelObj::PropertyLoad(CPersistentStore& store, bool drop, bool appl
     int loopType = 0;
     int loopValue = 0;
     store >> first >> loopFlag >> loopType >> loopValue;
+    first = std::clamp(first, -kMaxFrameValue, kMaxFrameValue);
+    loopValue = std::clamp(loopValue, -kMaxFrameValue, kMaxFrameValue);
     if (drop)
         target.m_droppedFirstKeyframe = first;
     else

@@ -72,8 +72,8 @@ public:
     void SetFirstkeyframe(int frame) override { m_properties.m_firstKeyframe = frame; }
     int GetFirstKeyframe() const override { return m_properties.m_firstKeyframe; }
     int GetKeyframeRange() const override;
-    int GetLastKeyframe() const override { return GetFirstKeyframe() + GetKeyframeDuration() - 1; }
-    int GetLastKeyframeWithLoops() const override { return GetFirstKeyframe() + GetKeyframeRange() - 1; }
+    int GetLastKeyframe() const override;
+    int GetLastKeyframeWithLoops() const override;
 
     // Cells.
     void CreateCells(int at, bool insert, int count);

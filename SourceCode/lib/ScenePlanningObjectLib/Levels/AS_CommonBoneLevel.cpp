@@ -15,6 +15,9 @@ static CPersistentType<AS_CommonBoneLevel> s_commonBoneType("AS_CommonBoneLevel"
 
 namespace
 {
+// A drop offset beyond any frame a function can hold; offsets read from a payload are kept within it so that
+// the arithmetic on them stays in range.
+constexpr int kMaxDropOffset = 1 << 24;
 // Files from this version on hold the influence region.
 constexpr int kFirstVersionWithInfluence = 67;
 
@@ -315,7 +318,7 @@ int AS_CommonBoneLevel::DropSequence(long start, long count, int firstKeyframe, 
 {
     Attributes& a = m_attributes;
     Attributes& d = m_droppedAttributes;
-    int const e = startOffset;
+    int const e = std::clamp(startOffset, -kMaxDropOffset, kMaxDropOffset);
     int sourceStart = 0;
     long len = 0;
     if (e > 0)
@@ -496,6 +499,8 @@ void AS_CommonBoneLevel::PropertyLoad(CPersistentStore& store, bool dropped)
     Attributes& a = dropped ? m_droppedAttributes : m_attributes;
     int duration = 0;
     store >> duration;
+    // No animation comes near this; the range arithmetic of the levels stays in range below it.
+    duration = std::min(duration, kMaxDropOffset);
     a.m_restingLength = store.ReadFinite();
     a.m_restingPosX = store.ReadFinite();
     a.m_restingPosY = store.ReadFinite();

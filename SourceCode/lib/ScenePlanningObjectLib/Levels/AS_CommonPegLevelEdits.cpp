@@ -81,6 +81,10 @@ bool HasKeys(C3DFunction const* f)
     return f && !f->GetPointList().empty();
 }
 
+// A drop offset beyond any frame a function can hold; offsets read from a payload are kept within it so that
+// the arithmetic on them stays in range.
+constexpr int kMaxDropOffset = 1 << 24;
+
 // The motion, rotation and scaling channels are all taken: velocity and pivot follow them.
 bool TransformChannels(SP_DropMode const& mode)
 {
@@ -325,6 +329,7 @@ int AS_CommonPegLevel::DropSequence(long dropFrame, long length, int firstKeyfra
     Attributes& dropped = m_droppedAttributes;
     if (!dropped.m_valid)
         return firstKeyframe;
+    startOffset = std::clamp(startOffset, -kMaxDropOffset, kMaxDropOffset);
 
     // The source range within the dropped peg.
     int sourceStart = 0;
