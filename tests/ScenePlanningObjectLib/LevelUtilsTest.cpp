@@ -5,11 +5,13 @@
 
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_PegLevelObj.h"
 #include "AS_SkeletonLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "GR_VectorDrawingObj.h"
 #include "LevelTestSupport.h"
 #include "VS_Matrix.h"
 #include "VS_Vector.h"
@@ -235,4 +237,31 @@ TEST_F(SceneMatrices, OffsetsChildrenAndPivots)
     peg->SetUseDrawingPivot(true);
     EXPECT_TRUE(SP_Utils::HasPivotLinkedParent(Order(), drawing, isPivotChild));
     EXPECT_TRUE(isPivotChild);
+}
+
+TEST_F(SceneMatrices, APegPivotsOnTheDrawingBelowItWhenAsked)
+{
+    AS_PegLevelObj* peg = AddPeg(nullptr, 0, 90);
+    peg->SetCompositionOrder(Order());
+    auto* drawing = static_cast<AS_VectorGraphicLevelObj*>(VectorLevel("D"));
+    level_test::AddLevel(*scene, drawing, peg);
+    drawing->SetCellDrawingId(drawing->CreateDrawing(), 0, 5);
+    auto* vector = new GR_VectorDrawingObj();
+    vector->SetPivot(GR_Point2d(30, 40));
+    drawing->GetDrawing(2)->SetDrawingObj(vector);
+
+    C3DPoint pivot;
+    ASSERT_TRUE(SP_Utils::GetChildPivot(Order(), peg->GetLevelId(), 2, pivot));
+    EXPECT_EQ(pivot, C3DPoint(30, 40, 0));
+
+    // Only a peg that uses the drawing's pivot turns about it.
+    VS_Matrix m;
+    peg->GetMatrix(m, 2);
+    VS_Vector p = m.TransformVector(VS_Vector(30, 40, 0));
+    EXPECT_GT(std::abs(p.x - 30) + std::abs(p.y - 40), 1.0f);
+    peg->SetUseDrawingPivot(true);
+    peg->GetMatrix(m, 2);
+    p = m.TransformVector(VS_Vector(30, 40, 0));
+    EXPECT_NEAR(p.x, 30, 1e-3);
+    EXPECT_NEAR(p.y, 40, 1e-3);
 }

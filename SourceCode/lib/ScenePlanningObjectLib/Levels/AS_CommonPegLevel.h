@@ -143,10 +143,10 @@ public:
     // Frame edits, in frames relative to the peg's first keyframe.
     void CreateFrames(int start, int count);
     // The duration to use afterwards.
-    int DeleteFrames(int start, int count, SP_DropMode const& mode);
-    void ResequenceFunctions(int duration, bool createEnds);
+    int DeleteFrames(int start, int count, SP_DropMode const& mode) override;
+    void ResequenceFunctions(int duration, bool createEnds) override;
     void shiftAllKeyFrames(int delta);
-    virtual int getNextKey(int frame, bool withVelocity) const;
+    int getNextKey(int frame, bool withVelocity) const override;
     int getRelativeFirstFrameWithKeyFrame(bool withVelocity) const;
     int getRelativeLastFrameWithKeyFrame(bool withVelocity) const;
     bool fixMotionPathLooseKeys(int& lastFrame, int unused);

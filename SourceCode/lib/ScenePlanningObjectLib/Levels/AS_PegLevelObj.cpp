@@ -4,6 +4,7 @@
 #include "CPersistentStore.h"
 #include "SP_DropMode.h"
 #include "SP_LevelDrag.h"
+#include "SP_LevelUtils.h"
 #include "SP_Utils.h"
 #include "VS_Matrix.h"
 
@@ -156,41 +157,12 @@ void AS_PegLevelObj::CreateCells(int frame, bool insert, int count)
 
 void AS_PegLevelObj::DeleteCells(int first, int count, SP_DropMode const& mode)
 {
-    if (mode.GetReadMode() == 2 || !m_commonPeg || count <= 0)
-        return;
-    int start = 0;
-    int keyframe = GetFirstKeyframe();
-    if (keyframe < first)
-        start = first - keyframe;
-    else
-    {
-        // Frames before the peg: the peg moves earlier when gaps close; otherwise it starts at its next key.
-        int const before = std::min(keyframe - first, count);
-        count -= before;
-        if (mode.GetReadMode() == 0)
-            keyframe -= before;
-        else if (mode.IsAllPegFunctions())
-        {
-            int const next = m_commonPeg->getNextKey(count, true);
-            if (next >= 0)
-            {
-                count = next;
-                keyframe += next;
-            }
-            else
-                keyframe += count;
-        }
-        SetFirstkeyframe(keyframe);
-        if (count <= 0)
-            return;
-        start = 0;
-    }
-    if (start >= m_commonPeg->GetPegDuration())
-        return;
-    int const duration = m_commonPeg->DeleteFrames(start, count, mode);
-    m_commonPeg->ResequenceFunctions(duration, false);
-    if (duration <= 0)
-        SetFirstkeyframe(0);
+    DeletePegCells(first, count, mode);
+}
+
+bool AS_PegLevelObj::GetDrawingPivot(int frame, C3DPoint& pivot) const
+{
+    return SP_Utils::GetChildPivot(GetCompositionOrder(), GetLevelId(), frame, pivot);
 }
 
 // ---------------------------------------------------------------- matrices

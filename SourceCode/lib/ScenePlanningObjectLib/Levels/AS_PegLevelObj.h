@@ -44,6 +44,8 @@ public:
     UT_String GetDecoratedLevelName() const override { return AS_ClonableLevel::GetDecoratedLevelName(); }
     DopeSheetLevelId const& GetLevelId() const override { return AS_ClonableLevel::GetLevelId(); }
     AS_CommonPegLevel* GetCommonPegLevel() const override { return m_commonPeg; }
+    // The pivot of the vector drawing below the peg, through the composition order the peg was given.
+    bool GetDrawingPivot(int frame, C3DPoint& pivot) const override;
 
     // Cells: inserting frames before the peg moves it, inside it inserts frames in its channels.
     virtual void CreateCells(int frame, bool insert, int count);
