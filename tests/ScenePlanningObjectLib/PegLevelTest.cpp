@@ -3,6 +3,7 @@
 
 #include "AS_PegLevelObj.h"
 
+#include "AS_CommonPegFactory.h"
 #include "ByteTestSupport.h"
 #include "C3DInterpolation.h"
 #include "CCatmullCurve.h"
@@ -329,4 +330,21 @@ TEST(PegLevel, VelocityBasedScalesAreTimedByThePegsVelocity)
     common->SetPegScaleEW(scale);
     delete old;
     EXPECT_EQ(scale->GetReferenceFunction(), common->GetPegVelocityBox());
+}
+
+TEST(PegLevel, TheSceneModelMakesElementPegDataThroughTheFactory)
+{
+    ASSERT_TRUE(AS_CommonPegFactory::HasMaker());
+    std::unique_ptr<AS_CommonPegSource> fresh(
+        AS_CommonPegFactory::Create(UT_String("Animated Element Peg"), DopeSheetLevelId(2001)));
+    auto* made = dynamic_cast<AS_CommonPegLevel*>(fresh.get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetLevelName(), UT_String("Animated Element Peg"));
+    EXPECT_EQ(made->GetPegDuration(), 0);
+
+    made->SetPegStaticScaleEW(2);
+    std::unique_ptr<AS_CommonPegSource> copy(
+        AS_CommonPegFactory::Create(UT_String("Animated Element Peg"), DopeSheetLevelId(2002), made));
+    EXPECT_DOUBLE_EQ(copy->GetPegStaticScaleEW(), 2.0);
+    EXPECT_NE(copy->GetPegRotationAngleBox()->Get(), made->GetPegRotationAngle());
 }

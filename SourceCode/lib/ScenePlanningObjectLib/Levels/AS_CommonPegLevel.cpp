@@ -1,5 +1,6 @@
 #include "AS_CommonPegLevel.h"
 
+#include "AS_CommonPegFactory.h"
 #include "C3DInterpolation.h"
 #include "CCatmullCurve.h"
 #include "CPersistentStore.h"
@@ -14,6 +15,15 @@
 
 template <> unsigned short const CPersistentType<AS_CommonPegLevel>::s_id = 10;
 static CPersistentType<AS_CommonPegLevel> s_commonPegType("AS_CommonPegLevel");
+
+// Element levels of the scene model make their own peg data through this.
+static AS_CommonPegFactoryRegistration s_commonPegMaker(
+    [](UT_String const& name, AS_CommonLevelId const& id, AS_CommonPegSource* source) -> AS_CommonPegSource*
+    {
+        if (auto* peg = dynamic_cast<AS_CommonPegLevel*>(source))
+            return new AS_CommonPegLevel(name, id, peg);
+        return new AS_CommonPegLevel(name, id, 0);
+    });
 
 namespace
 {
