@@ -1,3 +1,8 @@
 #include "AS_CommonPegSource.h"
 
 AS_CommonPegSource::~AS_CommonPegSource() = default;
+
+AS_CommonPegSource* AS_CommonPegSource::CopyPegData() const
+{
+    return nullptr;
+}

@@ -37,4 +37,8 @@ public:
     virtual void RecalcBoundingCube(VS_Matrix const& m) = 0;
     // The bounds of one pass of the motion path.
     virtual void GetBoundingCube(SP_Cube& cube, VS_Matrix const& m) = 0;
+    // A new record of the same kind holding copies of this one's functions and static values, owned by the
+    // caller (an element made from another element's peg data starts from it); null when the kind cannot
+    // copy itself, and the element then starts from empty peg data.
+    virtual AS_CommonPegSource* CopyPegData() const;
 };
