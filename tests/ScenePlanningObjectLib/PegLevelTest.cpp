@@ -3,7 +3,8 @@
 
 #include "AS_PegLevelObj.h"
 
-#include "AS_CommonPegFactory.h"
+#include "AS_BaseLevelElement.h"
+#include "AS_VectorGraphicLevelObj.h"
 #include "ByteTestSupport.h"
 #include "C3DInterpolation.h"
 #include "CCatmullCurve.h"
@@ -332,19 +333,23 @@ TEST(PegLevel, VelocityBasedScalesAreTimedByThePegsVelocity)
     EXPECT_EQ(scale->GetReferenceFunction(), common->GetPegVelocityBox());
 }
 
-TEST(PegLevel, TheSceneModelMakesElementPegDataThroughTheFactory)
+TEST(PegLevel, ElementLevelsCarryTheirOwnPegDataAndCopyIt)
 {
-    ASSERT_TRUE(AS_CommonPegFactory::HasMaker());
-    std::unique_ptr<AS_CommonPegSource> fresh(
-        AS_CommonPegFactory::Create(UT_String("Animated Element Peg"), DopeSheetLevelId(2001)));
-    auto* made = dynamic_cast<AS_CommonPegLevel*>(fresh.get());
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetLevelName(), UT_String("Animated Element Peg"));
-    EXPECT_EQ(made->GetPegDuration(), 0);
+    std::unique_ptr<AS_DopeSheetLevelObj> level(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Drawing"), DopeSheetLevelId(2001)));
+    auto* element = dynamic_cast<AS_BaseLevelElement*>(level.get());
+    ASSERT_NE(element, nullptr);
+    auto* own = dynamic_cast<AS_CommonPegLevel*>(element->GetCommonPegLevel());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetLevelName(), UT_String("Animated Element Peg"));
+    EXPECT_EQ(own->GetPegDuration(), 0);
 
-    made->SetPegStaticScaleEW(2);
-    std::unique_ptr<AS_CommonPegSource> copy(
-        AS_CommonPegFactory::Create(UT_String("Animated Element Peg"), DopeSheetLevelId(2002), made));
-    EXPECT_DOUBLE_EQ(copy->GetPegStaticScaleEW(), 2.0);
-    EXPECT_NE(copy->GetPegRotationAngleBox()->Get(), made->GetPegRotationAngle());
+    own->SetPegStaticScaleEW(2);
+    own->SetProportionalScaling(true);
+    std::unique_ptr<AS_CommonPegSource> copy(own->CopyPegData());
+    auto* copied = dynamic_cast<AS_CommonPegLevel*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_DOUBLE_EQ(copied->GetPegStaticScaleEW(), 2.0);
+    EXPECT_FALSE(copied->GetProportionalScaling());
+    EXPECT_NE(copied->GetPegRotationAngle(), own->GetPegRotationAngle());
 }

@@ -2,6 +2,11 @@
 
 AS_CommonPegSource::~AS_CommonPegSource() = default;
 
+AS_CommonPegSource* AS_CommonPegSource::CopyPegData() const
+{
+    return nullptr;
+}
+
 int AS_CommonPegSource::getNextKey(int, bool) const
 {
     return -1;

@@ -38,6 +38,10 @@ public:
     virtual void RecalcBoundingCube(VS_Matrix const& m) = 0;
     // The bounds of one pass of the motion path.
     virtual void GetBoundingCube(SP_Cube& cube, VS_Matrix const& m) = 0;
+    // A new record of the same kind holding copies of this one's functions and static values, owned by the
+    // caller (an element made from another element's peg data starts from it); null when the kind cannot
+    // copy itself, and the element then starts from empty peg data.
+    virtual AS_CommonPegSource* CopyPegData() const;
 
     // Frame edits a level's cell deletion asks of its peg data, in frames relative to the first keyframe.
     // Peg data without keyed frames answers no key, keeps its duration and only takes the new one.

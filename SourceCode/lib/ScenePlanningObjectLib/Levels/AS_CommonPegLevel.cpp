@@ -1,6 +1,5 @@
 #include "AS_CommonPegLevel.h"
 
-#include "AS_CommonPegFactory.h"
 #include "C3DInterpolation.h"
 #include "CCatmullCurve.h"
 #include "CPersistentStore.h"
@@ -15,15 +14,6 @@
 
 template <> unsigned short const CPersistentType<AS_CommonPegLevel>::s_id = 10;
 static CPersistentType<AS_CommonPegLevel> s_commonPegType("AS_CommonPegLevel");
-
-// Element levels of the scene model make their own peg data through this.
-static AS_CommonPegFactoryRegistration s_commonPegMaker(
-    [](UT_String const& name, AS_CommonLevelId const& id, AS_CommonPegSource* source) -> AS_CommonPegSource*
-    {
-        if (auto* peg = dynamic_cast<AS_CommonPegLevel*>(source))
-            return new AS_CommonPegLevel(name, id, peg);
-        return new AS_CommonPegLevel(name, id, 0);
-    });
 
 namespace
 {
@@ -115,7 +105,7 @@ AS_CommonPegLevel::AS_CommonPegLevel(UT_String const& name, AS_CommonLevelId con
 }
 
 AS_CommonPegLevel::AS_CommonPegLevel(UT_String const& name, AS_CommonLevelId const& id,
-                                     AS_CommonPegLevel* source)
+                                     AS_CommonPegLevel const* source)
     : AS_CommonLevel(name, id)
 {
     InitializePegCommon(source ? source->GetPegDuration() : 0, !source, true);
@@ -141,6 +131,11 @@ AS_CommonPegLevel::AS_CommonPegLevel(UT_String const& name, AS_CommonLevelId con
 }
 
 AS_CommonPegLevel::~AS_CommonPegLevel() = default;
+
+AS_CommonPegSource* AS_CommonPegLevel::CopyPegData() const
+{
+    return new AS_CommonPegLevel(GetLevelName(), GetId(), this);
+}
 
 void AS_CommonPegLevel::InitializePegCommon(int duration, bool createFunctions, bool resetStatics)
 {

@@ -66,7 +66,7 @@ public:
     AS_CommonPegLevel();
     AS_CommonPegLevel(UT_String const& name, AS_CommonLevelId const& id, int duration);
     // A copy of source's functions and static values under a new name and id; proportional scaling stays off.
-    AS_CommonPegLevel(UT_String const& name, AS_CommonLevelId const& id, AS_CommonPegLevel* source);
+    AS_CommonPegLevel(UT_String const& name, AS_CommonLevelId const& id, AS_CommonPegLevel const* source);
     ~AS_CommonPegLevel() override;
 
     void Load(CPersistentStore& store) override;
@@ -126,6 +126,8 @@ public:
         m_attributes.m_rotationOrientedToPath = oriented;
     }
     void SetConstantPivot(C3DPoint const& pivot) override;
+    // A copy of the channels and static values, as the copying constructor makes it.
+    AS_CommonPegSource* CopyPegData() const override;
     void RecalcBoundingCube(VS_Matrix const& m) override;
     void GetBoundingCube(SP_Cube& cube, VS_Matrix const& m) override;
 

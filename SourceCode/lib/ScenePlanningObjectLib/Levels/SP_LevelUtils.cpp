@@ -239,16 +239,16 @@ bool SP_Utils::GetChildPivot(AS_SPCompositionOrder* order, DopeSheetLevelId cons
     auto* child = dynamic_cast<AS_VectorGraphicLevelObj*>(GetFirstVectorDrawingChild(order, id));
     if (!child)
         return false;
-    C3DPoint point;
+    // The exposed drawing's own pivot, else the drawing level's rotation pivot.
+    C3DPoint point = child->GetRotationPivot();
+    point.z = 0.0f;
     if (AS_DopeSheetDrawingObj* exposed = child->GetDrawing(frame))
         if (auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj()))
             if (drawing->HasPivot())
                 point = C3DPoint(float(drawing->GetPivot().x), float(drawing->GetPivot().y), 0.0f);
-    // The drawing level's own placement carries the point into its parent's space once it has one.
+    // The drawing level's own placement carries the point into its parent's space.
     VS_Matrix m;
-    m.IdentityMatrix();
-    if (auto* placed = dynamic_cast<AS_PegLevelBase*>(static_cast<AS_DopeSheetLevelObj*>(child)))
-        placed->GetMatrix(m, frame);
+    child->GetMatrix(m, frame);
     VS_Vector const moved = m.TransformVector(VS_Vector(point.x, point.y, point.z));
     pivot = C3DPoint(moved.x, moved.y, moved.z);
     return true;
