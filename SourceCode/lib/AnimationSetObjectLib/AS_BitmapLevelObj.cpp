@@ -130,8 +130,9 @@ AS_BitmapLevelObj::AS_BitmapLevelObj()
 {
 }
 
-AS_BitmapLevelObj::AS_BitmapLevelObj(DopeSheetLevelId const& id, AS_CommonBitmapDrawingLevel* bank)
-    : AS_DrawingLevelObj(bank, id, AS_DopeSheetLevelType::eBitmapDrawing)
+AS_BitmapLevelObj::AS_BitmapLevelObj(DopeSheetLevelId const& id, AS_CommonBitmapDrawingLevel* bank,
+                                     AS_CommonPegSource const* pegSource)
+    : AS_DrawingLevelObj(bank, id, AS_DopeSheetLevelType::eBitmapDrawing, pegSource)
 {
 }
 
@@ -145,13 +146,14 @@ AS_DopeSheetLevelObj* AS_BitmapLevelObj::Clone(DopeSheetLevelId const& id, bool 
     auto* bank = static_cast<AS_CommonBitmapDrawingLevel*>(GetCommon());
     if (!bank)
         return nullptr;
-    return FinishClone(new AS_BitmapLevelObj(id, bank), withData);
+    return FinishClone(new AS_BitmapLevelObj(id, bank, GetCommonPegLevel()), withData);
 }
 
 AS_DopeSheetLevelObj* AS_BitmapLevelObj::Duplicate(UT_String const& name, DopeSheetLevelId const& id,
                                                    bool withData)
 {
-    return FinishDuplicate(new AS_BitmapLevelObj(id, new AS_CommonBitmapDrawingLevel(name, id)), withData);
+    return FinishDuplicate(
+        new AS_BitmapLevelObj(id, new AS_CommonBitmapDrawingLevel(name, id), GetCommonPegLevel()), withData);
 }
 
 bool AS_BitmapLevelObj::IsOwnBank(AS_CommonLevel const* common) const

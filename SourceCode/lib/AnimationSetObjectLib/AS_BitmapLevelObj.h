@@ -26,7 +26,9 @@ class AS_BitmapLevelObj : public AS_DrawingLevelObj
 {
 public:
     AS_BitmapLevelObj();
-    AS_BitmapLevelObj(DopeSheetLevelId const& id, AS_CommonBitmapDrawingLevel* bank);
+    // pegSource: the element peg data to start from (copied); null for empty peg data.
+    AS_BitmapLevelObj(DopeSheetLevelId const& id, AS_CommonBitmapDrawingLevel* bank,
+                      AS_CommonPegSource const* pegSource = nullptr);
 
     static AS_DopeSheetLevelObj* BuildLevel(UT_String const& name, DopeSheetLevelId const& id);
     AS_DopeSheetLevelObj* Clone(DopeSheetLevelId const& id, bool withData) override;

@@ -7,6 +7,7 @@
 class C3DFunction;
 class CFunctionBase;
 class SP_Cube;
+class SP_DropMode;
 
 class AS_CommonPegSource : public SP_PegFunctionSource
 {
@@ -37,4 +38,16 @@ public:
     virtual void RecalcBoundingCube(VS_Matrix const& m) = 0;
     // The bounds of one pass of the motion path.
     virtual void GetBoundingCube(SP_Cube& cube, VS_Matrix const& m) = 0;
+    // A new record of the same kind holding copies of this one's functions and static values, owned by the
+    // caller (an element made from another element's peg data starts from it); null when the kind cannot
+    // copy itself, and the element then starts from empty peg data.
+    virtual AS_CommonPegSource* CopyPegData() const;
+
+    // Frame edits a level's cell deletion asks of its peg data, in frames relative to the first keyframe.
+    // Peg data without keyed frames answers no key, keeps its duration and only takes the new one.
+    // The smallest key frame at or after frame over every channel (the velocity when asked); -1 for none.
+    virtual int getNextKey(int frame, bool withVelocity) const;
+    // Removes or empties frames as the drop mode says; the duration to use afterwards.
+    virtual int DeleteFrames(int start, int count, SP_DropMode const& mode);
+    virtual void ResequenceFunctions(int duration, bool createEnds);
 };

@@ -28,8 +28,8 @@ CPersistentStore& operator>>(CPersistentStore& store, CDopeSheetCellObj& cell)
 }
 
 AS_DrawingLevelObj::AS_DrawingLevelObj(AS_CommonDrawingLevel* bank, DopeSheetLevelId const& id,
-                                       AS_DopeSheetLevelType type)
-    : AS_ClonableLevel(bank, id, type)
+                                       AS_DopeSheetLevelType type, AS_CommonPegSource const* pegSource)
+    : AS_BaseLevelElement(bank, id, type, pegSource)
 {
 }
 
@@ -44,30 +44,40 @@ AS_CommonDrawingLevel* AS_DrawingLevelObj::GetCommon() const
 
 void AS_DrawingLevelObj::PropertyStore(CPersistentStore& store) const
 {
+    // Written in the form of the store's version, so that a store set to an older version is read back whole.
+    bool const oldOrder = store.GetFileVersion() <= kOldCellsVersion;
+    if (!oldOrder)
+        AS_BaseLevelElement::PropertyStore(store);
     store << static_cast<unsigned int>(m_cells.size());
     for (std::size_t frame = 0; frame < m_cells.size(); ++frame)
         store << GetCell(static_cast<int>(frame));
-    // Written in the form of the store's version, so that a store set to an older version is read back whole.
-    if (store.GetFileVersion() <= kOldCellsVersion)
+    if (oldOrder)
+    {
         store << static_cast<int>(GetLevelType().GetType());
+        AS_BaseLevelElement::PropertyStore(store);
+    }
     if (store.GetFileVersion() >= kDeformableVersion)
-        store << m_deformable;
+        store << IsDeformable();
 }
 
 void AS_DrawingLevelObj::PropertyLoad(CPersistentStore& store)
 {
+    int const version = store.GetFileVersion();
+    bool const oldOrder = version <= kOldCellsVersion;
+    if (!oldOrder)
+        AS_BaseLevelElement::PropertyLoad(store, false, true);
     unsigned int const count = store.ReadCount(kMinCellBytes);
     ReadCells(store, count);
-    int const version = store.GetFileVersion();
-    if (version <= kOldCellsVersion)
+    if (oldOrder)
     {
         int discardedType = 0;
         store >> discardedType;
+        AS_BaseLevelElement::PropertyLoad(store, false, true);
     }
     bool deformable = true;
     if (version >= kDeformableVersion)
         store >> deformable;
-    m_deformable = deformable;
+    SetDeformable(deformable);
 }
 
 void AS_DrawingLevelObj::ReadCells(CPersistentStore& store, unsigned int count)
@@ -141,14 +151,14 @@ void AS_DrawingLevelObj::ReadCells(CPersistentStore& store, unsigned int count)
 
 void AS_DrawingLevelObj::Store(CPersistentStore& store) const
 {
-    AS_ClonableLevel::Store(store);
+    AS_BaseLevelElement::Store(store);
     PropertyStore(store);
 }
 
 void AS_DrawingLevelObj::Load(CPersistentStore& store)
 {
     SetColorContext(store.GetPalettes(), store.GetDopeSheetId());
-    AS_ClonableLevel::Load(store);
+    AS_BaseLevelElement::Load(store);
     // A level of this kind on another kind's data would hand its drawings to the wrong file service.
     if (!IsOwnBank(AS_ClonableLevel::GetCommon()))
         store.ThrowUnexpectedData();
@@ -158,13 +168,13 @@ void AS_DrawingLevelObj::Load(CPersistentStore& store)
 
 void AS_DrawingLevelObj::StoreWithoutCommon(CPersistentStore& store) const
 {
-    AS_ClonableLevel::StoreWithoutCommon(store);
+    AS_BaseLevelElement::StoreWithoutCommon(store);
     PropertyStore(store);
 }
 
 void AS_DrawingLevelObj::LoadWithoutCommon(CPersistentStore& store)
 {
-    AS_ClonableLevel::LoadWithoutCommon(store);
+    AS_BaseLevelElement::LoadWithoutCommon(store);
     PropertyLoad(store);
 }
 
@@ -172,6 +182,8 @@ void AS_DrawingLevelObj::Accept(BaseVisitor& visitor)
 {
     if (auto* own = dynamic_cast<Visitor<AS_DrawingLevelObj, void>*>(&visitor))
         own->Visit(*this);
+    else
+        AS_BaseLevelElement::Accept(visitor);
 }
 
 void AS_DrawingLevelObj::ClearModifiedFlag(bool recursive)
@@ -604,11 +616,12 @@ void AS_DrawingLevelObj::CloneData(AS_DrawingLevelObj* other) const
 {
     if (!other)
         return;
+    AS_BaseLevelElement::CloneData(other);
     other->m_cells = m_cells;
     other->m_annotations = m_annotations;
 }
 
-AS_DrawingLevelObj* AS_DrawingLevelObj::FinishClone(AS_DrawingLevelObj* clone, bool withData) const
+AS_DrawingLevelObj* AS_DrawingLevelObj::FinishClone(AS_DrawingLevelObj* clone, bool withData)
 {
     CloneCore(clone);
     clone->SetColorContext(GetPalettes(), GetDopeSheetId());
@@ -617,7 +630,7 @@ AS_DrawingLevelObj* AS_DrawingLevelObj::FinishClone(AS_DrawingLevelObj* clone, b
     return clone;
 }
 
-AS_DrawingLevelObj* AS_DrawingLevelObj::FinishDuplicate(AS_DrawingLevelObj* duplicate, bool withData) const
+AS_DrawingLevelObj* AS_DrawingLevelObj::FinishDuplicate(AS_DrawingLevelObj* duplicate, bool withData)
 {
     CloneCore(duplicate);
     duplicate->SetRootDir(GetRootDir());

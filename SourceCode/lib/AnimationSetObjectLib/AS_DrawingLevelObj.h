@@ -2,7 +2,7 @@
 // Base of the drawing levels (vector, bitmap, page): one cell per frame, each naming a drawing of the level's
 // bank or none. An exposure is nothing but consecutive cells with the same drawing.
 
-#include "AS_ClonableLevel.h"
+#include "AS_BaseLevelElement.h"
 #include "AS_CommonDrawingLevel.h"
 #include "AS_DopeSheetId.h"
 
@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+class AS_MediaObj;
 class CM_PaletteList;
 class GR_DrawingObj;
 
@@ -32,12 +33,16 @@ class AS_MediaName
 public:
     UT_String m_name;
     std::list<UT_String> m_parts;
+    // The media a media link level's name stands for; not owned, null for drawings.
+    AS_MediaObj* m_media = nullptr;
 };
 
-class AS_DrawingLevelObj : public AS_ClonableLevel
+class AS_DrawingLevelObj : public AS_BaseLevelElement
 {
 public:
-    AS_DrawingLevelObj(AS_CommonDrawingLevel* bank, DopeSheetLevelId const& id, AS_DopeSheetLevelType type);
+    // pegSource: the element peg data the level starts from (copied); null for empty peg data.
+    AS_DrawingLevelObj(AS_CommonDrawingLevel* bank, DopeSheetLevelId const& id, AS_DopeSheetLevelType type,
+                       AS_CommonPegSource const* pegSource = nullptr);
     ~AS_DrawingLevelObj() override;
 
     void Load(CPersistentStore& store) override;
@@ -99,8 +104,6 @@ public:
     void SetColorContext(CM_PaletteList* palettes, AS_DopeSheetId const& scene);
     CM_PaletteList* GetPalettes() const { return m_palettes; }
     AS_DopeSheetId const& GetDopeSheetId() const { return m_scene; }
-    bool IsDeformable() const { return m_deformable; }
-    void SetDeformable(bool deformable) { m_deformable = deformable; }
 
     // The exposure-sheet clipboard's cells and drawings.
     void StoreCell(CPersistentStore& store, int frame) const;
@@ -108,7 +111,8 @@ public:
     void StoreDrawing(CPersistentStore& store, DopeSheetDrawingId const& id);
     DopeSheetDrawingId LoadDrawing(CPersistentStore& store);
 
-    // Copies the cells into the other drawing level (clone and duplicate with their data).
+    // Copies the element's placement values and the cells into the other drawing level (clone and duplicate
+    // with their data).
     void CloneData(AS_DrawingLevelObj* other) const;
 
 protected:
@@ -116,10 +120,10 @@ protected:
     void PropertyLoad(CPersistentStore& store);
     // Completes a level of this kind that Clone made on the same bank: settings, colours and, when asked,
     // the cells.
-    AS_DrawingLevelObj* FinishClone(AS_DrawingLevelObj* clone, bool withData) const;
+    AS_DrawingLevelObj* FinishClone(AS_DrawingLevelObj* clone, bool withData);
     // Completes a level of this kind that Duplicate made on a bank of its own: settings, folder, colours
     // and, when asked, the cells and copies of the drawings.
-    AS_DrawingLevelObj* FinishDuplicate(AS_DrawingLevelObj* duplicate, bool withData) const;
+    AS_DrawingLevelObj* FinishDuplicate(AS_DrawingLevelObj* duplicate, bool withData);
     // The shared data read from a stream must be a bank of this level's kind.
     virtual bool IsOwnBank(AS_CommonLevel const* common) const = 0;
 
@@ -138,5 +142,4 @@ private:
     // One drawing id per frame; annotations, rare, are kept apart by frame so that long columns stay small.
     std::vector<DopeSheetDrawingId> m_cells;
     std::map<int, UT_String> m_annotations;
-    bool m_deformable = true;
 };

@@ -3,6 +3,9 @@
 #include "C3DFunction.h"
 #include "CFunctionBase.h"
 #include "SP_Cube.h"
+#include "SP_DropMode.h"
+
+#include <algorithm>
 
 AS_PegLevelBase::AS_PegLevelBase()
 {
@@ -313,4 +316,42 @@ void AS_PegLevelBase::ClonePegData(AS_PegLevelBase*) const {}
 void AS_PegLevelBase::PegPropertyLoad(CPersistentStore& store, bool dropped, bool apply)
 {
     SP_PegTransform::PegPropertyLoad(store, dropped, apply, GetCommonPegLevel() != nullptr);
+}
+
+void AS_PegLevelBase::DeletePegCells(int first, int count, SP_DropMode const& mode, int)
+{
+    AS_CommonPegSource* common = GetCommonPegLevel();
+    if (mode.GetReadMode() == 2 || !common || count <= 0)
+        return;
+    int start = 0;
+    int keyframe = GetFirstKeyframe();
+    if (keyframe < first)
+        start = first - keyframe;
+    else
+    {
+        int const before = std::min(keyframe - first, count);
+        count -= before;
+        if (mode.GetReadMode() == 0)
+            keyframe -= before;
+        else if (mode.IsAllPegFunctions())
+        {
+            int const next = common->getNextKey(count, true);
+            if (next >= 0)
+            {
+                count = next;
+                keyframe += next;
+            }
+            else
+                keyframe += count;
+        }
+        SetFirstkeyframe(keyframe);
+        if (count <= 0)
+            return;
+    }
+    if (start >= common->GetPegDuration())
+        return;
+    int const duration = common->DeleteFrames(start, count, mode);
+    common->ResequenceFunctions(duration, false);
+    if (duration < 1)
+        SetFirstkeyframe(0);
 }

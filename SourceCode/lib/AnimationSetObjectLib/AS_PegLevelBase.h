@@ -10,6 +10,7 @@
 #include "UT_String.h"
 
 class AS_SPCompositionOrder;
+class SP_DropMode;
 class SP_Cube;
 class DopeSheetLevelId;
 
@@ -130,6 +131,11 @@ public:
     void PegPropertyCopy(AS_PegLevelBase* source) { SP_PegTransform::PegPropertyCopy(*source); }
     // The loop of a level with shared peg data is turned into its fixed length on reading.
     void PegPropertyLoad(CPersistentStore& store, bool dropped, bool apply);
+
+    // Removes count scene frames from first on out of the level's animation (nothing with read mode 2):
+    // frames before the level move it (closing the gap) or make it start at its next key (emptied in place
+    // with every channel), frames inside it are deleted from its peg data.
+    void DeletePegCells(int first, int count, SP_DropMode const& mode, int ignored = 0);
 
 protected:
     AS_SPCompositionOrder* m_compositionOrder = nullptr;

@@ -78,8 +78,9 @@ AS_VectorGraphicLevelObj::AS_VectorGraphicLevelObj()
 }
 
 AS_VectorGraphicLevelObj::AS_VectorGraphicLevelObj(DopeSheetLevelId const& id,
-                                                   AS_CommonVectorDrawingLevel* bank)
-    : AS_DrawingLevelObj(bank, id, AS_DopeSheetLevelType::eVectorDrawing)
+                                                   AS_CommonVectorDrawingLevel* bank,
+                                                   AS_CommonPegSource const* pegSource)
+    : AS_DrawingLevelObj(bank, id, AS_DopeSheetLevelType::eVectorDrawing, pegSource)
 {
 }
 
@@ -93,14 +94,15 @@ AS_DopeSheetLevelObj* AS_VectorGraphicLevelObj::Clone(DopeSheetLevelId const& id
     auto* bank = static_cast<AS_CommonVectorDrawingLevel*>(GetCommon());
     if (!bank)
         return nullptr;
-    return FinishClone(new AS_VectorGraphicLevelObj(id, bank), withData);
+    return FinishClone(new AS_VectorGraphicLevelObj(id, bank, GetCommonPegLevel()), withData);
 }
 
 AS_DopeSheetLevelObj* AS_VectorGraphicLevelObj::Duplicate(UT_String const& name, DopeSheetLevelId const& id,
                                                           bool withData)
 {
-    return FinishDuplicate(new AS_VectorGraphicLevelObj(id, new AS_CommonVectorDrawingLevel(name, id)),
-                           withData);
+    return FinishDuplicate(
+        new AS_VectorGraphicLevelObj(id, new AS_CommonVectorDrawingLevel(name, id), GetCommonPegLevel()),
+        withData);
 }
 
 void AS_VectorGraphicLevelObj::CopyPivotToDrawing(GR_DrawingObj* drawing)

@@ -25,7 +25,9 @@ class AS_VectorGraphicLevelObj : public AS_DrawingLevelObj
 {
 public:
     AS_VectorGraphicLevelObj();
-    AS_VectorGraphicLevelObj(DopeSheetLevelId const& id, AS_CommonVectorDrawingLevel* bank);
+    // pegSource: the element peg data to start from (copied); null for empty peg data.
+    AS_VectorGraphicLevelObj(DopeSheetLevelId const& id, AS_CommonVectorDrawingLevel* bank,
+                             AS_CommonPegSource const* pegSource = nullptr);
 
     static AS_DopeSheetLevelObj* BuildLevel(UT_String const& name, DopeSheetLevelId const& id);
     AS_DopeSheetLevelObj* Clone(DopeSheetLevelId const& id, bool withData) override;
@@ -33,7 +35,7 @@ public:
                                     bool withData) override;
     bool IsClonable() const override { return true; }
     bool IsDuplicatable() const override { return true; }
-    bool CanBuildDisplayList() const { return true; }
+    bool CanBuildDisplayList() const override { return true; }
     // A drawing without a pivot takes the level's rotation pivot (the origin until levels carry their own).
     void CopyPivotToDrawing(GR_DrawingObj* drawing) override;
 

@@ -3,6 +3,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_MediaObj.h"
 #include "AS_ReadAheadStream.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
@@ -10,7 +11,6 @@
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "FontManager.h"
-#include "CPersistentStore.h"
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
@@ -102,7 +102,7 @@ template <class Visit> void ForEachVectorDrawing(CDopeSheetObj& scene, Visit con
 CAnimationSetObj::CAnimationSetObj()
     : m_palettes(std::make_unique<CM_PaletteList>(true)), m_penStyles(std::make_unique<CPenStyleList>()),
       m_columnSettings(std::make_unique<PR_UserColorSettings>()),
-      m_undo(std::make_unique<UT_UndoRedoManager>())
+      m_undo(std::make_unique<UT_UndoRedoManager>()), m_media(std::make_unique<AS_MediaManager>())
 {
     m_columnSettings->SetAnimationSet(this);
     PR_UserColorSettings::SetSceneModelAccess(&s_sceneModelAccess);
@@ -361,8 +361,7 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
 
     store << m_nextSceneId;
     store.StoreObject(m_palettes.get());
-    // The media objects of the project; this program has none yet.
-    store << 0u;
+    m_media->Store(store);
     store << static_cast<unsigned int>(m_scenes.size());
     for (auto const& entry : m_scenes)
         store.StoreObject(entry.second.m_scene);
@@ -433,9 +432,7 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
     store >> m_nextSceneId;
     store.LoadObject(m_palettes.get());
 
-    unsigned int const media = store.ReadCount(2);
-    for (unsigned int i = 0; i < media; ++i)
-        delete store.LoadDynamic();
+    m_media->Load(store);
 
     unsigned int const scenes = store.ReadCount(2);
     for (unsigned int i = 0; i < scenes; ++i)
@@ -461,6 +458,8 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
         ids.push_back(entry.first);
     }
     m_palettes->CheckIntegrity(ids);
+    for (auto& entry : m_scenes)
+        m_media->SetMediaManager(entry.second.m_scene);
 
     store.LoadObject(m_penStyles.get());
     store.LoadObject(m_columnSettings.get());

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AS_DopeSheetNotifProxy;
+class AS_MediaManager;
 class CDopeSheetObj;
 class CM_PaletteList;
 class CPenStyleList;
@@ -58,6 +59,7 @@ public:
     CM_PaletteList* GetMainPaletteList() const { return m_palettes.get(); }
     CPenStyleList* GetPenStyles() const { return m_penStyles.get(); }
     UT_UndoRedoManager* GetUndoRedoManager() const { return m_undo.get(); }
+    AS_MediaManager* GetMediaManager() const { return m_media.get(); }
     PR_UserColorSettings* GetTimelineSettings() const { return m_columnSettings.get(); }
     CDopeSheetObj* GetCurrentDopeSheet() const { return m_current; }
     CM_PaletteList* GetCurrentPaletteList() const;
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<PR_UserColorSettings> m_columnSettings;
     std::unique_ptr<UT_UndoRedoManager> m_undo;
     std::unique_ptr<AS_DopeSheetNotifProxy> m_proxy;
+    std::unique_ptr<AS_MediaManager> m_media;
     bool m_converted = false;
     int m_frameRate = 24;
     int m_cameraHeight = 0;

@@ -1,6 +1,7 @@
 #include "SP_Utils.h"
 
 #include "VS_Matrix.h"
+#include "VS_Vector.h"
 
 #include <cmath>
 
@@ -38,6 +39,18 @@ Affine Translation(double x, double y)
     return r;
 }
 
+void WriteAffine(VS_Matrix& m, Affine const& total, float z)
+{
+    m.IdentityMatrix();
+    m.m[0] = float(total.a);
+    m.m[1] = float(total.b);
+    m.m[4] = float(total.c);
+    m.m[5] = float(total.d);
+    m.m[12] = float(total.e);
+    m.m[13] = float(total.f);
+    m.m[14] = z;
+}
+
 } // namespace
 
 void SP_Utils::ComposeStandardMatrix(VS_Matrix& m, C3DPoint const& t, double rotation, double skew,
@@ -67,12 +80,67 @@ void SP_Utils::ComposeStandardMatrix(VS_Matrix& m, C3DPoint const& t, double rot
     total = Then(total, rotating);
     total = Then(total, Translation(double(t.x) + double(q.x), double(t.y) + double(q.y)));
 
-    m.IdentityMatrix();
-    m.m[0] = float(total.a);
-    m.m[1] = float(total.b);
-    m.m[4] = float(total.c);
-    m.m[5] = float(total.d);
-    m.m[12] = float(total.e);
-    m.m[13] = float(total.f);
-    m.m[14] = t.z;
+    WriteAffine(m, total, t.z);
+}
+
+void SP_Utils::ComposeStandardMatrixInverse(VS_Matrix& m, C3DPoint const& t, double rotation, double skew,
+                                            C3DPoint const& s, C3DPoint const& p, C3DPoint const& q)
+{
+    // The inverse of a zero scale stands in as the inverse of the smallest scale the forward matrix uses.
+    double const ix = s.x == 0.0f ? 1.0 / kSmallestScale : 1.0 / double(s.x);
+    double const iy = s.y == 0.0f ? 1.0 / kSmallestScale : 1.0 / double(s.y);
+    double const k = std::fmod(skew, 360.0) * kPi / 180.0;
+    double const r = -std::fmod(rotation, 360.0) * kPi / 180.0;
+
+    Affine scale;
+    scale.a = ix;
+    scale.d = iy;
+    // The skew maps (x, y) to (x + y sin k, y cos k); its inverse maps back.
+    Affine unskew;
+    double const cosK = std::cos(k);
+    double const inverseCos = cosK == 0.0 ? 0.0 : 1.0 / cosK;
+    unskew.c = -std::sin(k) * inverseCos;
+    unskew.d = inverseCos;
+    Affine rotating;
+    rotating.a = std::cos(r);
+    rotating.b = -std::sin(r);
+    rotating.c = std::sin(r);
+    rotating.d = std::cos(r);
+
+    Affine total = Translation(-(double(t.x) + double(q.x)), -(double(t.y) + double(q.y)));
+    total = Then(total, rotating);
+    total = Then(total, unskew);
+    total = Then(total, Translation(double(q.x) - double(p.x), double(q.y) - double(p.y)));
+    total = Then(total, scale);
+    total = Then(total, Translation(double(p.x), double(p.y)));
+    WriteAffine(m, total, -t.z);
+}
+
+void SP_Utils::ExtractComponents(VS_Matrix const& m, bool mirrorX, bool mirrorY, double& rotation,
+                                 double& skew, VS_Vector& scale)
+{
+    rotation = 0.0;
+    skew = 0.0;
+    scale = VS_Vector(0.0f, 0.0f, 0.0f);
+    double const a = m.m[0];
+    double const b = m.m[1];
+    double const c = m.m[4];
+    double const d = m.m[5];
+    double sx = std::sqrt(a * a + b * b);
+    if (mirrorX)
+        sx = -sx;
+    if (sx == 0.0)
+        return;
+    double const r = std::atan2(-b, a);
+    double const y = (c * a + b * d) / sx;
+    double const g = (-c * b + a * d) / sx;
+    double sy = std::sqrt(y * y + g * g);
+    if (mirrorY)
+        sy = -sy;
+    if (sy == 0.0)
+        return;
+    double const k = std::atan2(y, g);
+    rotation = (mirrorX ? r + kPi : r) * 180.0 / kPi;
+    skew = (mirrorY ? k + kPi : k) * 180.0 / kPi;
+    scale = VS_Vector(float(sx), float(sy), 0.0f);
 }
