@@ -197,4 +197,16 @@ TEST_F(PR_PreferencesGoldenTest, ChangedValuesWriteTheCheckedInFileAndReadBackTo
     ExpectFileIs("changed.conf");
 }
 
+// A reset after every value changed writes the defaults' file again.
+TEST_F(PR_PreferencesGoldenTest, ResetAfterEveryChangeWritesTheDefaultsFile)
+{
+    auto prefs = Make();
+    prefs->LoadAllPreferences();
+    ChangeEverything(*prefs);
+    prefs->ResetToDefaults();
+    SetMachineValues(*prefs, 1000000, "/usr", "/usr", "/usr");
+    ASSERT_EQ(prefs->StoreAllPreferences(), 1);
+    ExpectFileIs("defaults.conf");
+}
+
 } // namespace
