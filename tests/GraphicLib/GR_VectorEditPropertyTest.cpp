@@ -649,11 +649,9 @@ TEST(GR_VectorEditPropertyTest, ALineDrawnAgainOverACrossingMergesWithItsPieces)
     EXPECT_EQ(CountRegions(*layer).insides, 0);
 }
 
-// A dot (a stroke of two equal points) and a stroke that goes straight back along itself enclose nothing, yet
-// each becomes a region of no area.
-// Disabled: the end-of-batch topology rebuild still makes these regions; it is mended with that rebuild's
-// rewrite.
-TEST(GR_VectorEditPropertyTest, DISABLED_StrokesWithoutAreaEncloseNoRegion)
+// A dot (a stroke of two equal points) and a stroke that goes straight back along itself enclose nothing:
+// they make no region of no area.
+TEST(GR_VectorEditPropertyTest, StrokesWithoutAreaEncloseNoRegion)
 {
     ScopedEngine engine;
     for (GR_BezierPath2d const& path : {Polyline({{3, 1}, {3, 1}}), Polyline({{3, 15}, {8, 15}, {3, 15}}),
@@ -667,6 +665,60 @@ TEST(GR_VectorEditPropertyTest, DISABLED_StrokesWithoutAreaEncloseNoRegion)
         access.Insert(Stroke(path, Drawn()), layer);
         access.EndOperations(true);
         EXPECT_EQ(CountRegions(*layer).insides, 0) << path.GetNumPoints() << " points";
+    }
+}
+
+// The same strokes inside a closed square lie in its region: the square keeps its one inside contour, a free
+// stroke becomes a component nested in it, one attached to the square's side a spur of the square, and both
+// sides of the stroke belong to the contour of the region it lies in.
+TEST(GR_VectorEditPropertyTest, StrokesWithoutAreaLieInTheRegionAroundThem)
+{
+    ScopedEngine engine;
+    struct Case
+    {
+        GR_BezierPath2d path;
+        int components;
+        bool ownComponent;
+    };
+    Case const cases[] = {
+        {Polyline({{5, 5}, {5, 5}}), 2, true},
+        {Polyline({{3, 5}, {7, 5}, {3, 5}}), 2, true},
+        {Polyline({{0, 5}, {4, 5}, {0, 5}}), 1, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.path.GetNumPoints());
+        GR_VectorDrawingObj drawing;
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&drawing);
+        GR_Layer* layer = AddLayer(drawing, GR_Layer::eBrushLayer);
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        access.Insert(Stroke(Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), Drawn()), layer);
+        access.EndOperations(true);
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        access.Insert(Stroke(c.path, Drawn()), layer);
+        access.EndOperations(true);
+
+        RegionCounts const counts = CountRegions(*layer);
+        EXPECT_EQ(counts.insides, 1);
+        EXPECT_EQ(counts.components, c.components);
+        EXPECT_EQ(counts.nested, c.components - 1);
+        int flat = 0;
+        for (GR_VectorStroke* s : layer->GetStrokes())
+        {
+            GR_Contour* first = s->GetContour(GR_StrokeData::FirstSide);
+            GR_Contour* second = s->GetContour(GR_StrokeData::SecondSide);
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            if (s->GetBox().GetHeight() != 0.0)
+                continue;
+            if (s->GetBox().GetMin().y != 5.0)
+                continue;
+            ++flat;
+            EXPECT_EQ(first, second);
+            EXPECT_EQ(first->IsOutlineContour(), c.ownComponent);
+        }
+        EXPECT_EQ(flat, 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PR_Preferences.h"
 
 #include "PR_PasswordStore.h"
+#include "PR_PreferenceSetting.h"
 #include "PrefsTestStore.h"
 #include "RM_CoreResource.h"
 #include "UserSettings.h"
@@ -14,6 +15,10 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace
 {
@@ -804,3 +809,166 @@ TEST_F(PR_PreferencesTest, PasswordOfEarlierVersionsLeavesTheFileEvenWhenTheStor
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the table of stored settings
+
+namespace
+{
+
+using SettingValue = PR_Preferences::SettingValue;
+
+std::string Address(PR_PreferenceSetting const& setting)
+{
+    return std::string(setting.section) + "/" + setting.key;
+}
+
+// The stored value at a row's address, read as the kind of `like`.
+SettingValue ReadStored(PR_PreferenceSetting const& setting, SettingValue const& like)
+{
+    UT_String const section(setting.section);
+    UT_String const key = *setting.key ? UT_String(setting.key) : UT_String();
+    if (std::holds_alternative<UT_String>(like))
+        return PR_Preferences::LoadUserPref(section, key, U("(missing)"));
+    if (std::holds_alternative<PL_FileSpec>(like))
+        return PR_Preferences::LoadUserPathPref(section, key, PL_FileSpec());
+    return PR_Preferences::LoadUserPref(section, key, INT_MIN);
+}
+
+void WriteStored(PR_PreferenceSetting const& setting, SettingValue const& value)
+{
+    UT_String const section(setting.section);
+    UT_String const key = *setting.key ? UT_String(setting.key) : UT_String();
+    if (auto const* number = std::get_if<int>(&value))
+        ASSERT_TRUE(PR_Preferences::StoreUserPref(section, key, *number));
+    else if (auto const* text = std::get_if<UT_String>(&value))
+        ASSERT_TRUE(PR_Preferences::StoreUserPref(section, key, *text));
+    else
+        ASSERT_TRUE(PR_Preferences::StoreUserPathPref(section, key, std::get<PL_FileSpec>(value)));
+}
+
+// A stored value other than the default, which loading keeps as it is.
+SettingValue Changed(PR_PreferenceSetting const& setting, SettingValue const& defaultValue,
+                     PL_FileSpec const& folder)
+{
+    switch (setting.kind)
+    {
+    case PR_PreferenceSetting::Flag:
+    case PR_PreferenceSetting::StrictFlag:
+        return 1 - std::get<int>(defaultValue);
+    case PR_PreferenceSetting::Hundredths:
+        return std::get<int>(defaultValue) - 37;
+    case PR_PreferenceSetting::Integer:
+    {
+        // The texture memory of a large machine is the largest int.
+        int const number = std::get<int>(defaultValue);
+        return number == INT_MAX ? number - 1 : number + 1;
+    }
+    case PR_PreferenceSetting::Text:
+        return std::get<UT_String>(defaultValue) + U("-changed");
+    case PR_PreferenceSetting::Path:
+        return folder;
+    case PR_PreferenceSetting::TextFlag:
+        return U(std::get<UT_String>(defaultValue) == U("true") ? "false" : "true");
+    }
+    return defaultValue;
+}
+
+bool IsCleared(SettingValue const& value)
+{
+    return value == SettingValue(0) || value == SettingValue(U("false"));
+}
+
+} // namespace
+
+// Each address is described once, and what the constructor sets agrees with the defaults that the table
+// gives for the rows whose default is the member's value before loading.
+TEST_F(PR_PreferencesTest, TableHasOneRowPerAddressAndAgreesWithTheConstructor)
+{
+    auto prefs = Make();
+    std::set<std::string> addresses;
+    for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+    {
+        SCOPED_TRACE(Address(setting));
+        EXPECT_TRUE(addresses.insert(Address(setting)).second);
+        if (setting.rule == PR_PreferenceSetting::KeepsMember)
+        {
+            EXPECT_EQ(prefs->StoredValue(setting), prefs->DefaultValue(setting));
+        }
+    }
+    EXPECT_EQ(addresses.size(), 80u);
+}
+
+TEST_F(PR_PreferencesTest, EveryRowLoadsItsDefaultFromAnEmptyStoreAndWritesIt)
+{
+    auto prefs = Make();
+    prefs->LoadAllPreferences();
+    prefs->StoreAllPreferences();
+    for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+    {
+        SCOPED_TRACE(Address(setting));
+        SettingValue const value = prefs->StoredValue(setting);
+        if (setting.rule == PR_PreferenceSetting::ClearedOnLoad)
+            EXPECT_TRUE(IsCleared(value));
+        else
+            EXPECT_EQ(value, prefs->DefaultValue(setting));
+        EXPECT_EQ(ReadStored(setting, value), value);
+    }
+}
+
+// Every row is read from its own address into its own member, and written back from it: a value other than
+// the default at each address survives a load and a store into an emptied file.
+TEST_F(PR_PreferencesTest, EveryRowIsReadFromItsAddressAndWrittenBack)
+{
+    QDir(m_store.Folder()).mkpath("folder");
+    PL_FileSpec const folder(UT_String(m_store.Folder() + "/folder"));
+    std::vector<std::pair<PR_PreferenceSetting const*, SettingValue>> written;
+    {
+        auto defaults = Make();
+        for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+        {
+            if (setting.rule == PR_PreferenceSetting::ClearedOnLoad)
+                continue;
+            SettingValue const value = Changed(setting, defaults->DefaultValue(setting), folder);
+            WriteStored(setting, value);
+            written.emplace_back(&setting, value);
+        }
+    }
+    auto prefs = Make();
+    prefs->LoadAllPreferences();
+    for (auto const& [setting, value] : written)
+        EXPECT_EQ(prefs->StoredValue(*setting), value) << Address(*setting);
+
+    std::set<std::string> sections;
+    for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+        sections.insert(setting.section);
+    for (std::string const& section : sections)
+        ASSERT_TRUE(PR_Preferences::DeleteUserPref(U(section.c_str())));
+    ASSERT_TRUE(StoredEntries().empty());
+    ASSERT_EQ(prefs->StoreAllPreferences(), 1);
+    for (auto const& [setting, value] : written)
+        EXPECT_EQ(ReadStored(*setting, value), value) << Address(*setting);
+}
+
+TEST_F(PR_PreferencesTest, ResetGivesWhatAnEmptyStoreLoadsAndLeavesThePasswordAlone)
+{
+    std::vector<SettingValue> expected;
+    {
+        auto fresh = Make();
+        fresh->LoadAllPreferences();
+        for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+            expected.push_back(fresh->StoredValue(setting));
+    }
+    QDir(m_store.Folder()).mkpath("folder");
+    PL_FileSpec const folder(UT_String(m_store.Folder() + "/folder"));
+    for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+        WriteStored(setting, Changed(setting, Make()->DefaultValue(setting), folder));
+    auto prefs = Make();
+    prefs->LoadAllPreferences();
+    prefs->m_ytPassword = U("kept");
+    prefs->ResetToDefaults();
+    std::size_t row = 0;
+    for (PR_PreferenceSetting const& setting : PR_Preferences::Settings())
+        EXPECT_EQ(prefs->StoredValue(setting), expected[row++]) << Address(setting);
+    EXPECT_EQ(prefs->m_ytPassword, U("kept"));
+    EXPECT_TRUE(prefs->m_loaded);
+}

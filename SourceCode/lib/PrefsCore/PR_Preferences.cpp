@@ -1,6 +1,7 @@
 #include "PR_Preferences.h"
 
 #include "PR_PasswordStore.h"
+#include "PR_PreferenceSetting.h"
 #include "RM_CoreResource.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -11,9 +12,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <unistd.h>
+#include <variant>
 
 std::unique_ptr<PR_Preferences> PR_Preferences::m_pInstance;
 
@@ -37,42 +40,6 @@ bool CoreBool(UT_ConfigCore::BoolConfig_t id)
     return UT_Config<UT_ConfigCore>::GetConfig(id);
 }
 
-// The two boolean reading rules of the store: any non-zero integer, or exactly 1.
-bool LoadFlag(char const* section, char const* key, bool defaultValue)
-{
-    return PR_Preferences::LoadUserPref(S(section), S(key), defaultValue ? 1 : 0) != 0;
-}
-
-bool LoadStrictFlag(char const* section, char const* key, bool defaultValue)
-{
-    return PR_Preferences::LoadUserPref(S(section), S(key), defaultValue ? 1 : 0) == 1;
-}
-
-void StoreFlag(char const* section, char const* key, bool value)
-{
-    PR_Preferences::StoreUserPref(S(section), S(key), value ? 1 : 0);
-}
-
-int LoadInt(char const* section, char const* key, int defaultValue)
-{
-    return PR_Preferences::LoadUserPref(S(section), S(key), defaultValue);
-}
-
-void StoreInt(char const* section, char const* key, int value)
-{
-    PR_Preferences::StoreUserPref(S(section), S(key), value);
-}
-
-PR_Preferences::Color LoadColor(char const* section, char const* key, PR_Preferences::Color defaultValue)
-{
-    return static_cast<PR_Preferences::Color>(LoadInt(section, key, static_cast<int>(defaultValue)));
-}
-
-void StoreColor(char const* section, char const* key, PR_Preferences::Color value)
-{
-    StoreInt(section, key, static_cast<int>(value));
-}
-
 // Scene values are kept as whole hundredths, rounded half away from zero.
 int ToHundredths(float value)
 {
@@ -86,32 +53,221 @@ int ToHundredths(float value)
     return static_cast<int>(scaled);
 }
 
-UT_String LoadTextFlagText(char const* section, char const* key, char const* defaultText)
+using P = PR_Preferences;
+using Setting = PR_PreferenceSetting;
+using Core = UT_ConfigCore;
+using Level = AS_DopeSheetLevelType;
+
+// Every stored setting, in the order the groups and their keys are written. Loading reads each with its
+// default and rule; what is more than reading a key (renderer 13, the template placeholders, the password)
+// follows the rows in the group's load operation.
+Setting const kSettings[] = {
+    {Setting::Animation, "Animation", "frameRate", Setting::Integer, &P::m_frameRate, &P::m_defaultFrameRate},
+    {Setting::Animation, "Animation", "cameraWidth", Setting::Integer, &P::m_cameraWidth,
+     &P::m_defaultCameraWidth},
+    {Setting::Animation, "Animation", "cameraHeight", Setting::Integer, &P::m_cameraHeight,
+     &P::m_defaultCameraHeight},
+
+    {Setting::Rendering, "Renderer", "Type", Setting::Integer, &P::m_rendererType, Core::RendererTypeDefault},
+    {Setting::Rendering, "Renderer", "OpenGLFSAA", Setting::StrictFlag, &P::m_openGLFSAA,
+     Core::FullSceneAntialiasDefault},
+    {Setting::Rendering, "Renderer", "HardwareShaders", Setting::StrictFlag, &P::m_hardwareShaders, 0},
+    {Setting::Rendering, "Renderer", "smoothPegs", Setting::StrictFlag, &P::m_smoothPegs, 1},
+    // Written at exit, deliberately never read back.
+    {Setting::Rendering, "Renderer", "smoothDrawings", Setting::StrictFlag, &P::m_smoothDrawings, 0,
+     Setting::ClearedOnLoad},
+    {Setting::Rendering, "Renderer", "smoothTools", Setting::StrictFlag, &P::m_smoothTools, 1},
+    {Setting::Rendering, "Renderer", "smoothTextures", Setting::StrictFlag, &P::m_smoothTextures, 1},
+    {Setting::Rendering, "Renderer", "bitmapMaximumResolutionSliderValue", Setting::Integer,
+     &P::m_bitmapResolutionSliderValue, 1},
+    {Setting::Rendering, "Renderer", "conservativeTextureManagement", Setting::StrictFlag,
+     &P::m_conservativeTextureManagement, 0, Setting::KeepsMember},
+    {Setting::Rendering, "Renderer", "polygonCacheMemory", Setting::Integer, &P::m_polygonCacheMemory, 64},
+    {Setting::Rendering, "Renderer", "bitmapRAMPercent", Setting::Integer, &P::m_bitmapRAMPercent, 20},
+    {Setting::Rendering, "Renderer", "useStencilForPencils", Setting::StrictFlag, &P::m_useStencilForPencils,
+     1},
+
+    {Setting::Scene, "Scene", "Tension", Setting::Hundredths, &P::m_tension, 100, Setting::KeepsMember},
+    {Setting::Scene, "Scene", "Continuity", Setting::Hundredths, &P::m_continuity, 0, Setting::KeepsMember},
+    {Setting::Scene, "Scene", "Bias", Setting::Hundredths, &P::m_bias, 0, Setting::KeepsMember},
+    {Setting::Scene, "Scene", "CreateConstantKeyFrame", Setting::Flag, &P::m_createConstantKeyFrame, 0,
+     Setting::KeepsMember},
+    {Setting::Scene, "Scene", "ShouldSnapLastFrame", Setting::Flag, &P::m_shouldSnapLastFrame, 0,
+     Setting::KeepsMember},
+    {Setting::Scene, "UIUnits", "angleUnit", Setting::Integer, &P::m_angleUnit, 0, Setting::KeepsMember},
+    {Setting::Scene, "UIUnits", "coordinateUnit", Setting::Integer, &P::m_coordinateUnit, 3,
+     Setting::KeepsMember},
+    {Setting::Scene, "UIUnits", "showUnits", Setting::Flag, &P::m_showUnits, 1},
+    {Setting::Scene, "Scene", "useBoxHiliting", Setting::Flag, &P::m_useBoxHiliting, 1},
+    {Setting::Scene, "Scene", "useLinearSpline", Setting::Flag, &P::m_useLinearSpline, 1},
+    {Setting::Scene, "Scene", "selectionAlwaysVisible", Setting::Flag, &P::m_selectionAlwaysVisible, 1},
+
+    // The level-type colours; their numbers are also the default colours the constructor sets.
+    {Setting::Colors, "UIColors", "pegColor", Setting::Integer, Level::ePeg, 0xFF8080},
+    {Setting::Colors, "UIColors", "skeletonColor", Setting::Integer, Level::eSkeleton, 0xFFFF3E},
+    {Setting::Colors, "UIColors", "boneColor", Setting::Integer, Level::eBone, 0xFFFF3E},
+    {Setting::Colors, "UIColors", "effectColor", Setting::Integer, Level::eEffect, 0x3480C4},
+    {Setting::Colors, "UIColors", "paramGroupColor", Setting::Integer, Level::eParamGroup, 0x003480},
+    {Setting::Colors, "UIColors", "cameraColor", Setting::Integer, Level::eCamera, 0x8080FF},
+    {Setting::Colors, "UIColors", "mediaColor", Setting::Integer, Level::eMedia, 0x348080},
+    {Setting::Colors, "UIColors", "timelineBGColor", Setting::Integer, &P::m_timelineBGColor,
+     &P::m_defaultTimelineBGColor},
+    {Setting::Colors, "UIColors", "drawingColor", Setting::Integer, Level::eVectorDrawing, 0xA3FFA3},
+    {Setting::Colors, "UIColors", "imageColor", Setting::Integer, Level::eBitmapDrawing, 0xA3FFA3},
+    {Setting::Colors, "UIColors", "soundColor", Setting::Integer, Level::eSound, 0xD6A9B9},
+    {Setting::Colors, "UIColors", "pageColor", Setting::Integer, Level::ePage, 0xAF4678},
+    {Setting::Colors, "UIColors", "drawingViewBGColor", Setting::Integer, &P::m_drawingViewBGColor,
+     &P::m_defaultDrawingViewBGColor},
+    {Setting::Colors, "UIColors", "useSceneBGColor", Setting::Flag, &P::m_useSceneBGColor, 1},
+    {Setting::Colors, "UIColors", "useSceneBGColorInSV", Setting::Flag, &P::m_useSceneBGColorInSV, 0},
+    {Setting::Colors, "UIColors", "timeMeasurementUnit", Setting::Integer, &P::m_timeMeasurementUnit, 1},
+
+    {Setting::OnionSkin, "OnionSkinColor", "colorBefore", Setting::Integer, &P::m_onionSkinColorBefore,
+     &P::m_defaultOnionSkinColorBefore},
+    {Setting::OnionSkin, "OnionSkinColor", "colorAfter", Setting::Integer, &P::m_onionSkinColorAfter,
+     &P::m_defaultOnionSkinColorAfter},
+    {Setting::OnionSkin, "OnionSkinColor", "enableOSShade", Setting::Flag, &P::m_enableOSShade,
+     Core::OnionSkinShadeDefault},
+    {Setting::OnionSkin, "OnionSkinColor", "enableOSTransparency", Setting::Flag, &P::m_enableOSTransparency,
+     1},
+    {Setting::OnionSkin, "OnionSkinColor", "enableSLTShade", Setting::Flag, &P::m_enableSLTShade, 1},
+    {Setting::OnionSkin, "OnionSkinColor", "enableALTShade", Setting::Flag, &P::m_enableALTShade, 1},
+
+    {Setting::Templates, "Template", "name", Setting::Text, &P::m_templateAuthorName, &P::m_defaultAuthorName,
+     Setting::Plain, "UserName"},
+    {Setting::Templates, "Template", "copyright", Setting::Text, &P::m_templateCopyright,
+     &P::m_defaultCopyright, Setting::Plain, "CompanyName"},
+    {Setting::Templates, "Template", "globaltemplatepath", Setting::Path, &P::m_globalTemplatePath,
+     &P::m_defaultGlobalTemplatePath, Setting::Plain, "globaltemplatepath"},
+    {Setting::Templates, "Template", "ExportDir", Setting::Path, &P::m_exportDir, &P::m_defaultExportDir,
+     Setting::Plain, "ExportDir"},
+    {Setting::Templates, "Template", "ProjectDir", Setting::Path, &P::m_projectDir, &P::m_defaultProjectDir,
+     Setting::Plain, "ProjectDir"},
+
+    {Setting::SoftwareRenderer, "SoftRender", "TextureMemory", Setting::Integer, &P::m_textureMemory,
+     &P::GetDefaultTextureMemoryBufferSize},
+
+    // A missing value means a first run; whatever it says, a run that loaded is no longer the first.
+    {Setting::FirstRun, "FirstRun", "", Setting::TextFlag, &P::m_firstRun, "true", Setting::ClearedOnLoad},
+
+    {Setting::ProjectPreset, "Animation", "LastUsedPresetName", Setting::Text, &P::m_lastPresetName, ""},
+    {Setting::ProjectPreset, "Animation", "LastUsedPresetDesc", Setting::Text, &P::m_lastPresetDesc, ""},
+    {Setting::ProjectPreset, "Animation", "LastUsedPresetFrameRate", Setting::Integer,
+     &P::m_lastPresetFrameRate, 0},
+    {Setting::ProjectPreset, "Animation", "LastUsedPresetCamWidth", Setting::Integer,
+     &P::m_lastPresetCamWidth, 0},
+    {Setting::ProjectPreset, "Animation", "LastUsedPresetCamHeight", Setting::Integer,
+     &P::m_lastPresetCamHeight, 0},
+
+    {Setting::Application, "lang", "", Setting::Text, &P::m_preferredLanguage, "en"},
+    {Setting::Application, "skin", "", Setting::Text, &P::m_skin, Core::DefaultSkin},
+    {Setting::Application, "PageFormat", "", Setting::Integer, &P::m_pageFormat, 1},
+    {Setting::Application, "PageOrientation", "", Setting::Integer, &P::m_pageOrientation, 0},
+    {Setting::Application, "General", "OldTimelineSelection", Setting::Flag, &P::m_oldTimelineSelection, 0},
+    {Setting::Application, "General", "OutlineOnSelection", Setting::Flag, &P::m_outlineOnSelection, 0},
+    {Setting::Application, "General", "OutlineOnOnionSkin", Setting::Flag, &P::m_outlineOnOnionSkin, 0},
+    {Setting::Application, "General", "StartupBehavior", Setting::Integer, &P::m_startupBehavior,
+     Core::StartupBehaviorDefault},
+    {Setting::Application, "General", "AdvancedMode", Setting::Flag, &P::m_advancedMode, 0},
+    {Setting::Application, "Web", "RememberYTLogin", Setting::Flag, &P::m_rememberYTLogin, 0},
+    {Setting::Application, "Web", "YTLogin", Setting::Text, &P::m_ytLogin, ""},
+    {Setting::Application, "General", "ShowWebMessage", Setting::Flag, &P::m_showWebMessage, 1},
+    {Setting::Application, "General", "LayoutMode", Setting::Integer, &P::m_layoutMode, 0},
+    {Setting::Application, "General", "MacToolBarMode", Setting::Integer, &P::m_toolBarMode, 0},
+    {Setting::Application, "General", "StartingLayout", Setting::Integer, &P::m_startingLayout, 0},
+    {Setting::Application, "General", "InverseTabletPCPortraitCoordinates", Setting::Flag,
+     &P::m_inverseTabletPCPortraitCoordinates, 0},
+    {Setting::Application, "General", "exportID", Setting::Integer, &P::m_exportID, Core::ExportIdDefault},
+    {Setting::Application, "Tablet", "HandledByQt", Setting::Flag, &P::m_tabletHandledByQt, 0},
+    {Setting::Application, "Tablet", "Ignored", Setting::Flag, &P::m_tabletIgnored, 0},
+    {Setting::Application, "Tablet", "WintabSupport", Setting::Flag, &P::m_tabletWintabSupport, 1},
+};
+
+template <class... F> struct Overloaded : F...
 {
-    return PR_Preferences::LoadUserPref(S(section), S(key), S(defaultText));
+    using F::operator()...;
+};
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
+
+Setting const& FindSetting(char const* section, char const* key)
+{
+    for (Setting const& setting : kSettings)
+        if (std::strcmp(setting.section, section) == 0 && std::strcmp(setting.key, key) == 0)
+            return setting;
+    std::abort(); // asked only for rows of the table above
 }
 
-// The keys of the level-type colours, in the order they are read.
-struct LevelColorKey
+UT_String KeyOf(Setting const& setting)
 {
-    AS_DopeSheetLevelType::LevelTypes type;
-    char const* key;
-    PR_Preferences::Color defaultColor;
-};
+    return *setting.key ? UT_String(setting.key) : UT_String();
+}
 
-LevelColorKey const kLevelColorKeys[] = {
-    {AS_DopeSheetLevelType::ePeg, "pegColor", 0xFF8080},
-    {AS_DopeSheetLevelType::eSkeleton, "skeletonColor", 0xFFFF3E},
-    {AS_DopeSheetLevelType::eBone, "boneColor", 0xFFFF3E},
-    {AS_DopeSheetLevelType::eEffect, "effectColor", 0x3480C4},
-    {AS_DopeSheetLevelType::eParamGroup, "paramGroupColor", 0x003480},
-    {AS_DopeSheetLevelType::eCamera, "cameraColor", 0x8080FF},
-    {AS_DopeSheetLevelType::eMedia, "mediaColor", 0x348080},
-    {AS_DopeSheetLevelType::eVectorDrawing, "drawingColor", 0xA3FFA3},
-    {AS_DopeSheetLevelType::eBitmapDrawing, "imageColor", 0xA3FFA3},
-    {AS_DopeSheetLevelType::eSound, "soundColor", 0xD6A9B9},
-    {AS_DopeSheetLevelType::ePage, "pageColor", 0xAF4678},
-};
+// The default of a row in its stored form; defaults taken from members need the object.
+P::SettingValue DefaultOf(Setting const& setting, P const* prefs)
+{
+    return std::visit(
+        Overloaded{
+            [](int value) -> P::SettingValue { return value; },
+            [](char const* text) -> P::SettingValue { return UT_String(text); },
+            [](Core::IntConfig_t id) -> P::SettingValue { return CoreInt(id); },
+            [](Core::BoolConfig_t id) -> P::SettingValue { return CoreBool(id) ? 1 : 0; },
+            [](Core::StringConfig_t id) -> P::SettingValue
+            { return UT_Config<UT_ConfigCore>::GetConfig(id); },
+            [prefs](int P::*member) -> P::SettingValue { return prefs->*member; },
+            [prefs](P::Color P::*member) -> P::SettingValue { return static_cast<int>(prefs->*member); },
+            [prefs](UT_String P::*member) -> P::SettingValue { return prefs->*member; },
+            [prefs](PL_FileSpec P::*member) -> P::SettingValue { return prefs->*member; },
+            [](int (*compute)()) -> P::SettingValue { return compute(); },
+        },
+        setting.fallback);
+}
+
+// The stored value at an address, read as the kind of the default.
+P::SettingValue Read(UT_String const& section, UT_String const& key, P::SettingValue const& defaultValue)
+{
+    return std::visit(
+        Overloaded{
+            [&](int number) -> P::SettingValue { return P::LoadUserPref(section, key, number); },
+            [&](UT_String const& text) -> P::SettingValue { return P::LoadUserPref(section, key, text); },
+            [&](PL_FileSpec const& path) -> P::SettingValue
+            { return P::LoadUserPathPref(section, key, path); },
+        },
+        defaultValue);
+}
+
+void Write(Setting const& setting, P::SettingValue const& value)
+{
+    UT_String const section(setting.section);
+    UT_String const key = KeyOf(setting);
+    std::visit(
+        Overloaded{
+            [&](int number) { P::StoreUserPref(section, key, number); },
+            [&](UT_String const& text) { P::StoreUserPref(section, key, text); },
+            [&](PL_FileSpec const& path) { P::StoreUserPathPref(section, key, path); },
+        },
+        value);
+}
+
+// What a row's stored value is when nothing is stored at its own address (before a former one is read).
+P::SettingValue Nothing(P::SettingValue const& like)
+{
+    return std::visit(
+        Overloaded{
+            [](int) -> P::SettingValue { return 0; },
+            [](UT_String const&) -> P::SettingValue { return UT_String(); },
+            [](PL_FileSpec const&) -> P::SettingValue { return PL_FileSpec(); },
+        },
+        like);
+}
+
+bool IsNothing(P::SettingValue const& value)
+{
+    if (auto const* text = std::get_if<UT_String>(&value))
+        return text->empty();
+    if (auto const* path = std::get_if<PL_FileSpec>(&value))
+        return !path->IsValid();
+    return false;
+}
 
 // Colour of a level type without an entry.
 constexpr PR_Preferences::Color kNoLevelTypeColor = 0x0000FF;
@@ -150,8 +306,9 @@ PR_Preferences::PR_Preferences(std::unique_ptr<PR_PasswordStore> passwords)
     m_defaultFrameRate = CoreInt(UT_ConfigCore::DefaultFrameRate);
     m_defaultCameraWidth = CoreInt(UT_ConfigCore::DefaultCameraWidth);
     m_defaultCameraHeight = CoreInt(UT_ConfigCore::DefaultCameraHeight);
-    for (LevelColorKey const& entry : kLevelColorKeys)
-        m_defaultLevelTypeColors[entry.type] = entry.defaultColor;
+    for (Setting const& setting : kSettings)
+        if (auto const* type = std::get_if<Level::LevelTypes>(&setting.member))
+            m_defaultLevelTypeColors[*type] = static_cast<Color>(std::get<int>(setting.fallback));
     m_enableOSShade = CoreBool(UT_ConfigCore::OnionSkinShadeDefault);
     m_rendererType = CoreInt(UT_ConfigCore::RendererTypeDefault);
     m_openGLFSAA = CoreBool(UT_ConfigCore::FullSceneAntialiasDefault);
@@ -203,30 +360,8 @@ int PR_Preferences::LoadAllPreferences()
     LoadSoftwareRendererSettings();
     LoadFirstRunSettings();
     LoadProjectPresetSetting();
-
-    m_preferredLanguage = GetPreferredLanguage();
-    m_skin =
-        LoadUserPref(S("skin"), UT_String(), UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::DefaultSkin));
-    m_pageFormat = LoadUserPref(S("PageFormat"), UT_String(), 1);
-    m_pageOrientation = LoadUserPref(S("PageOrientation"), UT_String(), 0);
-
-    m_oldTimelineSelection = LoadFlag("General", "OldTimelineSelection", false);
-    m_outlineOnSelection = LoadFlag("General", "OutlineOnSelection", false);
-    m_outlineOnOnionSkin = LoadFlag("General", "OutlineOnOnionSkin", false);
-    m_startupBehavior = LoadInt("General", "StartupBehavior", CoreInt(UT_ConfigCore::StartupBehaviorDefault));
-    m_showWebMessage = LoadFlag("General", "ShowWebMessage", true);
-    m_tabletHandledByQt = LoadFlag("Tablet", "HandledByQt", false);
-    m_tabletIgnored = LoadFlag("Tablet", "Ignored", false);
-    m_tabletWintabSupport = LoadFlag("Tablet", "WintabSupport", true);
-    m_advancedMode = LoadFlag("General", "AdvancedMode", false);
-    m_rememberYTLogin = LoadFlag("Web", "RememberYTLogin", false);
-    m_ytLogin = LoadUserPref(S("Web"), S("YTLogin"), UT_String());
+    LoadGroup(PR_PreferenceSetting::Application);
     LoadPassword();
-    m_layoutMode = LoadInt("General", "LayoutMode", 0);
-    m_toolBarMode = LoadInt("General", "MacToolBarMode", 0);
-    m_startingLayout = LoadInt("General", "StartingLayout", 0);
-    m_inverseTabletPCPortraitCoordinates = LoadFlag("General", "InverseTabletPCPortraitCoordinates", false);
-    m_exportID = LoadInt("General", "exportID", CoreInt(UT_ConfigCore::ExportIdDefault));
 
     SetStartupDisplaySettings();
     return 1;
@@ -248,30 +383,122 @@ int PR_Preferences::StoreAllPreferences()
     StoreSoftwareRendererSettings();
     StoreFirstRunSettings();
     StoreProjectPresetSetting();
-
-    StoreUserPref(S("lang"), UT_String(), m_preferredLanguage);
-    StoreUserPref(S("skin"), UT_String(), m_skin);
-    StoreUserPref(S("PageFormat"), UT_String(), m_pageFormat);
-    StoreUserPref(S("PageOrientation"), UT_String(), m_pageOrientation);
-
-    StoreFlag("General", "OldTimelineSelection", m_oldTimelineSelection);
-    StoreFlag("General", "OutlineOnSelection", m_outlineOnSelection);
-    StoreFlag("General", "OutlineOnOnionSkin", m_outlineOnOnionSkin);
-    StoreInt("General", "StartupBehavior", m_startupBehavior);
-    StoreFlag("General", "AdvancedMode", m_advancedMode);
-    StoreFlag("Web", "RememberYTLogin", m_rememberYTLogin);
-    StoreUserPref(S("Web"), S("YTLogin"), m_ytLogin);
+    StoreGroup(PR_PreferenceSetting::Application);
     StorePassword();
-    StoreFlag("General", "ShowWebMessage", m_showWebMessage);
-    StoreInt("General", "LayoutMode", m_layoutMode);
-    StoreInt("General", "MacToolBarMode", m_toolBarMode);
-    StoreInt("General", "StartingLayout", m_startingLayout);
-    StoreFlag("General", "InverseTabletPCPortraitCoordinates", m_inverseTabletPCPortraitCoordinates);
-    StoreInt("General", "exportID", m_exportID);
-    StoreFlag("Tablet", "HandledByQt", m_tabletHandledByQt);
-    StoreFlag("Tablet", "Ignored", m_tabletIgnored);
-    StoreFlag("Tablet", "WintabSupport", m_tabletWintabSupport);
     return UserSettings::EndBatch() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- the stored settings
+
+std::span<PR_PreferenceSetting const> PR_Preferences::Settings()
+{
+    return kSettings;
+}
+
+PR_Preferences::SettingValue PR_Preferences::DefaultValue(PR_PreferenceSetting const& setting) const
+{
+    if (auto const* type = std::get_if<Level::LevelTypes>(&setting.member))
+    {
+        auto const found = m_defaultLevelTypeColors.find(*type);
+        if (found != m_defaultLevelTypeColors.end())
+            return static_cast<int>(found->second);
+    }
+    return DefaultOf(setting, this);
+}
+
+PR_Preferences::SettingValue PR_Preferences::StoredValue(PR_PreferenceSetting const& setting) const
+{
+    return std::visit(
+        Overloaded{
+            [this](int P::*member) -> SettingValue { return this->*member; },
+            [this, &setting](bool P::*member) -> SettingValue
+            {
+                if (setting.kind == Setting::TextFlag)
+                    return UT_String(this->*member ? "true" : "false");
+                return this->*member ? 1 : 0;
+            },
+            [this](Color P::*member) -> SettingValue { return static_cast<int>(this->*member); },
+            [this](float P::*member) -> SettingValue { return ToHundredths(this->*member); },
+            [this](UT_String P::*member) -> SettingValue { return this->*member; },
+            [this](PL_FileSpec P::*member) -> SettingValue { return this->*member; },
+            [this](Level::LevelTypes type) -> SettingValue
+            { return static_cast<int>(static_cast<Color>(GetLevelTypeColor(type))); },
+        },
+        setting.member);
+}
+
+void PR_Preferences::Assign(PR_PreferenceSetting const& setting, SettingValue const& value)
+{
+    std::visit(
+        Overloaded{
+            [&](int P::*member) { this->*member = std::get<int>(value); },
+            [&](bool P::*member)
+            {
+                if (setting.kind == Setting::TextFlag)
+                    this->*member = std::get<UT_String>(value) == S("true");
+                else if (setting.kind == Setting::StrictFlag)
+                    this->*member = std::get<int>(value) == 1;
+                else
+                    this->*member = std::get<int>(value) != 0;
+            },
+            [&](Color P::*member) { this->*member = static_cast<Color>(std::get<int>(value)); },
+            [&](float P::*member) { this->*member = static_cast<float>(std::get<int>(value)) / 100.0f; },
+            [&](UT_String P::*member) { this->*member = std::get<UT_String>(value); },
+            [&](PL_FileSpec P::*member) { this->*member = std::get<PL_FileSpec>(value); },
+            [&](Level::LevelTypes type)
+            { m_levelTypeColors[type] = static_cast<Color>(std::get<int>(value)); },
+        },
+        setting.member);
+}
+
+void PR_Preferences::LoadSetting(PR_PreferenceSetting const& setting)
+{
+    if (setting.rule == Setting::ClearedOnLoad)
+    {
+        this->*std::get<bool P::*>(setting.member) = false;
+        return;
+    }
+    SettingValue const fallback =
+        setting.rule == Setting::KeepsMember ? StoredValue(setting) : DefaultValue(setting);
+    UT_String const section(setting.section);
+    if (!setting.formerTopLevel)
+    {
+        Assign(setting, Read(section, KeyOf(setting), fallback));
+        return;
+    }
+    // Earlier versions kept the value at the top level: read there when this address holds nothing usable.
+    SettingValue value = Read(section, KeyOf(setting), Nothing(fallback));
+    if (IsNothing(value))
+        value = Read(UT_String(setting.formerTopLevel), UT_String(), fallback);
+    // A former path whose item has gone gives the default too, never no path at all.
+    if (std::holds_alternative<PL_FileSpec>(value) && IsNothing(value))
+        value = fallback;
+    Assign(setting, value);
+}
+
+void PR_Preferences::LoadGroup(int group)
+{
+    for (Setting const& setting : kSettings)
+        if (setting.group == group)
+            LoadSetting(setting);
+}
+
+void PR_Preferences::StoreGroup(int group)
+{
+    for (Setting const& setting : kSettings)
+        if (setting.group == group)
+            Write(setting, StoredValue(setting));
+}
+
+void PR_Preferences::ResetToDefaults()
+{
+    for (Setting const& setting : kSettings)
+    {
+        if (setting.rule == Setting::ClearedOnLoad)
+            LoadSetting(setting);
+        else
+            Assign(setting, DefaultValue(setting));
+    }
 }
 
 // ---------------------------------------------------------------- remembered password
@@ -475,7 +702,8 @@ void PR_Preferences::SetStartupDisplaySettings()
 
 UT_String PR_Preferences::GetPreferredLanguage()
 {
-    return LoadUserPref(S("lang"), UT_String(), S("en"));
+    Setting const& language = FindSetting("lang", "");
+    return std::get<UT_String>(Read(UT_String(language.section), UT_String(), DefaultOf(language, nullptr)));
 }
 
 UT_String PR_Preferences::PreferredLanguage()
@@ -504,12 +732,14 @@ UT_String PR_Preferences::CurrentStyleSheetFile() const
 
 bool PR_Preferences::CheckForFirstRun()
 {
-    return LoadUserPref(S("FirstRun"), UT_String(), S("true")) == S("true");
+    Setting const& firstRun = FindSetting("FirstRun", "");
+    return Read(UT_String(firstRun.section), UT_String(), DefaultOf(firstRun, nullptr)) ==
+           P::SettingValue(UT_String("true"));
 }
 
 bool PR_Preferences::DefaultTemplatesLoaded() const
 {
-    return LoadTextFlagText("Template", "DefaultTemplatesLoaded", "false") == S("true");
+    return LoadUserPref(S("Template"), S("DefaultTemplatesLoaded"), S("false")) == S("true");
 }
 
 bool PR_Preferences::StoreDefaultTemplatesLoaded(bool loaded)
@@ -521,219 +751,98 @@ bool PR_Preferences::StoreDefaultTemplatesLoaded(bool loaded)
 
 void PR_Preferences::LoadAnimSettings()
 {
-    m_frameRate = LoadInt("Animation", "frameRate", m_defaultFrameRate);
-    m_cameraWidth = LoadInt("Animation", "cameraWidth", m_defaultCameraWidth);
-    m_cameraHeight = LoadInt("Animation", "cameraHeight", m_defaultCameraHeight);
+    LoadGroup(PR_PreferenceSetting::Animation);
 }
 
 void PR_Preferences::StoreAnimSettings()
 {
-    StoreInt("Animation", "frameRate", m_frameRate);
-    StoreInt("Animation", "cameraWidth", m_cameraWidth);
-    StoreInt("Animation", "cameraHeight", m_cameraHeight);
+    StoreGroup(PR_PreferenceSetting::Animation);
 }
 
 void PR_Preferences::LoadRenderingSettings()
 {
-    m_rendererType = LoadInt("Renderer", "Type", CoreInt(UT_ConfigCore::RendererTypeDefault));
+    LoadGroup(PR_PreferenceSetting::Rendering);
     // Renderer 13 is gone; its users get the OpenGL renderer.
     if (m_rendererType == 13)
         m_rendererType = 14;
-    m_openGLFSAA =
-        LoadStrictFlag("Renderer", "OpenGLFSAA", CoreBool(UT_ConfigCore::FullSceneAntialiasDefault));
-    m_hardwareShaders = LoadStrictFlag("Renderer", "HardwareShaders", false);
-    m_smoothPegs = LoadStrictFlag("Renderer", "smoothPegs", true);
-    m_smoothDrawings = false; // written at exit, deliberately never read back
-    m_smoothTools = LoadStrictFlag("Renderer", "smoothTools", true);
-    m_smoothTextures = LoadStrictFlag("Renderer", "smoothTextures", true);
-    m_bitmapResolutionSliderValue = LoadInt("Renderer", "bitmapMaximumResolutionSliderValue", 1);
-    m_conservativeTextureManagement =
-        LoadStrictFlag("Renderer", "conservativeTextureManagement", m_conservativeTextureManagement);
-    m_polygonCacheMemory = LoadInt("Renderer", "polygonCacheMemory", 64);
-    m_bitmapRAMPercent = LoadInt("Renderer", "bitmapRAMPercent", 20);
-    m_useStencilForPencils = LoadStrictFlag("Renderer", "useStencilForPencils", true);
 }
 
 void PR_Preferences::StoreRenderingSettings()
 {
-    StoreInt("Renderer", "Type", m_rendererType);
-    StoreFlag("Renderer", "OpenGLFSAA", m_openGLFSAA);
-    StoreFlag("Renderer", "HardwareShaders", m_hardwareShaders);
-    StoreFlag("Renderer", "smoothPegs", m_smoothPegs);
-    StoreFlag("Renderer", "smoothDrawings", m_smoothDrawings);
-    StoreFlag("Renderer", "smoothTools", m_smoothTools);
-    StoreFlag("Renderer", "smoothTextures", m_smoothTextures);
-    StoreInt("Renderer", "bitmapMaximumResolutionSliderValue", m_bitmapResolutionSliderValue);
-    StoreFlag("Renderer", "conservativeTextureManagement", m_conservativeTextureManagement);
-    StoreInt("Renderer", "polygonCacheMemory", m_polygonCacheMemory);
-    StoreInt("Renderer", "bitmapRAMPercent", m_bitmapRAMPercent);
-    StoreFlag("Renderer", "useStencilForPencils", m_useStencilForPencils);
+    StoreGroup(PR_PreferenceSetting::Rendering);
 }
 
 void PR_Preferences::LoadSceneSettings()
 {
-    // A missing value keeps what the member holds.
-    int const tension = LoadInt("Scene", "Tension", ToHundredths(m_tension));
-    int const continuity = LoadInt("Scene", "Continuity", ToHundredths(m_continuity));
-    int const bias = LoadInt("Scene", "Bias", ToHundredths(m_bias));
-    m_createConstantKeyFrame = LoadFlag("Scene", "CreateConstantKeyFrame", m_createConstantKeyFrame);
-    m_shouldSnapLastFrame = LoadFlag("Scene", "ShouldSnapLastFrame", m_shouldSnapLastFrame);
-    m_tension = static_cast<float>(tension) / 100.0f;
-    m_continuity = static_cast<float>(continuity) / 100.0f;
-    m_bias = static_cast<float>(bias) / 100.0f;
-    m_angleUnit = LoadInt("UIUnits", "angleUnit", m_angleUnit);
-    m_coordinateUnit = LoadInt("UIUnits", "coordinateUnit", m_coordinateUnit);
-    m_showUnits = LoadFlag("UIUnits", "showUnits", true);
-    m_useBoxHiliting = LoadFlag("Scene", "useBoxHiliting", true);
-    m_useLinearSpline = LoadFlag("Scene", "useLinearSpline", true);
-    m_selectionAlwaysVisible = LoadFlag("Scene", "selectionAlwaysVisible", true);
+    LoadGroup(PR_PreferenceSetting::Scene);
 }
 
 void PR_Preferences::StoreSceneSettings()
 {
-    StoreInt("Scene", "Tension", ToHundredths(m_tension));
-    StoreInt("Scene", "Continuity", ToHundredths(m_continuity));
-    StoreInt("Scene", "Bias", ToHundredths(m_bias));
-    StoreFlag("Scene", "CreateConstantKeyFrame", m_createConstantKeyFrame);
-    StoreFlag("Scene", "ShouldSnapLastFrame", m_shouldSnapLastFrame);
-    StoreInt("UIUnits", "angleUnit", m_angleUnit);
-    StoreInt("UIUnits", "coordinateUnit", m_coordinateUnit);
-    StoreFlag("UIUnits", "showUnits", m_showUnits);
-    StoreFlag("Scene", "useBoxHiliting", m_useBoxHiliting);
-    StoreFlag("Scene", "useLinearSpline", m_useLinearSpline);
-    StoreFlag("Scene", "selectionAlwaysVisible", m_selectionAlwaysVisible);
+    StoreGroup(PR_PreferenceSetting::Scene);
 }
 
 void PR_Preferences::LoadColorSettings()
 {
-    for (LevelColorKey const& entry : kLevelColorKeys)
-    {
-        auto const found = m_defaultLevelTypeColors.find(entry.type);
-        Color const fallback = found == m_defaultLevelTypeColors.end() ? entry.defaultColor : found->second;
-        m_levelTypeColors[entry.type] = LoadColor("UIColors", entry.key, fallback);
-    }
-    m_timelineBGColor = LoadColor("UIColors", "timelineBGColor", m_defaultTimelineBGColor);
-    m_drawingViewBGColor = LoadColor("UIColors", "drawingViewBGColor", m_defaultDrawingViewBGColor);
-    m_useSceneBGColor = LoadFlag("UIColors", "useSceneBGColor", true);
-    m_useSceneBGColorInSV = LoadFlag("UIColors", "useSceneBGColorInSV", false);
-    m_timeMeasurementUnit = LoadInt("UIColors", "timeMeasurementUnit", 1);
+    LoadGroup(PR_PreferenceSetting::Colors);
 }
 
 void PR_Preferences::StoreColorSettings()
 {
-    for (LevelColorKey const& entry : kLevelColorKeys)
-    {
-        StoreColor("UIColors", entry.key, static_cast<Color>(GetLevelTypeColor(entry.type)));
-        if (entry.type == AS_DopeSheetLevelType::eMedia)
-            StoreColor("UIColors", "timelineBGColor", m_timelineBGColor);
-    }
-    StoreColor("UIColors", "drawingViewBGColor", m_drawingViewBGColor);
-    StoreFlag("UIColors", "useSceneBGColor", m_useSceneBGColor);
-    StoreFlag("UIColors", "useSceneBGColorInSV", m_useSceneBGColorInSV);
-    StoreInt("UIColors", "timeMeasurementUnit", m_timeMeasurementUnit);
+    StoreGroup(PR_PreferenceSetting::Colors);
 }
 
 void PR_Preferences::LoadOnionSkinSettings()
 {
-    m_onionSkinColorBefore = LoadColor("OnionSkinColor", "colorBefore", m_defaultOnionSkinColorBefore);
-    m_onionSkinColorAfter = LoadColor("OnionSkinColor", "colorAfter", m_defaultOnionSkinColorAfter);
-    m_enableOSShade =
-        LoadFlag("OnionSkinColor", "enableOSShade", CoreBool(UT_ConfigCore::OnionSkinShadeDefault));
-    m_enableOSTransparency = LoadFlag("OnionSkinColor", "enableOSTransparency", true);
-    m_enableSLTShade = LoadFlag("OnionSkinColor", "enableSLTShade", true);
-    m_enableALTShade = LoadFlag("OnionSkinColor", "enableALTShade", true);
+    LoadGroup(PR_PreferenceSetting::OnionSkin);
 }
 
 void PR_Preferences::StoreOnionSkinSettings()
 {
-    StoreColor("OnionSkinColor", "colorBefore", m_onionSkinColorBefore);
-    StoreColor("OnionSkinColor", "colorAfter", m_onionSkinColorAfter);
-    StoreFlag("OnionSkinColor", "enableOSShade", m_enableOSShade);
-    StoreFlag("OnionSkinColor", "enableOSTransparency", m_enableOSTransparency);
-    StoreFlag("OnionSkinColor", "enableSLTShade", m_enableSLTShade);
-    StoreFlag("OnionSkinColor", "enableALTShade", m_enableALTShade);
+    StoreGroup(PR_PreferenceSetting::OnionSkin);
 }
 
 void PR_Preferences::LoadTemplateSettings()
 {
-    m_templateAuthorName = LoadUserPref(S("Template"), S("name"), UT_String());
-    if (m_templateAuthorName.empty())
-        m_templateAuthorName = LoadUserPref(S("UserName"), UT_String(), m_defaultAuthorName);
-    m_templateCopyright = LoadUserPref(S("Template"), S("copyright"), UT_String());
-    if (m_templateCopyright.empty())
-        m_templateCopyright = LoadUserPref(S("CompanyName"), UT_String(), m_defaultCopyright);
+    LoadGroup(PR_PreferenceSetting::Templates);
     // The untranslated placeholders show in the user's language.
     if (m_templateAuthorName == S("No Name"))
         m_templateAuthorName = m_defaultAuthorName;
     if (m_templateCopyright == S("No Copyright"))
         m_templateCopyright = m_defaultCopyright;
-
-    struct Folder
-    {
-        char const* key;
-        PL_FileSpec& member;
-        PL_FileSpec const& fallback;
-    };
-    Folder const folders[] = {{"globaltemplatepath", m_globalTemplatePath, m_defaultGlobalTemplatePath},
-                              {"ExportDir", m_exportDir, m_defaultExportDir},
-                              {"ProjectDir", m_projectDir, m_defaultProjectDir}};
-    for (Folder const& folder : folders)
-    {
-        folder.member = LoadUserPathPref(S("Template"), S(folder.key), PL_FileSpec());
-        if (!folder.member.IsValid())
-            folder.member = LoadUserPathPref(S(folder.key), UT_String(), folder.fallback);
-        // An old top-level reference whose folder has gone gives the default
-        // folder too, never no folder at all.
-        if (!folder.member.IsValid())
-            folder.member = folder.fallback;
-    }
 }
 
 void PR_Preferences::StoreTemplateSettings()
 {
-    StoreUserPref(S("Template"), S("name"), m_templateAuthorName);
-    StoreUserPref(S("Template"), S("copyright"), m_templateCopyright);
-    StoreUserPathPref(S("Template"), S("globaltemplatepath"), m_globalTemplatePath);
-    StoreUserPathPref(S("Template"), S("ExportDir"), m_exportDir);
-    StoreUserPathPref(S("Template"), S("ProjectDir"), m_projectDir);
+    StoreGroup(PR_PreferenceSetting::Templates);
 }
 
 void PR_Preferences::LoadSoftwareRendererSettings()
 {
-    m_textureMemory = LoadInt("SoftRender", "TextureMemory", GetDefaultTextureMemoryBufferSize());
+    LoadGroup(PR_PreferenceSetting::SoftwareRenderer);
 }
 
 void PR_Preferences::StoreSoftwareRendererSettings()
 {
-    StoreInt("SoftRender", "TextureMemory", m_textureMemory);
+    StoreGroup(PR_PreferenceSetting::SoftwareRenderer);
 }
 
 void PR_Preferences::LoadFirstRunSettings()
 {
-    // Read for completeness; whatever it says, this run is no longer the first.
-    (void)LoadUserPref(S("FirstRun"), UT_String(), S("true"));
-    m_firstRun = false;
+    LoadGroup(PR_PreferenceSetting::FirstRun);
 }
 
 void PR_Preferences::StoreFirstRunSettings()
 {
-    StoreUserPref(S("FirstRun"), UT_String(), S(m_firstRun ? "true" : "false"));
+    StoreGroup(PR_PreferenceSetting::FirstRun);
 }
 
 void PR_Preferences::LoadProjectPresetSetting()
 {
-    m_lastPresetName = LoadUserPref(S("Animation"), S("LastUsedPresetName"), UT_String());
-    m_lastPresetDesc = LoadUserPref(S("Animation"), S("LastUsedPresetDesc"), UT_String());
-    m_lastPresetFrameRate = LoadInt("Animation", "LastUsedPresetFrameRate", 0);
-    m_lastPresetCamWidth = LoadInt("Animation", "LastUsedPresetCamWidth", 0);
-    m_lastPresetCamHeight = LoadInt("Animation", "LastUsedPresetCamHeight", 0);
+    LoadGroup(PR_PreferenceSetting::ProjectPreset);
 }
 
 void PR_Preferences::StoreProjectPresetSetting()
 {
-    StoreUserPref(S("Animation"), S("LastUsedPresetName"), m_lastPresetName);
-    StoreUserPref(S("Animation"), S("LastUsedPresetDesc"), m_lastPresetDesc);
-    StoreInt("Animation", "LastUsedPresetFrameRate", m_lastPresetFrameRate);
-    StoreInt("Animation", "LastUsedPresetCamWidth", m_lastPresetCamWidth);
-    StoreInt("Animation", "LastUsedPresetCamHeight", m_lastPresetCamHeight);
+    StoreGroup(PR_PreferenceSetting::ProjectPreset);
 }

@@ -20,7 +20,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <variant>
+
+struct PR_PreferenceSetting;
 
 class PR_Preferences
 {
@@ -128,6 +132,18 @@ public:
     static int TextureMemoryForPhysicalMemory(long long bytes);
     static long BitmapMemoryForPhysicalMemory(long long bytes, int percent);
 
+    // The stored settings, one row each in the order they are written: section, key, kind, the member
+    // fed and the default. Loading, storing and resetting walk this one list.
+    static std::span<PR_PreferenceSetting const> Settings();
+    // A setting as it is stored: an integer, a string or a path.
+    using SettingValue = std::variant<int, UT_String, PL_FileSpec>;
+    // The member of a row in its stored form, and the value loading gives the row when nothing is stored.
+    SettingValue StoredValue(PR_PreferenceSetting const& setting) const;
+    SettingValue DefaultValue(PR_PreferenceSetting const& setting) const;
+    // Every stored setting back to what loading an empty settings file gives; the remembered password and
+    // whether the preferences were loaded stay as they are. Nothing is written.
+    void ResetToDefaults();
+
     // The groups.
     void LoadAnimSettings();
     void StoreAnimSettings();
@@ -148,99 +164,103 @@ public:
     void LoadProjectPresetSetting();
     void StoreProjectPresetSetting();
 
-    // The members, each fed by the section/key named beside it.
+    // The members. Where each stored one is kept, its kind and its default are in Settings(); the others
+    // are the constructor's copies of defaults and the values taken at start-up.
     bool m_loaded = false;
-    bool m_tabletHandledByQt = false;  // Tablet/HandledByQt
-    bool m_tabletIgnored = false;      // Tablet/Ignored
-    bool m_tabletWintabSupport = true; // Tablet/WintabSupport
-    int m_frameRate = 0;               // Animation/frameRate
-    int m_cameraWidth = 0;             // Animation/cameraWidth
-    int m_cameraHeight = 0;            // Animation/cameraHeight
+    bool m_tabletHandledByQt = false;
+    bool m_tabletIgnored = false;
+    bool m_tabletWintabSupport = true;
+    int m_frameRate = 0;
+    int m_cameraWidth = 0;
+    int m_cameraHeight = 0;
     int m_defaultFrameRate = 0;
     int m_defaultCameraWidth = 0;
     int m_defaultCameraHeight = 0;
-    Color m_timelineBGColor = 0;                              // UIColors/timelineBGColor
-    Color m_drawingViewBGColor = 0;                           // UIColors/drawingViewBGColor
-    std::map<AS_DopeSheetLevelType, Color> m_levelTypeColors; // UIColors, one key per level type
+    Color m_timelineBGColor = 0;
+    Color m_drawingViewBGColor = 0;
+    std::map<AS_DopeSheetLevelType, Color> m_levelTypeColors;
     std::map<AS_DopeSheetLevelType, Color> m_defaultLevelTypeColors;
-    bool m_useSceneBGColor = true;      // UIColors/useSceneBGColor
-    bool m_useSceneBGColorInSV = false; // UIColors/useSceneBGColorInSV
-    bool m_outlineOnSelection = true;   // General/OutlineOnSelection
-    bool m_outlineOnOnionSkin = true;   // General/OutlineOnOnionSkin
-    int m_timeMeasurementUnit = 1;      // UIColors/timeMeasurementUnit
+    bool m_useSceneBGColor = true;
+    bool m_useSceneBGColorInSV = false;
+    bool m_outlineOnSelection = true;
+    bool m_outlineOnOnionSkin = true;
+    int m_timeMeasurementUnit = 1;
     Color m_defaultTimelineBGColor = 0xFFFFFF;
     Color m_defaultDrawingViewBGColor = 0xFFFFFF;
     Color m_defaultOnionSkinColorBefore = 0x0000FF;
     Color m_defaultOnionSkinColorAfter = 0x00FF00;
-    Color m_onionSkinColorBefore = 0;             // OnionSkinColor/colorBefore
-    Color m_onionSkinColorAfter = 0;              // OnionSkinColor/colorAfter
-    bool m_enableOSShade = true;                  // OnionSkinColor/enableOSShade
-    bool m_enableOSTransparency = true;           // OnionSkinColor/enableOSTransparency
-    bool m_enableSLTShade = true;                 // OnionSkinColor/enableSLTShade
-    bool m_enableALTShade = true;                 // OnionSkinColor/enableALTShade
-    int m_rendererType = 0;                       // Renderer/Type
-    bool m_openGLFSAA = false;                    // Renderer/OpenGLFSAA
-    bool m_hardwareShaders = true;                // Renderer/HardwareShaders
-    bool m_smoothPegs = true;                     // Renderer/smoothPegs
-    bool m_smoothDrawings = false;                // Renderer/smoothDrawings (written, never read)
-    bool m_smoothTools = true;                    // Renderer/smoothTools
-    bool m_smoothTextures = false;                // Renderer/smoothTextures
-    int m_bitmapResolutionSliderValue = 9;        // Renderer/bitmapMaximumResolutionSliderValue
-    bool m_conservativeTextureManagement = false; // Renderer/conservativeTextureManagement
-    int m_polygonCacheMemory = 0;                 // Renderer/polygonCacheMemory
-    bool m_useStencilForPencils = true;           // Renderer/useStencilForPencils
-    // Scene/Tension, Continuity, Bias: stored as whole hundredths.
+    Color m_onionSkinColorBefore = 0;
+    Color m_onionSkinColorAfter = 0;
+    bool m_enableOSShade = true;
+    bool m_enableOSTransparency = true;
+    bool m_enableSLTShade = true;
+    bool m_enableALTShade = true;
+    int m_rendererType = 0;
+    bool m_openGLFSAA = false;
+    bool m_hardwareShaders = true;
+    bool m_smoothPegs = true;
+    bool m_smoothDrawings = false;
+    bool m_smoothTools = true;
+    bool m_smoothTextures = false;
+    int m_bitmapResolutionSliderValue = 9;
+    bool m_conservativeTextureManagement = false;
+    int m_polygonCacheMemory = 0;
+    bool m_useStencilForPencils = true;
     float m_tension = 1.0f;
     float m_continuity = 0.0f;
     float m_bias = 0.0f;
-    bool m_createConstantKeyFrame = false;             // Scene/CreateConstantKeyFrame
-    bool m_shouldSnapLastFrame = false;                // Scene/ShouldSnapLastFrame
-    int m_pageFormat = 0;                              // PageFormat (top level)
-    int m_pageOrientation = 0;                         // PageOrientation (top level)
-    int m_coordinateUnit = 3;                          // UIUnits/coordinateUnit
-    int m_angleUnit = 0;                               // UIUnits/angleUnit
-    UT_String m_preferredLanguage;                     // lang (top level)
-    UT_String m_skin;                                  // skin (top level)
-    bool m_showUnits = false;                          // UIUnits/showUnits
-    bool m_useBoxHiliting = true;                      // Scene/useBoxHiliting
-    bool m_useLinearSpline = true;                     // Scene/useLinearSpline
-    bool m_selectionAlwaysVisible = false;             // Scene/selectionAlwaysVisible
-    bool m_firstRun = true;                            // written to FirstRun (top level)
-    bool m_oldTimelineSelection = false;               // General/OldTimelineSelection
-    bool m_advancedMode = false;                       // General/AdvancedMode
-    bool m_rememberYTLogin = false;                    // Web/RememberYTLogin
-    UT_String m_ytPassword;                            // the password store, never the settings file
-    UT_String m_ytLogin;                               // Web/YTLogin
-    UT_String m_templateAuthorName;                    // Template/name
-    UT_String m_templateCopyright;                     // Template/copyright
-    PL_FileSpec m_globalTemplatePath;                  // Template/globaltemplatepath
-    PL_FileSpec m_exportDir;                           // Template/ExportDir
-    PL_FileSpec m_projectDir;                          // Template/ProjectDir
-    int m_startupBehavior = 0;                         // General/StartupBehavior
-    bool m_showWebMessage = false;                     // General/ShowWebMessage
-    int m_layoutMode = 0;                              // General/LayoutMode
-    int m_startingLayout = 0;                          // General/StartingLayout
-    int m_toolBarMode = 0;                             // General/MacToolBarMode
-    bool m_editLayoutMode = false;                     // not stored
-    bool m_inverseTabletPCPortraitCoordinates = false; // General/InverseTabletPCPortraitCoordinates
-    int m_exportID = 0;                                // General/exportID
+    bool m_createConstantKeyFrame = false;
+    bool m_shouldSnapLastFrame = false;
+    int m_pageFormat = 0;
+    int m_pageOrientation = 0;
+    int m_coordinateUnit = 3;
+    int m_angleUnit = 0;
+    UT_String m_preferredLanguage;
+    UT_String m_skin;
+    bool m_showUnits = false;
+    bool m_useBoxHiliting = true;
+    bool m_useLinearSpline = true;
+    bool m_selectionAlwaysVisible = false;
+    bool m_firstRun = true;
+    bool m_oldTimelineSelection = false;
+    bool m_advancedMode = false;
+    bool m_rememberYTLogin = false;
+    UT_String m_ytPassword; // the password store, never the settings file
+    UT_String m_ytLogin;
+    UT_String m_templateAuthorName;
+    UT_String m_templateCopyright;
+    PL_FileSpec m_globalTemplatePath;
+    PL_FileSpec m_exportDir;
+    PL_FileSpec m_projectDir;
+    int m_startupBehavior = 0;
+    bool m_showWebMessage = false;
+    int m_layoutMode = 0;
+    int m_startingLayout = 0;
+    int m_toolBarMode = 0;
+    bool m_editLayoutMode = false; // not stored
+    bool m_inverseTabletPCPortraitCoordinates = false;
+    int m_exportID = 0;
     UT_String m_defaultAuthorName;
     UT_String m_defaultCopyright;
     PL_FileSpec m_defaultGlobalTemplatePath;
     PL_FileSpec m_defaultExportDir;
     PL_FileSpec m_defaultProjectDir;
-    int m_textureMemory = 0;       // SoftRender/TextureMemory
-    int m_bitmapRAMPercent = 20;   // Renderer/bitmapRAMPercent
-    UT_String m_lastPresetName;    // Animation/LastUsedPresetName
-    UT_String m_lastPresetDesc;    // Animation/LastUsedPresetDesc
-    int m_lastPresetFrameRate = 0; // Animation/LastUsedPresetFrameRate
-    int m_lastPresetCamWidth = 0;  // Animation/LastUsedPresetCamWidth
-    int m_lastPresetCamHeight = 0; // Animation/LastUsedPresetCamHeight
+    int m_textureMemory = 0;
+    int m_bitmapRAMPercent = 20;
+    UT_String m_lastPresetName;
+    UT_String m_lastPresetDesc;
+    int m_lastPresetFrameRate = 0;
+    int m_lastPresetCamWidth = 0;
+    int m_lastPresetCamHeight = 0;
     bool m_startupFSAA = false;
     bool m_startupHardwareShaders = false;
     int m_startupRendererType = 0;
 
 private:
+    void LoadSetting(PR_PreferenceSetting const& setting);
+    void Assign(PR_PreferenceSetting const& setting, SettingValue const& value);
+    void LoadGroup(int group);
+    void StoreGroup(int group);
     void LoadPassword();
     void StorePassword();
 

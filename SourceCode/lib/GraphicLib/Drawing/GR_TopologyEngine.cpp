@@ -33,6 +33,9 @@ constexpr int kEraserColorId = GR_TopologyEngine::kEraserColorId;
 constexpr double kEndSnapDistance = kRoundStep;
 // A crossing this close to a path end (in path parameter) is that end.
 constexpr double kEndParameter = 1e-9;
+// A face whose area is at most this part of the square of its extent encloses nothing: what is left is the
+// rounding of a walk that goes straight back along its strokes.
+constexpr double kFlatAreaRatio = 1e-9;
 
 using Access = GR_StrokeAccess;
 
@@ -130,6 +133,9 @@ public:
         double area = 0.0;
         int component = -1;
         bool outline = false;
+        // For a face of no area that is not its component's outline (a dot, a stroke going straight back on
+        // itself): the face it lies in. It encloses nothing, so it is no region of its own.
+        int host = -1;
         UT_SharedPtr<GR_Contour> contour;
     };
 
@@ -149,9 +155,19 @@ public:
     // outline face (-1 for the unbounded region).
     int RegionOf(int face) const
     {
-        Face const& f = faces[static_cast<std::size_t>(face)];
-        return f.outline ? parentFace[static_cast<std::size_t>(f.component)] : face;
+        Face const& f = faces[static_cast<std::size_t>(Enclosing(face))];
+        return f.outline ? parentFace[static_cast<std::size_t>(f.component)] : Enclosing(face);
     }
+    // The face itself, or for a face of no area the face it lies in.
+    int Enclosing(int face) const
+    {
+        int const host = faces[static_cast<std::size_t>(face)].host;
+        return host >= 0 ? host : face;
+    }
+    // Whether the face is a region with an inside contour of its own.
+    bool IsInside(std::size_t face) const { return !faces[face].outline && faces[face].host < 0; }
+    // The stroke sides of faces of no area belong to the contour of the face they lie in.
+    void BindFlatFaces(std::size_t firstFace) const;
     int FaceOnSide(GR_VectorStroke* s, int side) const
     {
         auto it = strokeIndex.find(s);
@@ -315,6 +331,43 @@ void Topology::FindComponents(std::size_t firstFace)
         outline.outline = true;
         baseOf.push_back(Rounded(outline.walk.front().GetJointPosition()));
     }
+    // A face whose walk goes along its strokes and straight back encloses no area: it lies in the face on
+    // the other side of its strokes, or, where that is one of no area too, in its component's outline.
+    std::vector<bool> flat(faces.size(), false);
+    for (std::size_t f = firstFace; f < faces.size(); ++f)
+    {
+        Face const& face = faces[f];
+        if (face.outline)
+            continue;
+        GR_Box2d box;
+        for (Access const& a : face.walk)
+            box.Add(a.stroke->GetBox());
+        double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+        flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+    }
+    for (std::size_t f = firstFace; f < faces.size(); ++f)
+    {
+        if (!flat[f])
+            continue;
+        Access const& a = faces[f].walk.front();
+        int const other = faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(strokeIndex[a.stroke])];
+        bool const usable =
+            other >= 0 && other != static_cast<int>(f) && !flat[static_cast<std::size_t>(other)];
+        faces[f].host = usable ? other : outlineOf[static_cast<std::size_t>(faces[f].component)];
+    }
+}
+
+void Topology::BindFlatFaces(std::size_t firstFace) const
+{
+    for (std::size_t f = firstFace; f < faces.size(); ++f)
+    {
+        int const host = faces[f].host;
+        if (host < 0)
+            continue;
+        GR_Contour* contour = faces[static_cast<std::size_t>(host)].contour.get();
+        for (Access const& a : faces[f].walk)
+            a.stroke->SetContour(static_cast<GR_StrokeData::StrokeSide>(a.extremity), contour);
+    }
 }
 
 bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
@@ -409,7 +462,7 @@ void Topology::Nest()
             return -1;
         state[c] = 1;
         int result = -1;
-        int const f = direct[c];
+        int const f = direct[c] >= 0 ? Enclosing(direct[c]) : -1;
         if (f >= 0)
         {
             Face const& face = faces[static_cast<std::size_t>(f)];
@@ -428,7 +481,7 @@ void Topology::Install(GR_Layer& layer)
     std::size_t const count = outlineOf.size();
     std::vector<std::vector<int>> insideFaces(count);
     for (std::size_t f = 0; f < faces.size(); ++f)
-        if (!faces[f].outline)
+        if (IsInside(f))
             insideFaces[static_cast<std::size_t>(faces[f].component)].push_back(static_cast<int>(f));
     // Components nested in an inside face come after the component of that face.
     std::vector<std::vector<std::size_t>> nested(faces.size());
@@ -459,6 +512,7 @@ void Topology::Install(GR_Layer& layer)
                 todo.push_back(*it);
         }
     }
+    BindFlatFaces(0);
 }
 
 void Topology::Build(GR_Layer& layer)
@@ -858,7 +912,7 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
             return -1;
         state[c] = 1;
         int result = -1;
-        int const f = direct[c];
+        int const f = direct[c] >= 0 ? topology.Enclosing(direct[c]) : -1;
         if (f >= 0)
         {
             Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
@@ -878,7 +932,8 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         if (base.x > box.GetMax().x || base.y + kProbeOffsets[3] > box.GetMax().y ||
             base.y + kProbeOffsets[2] < box.GetMin().y)
             continue;
-        int const f = topology.DirectFace(c);
+        int const directFace = topology.DirectFace(c);
+        int const f = directFace >= 0 ? topology.Enclosing(directFace) : -1;
         int around = f;
         if (f >= 0 && topology.faces[static_cast<std::size_t>(f)].outline)
             around = resolve(static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component));
@@ -889,7 +944,7 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     // Their contours, each component after the one whose region holds it, last among its siblings.
     std::vector<std::vector<int>> insideFaces(count - firstComponent);
     for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
-        if (!topology.faces[f].outline)
+        if (topology.IsInside(f))
             insideFaces[static_cast<std::size_t>(topology.faces[f].component) - firstComponent].push_back(
                 static_cast<int>(f));
     std::vector<bool> installed(count - firstComponent, false);
@@ -916,6 +971,7 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     };
     for (std::size_t c = firstComponent; c < count; ++c)
         install(c);
+    topology.BindFlatFaces(firstFace);
 
     // Colours of the regions the new faces lie in or bound, from the faces of each in face order.
     std::set<int> regions;
@@ -1163,7 +1219,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
     std::vector<UT_SharedPtr<GR_Color>> colours(faceCount);
     for (std::size_t f = 0; f < faceCount; ++f)
     {
-        if (topology.faces[f].outline)
+        if (!topology.IsInside(f))
             continue;
         colours[f] = ChooseColour(topology, bounds[f], origin, formerColours, fillType);
     }
