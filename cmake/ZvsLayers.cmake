@@ -19,6 +19,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/LipSyncLib"
   # Model 7: the scene model.
   "SourceCode/lib/AnimationSetObjectLib"
+  # Drawing 1: the canvas layer.
+  "SourceCode/Rendering/CanvasRend"
   # Commands.
   "SourceCode/Command/ColorCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
