@@ -14,7 +14,7 @@ namespace
 // One repetition is the unit square: the tiles a box touches, from floor(low) to ceil(high) - 1.
 void TileRange(VS_Vector const& boxMin, VS_Vector const& boxMax, VS_Vector& outMin, VS_Vector& outMax)
 {
-    // A box that exactly meets a tile edge must not pull in the next tile over a rounding error.
+    // Enlarged a little, so that a box meeting a tile edge is covered whatever the rounding of its corners.
     float const margin = 1e-4f;
     float const x0 = std::min(boxMin.x, boxMax.x) - margin;
     float const y0 = std::min(boxMin.y, boxMax.y) - margin;
