@@ -223,6 +223,7 @@ def main():
     print()
     print('#include "VS_FontGlyphs.h"')
     print()
+    print('// clang-format off')
     for name, rows in (('kStrokeGlyphs', stroke), ('kOutlineGlyphs', outline), ('kFilledGlyphs', filled)):
         print(f'extern int const {name}[][769];')
         print(f'int const {name}[][769] = {{')
@@ -230,6 +231,8 @@ def main():
         print('    {256},')
         print('};')
         print()
+    print('// clang-format on')
+    print()
     print('int const* VS_FontGlyphTable(int type)')
     print('{')
     print('    switch (type)')
