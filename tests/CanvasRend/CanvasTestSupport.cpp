@@ -5,7 +5,7 @@
 
 CanvasContext::CanvasContext(VS_Canvas* canvas) : m_ops(std::make_unique<CGraphicOps>())
 {
-    m_ops->RendPart()->SetCanvas(canvas);
+    VS_GetRendPart(*m_ops)->SetCanvas(canvas);
 }
 
 CanvasContext::~CanvasContext() = default;

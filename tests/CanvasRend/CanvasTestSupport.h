@@ -3,7 +3,7 @@
 // transform that records the references it is given, and a recording effect manager.
 
 #include "CGraphicOps.h"
-#include "CGraphicOpsRend.h"
+#include "VS_GraphicOpsRend.h"
 #include "VS_Shader.h"
 #include "VS_ShaderManager.h"
 
@@ -20,10 +20,10 @@ public:
     explicit CanvasContext(VS_Canvas* canvas);
     ~CanvasContext();
     CGraphicOps& Ops() { return *m_ops; }
-    CGraphicOpsRend* Part() { return m_ops->RendPart(); }
+    VS_GraphicOpsRend* Part() { return VS_GetRendPart(*m_ops); }
 
 private:
-    CGraphicOpsRendFactory m_factory;
+    VS_GraphicOpsRendFactory m_factory;
     std::unique_ptr<CGraphicOps> m_ops;
 };
 

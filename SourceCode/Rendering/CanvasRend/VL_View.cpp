@@ -1,11 +1,11 @@
 #include "VL_View.h"
 
 #include "CGraphicOps.h"
-#include "CGraphicOpsRend.h"
 #include "GR_Point2d.h"
 #include "PR_Preferences.h"
 #include "UT_Point.h"
 #include "UT_Rect.h"
+#include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +179,7 @@ void VL_View::SwitchViews()
 void VL_View::SetupGraphicOps(CGraphicOps& ops, int frame)
 {
     CalcZoomFactor();
-    if (CGraphicOpsRend* const part = ops.RendPart())
+    if (VS_GraphicOpsRend* const part = VS_GetRendPart(ops))
         part->SetView(this);
     ops.SetProjectionMatrix(GetProjectionMatrix(frame));
     ops.SetViewMatrix(GetViewMatrix(frame));

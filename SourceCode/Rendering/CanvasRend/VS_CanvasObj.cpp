@@ -1,6 +1,6 @@
 #include "VS_CanvasObj.h"
 
-#include "CGraphicOpsRend.h"
+#include "VS_GraphicOpsRend.h"
 #include "PR_Preferences.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObjManager.h"

@@ -1,7 +1,7 @@
 #include "VS_GradientShader.h"
 
 #include "CGraphicOps.h"
-#include "CGraphicOpsRend.h"
+#include "VS_GraphicOpsRend.h"
 #include "CM_Color.h"
 #include "VS_Canvas.h"
 

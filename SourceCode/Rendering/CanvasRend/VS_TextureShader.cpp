@@ -2,7 +2,7 @@
 
 #include "BM_Bitmap.h"
 #include "BM_ZVTBitmap.h"
-#include "CGraphicOpsRend.h"
+#include "VS_GraphicOpsRend.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
 

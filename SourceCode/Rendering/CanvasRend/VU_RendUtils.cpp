@@ -2,7 +2,7 @@
 
 #include "CDRect.h"
 #include "CGraphicOps.h"
-#include "CGraphicOpsRend.h"
+#include "VS_GraphicOpsRend.h"
 #include "VS_Canvas.h"
 
 #include <algorithm>

@@ -14,13 +14,13 @@ class CGraphicOps;
 class VL_View;
 class VS_Canvas;
 
-class CGraphicOpsRend : public CGraphicOpsInteractIntrf
+class VS_GraphicOpsRend : public CGraphicOpsInteractIntrf
 {
 public:
-    explicit CGraphicOpsRend(CGraphicOps* owner);
-    CGraphicOpsRend(CGraphicOpsRend const& other) = default;
-    CGraphicOpsRend& operator=(CGraphicOpsRend const& other) = default;
-    ~CGraphicOpsRend() override;
+    explicit VS_GraphicOpsRend(CGraphicOps* owner);
+    VS_GraphicOpsRend(VS_GraphicOpsRend const& other) = default;
+    VS_GraphicOpsRend& operator=(VS_GraphicOpsRend const& other) = default;
+    ~VS_GraphicOpsRend() override;
 
     void SetModelMatrix(VS_Matrix const& m) override;
     VS_Matrix const& GetModelMatrix() const override { return m_model; }
@@ -55,12 +55,12 @@ private:
     VS_Matrix m_view;
 };
 
-// Makes CGraphicOpsRend parts. Installing it (constructing one) gives every later context a part.
-class CGraphicOpsRendFactory : public GraphicOpsAbstrFactory
+// Makes VS_GraphicOpsRend parts. Installing it (constructing one) gives every later context a part.
+class VS_GraphicOpsRendFactory : public GraphicOpsAbstrFactory
 {
 public:
     // Installs itself as the program's factory.
-    CGraphicOpsRendFactory();
+    VS_GraphicOpsRendFactory();
     CGraphicOpsInteractIntrf* CreateGraphicOpsRend(CGraphicOps* ops) override;
     CGraphicOpsInteractIntrf* CopyGraphicOpsRend(CGraphicOps* ops, CGraphicOpsInteractIntrf* source) override;
     void CopyGraphicOpsRendValues(CGraphicOpsInteractIntrf* target,
@@ -68,5 +68,7 @@ public:
     void DeleteGraphicOpsRend(CGraphicOpsInteractIntrf* part) override;
 };
 
+// The render part of a graphic context when it is one of these, else null.
+VS_GraphicOpsRend* VS_GetRendPart(CGraphicOps const& ops);
 // The canvas of a graphic context's render part, or null when it has none.
 VS_Canvas* VS_GetCanvas(CGraphicOps const& ops);
