@@ -317,3 +317,36 @@ TEST(VS_CanvasObjTest, ReferencesDrawOtherRegisteredObjects)
     EXPECT_EQ(DrawnKinds(canvas), (std::vector<unsigned>{28}));
     VS_CanvasObjManager::Instance()->RemoveCanvasObj(id);
 }
+
+TEST(VS_CanvasObjManagerTest, ColoursAndTexturesAreInvalidatedInBothMaps)
+{
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    CM_Color colour(CM_StyleId(0), UT_String("ramp"), CM_Color::eLinearGradient, -1, false);
+    colour.AddColorMarker(CM_StyleId(0), CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
+    SmPtr<VS_Shader> const registered = manager->GetCanvasObj(colour.GetCanvasObjId(), 0.0f, 2.0f);
+    auto* const gradient = dynamic_cast<VS_GradientShader*>(registered.get());
+    ASSERT_NE(gradient, nullptr);
+
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    gradient->LoadGradientTexture(context.Ops(), &canvas, &colour);
+    ASSERT_NE(gradient->GetGradientTexture(), nullptr);
+    manager->FlushAllTextures();
+    EXPECT_EQ(gradient->GetGradientTexture(), nullptr);
+    gradient->LoadGradientTexture(context.Ops(), &canvas, &colour);
+    manager->MarkAllCanvasObjColorsDirty();
+    EXPECT_TRUE(gradient->IsColorDirty());
+    EXPECT_EQ(gradient->GetGradientTexture(), nullptr);
+
+    // The cached map keeps deformed drawings' shaders alive and recolours them, but lookups never see them.
+    VS_CanvasObjId const id = VS_CanvasObjIdFriend::GetUniqueId();
+    SmPtr<VS_Shader> const cached(new VS_CanvasObj(false));
+    EXPECT_TRUE(manager->AddCachedCanvasObj(id, cached, 0.0f));
+    EXPECT_EQ(manager->GetCanvasObj(id, 0.0f, 2.0f).get(), nullptr);
+    manager->MarkAllCachedCanvasObjColorsDirty();
+    EXPECT_TRUE(cached->IsColorDirty());
+    std::size_t const before = manager->CachedCount();
+    manager->RemoveCachedCanvasObj(id);
+    EXPECT_EQ(manager->CachedCount(), before - 1);
+    EXPECT_EQ(cached.GetOwningCount(), 1);
+}

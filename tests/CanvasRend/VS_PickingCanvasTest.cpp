@@ -248,3 +248,20 @@ TEST_F(PickingCanvasTest, RecordedObjectsReplayThroughTheGraphicContext)
     EXPECT_EQ(canvas.GetPixel(6, 6), kBlue);
     EXPECT_NEAR(canvas.GetZProjected(), 0.0, 1e-9);
 }
+
+TEST(VS_PickingCanvasSizeTest, ASizeOfHeightZeroKeepsTheBufferAndItsBounds)
+{
+    VS_PickingCanvas canvas(4, 4, false);
+    canvas.BeginDraw(false, true, false);
+    // A wider size without height keeps the 4 x 4 buffer: nothing is drawn or read beyond it.
+    canvas.Create(64, 0, 32);
+    canvas.SetPointSize(8);
+    VS_Vector const point(0, 0, 0);
+    VS_RGBA const red(255, 0, 0, 255);
+    canvas.Points(1, 1, &point, &red);
+    EXPECT_EQ(canvas.GetPixel(40, 0), VS_RGBA(0, 0, 0, 255));
+    // Back at a size with height, a new buffer is made.
+    canvas.Create(8, 8, 32);
+    canvas.BeginDraw(false, true, false);
+    EXPECT_EQ(canvas.GetPixel(7, 7), VS_RGBA(0, 0, 0, 0));
+}

@@ -390,12 +390,14 @@ void VS_PickingCanvas::DrawLine(Point a, Point b)
 void VS_PickingCanvas::WritePixel(int x, int y)
 {
     unsigned char* const row = Row(static_cast<unsigned>(y));
-    if (!row || x < 0 || static_cast<unsigned>(x) >= m_width)
+    // The buffer may be narrower than the size last asked for (a later size of height 0 keeps it).
+    if (!row || x < 0 || static_cast<unsigned>(x) >= std::min(m_width, m_colorBuffer->GetWidth()))
         return;
     unsigned char* stencil = nullptr;
     if (m_currentStencilMode != eStencilNone)
     {
-        if (!m_stencilData || !m_stencil)
+        if (!m_stencilData || !m_stencil || static_cast<unsigned>(x) >= m_stencil->GetWidth() ||
+            static_cast<unsigned>(y) >= m_stencil->GetHeight())
             return;
         stencil = m_stencilData + static_cast<std::size_t>(y) * m_stencil->GetStride() +
                   static_cast<std::size_t>(x);
@@ -482,7 +484,7 @@ VS_RGBA VS_PickingCanvas::GetPixel(unsigned x, unsigned y)
     if (x >= m_width || y >= m_height)
         return VS_RGBA(0, 0, 0, 255);
     unsigned char* const row = Row(y);
-    if (!row)
+    if (!row || x >= m_colorBuffer->GetWidth())
         return VS_RGBA(0, 0, 0, 255);
     unsigned char const* const p = row + 4 * static_cast<std::size_t>(x);
     return GetSwapRB() ? VS_RGBA(p[2], p[1], p[0], p[3]) : VS_RGBA(p[0], p[1], p[2], p[3]);
