@@ -1,9 +1,9 @@
 #include "VS_CanvasObj.h"
 
-#include "VS_GraphicOpsRend.h"
 #include "PR_Preferences.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObjManager.h"
+#include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "VS_GradientShader.h"
 
 #include "CGraphicOps.h"
-#include "VS_GraphicOpsRend.h"
 #include "CM_Color.h"
 #include "VS_Canvas.h"
+#include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
 #include <cmath>

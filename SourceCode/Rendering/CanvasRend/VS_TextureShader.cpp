@@ -2,9 +2,9 @@
 
 #include "BM_Bitmap.h"
 #include "BM_ZVTBitmap.h"
-#include "VS_GraphicOpsRend.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
+#include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
 #include <cmath>

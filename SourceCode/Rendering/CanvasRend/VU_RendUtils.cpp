@@ -2,8 +2,8 @@
 
 #include "CDRect.h"
 #include "CGraphicOps.h"
-#include "VS_GraphicOpsRend.h"
 #include "VS_Canvas.h"
+#include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
 #include <cmath>
