@@ -21,6 +21,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/AnimationSetObjectLib"
   # Model 8: pegs, cameras, bones and skeletons as levels of the scene.
   "SourceCode/lib/ScenePlanningObjectLib/Levels"
+  # Drawing 1: the canvas layer.
+  "SourceCode/Rendering/CanvasRend"
   # Commands.
   "SourceCode/Command/ColorCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.

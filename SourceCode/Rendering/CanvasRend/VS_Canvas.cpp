@@ -1,0 +1,406 @@
+#include "VS_Canvas.h"
+
+#include "CGraphicOps.h"
+#include "CM_Color.h"
+#include "GR_GraphicOpsColorTransform.h"
+#include "VS_CanvasObj.h"
+#include "VS_CanvasObjManager.h"
+#include "VS_GradientShader.h"
+#include "VS_ShaderManager.h"
+#include "VS_TextureShader.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+VS_Matrix Identity()
+{
+    VS_Matrix m;
+    m.IdentityMatrix();
+    return m;
+}
+
+// The parameters and techniques of effect 0 the colour references use.
+constexpr int kEffect = 0;
+constexpr int kModelViewProjection = 0;
+constexpr int kTextureMatrix = 1;
+constexpr int kGradientMatrix = 4;
+constexpr int kColorTransform = 5;
+constexpr int kGradientTexture = 7;
+constexpr int kDeformable = 8;
+constexpr int kGradientActivation = 10;
+constexpr int kGradientTechnique = 6;
+constexpr int kTextureTechnique = 7;
+} // namespace
+
+float const VS_Canvas::_defaultTermsArray[16] = {1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, -1, 0, 0};
+
+void VS_ColorTransformTerms(VS_ColorTransform const* transform, float terms[16])
+{
+    GR_GraphicOpsColorTransform const* const ops =
+        transform ? transform->GraphicOpsColorTransform() : nullptr;
+    if (!ops)
+    {
+        std::memcpy(terms, VS_Canvas::_defaultTermsArray, sizeof(VS_Canvas::_defaultTermsArray));
+        return;
+    }
+    float const ratio = ops->BlendRatio();
+    VS_RGBA const blend = ops->BlendColor();
+    terms[0] = ratio;
+    terms[1] = 1.0f - ratio;
+    terms[2] = blend.r == 255 ? 1.0f : 0.0f;
+    terms[3] = blend.g == 255 ? 1.0f : 0.0f;
+    terms[4] = blend.b == 255 ? 1.0f : 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        terms[5 + i] = ops->m_factors[i];
+        terms[9 + i] = ops->m_offsets[i] / 255.0f;
+    }
+    terms[13] = ops->WashValue();
+    terms[14] = ops->AlphaWashValue();
+    terms[15] = ops->IsNormalColorTransform() ? 1.0f : 2.0f;
+}
+
+VS_Canvas::VS_Canvas() : m_colorRefMatrix(Identity()) {}
+
+VS_Canvas::~VS_Canvas() = default;
+
+void VS_Canvas::CanvasObjRef(VS_CanvasObjId const& id, VS_Vector const& boxMin, VS_Vector const& boxMax)
+{
+    if (!m_currentObj)
+        return;
+    VS_CanvasObj::CanvasObjRefPrim p;
+    p.id = GetId(id);
+    p.boxMin = boxMin;
+    p.boxMax = boxMax;
+    m_currentObj->AddPrimitive(p);
+}
+
+void VS_Canvas::Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA const* colours)
+{
+    if (count == 0 || !points || !colours)
+        return;
+    VS_Matrix model = Identity();
+    VS_Matrix projection = Identity();
+    GetModelMatrix(model);
+    GetProjectionMatrix(projection);
+    VS_Matrix toClip;
+    toClip.MatrixMult(model, projection);
+    VS_Matrix const identity = Identity();
+    SetModelMatrixImpl(identity);
+    SetProjectionMatrixImpl(identity);
+
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    GetWindowPos(x, y, width, height);
+    float const p = m_pointSize;
+    float const w = width ? static_cast<float>(width) : 1.0f;
+    float const h = height ? static_cast<float>(height) : 1.0f;
+    float const dx = p / w;
+    float const dy = p / h;
+    float const ix = p > 2.0f ? (p - 2.0f) / w : 0.0f;
+    float const iy = p > 2.0f ? (p - 2.0f) / h : 0.0f;
+
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (toClip.TransformVectorWouldFail(points[i]))
+            continue;
+        VS_Vector const c = toClip.TransformVector(points[i]);
+        if (!(c.z > -1.0f && c.z < 1.0f))
+            continue;
+        VS_Vector square[8] = {c + VS_Vector(-dx, -dy, 0), c + VS_Vector(dx, -dy, 0),
+                               c + VS_Vector(dx, dy, 0),   c + VS_Vector(-dx, dy, 0),
+                               c + VS_Vector(-ix, -iy, 0), c + VS_Vector(ix, -iy, 0),
+                               c + VS_Vector(ix, iy, 0),   c + VS_Vector(-ix, iy, 0)};
+        VS_RGBA squareColours[8];
+        for (int k = 0; k < 4; ++k)
+        {
+            squareColours[k] = colours[2 * i];
+            squareColours[4 + k] = colours[2 * i + 1];
+        }
+        SetArrays(square, squareColours);
+        RenderVertices(29, 4, 0, nullptr, nullptr);
+        RenderVertices(29, 4, 4, nullptr, nullptr);
+        ClearArrays();
+    }
+
+    SetModelMatrixImpl(model);
+    SetProjectionMatrixImpl(projection);
+}
+
+void VS_Canvas::BeginClippingMaskImpl(bool invisible)
+{
+    SaveGraphicState();
+    BeginStencil(invisible, nullptr, VS_Vector(), VS_Vector());
+}
+
+void VS_Canvas::EndClippingMaskImpl()
+{
+    EndStencil();
+}
+
+void VS_Canvas::ClearClippingMaskImpl()
+{
+    ClearStencil();
+    RestoreGraphicState();
+}
+
+void VS_Canvas::BeginFlatten(CGraphicOps& ops, bool)
+{
+    ops.m_flatten = true;
+    // A visible level whose bit each pixel receives once, so overlapping shapes of the group blend once.
+    BeginStencil(false, nullptr, VS_Vector(), VS_Vector());
+}
+
+void VS_Canvas::EndFlatten(CGraphicOps& ops, bool, VS_RGBA const&)
+{
+    ops.m_flatten = false;
+    EndStencil();
+    ClearStencil();
+}
+
+VS_CanvasTextureObj* VS_Canvas::CreateTexture(TargetTexture::Target const&, int, FormatTexture::Format const&,
+                                              int, int, int, FormatTexture::Format const&,
+                                              TypeTexture::Type const&, void const*,
+                                              FilterTexture::Filter const&, FilterTexture::Filter const&)
+{
+    return nullptr;
+}
+
+std::pair<unsigned, unsigned> VS_Canvas::GetDimension() const
+{
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    GetWindowPos(x, y, width, height);
+    return {width, height};
+}
+
+int VS_Canvas::GetStencilWriteMask() const
+{
+    int topmostInvisible = -1;
+    for (std::size_t i = 0; i < m_stencilModes.size(); ++i)
+    {
+        if (m_stencilModes[i] == eStencilWriteInvisible)
+            topmostInvisible = static_cast<int>(i);
+    }
+    int mask = 0;
+    for (std::size_t i = 0; i < m_stencilModes.size(); ++i)
+    {
+        if (m_stencilModes[i] == eStencilWriteVisible && static_cast<int>(i) > topmostInvisible)
+            mask |= 1 << i;
+    }
+    if (topmostInvisible >= 0)
+        mask |= 1 << topmostInvisible;
+    return mask;
+}
+
+int VS_Canvas::GetStencilFunctionValue() const
+{
+    int value = 0;
+    for (std::size_t i = 0; i < m_stencilModes.size(); ++i)
+    {
+        if (m_stencilModes[i] == eStencilTest)
+            value |= 1 << i;
+    }
+    return value;
+}
+
+int VS_Canvas::GetStencilFunctionMask() const
+{
+    return GetStencilFunctionValue() | GetStencilWriteMask();
+}
+
+void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform, unsigned flags,
+                                  VS_CanvasObjId const& id, VS_RGBA const* colour, VS_Vector const& boxMin,
+                                  VS_Vector const& boxMax, VS_Matrix const& matrix,
+                                  VS_Matrix const& textureMatrix, VS_ArrayType<VS_Vector>& vertices,
+                                  VS_ArrayType<VS_Vector>& deformedVertices,
+                                  VS_ArrayType<VS_TextureCoord>& texCoords, VS_ArrayType<float>& texCoords1D)
+{
+    bool const shaderFill = (flags & VS_CanvasObj::eShaderFill) != 0;
+    bool const deform = shaderFill && (flags & VS_CanvasObj::eDeformable) != 0;
+
+    if (!id.IsValid() || !shaderFill)
+    {
+        if (colour)
+        {
+            m_colorRefColor = *colour;
+            m_colorRefId = VS_CanvasObjId();
+        }
+        return;
+    }
+
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    if (flags & VS_CanvasObj::eHardwarePath)
+    {
+        m_colorRefId = id;
+        VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
+        if (!effects)
+            return;
+        float terms[16];
+        VS_ColorTransformTerms(transform, terms);
+        effects->SetMatrixParameterfr(kEffect, kColorTransform, terms);
+        effects->SetParameter1f(kEffect, kDeformable, deform ? 1.0f : 0.0f);
+        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
+
+        VS_Matrix model = Identity();
+        VS_Matrix projection = Identity();
+        if (VS_Matrix const* m = ModelMatrix())
+            model = *m;
+        else
+            GetModelMatrix(model);
+        if (VS_Matrix const* m = ProjectionMatrix())
+            projection = *m;
+        else
+            GetProjectionMatrix(projection);
+        VS_Matrix mvp;
+        mvp.MatrixMult(model, projection);
+
+        if (auto* const texture = dynamic_cast<VS_TextureShader*>(shader.get()))
+        {
+            texture->LoadTexture(this);
+            unsigned width = 0;
+            unsigned height = 0;
+            texture->GetBitmapSize(width, height);
+            std::vector<VS_TexturePtr> textures;
+            texture->GetTextures(textures);
+            effects->SetTextureObjArrayParameter(kEffect, textures, width, height, false);
+            auto const& tiles = texture->GetTilingInfo();
+            for (std::size_t i = 0; i < tiles.size(); i += 2)
+            {
+                // Per record: left, right, top, bottom of the tile in the bitmap, then its texture rectangle.
+                float block[16] = {};
+                for (std::size_t k = 0; k < 2 && i + k < tiles.size(); ++k)
+                {
+                    float const* v = tiles[i + k].m_values;
+                    float* out = block + 8 * k;
+                    out[0] = v[0];
+                    out[1] = v[2];
+                    out[2] = v[1];
+                    out[3] = v[3];
+                    for (int j = 4; j < 8; ++j)
+                        out[j] = v[j];
+                }
+                unsigned const pair = static_cast<unsigned>(i / 2);
+                effects->SetTextureTilingInfoParameter(kEffect, pair, block, false);
+            }
+            effects->SetMatrixParameter(kEffect, kTextureMatrix, textureMatrix);
+            effects->SetMatrixParameterfc(kEffect, kModelViewProjection, mvp.m);
+            effects->Activate(kTextureTechnique);
+        }
+        else if (auto* const gradient = dynamic_cast<VS_GradientShader*>(shader.get()))
+        {
+            gradient->LoadGradientTexture(ops, this, gradient->GetColor());
+            effects->SetMatrixParameterfc(kEffect, kGradientMatrix, textureMatrix.m);
+            effects->SetTextureObjParameter(kEffect, kGradientTexture, gradient->GetGradientTexture());
+            effects->SetMatrixParameterfc(kEffect, kModelViewProjection, mvp.m);
+            bool const linear =
+                gradient->GetColor() && gradient->GetColor()->GetColorType() == CM_Color::eLinearGradient;
+            effects->SetParameter1f(kEffect, kGradientActivation, linear ? 0.0f : 1.0f);
+            effects->Activate(kGradientTechnique);
+        }
+        return;
+    }
+
+    if (flags & VS_CanvasObj::eStencilPath)
+    {
+        m_colorRefId = id;
+        m_colorRefColor = VS_RGBA(0ul);
+        m_colorRefBoxMin = boxMin;
+        m_colorRefBoxMax = boxMax;
+        m_colorRefMatrix = matrix;
+        SaveGraphicState();
+        PushMatrix();
+        AddModelMatrix(matrix);
+        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
+        if (shader.get())
+            BeginStencil(true, shader.get(), boxMin, boxMax);
+        else
+            BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+        PopMatrix();
+        return;
+    }
+
+    // Software path: texture coordinates for the fixed-function pipeline.
+    m_colorRefId = id;
+    SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
+    VS_ArrayType<VS_Vector> const& source = !deformedVertices.empty() && deform ? deformedVertices : vertices;
+    if (auto* const texture = dynamic_cast<VS_TextureShader*>(shader.get()))
+    {
+        texture->LoadTexture(this);
+        std::vector<VS_TexturePtr> textures;
+        texture->GetTextures(textures);
+        if (textures.size() > 1 && textures[1].get())
+        {
+            bool const wash = transform && transform->GraphicOpsColorTransform() && transform->ShadeTexture();
+            textures[1]->MakeCurrent(texture->GetTile(), false, wash, this);
+        }
+        texCoords.resize(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i)
+        {
+            VS_Vector const t = textureMatrix.TransformVectorWouldFail(source[i])
+                                    ? VS_Vector()
+                                    : textureMatrix.TransformVector(source[i]);
+            texCoords[i] = VS_TextureCoord{t.x, 1.0f - t.y};
+        }
+        if (!texCoords.empty())
+            SetTexCoordArray(texCoords.data());
+    }
+    else if (auto* const gradient = dynamic_cast<VS_GradientShader*>(shader.get()))
+    {
+        gradient->LoadGradientTexture(ops, this, gradient->GetColor());
+        if (VS_CanvasTextureObj* const ramp = gradient->GetGradientTexture())
+            ramp->MakeCurrent(false, true, true, nullptr);
+        bool const linear =
+            gradient->GetColor() && gradient->GetColor()->GetColorType() == CM_Color::eLinearGradient;
+        texCoords1D.resize(source.size(), 0.0f);
+        for (std::size_t i = 0; i < source.size(); ++i)
+        {
+            VS_Vector const t = textureMatrix.TransformVectorWouldFail(source[i])
+                                    ? VS_Vector()
+                                    : textureMatrix.TransformVector(source[i]);
+            texCoords1D[i] = linear ? t.x : std::sqrt(t.x * t.x + t.y * t.y);
+        }
+        if (!texCoords1D.empty())
+            Set1DTexCoordArray(texCoords1D.data());
+    }
+}
+
+void VS_Canvas::EndColorRefImpl(VS_ColorTransform* transform, unsigned flags, CGraphicOps& ops)
+{
+    if (!m_colorRefId.IsValid())
+        return;
+    if (flags & VS_CanvasObj::eHardwarePath)
+    {
+        if (VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance)
+            effects->Deactivate();
+        return;
+    }
+    if ((flags & VS_CanvasObj::eShaderFill) && (flags & VS_CanvasObj::eStencilPath))
+    {
+        // The level the run wrote becomes a mask, and the colour's own geometry is drawn through it.
+        EndClippingMaskImpl();
+        SmPtr<VS_Shader> const shader =
+            VS_CanvasObjManager::Instance()->GetCanvasObj(m_colorRefId, 0.0f, 2.0f);
+        if (shader.get())
+        {
+            PushMatrix();
+            AddModelMatrix(m_colorRefMatrix);
+            shader->Draw(ops, transform, true, m_colorRefBoxMin, m_colorRefBoxMax, flags);
+            PopMatrix();
+        }
+        ClearClippingMaskImpl();
+        return;
+    }
+    if (flags & VS_CanvasObj::eShaderFill)
+    {
+        Set1DTexCoordArray(nullptr);
+        SetTexCoordArray(nullptr);
+        ClearCurrentTexture();
+    }
+}

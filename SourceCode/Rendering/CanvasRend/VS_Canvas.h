@@ -1,0 +1,188 @@
+#pragma once
+// The abstract drawing surface through which every renderer draws: scene and drawing renderers, views and
+// their overlays, the picking and vectorisation passes and the software renderer all receive a VS_Canvas
+// and call the same operations. It is built on the drawing front end (VS_CanvasObjBuilder), so renderers use
+// one object both as a canvas and as a front end.
+//
+// Besides the back-end defaults, the canvas supplies the stencil-mode stack and its masks, clipping masks and
+// flattening built on it, two-colour points, the recording of canvas-object references, and the colour
+// references that fill shapes with a palette colour's gradient or texture.
+//
+// Stencil levels: level i, counted from the bottom of the stack from 0, owns stencil bit 1 << i. Mode 1: the
+// level is written with colour output on; 2: written with colour output off (an invisible mask); 3: complete
+// and in use as a mask.
+
+#include "VS_CanvasObjBuilder.h"
+#include "VS_Matrix.h"
+
+#include <deque>
+#include <utility>
+
+class CGraphicOps;
+class VS_Shader;
+
+class VS_Canvas : public VS_CanvasObjBuilder
+{
+public:
+    enum tStencilMode
+    {
+        eStencilNone = 0,
+        eStencilWriteVisible = 1,
+        eStencilWriteInvisible = 2,
+        eStencilTest = 3
+    };
+    // Logic operation of pixel writes; 1 turns logic operations off.
+    enum LogicOp
+    {
+        eLogicOpClear = 0,
+        eLogicOpOff = 1,
+        eLogicOpXor = 7,
+        eLogicOpInvert = 10
+    };
+    enum PolygonMode_t
+    {
+        ePolygonFill = 0,
+        ePolygonLines = 1
+    };
+    struct TargetTexture
+    {
+        enum Target
+        {
+            eTexture1D = 0,
+            eTexture2D = 1
+        };
+    };
+    struct FormatTexture
+    {
+        enum Format
+        {
+            eAlpha = 0,
+            eLuminance = 1,
+            eLuminanceAlpha = 2,
+            eRGBA = 3,
+            eBGRA = 4,
+            eRGB = 5,
+            eRGB32F = 6
+        };
+    };
+    struct TypeTexture
+    {
+        enum Type
+        {
+            eUnsignedByte = 0,
+            eFloat = 7
+        };
+    };
+    struct FilterTexture
+    {
+        enum Filter
+        {
+            eNearest = 0,
+            eLinear = 1
+        };
+    };
+
+    VS_Canvas();
+    ~VS_Canvas() override;
+
+    // --- Defaults the canvas itself supplies. ---
+    void SetDepthMode(bool, bool) override {}
+    void CanvasObjRef(VS_CanvasObjId const& id, VS_Vector const& boxMin, VS_Vector const& boxMax) override;
+    void Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA const* colours) override;
+    bool GetSmoothing() const override { return m_smoothing; }
+    bool GetTransparency() const override { return m_transparency; }
+    void BeginClippingMaskImpl(bool invisible) override;
+    void EndClippingMaskImpl() override;
+    void ClearClippingMaskImpl() override;
+    void BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform, unsigned flags,
+                           VS_CanvasObjId const& id, VS_RGBA const* colour, VS_Vector const& boxMin,
+                           VS_Vector const& boxMax, VS_Matrix const& matrix, VS_Matrix const& textureMatrix,
+                           VS_ArrayType<VS_Vector>& vertices, VS_ArrayType<VS_Vector>& deformedVertices,
+                           VS_ArrayType<VS_TextureCoord>& texCoords,
+                           VS_ArrayType<float>& texCoords1D) override;
+    void EndColorRefImpl(VS_ColorTransform* transform, unsigned flags, CGraphicOps& ops) override;
+
+    // --- Operations of the canvas. ---
+    virtual void SetWindowPos(int, int, unsigned, unsigned) {}
+    virtual void GetWindowPos(int&, int&, unsigned&, unsigned&) const {}
+    virtual bool Create(unsigned, unsigned, unsigned) { return false; }
+    // The new texture is owned by the caller; null when the canvas has none.
+    virtual VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
+                                               FormatTexture::Format const& internalFormat, int width,
+                                               int height, int border, FormatTexture::Format const& format,
+                                               TypeTexture::Type const& type, void const* pixels,
+                                               FilterTexture::Filter const& minFilter,
+                                               FilterTexture::Filter const& magFilter);
+    virtual void UpdateTexture(TargetTexture::Target const&, int, int, int, unsigned, unsigned,
+                               FormatTexture::Format const&, TypeTexture::Type const&, void const*,
+                               int const&, FilterTexture::Filter const&, FilterTexture::Filter const&)
+    {
+    }
+    virtual bool BeginDraw(bool, bool, bool) { return false; }
+    virtual void EndDraw(bool) {}
+    virtual void SetBackground(VS_RGBA const&) {}
+    virtual VS_RGBA GetBackground() { return VS_RGBA(0, 0, 0, 255); }
+    virtual void SetSmoothShading(bool) {}
+    virtual VS_Matrix* ProjectionMatrix() { return nullptr; }
+    virtual VS_Matrix* ModelMatrix() { return nullptr; }
+    // The projected depth of the model origin.
+    virtual double GetZProjected() = 0;
+    virtual void SetSmoothing(bool on) { VS_CanvasObjBuilder::SetSmoothing(on); }
+    // One pixel; all four channels 0 by default.
+    virtual VS_RGBA GetPixel(unsigned, unsigned) { return VS_RGBA(0, 0, 0, 0); }
+    virtual void ClearDepthBuffer() {}
+    virtual bool IsBackEqFront() { return false; }
+    virtual bool IsBGRA() { return false; }
+    virtual void BeginStencil(bool, VS_Shader*, VS_Vector const&, VS_Vector const&) {}
+    virtual void EndStencil() {}
+    virtual void ClearStencil() {}
+    virtual void BeginFlatten(CGraphicOps& ops, bool flag);
+    virtual void EndFlatten(CGraphicOps& ops, bool flag, VS_RGBA const& colour);
+    virtual void CopyOverlay() {}
+    virtual bool RestoreOverlay() { return false; }
+    virtual void SetLogicOp(LogicOp) {}
+    virtual void setFakeTexturePtr(VS_TextureCoord*) {}
+    virtual void setDeformationVertexInfoPtr(VS_Vector*) {}
+    virtual bool isHardwareShader() { return false; }
+    // Answers the previous mode.
+    virtual PolygonMode_t setPolygonMode(PolygonMode_t) { return ePolygonFill; }
+    virtual void ClearCurrentTexture() {}
+
+    // Width and height as GetWindowPos reports them (0 x 0 when it reports nothing).
+    std::pair<unsigned, unsigned> GetDimension() const;
+    int GetStencilWriteMask() const;
+    int GetStencilFunctionMask() const;
+    int GetStencilFunctionValue() const;
+
+    float GetPointSize() const { return m_pointSize; }
+    unsigned GetDrawCounter() const { return m_drawCounter; }
+    int GetCurrentStencilMode() const { return m_currentStencilMode; }
+    std::deque<tStencilMode> const& GetStencilModeStack() const { return m_stencilModes; }
+    VS_CanvasObjId const& GetColorRefId() const { return m_colorRefId; }
+    VS_RGBA const& GetColorRefColor() const { return m_colorRefColor; }
+
+    // The colour-transform terms the hardware path sends without a transform.
+    static float const _defaultTermsArray[16];
+
+protected:
+    float m_pointSize = 1.0f;
+    unsigned m_drawCounter = 0;
+    bool m_smoothing = false;
+    bool m_transparency = true;
+    // Reserved for the concrete canvases.
+    bool m_flag1 = false;
+    bool m_flag2 = false;
+    int m_reserved = 0;
+    int m_currentStencilMode = 0;
+    std::deque<tStencilMode> m_stencilModes;
+    bool m_flag3 = false;
+    VS_CanvasObjId m_colorRefId;
+    VS_RGBA m_colorRefColor;
+    VS_Vector m_colorRefBoxMin;
+    VS_Vector m_colorRefBoxMax;
+    VS_Matrix m_colorRefMatrix;
+};
+
+// Fills sixteen floats with the colour-transform terms the hardware path sends for a transform (the defaults
+// without one).
+void VS_ColorTransformTerms(VS_ColorTransform const* transform, float terms[16]);

@@ -1,0 +1,581 @@
+#include "VS_CanvasObj.h"
+
+#include "PR_Preferences.h"
+#include "VS_Canvas.h"
+#include "VS_CanvasObjManager.h"
+#include "VS_GraphicOpsRend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+using Builder = VS_CanvasObjBuilder;
+
+VS_Matrix MatrixOf(float const* values)
+{
+    return VS_Matrix(values);
+}
+
+template <class T> T Unpack(std::uint32_t packed)
+{
+    T value{};
+    std::memcpy(&value, &packed, sizeof(T));
+    return value;
+}
+
+bool IsShape(int kind)
+{
+    return (kind >= 23 && kind <= 27) || (kind >= 28 && kind <= 33);
+}
+
+// The hardware-shader display setting in force for the run.
+bool HardwareShadersOn()
+{
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    return prefs && prefs->m_startupHardwareShaders;
+}
+
+// The colour range [first, first + count) of a shape, clipped to the colours there are.
+std::pair<std::size_t, std::size_t> ColourRange(std::uint32_t first, std::uint32_t count, std::size_t size)
+{
+    std::size_t const begin = std::min<std::size_t>(first, size);
+    std::size_t const end = std::min<std::size_t>(std::size_t(first) + count, size);
+    return {begin, end};
+}
+} // namespace
+
+// clang-format off
+int const VS_CanvasObj::s_primitiveSizeTable[47] = {
+    4,   40,  4,  4,  4,  68, 68, 68, 68, 4,  // 0-9
+    4,   12,  12, 12, 12, 12, 12, 12, 12, 12, // 10-19
+    32,  12,  4,  28, 28, 28, 28, 28, 28, 28, // 20-29
+    28,  28,  28, 28, 16, 172, 4, 12, 12, 28, // 30-39
+    4,   4,   4,  4,  4,  12, 12};            // 40-46
+// clang-format on
+
+static_assert(sizeof(VS_CanvasObj::BeginFlatObjectPrim) == 40);
+static_assert(sizeof(VS_CanvasObj::MatrixPrim) == 68);
+static_assert(sizeof(VS_CanvasObj::MonadicPrim) == 12);
+static_assert(sizeof(VS_CanvasObj::CanvasObjRefPrim) == 32);
+static_assert(sizeof(VS_CanvasObj::IndexedShapePrim) == 28);
+static_assert(sizeof(VS_CanvasObj::ShapePrim) == 28);
+static_assert(sizeof(VS_CanvasObj::Point2ColorsPrim) == 16);
+static_assert(sizeof(VS_CanvasObj::BeginColorRefPrim) == 172);
+static_assert(sizeof(VS_CanvasObj::PathPrim) == 12);
+static_assert(sizeof(VS_CanvasObj::AddEllipsePrim) == 28);
+
+bool VS_CanvasObj::s_renderShape = true;
+bool VS_CanvasObj::s_renderIndexedShape = true;
+bool VS_CanvasObj::s_printCount = false;
+
+VS_CanvasObj::VS_CanvasObj(bool colourPerVertex) : m_colorPerVertex(colourPerVertex) {}
+
+VS_CanvasObj::~VS_CanvasObj() = default;
+
+int VS_CanvasObj::KindAt(std::size_t offset) const
+{
+    return ReadPrimitive<ArgumentLessPrim>(offset).kind;
+}
+
+std::size_t VS_CanvasObj::NextPrimitive(std::size_t offset) const
+{
+    int const kind = KindAt(offset);
+    if (kind < 0 || kind > 46)
+        return PrimitiveEnd();
+    return offset + static_cast<std::size_t>(s_primitiveSizeTable[kind]);
+}
+
+template <class Visit> std::size_t VS_CanvasObj::WalkGroup(std::size_t groupOffset, Visit visit) const
+{
+    int depth = 1;
+    std::size_t pos = NextPrimitive(groupOffset);
+    while (pos < PrimitiveEnd())
+    {
+        int const kind = KindAt(pos);
+        if (kind == 1)
+            ++depth;
+        else if (kind == 2 && --depth == 0)
+            return NextPrimitive(pos);
+        visit(pos, kind);
+        pos = NextPrimitive(pos);
+    }
+    return pos;
+}
+
+bool VS_CanvasObj::BoxOverlapShape(int first, int count, VS_Vector const& boxMin,
+                                   VS_Vector const& boxMax) const
+{
+    if (count <= 0 || first < 0 || static_cast<std::size_t>(first) >= m_vertices.size())
+        return false;
+    std::size_t const end = std::min(m_vertices.size(), static_cast<std::size_t>(first) + count);
+    VS_Vector lo = m_vertices[static_cast<std::size_t>(first)];
+    VS_Vector hi = lo;
+    for (std::size_t i = static_cast<std::size_t>(first) + 1; i < end; ++i)
+    {
+        lo.x = std::min(lo.x, m_vertices[i].x);
+        lo.y = std::min(lo.y, m_vertices[i].y);
+        hi.x = std::max(hi.x, m_vertices[i].x);
+        hi.y = std::max(hi.y, m_vertices[i].y);
+    }
+    return lo.x <= boxMax.x && hi.x >= boxMin.x && lo.y <= boxMax.y && hi.y >= boxMin.y;
+}
+
+void VS_CanvasObj::Bind(VS_Canvas& canvas, VS_RGBA* colours) const
+{
+    if (m_vertices.empty())
+        return;
+    VS_Vector* const vertices = const_cast<VS_Vector*>(m_vertices.data());
+    if (m_colorPerVertex)
+        canvas.SetArrays(vertices, colours);
+    else
+        canvas.SetArray(vertices, static_cast<unsigned long>(m_vertices.size()),
+                        colours ? colours[0] : VS_RGBA(0, 0, 0, 255));
+}
+
+void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cull, VS_Vector const& boxMin,
+                        VS_Vector const& boxMax, unsigned flags)
+{
+    VS_Canvas* const target = VS_GetCanvas(ops);
+    if (!target)
+        return;
+    VS_Canvas& canvas = *target;
+
+    // The colours of this replay: the object's own, or a transformed copy.
+    std::vector<VS_RGBA> transformed;
+    if (transform && !m_colors.empty())
+    {
+        transformed.resize(m_colors.size());
+        if (!transform->NeedReference())
+        {
+            if (canvas.GetSwapRB())
+            {
+                for (std::size_t i = 0; i < m_colors.size(); ++i)
+                    transformed[i] = VS_RGBA(m_colors[i].b, m_colors[i].g, m_colors[i].r, m_colors[i].a);
+                transform->ApplyColorTransform(transformed.data(), transformed.data() + transformed.size(),
+                                               transformed.data());
+                for (VS_RGBA& c : transformed)
+                    std::swap(c.r, c.b);
+            }
+            else
+            {
+                transform->ApplyColorTransform(m_colors.data(), m_colors.data() + m_colors.size(),
+                                               transformed.data());
+            }
+        }
+        else
+        {
+            transformed.assign(m_colors.begin(), m_colors.end());
+            for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+            {
+                int const kind = KindAt(pos);
+                if (kind == 1)
+                    transform->SetReference(ReadPrimitive<BeginFlatObjectPrim>(pos).value);
+                else if (kind == 2)
+                    transform->SetReference(0);
+                else if (IsShape(kind))
+                {
+                    // Both shape layouts keep the first colour and its count at the same offsets.
+                    auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
+                    std::uint32_t first = shape.firstColor;
+                    std::uint32_t count = shape.colorCount;
+                    if (kind >= 28)
+                    {
+                        auto const s = ReadPrimitive<ShapePrim>(pos);
+                        first = s.firstColor;
+                        count = s.colorCount;
+                    }
+                    auto const [begin, end] = ColourRange(first, count, m_colors.size());
+                    if (begin < end)
+                    {
+                        VS_RGBA const c = transform->ApplyColorTransform(m_colors[begin]);
+                        std::fill(transformed.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  transformed.begin() + static_cast<std::ptrdiff_t>(end), c);
+                    }
+                }
+            }
+        }
+    }
+    VS_RGBA* const colours = transform && !transformed.empty()
+                                 ? transformed.data()
+                                 : (m_colors.empty() ? nullptr : const_cast<VS_RGBA*>(m_colors.data()));
+    std::size_t const colourCount = m_colors.size();
+
+    canvas.SetSmoothShading(false);
+    Bind(canvas, colours);
+
+    bool const hardware = HardwareShadersOn();
+    if (hardware)
+    {
+        if (!m_fakeTexCoords.empty())
+            canvas.setFakeTexturePtr(m_fakeTexCoords.data());
+        if (!m_deformationInfo.empty() && canvas.isHardwareShader())
+            canvas.setDeformationVertexInfoPtr(m_deformationInfo.data());
+    }
+
+    int primitives = 0;
+    std::size_t pos = 0;
+    while (pos < PrimitiveEnd())
+    {
+        int const kind = KindAt(pos);
+        ++primitives;
+        std::size_t next = NextPrimitive(pos);
+        switch (kind)
+        {
+        case 1:
+        {
+            auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
+            bool const enter = (flags & group.flags) != 0 &&
+                               canvas.BeginFlatObject(group.boxMin, group.boxMax, group.value, group.flags);
+            // A skipped group goes on after its end, which is not run: the transform keeps the group's value.
+            if (!enter && group.skipOffset > pos && group.skipOffset < PrimitiveEnd())
+                next = NextPrimitive(group.skipOffset);
+            if (transform)
+                transform->SetReference(group.value);
+            break;
+        }
+        case 2:
+            if (transform)
+                transform->SetReference(0);
+            break;
+        case 3:
+            canvas.PushMatrix();
+            break;
+        case 4:
+            canvas.PopMatrix();
+            break;
+        case 5:
+            canvas.AddModelMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+            break;
+        case 6:
+            canvas.SetModelMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+            break;
+        case 7:
+            canvas.AddPostProjectionMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+            break;
+        case 8:
+            canvas.SetProjectionMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+            break;
+        case 9:
+            canvas.SaveGraphicState();
+            break;
+        case 10:
+            canvas.RestoreGraphicState();
+            break;
+        case 11:
+            canvas.SetDepthTest(
+                static_cast<Builder::DepthMode>(Unpack<std::int32_t>(ReadPrimitive<MonadicPrim>(pos).value)));
+            break;
+        case 12:
+            canvas.SetTransparency(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
+            break;
+        case 13:
+            canvas.SetDepth(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
+            break;
+        case 14:
+            canvas.SetLineWidth(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value));
+            break;
+        case 15:
+            canvas.SetPointSize(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value));
+            break;
+        case 16:
+            canvas.SetSmoothing(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
+            break;
+        case 17:
+            canvas.SetBlendMode(
+                static_cast<Builder::BlendMode>(Unpack<std::int32_t>(ReadPrimitive<MonadicPrim>(pos).value)));
+            break;
+        case 18:
+        case 19:
+        case 21:
+        {
+            auto const mask = ReadPrimitive<MonadicPrim>(pos);
+            if ((flags & mask.mask) == 0)
+                break;
+            if (kind == 18)
+                canvas.BeginClippingMaskImpl((mask.value & 0xFF) != 0);
+            else if (kind == 19)
+                canvas.ClearClippingMaskImpl();
+            else
+                canvas.EndClippingMaskImpl();
+            break;
+        }
+        case 20:
+        {
+            auto const ref = ReadPrimitive<CanvasObjRefPrim>(pos);
+            SmPtr<VS_Shader> const other =
+                VS_CanvasObjManager::Instance()->GetCanvasObj(CreateCanvasObjId(ref.id), 0.0f, 2.0f);
+            if (other.get())
+            {
+                other->Draw(ops, transform, true, ref.boxMin, ref.boxMax, 9);
+                Bind(canvas, colours);
+            }
+            break;
+        }
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        {
+            auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
+            if (!m_colorPerVertex && colours && shape.firstColor < colourCount)
+                canvas.SetColor(colours[shape.firstColor]);
+            if (s_renderIndexedShape && shape.firstIndex < m_indices.size() &&
+                std::size_t(shape.firstIndex) + shape.indexCount <= m_indices.size())
+                canvas.RenderIndexVertices(static_cast<unsigned>(kind), shape.indexCount,
+                                           m_indices.data() + shape.firstIndex);
+            break;
+        }
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        {
+            auto const shape = ReadPrimitive<ShapePrim>(pos);
+            if (cull && !BoxOverlapShape(static_cast<int>(shape.firstVertex),
+                                         static_cast<int>(shape.vertexCount), boxMin, boxMax))
+                break;
+            VS_CanvasTextureObj const* texture = nullptr;
+            VS_TextureCoord const* coords = nullptr;
+            if (shape.textureIndex != 0 && shape.textureIndex < m_textures.size())
+            {
+                texture = m_textures[shape.textureIndex].get();
+                coords = m_texCoords.empty() ? nullptr : m_texCoords.data();
+            }
+            if (!m_colorPerVertex && colours && shape.firstColor < colourCount)
+                canvas.SetColor(colours[shape.firstColor]);
+            // A shape reaching beyond the recorded vertices is not drawn.
+            if (s_renderShape && std::size_t(shape.firstVertex) + shape.vertexCount <= m_vertices.size())
+                canvas.RenderVertices(static_cast<unsigned>(kind), shape.vertexCount, shape.firstVertex,
+                                      coords, texture);
+            break;
+        }
+        case 34:
+        {
+            auto const points = ReadPrimitive<Point2ColorsPrim>(pos);
+            if (std::size_t(points.firstVertex) + points.count <= m_vertices.size() && colours &&
+                std::size_t(points.firstColor) + 2 * std::size_t(points.count) <= colourCount)
+                canvas.Points2Colors(points.count, m_vertices.data() + points.firstVertex,
+                                     colours + points.firstColor);
+            Bind(canvas, colours);
+            break;
+        }
+        case 35:
+        {
+            auto const ref = ReadPrimitive<BeginColorRefPrim>(pos);
+            VS_RGBA const* colour =
+                colours && ref.colorIndex < colourCount ? colours + ref.colorIndex : nullptr;
+            canvas.BeginColorRefImpl(ops, transform, flags | (ref.deformable ? unsigned(eDeformable) : 0u),
+                                     CreateCanvasObjId(ref.canvasObjId), colour, ref.boxMin, ref.boxMax,
+                                     MatrixOf(ref.matrix), MatrixOf(ref.textureMatrix), m_vertices,
+                                     m_deformedVertices, m_texCoords, m_texCoords1D);
+            Bind(canvas, colours);
+            break;
+        }
+        case 36:
+            canvas.EndColorRefImpl(transform, flags, ops);
+            Bind(canvas, colours);
+            break;
+        case 37:
+        case 38:
+        {
+            auto const path = ReadPrimitive<PathPrim>(pos);
+            if ((!cull || BoxOverlapShape(static_cast<int>(path.firstVertex),
+                                          static_cast<int>(path.vertexCount), boxMin, boxMax)) &&
+                s_renderShape)
+                canvas.RenderVertices(static_cast<unsigned>(kind), path.vertexCount, path.firstVertex,
+                                      nullptr, nullptr);
+            break;
+        }
+        case 39:
+            if (!cull && s_renderShape)
+            {
+                auto const ellipse = ReadPrimitive<AddEllipsePrim>(pos);
+                canvas.AddEllipseImpl(ellipse.first, ellipse.second);
+            }
+            break;
+        case 40:
+            canvas.FillPathImpl();
+            break;
+        case 41:
+            canvas.StrokePathImpl();
+            break;
+        case 42:
+            canvas.FillAndStrokePathImpl();
+            break;
+        case 43:
+            canvas.SetClippingPathImpl();
+            break;
+        case 44:
+            canvas.ClearClippingPathImpl();
+            break;
+        case 45:
+        case 46:
+        {
+            std::uint32_t const packed = ReadPrimitive<MonadicPrim>(pos).value;
+            unsigned char bytes[4];
+            std::memcpy(bytes, &packed, 4);
+            VS_RGBA colour(bytes[0], bytes[1], bytes[2], bytes[3]);
+            if (transform)
+                colour = transform->ApplyColorTransform(colour);
+            if (kind == 45)
+                canvas.SetFillColorImpl(colour);
+            else
+                canvas.SetStrokeColorImpl(colour);
+            break;
+        }
+        default:
+            break;
+        }
+        pos = next;
+    }
+
+    if (s_printCount)
+        std::printf("VS_CanvasObj::Draw %s prim:%i vertex:%i index:%i colors: %i\n",
+                    m_colorPerVertex ? "ColorPerVertex" : "", primitives, static_cast<int>(m_vertices.size()),
+                    static_cast<int>(m_indices.size()), static_cast<int>(m_colors.size()));
+
+    canvas.ClearArrays();
+    if (hardware)
+    {
+        if (!m_fakeTexCoords.empty())
+            canvas.setFakeTexturePtr(nullptr);
+        if (!m_deformationInfo.empty() && canvas.isHardwareShader())
+            canvas.setDeformationVertexInfoPtr(nullptr);
+    }
+}
+
+bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)
+{
+    std::stable_sort(refs.begin(), refs.end());
+    std::size_t pos = 0;
+    while (pos < PrimitiveEnd())
+    {
+        if (KindAt(pos) != 1)
+        {
+            pos = NextPrimitive(pos);
+            continue;
+        }
+        auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
+        auto const found = std::lower_bound(refs.begin(), refs.end(), VS_ColorRef(group.value));
+        if (found == refs.end() || found->m_colorId != group.value)
+        {
+            // Entered: its contents are examined as usual.
+            pos = NextPrimitive(pos);
+            continue;
+        }
+        VS_ColorRef const& ref = *found;
+        VS_RGBA const colour =
+            swapRB ? VS_RGBA(ref.m_color.b, ref.m_color.g, ref.m_color.r, ref.m_color.a) : ref.m_color;
+        pos = WalkGroup(pos,
+                        [&](std::size_t at, int kind)
+                        {
+                            if (IsShape(kind))
+                            {
+                                std::uint32_t first = 0;
+                                std::uint32_t count = 0;
+                                if (kind >= 28)
+                                {
+                                    auto const s = ReadPrimitive<ShapePrim>(at);
+                                    first = s.firstColor;
+                                    count = s.colorCount;
+                                }
+                                else
+                                {
+                                    auto const s = ReadPrimitive<IndexedShapePrim>(at);
+                                    first = s.firstColor;
+                                    count = s.colorCount;
+                                }
+                                auto const [begin, end] = ColourRange(first, count, m_colors.size());
+                                std::fill(m_colors.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          m_colors.begin() + static_cast<std::ptrdiff_t>(end), colour);
+                            }
+                            else if (kind == 35)
+                            {
+                                auto p = ReadPrimitive<BeginColorRefPrim>(at);
+                                p.canvasObjId = GetId(ref.m_canvasObjId);
+                                p.deformable = ref.m_deformable ? 1u : 0u;
+                                WritePrimitive(at, p);
+                                if (p.colorIndex < m_colors.size())
+                                    m_colors[p.colorIndex] = colour;
+                            }
+                            else if (kind == 45 || kind == 46)
+                            {
+                                auto p = ReadPrimitive<MonadicPrim>(at);
+                                std::memcpy(&p.value, &colour, sizeof(colour));
+                                WritePrimitive(at, p);
+                            }
+                        });
+    }
+    m_usedMemory = 0;
+    return true;
+}
+
+bool VS_CanvasObj::CheckForChangeInDeformableColorFlag(VS_ArrayType<VS_ColorRef>& refs)
+{
+    std::stable_sort(refs.begin(), refs.end());
+    for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+    {
+        if (KindAt(pos) != 1)
+            continue;
+        auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
+        auto const found = std::lower_bound(refs.begin(), refs.end(), VS_ColorRef(group.value));
+        if (found == refs.end() || found->m_colorId != group.value)
+            continue;
+        if (!found->m_deformable || !found->m_canvasObjId.IsValid())
+            continue;
+        bool change = false;
+        WalkGroup(pos,
+                  [&](std::size_t at, int kind)
+                  {
+                      if (kind == 35 && ReadPrimitive<BeginColorRefPrim>(at).prepared == 0)
+                          change = true;
+                  });
+        if (change)
+            return true;
+    }
+    return false;
+}
+
+int VS_CanvasObj::UsedMemory() const
+{
+    if (m_usedMemory != 0)
+        return m_usedMemory;
+    // Two bytes an index are counted, not four.
+    int total = static_cast<int>(12 * m_vertices.size() + 8 * m_texCoords.size() + 4 * m_colors.size() +
+                                 2 * m_indices.size() + 4);
+    for (VS_TexturePtr const& texture : m_textures)
+    {
+        if (texture.get())
+            total += texture->size();
+    }
+    m_usedMemory = total;
+    return total;
+}
+
+void VS_CanvasObj::SetDirty(bool dirty)
+{
+    VS_Shader::SetDirty(dirty);
+    // Always destructive: the owner records anew.
+    m_vertices = {};
+    m_deformedVertices = {};
+    m_colors = {};
+    m_indices = {};
+    m_texCoords = {};
+    m_textures = {};
+    m_stream = {};
+    m_fakeTexCoords = {};
+    m_deformationInfo = {};
+    m_usedMemory = 0;
+}
+
+void VS_CanvasObj::setupFakeTextureCoords()
+{
+    if (m_fakeTexCoords.size() == m_vertices.size())
+        return;
+    m_fakeTexCoords.resize(m_vertices.size());
+    for (std::size_t i = 0; i < m_vertices.size(); ++i)
+        m_fakeTexCoords[i] = VS_TextureCoord{m_vertices[i].x, m_vertices[i].y};
+}

@@ -1,0 +1,203 @@
+#pragma once
+// A recording of drawing calls: the vertex, colour, index and texture arrays of every shape drawn while it
+// was recorded, and a compact stream of fixed-size primitives (shapes, state changes, matrix operations,
+// groups, colour references) that refer to ranges of those arrays. Renderers record a layer, a brush preview
+// or a grid once, register it with the canvas-object manager and replay it at every redraw. Groups carry the
+// colour id they were drawn with, so a recording is recoloured in place when palette colours change.
+//
+// Every primitive starts with its kind (32 bits) and has the size s_primitiveSizeTable gives for the kind;
+// all fields are 32 bits wide. Primitives are copied in and out of the byte stream, never addressed in
+// place, so the stream may move while it grows.
+
+#include "VS_CanvasObjId.h"
+#include "VS_CanvasTypes.h"
+#include "VS_Matrix.h"
+#include "VS_Shader.h"
+#include "VS_Vector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class CGraphicOps;
+class VS_Canvas;
+
+class VS_CanvasObj : public VS_Shader, public VS_CanvasObjIdFriend
+{
+public:
+    // Draw-flag bits: the passes a group or a clipping mask takes part in, and the colour-reference controls.
+    enum DrawFlags : unsigned
+    {
+        ePassMask = 0xF,
+        eShaderFill = 0x10,
+        eNoVisibilityTest = 0x20,
+        eDeformable = 0x40,
+        eHardwarePath = 0x80,
+        eStencilPath = 0x100
+    };
+
+    // Layouts of the primitives, kind first.
+    struct BeginFlatObjectPrim
+    {
+        std::int32_t kind = 1;
+        VS_Vector boxMin;
+        VS_Vector boxMax;
+        std::uint32_t value = 0;
+        std::uint32_t flags = 0;
+        std::uint32_t skipOffset = 0;
+    };
+    struct ArgumentLessPrim
+    {
+        std::int32_t kind = 0;
+    };
+    struct MatrixPrim
+    {
+        std::int32_t kind = 0;
+        float m[16] = {};
+    };
+    // The value's bytes in the first field (a bool in its first byte), the mask (pass bits) in the second.
+    struct MonadicPrim
+    {
+        std::int32_t kind = 0;
+        std::uint32_t value = 0;
+        std::uint32_t mask = 255;
+    };
+    struct CanvasObjRefPrim
+    {
+        std::int32_t kind = 20;
+        std::int32_t id = 0;
+        VS_Vector boxMin;
+        VS_Vector boxMax;
+    };
+    struct IndexedShapePrim
+    {
+        std::int32_t kind = 23;
+        std::uint32_t indexCount = 0;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t firstColor = 0;
+        std::uint32_t colorCount = 0;
+        std::uint32_t unused1 = 0;
+        std::uint32_t unused2 = 0;
+    };
+    struct ShapePrim
+    {
+        std::int32_t kind = 28;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t firstTexCoord = 0;
+        std::uint32_t textureIndex = 0;
+        std::uint32_t firstColor = 0;
+        std::uint32_t colorCount = 0;
+    };
+    struct Point2ColorsPrim
+    {
+        std::int32_t kind = 34;
+        std::uint32_t count = 0;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t firstColor = 0;
+    };
+    struct BeginColorRefPrim
+    {
+        std::int32_t kind = 35;
+        VS_Vector boxMin;
+        VS_Vector boxMax;
+        std::int32_t canvasObjId = 0;
+        std::uint32_t colorIndex = 0;
+        float matrix[16] = {};
+        float textureMatrix[16] = {};
+        std::uint32_t deformable = 0;
+        std::uint32_t prepared = 0;
+    };
+    struct PathPrim
+    {
+        std::int32_t kind = 37;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t firstVertex = 0;
+    };
+    struct AddEllipsePrim
+    {
+        std::int32_t kind = 39;
+        VS_Vector first;
+        VS_Vector second;
+    };
+
+    static int const s_primitiveSizeTable[47];
+    // Diagnostic switches: shape drawing during replay, and a line printed per replay.
+    static bool s_renderShape;
+    static bool s_renderIndexedShape;
+    static bool s_printCount;
+
+    explicit VS_CanvasObj(bool colourPerVertex);
+    ~VS_CanvasObj() override;
+
+    // Appends a primitive; answers its byte offset in the stream.
+    template <class T> std::size_t AddPrimitive(T const& primitive);
+    // A copy of the primitive at a byte offset.
+    template <class T> T ReadPrimitive(std::size_t offset) const;
+    template <class T> void WritePrimitive(std::size_t offset, T const& primitive);
+    std::size_t PrimitiveEnd() const { return m_stream.size(); }
+    // The offset of the primitive after the one at offset; the end for an unknown kind.
+    std::size_t NextPrimitive(std::size_t offset) const;
+    int KindAt(std::size_t offset) const;
+
+    void Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cull, VS_Vector const& boxMin,
+              VS_Vector const& boxMax, unsigned flags) override;
+    int UsedMemory() const override;
+    void SetDirty(bool dirty) override;
+
+    bool ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB);
+    bool CheckForChangeInDeformableColorFlag(VS_ArrayType<VS_ColorRef>& refs);
+    bool BoxOverlapShape(int first, int count, VS_Vector const& boxMin, VS_Vector const& boxMax) const;
+    std::vector<VS_TexturePtr> GetTextureMap() const { return m_textures; }
+    void setupFakeTextureCoords();
+
+    bool IsColorPerVertex() const { return m_colorPerVertex; }
+    std::vector<unsigned char> const& GetStream() const { return m_stream; }
+
+    VS_ArrayType<VS_Vector> m_vertices;
+    VS_ArrayType<VS_Vector> m_deformedVertices;
+    VS_ArrayType<VS_RGBA> m_colors;
+    VS_ArrayType<unsigned long> m_indices;
+    VS_ArrayType<VS_TextureCoord> m_texCoords;
+    VS_ArrayType<float> m_texCoords1D;
+    std::vector<VS_TexturePtr> m_textures;
+    VS_ArrayType<VS_TextureCoord> m_fakeTexCoords;
+    VS_ArrayType<VS_Vector> m_deformationInfo;
+
+private:
+    // Calls visit(offset, kind) for each primitive inside the group that starts at groupOffset, nested groups
+    // included; answers the offset after the group's end.
+    template <class Visit> std::size_t WalkGroup(std::size_t groupOffset, Visit visit) const;
+    void Bind(VS_Canvas& canvas, VS_RGBA* colours) const;
+
+    bool m_colorPerVertex;
+    std::vector<unsigned char> m_stream;
+    mutable int m_usedMemory = 0;
+};
+
+template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
+{
+    static_assert(sizeof(T) % 4 == 0, "primitives are made of 32-bit fields");
+    std::size_t const offset = m_stream.size();
+    // The stream doubles from 512 bytes, so recording allocates rarely.
+    if (offset + sizeof(T) >= m_stream.capacity())
+        m_stream.reserve(m_stream.capacity() == 0 ? 512 : m_stream.capacity() * 2);
+    m_stream.resize(offset + sizeof(T), 0);
+    std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
+    return offset;
+}
+
+template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const
+{
+    T primitive;
+    if (offset + sizeof(T) <= m_stream.size())
+        std::memcpy(&primitive, m_stream.data() + offset, sizeof(T));
+    return primitive;
+}
+
+template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const& primitive)
+{
+    if (offset + sizeof(T) <= m_stream.size())
+        std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
+}

@@ -1,0 +1,3 @@
+#include "VS_CanvasTypes.h"
+
+VS_CanvasTextureObj::~VS_CanvasTextureObj() = default;

@@ -1,0 +1,352 @@
+// Recorded canvas objects replayed on a tracing canvas through a graphic context, recoloured, and kept in the
+// canvas-object manager; colours registering their shaders through the colour library.
+
+#include "VS_CanvasObj.h"
+#include "CM_Color.h"
+#include "CanvasTestSupport.h"
+#include "TracingCanvas.h"
+#include "VS_CanvasObjManager.h"
+#include "VS_GradientShader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+// Two groups: value 7 (pass bits 1) with a triangle list, value 9 (pass bits 2) with a polyline; each shape
+// in its own colour.
+std::unique_ptr<VS_CanvasObj> RecordTwoGroups(TracingCanvas& canvas, bool colourPerVertex)
+{
+    canvas.Begin(colourPerVertex);
+    canvas.BeginFlatObject(VS_Vector(0, 0, 0), VS_Vector(1, 1, 0), 7, 1);
+    canvas.BeginTriangleList();
+    canvas.AddColor(VS_RGBA(10, 0, 0, 255));
+    canvas.AddVertice(VS_Vector(0, 0, 0));
+    canvas.AddVertice(VS_Vector(1, 0, 0));
+    canvas.AddVertice(VS_Vector(0, 1, 0));
+    canvas.EndObject();
+    canvas.EndFlatObject();
+    // The group box lies in view; the shape itself lies outside it (for culling).
+    canvas.BeginFlatObject(VS_Vector(-1, -1, 0), VS_Vector(1, 1, 0), 9, 2);
+    canvas.BeginPolyline();
+    canvas.AddColor(VS_RGBA(20, 0, 0, 255));
+    canvas.AddVertice(VS_Vector(5, 5, 0));
+    canvas.AddVertice(VS_Vector(6, 6, 0));
+    canvas.EndObject();
+    canvas.EndFlatObject();
+    return std::unique_ptr<VS_CanvasObj>(canvas.End());
+}
+
+std::vector<unsigned> DrawnKinds(TracingCanvas const& canvas)
+{
+    std::vector<unsigned> kinds;
+    for (auto const& draw : canvas.m_draws)
+        kinds.push_back(draw.kind);
+    return kinds;
+}
+
+VS_CanvasObjId Id(int value)
+{
+    return VS_CanvasObjIdFriend::CreateCanvasObjId(value);
+}
+} // namespace
+
+TEST(VS_CanvasObjTest, ReplayRunsTheGroupsOfTheRequestedPasses)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    std::unique_ptr<VS_CanvasObj> object = RecordTwoGroups(canvas, false);
+    struct Case
+    {
+        unsigned flags;
+        std::vector<unsigned> kinds;
+    };
+    Case const cases[] = {{1, {28}}, {2, {32}}, {3, {28, 32}}, {4, {}}};
+    for (Case const& c : cases)
+    {
+        canvas.Clear();
+        object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), c.flags);
+        EXPECT_EQ(DrawnKinds(canvas), c.kinds) << c.flags;
+        EXPECT_EQ(canvas.m_log.back(), "ClearArrays()");
+    }
+    // One colour a shape: SetColor before each draw, the shape's first colour.
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 3);
+    EXPECT_EQ(canvas.Calls("SetColor"), (Strings{"SetColor((10, 0, 0, 255))", "SetColor((20, 0, 0, 255))"}));
+    EXPECT_EQ(canvas.m_log[1], "SetArray(5, (10, 0, 0, 255))");
+
+    // Culling keeps only the shapes that meet the box.
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, true, VS_Vector(4, 4, 0), VS_Vector(10, 10, 0), 3);
+    EXPECT_EQ(DrawnKinds(canvas), (std::vector<unsigned>{32}));
+}
+
+TEST(VS_CanvasObjTest, ColourPerVertexBindsTheColourArray)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    std::unique_ptr<VS_CanvasObj> object = RecordTwoGroups(canvas, true);
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 3);
+    EXPECT_TRUE(canvas.Calls("SetColor").empty());
+    EXPECT_EQ(canvas.m_log[1], "SetArrays(ptr, ptr)");
+    EXPECT_EQ(canvas.m_draws[1].colours[1], VS_RGBA(20, 0, 0, 255));
+}
+
+TEST(VS_CanvasObjTest, TransformsRecolourTheReplayNotTheObject)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    std::unique_ptr<VS_CanvasObj> object = RecordTwoGroups(canvas, false);
+    for (bool needReference : {false, true})
+    {
+        AddRedTransform transform(needReference);
+        canvas.Clear();
+        object->Draw(context.Ops(), &transform, false, VS_Vector(), VS_Vector(), 3);
+        EXPECT_EQ(canvas.Calls("SetColor"),
+                  (Strings{"SetColor((11, 0, 0, 255))", "SetColor((21, 0, 0, 255))"}))
+            << needReference;
+        // Each group's value is announced at its start and withdrawn at its end.
+        std::vector<unsigned> const expected =
+            needReference ? std::vector<unsigned>{7, 0, 9, 0, 7, 0, 9, 0} : std::vector<unsigned>{7, 0, 9, 0};
+        EXPECT_EQ(transform.m_references, expected) << needReference;
+    }
+    EXPECT_EQ(object->m_colors[0], VS_RGBA(10, 0, 0, 255));
+
+    // A skipped group leaves its value with the transform.
+    AddRedTransform transform;
+    object->Draw(context.Ops(), &transform, false, VS_Vector(), VS_Vector(), 1);
+    EXPECT_EQ(transform.m_references, (std::vector<unsigned>{7, 0, 9}));
+}
+
+TEST(VS_CanvasObjTest, ClippingMasksRunOnlyInTheirPasses)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    canvas.Begin(false);
+    canvas.BeginClippingMask(false, 4);
+    canvas.EndClippingMask(4);
+    canvas.ClearClippingMask(VS_Vector(), VS_Vector(), 4);
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 1);
+    EXPECT_TRUE(canvas.Calls("BeginClippingMaskImpl").empty());
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 5);
+    EXPECT_EQ(canvas.Calls("BeginClippingMaskImpl"), (Strings{"BeginClippingMaskImpl(false)"}));
+    EXPECT_EQ(canvas.Calls("EndClippingMaskImpl").size(), 1u);
+    EXPECT_EQ(canvas.Calls("ClearClippingMaskImpl").size(), 1u);
+    EXPECT_TRUE(canvas.GetStencilModeStack().empty());
+}
+
+TEST(VS_CanvasObjTest, MemoryAndDirtiness)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    canvas.Begin(true);
+    canvas.BeginTriangleList();
+    canvas.AddVertice(VS_Vector());
+    canvas.AddVertice(VS_Vector());
+    canvas.AddVertice(VS_Vector());
+    canvas.EndObject();
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    EXPECT_EQ(object->UsedMemory(), 12 * 3 + 4 * 3 + 4);
+    EXPECT_EQ(object->Size(), 52u);
+    object->SetDirty(true);
+    EXPECT_TRUE(object->IsDirty());
+    EXPECT_EQ(object->UsedMemory(), 4);
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 0xF);
+    EXPECT_EQ(canvas.m_log, (Strings{"SetSmoothShading(false)", "ClearArrays()"}));
+
+    // The memory cache frees a canvas object by marking it dirty; nothing is written.
+    std::unique_ptr<VS_CanvasObj> second = RecordTwoGroups(canvas, false);
+    UT_String path;
+    EXPECT_EQ(second->FreeMemoryToFile(path), 0u);
+    EXPECT_TRUE(second->NeedsRestore());
+    EXPECT_EQ(second->PrimitiveEnd(), 0u);
+}
+
+TEST(VS_CanvasObjTest, RecolouringFollowsTheGroupsColourIds)
+{
+    TracingCanvas canvas;
+    std::unique_ptr<VS_CanvasObj> object = RecordTwoGroups(canvas, false);
+    VS_ArrayType<VS_ColorRef> refs;
+    refs.emplace_back(9, VS_RGBA(1, 2, 3, 255), VS_CanvasObjId(), false);
+    refs.emplace_back(9, VS_RGBA(7, 7, 7, 255), VS_CanvasObjId(), false);
+    refs.emplace_back(55, VS_RGBA(4, 4, 4, 255), VS_CanvasObjId(), false);
+    EXPECT_TRUE(canvas.ChangeColors(object.get(), refs));
+    EXPECT_EQ(object->m_colors[0], VS_RGBA(10, 0, 0, 255));
+    // The first entry of id 9 in sorted order wins.
+    EXPECT_EQ(object->m_colors[1], VS_RGBA(1, 2, 3, 255));
+
+    // A nested group takes the colour of the outermost matching group; the exchange of red and blue applies.
+    canvas.Begin(false);
+    canvas.BeginFlatObject(VS_Vector(), VS_Vector(), 1, 1);
+    canvas.BeginFlatObject(VS_Vector(), VS_Vector(), 2, 1);
+    canvas.BeginPolyline();
+    canvas.AddColor(VS_RGBA(5, 5, 5, 5));
+    canvas.AddVertice(VS_Vector());
+    canvas.EndObject();
+    canvas.EndFlatObject();
+    canvas.EndFlatObject();
+    std::unique_ptr<VS_CanvasObj> nested(canvas.End());
+    VS_ArrayType<VS_ColorRef> outer;
+    outer.emplace_back(1, VS_RGBA(1, 2, 3, 4), VS_CanvasObjId(), false);
+    outer.emplace_back(2, VS_RGBA(9, 9, 9, 9), VS_CanvasObjId(), false);
+    canvas.SetSwapRB(true);
+    canvas.ChangeColors(nested.get(), outer);
+    EXPECT_EQ(nested->m_colors[0], VS_RGBA(3, 2, 1, 4));
+}
+
+TEST(VS_CanvasObjTest, ColourReferencesAreRecolouredAndCheckedForDeformation)
+{
+    TracingCanvas canvas;
+    VS_Matrix identity;
+    identity.IdentityMatrix();
+    canvas.Begin(false);
+    canvas.BeginFlatObject(VS_Vector(), VS_Vector(), 3, 1);
+    canvas.BeginColorRef(VS_Vector(), VS_Vector(1, 1, 0), Id(0), VS_RGBA(), identity, identity, false, false);
+    canvas.BeginTriangleList();
+    canvas.AddColor(VS_RGBA(8, 8, 8, 255));
+    canvas.AddVertice(VS_Vector());
+    canvas.EndObject();
+    canvas.EndColorRef();
+    canvas.EndFlatObject();
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+
+    VS_ArrayType<VS_ColorRef> plain;
+    plain.emplace_back(3, VS_RGBA(1, 1, 1, 255), Id(0), true);
+    EXPECT_FALSE(object->CheckForChangeInDeformableColorFlag(plain));
+    VS_ArrayType<VS_ColorRef> deformable;
+    deformable.emplace_back(3, VS_RGBA(1, 1, 1, 255), Id(77), true);
+    EXPECT_TRUE(object->CheckForChangeInDeformableColorFlag(deformable));
+
+    object->ChangeColors(deformable, false);
+    auto const ref = object->ReadPrimitive<VS_CanvasObj::BeginColorRefPrim>(40);
+    ASSERT_EQ(ref.kind, 35);
+    EXPECT_EQ(ref.canvasObjId, 77);
+    EXPECT_EQ(ref.deformable, 1u);
+    EXPECT_EQ(object->m_colors[ref.colorIndex], VS_RGBA(1, 1, 1, 255));
+}
+
+TEST(VS_CanvasObjManagerTest, LookupTakesTheNearestZoomWithinTheTolerance)
+{
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    auto make = [] { return SmPtr<VS_Shader>(new VS_CanvasObj(false)); };
+    SmPtr<VS_Shader> const one = make();
+    SmPtr<VS_Shader> const three = make();
+    SmPtr<VS_Shader> const four = make();
+    SmPtr<VS_Shader> const two = make();
+    SmPtr<VS_Shader> const zero = make();
+    SmPtr<VS_Shader> const neighbour = make();
+    int const id = 5000001;
+    ASSERT_TRUE(manager->AddCanvasObj(Id(id), one, 1.0f));
+    ASSERT_TRUE(manager->AddCanvasObj(Id(id), four, 4.0f));
+    ASSERT_TRUE(manager->AddCanvasObj(Id(id + 1), neighbour, 2.0f));
+    ASSERT_TRUE(manager->AddCanvasObj(Id(id - 1), neighbour, 2.0f));
+    // Adding a key twice keeps the first.
+    EXPECT_FALSE(manager->AddCanvasObj(Id(id), make(), 1.0f));
+
+    struct Case
+    {
+        float zoom;
+        float tolerance;
+        VS_Shader* expected;
+    };
+    std::vector<Case> cases = {
+        {2.0f, 3.0f, one.get()},  {4.0f, 1.0f, four.get()}, {2.0f, 1.0f, nullptr},
+        {3.9f, 1.5f, four.get()}, {100.0f, 2.0f, nullptr},  {0.0f, 2.0f, nullptr},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(manager->GetCanvasObj(Id(id), c.zoom, c.tolerance).get(), c.expected)
+            << c.zoom << " " << c.tolerance;
+
+    // A tie between 1.0 and 3.0 picks the lower zoom; colour shaders live at zoom 0.
+    ASSERT_TRUE(manager->AddCanvasObj(Id(id), three, 3.0f));
+    EXPECT_EQ(manager->GetCanvasObj(Id(id), 2.0f, 3.0f).get(), one.get());
+    ASSERT_TRUE(manager->AddCanvasObj(Id(id), zero, 0.0f));
+    EXPECT_EQ(manager->GetCanvasObj(Id(id), 0.0f, 2.0f).get(), zero.get());
+
+    manager->MarkAllCanvasObjAsDirty(Id(id));
+    EXPECT_TRUE(one->IsDirty());
+    EXPECT_FALSE(neighbour->IsDirty());
+
+    manager->RemoveCanvasObj(Id(id));
+    EXPECT_EQ(manager->GetCanvasObj(Id(id), 1.0f, 2.0f).get(), nullptr);
+    EXPECT_EQ(manager->GetCanvasObj(Id(id + 1), 2.0f, 1.0f).get(), neighbour.get());
+    EXPECT_EQ(manager->GetCanvasObj(Id(id - 1), 2.0f, 1.0f).get(), neighbour.get());
+    EXPECT_EQ(one.GetOwningCount(), 1);
+    manager->RemoveCanvasObj(Id(id + 1));
+    manager->RemoveCanvasObj(Id(id - 1));
+}
+
+TEST(VS_CanvasObjManagerTest, ColoursRegisterTheirGradientShaderForTheirLifetime)
+{
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    VS_CanvasObjId id;
+    {
+        CM_Color colour(CM_StyleId(0), UT_String("ramp"), CM_Color::eLinearGradient, -1, false);
+        id = colour.GetCanvasObjId();
+        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
+        auto const* gradient = dynamic_cast<VS_GradientShader*>(shader.get());
+        ASSERT_NE(gradient, nullptr);
+        EXPECT_EQ(gradient->GetColor(), &colour);
+    }
+    EXPECT_EQ(manager->GetCanvasObj(id, 0.0f, 2.0f).get(), nullptr);
+}
+
+TEST(VS_CanvasObjTest, ReferencesDrawOtherRegisteredObjects)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    std::unique_ptr<VS_CanvasObj> inner = RecordTwoGroups(canvas, false);
+    VS_CanvasObjId const id = VS_CanvasObjIdFriend::GetUniqueId();
+    VS_CanvasObjManager::Instance()->AddCanvasObj(id, SmPtr<VS_Shader>(inner.release()), 0.0f);
+
+    canvas.Begin(false);
+    canvas.CanvasObjRef(id, VS_Vector(-10, -10, 0), VS_Vector(10, 10, 0));
+    canvas.CanvasObjRef(VS_CanvasObjIdFriend::GetUniqueId(), VS_Vector(), VS_Vector());
+    std::unique_ptr<VS_CanvasObj> outer(canvas.End());
+    canvas.Clear();
+    outer->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 2);
+    // The referenced object runs with flags 9: its first group (pass 1) only; the unknown id draws nothing.
+    EXPECT_EQ(DrawnKinds(canvas), (std::vector<unsigned>{28}));
+    VS_CanvasObjManager::Instance()->RemoveCanvasObj(id);
+}
+
+TEST(VS_CanvasObjManagerTest, ColoursAndTexturesAreInvalidatedInBothMaps)
+{
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    CM_Color colour(CM_StyleId(0), UT_String("ramp"), CM_Color::eLinearGradient, -1, false);
+    colour.AddColorMarker(CM_StyleId(0), CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
+    SmPtr<VS_Shader> const registered = manager->GetCanvasObj(colour.GetCanvasObjId(), 0.0f, 2.0f);
+    auto* const gradient = dynamic_cast<VS_GradientShader*>(registered.get());
+    ASSERT_NE(gradient, nullptr);
+
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    gradient->LoadGradientTexture(context.Ops(), &canvas, &colour);
+    ASSERT_NE(gradient->GetGradientTexture(), nullptr);
+    manager->FlushAllTextures();
+    EXPECT_EQ(gradient->GetGradientTexture(), nullptr);
+    gradient->LoadGradientTexture(context.Ops(), &canvas, &colour);
+    manager->MarkAllCanvasObjColorsDirty();
+    EXPECT_TRUE(gradient->IsColorDirty());
+    EXPECT_EQ(gradient->GetGradientTexture(), nullptr);
+
+    // The cached map keeps deformed drawings' shaders alive and recolours them, but lookups never see them.
+    VS_CanvasObjId const id = VS_CanvasObjIdFriend::GetUniqueId();
+    SmPtr<VS_Shader> const cached(new VS_CanvasObj(false));
+    EXPECT_TRUE(manager->AddCachedCanvasObj(id, cached, 0.0f));
+    EXPECT_EQ(manager->GetCanvasObj(id, 0.0f, 2.0f).get(), nullptr);
+    manager->MarkAllCachedCanvasObjColorsDirty();
+    EXPECT_TRUE(cached->IsColorDirty());
+    std::size_t const before = manager->CachedCount();
+    manager->RemoveCachedCanvasObj(id);
+    EXPECT_EQ(manager->CachedCount(), before - 1);
+    EXPECT_EQ(cached.GetOwningCount(), 1);
+}
