@@ -1,4 +1,5 @@
 #include "BM_System.h"
+#include "DB_Exception.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragPayload.h"
@@ -296,6 +297,25 @@ TEST(DD_QtDropReceiverTest, ForeignBytesAreRefusedWithAMessage)
     ASSERT_EQ(recorder.m_messages.size(), 2u);
     EXPECT_TRUE(recorder.m_messages[0].ToQString().endsWith("[E1026]"))
         << recorder.m_messages[0].ToQString().toStdString();
+    // A receiver that fails while taking the drop leaves the drop refused with its reason.
+    {
+        struct Failing : Receiver
+        {
+            bool DropObject(DD_DropMode const&, DD_DragObject&) override
+            {
+                throw DB_Exception("Unable to drop.\n[E1026]");
+            }
+        };
+        QWidget widget;
+        Failing receiver;
+        receiver.ConnectTo(DD_QtComponent(&widget));
+        QMimeData data;
+        data.setData(DD_QtDragSource::MimeType(), LevelPayload(Offering(true, true, true), 68));
+        EXPECT_EQ(DragOnto(widget, data).action, Qt::IgnoreAction);
+        QApplication::processEvents();
+        ASSERT_EQ(recorder.m_messages.size(), 3u);
+        EXPECT_EQ(recorder.m_messages[2], UT_String("Unable to drop.\n[E1026]"));
+    }
     // Foreign formats pass by without a word.
     QWidget widget;
     Receiver receiver;
@@ -304,7 +324,7 @@ TEST(DD_QtDropReceiverTest, ForeignBytesAreRefusedWithAMessage)
     text.setText("hello");
     EXPECT_FALSE(DragOnto(widget, text).entered);
     QApplication::processEvents();
-    EXPECT_EQ(recorder.m_messages.size(), 2u);
+    EXPECT_EQ(recorder.m_messages.size(), 3u);
 }
 
 TEST(DD_QtDropReceiverTest, CanRenderWithCountsExactAndCompatibleKinds)

@@ -142,6 +142,29 @@ TEST(DD_DragPayloadTest, ForeignBytesAreRefused)
     EXPECT_NE(FailureOf([&] { DD_DragPayload::ReadHead(swapped); }), "(no exception)");
 }
 
+TEST(DD_DragPayloadTest, EveryDamagedByteIsReadOrRefusedCleanly)
+{
+    // Each byte of a payload set to each of a few values: the reader either reads a payload or fails with the
+    // persistence error, never anything else.
+    QByteArray const good = Payload(*LevelDrag(68, true));
+    int refused = 0;
+    for (qsizetype at = 0; at < good.size(); ++at)
+        for (char value : {'\x00', '\x01', '\x7f', '\xff'})
+        {
+            QByteArray damaged = good;
+            damaged[at] = value;
+            std::string const failure = FailureOf(
+                [&]
+                {
+                    DD_DragPayload::Head const head = DD_DragPayload::ReadHead(damaged);
+                    delete DD_DragPayload::ReadDataObject(damaged, head.version);
+                });
+            ASSERT_NE(failure, "(other exception)") << "byte " << at;
+            refused += failure != "(no exception)";
+        }
+    EXPECT_GT(refused, 0);
+}
+
 // Writes the seed corpora of the payload and uri-list harnesses from the program's own writers when
 // ZVS_DRAGDROP_SEEDS names the fuzz folder; does nothing otherwise.
 TEST(DD_DragPayloadTest, WritesFuzzSeedsWhenAsked)

@@ -342,3 +342,79 @@ TEST_F(DD_DropTest, ADraggedLevelWithoutReceiverStaysOutOfTheDrop)
     EXPECT_EQ(m_target->GetNumberOfLevel(), 1);
     EXPECT_EQ(first.m_idx, last.m_idx);
 }
+
+TEST_F(DD_DropTest, BackOntoItsOwnLevelADropReplacesElsewhereItAdds)
+{
+    AS_DrawingLevelObj* source = LevelWithCells(*m_source, "A", {1});
+    AS_DrawingLevelObj* other = LevelWithCells(*m_source, "B", {1});
+    LevelPayload const payload(*m_source, {{source, 0, 1}});
+    struct Case
+    {
+        AS_DrawingLevelObj* level;
+        std::size_t drawings;
+        char const* name;
+    };
+    // The payload names scene Source and level A's common level: only A takes it as its own drawing 1.
+    for (Case const c : {Case{source, 1u, "1"}, Case{other, 2u, "2"}})
+    {
+        SCOPED_TRACE(c.level->GetLevelName().ToQString().toStdString());
+        std::vector<DD_CellItrDragUtil::LevelInfo> const infos{
+            {c.level->GetLevelId(), c.level->GetCommonLevelId(), source->GetCommonLevelId()}};
+        CSelection first(-1, AS_COVisIdx());
+        CSelection last(-1, AS_COVisIdx());
+        DD_SharedCellsBankList banks;
+        ASSERT_TRUE(DD_CellItrDragUtil::DropSequences(*payload.m_levels, *payload.m_descriptors,
+                                                      DD_DropMode(DD_DropMode::eOverwrite), *m_source,
+                                                      m_project.get(), *m_source->GetSPCompositionOrder(), 3,
+                                                      infos, false, false, first, last, banks, nullptr));
+        EXPECT_EQ(c.level->GetCommon()->GetDrawingCount(), c.drawings);
+        ASSERT_NE(c.level->GetDrawing(3), nullptr);
+        EXPECT_EQ(c.level->GetDrawing(3)->GetNameSuffix(), UT_String(c.name));
+        EXPECT_EQ(first.m_frame, 3);
+        EXPECT_EQ(last.m_frame, 3);
+    }
+}
+
+namespace
+{
+
+// The drawing tools merge drawings; they live above this library. This one records where it was asked to.
+class RecordingMerger : public DD_DrawingMerger
+{
+public:
+    void MergeIn(AS_DrawingLevelObj&, int frame, GR_DrawingObj const&, DD_DropMode const& mode,
+                 UT_ComplexCommand*) override
+    {
+        EXPECT_EQ(mode.m_writeMode, 4);
+        m_frames.push_back(frame);
+    }
+    std::vector<int> m_frames;
+};
+
+} // namespace
+
+TEST_F(DD_DropTest, AMergeHandsEachFrameToTheMergerAndMakesNoDrawing)
+{
+    AS_DrawingLevelObj* source = LevelWithCells(*m_source, "A", {1, 2});
+    AS_DrawingLevelObj* target = LevelWithCells(*m_target, "T", {1, 0, 2});
+    LevelPayload const payload(*m_source, {{source, 0, 2}});
+    auto const* sequence =
+        dynamic_cast<DD_DragSequence const*>(payload.m_levels->GetLevel(0)->GetSequence(0));
+    ASSERT_TRUE(sequence);
+    for (bool withMerger : {false, true})
+    {
+        SCOPED_TRACE(withMerger);
+        RecordingMerger merger;
+        DD_DropContext context;
+        if (withMerger)
+            context.m_merger = &merger;
+        DD_DrawingLevelDrop drop(*target);
+        EXPECT_EQ(drop.DropSequence(0, 2, *sequence, DD_DropMode(DD_DropMode::eMerge), m_banks, context,
+                                    false, m_target->GetDopeSheetId(), nullptr, nullptr, nullptr),
+                  withMerger);
+        // Only frames that expose a drawing take a merge; the cells and the bank stay as they were.
+        EXPECT_EQ(merger.m_frames, withMerger ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(CellNames(*target), Names({"1", "", "2"}));
+        EXPECT_EQ(target->GetCommon()->GetDrawingCount(), 2u);
+    }
+}

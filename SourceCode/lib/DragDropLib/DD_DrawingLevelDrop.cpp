@@ -272,7 +272,7 @@ GR_DrawingObj* DD_DrawingLevelDrop::Vectorize(GR_DrawingObj* object, DD_DropCont
 bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence const& sequence,
                                        DD_DropMode const& mode, DD_SharedCellsBankList& banks,
                                        DD_DropContext& context, bool, AS_DopeSheetId const& scene,
-                                       AS_SPCompositionOrder*, CAnimationSetObj*, UT_ComplexCommand*)
+                                       AS_SPCompositionOrder*, CAnimationSetObj*, UT_ComplexCommand* command)
 {
     if (mode.IsPegToVec())
         return false;
@@ -293,6 +293,7 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
     }
     bool const insert = mode.m_writeMode == DD_DropMode::eInsert;
     bool const drawingsOnly = mode.m_writeMode == DD_DropMode::eDrawingsOnly;
+    bool const merge = mode.m_writeMode == DD_DropMode::eMerge;
     bool const holdRuns = mode.m_autoExtendExposure && mode.m_keyFrameMode;
     if (!mode.m_drawingTiming)
     {
@@ -325,7 +326,7 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
             dynamic_cast<DD_DragFrame const*>(sequence.GetFrame(static_cast<unsigned int>(k)));
         if (!frame)
         {
-            if (!drawingsOnly && k < count)
+            if (!drawingsOnly && !merge && k < count)
             {
                 if (insert)
                     m_level.CreateCells(c, true, 1);
@@ -350,9 +351,19 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
                 delete loaded;
         }
         object = Vectorize(object, context);
+        if (merge && k < count)
+        {
+            // The dropped drawing goes into the one exposed at the frame; it becomes no drawing of its own.
+            if (object && context.m_merger && m_level.GetDrawing(c))
+            {
+                context.m_merger->MergeIn(m_level, c, *object, mode, command);
+                result = true;
+            }
+            continue;
+        }
         AS_DopeSheetDrawingObj* drawing =
             AddToDrawingBank(*frame, context, mode, *global, *levelBank, object, label, scene);
-        if (drawing && k < count && !drawingsOnly)
+        if (drawing && k < count && !drawingsOnly && !merge)
         {
             if (insert)
                 m_level.CreateCells(c, true, 1);

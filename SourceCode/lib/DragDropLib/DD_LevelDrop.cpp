@@ -28,6 +28,8 @@ void DD_DropContext::Release(GR_DrawingObj* object)
 
 DD_LevelDropInterface::~DD_LevelDropInterface() = default;
 
+DD_DrawingMerger::~DD_DrawingMerger() = default;
+
 std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
 DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
 {

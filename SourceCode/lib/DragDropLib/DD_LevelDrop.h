@@ -23,8 +23,19 @@ class DD_DragMode;
 class DD_DragSequence;
 class DD_DropMode;
 class DD_SharedCellsBankList;
+class AS_DrawingLevelObj;
 class GR_DrawingObj;
 class UT_ComplexCommand;
+
+// Merges a dropped drawing into the drawing a level exposes at a frame (write mode 4). The drawing tools
+// implement it; the drop hands the object over for the call only.
+class DD_DrawingMerger
+{
+public:
+    virtual ~DD_DrawingMerger();
+    virtual void MergeIn(AS_DrawingLevelObj& level, int frame, GR_DrawingObj const& object,
+                         DD_DropMode const& mode, UT_ComplexCommand* command) = 0;
+};
 
 // What every level of one drop shares: the table of shared objects of the payload, the names the levels
 // report, the services a drop may need and the dragged drawings no drawing has taken (deleted at the end).
@@ -47,6 +58,8 @@ public:
     // Turns bitmaps dropped onto vector levels into vector drawings; null when no vectoriser is available
     // (the bitmap drawing then arrives as it is).
     BM_BmpVectorizeBase* m_vectorizer = nullptr;
+    // Merges dropped drawings in write mode 4; without one such a drop only fills the drawing bank.
+    DD_DrawingMerger* m_merger = nullptr;
     // Bitmaps vectorised so far in this drop.
     int m_vectorized = 0;
     // The copy each common level made of a dragged object that another common level took first, so that
