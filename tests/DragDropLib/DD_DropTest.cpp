@@ -418,3 +418,30 @@ TEST_F(DD_DropTest, AMergeHandsEachFrameToTheMergerAndMakesNoDrawing)
         EXPECT_EQ(target->GetCommon()->GetDrawingCount(), 2u);
     }
 }
+
+TEST_F(DD_DropTest, RunsOutsideTheReachableFramesAreNotWritten)
+{
+    AS_DrawingLevelObj* source = LevelWithCells(*m_source, "A", {1});
+    AS_DrawingLevelObj* target = LevelWithCells(*m_target, "T", {});
+    LevelPayload const payload(*m_source, {{source, 0, 1}, {source, 0, 1}});
+    // Descriptors another process might send: a first entry without runs (the first frame is then 0) and a
+    // second whose run lies far past any scene, or before frame 0.
+    for (long start : {DD_CellItrDragUtil::kMaxDropFrame + 1, -5L})
+    {
+        SCOPED_TRACE(start);
+        DD_DragLevelDescriptorList descriptors;
+        descriptors.AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true, false), true);
+        auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+        descriptor->AddSequence(start, 1);
+        descriptors.AddObjectDescriptor(descriptor, true);
+        std::vector<DD_CellItrDragUtil::LevelInfo> const infos{
+            {}, {target->GetLevelId(), target->GetCommonLevelId(), source->GetCommonLevelId()}};
+        CSelection first(-1, AS_COVisIdx());
+        CSelection last(-1, AS_COVisIdx());
+        ASSERT_TRUE(DD_CellItrDragUtil::DropSequences(
+            *payload.m_levels, descriptors, DD_DropMode(DD_DropMode::eOverwrite), *m_target, m_project.get(),
+            *m_target->GetSPCompositionOrder(), 0, infos, false, false, first, last, m_banks, nullptr));
+        EXPECT_EQ(target->GetCellCount(), 0);
+        EXPECT_EQ(first.m_frame, -1);
+    }
+}
