@@ -445,3 +445,24 @@ TEST_F(DD_DropTest, RunsOutsideTheReachableFramesAreNotWritten)
         EXPECT_EQ(first.m_frame, -1);
     }
 }
+
+TEST_F(DD_DropTest, AnInsertKeepsTheRunThatFollowedExposedWithTheLastDroppedDrawing)
+{
+    AS_DrawingLevelObj* source = LevelWithCells(*m_source, "A", {1, 2});
+    // Drawing 1 of the target is exposed for five cells from frame 1.
+    AS_DrawingLevelObj* target = LevelWithCells(*m_target, "T", {3, 1, 1, 1, 1, 1});
+    LevelPayload const payload(*m_source, {{source, 0, 2}});
+    auto const* sequence =
+        dynamic_cast<DD_DragSequence const*>(payload.m_levels->GetLevel(0)->GetSequence(0));
+    ASSERT_TRUE(sequence);
+    DD_DropMode mode(DD_DropMode::eInsert);
+    mode.m_autoExtendExposure = true;
+    mode.m_keyFrameMode = true;
+    DD_DropContext context;
+    DD_DrawingLevelDrop drop(*target);
+    EXPECT_EQ(drop.ComputeDropSequenceRange(1, 2, mode), 2 + 5);
+    EXPECT_TRUE(drop.DropSequence(1, 2, *sequence, mode, m_banks, context, false, m_target->GetDopeSheetId(),
+                                  nullptr, nullptr, nullptr));
+    // The dropped 1 lands as 4 (the target has a 1), 2 as itself; the five cells after them continue 2.
+    EXPECT_EQ(CellNames(*target), Names({"3", "4", "2", "2", "2", "2", "2", "2"}));
+}

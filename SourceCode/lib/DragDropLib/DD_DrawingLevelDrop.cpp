@@ -231,6 +231,10 @@ AS_DopeSheetDrawingObj* DD_DrawingLevelDrop::AddToDrawingBank(
     if (existing && mode.m_drawingMode == 1)
     {
         GR_DrawingObj* present = existing->GetDrawingObj();
+        // The drawing took its object earlier in this drop: later frames of the payload may still name that
+        // object, so it stays.
+        if (present && context.WasGiven(present))
+            return existing;
         if (object != present && present)
             levelBank.AddCell(label, existing->GetNameSuffix(), existing->GetDrawingId(),
                               DD_StoreDrawingToDataStore(*std::make_unique<DB_RegisterObjList>(), present,
@@ -347,8 +351,8 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
             object = dynamic_cast<GR_DrawingObj*>(loaded);
             if (object)
                 context.Hold(object);
-            else if (loaded && !context.GetRegisterList().IsRegistered(loaded))
-                delete loaded;
+            else if (loaded)
+                context.HoldOther(loaded);
         }
         object = Vectorize(object, context);
         if (merge && k < count)

@@ -26,6 +26,19 @@ void DD_DropContext::Release(GR_DrawingObj* object)
     m_given.insert(object);
 }
 
+bool DD_DropContext::WasGiven(GR_DrawingObj const* object) const
+{
+    return m_given.contains(const_cast<GR_DrawingObj*>(object));
+}
+
+void DD_DropContext::HoldOther(CPersistentObjBase* object)
+{
+    for (auto const& held : m_others)
+        if (held.get() == object)
+            return;
+    m_others.emplace(object);
+}
+
 DD_LevelDropInterface::~DD_LevelDropInterface() = default;
 
 DD_DrawingMerger::~DD_DrawingMerger() = default;

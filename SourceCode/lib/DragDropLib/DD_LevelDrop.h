@@ -52,6 +52,10 @@ public:
     void Hold(GR_DrawingObj* object);
     // The object is now owned by a drawing.
     void Release(GR_DrawingObj* object);
+    // Whether a drawing took the object in this drop.
+    bool WasGiven(GR_DrawingObj const* object) const;
+    // An object of another class that the payload's shared objects brought in; deleted at the end.
+    void HoldOther(CPersistentObjBase* object);
 
     // Names reported while dropping (drawings whose data could not be read).
     std::set<UT_String> m_names;
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<DB_RegisterObjList> m_registers;
     std::set<GR_DrawingObj*> m_held;
     std::set<GR_DrawingObj*> m_given;
+    std::set<std::unique_ptr<CPersistentObjBase>> m_others;
 };
 
 class DD_LevelDropInterface
