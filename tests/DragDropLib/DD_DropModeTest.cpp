@@ -132,3 +132,14 @@ TEST(DD_DropModeTest, FunctionQueriesAndDefaults)
     EXPECT_EQ(scenePlanning.m_autoExtendExposure, scenePlanning.m_keyFrameMode);
     EXPECT_EQ(DD_DropMode(DD_DropMode::eMerge).m_writeMode, 4);
 }
+
+TEST(DD_DropModeTest, DeletingCellsReadsTheModeThroughTheSceneModel)
+{
+    DD_DropMode mode;
+    mode.m_reverseMode = 0;
+    mode.m_drawingTiming = false;
+    AS_CellDropMode const& cells = mode;
+    EXPECT_EQ(cells.GetReadMode(), 0);
+    EXPECT_FALSE(cells.IsDrawingTiming());
+    EXPECT_TRUE(cells.IsAnyPegFunction());
+}

@@ -2,6 +2,7 @@
 // Base of the drawing levels (vector, bitmap, page): one cell per frame, each naming a drawing of the level's
 // bank or none. An exposure is nothing but consecutive cells with the same drawing.
 
+#include "AS_CellLevelInterface.h"
 #include "AS_ClonableLevel.h"
 #include "AS_CommonDrawingLevel.h"
 #include "AS_DopeSheetId.h"
@@ -26,15 +27,7 @@ public:
 CPersistentStore& operator<<(CPersistentStore& store, CDopeSheetCellObj const& cell);
 CPersistentStore& operator>>(CPersistentStore& store, CDopeSheetCellObj& cell);
 
-// A name column or cell name: a level's name and drawing names.
-class AS_MediaName
-{
-public:
-    UT_String m_name;
-    std::list<UT_String> m_parts;
-};
-
-class AS_DrawingLevelObj : public AS_ClonableLevel
+class AS_DrawingLevelObj : public AS_ClonableLevel, public AS_NamedCellLevelInterface
 {
 public:
     AS_DrawingLevelObj(AS_CommonDrawingLevel* bank, DopeSheetLevelId const& id, AS_DopeSheetLevelType type);
@@ -81,6 +74,9 @@ public:
     void EmptyCells(int frame, int count);
     // Empties the cells in place, or removes them so that later cells move up.
     void DeleteCells(int frame, int count, bool closeGap);
+    // Read mode 0 removes the cells, any other empties them; only when the mode acts on the cells.
+    void DeleteCells(int first, int count, AS_CellDropMode const& mode) override;
+    using AS_NamedCellLevelInterface::DeleteCells;
     void SetTiming(int frame, int count, int length, int& first, int& end);
     int GetCurrentExposure(int& frame) const;
     int GetRangeTiming(int from, int to, std::vector<int>& lengths) const;

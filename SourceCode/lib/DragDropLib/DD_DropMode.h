@@ -2,6 +2,7 @@
 // What a drop is to do (copy, move or link, how the cells are written, which animation functions take part),
 // and the options of a drag. A drop mode travels at the head of every drag payload in a fixed 51-byte form.
 
+#include "AS_CellLevelInterface.h"
 #include "DS_VelmarGridObservable.h"
 #include "UT_Id.h"
 
@@ -9,7 +10,7 @@
 
 class CPersistentStore;
 
-class DD_DropMode : public DS_GridDropMode
+class DD_DropMode : public DS_GridDropMode, public AS_CellDropMode
 {
 public:
     // How dropped cells are written: 1 insert, 2 overwrite, 3 drawings only, 4 merge into the drawings
@@ -35,7 +36,9 @@ public:
     static DD_DropMode GetSPDefault();
 
     bool IsDrop() const { return m_copy || m_move || m_link; }
-    bool IsAnyPegFunction() const;
+    bool IsAnyPegFunction() const override;
+    int GetReadMode() const override { return m_reverseMode; }
+    bool IsDrawingTiming() const override { return m_drawingTiming; }
     // Velocity and pivot path are not consulted.
     bool IsAllPegFunctions() const;
     bool IsAnyBoneFunction() const;
