@@ -21,6 +21,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/AnimationSetObjectLib"
   # Model 8: pegs, cameras, bones and skeletons as levels of the scene.
   "SourceCode/lib/ScenePlanningObjectLib/Levels"
+  # Model 9: drag-and-drop payloads and their drops into scenes.
+  "SourceCode/lib/DragDropLib"
   # Drawing 1: the canvas layer.
   "SourceCode/Rendering/CanvasRend"
   # Commands.
@@ -28,6 +30,8 @@ set(ZVS_LAYERS
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
   "SourceCode/GUI/UtilitiesGUI|FancyGUI"
   "SourceCode/GUI/ResourceManagerGUI"
+  # GUI: the Qt drag-and-drop adapters.
+  "SourceCode/GUI/DragDropGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
   # The application.

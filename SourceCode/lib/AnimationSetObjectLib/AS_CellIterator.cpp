@@ -1,6 +1,7 @@
 #include "AS_CellIterator.h"
 
 #include "AS_CellIteratorObservable.h"
+#include "AS_CellLevelInterface.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
 #include "CDopeSheetObj.h"
@@ -412,6 +413,16 @@ AS_DopeSheetLevelObj* AS_CellIterator::GetCurrentLevelPtr() const
     if (!m_order || m_position.m_idx.m_index == -1)
         return nullptr;
     return m_order->GetLevelVisiblePtr(m_position.m_idx);
+}
+
+AS_CellLevelInterface* AS_CellIterator::GetCellLevel() const
+{
+    return dynamic_cast<AS_CellLevelInterface*>(GetCurrentLevelPtr());
+}
+
+AS_NamedCellLevelInterface* AS_CellIterator::GetNamedCellLevel() const
+{
+    return dynamic_cast<AS_NamedCellLevelInterface*>(GetCurrentLevelPtr());
 }
 
 int AS_CellIterator::GetCurrentLevelId() const

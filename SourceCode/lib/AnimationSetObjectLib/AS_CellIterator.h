@@ -10,7 +10,9 @@
 #include <vector>
 
 class AS_DopeSheetDrawingObj;
+class AS_CellLevelInterface;
 class AS_DopeSheetLevelObj;
+class AS_NamedCellLevelInterface;
 class AS_SPCompositionOrder;
 class CDopeSheetObj;
 
@@ -105,6 +107,9 @@ public:
     void SetCurrentFrame(int frame) { m_position.m_frame = frame; }
     AS_COVisIdx GetCurrentLevelIdx(AS_COVisIdx::eVisGroup group) const;
     AS_DopeSheetLevelObj* GetCurrentLevelPtr() const;
+    // The current level seen as a level with cells, or with named cells; null when it is none.
+    AS_CellLevelInterface* GetCellLevel() const;
+    AS_NamedCellLevelInterface* GetNamedCellLevel() const;
     int GetCurrentLevelId() const;
     int GetCommonLevelId() const;
     UT_String GetCurrentLevelName() const;

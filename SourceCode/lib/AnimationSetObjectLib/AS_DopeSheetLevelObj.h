@@ -10,7 +10,6 @@
 #include "UT_String.h"
 
 class CPersistentStore;
-class DD_DragDataStore;
 class VS_Matrix;
 
 class AS_DopeSheetLevelObj : public CPersistentObjBase, public BaseVisitable<void>

@@ -436,6 +436,13 @@ void AS_DrawingLevelObj::CreateCells(int frame, bool insert, int count)
         EmptyRange(frame, count);
 }
 
+void AS_DrawingLevelObj::DeleteCells(int first, int count, AS_CellDropMode const& mode)
+{
+    // The level's own transform keys in the range come with its element part; the cells go here.
+    if (mode.IsDrawingTiming())
+        DeleteCells(first, count, mode.GetReadMode() == 0);
+}
+
 void AS_DrawingLevelObj::EmptyCells(int frame, int count)
 {
     DeleteCells(frame, count, false);

@@ -3,6 +3,7 @@
 // bank or none. An exposure is nothing but consecutive cells with the same drawing.
 
 #include "AS_BaseLevelElement.h"
+#include "AS_CellLevelInterface.h"
 #include "AS_CommonDrawingLevel.h"
 #include "AS_DopeSheetId.h"
 
@@ -37,7 +38,7 @@ public:
     AS_MediaObj* m_media = nullptr;
 };
 
-class AS_DrawingLevelObj : public AS_BaseLevelElement
+class AS_DrawingLevelObj : public AS_BaseLevelElement, public AS_NamedCellLevelInterface
 {
 public:
     // pegSource: the element peg data the level starts from (copied); null for empty peg data.
@@ -86,6 +87,9 @@ public:
     void EmptyCells(int frame, int count);
     // Empties the cells in place, or removes them so that later cells move up.
     void DeleteCells(int frame, int count, bool closeGap);
+    // Read mode 0 removes the cells, any other empties them; only when the mode acts on the cells.
+    void DeleteCells(int first, int count, AS_CellDropMode const& mode) override;
+    using AS_NamedCellLevelInterface::DeleteCells;
     void SetTiming(int frame, int count, int length, int& first, int& end);
     int GetCurrentExposure(int& frame) const;
     int GetRangeTiming(int from, int to, std::vector<int>& lengths) const;

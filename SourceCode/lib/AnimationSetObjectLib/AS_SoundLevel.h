@@ -2,6 +2,7 @@
 // The sound level (level type 2): a column of sound cells, each one element of sound placed on a run of
 // scene frames with its per-frame mouth shapes. It draws nothing; it answers what sounds at a frame and
 // stores its cells in the project.
+#include "AS_CellLevelInterface.h"
 #include "AS_ClonableLevel.h"
 #include "CPersistentType.h"
 #include "SE_SoundBufferDesc.h"
@@ -110,7 +111,7 @@ public:
     AS_CommonSoundLevel(UT_String const& name, AS_CommonLevelId const& id) : AS_CommonLevel(name, id) {}
 };
 
-class AS_SoundLevel : public AS_ClonableLevel, public AS_SoundLevelBase
+class AS_SoundLevel : public AS_ClonableLevel, public AS_CellLevelInterface, public AS_SoundLevelBase
 {
 public:
     AS_SoundLevel();
@@ -184,10 +185,13 @@ public:
     void ShiftSoundCell(AS_DopeSheetSoundCell* cell, int n);
     void MoveAllSoundCellAfterFrame(int from, int to, int n);
     void SplitSoundCell(AS_DopeSheetSoundCell* cell, long frame);
-    void CreateCells(int frame, bool, int n);
+    void CreateCells(int frame, bool, int n) override;
     void EmptyCells(int frame, int n);
     // Removes frames [frame, frame + n); closing the gap moves the later cells back and re-joins elements.
     void DeleteCells(int frame, int n, bool closeGap);
+    // Read mode 0 removes the frames and closes the gap, any other empties them.
+    void DeleteCells(int first, int count, AS_CellDropMode const& mode) override;
+    using AS_CellLevelInterface::DeleteCells;
     void MergeSoundCells();
     // The length given to a sound placed at a frame; 0 when that frame holds sound or there is no sound.
     int Import(UT_SharedPtr<SE_SoundData> data, long frame);

@@ -104,6 +104,11 @@ void AS_SoundLevel::EmptyCells(int frame, int n)
     }
 }
 
+void AS_SoundLevel::DeleteCells(int first, int count, AS_CellDropMode const& mode)
+{
+    DeleteCells(first, count, mode.GetReadMode() == 0);
+}
+
 void AS_SoundLevel::DeleteCells(int frame, int n, bool closeGap)
 {
     EmptyCells(frame, n);

@@ -1,0 +1,56 @@
+#include "DD_LevelDrop.h"
+
+#include "AS_DrawingLevelObj.h"
+#include "DB_RegisterObjList.h"
+#include "DD_DrawingLevelDrop.h"
+#include "GR_DrawingObj.h"
+
+DD_DropContext::DD_DropContext() : m_registers(std::make_unique<DB_RegisterObjList>()) {}
+
+DD_DropContext::~DD_DropContext()
+{
+    for (GR_DrawingObj* object : m_held)
+        delete object;
+}
+
+void DD_DropContext::Hold(GR_DrawingObj* object)
+{
+    // An object a drawing took already is named again by a later frame: the drawing keeps it.
+    if (object && !m_given.contains(object))
+        m_held.insert(object);
+}
+
+void DD_DropContext::Release(GR_DrawingObj* object)
+{
+    m_held.erase(object);
+    m_given.insert(object);
+}
+
+bool DD_DropContext::WasGiven(GR_DrawingObj const* object) const
+{
+    return m_given.contains(const_cast<GR_DrawingObj*>(object));
+}
+
+void DD_DropContext::HoldOther(CPersistentObjBase* object)
+{
+    for (auto const& held : m_others)
+        if (held.get() == object)
+            return;
+    m_others.emplace(object);
+}
+
+DD_LevelDropInterface::~DD_LevelDropInterface() = default;
+
+DD_DrawingMerger::~DD_DrawingMerger() = default;
+
+std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
+DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
+{
+    auto const keep = [](DD_LevelDropInterface*) {};
+    auto const destroy = [](DD_LevelDropInterface* drop) { delete drop; };
+    if (auto* own = dynamic_cast<DD_LevelDropInterface*>(level))
+        return {own, keep};
+    if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level))
+        return {new DD_DrawingLevelDrop(*drawing), destroy};
+    return {nullptr, keep};
+}

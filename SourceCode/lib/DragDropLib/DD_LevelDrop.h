@@ -1,0 +1,104 @@
+#pragma once
+// A level's side of drag and drop: how it turns a span of its cells into a dragged sequence and its settings
+// into a property store, and how it takes a dropped sequence and dropped properties. Level kinds built above
+// this library implement the interface themselves; the kinds below it (the drawing levels) get an adapter.
+
+#include "AS_DopeSheetId.h"
+#include "AS_LevelIds.h"
+#include "UT_String.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+class AS_DopeSheetLevelObj;
+class AS_SPCompositionOrder;
+class BM_BmpVectorizeBase;
+class CAnimationSetObj;
+class CPersistentObjBase;
+class DB_RegisterObjList;
+class DD_DragBmpList;
+class DD_DragDataStore;
+class DD_DragMode;
+class DD_DragSequence;
+class DD_DropMode;
+class DD_SharedCellsBankList;
+class AS_DrawingLevelObj;
+class GR_DrawingObj;
+class UT_ComplexCommand;
+
+// Merges a dropped drawing into the drawing a level exposes at a frame (write mode 4). The drawing tools
+// implement it; the drop hands the object over for the call only.
+class DD_DrawingMerger
+{
+public:
+    virtual ~DD_DrawingMerger();
+    virtual void MergeIn(AS_DrawingLevelObj& level, int frame, GR_DrawingObj const& object,
+                         DD_DropMode const& mode, UT_ComplexCommand* command) = 0;
+};
+
+// What every level of one drop shares: the table of shared objects of the payload, the names the levels
+// report, the services a drop may need and the dragged drawings no drawing has taken (deleted at the end).
+class DD_DropContext
+{
+public:
+    DD_DropContext();
+    DD_DropContext(DD_DropContext const&) = delete;
+    DD_DropContext& operator=(DD_DropContext const&) = delete;
+    ~DD_DropContext();
+
+    DB_RegisterObjList& GetRegisterList() { return *m_registers; }
+    // A loaded drawing object held until a drawing takes it.
+    void Hold(GR_DrawingObj* object);
+    // The object is now owned by a drawing.
+    void Release(GR_DrawingObj* object);
+    // Whether a drawing took the object in this drop.
+    bool WasGiven(GR_DrawingObj const* object) const;
+    // An object of another class that the payload's shared objects brought in; deleted at the end.
+    void HoldOther(CPersistentObjBase* object);
+
+    // Names reported while dropping (drawings whose data could not be read).
+    std::set<UT_String> m_names;
+    // Turns bitmaps dropped onto vector levels into vector drawings; null when no vectoriser is available
+    // (the bitmap drawing then arrives as it is).
+    BM_BmpVectorizeBase* m_vectorizer = nullptr;
+    // Merges dropped drawings in write mode 4; without one such a drop only fills the drawing bank.
+    DD_DrawingMerger* m_merger = nullptr;
+    // Bitmaps vectorised so far in this drop.
+    int m_vectorized = 0;
+    // The copy each common level made of a dragged object that another common level took first, so that
+    // every later frame carrying that object shows the same copy.
+    std::map<std::pair<GR_DrawingObj const*, int>, GR_DrawingObj*> m_copies;
+
+private:
+    std::unique_ptr<DB_RegisterObjList> m_registers;
+    std::set<GR_DrawingObj*> m_held;
+    std::set<GR_DrawingObj*> m_given;
+    std::set<std::unique_ptr<CPersistentObjBase>> m_others;
+};
+
+class DD_LevelDropInterface
+{
+public:
+    virtual ~DD_LevelDropInterface();
+
+    // A new property store: its inner stream begins with the level id, the name and the common level id.
+    virtual DD_DragDataStore* CreateLevelProperties() = 0;
+    virtual void DropProperties(DD_DragDataStore* properties, bool flag) = 0;
+    // A new sequence of the cells from `from`, count of them.
+    virtual DD_DragSequence* CreateSequence(int from, int count, DB_RegisterObjList& registers,
+                                            DD_DragMode const& mode, AS_DopeSheetId const& scene,
+                                            DD_DragBmpList* bitmaps) = 0;
+    // The frames a drop of count frames at `from` writes into the level.
+    virtual int ComputeDropSequenceRange(int from, int count, DD_DropMode const& mode) = 0;
+    // Writes the dropped sequence from `from`; true when cells were written. Throws DB_Exception.
+    virtual bool DropSequence(int from, int count, DD_DragSequence const& sequence, DD_DropMode const& mode,
+                              DD_SharedCellsBankList& banks, DD_DropContext& context, bool flag,
+                              AS_DopeSheetId const& scene, AS_SPCompositionOrder* order,
+                              CAnimationSetObj* project, UT_ComplexCommand* command) = 0;
+};
+
+// The drop side of a level: the level itself when it implements the interface, an adapter for the drawing
+// levels, null for a kind that takes no drops.
+std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
+DD_GetLevelDrop(AS_DopeSheetLevelObj* level);
