@@ -9,12 +9,16 @@
 #include <list>
 #include <vector>
 
+class AS_MediaObj;
+
 // A name column or cell name: a level's name and drawing names.
 class AS_MediaName
 {
 public:
     UT_String m_name;
     std::list<UT_String> m_parts;
+    // The media a media link level's name stands for; not owned, null for drawings.
+    AS_MediaObj* m_media = nullptr;
 };
 
 // The options of a drop that deleting cells reads; the drop mode of the drag-and-drop payloads implements it.

@@ -28,16 +28,6 @@ public:
 CPersistentStore& operator<<(CPersistentStore& store, CDopeSheetCellObj const& cell);
 CPersistentStore& operator>>(CPersistentStore& store, CDopeSheetCellObj& cell);
 
-// A name column or cell name: a level's name and drawing names.
-class AS_MediaName
-{
-public:
-    UT_String m_name;
-    std::list<UT_String> m_parts;
-    // The media a media link level's name stands for; not owned, null for drawings.
-    AS_MediaObj* m_media = nullptr;
-};
-
 class AS_DrawingLevelObj : public AS_BaseLevelElement, public AS_NamedCellLevelInterface
 {
 public:
