@@ -80,6 +80,10 @@ TEST_F(MediaLevelFixture, DroppedTemplateShowsTheWholeMedia)
     EXPECT_EQ(length, 2u);
     EXPECT_EQ(Sequences(), "3-5+0 5-15+0");
     EXPECT_FALSE(level->DropMedia(run, 0, 3, length));
+
+    // Moving the level's start moves every sequence; never before frame 0.
+    level->SetFirstFrame(-4);
+    EXPECT_EQ(Sequences(), "0-2+0 2-12+0");
 }
 
 TEST_F(MediaLevelFixture, DeletingCellsClosesOrKeepsTheGap)

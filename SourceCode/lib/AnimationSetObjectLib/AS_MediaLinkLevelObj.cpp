@@ -420,7 +420,8 @@ void AS_MediaLinkLevelObj::SetFirstFrame(int frame)
 {
     if (m_sequences.empty())
         return;
-    int const shift = frame - FirstFrame();
+    // Level frames are never negative: a start before the first frame stops at it.
+    int const shift = std::max(frame, 0) - FirstFrame();
     for (AS_MediaSequence& sequence : m_sequences)
     {
         sequence.SetStartFrame(static_cast<unsigned int>(static_cast<int>(sequence.GetStartFrame()) + shift));
