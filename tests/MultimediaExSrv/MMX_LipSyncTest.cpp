@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <memory>
 
 using namespace sound_test;
@@ -31,7 +33,9 @@ TEST(MMX_LipSync, CellsAreDecodedAtEightKilohertzMonoForTheRecogniser)
 {
     SoundFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    QString const speech = QString(ZVS_SOURCE_DIR) + "/tests/LipSyncLib/data/heldout/u01.wav";
+    // A copy: the references ffmpeg makes are written beside the file.
+    QString const speech = folder.Path("u01.wav");
+    ASSERT_TRUE(QFile::copy(QString(ZVS_SOURCE_DIR) + "/tests/LipSyncLib/data/heldout/u01.wav", speech));
     std::vector<int> const expected = lipsync_test::Recognised(folder.Reference(speech, 8000, 1), 24.0);
     ASSERT_GT(expected.size(), 40u);
 
