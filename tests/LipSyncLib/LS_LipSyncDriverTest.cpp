@@ -43,6 +43,7 @@ public:
     bool hasSound = true;
     bool failOpen = false;
     long start = 0;
+    long frames = -1;       // the frames the cell covers; unknown by default
     std::vector<int> codes; // what was written, by frame from start
     std::vector<std::string> calls;
 
@@ -55,6 +56,7 @@ public:
         return std::make_unique<lipsync_test::VectorSampleSource>(samples);
     }
     long GetStartFrame() const override { return start; }
+    long FrameCount() const override { return frames; }
     void ClearLipSync(bool begin) override
     {
         calls.push_back(begin ? "clear(true)" : "clear(false)");
@@ -197,6 +199,38 @@ TEST(LS_LipSyncDriver, BlocksArePlacedAtTheirOwnFrames)
     for (int code : longer.codes)
         EXPECT_TRUE(code >= 1 && code <= 8) << code;
     EXPECT_EQ("SetBuffNumber 5", progress.calls[0]); // 1 + three cells + one more for 33 s
+}
+
+TEST(LS_LipSyncDriver, TheFramesTheSoundsEndLostKeepTheLastShape)
+{
+    // 2 s of sound: its 199 feature frames end 25 ms early, and the frame list truncates once more.
+    std::vector<short> const voice = Voice(16000, 4);
+    struct Case
+    {
+        double fps;
+        long extra; // cell frames beyond the recogniser's own codes
+        bool filled;
+    } const cases[] = {
+        {24.0, 0, true},  {24.0, 1, true}, {24.0, 2, true},
+        {24.0, 3, false}, {60.0, 3, true}, // ceil(25 ms x 60) + 1 frames may be lost at 60 fps
+        {60.0, 4, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.extra) + " more frames");
+        Cell own;
+        own.samples = voice;
+        ASSERT_EQ(LS_LipSyncDriver::eDone, RunCells({&own}, c.fps, nullptr)); // cell length unknown
+        ASSERT_GE(own.codes.size(), static_cast<std::size_t>(c.fps * 1.99) - 1);
+        Cell cell;
+        cell.samples = voice;
+        cell.frames = static_cast<long>(own.codes.size()) + c.extra;
+        ASSERT_EQ(LS_LipSyncDriver::eDone, RunCells({&cell}, c.fps, nullptr));
+        std::vector<int> expected = own.codes;
+        if (c.filled)
+            expected.resize(static_cast<std::size_t>(cell.frames), own.codes.back());
+        EXPECT_EQ(expected, cell.codes);
+    }
 }
 
 TEST(LS_LipSyncDriver, CancellingKeepsEarlierCellsAndLeavesLaterOnes)

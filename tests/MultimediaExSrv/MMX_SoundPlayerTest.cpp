@@ -1,4 +1,8 @@
 #include "MMX_SoundPlayer.h"
+#include "AS_CompositionOrder.h"
+#include "CDopeSheetObj.h"
+#include "GuiTestApplication.h"
+#include "MMX_MediaSoundPlayer.h"
 #include "MMX_SoundBuffer.h"
 #include "MMX_SoundBufferDataIterator.h"
 #include "MMX_SoundOutput.h"
@@ -359,6 +363,103 @@ TEST(MMX_SoundOutput, ARealStreamPlaysQueuedFramesAndReportsThem)
     EXPECT_EQ(done, (std::vector<int>{0, 1}));
     guard.unlock();
     output->SetDoneCallback(nullptr);
+}
+
+// The movie clip under the selection: a scene of its own placed on frames 8 to 40 of the sheet.
+class StandInMovieClip : public MMX_MediaSequenceFinder
+{
+public:
+    StandInMovieClip()
+    {
+        test_support::GuiTestApplication();
+        media.Initialize(AS_DopeSheetId(2), UT_String("Clip"), nullptr);
+        sheet.Initialize(AS_DopeSheetId(1), UT_String("Sheet"), nullptr);
+        sheet.AddLevel(AS_SoundLevel::BuildLevel(UT_String("Column"), sheet.GetNextLevelId()), false);
+    }
+    bool GetMediaSequenceUnder(AS_CellIterator const&, MMX_MediaSequence& sequence) override
+    {
+        if (!present)
+            return false;
+        sequence = {&media, media.GetSPCompositionOrder(), 8, 40};
+        return true;
+    }
+    AS_SoundLevel* AddSound(UT_SharedPtr<SE_SoundData> const& data)
+    {
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), media.GetNextLevelId());
+        level->Import(data, 0);
+        media.AddLevel(level, false);
+        return level;
+    }
+    // The selection in the sheet: frames top to bottom of its one column.
+    AS_CellIterator Selection(int top, int bottom)
+    {
+        AS_CellIterator it(&sheet, sheet.GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eAllGroup, top, 0, bottom, 0);
+        return it;
+    }
+
+    CDopeSheetObj media;
+    CDopeSheetObj sheet;
+    bool present = true;
+};
+
+TEST_F(MMX_SoundPlayerTest, AMovieClipSelectionPlaysItsClipsSoundUntilTheSelectionEnds)
+{
+    StandInMovieClip clip;
+    clip.AddSound(Ramp("clip.wav", kRate));
+    MMX_MediaSoundPlayer player(clip.Selection(10, 13), &clip);
+    player.PlayMedia(24);
+    ASSERT_TRUE(player.IsPlaying());
+    ASSERT_EQ(player.GetClips().size(), 1u);
+    EXPECT_FLOAT_EQ(player.GetStopTime(), 5.0f / 24.0f);
+    // It starts two frames into the clip, where the selection's top frame lies.
+    ASSERT_EQ(SinkCount(), 1u);
+    ASSERT_TRUE(Sink(0)->WaitForQueued(1));
+    EXPECT_NEAR(Sink(0)->Queued(0)[0], At(kRate * 2 / 24), 2);
+    player.PlayMedia(24); // already playing: nothing new
+    EXPECT_EQ(SinkCount(), 1u);
+
+    player.OnTimeout();
+    EXPECT_TRUE(player.IsPlaying()) << "before the stop time";
+    std::this_thread::sleep_for(250ms);
+    player.OnTimeout();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_GE(Sink(0)->silenced, 1);
+}
+
+TEST_F(MMX_SoundPlayerTest, AMovieClipSelectionWithoutSoundOrSequenceLeavesNoPlayer)
+{
+    StandInMovieClip clip;
+    MMX_MediaSoundPlayer silent(clip.Selection(10, 13), &clip);
+    silent.PlayMedia(24); // the clip's scene has no sound
+    EXPECT_FALSE(silent.IsPlaying());
+
+    clip.AddSound(Ramp("clip.wav", kRate));
+    clip.present = false;
+    MMX_MediaSoundPlayer none(clip.Selection(10, 13), &clip);
+    none.PlayMedia(24);
+    EXPECT_FALSE(none.IsPlaying());
+    MMX_MediaSoundPlayer unbound(clip.Selection(10, 13), nullptr);
+    unbound.PlayMedia(24);
+    EXPECT_FALSE(unbound.IsPlaying());
+    EXPECT_EQ(SinkCount(), 0u);
+
+    // No output: the failure stays inside.
+    clip.present = true;
+    MMX_SoundOutput::SetFactoryForTesting([]() -> std::unique_ptr<MMX_SoundOutput>
+                                          { throw QT_Exception(-1); });
+    MMX_MediaSoundPlayer failing(clip.Selection(10, 13), &clip);
+    failing.PlayMedia(24);
+    EXPECT_FALSE(failing.IsPlaying());
+
+    // A one-cell selection plays to the sequence's end.
+    SetUp();
+    MMX_MediaSoundPlayer cell(clip.Selection(12, 12), &clip);
+    cell.PlayMedia(24);
+    ASSERT_TRUE(cell.IsPlaying());
+    EXPECT_FLOAT_EQ(cell.GetStopTime(), 32.0f / 24.0f);
+    cell.StopMedia();
+    EXPECT_FALSE(cell.IsPlaying());
 }
 
 } // namespace

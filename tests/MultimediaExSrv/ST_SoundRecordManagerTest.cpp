@@ -1,17 +1,23 @@
 #include "ST_SoundRecordManager.h"
 
+#include "GuiTestApplication.h"
 #include "ScopedTempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -119,4 +125,139 @@ TEST_F(ST_SoundRecordManagerTest, SavedTakesAreImaAdpcmAndDecodeClose)
         noise += d * d;
     }
     EXPECT_GE(10.0 * std::log10(signal / std::max(noise, 1.0)), 25.0);
+}
+
+namespace
+{
+// A device the test drives: it keeps the callback a stream was started with and can refuse to start.
+struct DeviceState
+{
+    bool hasDevice = true;
+    bool startFails = false;
+    bool open = false;
+    ST_AudioStream::Direction direction = ST_AudioStream::eInput;
+    int channels = 0;
+    int rate = 0;
+    ST_AudioStream::Callback callback = nullptr;
+    void* user = nullptr;
+};
+
+class DrivenStream : public ST_AudioStream
+{
+public:
+    explicit DrivenStream(DeviceState& state) : m_state(state) {}
+    bool Start(Direction direction, int channels, int rate, Callback callback, void* user, QString& error,
+               bool& noDevice) override
+    {
+        noDevice = !m_state.hasDevice;
+        if (noDevice || m_state.startFails)
+        {
+            error = "Device unavailable";
+            return false;
+        }
+        m_state = {true, false, true, direction, channels, rate, callback, user};
+        return true;
+    }
+    bool Close(QString&) override
+    {
+        m_state.open = false;
+        return true;
+    }
+    bool IsOpen() const override { return m_state.open; }
+
+private:
+    DeviceState& m_state;
+};
+
+// Counts the end-of-playback events it receives.
+class EndListener : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            ++ends;
+        return QObject::event(e);
+    }
+    int ends = 0;
+};
+} // namespace
+
+TEST_F(ST_SoundRecordManagerTest, RecordingAndPlayingRunThroughTheDevicesCallbacks)
+{
+    test_support::GuiTestApplication();
+    DeviceState device;
+    ST_SoundRecordManager manager(m_folder, std::make_unique<DrivenStream>(device));
+    ASSERT_TRUE(manager.startRecording(1));
+    EXPECT_FALSE(manager.isIdle());
+    EXPECT_EQ(device.direction, ST_AudioStream::eInput);
+    EXPECT_EQ(device.channels, 1);
+    EXPECT_EQ(device.rate, 22050);
+    std::vector<std::int16_t> input(512);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<std::int16_t>(i);
+    EXPECT_EQ(device.callback(input.data(), nullptr, 512, device.user), 0);
+    EXPECT_EQ(device.callback(nullptr, nullptr, 512, device.user), 0); // no data: silence
+    ASSERT_TRUE(manager.closeStream());
+    EXPECT_TRUE(manager.isIdle());
+    std::vector<std::int16_t> const& take = manager.getRecording().m_samples;
+    ASSERT_EQ(take.size(), 1024u);
+    EXPECT_TRUE(std::equal(input.begin(), input.end(), take.begin()));
+    EXPECT_TRUE(std::all_of(take.begin() + 512, take.end(), [](std::int16_t s) { return s == 0; }));
+
+    // Playback: the take, then silence to the end of the last buffer, then one end event.
+    EndListener listener;
+    ASSERT_TRUE(manager.startPlaying(&listener));
+    EXPECT_EQ(device.direction, ST_AudioStream::eOutput);
+    std::vector<std::int16_t> out(600, 7);
+    EXPECT_EQ(device.callback(nullptr, out.data(), 600, device.user), 0);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 512, input.begin()));
+    std::fill(out.begin(), out.end(), std::int16_t(7));
+    EXPECT_EQ(device.callback(nullptr, out.data(), 600, device.user), 0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }))
+        << "the take's silent end, then silence after it";
+    EXPECT_EQ(device.callback(nullptr, out.data(), 600, device.user), 1);
+    EXPECT_EQ(device.callback(nullptr, out.data(), 600, device.user), 1);
+    QCoreApplication::sendPostedEvents(&listener);
+    EXPECT_EQ(listener.ends, 1);
+    EXPECT_TRUE(manager.closeStream());
+
+    // An empty take ends at the first callback.
+    manager.Init(0);
+    ASSERT_TRUE(manager.startPlaying(&listener));
+    EXPECT_EQ(device.callback(nullptr, out.data(), 600, device.user), 1);
+    QCoreApplication::sendPostedEvents(&listener);
+    EXPECT_EQ(listener.ends, 2);
+}
+
+TEST_F(ST_SoundRecordManagerTest, WithoutADeviceTheTextsComeBackAndTheManagerStaysIdle)
+{
+    DeviceState device;
+    device.hasDevice = false;
+    ST_SoundRecordManager manager(m_folder, std::make_unique<DrivenStream>(device));
+    EXPECT_FALSE(manager.startRecording());
+    EXPECT_EQ(manager.lastError(), QString("No sound device detected."));
+    EXPECT_TRUE(manager.isIdle());
+    EXPECT_FALSE(manager.startPlaying(nullptr));
+    EXPECT_EQ(manager.lastError(), QString("No sound device detected."));
+
+    device.hasDevice = true;
+    device.startFails = true;
+    EXPECT_FALSE(manager.startRecording());
+    EXPECT_EQ(manager.lastError(), QString("Cannot start the recording system:\nDevice unavailable"));
+    EXPECT_FALSE(manager.startPlaying(nullptr));
+    EXPECT_EQ(manager.lastError(), QString("Cannot start the playback system:\nDevice unavailable"));
+    EXPECT_TRUE(manager.isIdle());
+    EXPECT_TRUE(manager.closeStream());
+}
+
+TEST_F(ST_SoundRecordManagerTest, ARealInputRecordsWhereADeviceExists)
+{
+    ST_SoundRecordManager manager(m_folder, ST_AudioStream::PortAudio());
+    if (!manager.startRecording(2))
+        GTEST_SKIP() << "no sound input: " << manager.lastError().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(manager.closeStream()) << manager.lastError().toStdString();
+    EXPECT_GT(manager.getRecording().m_samples.size(), 0u);
+    EXPECT_LE(manager.getRecording().m_samples.size(), 2u * 22050u);
 }

@@ -1,6 +1,8 @@
 #include "ST_SoundRecordManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -15,9 +17,113 @@ char const* const SADeletionPrefix = "_deleted_";
 
 ST_SoundRecordManager::ST_SoundRecordManager() : ST_SoundRecordManager(DefaultFolder()) {}
 
-ST_SoundRecordManager::ST_SoundRecordManager(QString folder) : m_folder(std::move(folder))
+ST_SoundRecordManager::ST_SoundRecordManager(QString folder)
+    : ST_SoundRecordManager(std::move(folder), ST_AudioStream::PortAudio())
+{
+}
+
+ST_SoundRecordManager::ST_SoundRecordManager(QString folder, std::unique_ptr<ST_AudioStream> stream)
+    : m_folder(std::move(folder)), m_stream(std::move(stream))
 {
     Init(0);
+}
+
+ST_SoundRecordManager::~ST_SoundRecordManager()
+{
+    closeStream();
+}
+
+namespace
+{
+QString Tr(char const* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+int RecordCallback(void const* input, void*, unsigned long frames, void* user)
+{
+    return user ? static_cast<ST_SoundRecordManager*>(user)->recordCallback(input, frames) : 1;
+}
+
+int PlayCallback(void const*, void* output, unsigned long frames, void* user)
+{
+    return user ? static_cast<ST_SoundRecordManager*>(user)->playCallback(output, frames) : 1;
+}
+} // namespace
+
+bool ST_SoundRecordManager::startRecording(int seconds)
+{
+    m_lastError.clear();
+    if (!m_stream || !closeStream())
+        return false;
+    // The whole take is reserved here: the device's thread only appends into it.
+    Init(seconds);
+    QString error;
+    bool noDevice = false;
+    if (!m_stream->Start(ST_AudioStream::eInput, m_recording.m_channels, m_recording.m_sampleRate,
+                         &RecordCallback, this, error, noDevice))
+    {
+        m_lastError = noDevice ? Tr("No sound device detected.")
+                               : Tr("Cannot start the recording system:\n%1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+bool ST_SoundRecordManager::startPlaying(QObject* target)
+{
+    m_lastError.clear();
+    m_playTarget = nullptr;
+    if (!m_stream || !closeStream())
+        return false;
+    m_playPosition = 0;
+    QString error;
+    bool noDevice = false;
+    if (!m_stream->Start(ST_AudioStream::eOutput, m_recording.m_channels, m_recording.m_sampleRate,
+                         &PlayCallback, this, error, noDevice))
+    {
+        m_lastError = noDevice ? Tr("No sound device detected.")
+                               : Tr("Cannot start the playback system:\n%1").arg(error);
+        return false;
+    }
+    m_playTarget = target;
+    return true;
+}
+
+bool ST_SoundRecordManager::closeStream()
+{
+    if (!m_stream)
+        return true;
+    QString error;
+    if (!m_stream->Close(error))
+    {
+        m_lastError = Tr("Cannot stop the recording system:\n%1").arg(error);
+        return false;
+    }
+    return true;
+}
+
+int ST_SoundRecordManager::playCallback(void* output, unsigned long frames)
+{
+    if (!output)
+        return 0;
+    std::vector<std::int16_t> const& samples = m_recording.m_samples;
+    std::size_t const n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(m_recording.m_channels);
+    std::size_t const left = samples.size() > m_playPosition ? samples.size() - m_playPosition : 0;
+    std::size_t const d = std::min(left, n);
+    auto* out = static_cast<std::int16_t*>(output);
+    if (d == 0)
+    {
+        // A stream may ask again before it stops: the end is announced once.
+        if (QObject* target = m_playTarget.exchange(nullptr))
+            QCoreApplication::postEvent(target, new QEvent(QEvent::User));
+        std::fill(out, out + n, std::int16_t(0));
+        return 1;
+    }
+    std::copy_n(samples.begin() + static_cast<long>(m_playPosition), d, out);
+    std::fill(out + d, out + n, std::int16_t(0));
+    m_playPosition += d;
+    return 0;
 }
 
 QString ST_SoundRecordManager::DefaultFolder()

@@ -1,4 +1,5 @@
 #include "AS_SoundFileManager.h"
+#include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "UT_FormatMessage.h"
 #include <QCoreApplication>
@@ -11,8 +12,11 @@ AS_SoundFileManager::~AS_SoundFileManager() = default;
 
 AS_SoundFileManager& AS_SoundFileManager::GetInstance()
 {
-    static AS_SoundFileManager manager;
-    return manager;
+    if (CAnimationSetObj::s_pAS)
+        return *CAnimationSetObj::s_pAS->GetSoundFileManager();
+    // Without a project (tools, tests of single levels) sounds are kept here.
+    static AS_SoundFileManager detached;
+    return detached;
 }
 
 PL_FileSpec AS_SoundFileManager::GetSoundFolder() const

@@ -17,7 +17,7 @@ public:
     AS_SoundFileManager& operator=(AS_SoundFileManager const&) = delete;
     ~AS_SoundFileManager();
 
-    // The manager of the current project.
+    // The manager of the current project; without one, a manager of its own.
     static AS_SoundFileManager& GetInstance();
 
     void SetRootDirectory(PL_FileSpec const& folder) { m_rootDirectory = folder; }

@@ -1,10 +1,13 @@
 #include "AS_SoundLevel.h"
+#include "AS_CellIterator.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "AS_SoundFileManager.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CPersistentStore.h"
 #include "SE_SoundBufferIntrf.h"
+#include "SE_SoundConverter.h"
 #include "SE_SoundDataImplIntrf.h"
 #include "UT_MessageHandler.h"
 #include <QCoreApplication>
@@ -602,6 +605,28 @@ void AS_SoundLevel::CollectSound(AS_SoundCol& col, bool onlyStreamed, int offset
         }
 }
 
+void AS_SoundUtil::AS_CollectSound(AS_CellIterator& it, bool onlyStreamed, bool withMediaLinks,
+                                   AS_SoundCol& col, int offset)
+{
+    AS_SPCompositionOrder* order = it.GetCompOrder();
+    if (!order)
+        return;
+    do
+    {
+        AS_DopeSheetLevelObj* level = it.GetCurrentLevelPtr();
+        if (!level)
+            continue;
+        int const node = order->GetIdxFromVisIdx(it.GetCurrentLevelIdx(AS_COVisIdx::eAllGroup));
+        if (!order->IsLevelVisible(node))
+            continue;
+        if (level->GetLevelType() == AS_DopeSheetLevelType::eMedia && !withMediaLinks)
+            continue;
+        // Any level that carries sound (sound levels, media links) offers it through AS_SoundLevelBase.
+        if (auto* sound = dynamic_cast<AS_SoundLevelBase*>(level))
+            sound->CollectSound(col, onlyStreamed, offset);
+    } while (it.NextLevel());
+}
+
 AS_DopeSheetSoundCell const* AS_SoundLevel::GetSoundCellAt(int f) const
 {
     for (AS_DopeSheetSoundCell const& cell : m_soundCells)
@@ -720,6 +745,26 @@ void AS_SoundLevel::ValidateLipSync(int f)
 {
     if (AS_DopeSheetSoundCell* cell = GetSoundCellAt(f))
         cell->ValidateLipSync();
+}
+
+void AS_SoundLevel::SetActiveLipSync(int f, SE_SoundConverterProgressIntrf* progress)
+{
+    AS_DopeSheetSoundCell* cell = GetSoundCellAt(f);
+    if (!cell)
+        return;
+    cell->SetLipSyncMode(progress != nullptr);
+    if (progress && !cell->LipSyncInfoExist())
+        ComputeLipSync(f, progress);
+}
+
+void AS_SoundLevel::ComputeLipSync(int f, SE_SoundConverterProgressIntrf* progress)
+{
+    AS_DopeSheetSoundCell* cell = GetSoundCellAt(f);
+    if (!cell || !SE_SoundConverterFactory::_instance)
+        return;
+    UT_SharedPtr<SE_SoundConverter> converter = SE_SoundConverterFactory::_instance->Converter();
+    if (converter)
+        converter->CoreLipSyncCompute(cell, static_cast<double>(GetFrameRate()), progress);
 }
 
 bool AS_SoundLevel::GetInfoForWaveCell(int f, double& from, double& to, double& clipTo) const

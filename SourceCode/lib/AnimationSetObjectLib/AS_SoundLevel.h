@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+class AS_CellIterator;
 class CPersistentStore;
 class SE_SoundBufferIntrf;
+class SE_SoundConverterProgressIntrf;
 
 class AS_DopeSheetSoundCell
 {
@@ -96,6 +98,14 @@ public:
     void Merge(AS_SoundCol const& other);
 };
 
+namespace AS_SoundUtil
+{
+// Collects the sound of every visible level from the iterator's current level on, in composition order.
+// Media link levels join only when withMediaLinks is true.
+void AS_CollectSound(AS_CellIterator& it, bool onlyStreamed, bool withMediaLinks, AS_SoundCol& col,
+                     int offset);
+} // namespace AS_SoundUtil
+
 // What a level with sound offers to players and exporters.
 class AS_SoundLevelBase
 {
@@ -163,6 +173,11 @@ public:
     void SetLipSyncInfo(int f, int code);
     void SetLipSyncName(int f, UT_String const& name);
     void ValidateLipSync(int f);
+    // The cell's lip-sync mode becomes (progress != null); with a progress sink a cell without codes has
+    // them computed.
+    void SetActiveLipSync(int f, SE_SoundConverterProgressIntrf* progress);
+    // Decodes the sound of the cell at f into mouth shapes through the registered converter.
+    void ComputeLipSync(int f, SE_SoundConverterProgressIntrf* progress);
     bool GetInfoForWaveCell(int f, double& from, double& to, double& clipTo) const;
     void GetWaveFormAmplitude(long first, long last, std::vector<std::pair<char, char>>& out,
                               bool& stereo) const;

@@ -5,6 +5,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_ReadAheadStream.h"
+#include "AS_SoundFileManager.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "CPenStyleList.h"
@@ -102,7 +103,8 @@ template <class Visit> void ForEachVectorDrawing(CDopeSheetObj& scene, Visit con
 CAnimationSetObj::CAnimationSetObj()
     : m_palettes(std::make_unique<CM_PaletteList>(true)), m_penStyles(std::make_unique<CPenStyleList>()),
       m_columnSettings(std::make_unique<PR_UserColorSettings>()),
-      m_undo(std::make_unique<UT_UndoRedoManager>()), m_media(std::make_unique<AS_MediaManager>())
+      m_undo(std::make_unique<UT_UndoRedoManager>()), m_media(std::make_unique<AS_MediaManager>()),
+      m_soundFiles(std::make_unique<AS_SoundFileManager>())
 {
     m_columnSettings->SetAnimationSet(this);
     PR_UserColorSettings::SetSceneModelAccess(&s_sceneModelAccess);
@@ -125,6 +127,7 @@ CAnimationSetObj::~CAnimationSetObj()
     m_columnSettings.reset();
     m_undo.reset();
     m_proxy.reset();
+    m_soundFiles.reset();
     AS_GlobalCellIteratorObservable.ResetCompOrder();
     if (s_pAS == this)
         s_pAS = nullptr;
@@ -264,6 +267,7 @@ void CAnimationSetObj::SetRootDirectory(PL_FileSpec const& folder)
     m_root = folder;
     for (auto& entry : m_scenes)
         entry.second.m_scene->SetRootDir(folder);
+    m_soundFiles->SetRootDirectory(folder);
 }
 
 bool CAnimationSetObj::CreateDirectories()
@@ -322,6 +326,7 @@ void CAnimationSetObj::SaveWasSuccessfull()
     m_penStyles->ClearModifiedFlag(true);
     for (auto& entry : m_scenes)
         entry.second.m_scene->ClearModifiedFlag(true);
+    m_soundFiles->AfterStoreCompleted();
 }
 
 // --- storage ---
@@ -371,6 +376,9 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
     store.StoreObject(m_penStyles.get());
     store.StoreObject(m_columnSettings.get());
     store << m_frameRate << m_cameraHeight << m_cameraWidth << m_soundFolder;
+    // The sound files go with the project: a sound that cannot be written fails the whole save.
+    if (!m_soundFiles->SaveAllSoundFiles(m_soundFolder))
+        throw DB_Exception(Translate("Can't save sound file."));
 
     std::set<unsigned int> fonts;
     CollectFonts(fonts);

@@ -16,6 +16,7 @@
 
 class AS_DopeSheetNotifProxy;
 class AS_MediaManager;
+class AS_SoundFileManager;
 class CDopeSheetObj;
 class CM_PaletteList;
 class CPenStyleList;
@@ -55,6 +56,7 @@ public:
     void Set_AnimationSet_Name(UT_String const& name) { m_name = name; }
 
     AS_DopeSheetNotifProxy* GetDopeSheetNotifProxy() const { return m_proxy.get(); }
+    AS_SoundFileManager* GetSoundFileManager() const { return m_soundFiles.get(); }
     PL_FileSpec GetRootDirectory() const { return m_root; }
     CM_PaletteList* GetMainPaletteList() const { return m_palettes.get(); }
     CPenStyleList* GetPenStyles() const { return m_penStyles.get(); }
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<UT_UndoRedoManager> m_undo;
     std::unique_ptr<AS_DopeSheetNotifProxy> m_proxy;
     std::unique_ptr<AS_MediaManager> m_media;
+    std::unique_ptr<AS_SoundFileManager> m_soundFiles;
     bool m_converted = false;
     int m_frameRate = 24;
     int m_cameraHeight = 0;

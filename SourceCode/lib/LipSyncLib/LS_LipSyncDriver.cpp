@@ -133,6 +133,13 @@ LS_LipSyncDriver::Result LS_LipSyncDriver::Run(std::vector<LS_LipSyncTarget*>& t
             {
                 continue; // no sound behind the cell: it keeps its cleared lip-sync
             }
+            // Frames the end of the sound lost to the feature frames and to truncation keep the last shape,
+            // so a computed cell covers all its frames.
+            long const covered = target->FrameCount();
+            long const tail = static_cast<long>(std::ceil(0.025 * frameRate)) + 1;
+            if (!codes.empty() && covered > static_cast<long>(codes.size()) &&
+                covered - static_cast<long>(codes.size()) <= tail)
+                codes.resize(static_cast<std::size_t>(covered), codes.back());
             long const first = target->GetStartFrame();
             for (std::size_t k = 0; k < codes.size(); ++k)
                 target->SetLipSyncInfo(first + static_cast<long>(k), codes[k], false);

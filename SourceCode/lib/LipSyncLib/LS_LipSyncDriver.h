@@ -26,6 +26,9 @@ public:
     // The samples of the cell; may throw, which skips the cell.
     virtual std::unique_ptr<LS_SampleSource> OpenSamples() = 0;
     virtual long GetStartFrame() const = 0;
+    // The frames the cell covers; negative when unknown. The recogniser's last feature frame ends up to
+    // 25 ms before the sound does, so the cell's last frames may get no code of their own.
+    virtual long FrameCount() const { return -1; }
     virtual void ClearLipSync(bool start) = 0;
     virtual void SetLipSyncInfo(long frame, int code, bool invalidate) = 0;
 };
