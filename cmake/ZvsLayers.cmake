@@ -19,8 +19,10 @@ set(ZVS_LAYERS
   "SourceCode/lib/LipSyncLib"
   # Model 7: the scene model.
   "SourceCode/lib/AnimationSetObjectLib"
+  # Model 9: the template library.
+  "SourceCode/lib/TemplateBrowserLib"
   # Commands.
-  "SourceCode/Command/ColorCmd"
+  "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
   "SourceCode/GUI/UtilitiesGUI|FancyGUI"
   "SourceCode/GUI/ResourceManagerGUI"
