@@ -19,6 +19,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/LipSyncLib"
   # Model 7: the scene model.
   "SourceCode/lib/AnimationSetObjectLib"
+  # Model 8: drag-and-drop payloads and their drops into scenes.
+  "SourceCode/lib/DragDropLib"
   # Model 9: the template library.
   "SourceCode/lib/TemplateBrowserLib"
   # Commands.
@@ -26,6 +28,8 @@ set(ZVS_LAYERS
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
   "SourceCode/GUI/UtilitiesGUI|FancyGUI"
   "SourceCode/GUI/ResourceManagerGUI"
+  # GUI: the Qt drag-and-drop adapters.
+  "SourceCode/GUI/DragDropGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
   # The application.
