@@ -1,6 +1,14 @@
 #include "TB_CatalogNode.h"
 
 #include "CPersistentStore.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragObjectDescriptor.h"
+#include "DD_DragPayloadObjects.h"
+#include "DD_DropMode.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_FileNodes.h"
 #include "TB_NodeRegistry.h"
@@ -12,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 template <> unsigned short const CPersistentType<TB_CatalogNode>::s_id = 101;
 static CPersistentType<TB_CatalogNode> s_catalogNodeType("TB_CatalogNode");
@@ -58,6 +67,49 @@ long long LeadingInteger(UT_String const& text)
         value = value * 10 + (text[i++] - '0');
     return negative ? -value : value;
 }
+// What a drag carries for a library: a file descriptor with its dragged file, or level descriptors with
+// their levels, directly or as entries of a descriptor list.
+struct DragParts
+{
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* dragFile = nullptr;
+    DD_DragLevelDescriptorList* levelDescriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+};
+
+void TakePart(DD_DragObjectDescriptor* descriptor, CPersistentObjBase* data, DragParts& parts)
+{
+    if (auto* file = dynamic_cast<DD_DragFileDescriptor*>(descriptor))
+    {
+        parts.fileDescriptor = file;
+        parts.dragFile = dynamic_cast<DD_DragFile*>(data);
+    }
+    else if (auto* levels = dynamic_cast<DD_DragLevelDescriptorList*>(descriptor))
+    {
+        parts.levelDescriptors = levels;
+        parts.levels = dynamic_cast<DD_DragLevelList*>(data);
+    }
+}
+
+DragParts SplitDrag(DD_DragObject& drag)
+{
+    DragParts parts;
+    DD_DragObjectDescriptor* descriptor = drag.GetDragObjectDescriptor();
+    CPersistentObjBase* data = drag.GetDragDataObject();
+    if (auto* list = dynamic_cast<DD_DragObjectDescriptorList*>(descriptor))
+    {
+        auto* dataList = dynamic_cast<DD_DragObjectDataList*>(data);
+        for (int i = 0; i < list->CountObjectDescriptor(); ++i)
+        {
+            auto const index = static_cast<unsigned int>(i);
+            TakePart(list->GetObjectDescriptor(index),
+                     dataList && i < dataList->CountData() ? dataList->GetData(index) : nullptr, parts);
+        }
+    }
+    else
+        TakePart(descriptor, data, parts);
+    return parts;
+}
 } // namespace
 
 TB_CatalogNode::TB_CatalogNode() = default;
@@ -101,6 +153,78 @@ void TB_CatalogNode::Load(CPersistentStore& store)
         m_children.push_back(node);
     }
     TB_Node::Load(store);
+}
+
+DD_DragFileDescriptor* TB_CatalogNode::CreateDragFileDescriptor() const
+{
+    return new DD_DragCatalogFileDescriptor();
+}
+
+UT_String TB_CatalogNode::DetermineFileName(UT_String& name, DD_DragObject& drag, DD_DropMode const& mode,
+                                            TB_Node* sourceNode, bool& renameWanted) const
+{
+    renameWanted = false;
+    DragParts const parts = SplitDrag(drag);
+    if (parts.fileDescriptor && parts.dragFile)
+    {
+        UT_String base = sourceNode ? sourceNode->GetName() : parts.dragFile->GetName();
+        UT_String extension;
+        auto const dot = base.rfind('.');
+        if (dot != UT_String::npos)
+        {
+            extension = base.substr(dot + 1);
+            base = base.substr(0, dot);
+        }
+        name = base;
+        if (!mode.m_move)
+            renameWanted = true;
+        return extension;
+    }
+    if (parts.levels && parts.levelDescriptors)
+    {
+        renameWanted = true;
+        name = parts.levels->GetName();
+        return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TemplateExtension);
+    }
+    return name;
+}
+
+TB_Node* TB_CatalogNode::CreateFileNode(UT_String const& name, DD_DragObject& drag, TB_Node* sourceNode)
+{
+    DragParts const parts = SplitDrag(drag);
+    if (parts.fileDescriptor)
+    {
+        if (!parts.dragFile)
+            return nullptr;
+        TB_Node* found = TB_NodeRegistry::GetCurrent()->FindTemplateNode(parts.dragFile->GetGuid());
+        if (!found)
+            throw std::runtime_error("can't paste");
+        auto* file = dynamic_cast<TB_TemplateNode*>(found);
+        DD_DragFileDescriptor* descriptor = parts.fileDescriptor;
+        if (dynamic_cast<DD_DragMovieFileDescriptor*>(descriptor))
+            return file ? new TB_MovieFileNode(this, name, *file, false) : nullptr;
+        if (dynamic_cast<DD_DragSoundFileDescriptor*>(descriptor))
+            return file ? new TB_SoundFileNode(this, name, *file, false) : nullptr;
+        if (dynamic_cast<DD_DragImageFileDescriptor*>(descriptor))
+            return file ? new TB_ImageFileNode(this, name, *file, false) : nullptr;
+        if (dynamic_cast<DD_DragTemplateFileDescriptor*>(descriptor))
+        {
+            auto* source = dynamic_cast<TB_ZorvaneTemplate*>(found);
+            return source ? new TB_ZorvaneTemplate(this, name, *source) : nullptr;
+        }
+        if (dynamic_cast<DD_DragCatalogFileDescriptor*>(descriptor))
+        {
+            auto* catalog = new TB_CatalogNode(this, name, false);
+            catalog->SetLinkSrcId(parts.dragFile->GetGuid());
+            if (auto* sourceCatalog = dynamic_cast<TB_CatalogNode*>(sourceNode))
+                sourceCatalog->CopyChildren(catalog);
+            return catalog;
+        }
+        return nullptr;
+    }
+    if (parts.levels && parts.levelDescriptors)
+        return new TB_ZorvaneTemplate(this, name, drag);
+    return nullptr;
 }
 
 TB_Node* TB_CatalogNode::DuplicateNode()

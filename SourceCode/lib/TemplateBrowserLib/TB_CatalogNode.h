@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class DD_DropMode;
+
 class TB_CatalogNode : public TB_Node
 {
 public:
@@ -20,6 +22,7 @@ public:
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
     UT_String GetArtistName() override { return UT_String(); }
     UT_String GetCopyright() override { return UT_String(); }
     int GetSize() override { return 0; }
@@ -58,6 +61,16 @@ public:
     // A new node for a file (kind 1 template, 2 image, 3 movie, 4 sound) whose parent is this catalog; the
     // caller adds it. Null when the kind is unknown (with a warning) or a template file cannot be read.
     TB_Node* CreateNodeFromFile(PL_FileSpec const& file, int kind, UT_String name);
+
+    // The base name (and, as answer, the extension) of a node made from a drop; renameWanted tells whether
+    // the caller should offer a new name. Callers append "." and the extension and make the name unique.
+    UT_String DetermineFileName(UT_String& name, DD_DragObject& drag, DD_DropMode const& mode,
+                                TB_Node* sourceNode, bool& renameWanted) const;
+    // A new node for a drop into this catalog (the caller adds it): a copy of a dragged library file, a
+    // catalog linked to a dragged catalog with copies of its children, or a template made from dragged
+    // levels. Null when the drag carries none of these; std::runtime_error "can't paste" when the dragged
+    // library file no longer exists.
+    TB_Node* CreateFileNode(UT_String const& name, DD_DragObject& drag, TB_Node* sourceNode);
 
     // Takes the node out of the children without destroying it; false when it is not a child.
     bool DetachChild(TB_Node* node);

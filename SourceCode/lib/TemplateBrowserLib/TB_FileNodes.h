@@ -4,6 +4,7 @@
 // whole into undo snapshots. Images, movies and sounds add only their kind; templates derive as well.
 
 #include "CPersistentType.h"
+#include "DD_DragFileDescriptor.h"
 #include "TB_Node.h"
 
 #include <memory>
@@ -83,7 +84,7 @@ private:
     PL_FileSpec m_sourceFile;
 };
 
-template <class Derived, TB_Node::NodeType Kind> class TB_FileNodeOf : public TB_TemplateNode
+template <class Derived, TB_Node::NodeType Kind, class Descriptor> class TB_FileNodeOf : public TB_TemplateNode
 {
 public:
     TB_FileNodeOf() = default;
@@ -104,6 +105,8 @@ public:
     {
     }
 
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new Descriptor(); }
+
     TB_Node* DuplicateNode() override
     {
         AutoLoadFromFile();
@@ -116,19 +119,19 @@ public:
     }
 };
 
-class TB_ImageFileNode : public TB_FileNodeOf<TB_ImageFileNode, TB_Node::eImageFile>
+class TB_ImageFileNode : public TB_FileNodeOf<TB_ImageFileNode, TB_Node::eImageFile, DD_DragImageFileDescriptor>
 {
 public:
     using TB_FileNodeOf::TB_FileNodeOf;
 };
 
-class TB_SoundFileNode : public TB_FileNodeOf<TB_SoundFileNode, TB_Node::eSoundFile>
+class TB_SoundFileNode : public TB_FileNodeOf<TB_SoundFileNode, TB_Node::eSoundFile, DD_DragSoundFileDescriptor>
 {
 public:
     using TB_FileNodeOf::TB_FileNodeOf;
 };
 
-class TB_MovieFileNode : public TB_FileNodeOf<TB_MovieFileNode, TB_Node::eMovieFile>
+class TB_MovieFileNode : public TB_FileNodeOf<TB_MovieFileNode, TB_Node::eMovieFile, DD_DragMovieFileDescriptor>
 {
 public:
     using TB_FileNodeOf::TB_FileNodeOf;

@@ -2,9 +2,13 @@
 
 #include "BM_System.h"
 #include "CPersistentStore.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragPayloadObjects.h"
 #include "SE_SoundPlayerManagerAbstract.h"
 #include "TB_CatalogNode.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_NodeRegistry.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
@@ -45,7 +49,14 @@ TB_Node::TB_Node(TB_CatalogNode* parent, UT_String const& name, NodeType kind, b
 {
 }
 
-TB_Node::~TB_Node() = default;
+TB_Node::~TB_Node()
+{
+    // A node that goes without being unregistered (a whole library closed, a copy thrown away) must not stay
+    // findable through a dangling pointer.
+    TB_NodeRegistry* registry = TB_NodeRegistry::GetCurrent();
+    if (registry->FindTemplateNode(m_id) == this)
+        registry->RemoveTemplateNode(m_id);
+}
 
 UT_String TB_Node::ExtensionOf(UT_String const& name)
 {
@@ -115,6 +126,16 @@ void TB_Node::SaveWasSuccessfull()
 void TB_Node::SetParentNode(TB_CatalogNode* parent)
 {
     m_parent = parent;
+}
+
+DD_DragFile* TB_Node::ConvertToDragFile() const
+{
+    return new DD_DragFile(m_id, m_name);
+}
+
+DD_DragObject* TB_Node::ConvertToDragObject()
+{
+    return new DD_DragObject(ConvertToDragFile(), CreateDragFileDescriptor(), nullptr);
 }
 
 bool TB_Node::IsRename() const

@@ -11,6 +11,9 @@
 #include <set>
 
 class CPersistentStore;
+class DD_DragFile;
+class DD_DragFileDescriptor;
+class DD_DragObject;
 class TB_CatalogNode;
 class TB_CatalogRootNode;
 
@@ -43,6 +46,12 @@ public:
     void Store(CPersistentStore& store) const override;
     ~TB_Node() override;
 
+    // The descriptor a drag of this node carries; the caller owns it.
+    virtual DD_DragFileDescriptor* CreateDragFileDescriptor() const = 0;
+    // The node's identifier and name as a dragged library file; the caller owns it.
+    DD_DragFile* ConvertToDragFile() const;
+    // A drag object of the node (its file descriptor and dragged file); the caller owns it.
+    virtual DD_DragObject* ConvertToDragObject();
     virtual UT_String GetArtistName() = 0;
     virtual UT_String GetCopyright() = 0;
     virtual int GetSize() = 0;

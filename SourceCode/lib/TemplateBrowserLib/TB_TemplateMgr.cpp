@@ -376,6 +376,9 @@ void TB_TemplateMgr::StoreLibraryTemplatesPath(TB_CatalogRootNode* root, PL_File
     if (!TB_Names::JoinInFolder(folder, root->GetSavePath(), listed))
         return;
     ++count;
+    m_listing.push_back(listed);
+    // A library saved for the first time has no catalog file before the save commits: its path is stored
+    // again by SaveWasSuccessfull.
     PR_Preferences::StoreUserPathPref(kSection, ListedKey(count), listed);
 }
 
@@ -391,6 +394,7 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
     if (errorLog->GetTitle().empty())
         errorLog->SetTitle(Translate("Unable to save template %S.\n[E1042]"));
     int count = 0;
+    m_listing.clear();
     PL_FileSpec defaultGlobal;
     GetTemplateFolder(defaultGlobal, false);
     for (TB_CatalogRootNode* root : m_roots)
@@ -471,6 +475,8 @@ void TB_TemplateMgr::SaveWasSuccessfull(bool globals, bool locals)
         if ((globals && root->IsGlobal()) || (locals && !root->IsGlobal()))
             root->SaveWasSuccessfull();
     }
+    for (std::size_t i = 0; i < m_listing.size(); ++i)
+        PR_Preferences::StoreUserPathPref(kSection, ListedKey(static_cast<int>(i) + 1), m_listing[i]);
     if (globals && m_undoManager)
         m_undoManager->SetGlobalTemplatesUnmodifiedMarker();
 }

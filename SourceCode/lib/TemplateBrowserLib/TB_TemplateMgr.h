@@ -70,6 +70,8 @@ private:
 
     Roots m_roots;       // owned
     Roots m_hiddenRoots; // owned
+    // The catalog files listed by the last save; written again once it committed, when they all exist.
+    mutable std::vector<PL_FileSpec> m_listing;
     PL_FileSpec m_projectFolder;
     UT_UndoRedoManager* m_undoManager = nullptr; // not owned
 };

@@ -8,6 +8,11 @@
 #include "DB_File.h"
 #include "DB_FileIO.h"
 #include "DB_MemFile.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragObjectDescriptor.h"
+#include "DD_DragPayloadObjects.h"
+#include "PR_Preferences.h"
 #include "UT_Cache.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
@@ -64,6 +69,14 @@ bool IsEmbeddable(PL_FileSpec const& candidate)
     QString const file = Canonical(candidate.GetFilePath());
     return IsInside(file, UT_Cache::Instance()->GetPrivateCacheFolder()) ||
            IsInside(file, ProjectFolder().GetFilePath());
+}
+template <class T> std::unique_ptr<T> TakeAs(CPersistentObjBase* object)
+{
+    std::unique_ptr<CPersistentObjBase> owned(object);
+    auto* typed = dynamic_cast<T*>(owned.get());
+    if (typed)
+        owned.release();
+    return std::unique_ptr<T>(typed);
 }
 } // namespace
 
@@ -167,27 +180,28 @@ void TB_ZorvaneTemplateReader::LoadHeader(CPersistentStore& store)
         bool hasBmpList = false;
         store >> m_bodySize >> hasBmpList;
         if (hasBmpList)
-            m_bmpList.reset(store.LoadDynamic());
+            m_bmpList = TakeAs<DD_DragBmpList>(store.LoadDynamic());
     }
 }
 
 void TB_ZorvaneTemplateReader::LoadBody(CPersistentStore& store)
 {
-    m_descriptors.reset(store.LoadDynamic());
-    m_levels.reset(store.LoadDynamic());
+    // An object of another class leaves that part null.
+    m_descriptors = TakeAs<DD_DragLevelDescriptorList>(store.LoadDynamic());
+    m_levels = TakeAs<DD_DragLevelList>(store.LoadDynamic());
 }
 
-CPersistentObjBase* TB_ZorvaneTemplateReader::GetLevelDescriptorList(bool release)
+DD_DragLevelDescriptorList* TB_ZorvaneTemplateReader::GetLevelDescriptorList(bool release)
 {
     return release ? m_descriptors.release() : m_descriptors.get();
 }
 
-CPersistentObjBase* TB_ZorvaneTemplateReader::GetLevelList(bool release)
+DD_DragLevelList* TB_ZorvaneTemplateReader::GetLevelList(bool release)
 {
     return release ? m_levels.release() : m_levels.get();
 }
 
-CPersistentObjBase* TB_ZorvaneTemplateReader::GetBmpList(bool release)
+DD_DragBmpList* TB_ZorvaneTemplateReader::GetBmpList(bool release)
 {
     return release ? m_bmpList.release() : m_bmpList.get();
 }
@@ -259,6 +273,92 @@ TB_ZorvaneTemplate::TB_ZorvaneTemplate(TB_CatalogNode* parent, UT_String const& 
 {
 }
 
+TB_ZorvaneTemplate::TB_ZorvaneTemplate(TB_CatalogNode* parent, UT_String const& name, DD_DragObject& drag)
+    : TB_TemplateNode(parent, name, eTemplateFile, false)
+{
+    Drop(drag);
+}
+
+TB_ZorvaneTemplate::~TB_ZorvaneTemplate() = default;
+
+DD_DragFileDescriptor* TB_ZorvaneTemplate::CreateDragFileDescriptor() const
+{
+    return new DD_DragTemplateFileDescriptor();
+}
+
+void TB_ZorvaneTemplate::Drop(DD_DragObject& drag)
+{
+    auto* descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(drag.GetDragObjectDescriptor());
+    auto* levels = dynamic_cast<DD_DragLevelList*>(drag.GetDragDataObject());
+    if (!descriptors || !levels)
+        return;
+    UT_String const section("Template");
+    UT_String const artist = PR_Preferences::LoadUserPref(
+        section, UT_String("name"), UT_String(QCoreApplication::translate("QObject", "No Name")));
+    UT_String const copyright = PR_Preferences::LoadUserPref(
+        section, UT_String("copyright"), UT_String(QCoreApplication::translate("QObject", "No Copyright")));
+    WriteContents(descriptors, levels, drag.GetDragBmpList(), copyright, artist);
+    SetModif(false);
+    m_bitmapPaths = drag.GetDragBmpList() ? drag.GetDragBmpList()->GetBitmapPathList() : BitmapPaths();
+}
+
+void TB_ZorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,
+                                          std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
+                                          std::unique_ptr<DD_DragBmpList>& bmpList, int& version)
+{
+    levels.reset();
+    descriptors.reset();
+    bmpList.reset();
+    AutoLoadFromFile();
+    if (Bytes const* contents = GetContents())
+    {
+        Bytes copy(*contents);
+        DB_BufferFile stream;
+        stream.SetBuffer(copy.data(), static_cast<unsigned int>(copy.size()), false);
+        CPersistentStore store(&stream, false);
+        try
+        {
+            TB_ZorvaneTemplateReader reader(store, TB_ZorvaneTemplateReader::eHeaderAndBody);
+            if (reader.IsValid() && reader.GetLevelList(false) && reader.GetLevelDescriptorList(false))
+            {
+                levels.reset(reader.GetLevelList(true));
+                descriptors.reset(reader.GetLevelDescriptorList(true));
+                bmpList.reset(reader.GetBmpList(true));
+                if (!bmpList)
+                    bmpList = std::make_unique<DD_DragBmpList>();
+                bmpList->m_templateFile = GetFileName().GetFilePath();
+                bmpList->m_templateId = GetId();
+            }
+        }
+        catch (DB_Exception const&)
+        {
+            levels.reset();
+            descriptors.reset();
+            bmpList.reset();
+        }
+        version = m_version;
+    }
+    ReleaseIfNotModified();
+}
+
+DD_DragObject* TB_ZorvaneTemplate::ConvertToDragObject()
+{
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bmpList;
+    int version = CPersistentStore::kCurrentVersion;
+    GetDragLevelList(levels, descriptors, bmpList, version);
+    if (!levels || !descriptors)
+        return nullptr;
+    auto descriptorList = std::make_unique<DD_DragObjectDescriptorList>();
+    auto dataList = std::make_unique<DD_DragObjectDataList>();
+    descriptorList->AddObjectDescriptor(descriptors.release(), true);
+    dataList->AddData(levels.release(), true);
+    descriptorList->AddObjectDescriptor(CreateDragFileDescriptor(), true);
+    dataList->AddData(ConvertToDragFile(), true);
+    return new DD_DragObject(dataList.release(), descriptorList.release(), bmpList.release(), version);
+}
+
 void TB_ZorvaneTemplate::SetProjectFolder(PL_FileSpec const& folder)
 {
     ProjectFolder() = folder;
@@ -316,15 +416,15 @@ bool TB_ZorvaneTemplate::ExtractInfo()
         CPersistentStore store(&stream, false);
         try
         {
-            TB_ZorvaneTemplateReader const reader(store, TB_ZorvaneTemplateReader::eHeader);
+            TB_ZorvaneTemplateReader reader(store, TB_ZorvaneTemplateReader::eHeader);
             if (reader.IsValid())
             {
+                if (DD_DragBmpList const* bmpList = reader.GetBmpList(false))
+                    m_bitmapPaths = bmpList->GetBitmapPathList();
                 m_version = reader.GetStoreVersion();
                 m_artistName = reader.GetArtistName();
                 m_copyright = reader.GetCopyright();
                 m_versionString = reader.GetFileVersion();
-                if (store.GetBitmapPathList().size())
-                    m_bitmapPaths = store.GetBitmapPathList();
                 return true;
             }
         }

@@ -14,6 +14,9 @@
 #include <string>
 
 class CPersistentStore;
+class DD_DragBmpList;
+class DD_DragLevelDescriptorList;
+class DD_DragLevelList;
 
 class TB_Version
 {
@@ -57,9 +60,9 @@ public:
     UT_String const& GetArtistName() const { return m_artistName; }
     unsigned int GetBodySize() const { return m_bodySize; }
     // With release the reader hands the object over and forgets it.
-    CPersistentObjBase* GetLevelDescriptorList(bool release);
-    CPersistentObjBase* GetLevelList(bool release);
-    CPersistentObjBase* GetBmpList(bool release);
+    DD_DragLevelDescriptorList* GetLevelDescriptorList(bool release);
+    DD_DragLevelList* GetLevelList(bool release);
+    DD_DragBmpList* GetBmpList(bool release);
 
 private:
     void LoadHeader(CPersistentStore& store);
@@ -71,9 +74,9 @@ private:
     UT_String m_copyright;
     UT_String m_artistName;
     unsigned int m_bodySize = 0;
-    std::unique_ptr<CPersistentObjBase> m_descriptors;
-    std::unique_ptr<CPersistentObjBase> m_levels;
-    std::unique_ptr<CPersistentObjBase> m_bmpList;
+    std::unique_ptr<DD_DragLevelDescriptorList> m_descriptors;
+    std::unique_ptr<DD_DragLevelList> m_levels;
+    std::unique_ptr<DD_DragBmpList> m_bmpList;
     bool m_valid = false;
 };
 
@@ -103,6 +106,19 @@ public:
     TB_ZorvaneTemplate(TB_CatalogNode* parent, UT_String const& name, PL_FileSpec const& file);
     // A copy of another library template (a dragged library file).
     TB_ZorvaneTemplate(TB_CatalogNode* parent, UT_String const& name, TB_ZorvaneTemplate& source);
+    // A new template from dragged levels (Drop).
+    TB_ZorvaneTemplate(TB_CatalogNode* parent, UT_String const& name, DD_DragObject& drag);
+    ~TB_ZorvaneTemplate() override;
+
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
+    DD_DragObject* ConvertToDragObject() override;
+    // Builds the contents from a drag carrying level descriptors and levels; without both, no contents.
+    void Drop(DD_DragObject& drag);
+    // The template's levels, descriptors and bitmap list (pointed at this node's file and identifier), each
+    // owned by the caller; all null when the contents are not a valid template. version: their layout.
+    void GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,
+                          std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
+                          std::unique_ptr<DD_DragBmpList>& bmpList, int& version);
 
     void Load(CPersistentStore& store) override;
     UT_String GetArtistName() override;
