@@ -1,8 +1,8 @@
 // The library commands against real libraries on disk: each change, its undo, and saves in between.
 
+#include "TB_Commands.h"
 #include "TB_BrowserInterfaces.h"
 #include "TB_CatalogRootNode.h"
-#include "TB_Commands.h"
 #include "TB_FileNodes.h"
 #include "TB_NodeRegistry.h"
 #include "TB_TemplateMgr.h"
@@ -90,8 +90,8 @@ protected:
 
 TEST_F(TB_CommandsTest, DeleteSaveUndoSaveWritesTheFileAgain)
 {
-    auto* image = new TB_ImageFileNode(m_root, UT_String("Tree.png"), TB_TemplateNode::Bytes{'t', 'r', 'e', 'e'},
-                                       false);
+    auto* image = new TB_ImageFileNode(m_root, UT_String("Tree.png"),
+                                       TB_TemplateNode::Bytes{'t', 'r', 'e', 'e'}, false);
     m_root->AddChild(image);
     UT_Id const id = image->GetId();
     ASSERT_TRUE(Save());

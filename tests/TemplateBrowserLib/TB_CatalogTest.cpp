@@ -35,9 +35,10 @@ TEST(TB_CatalogNaming, NewNamesCountInBracketsAndKeepTheExtension)
     {
         char const* name;
         char const* next;
-    } const cases[] = {{"Tree.zvt", "Tree(2).zvt"}, {"Tree(2).zvt", "Tree(3).zvt"}, {"Walk", "Walk(2)"},
-                       {"plain", "plain(2)"},       {"Run(a).zvt", "Run(1).zvt"},   {"A(7)b.zvt", "A(8).zvt"},
-                       {"x( 12)", "x(13)"},         {"y(-3)", "y(-2)"}};
+    } const cases[] = {{"Tree.zvt", "Tree(2).zvt"},  {"Tree(2).zvt", "Tree(3).zvt"},
+                       {"Walk", "Walk(2)"},          {"plain", "plain(2)"},
+                       {"Run(a).zvt", "Run(1).zvt"}, {"A(7)b.zvt", "A(8).zvt"},
+                       {"x( 12)", "x(13)"},          {"y(-3)", "y(-2)"}};
     for (Case const& c : cases)
         EXPECT_EQ(S(TB_CatalogNode::GetNewName(UT_String(c.name))), c.next) << c.name;
 }

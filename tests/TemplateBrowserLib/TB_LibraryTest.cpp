@@ -124,7 +124,8 @@ TEST_F(LibraryTest, ASavedLibraryReopensWithTheSameIdentifiers)
     ASSERT_TRUE(root->Lock(false));
     auto* catalog = new TB_CatalogNode(root, UT_String("Characters"), false);
     root->AddChild(catalog);
-    auto* image = new TB_ImageFileNode(catalog, UT_String("Tree.png"), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false);
+    auto* image =
+        new TB_ImageFileNode(catalog, UT_String("Tree.png"), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false);
     catalog->AddChild(image);
     UT_Id const catalogId = catalog->GetId();
     UT_Id const imageId = image->GetId();
@@ -219,11 +220,15 @@ TEST_F(LibraryTest, HiddenLibrariesAreFoundButNeverListed)
 {
     TB_TemplateMgr* manager = TB_TemplateMgr::GetInstance();
     PL_FileSpec const file = Child(Folder("hidden"), "Hidden.zvc");
-    TB_CatalogRootNode root(UT_String("Hidden"));
-    auto* image = new TB_ImageFileNode(&root, UT_String("A.png"), false);
-    root.AddChild(image);
-    UT_Id const id = image->GetId();
-    CDatabaseManager::StoreTemplateRoot(file, &root);
+    UT_Id id(0);
+    {
+        TB_CatalogRootNode root(UT_String("Hidden"));
+        auto* image = new TB_ImageFileNode(&root, UT_String("A.png"), false);
+        root.AddChild(image);
+        id = image->GetId();
+        CDatabaseManager::StoreTemplateRoot(file, &root);
+    }
+    EXPECT_EQ(TB_NodeRegistry::GetCurrent()->FindTemplateNode(id), nullptr);
     TB_CatalogRootNode* hidden = manager->OpenGlobalRootNode(file, true, true, true);
     ASSERT_NE(hidden, nullptr);
     EXPECT_TRUE(hidden->IsLocked());
@@ -246,7 +251,8 @@ TEST_F(LibraryTest, OldLibraryPathsAreRecoveredFromTheFolder)
     TB_TemplateMgr* manager = TB_TemplateMgr::GetInstance();
     TB_TemplateMgr::SetRootNode(UT_String("Global"), false);
     QDir().mkpath(m_temp->Outside() + "/prefs-global/Old/Sub");
-    WriteFile(PL_FileSpec(UT_String(m_temp->Outside() + "/prefs-global/Old/Sub/Pic.png")), QByteArray("png!"));
+    WriteFile(PL_FileSpec(UT_String(m_temp->Outside() + "/prefs-global/Old/Sub/Pic.png")),
+              QByteArray("png!"));
     TB_Node* node = manager->TryRecover(UT_String("Global/Old/Sub/Pic.png"), false);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(S(node->GetFullDisplayName()), "Global/Old/Sub/Pic.png");

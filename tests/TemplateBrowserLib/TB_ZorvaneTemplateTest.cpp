@@ -1,5 +1,6 @@
 // Template files: the header, the appended bitmaps and their extraction into the cache folder.
 
+#include "TB_ZorvaneTemplate.h"
 #include "CPersistentStore.h"
 #include "DB_File.h"
 #include "DB_MemFile.h"
@@ -8,7 +9,6 @@
 #include "TB_CatalogRootNode.h"
 #include "TB_TemplateMgr.h"
 #include "TB_TestSupport.h"
-#include "TB_ZorvaneTemplate.h"
 #include "UT_Cache.h"
 
 #include <QDir>
@@ -29,7 +29,8 @@ QByteArray TemplateBytes(char const* versionString, int storeVersion, DD_DragBmp
     store.SetFileVersion(storeVersion);
     TB_ZorvaneTemplateWriter const writer(store, signature, UT_String("(c) Me"), UT_String("Artist"),
                                           versionString, &descriptors, &levels, bmpList);
-    return QByteArray(reinterpret_cast<char const*>(memory.GetBuffer()), static_cast<int>(memory.GetLength()));
+    return QByteArray(reinterpret_cast<char const*>(memory.GetBuffer()),
+                      static_cast<int>(memory.GetLength()));
 }
 
 bool HeaderValid(QByteArray bytes, int* version = nullptr)
@@ -68,13 +69,13 @@ TEST_F(LibraryTest, TemplateHeadersAreOursOrNotValid)
         char const* versionString;
         int storeVersion;
         bool valid;
-    } const cases[] = {{"v6.0", 68, true}, {"v5.0", 64, true},         {"v4.5", 58, true},
-                       {"v4.0", 57, true}, {"1.0", 30, true},          {"Preview 1.1", 40, false},
-                       {"v9.9", 68, false}};
+    } const cases[] = {{"v6.0", 68, true}, {"v5.0", 64, true},         {"v4.5", 58, true}, {"v4.0", 57, true},
+                       {"2.0", 51, true},  {"Preview 1.1", 40, false}, {"v9.9", 68, false}};
     for (Case const& c : cases)
     {
         int version = 0;
-        EXPECT_EQ(HeaderValid(TemplateBytes(c.versionString, c.storeVersion), &version), c.valid) << c.versionString;
+        EXPECT_EQ(HeaderValid(TemplateBytes(c.versionString, c.storeVersion), &version), c.valid)
+            << c.versionString;
         if (c.valid)
         {
             EXPECT_EQ(version, c.storeVersion);
@@ -139,8 +140,11 @@ TEST_F(LibraryTest, ExtractionTakesOnlyPlainNamesAndBoundedLengths)
         unsigned int length;
         unsigned int present;
         bool message;
-    } const cases[] = {{"../escape.png", 4, 4, false},     {"sub/x.png", 4, 4, false}, {"..", 4, 4, false},
-                       {"big.png", 0x7fffffff, 4, true}, {"ok.png", 4, 4, false}};
+    } const cases[] = {{"../escape.png", 4, 4, false},
+                       {"sub/x.png", 4, 4, false},
+                       {"..", 4, 4, false},
+                       {"big.png", 0x7fffffff, 4, true},
+                       {"ok.png", 4, 4, false}};
     int index = 0;
     for (Case const& c : cases)
     {

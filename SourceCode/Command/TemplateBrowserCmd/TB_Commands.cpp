@@ -40,14 +40,15 @@ TB_StreamCommand::TB_StreamCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB
 }
 
 TB_NewNodeCommand::TB_NewNodeCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree,
-                                     UT_Id const& parentId, UT_String const& name, AS_DopeSheetId const& sceneId)
+                                     UT_Id const& parentId, UT_String const& name,
+                                     AS_DopeSheetId const& sceneId)
     : TB_StreamCommand(node, list, tree, parentId, sceneId), m_newName(name)
 {
 }
 
-TB_NewNodeCommand::TB_NewNodeCommand(DD_DragObject& drag, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree,
-                                     UT_Id const& parentId, UT_String const& name, AS_DopeSheetId const& sceneId,
-                                     TB_Node* sourceNode)
+TB_NewNodeCommand::TB_NewNodeCommand(DD_DragObject& drag, TB_RightListCtrlIntr* list,
+                                     TB_LeftTreeCtrlIntr* tree, UT_Id const& parentId, UT_String const& name,
+                                     AS_DopeSheetId const& sceneId, TB_Node* sourceNode)
     : TB_StreamCommand(nullptr, list, tree, parentId, sceneId)
 {
     auto* catalog = dynamic_cast<TB_CatalogNode*>(FindNode(parentId));
@@ -87,8 +88,8 @@ UT_Command* TB_NewNodeCommand::Execute()
     return inverse;
 }
 
-TB_DeleteNodeCommand::TB_DeleteNodeCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree,
-                                           AS_DopeSheetId const& sceneId)
+TB_DeleteNodeCommand::TB_DeleteNodeCommand(TB_Node* node, TB_RightListCtrlIntr* list,
+                                           TB_LeftTreeCtrlIntr* tree, AS_DopeSheetId const& sceneId)
     : TB_Command(ParentIdOf(node), list, tree, sceneId), m_nodeId(node ? node->GetId() : UT_Id(0))
 {
 }

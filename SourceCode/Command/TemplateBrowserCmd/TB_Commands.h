@@ -42,8 +42,8 @@ class TB_StreamCommand : public UT_StreamCommand, public TB_BaseCommand
 {
 public:
     // Keeps a snapshot of node (which stays the caller's) when it is given.
-    TB_StreamCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree, UT_Id const& parentId,
-                     AS_DopeSheetId const& sceneId);
+    TB_StreamCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree,
+                     UT_Id const& parentId, AS_DopeSheetId const& sceneId);
 
 protected:
     bool m_hasSnapshot = false;
@@ -52,8 +52,8 @@ protected:
 class TB_NewNodeCommand : public TB_StreamCommand
 {
 public:
-    TB_NewNodeCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree, UT_Id const& parentId,
-                      UT_String const& name, AS_DopeSheetId const& sceneId);
+    TB_NewNodeCommand(TB_Node* node, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree,
+                      UT_Id const& parentId, UT_String const& name, AS_DopeSheetId const& sceneId);
     // Makes the node from a drop into the catalog parentId; passes on std::runtime_error "can't paste".
     TB_NewNodeCommand(DD_DragObject& drag, TB_RightListCtrlIntr* list, TB_LeftTreeCtrlIntr* tree,
                       UT_Id const& parentId, UT_String const& name, AS_DopeSheetId const& sceneId,

@@ -84,6 +84,7 @@ void TB_TemplateNode::Store(CPersistentStore& store) const
 
 void TB_TemplateNode::StoreToFile(CPersistentStore& store)
 {
+    bool written = true;
     try
     {
         if (store.IsStream1File())
@@ -110,7 +111,6 @@ void TB_TemplateNode::StoreToFile(CPersistentStore& store)
         {
             if (IsRename() && !m_contents)
                 AutoLoadFromFile();
-            bool written = true;
             if (m_contents)
             {
                 PL_FileSpec target = GetFileName();
@@ -126,28 +126,30 @@ void TB_TemplateNode::StoreToFile(CPersistentStore& store)
                     throw DB_Exception(UT_FormatMessage(
                         QCoreApplication::translate("QObject", "Unable to save template %S.\n[E1043]"),
                         target.IsValid() ? target.GetFilePath() : GetName()));
-                written = SaveTemplateToDisk(entry);
                 SetSavePath(target.GetName(true));
+                written = SaveTemplateToDisk(entry);
             }
             long change = 0, modification = 0;
             if (GetFileName().GetFileTime(change, modification) == 0)
                 m_modifTime = modification;
-            if (!written)
-            {
-                // The save log is marked failed, so no half-written file replaces a good one; the node keeps
-                // its bytes and stays modified, ready for the next save.
-                CDatabaseManager::GetSaveLog()->SetFailed(true);
-                SetModif(true);
-            }
         }
-        TB_Node::Store(store);
-        ReleaseIfNotModified();
     }
     catch (DB_Exception const& exception)
     {
-        CDatabaseManager::GetSaveLog()->SetFailed(true);
+        written = false;
         CDatabaseManager::GetErrorLog()->AddErrorMessage(exception);
     }
+    if (!written)
+    {
+        // The save log is marked failed, so no half-written file replaces a good one; the node keeps its
+        // bytes and stays modified, ready for the next save. Its fields are still written, so that the
+        // stream it is part of stays whole.
+        CDatabaseManager::GetSaveLog()->SetFailed(true);
+        SetModif(true);
+    }
+    TB_Node::Store(store);
+    if (written)
+        ReleaseIfNotModified();
 }
 
 void TB_TemplateNode::Load(CPersistentStore& store)

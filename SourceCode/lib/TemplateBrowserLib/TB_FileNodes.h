@@ -84,7 +84,8 @@ private:
     PL_FileSpec m_sourceFile;
 };
 
-template <class Derived, TB_Node::NodeType Kind, class Descriptor> class TB_FileNodeOf : public TB_TemplateNode
+template <class Derived, TB_Node::NodeType Kind, class Descriptor>
+class TB_FileNodeOf : public TB_TemplateNode
 {
 public:
     TB_FileNodeOf() = default;
@@ -119,19 +120,22 @@ public:
     }
 };
 
-class TB_ImageFileNode : public TB_FileNodeOf<TB_ImageFileNode, TB_Node::eImageFile, DD_DragImageFileDescriptor>
+class TB_ImageFileNode
+    : public TB_FileNodeOf<TB_ImageFileNode, TB_Node::eImageFile, DD_DragImageFileDescriptor>
 {
 public:
     using TB_FileNodeOf::TB_FileNodeOf;
 };
 
-class TB_SoundFileNode : public TB_FileNodeOf<TB_SoundFileNode, TB_Node::eSoundFile, DD_DragSoundFileDescriptor>
+class TB_SoundFileNode
+    : public TB_FileNodeOf<TB_SoundFileNode, TB_Node::eSoundFile, DD_DragSoundFileDescriptor>
 {
 public:
     using TB_FileNodeOf::TB_FileNodeOf;
 };
 
-class TB_MovieFileNode : public TB_FileNodeOf<TB_MovieFileNode, TB_Node::eMovieFile, DD_DragMovieFileDescriptor>
+class TB_MovieFileNode
+    : public TB_FileNodeOf<TB_MovieFileNode, TB_Node::eMovieFile, DD_DragMovieFileDescriptor>
 {
 public:
     using TB_FileNodeOf::TB_FileNodeOf;
