@@ -66,7 +66,7 @@ TB_Node* Find(UT_Id const& id)
 }
 
 // Runs a command and its inverses as the undo manager does.
-std::unique_ptr<UT_Command> Run(UT_Command& command)
+std::unique_ptr<UT_Command> Execute(UT_Command& command)
 {
     return std::unique_ptr<UT_Command>(command.Execute());
 }
@@ -99,7 +99,7 @@ TEST_F(TB_CommandsTest, DeleteSaveUndoSaveWritesTheFileAgain)
     ASSERT_EQ(before, QByteArray("tree"));
 
     TB_DeleteNodeCommand remove(image, &m_views, &m_views, AS_DopeSheetId(1));
-    std::unique_ptr<UT_Command> undo = Run(remove);
+    std::unique_ptr<UT_Command> undo = Execute(remove);
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(Find(id), nullptr);
     EXPECT_EQ(m_views.calls, (std::vector<std::string>{"list remove", "tree remove"}));
@@ -107,7 +107,7 @@ TEST_F(TB_CommandsTest, DeleteSaveUndoSaveWritesTheFileAgain)
     EXPECT_FALSE(Child(m_folder, "Tree.png").IsFile());
 
     m_views.calls.clear();
-    std::unique_ptr<UT_Command> redo = Run(*undo);
+    std::unique_ptr<UT_Command> redo = Execute(*undo);
     ASSERT_NE(redo, nullptr);
     TB_Node* back = Find(id);
     ASSERT_NE(back, nullptr);
@@ -117,8 +117,8 @@ TEST_F(TB_CommandsTest, DeleteSaveUndoSaveWritesTheFileAgain)
     EXPECT_EQ(ReadFile(Child(m_folder, "Tree.png")), before);
 
     // The redo deletes it again; a command whose node is gone changes nothing.
-    EXPECT_NE(Run(*redo), nullptr);
-    EXPECT_EQ(Run(*redo), nullptr);
+    EXPECT_NE(Execute(*redo), nullptr);
+    EXPECT_EQ(Execute(*redo), nullptr);
 }
 
 TEST_F(TB_CommandsTest, DeletedCatalogsComeBackWholeAndRegistered)
@@ -133,11 +133,11 @@ TEST_F(TB_CommandsTest, DeletedCatalogsComeBackWholeAndRegistered)
     UT_Id const ids[] = {catalog->GetId(), a->GetId(), b->GetId()};
 
     TB_DeleteNodeCommand remove(catalog, &m_views, &m_views, AS_DopeSheetId(1));
-    std::unique_ptr<UT_Command> undo = Run(remove);
+    std::unique_ptr<UT_Command> undo = Execute(remove);
     ASSERT_NE(undo, nullptr);
     for (UT_Id const& id : ids)
         EXPECT_EQ(Find(id), nullptr);
-    ASSERT_NE(Run(*undo), nullptr);
+    ASSERT_NE(Execute(*undo), nullptr);
     for (UT_Id const& id : ids)
         ASSERT_NE(Find(id), nullptr);
     auto* back = dynamic_cast<TB_CatalogNode*>(Find(ids[0]));
@@ -154,10 +154,10 @@ TEST_F(TB_CommandsTest, RenameAndMoveUndo)
     m_root->AddChild(image);
     UT_Id const id = image->GetId();
     TB_RenameNodeCommand rename(id, UT_String("Oak"), &m_views, &m_views, AS_DopeSheetId(1));
-    std::unique_ptr<UT_Command> undoRename = Run(rename);
+    std::unique_ptr<UT_Command> undoRename = Execute(rename);
     ASSERT_NE(undoRename, nullptr);
     EXPECT_EQ(Find(id)->GetName().utf8(), "Oak.png");
-    Run(*undoRename);
+    Execute(*undoRename);
     EXPECT_EQ(Find(id)->GetName().utf8(), "Tree.png");
 
     ASSERT_TRUE(Save());
@@ -165,10 +165,10 @@ TEST_F(TB_CommandsTest, RenameAndMoveUndo)
         TB_TemplateMgr::GetInstance()->NewGlobalRootNode(Child(Folder("g"), "G.zvc"), UT_String("G"));
     ASSERT_TRUE(global->Lock(false));
     TB_MoveNodeCommand move(Find(id), global->GetId(), &m_views, &m_views, AS_DopeSheetId(1));
-    std::unique_ptr<UT_Command> undoMove = Run(move);
+    std::unique_ptr<UT_Command> undoMove = Execute(move);
     ASSERT_NE(undoMove, nullptr);
     EXPECT_EQ(Find(id)->GetParentNode(), global);
-    ASSERT_NE(Run(*undoMove), nullptr);
+    ASSERT_NE(Execute(*undoMove), nullptr);
     TB_Node* back = Find(id);
     EXPECT_EQ(back->GetParentNode(), m_root);
     EXPECT_TRUE(back->IsModified());
@@ -182,6 +182,6 @@ TEST_F(TB_CommandsTest, RenameAndMoveUndo)
     auto* inner = new TB_CatalogNode(outer, UT_String("Inner"), false);
     outer->AddChild(inner);
     TB_MoveNodeCommand loop(outer, inner->GetId(), &m_views, &m_views, AS_DopeSheetId(1));
-    std::unique_ptr<UT_Command> none = Run(loop);
+    std::unique_ptr<UT_Command> none = Execute(loop);
     EXPECT_EQ(outer->GetParentNode(), m_root);
 }
