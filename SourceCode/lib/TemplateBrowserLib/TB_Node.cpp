@@ -45,7 +45,8 @@ bool TB_Names::JoinInFolder(PL_FileSpec const& folder, UT_String const& name, PL
 TB_Node::TB_Node() = default;
 
 TB_Node::TB_Node(TB_CatalogNode* parent, UT_String const& name, NodeType kind, bool modified)
-    : m_modified(modified), m_parent(parent), m_name(name), m_extension(ExtensionOf(name)), m_kind(kind)
+    : m_modified(modified), m_parent(parent), m_name(name), m_extension(ExtensionOf(name)), m_id(UT_Id()),
+      m_kind(kind)
 {
 }
 

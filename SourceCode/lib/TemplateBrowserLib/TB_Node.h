@@ -111,7 +111,8 @@ private:
     UT_String m_savePath;
     UT_String m_thumbnailSavePath;
     UT_String m_extension;
-    UT_Id m_id;
+    // A loaded node takes its stored identifier: only new nodes draw a fresh one.
+    UT_Id m_id{0};
     UT_Id m_linkSrcId{0};
     NodeType m_kind = eCatalog;
 };

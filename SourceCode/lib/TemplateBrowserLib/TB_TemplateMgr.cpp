@@ -1,8 +1,12 @@
 #include "TB_TemplateMgr.h"
 
 #include "CDatabaseManager.h"
+#include "CPersistentStore.h"
+#include "DB_BufferFile.h"
 #include "DB_ErrorLog.h"
 #include "DB_Exception.h"
+#include "DB_File.h"
+#include "DB_FileIO.h"
 #include "DB_SaveLog.h"
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
@@ -70,6 +74,36 @@ void UnregisterSubtree(TB_Node* node)
     // Only this node's own registration goes: another node of the same identifier keeps its own.
     if (TB_NodeRegistry::GetCurrent()->FindTemplateNode(node->GetId()) == node)
         TB_NodeRegistry::GetCurrent()->RemoveTemplateNode(node->GetId());
+}
+
+// Reads a catalog file as the persistence layer's template-root loader does, but from its bytes in memory:
+// a library of thousands of nodes is then read at the cost of one read of the file. A DB_Exception goes to
+// the error log and is thrown on; another class than a root gives null.
+TB_CatalogRootNode* LoadRoot(PL_FileSpec const& path)
+{
+    try
+    {
+        DB_File file;
+        if (!file.OpenForInput(path))
+            throw DB_Exception(path.GetFilePath());
+        std::vector<unsigned char> bytes(file.Size());
+        if (!bytes.empty())
+            file.Read(bytes.data(), bytes.size());
+        DB_BufferFile buffer;
+        buffer.SetBuffer(bytes.data(), static_cast<unsigned int>(bytes.size()), false);
+        CPersistentStore store(&buffer, false);
+        DB_FileIO::ParseHeader(store, DB_FileIO::eTemplateLibraryFile);
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        auto* root = dynamic_cast<TB_CatalogRootNode*>(object.get());
+        if (root)
+            object.release();
+        return root;
+    }
+    catch (DB_Exception const& exception)
+    {
+        CDatabaseManager::GetErrorLog()->AddErrorMessage(exception);
+        throw;
+    }
 }
 
 // The folder of a catalog file: the path without its last component.
@@ -153,7 +187,7 @@ TB_CatalogRootNode* TB_TemplateMgr::OpenGlobalRootNode(PL_FileSpec const& catalo
     TB_CatalogRootNode* root = nullptr;
     try
     {
-        root = CDatabaseManager::LoadTemplateRoot<TB_CatalogRootNode>(catalogFile);
+        root = LoadRoot(catalogFile);
     }
     catch (DB_Exception const&)
     {
@@ -197,7 +231,7 @@ void TB_TemplateMgr::SetRootNode(UT_String const& name, bool local)
             {
                 try
                 {
-                    root = CDatabaseManager::LoadTemplateRoot<TB_CatalogRootNode>(catalogFile);
+                    root = LoadRoot(catalogFile);
                 }
                 catch (DB_Exception const&)
                 {
