@@ -23,10 +23,12 @@ set(ZVS_LAYERS
   "SourceCode/lib/ScenePlanningObjectLib/Levels"
   # Model 9: drag-and-drop payloads and their drops into scenes.
   "SourceCode/lib/DragDropLib"
+  # Model 10: the template library.
+  "SourceCode/lib/TemplateBrowserLib"
   # Drawing 1: the canvas layer.
   "SourceCode/Rendering/CanvasRend"
   # Commands.
-  "SourceCode/Command/ColorCmd"
+  "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
   "SourceCode/GUI/UtilitiesGUI|FancyGUI"
   "SourceCode/GUI/ResourceManagerGUI"

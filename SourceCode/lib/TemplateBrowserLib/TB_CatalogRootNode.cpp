@@ -1,0 +1,253 @@
+#include "TB_CatalogRootNode.h"
+
+#include "CDatabaseManager.h"
+#include "CPersistentStore.h"
+#include "DB_ErrorLog.h"
+#include "DB_SaveLog.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "UT_FormatMessage.h"
+#include "UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QTextStream>
+
+template <> unsigned short const CPersistentType<TB_CatalogRootNode>::s_id = 100;
+static CPersistentType<TB_CatalogRootNode> s_catalogRootNodeType("TB_CatalogRootNode");
+
+namespace
+{
+constexpr int kEmptyLibraryVersion = 40;
+char const* const kSideFileName = "addinf.cti";
+
+bool SideFileWanted()
+{
+    return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TemplateThumbnails);
+}
+
+bool FolderReadable(PL_FileSpec const& folder)
+{
+    return folder.IsValid() && folder.IsFolder() && folder.TestAccess(false) == 0;
+}
+
+UT_String Translate(char const* text)
+{
+    return UT_String(QCoreApplication::translate("QObject", text));
+}
+} // namespace
+
+bool TB_CatalogSuppInfo::store(PL_FileSpec const& path) const
+{
+    if (path.IsFile())
+        path.Delete();
+    if (m_thumbnailSource.empty())
+        return true;
+    QDomDocument document(QStringLiteral("catalogExtraInfo"));
+    QDomElement infos = document.createElement(QStringLiteral("infos"));
+    document.appendChild(infos);
+    QDomElement thumbnail = document.createElement(QStringLiteral("thumbnail"));
+    thumbnail.setAttribute(QStringLiteral("templateid"), m_thumbnailSource.ToQString());
+    infos.appendChild(thumbnail);
+    QFile file(path.GetFilePath().ToQString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    document.save(out, 4);
+    return true;
+}
+
+bool TB_CatalogSuppInfo::load(PL_FileSpec const& path)
+{
+    QFile file(path.GetFilePath().ToQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return false;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+        if (e.tagName() == QStringLiteral("thumbnail"))
+            m_thumbnailSource = UT_String(e.attribute(QStringLiteral("templateid")));
+    return true;
+}
+
+TB_CatalogRootNode::TB_CatalogRootNode() = default;
+
+TB_CatalogRootNode::TB_CatalogRootNode(UT_String const& name) : TB_CatalogNode(nullptr, name, false) {}
+
+TB_CatalogRootNode::~TB_CatalogRootNode() = default;
+
+TB_Node* TB_CatalogRootNode::DuplicateNode()
+{
+    return new TB_CatalogRootNode(GetName());
+}
+
+void TB_CatalogRootNode::Load(CPersistentStore& store)
+{
+    if (store.GetFileVersion() == kEmptyLibraryVersion)
+        return;
+    TB_CatalogNode::Load(store);
+    SetParentNode(nullptr);
+    SetModif(false);
+    m_storedVersion = store.GetFileVersion();
+}
+
+void TB_CatalogRootNode::Store(CPersistentStore& store) const
+{
+    bool const file = !store.IsStream1File();
+    std::set<UT_String> collected;
+    if (file)
+    {
+        bool const usable = m_templateFolder.IsValid() &&
+                            (FolderReadable(m_templateFolder) || m_templateFolder.CreateFolder() == 0);
+        if (!usable)
+        {
+            UT_String message =
+                UT_FormatMessage(Translate(m_global ? "The global library path doesn't exist %1$S"
+                                                    : "The local library path doesn't exist %1$S"),
+                                 m_templateFolder.GetFilePath());
+            if (m_global && !m_templateFolder.IsValid())
+                message += UT_String("\n") +
+                           Translate("(In this case, you can go change the global library path in the "
+                                     "preferences\nand it will take effect immediately.)");
+            CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
+        }
+        GetAllSavePath(collected);
+    }
+    TB_CatalogNode::Store(store);
+    auto* self = const_cast<TB_CatalogRootNode*>(this);
+    if (file)
+        self->DeleteObsoleteFiles(collected);
+    if (SideFileWanted())
+    {
+        PL_FileSpec side;
+        if (TB_Names::JoinInFolder(m_templateFolder, UT_String(kSideFileName), side))
+            m_suppInfo.store(side);
+    }
+}
+
+void TB_CatalogRootNode::SaveWasSuccessfull()
+{
+    TB_CatalogNode::SaveWasSuccessfull();
+    m_deleteList.clear();
+}
+
+bool TB_CatalogRootNode::GetTemplateFolder(PL_FileSpec& folder) const
+{
+    folder = m_templateFolder;
+    return m_templateFolder.IsValid();
+}
+
+void TB_CatalogRootNode::SetTemplateFolder(PL_FileSpec const& folder)
+{
+    m_templateFolder = folder;
+    PL_FileSpec side;
+    if (SideFileWanted() && TB_Names::JoinInFolder(folder, UT_String(kSideFileName), side))
+        m_suppInfo.load(side);
+}
+
+void TB_CatalogRootNode::DeleteObsoleteFiles(std::set<UT_String> const& extra)
+{
+    std::set<UT_String> candidates(extra);
+    candidates.insert(m_deleteList.begin(), m_deleteList.end());
+    std::set<UT_String> current;
+    GetAllSavePath(current);
+    for (UT_String const& name : candidates)
+    {
+        if (name.empty() || current.count(name))
+            continue;
+        // Names come from library bytes: only a plain name inside the folder is ever deleted.
+        PL_FileSpec file;
+        if (TB_Names::JoinInFolder(m_templateFolder, name, file) && file.IsFile())
+            CDatabaseManager::GetSaveLog()->AddDeleteFileEntry(file);
+    }
+}
+
+PL_FileSpec TB_CatalogRootNode::GetSavePath(UT_String const& name) const
+{
+    if (!FolderReadable(m_templateFolder))
+        return PL_FileSpec();
+    UT_String candidate = name;
+    // Asked with a name from library bytes, fall back to a plain one.
+    for (UT_Char& unit : candidate)
+        if (unit == '/' || unit == 0)
+            unit = '_';
+    if (!TB_Names::IsPlainName(candidate))
+        candidate = UT_String("Untitled");
+    while (!IsUniqueSavePath(candidate))
+    {
+        auto const dot = candidate.rfind('.');
+        if (dot == UT_String::npos)
+            candidate += UT_String("1");
+        else
+            candidate.insert(dot, UT_String("1"));
+    }
+    PL_FileSpec path;
+    TB_Names::JoinInFolder(m_templateFolder, candidate, path);
+    return path;
+}
+
+bool TB_CatalogRootNode::UpgradeWantedOrNotNeeded(bool ask) const
+{
+    if (m_storedVersion > 67)
+        return true;
+    if (!ask)
+        return false;
+    UT_ConfigCore* config = UT_Config<UT_ConfigCore>::GetInstance();
+    UT_String const display = config ? config->BuildProductNameTextForDisplay() : UT_String();
+    UT_String const product = config ? config->BuildProductNameText() : UT_String();
+    UT_String const text =
+        UT_FormatMessage(Translate("Saving the library \"%S\" will convert it to "), GetFullDisplayName()) +
+        display +
+        Translate(".\nOnce converted, you will not be able to open this library in a previous version of ") +
+        product + Translate(".\nDo you want to continue?");
+    return UT_MessageBox(2, UT_String(), text, Translate("Yes"), Translate("No"), UT_String()) == 1;
+}
+
+bool TB_CatalogRootNode::GetLockFilePath(PL_FileSpec& path) const
+{
+    if (!m_global)
+        return false;
+    return TB_Names::JoinInFolder(m_templateFolder, GetName() + UT_String(".lock"), path);
+}
+
+bool TB_CatalogRootNode::Lock(bool lock)
+{
+    if (lock == m_locked)
+        return true;
+    bool const folderUsable =
+        m_global && (FolderReadable(m_templateFolder) ||
+                     (m_templateFolder.IsValid() && m_templateFolder.CreateFolder() == 0));
+    if (folderUsable)
+    {
+        PL_FileSpec lockPath;
+        if (!lock)
+        {
+            // A library name that cannot name a file in the folder cannot be locked: it stays read-only.
+            if (!GetLockFilePath(lockPath) || !m_lockFile.Lock(lockPath))
+                return false;
+        }
+        else
+            m_lockFile.Unlock();
+    }
+    m_locked = lock;
+    return true;
+}
+
+void TB_CatalogRootNode::SetThumbnailSource(TB_Node const* node)
+{
+    if (SideFileWanted() && node)
+        m_suppInfo.m_thumbnailSource = node->GetId().AsString();
+}
+
+TB_Node* TB_CatalogRootNode::GetThumbnailSource()
+{
+    if (!SideFileWanted() || m_suppInfo.m_thumbnailSource.empty())
+        return nullptr;
+    for (auto it = Begin(); it != End(); ++it)
+        if ((*it)->GetId().AsString() == m_suppInfo.m_thumbnailSource)
+            return *it;
+    return nullptr;
+}
