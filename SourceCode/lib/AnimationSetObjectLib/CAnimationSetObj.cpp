@@ -449,7 +449,10 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* scene = dynamic_cast<CDopeSheetObj*>(object.get());
         if (!scene || m_scenes.count(scene->GetDopeSheetId()))
+        {
+            store.KeepUntilDone(std::move(object));
             continue;
+        }
         object.release();
         m_scenes[scene->GetDopeSheetId()].m_scene = scene;
     }

@@ -574,7 +574,14 @@ void CDopeSheetObj::ReadCompositionOrder(CPersistentStore& store)
         if (auto* order = dynamic_cast<AS_SPCompositionOrder*>(object.get()))
         {
             object.release();
+            // An earlier order read may own what later references name.
+            if (m_order)
+                store.KeepUntilDone(std::unique_ptr<CPersistentObjBase>(m_order.release()));
             m_order.reset(order);
+        }
+        else
+        {
+            store.KeepUntilDone(std::move(object));
         }
     }
     if (!m_order)

@@ -125,6 +125,12 @@ CPersistentStore::CPersistentStore(CPersistentStore const& other)
 
 CPersistentStore::~CPersistentStore() = default;
 
+void CPersistentStore::KeepUntilDone(std::unique_ptr<CPersistentObjBase> refused)
+{
+    if (refused)
+        m_refused.push_back(std::move(refused));
+}
+
 // --- raw little-endian values ---
 
 void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int bytes)

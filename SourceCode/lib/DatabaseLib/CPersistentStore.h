@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class CM_PaletteList;
 class CPersistentObjBase;
@@ -78,6 +79,9 @@ public:
     // Storing an object whose class has no stored form fails with a DB_Exception before anything is written.
     void StoreRegisteredObj(CPersistentObjBase* object);
     CPersistentObjBase* LoadRegisteredObj();
+    // A loaded object the reader refuses (a duplicate, an object of the wrong class) may own shared objects
+    // that later references in the stream name by index: it is kept until this store goes, not deleted now.
+    void KeepUntilDone(std::unique_ptr<CPersistentObjBase> refused);
     // The strict reading of StoreRegisteredObj's form: null for the null reference; an unknown marker, an
     // index that names nothing loaded or an object of another class than T fails with the unexpected-data
     // error (a new object of the wrong class is deleted first).
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<DB_RegisterObjList> m_registered;
     std::map<UT_String, UT_String> m_bitmapPaths;
     std::set<UT_String> m_loadMessages;
+    std::vector<std::unique_ptr<CPersistentObjBase>> m_refused;
 };
 
 template <class T> T* CPersistentStore::LoadRegisteredObjAs()
