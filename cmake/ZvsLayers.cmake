@@ -21,9 +21,10 @@ set(ZVS_LAYERS
   "SourceCode/lib/AnimationSetObjectLib"
   # Commands.
   "SourceCode/Command/ColorCmd"
-  # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
+  # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars
+  # and the loader of Designer forms.
   "SourceCode/GUI/UtilitiesGUI|FancyGUI"
-  "SourceCode/GUI/ResourceManagerGUI"
+  "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
   # The application.
