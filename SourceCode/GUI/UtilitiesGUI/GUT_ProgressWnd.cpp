@@ -134,6 +134,9 @@ void GUT_ProgressWnd::closeEvent(QCloseEvent* event)
 
 void GUT_ProgressWnd::reject()
 {
-    if (m_cancelAllowed)
-        QProgressDialog::reject();
+    // Escape cancels the progress as the Cancel button does.
+    if (!m_cancelAllowed)
+        return;
+    cancel();
+    QProgressDialog::reject();
 }
