@@ -262,7 +262,9 @@ TEST(UI_DialogController, EveryFormOfTheResourceFolderLoads)
         ASSERT_TRUE(top) << name.toStdString();
         for (QLineEdit* const edit : top->findChildren<QLineEdit*>())
             if (!edit->parent()->inherits("QAbstractSpinBox") && !edit->parent()->inherits("QComboBox"))
+            {
                 EXPECT_TRUE(qobject_cast<GUT_LineEdit*>(edit)) << name.toStdString();
+            }
         for (QSpinBox* const spin : top->findChildren<QSpinBox*>())
             EXPECT_TRUE(qobject_cast<GUT_SpinBox*>(spin)) << name.toStdString();
     }

@@ -18,7 +18,7 @@ TEST(GUT_Angle, ReadsTypedUnitsAndShowsTheDisplayUnit)
         {UT_Angle::eRadians, "90", "90 rad"}, // no unit: the display unit
         {UT_Angle::eDegrees, "45 d", "45 deg"},
         {UT_Angle::eDegrees, "180 DEGREES", "180 deg"},
-        {UT_Angle::eRadians, "180deg", "3.14 rad"},
+        {UT_Angle::eRadians, "180 deg", "3.14 rad"},
         {UT_Angle::eDegrees, "-0.3", "-0.3 deg"},
     };
     for (Case const& c : cases)

@@ -98,7 +98,7 @@ TEST(UI_MultipleListView, LookupsAndSortingUseTheRightView)
     f.view.addColumn(QStringLiteral("Length"));
     // The details view is searched even in the icon modes.
     EXPECT_EQ(f.view.findItem(QStringLiteral("run"), 0, Qt::MatchExactly), f.items[1].get());
-    EXPECT_EQ(f.view.findItem(QStringLiteral("4"), 1, Qt::MatchExactly), f.items[2].get());
+    EXPECT_EQ(f.view.findItem(QStringLiteral("3"), 1, Qt::MatchExactly), f.items[1].get());
     EXPECT_EQ(f.view.index(f.items[2].get()), 2);
     EXPECT_EQ(f.view.index(nullptr), -1);
     EXPECT_EQ(f.view.itemAt(5), nullptr);

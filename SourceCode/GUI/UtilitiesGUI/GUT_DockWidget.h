@@ -15,8 +15,8 @@ class DockFrame : public QFrame
 public:
     explicit DockFrame(QWidget* parent = nullptr) : QFrame(parent) {}
     void setSizeHint(QSize const& size) { m_sizeHint = size; }
-    QSize SizeHint() const { return m_sizeHint; }
-    QSize MinimumSizeHint() const { return m_minimumSizeHint; }
+    QSize sizeHint() const override { return m_sizeHint; }
+    QSize minimumSizeHint() const override { return m_minimumSizeHint; }
 
 private:
     QSize m_sizeHint{50, 50};

@@ -175,7 +175,7 @@ GUT_MainWindowTabBarButton* GUT_MainWindowTabBar::MakeButton(unsigned id, s_Butt
 
 void GUT_MainWindowTabBar::UpdateButton()
 {
-    if (static_cast<std::size_t>(count()) < m_buttons.size())
+    // Buttons of ids no tab carries any more go, also when a tab without an id keeps the tab count up.
     {
         std::set<unsigned> carried;
         for (int i = 0; i < count(); ++i)
