@@ -32,7 +32,9 @@ void Rest(int ms)
 
 TEST(GUT_DockWidget, ContentScrollsInsideAFrameAndDockedPanelsAskForTheirMinimum)
 {
-    GUT_DockWidget dock(Text("library"), Text("Library"));
+    QMainWindow window;
+    GUT_DockWidget& dock = *new GUT_DockWidget(Text("library"), Text("Library"), &window);
+    window.addDockWidget(Qt::LeftDockWidgetArea, &dock);
     EXPECT_EQ(dock.objectName(), QStringLiteral("library"));
     EXPECT_EQ(dock.windowTitle(), QStringLiteral("Library"));
     auto* const content = new QLabel(QStringLiteral("content"));
@@ -48,7 +50,7 @@ TEST(GUT_DockWidget, ContentScrollsInsideAFrameAndDockedPanelsAskForTheirMinimum
     dock.setSizeHint(QSize(300, 200));
     EXPECT_EQ(frame->sizeHint(), QSize(300, 200));
     EXPECT_EQ(dock.LastFloatingSize(), QSize(300, 200));
-    // Not a window: the frame asks for the minimum.
+    // Docked (not a window): the frame asks for the minimum.
     dock.setMinimumSizeHint(QSize(90, 40));
     EXPECT_EQ(frame->sizeHint(), QSize(90, 40));
 }
