@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,7 +93,11 @@ void AnswerSaveDialog(QString const& name, QString* shownFolder = nullptr)
             ASSERT_TRUE(dialog) << modal->metaObject()->className();
             if (shownFolder)
                 *shownFolder = dialog->directory().absolutePath();
-            dialog->selectFile(name);
+            // Typed into the name field as a user would: selectFile may be dropped while the folder loads.
+            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(name);
+            else
+                dialog->selectFile(name);
             static_cast<QDialog*>(dialog)->accept(); // through QDialog: the file dialog hides it
         });
 }
