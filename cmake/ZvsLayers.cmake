@@ -29,9 +29,10 @@ set(ZVS_LAYERS
   "SourceCode/Rendering/CanvasRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
-  # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars.
+  # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars
+  # and the loader of Designer forms.
   "SourceCode/GUI/UtilitiesGUI|FancyGUI"
-  "SourceCode/GUI/ResourceManagerGUI"
+  "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
   # Services.

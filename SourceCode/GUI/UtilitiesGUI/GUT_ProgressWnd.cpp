@@ -1,0 +1,142 @@
+#include "GUT_ProgressWnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWindowStateChangeEvent>
+
+namespace
+{
+// The application's main window: the first top-level window that is not a dialog.
+QWidget* MainWidget()
+{
+    for (QWidget* const widget : QApplication::topLevelWidgets())
+        if (widget->isWindow() && widget->windowType() == Qt::Window)
+            return widget;
+    return nullptr;
+}
+} // namespace
+
+GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, char const* name, bool modal, Qt::WindowFlags flags)
+    : QProgressDialog(parent, flags | Qt::Dialog | Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QString::fromUtf8(name ? name : ""));
+    if (modal)
+    {
+        setWindowModality(Qt::ApplicationModal);
+        setModal(true);
+        setAutoClose(false);
+    }
+    setCancelButtonText(tr("C&ancel").remove(QLatin1Char('&')));
+    setMinimumDuration(0);
+}
+
+void GUT_ProgressWnd::SetRange(unsigned lower, unsigned upper, unsigned step)
+{
+    m_lower = lower;
+    m_step = step;
+    setMaximum(upper > lower ? static_cast<int>(upper - lower) : 0);
+}
+
+unsigned GUT_ProgressWnd::GetUpper() const
+{
+    return m_lower + static_cast<unsigned>(maximum());
+}
+
+void GUT_ProgressWnd::NextStep()
+{
+    setValue(value() + static_cast<int>(m_step));
+}
+
+bool GUT_ProgressWnd::Cancelled() const
+{
+    return wasCanceled();
+}
+
+void GUT_ProgressWnd::SetPos(unsigned pos)
+{
+    setValue(pos > m_lower ? static_cast<int>(pos - m_lower) : 0);
+}
+
+unsigned GUT_ProgressWnd::GetPos() const
+{
+    return m_lower + static_cast<unsigned>(std::max(value(), 0));
+}
+
+void GUT_ProgressWnd::PeekAndPump()
+{
+    QCoreApplication::processEvents();
+}
+
+void GUT_ProgressWnd::SetMsg(UT_String const& message)
+{
+    setLabelText(message.ToQString());
+}
+
+void GUT_ProgressWnd::setCaption(UT_String const& caption)
+{
+    setWindowTitle(caption.ToQString());
+}
+
+void GUT_ProgressWnd::Show()
+{
+    setVisible(true);
+    if (value() == -1)
+        setValue(0);
+}
+
+void GUT_ProgressWnd::Hide()
+{
+    // A reset bar (value -1) restarts at 0 at the next Show.
+    QProgressDialog::reset();
+    hide();
+}
+
+void GUT_ProgressWnd::DisallowCancel()
+{
+    m_cancelAllowed = false;
+    setCancelButton(nullptr);
+}
+
+QSize GUT_ProgressWnd::sizeHint() const
+{
+    return QProgressDialog::sizeHint() + QSize(64, 0);
+}
+
+void GUT_ProgressWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+    {
+        QWidget* const main = MainWidget();
+        if (main && main != this)
+        {
+            auto const* const change = static_cast<QWindowStateChangeEvent*>(event);
+            if (isMinimized())
+            {
+                m_savedMainState = main->windowState();
+                main->setWindowState(main->windowState() | Qt::WindowMinimized);
+            }
+            else if (change->oldState() & Qt::WindowMinimized)
+                main->setWindowState(m_savedMainState);
+        }
+    }
+    QProgressDialog::changeEvent(event);
+}
+
+void GUT_ProgressWnd::closeEvent(QCloseEvent* event)
+{
+    if (!m_cancelAllowed)
+    {
+        event->ignore();
+        return;
+    }
+    QProgressDialog::closeEvent(event);
+}
+
+void GUT_ProgressWnd::reject()
+{
+    // Escape cancels the progress as the Cancel button does.
+    if (!m_cancelAllowed)
+        return;
+    cancel();
+    QProgressDialog::reject();
+}

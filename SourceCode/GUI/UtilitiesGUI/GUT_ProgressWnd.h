@@ -1,0 +1,43 @@
+#pragma once
+// A progress dialog with a bar, a message and an optional Cancel button, driven through UT_Progress.
+#include "UT_Progress.h"
+
+#include <QProgressDialog>
+
+class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
+{
+    Q_OBJECT
+public:
+    GUT_ProgressWnd(QWidget* parent, char const* name, bool modal, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override;
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override;
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override;
+    bool Cancelled() const override;
+    void SetPos(unsigned pos) override;
+    unsigned GetPos() const override;
+    void PeekAndPump() override;
+    void SetMsg(UT_String const& message) override;
+    void setCaption(UT_String const& caption) override;
+    void Show() override;
+    void Hide() override;
+
+    // Removes the Cancel button; Escape and closing the window then do nothing.
+    void DisallowCancel();
+    bool IsCancelAllowed() const { return m_cancelAllowed; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    unsigned m_lower = 0;
+    unsigned m_step = 1;
+    bool m_cancelAllowed = true;
+    Qt::WindowStates m_savedMainState;
+};

@@ -1,0 +1,231 @@
+#pragma once
+// One list of items shown three ways: large icons, a list of small icons, or a details table with columns.
+// An icon view (QListWidget) serves both icon modes and a details view (QTreeWidget) the details mode,
+// stacked on each other; every UI_MultipleListViewItem owns one entry in each and keeps them in step, and the
+// views' signals are folded into one set carrying the UI_MultipleListViewItem. Drags are left to subclasses.
+#include <QItemDelegate>
+#include <QListWidget>
+#include <QMetaType>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+class GUT_CmdUI;
+class QDrag;
+class QMimeData;
+class UI_MultipleListView;
+class UI_MultipleListViewItem;
+
+class IconViewItem : public QListWidgetItem
+{
+public:
+    explicit IconViewItem(UI_MultipleListViewItem* owner) : m_owner(owner) {}
+    UI_MultipleListViewItem* Owner() const { return m_owner; }
+
+private:
+    UI_MultipleListViewItem* m_owner;
+};
+
+class ListViewItem : public QTreeWidgetItem
+{
+public:
+    explicit ListViewItem(UI_MultipleListViewItem* owner) : m_owner(owner) {}
+    UI_MultipleListViewItem* Owner() const { return m_owner; }
+    bool operator<(QTreeWidgetItem const& other) const override;
+
+private:
+    UI_MultipleListViewItem* m_owner;
+};
+
+class IconViewItemDelegate : public QItemDelegate
+{
+    Q_OBJECT
+public:
+    using QItemDelegate::QItemDelegate;
+    QSize sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+
+protected:
+    void drawDisplay(QPainter* painter, QStyleOptionViewItem const& option, QRect const& rect,
+                     QString const& text) const override;
+};
+
+class IconView : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit IconView(UI_MultipleListView* owner);
+    bool IsRenaming() const { return m_renaming; }
+    void SetRenaming(bool renaming) { m_renaming = renaming; }
+    // How long after the second click on the sole selected entry its renaming starts.
+    static constexpr int kRenameDelayMs = 850;
+
+public slots:
+    void selectAll() override;
+    void updateSelectAll(GUT_CmdUI* cmdUI);
+    void OnStartRename();
+    void onItemChange(QListWidgetItem* item);
+
+signals:
+    void contextMenuRequested(QListWidgetItem* item, QPoint pos);
+    void returnPressed(QListWidgetItem* item);
+    void rightButtonPressed(QListWidgetItem* item, QPoint pos);
+    void mouseButtonPressed(int button, QListWidgetItem* item, QPoint pos);
+    void itemRenamed(QListWidgetItem* item, QString text);
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool edit(QModelIndex const& index, EditTrigger trigger, QEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QListWidgetItem* SoleSelection() const;
+
+    UI_MultipleListView* m_owner;
+    bool m_renaming = false;
+    bool m_secondClick = false;
+    QListWidgetItem* m_lastSoleSelection = nullptr;
+};
+
+class ListView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit ListView(UI_MultipleListView* owner);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+
+private:
+    UI_MultipleListView* m_owner;
+};
+
+class UI_MultipleListView : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    enum Mode
+    {
+        LargeIcons = 0,
+        List = 1,
+        Details = 2
+    };
+    Q_ENUM(Mode)
+    enum SelectionMode
+    {
+        Single = 0,
+        Multi = 1,
+        Extended = 2,
+        NoSelection = 3
+    };
+
+    UI_MultipleListView(QWidget* parent = nullptr, char const* name = nullptr,
+                        Qt::WindowFlags flags = Qt::WindowFlags());
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    int count() const;
+    QWidget* viewport() const;
+    void clear();
+    void ClearList();
+    void clearSelection();
+    UI_MultipleListViewItem* currentItem() const;
+    UI_MultipleListViewItem* selectedItem() const;
+    UI_MultipleListViewItem* findItem(QString const& text, int column, Qt::MatchFlags flags) const;
+    int index(UI_MultipleListViewItem const* item) const;
+    UI_MultipleListViewItem* itemAt(QPoint const& point) const;
+    UI_MultipleListViewItem* itemAt(int row) const;
+    void setCurrentItem(UI_MultipleListViewItem* item);
+    void setSelected(UI_MultipleListViewItem* item, bool selected);
+    void setSelectionMode(SelectionMode mode);
+    void sort(int column, bool ascending);
+    void triggerUpdate();
+    void addColumn(QString const& label, int width = -1);
+    void setColumnAlignment(int column, int alignment);
+    void updateIconViewIcons();
+
+    IconView* GetIconView() const { return m_iconView; }
+    ListView* GetListView() const { return m_listView; }
+    // The icon mode whose pixmaps the icon entries show.
+    Mode IconModeOfIcons() const { return m_iconModeOfIcons; }
+
+    // Subclasses supply what dragging carries: the payload of a details-view drag, and the start of an
+    // icon-view drag.
+    virtual QMimeData* dragObject() { return nullptr; }
+    virtual void startDrag(Qt::DropActions) {}
+
+signals:
+    void horizontalSliderPressed();
+    void horizontalSliderReleased();
+    void verticalSliderPressed();
+    void verticalSliderReleased();
+    void selectionChanged();
+    void selectionChanged(UI_MultipleListViewItem* io_item);
+    void currentChanged(UI_MultipleListViewItem* io_item);
+    void clicked(UI_MultipleListViewItem* io_item);
+    void pressed(UI_MultipleListViewItem* io_item);
+    void doubleClicked(UI_MultipleListViewItem* io_item, QPoint i_point, int i_column);
+    void returnPressed(UI_MultipleListViewItem* io_item);
+    void rightButtonPressed(UI_MultipleListViewItem* io_item, QPoint i_point, int i_column);
+    void mouseButtonPressed(int i_button, UI_MultipleListViewItem* io_item, QPoint i_point, int i_column);
+    void contextMenuRequested(UI_MultipleListViewItem* io_item, QPoint i_point, int i_column);
+    void onItem(UI_MultipleListViewItem* io_item);
+    void itemRenamed(UI_MultipleListViewItem* io_item, int i_column, QString i_text);
+    void modeChanged(UI_MultipleListView::Mode i_newMode);
+    void onViewport();
+
+private:
+    friend class IconView;
+    friend class ListView;
+    void ConnectViews();
+    static UI_MultipleListViewItem* OwnerOf(QListWidgetItem* item);
+    static UI_MultipleListViewItem* OwnerOf(QTreeWidgetItem* item);
+
+    IconView* m_iconView;
+    ListView* m_listView;
+    Mode m_mode = static_cast<Mode>(-1);
+    Mode m_iconModeOfIcons = LargeIcons;
+};
+
+class UI_MultipleListViewItem
+{
+public:
+    explicit UI_MultipleListViewItem(UI_MultipleListView* parent);
+    virtual ~UI_MultipleListViewItem();
+    UI_MultipleListViewItem(UI_MultipleListViewItem const&) = delete;
+    UI_MultipleListViewItem& operator=(UI_MultipleListViewItem const&) = delete;
+
+    UI_MultipleListView* parent() const { return m_parent; }
+    void setText(int column, QString const& text);
+    QString text(int column) const;
+    void setPixmaps(QPixmap const& small, QPixmap const& large);
+    void updateIconViewIcon();
+    void setSelected(bool selected);
+    bool isSelected() const;
+    void setDragEnabled(bool enabled);
+    void setRenameEnabled(int column, bool enabled);
+    void rename(int column);
+    // Negative, 0 or positive as this item sorts before, with or after the other in that column.
+    virtual int compare(UI_MultipleListViewItem const* other, int column, bool ascending) const;
+
+    IconViewItem* GetIconEntry() const { return m_iconEntry; }
+    ListViewItem* GetListEntry() const { return m_listEntry; }
+
+private:
+    QPixmap m_small;
+    QPixmap m_large;
+    IconViewItem* m_iconEntry;
+    ListViewItem* m_listEntry;
+    UI_MultipleListView* m_parent;
+};
+Q_DECLARE_METATYPE(UI_MultipleListViewItem*)

@@ -1,0 +1,27 @@
+// The widget tests need a QApplication for the whole binary, on the offscreen
+// platform, and settings files of their own: every process of the run keeps
+// the shortcuts, tool-bar states and other preferences it writes in a fresh
+// temporary folder, never in the user's settings nor in another test's.
+#include "UserSettings.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    QApplication application(argc, argv);
+    UserSettings::SetStoreFiles(home.filePath(QStringLiteral("user.conf")),
+                                home.filePath(QStringLiteral("system.conf")));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

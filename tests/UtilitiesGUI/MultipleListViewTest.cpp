@@ -1,0 +1,182 @@
+// One list of items in large icons, a small-icon list or a details table.
+#include "GUT_ConfigGUI.h"
+#include "UI_MultipleListView.h"
+#include "UT_Config.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+QPixmap Filled(int side, Qt::GlobalColor colour)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+// The product's GUI configuration with the item texts switched on or off.
+class TextsConfig : public GUT_ConfigGUI
+{
+public:
+    explicit TextsConfig(bool texts) : m_texts(texts) {}
+    void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
+              std::map<StringConfig_t, UT_String>& strings) override
+    {
+        GUT_ConfigGUI::Init(bools, ints, strings);
+        bools[static_cast<BoolConfig_t>(40)] = m_texts;
+    }
+
+private:
+    bool m_texts;
+};
+
+struct Fixture
+{
+    Fixture()
+    {
+        for (char const* name : {"walk", "run", "jump"})
+        {
+            auto item = std::make_unique<UI_MultipleListViewItem>(&view);
+            item->setText(0, QString::fromUtf8(name));
+            item->setText(1, QString::number(std::strlen(name)));
+            item->setPixmaps(Filled(16, Qt::red), Filled(80, Qt::blue));
+            items.push_back(std::move(item));
+        }
+    }
+    UI_MultipleListView view;
+    std::vector<std::unique_ptr<UI_MultipleListViewItem>> items;
+};
+} // namespace
+
+TEST(UI_MultipleListView, LargeIconCellsFollowTheIconSizeAndTheTextSwitch)
+{
+    struct Case
+    {
+        bool texts;
+        QSize cell;
+    };
+    for (Case const c : {Case{true, QSize(94, 114)}, Case{false, QSize(83, 83)}})
+    {
+        UT_Config<GUT_ConfigGUI>::Register(new TextsConfig(c.texts));
+        UI_MultipleListView view;
+        view.setMode(UI_MultipleListView::LargeIcons);
+        EXPECT_EQ(view.GetIconView()->gridSize(), c.cell);
+        EXPECT_EQ(view.GetIconView()->iconSize(), QSize(80, 80));
+    }
+    UT_Config<GUT_ConfigGUI>::Register(new GUT_ConfigGUI());
+}
+
+TEST(UI_MultipleListView, ModesSwapIconsOnceAndTheSameModeEmitsNothing)
+{
+    Fixture f;
+    EXPECT_EQ(f.view.mode(), UI_MultipleListView::List);
+    QSignalSpy changed(&f.view, &UI_MultipleListView::modeChanged);
+    f.view.setMode(UI_MultipleListView::List);
+    EXPECT_EQ(changed.count(), 0);
+
+    auto iconSide = [&f] { return f.items[0]->GetIconEntry()->icon().availableSizes().value(0).width(); };
+    EXPECT_EQ(iconSide(), 16);
+    f.view.setMode(UI_MultipleListView::LargeIcons);
+    EXPECT_EQ(iconSide(), 80);
+    EXPECT_EQ(f.view.currentWidget(), f.view.GetIconView());
+    f.view.setMode(UI_MultipleListView::Details);
+    EXPECT_EQ(f.view.currentWidget(), f.view.GetListView());
+    EXPECT_EQ(iconSide(), 80); // the details mode leaves the icon entries alone
+    f.view.setMode(UI_MultipleListView::List);
+    EXPECT_EQ(iconSide(), 16);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(f.view.GetListView()->objectName(), QStringLiteral("list view"));
+}
+
+TEST(UI_MultipleListView, LookupsAndSortingUseTheRightView)
+{
+    Fixture f;
+    f.view.addColumn(QStringLiteral("Name"));
+    f.view.addColumn(QStringLiteral("Length"));
+    // The details view is searched even in the icon modes.
+    EXPECT_EQ(f.view.findItem(QStringLiteral("run"), 0, Qt::MatchExactly), f.items[1].get());
+    EXPECT_EQ(f.view.findItem(QStringLiteral("3"), 1, Qt::MatchExactly), f.items[1].get());
+    EXPECT_EQ(f.view.index(f.items[2].get()), 2);
+    EXPECT_EQ(f.view.index(nullptr), -1);
+    EXPECT_EQ(f.view.itemAt(5), nullptr);
+    EXPECT_EQ(f.view.itemAt(-1), nullptr);
+
+    // sort(-1) keeps the icon order but sorts the details view.
+    f.view.sort(-1, true);
+    EXPECT_EQ(f.view.itemAt(0), f.items[0].get());
+    EXPECT_EQ(f.view.GetListView()->topLevelItem(0)->text(0), QStringLiteral("jump"));
+    f.view.sort(0, true);
+    EXPECT_EQ(f.view.itemAt(0), f.items[2].get());
+
+    // In the details mode the details view's current entry counts, whatever the icon view holds.
+    f.view.GetIconView()->setCurrentItem(f.items[0]->GetIconEntry());
+    f.view.GetListView()->setCurrentItem(f.items[1]->GetListEntry());
+    EXPECT_EQ(f.view.selectedItem(), f.items[0].get());
+    f.view.setMode(UI_MultipleListView::Details);
+    EXPECT_EQ(f.view.selectedItem(), f.items[1].get());
+    EXPECT_EQ(f.view.currentItem(), f.items[1].get());
+
+    // Deleting an item removes both entries.
+    f.items[1].reset();
+    EXPECT_EQ(f.view.count(), 2);
+    EXPECT_EQ(f.view.GetListView()->topLevelItemCount(), 2);
+    f.view.ClearList();
+    for (auto& item : f.items)
+        item.release(); // ClearList deleted them
+    EXPECT_EQ(f.view.count(), 0);
+}
+
+TEST(UI_MultipleListView, SecondClickOnTheSoleSelectionRenamesAfterTheDelay)
+{
+    Fixture f;
+    f.view.setSelectionMode(UI_MultipleListView::Single);
+    for (auto& item : f.items)
+        item->setRenameEnabled(0, true);
+    f.view.resize(300, 300);
+    f.view.show();
+    QApplication::processEvents();
+    IconView* const icons = f.view.GetIconView();
+    auto centreOf = [icons](UI_MultipleListViewItem* item)
+    { return icons->visualItemRect(item->GetIconEntry()).center(); };
+    // A first click selects; a click on another entry does not rename.
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(f.items[0].get()));
+    QTest::qWait(50);
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(f.items[1].get()));
+    QTest::qWait(IconView::kRenameDelayMs + 150);
+    EXPECT_FALSE(icons->IsRenaming());
+
+    // The second click on the selected entry, then the delay.
+    QTest::qWait(500); // not a double click
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(f.items[1].get()));
+    QTest::qWait(IconView::kRenameDelayMs - 300);
+    EXPECT_FALSE(icons->IsRenaming());
+    QTest::qWait(450);
+    EXPECT_TRUE(icons->IsRenaming());
+
+    QSignalSpy renamed(&f.view, &UI_MultipleListView::itemRenamed);
+    f.items[1]->GetIconEntry()->setText(QStringLiteral("sprint"));
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed[0][0].value<UI_MultipleListViewItem*>(), f.items[1].get());
+    EXPECT_EQ(renamed[0][2].toString(), QStringLiteral("sprint"));
+}
+
+TEST(UI_MultipleListView, SelectAllOnlyWhereSeveralMayBeSelected)
+{
+    Fixture f;
+    struct Case
+    {
+        UI_MultipleListView::SelectionMode mode;
+        int selected;
+    };
+    for (Case const c : {Case{UI_MultipleListView::Single, 0}, Case{UI_MultipleListView::Extended, 3},
+                         Case{UI_MultipleListView::Multi, 3}})
+    {
+        f.view.clearSelection();
+        f.view.setSelectionMode(c.mode);
+        f.view.GetIconView()->selectAll();
+        EXPECT_EQ(f.view.GetIconView()->selectedItems().size(), c.selected);
+    }
+}

@@ -1,0 +1,124 @@
+// The progress window and the advanced progress window that follows the global step logger.
+#include "GUT_AdvancedProgress.h"
+#include "GUT_ProgressWnd.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(GUT_ProgressWnd, RangeIsKeptRelativeToItsLowerBound)
+{
+    GUT_ProgressWnd progress(nullptr, "progress", false);
+    progress.SetRange(100, 200, 5);
+    progress.SetPos(150);
+    EXPECT_EQ(progress.value(), 50);
+    EXPECT_EQ(progress.maximum(), 100);
+    EXPECT_EQ(progress.GetPos(), 150u);
+    EXPECT_EQ(progress.GetUpper(), 200u);
+    EXPECT_EQ(progress.GetLower(), 100u);
+    progress.NextStep();
+    EXPECT_EQ(progress.GetPos(), 155u);
+    // Half way: the bar shows half.
+    progress.SetPos(150);
+    auto* const bar = progress.findChild<QProgressBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->value() * 2, bar->maximum());
+}
+
+TEST(GUT_ProgressWnd, ShowAfterHideRestartsAtZero)
+{
+    GUT_ProgressWnd progress(nullptr, "progress", false);
+    progress.SetRange(0, 10, 1);
+    progress.Show();
+    progress.SetPos(7);
+    progress.Hide();
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.value(), -1);
+    progress.Show();
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.value(), 0);
+    EXPECT_EQ(progress.sizeHint().width(), progress.QProgressDialog::sizeHint().width() + 64);
+}
+
+TEST(GUT_ProgressWnd, CancelOnlyWhileAllowed)
+{
+    struct Case
+    {
+        bool allowed;
+        bool cancelledAfterEscape;
+    };
+    for (Case const c : {Case{true, true}, Case{false, false}})
+    {
+        GUT_ProgressWnd progress(nullptr, "progress", false);
+        progress.SetRange(0, 10, 1);
+        if (!c.allowed)
+            progress.DisallowCancel();
+        progress.Show();
+        EXPECT_EQ(progress.findChild<QPushButton*>() != nullptr, c.allowed);
+        QTest::keyClick(&progress, Qt::Key_Escape);
+        EXPECT_EQ(progress.Cancelled(), c.cancelledAfterEscape);
+        progress.close();
+        EXPECT_EQ(progress.isVisible(), !c.allowed);
+        progress.Hide();
+    }
+}
+
+namespace
+{
+class CancelCounter : public UT_CancelObserver
+{
+public:
+    using UT_CancelObserver::UT_CancelObserver;
+    void CancelCallBack() override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+TEST(GUT_AdvancedProgress, FollowsLoggedStepsUntilCancelled)
+{
+    auto progress = std::make_unique<GUT_AdvancedProgress>();
+    progress->Init(QPixmap(), UT_String("Export"), UT_String("Preparing"), UT_String(), true);
+    GUT_AdvancedProgressWidget* const window = progress->Window();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+
+    // A detail before any main step shows the window with the first main text.
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep, UT_String("frame 1"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Preparing"));
+    EXPECT_EQ(window->DetailLabel()->text(), QStringLiteral("frame 1"));
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Writing"));
+    EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Writing"));
+    EXPECT_TRUE(window->DetailLabel()->text().isEmpty());
+    EXPECT_FALSE(progress->Cancelled());
+
+    CancelCounter observer(progress.get());
+    progress->SetCancelMessage(UT_String("Cancelling"), UT_String("Please wait"));
+    window->CancelButton()->click();
+    EXPECT_TRUE(progress->Cancelled());
+    EXPECT_TRUE(UT_ProgressLogger::Canceled());
+    EXPECT_EQ(observer.calls, 1);
+    EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Cancelling"));
+    EXPECT_EQ(window->DetailLabel()->text(), QStringLiteral("Please wait"));
+    // Later steps leave the cancel texts.
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Writing more"));
+    EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Cancelling"));
+    progress->RemoveObserver(&observer);
+
+    // Its end removes the global logger.
+    progress.reset();
+    EXPECT_FALSE(UT_ProgressLogger::Canceled());
+}
+
+TEST(GUT_AdvancedProgress, WindowIsAFixedTitleOnlyDialog)
+{
+    GUT_AdvancedProgressWidget window;
+    window.FinishCreate();
+    EXPECT_EQ(window.size(), QSize(410, 130));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(window.isModal());
+    EXPECT_GT(window.MainLabel()->font().weight(), QFont::Normal);
+}
