@@ -94,18 +94,20 @@ TEST(GUT_AdvancedProgress, FollowsLoggedStepsUntilCancelled)
     EXPECT_TRUE(window->DetailLabel()->text().isEmpty());
     EXPECT_FALSE(progress->Cancelled());
 
-    CancelCounter observer(progress.get());
-    progress->SetCancelMessage(UT_String("Cancelling"), UT_String("Please wait"));
-    window->CancelButton()->click();
-    EXPECT_TRUE(progress->Cancelled());
-    EXPECT_TRUE(UT_ProgressLogger::Canceled());
-    EXPECT_EQ(observer.calls, 1);
-    EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Cancelling"));
-    EXPECT_EQ(window->DetailLabel()->text(), QStringLiteral("Please wait"));
-    // Later steps leave the cancel texts.
-    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Writing more"));
-    EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Cancelling"));
-    progress->RemoveObserver(&observer);
+    {
+        // The observer dies before the progress it watches, as observers must.
+        CancelCounter observer(progress.get());
+        progress->SetCancelMessage(UT_String("Cancelling"), UT_String("Please wait"));
+        window->CancelButton()->click();
+        EXPECT_TRUE(progress->Cancelled());
+        EXPECT_TRUE(UT_ProgressLogger::Canceled());
+        EXPECT_EQ(observer.calls, 1);
+        EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Cancelling"));
+        EXPECT_EQ(window->DetailLabel()->text(), QStringLiteral("Please wait"));
+        // Later steps leave the cancel texts.
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Writing more"));
+        EXPECT_EQ(window->MainLabel()->text(), QStringLiteral("Cancelling"));
+    }
 
     // Its end removes the global logger.
     progress.reset();

@@ -132,7 +132,7 @@ public:
     UI_MultipleListView(QWidget* parent = nullptr, char const* name = nullptr,
                         Qt::WindowFlags flags = Qt::WindowFlags());
 
-    Mode mode() const { return m_mode; }
+    Mode mode() const { return static_cast<Mode>(m_mode); }
     void setMode(Mode mode);
     int count() const;
     QWidget* viewport() const;
@@ -193,7 +193,9 @@ private:
 
     IconView* m_iconView;
     ListView* m_listView;
-    Mode m_mode = static_cast<Mode>(-1);
+    // No mode until the constructor sets the first one, so that first setMode does its work; an int, because
+    // -1 is no value of Mode.
+    int m_mode = -1;
     Mode m_iconModeOfIcons = LargeIcons;
 };
 
