@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +28,32 @@ UT_String Text(char const* text)
 void Rest(int ms)
 {
     QTest::qWait(ms);
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` passes: a loaded machine may be slow, never early.
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done())
+    {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// What the drag timers do when they fire, run here without waiting for them: the test runs no event loop
+// between the steps, so neither timer fires on its own, however slow the machine.
+void CheckDragDelta(GUT_MainWindowDockWidget* dock)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(dock, "OnCheckDragDelta"));
+}
+
+void CheckRest(GUT_MainWindowDockWidget* dock)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(dock, "OnCheckLastDragPosition"));
 }
 } // namespace
 
@@ -65,13 +92,19 @@ TEST(GUT_DockWidget, OnlyAFloatingSizeHeldFor400msIsKept)
     EXPECT_FALSE(dock->LastFloatingSize().isValid());
     dock->setFloating(true);
     Rest(10);
+    // Sizes replaced before they settle are not kept; the last one is, once it has been held long enough.
+    QElapsedTimer sinceFirstResize;
+    sinceFirstResize.start();
     for (int width : {220, 240, 260})
     {
         dock->resize(width, 180);
-        Rest(100);
+        QCoreApplication::processEvents();
     }
-    EXPECT_FALSE(dock->LastFloatingSize().isValid());
-    Rest(500);
+    if (sinceFirstResize.elapsed() < GUT_DockWidget::kFloatingSizeSettleMs)
+    {
+        EXPECT_FALSE(dock->LastFloatingSize().isValid());
+    }
+    EXPECT_TRUE(WaitUntil([dock] { return dock->LastFloatingSize().isValid(); }));
     EXPECT_EQ(dock->LastFloatingSize(), QSize(260, 180));
 
     // Docked and floated again, it comes back at that size.
@@ -198,17 +231,17 @@ TEST(GUT_MainWindowDockWidget, DockingWaitsUntilTheDragSlowsDown)
     dock->StartDragHoverMonitoring();
     EXPECT_TRUE(GUT_MainWindowDockWidget::isDragging());
     EXPECT_EQ(dock->allowedAreas(), Qt::NoDockWidgetArea);
-    // Fast: 20 pixels every 50 ms, hovering over the window all the while.
+    // Fast: 20 pixels between two checks, hovering over the window all the while.
     for (int i = 0; i < 8; ++i)
     {
         pointer += QPoint(20, 0);
         QCursor::setPos(pointer);
         GUT_DockLayout::DragHoverLayout(dock, &window, pointer, false);
-        Rest(50);
+        CheckDragDelta(dock);
         EXPECT_EQ(dock->allowedAreas(), Qt::NoDockWidgetArea) << i;
     }
-    // A rest of 200 ms shows the drop place where the pointer rests.
-    Rest(450);
+    // A rest shows the drop place where the pointer rests.
+    CheckRest(dock);
     EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     EXPECT_EQ(GUT_DockLayout::LastHoverPosition(), pointer);
 
@@ -228,16 +261,34 @@ TEST(GUT_MainWindowDockWidget, SlowMovesAllowDockingAndNoDropPlaceOutsideTheWind
     QCursor::setPos(pointer);
     dock->StartDragHoverMonitoring();
     GUT_DockLayout::DragHoverLayout(dock, &window, pointer, false);
-    // 2 pixels per 100 ms is a pause: docking comes back at the next check.
+    // 3 pixels between two checks is a pause: docking comes back at that check.
     pointer += QPoint(2, 1);
     QCursor::setPos(pointer);
-    Rest(150);
+    CheckDragDelta(dock);
     EXPECT_EQ(dock->allowedAreas(), Qt::AllDockWidgetAreas);
     // Far outside the window there is no drop place.
     GUT_DockLayout::DragHoverLayout(dock, &window, QPoint(-5000, -5000), false);
     EXPECT_EQ(dock->allowedAreas(), Qt::NoDockWidgetArea);
     dock->StopDragHoverMonitoring();
     dock->PreventDockWidgetDrop(false);
+}
+
+TEST(GUT_MainWindowDockWidget, TheDragTimersRunOnTheirOwn)
+{
+    QMainWindow window;
+    window.resize(600, 400);
+    auto* const dock = new GUT_MainWindowDockWidget(Text("panel"), Text("Panel"), &window);
+    dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.show();
+    QPoint const pointer = window.geometry().center();
+    QCursor::setPos(pointer);
+    dock->StartDragHoverMonitoring();
+    GUT_DockLayout::DragHoverLayout(dock, &window, pointer, false);
+    EXPECT_EQ(dock->allowedAreas(), Qt::NoDockWidgetArea);
+    // The pointer stays put: the timers alone bring docking back.
+    EXPECT_TRUE(WaitUntil([dock] { return dock->allowedAreas() == Qt::AllDockWidgetAreas; }));
+    dock->StopDragHoverMonitoring();
 }
 
 TEST(GUT_DockLayout, GroupTabsReachTheirPanelsAndACloseHidesOnlyItsOwn)

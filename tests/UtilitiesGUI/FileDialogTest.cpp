@@ -98,7 +98,7 @@ void AnswerSaveDialog(QString const& name, QString* shownFolder = nullptr)
                 field->setText(name);
             else
                 dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept(); // through QDialog: the file dialog hides it
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, reached through its public base
         });
 }
 } // namespace
@@ -187,8 +187,14 @@ TEST(GUT_FileDialog, OpenRemembersTheFolderOfTheFirstFileAndCancelKeepsIt)
             parentEnabledDuring = parent.isEnabled();
             EXPECT_TRUE(GUT_FileDialog::g_inFileDialog);
             dialog->setDirectory(folder.filePath(QStringLiteral("seq")));
-            dialog->selectFile(QStringLiteral("\"b2.png\" \"a10.png\" \"a9.png\""));
-            static_cast<QDialog*>(dialog)->accept(); // through QDialog: the file dialog hides it
+            // Typed into the name field as a user would: selectFile is dropped while the folder still loads,
+            // and the dialog then refuses to close on an empty choice.
+            QString const typed = QStringLiteral("\"b2.png\" \"a10.png\" \"a9.png\"");
+            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(typed);
+            else
+                dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, reached through its public base
         });
     std::vector<PL_FileSpec> const chosen = GUT_FileDialog::GetOpenFileName(
         true, PL_FileSpec(UT_String(folder.path())), UT_String("Images (*.png)"), &parent, "OpenTestKey",

@@ -4,30 +4,71 @@
 #include "UT_MessageHandler.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace modal_test
 {
 
-// Runs `act` on the active modal widget as soon as one shows (polling the event loop), once.
-inline void WhenModal(std::function<void(QWidget*)> act)
+// Runs `act` once on the next modal widget to show, once its own event loop runs. A modal widget already
+// showing when this is called is not the one meant (it is on its way out). The widget must be seen on two
+// polls in a row, so that `act` never runs inside `show()` before the dialog's loop has started (a dialog
+// closed then would leave that loop waiting for ever). If no modal widget comes, or the one acted on is
+// still open long after, the test fails and the widget is closed instead of the test hanging.
+inline void WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 20000)
 {
     auto* const timer = new QTimer;
     timer->setInterval(10);
-    auto shared = std::make_shared<std::function<void(QWidget*)>>(std::move(act));
+    struct State
+    {
+        std::function<void(QWidget*)> act;
+        QPointer<QWidget> stale;
+        QPointer<QWidget> seen;
+        QElapsedTimer clock;
+    };
+    auto state = std::make_shared<State>();
+    state->act = std::move(act);
+    state->stale = QApplication::activeModalWidget();
+    state->clock.start();
     QObject::connect(timer, &QTimer::timeout,
-                     [timer, shared]
+                     [timer, state, timeoutMs]
                      {
                          QWidget* const modal = QApplication::activeModalWidget();
-                         if (!modal || !modal->isVisible())
+                         bool const fresh = modal && modal->isVisible() && modal != state->stale;
+                         if (!fresh || modal != state->seen)
+                         {
+                             state->seen = fresh ? modal : nullptr;
+                             if (state->clock.elapsed() > timeoutMs)
+                             {
+                                 timer->stop();
+                                 timer->deleteLater();
+                                 ADD_FAILURE() << "no modal widget showed within " << timeoutMs << " ms";
+                             }
                              return;
+                         }
                          timer->stop();
                          timer->deleteLater();
-                         (*shared)(modal);
+                         QPointer<QWidget> const acted = modal;
+                         state->act(modal);
+                         QTimer::singleShot(timeoutMs,
+                                            [acted]
+                                            {
+                                                if (!acted || !acted->isVisible())
+                                                    return;
+                                                ADD_FAILURE() << "the modal widget stayed open: "
+                                                              << acted->metaObject()->className();
+                                                if (auto* const dialog = qobject_cast<QDialog*>(acted.data()))
+                                                    dialog->reject();
+                                                else
+                                                    acted->close();
+                                            });
                      });
     timer->start();
 }

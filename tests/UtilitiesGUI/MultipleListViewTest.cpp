@@ -3,6 +3,7 @@
 #include "UI_MultipleListView.h"
 #include "UT_Config.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,12 +149,22 @@ TEST(UI_MultipleListView, SecondClickOnTheSoleSelectionRenamesAfterTheDelay)
     QTest::qWait(IconView::kRenameDelayMs + 150);
     EXPECT_FALSE(icons->IsRenaming());
 
-    // The second click on the selected entry, then the delay.
+    // The second click on the selected entry, then the delay. The "not yet" check only counts while the
+    // delay has surely not passed: a loaded machine may make the wait longer, never shorter.
     QTest::qWait(500); // not a double click
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(f.items[1].get()));
     QTest::qWait(IconView::kRenameDelayMs - 300);
-    EXPECT_FALSE(icons->IsRenaming());
-    QTest::qWait(450);
+    bool const renamingEarly = icons->IsRenaming();
+    if (sinceClick.elapsed() < IconView::kRenameDelayMs)
+    {
+        EXPECT_FALSE(renamingEarly);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!icons->IsRenaming() && waited.elapsed() < 5000)
+        QTest::qWait(10);
     EXPECT_TRUE(icons->IsRenaming());
 
     QSignalSpy renamed(&f.view, &UI_MultipleListView::itemRenamed);
