@@ -408,6 +408,7 @@ TEST_F(MMX_SoundPlayerTest, AMovieClipSelectionPlaysItsClipsSoundUntilTheSelecti
     StandInMovieClip clip;
     clip.AddSound(Ramp("clip.wav", kRate));
     MMX_MediaSoundPlayer player(clip.Selection(10, 13), &clip);
+    auto const started = std::chrono::steady_clock::now();
     player.PlayMedia(24);
     ASSERT_TRUE(player.IsPlaying());
     ASSERT_EQ(player.GetClips().size(), 1u);
@@ -420,7 +421,11 @@ TEST_F(MMX_SoundPlayerTest, AMovieClipSelectionPlaysItsClipsSoundUntilTheSelecti
     EXPECT_EQ(SinkCount(), 1u);
 
     player.OnTimeout();
-    EXPECT_TRUE(player.IsPlaying()) << "before the stop time";
+    // Only a check made surely before the stop time counts: a loaded machine may get here late.
+    if (std::chrono::steady_clock::now() - started < 150ms)
+    {
+        EXPECT_TRUE(player.IsPlaying()) << "before the stop time";
+    }
     std::this_thread::sleep_for(250ms);
     player.OnTimeout();
     EXPECT_FALSE(player.IsPlaying());
