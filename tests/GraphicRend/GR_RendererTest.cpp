@@ -312,3 +312,37 @@ TEST_F(RegionTest, StrokeGroupsAndRegionsGetTheirFlags)
     // The thick strokes are drawn through a clipping mask that is cleared after them.
     EXPECT_NE(object->PrimitiveEnd(), 0u);
 }
+
+TEST_F(RegionTest, UnderABoneDeformationOnlyDeformableGradientsAreRefined)
+{
+    CGraphicOps::DeformationRecord record;
+    record.first.m_paths.push_back(
+        {GR_Deform::ReferenceFrame(GR_Point2d(0, 0), GR_Vector2d(1, 0), GR_Vector2d(0, 1))});
+    record.second.IdentityMatrix();
+    context.Ops().m_deformation = &record;
+    // The triangles of the region's fill.
+    auto triangles = [&]
+    {
+        auto object = Build();
+        std::size_t count = 0;
+        std::vector<unsigned> const flags = Flags(*object);
+        EXPECT_FALSE(flags.empty());
+        if (!flags.empty())
+        {
+            EXPECT_EQ(flags.front(), 0x27u);
+        }
+        for (std::size_t pos = 0; pos < object->PrimitiveEnd(); pos = object->NextPrimitive(pos))
+            if (object->KindAt(pos) == 23)
+                count += object->ReadPrimitive<VS_CanvasObj::IndexedShapePrim>(pos).indexCount / 3;
+        return count;
+    };
+    drawing.AddSquare(0, 0, 100, 100);
+    drawing.PaintAll(kRedId);
+    std::size_t const solid = triangles();
+    EXPECT_GE(solid, 2u);
+    EXPECT_LE(solid, 4u);
+    drawing.PaintAll(kGradientId);
+    // An area of 10000 in triangles of at most 1000.
+    EXPECT_GE(triangles(), 10u);
+    context.Ops().m_deformation = nullptr;
+}

@@ -7,6 +7,7 @@
 #include "GR_Contour.h"
 #include "GR_StrokeData.h"
 #include "GR_TopologyEngine.h"
+#include "GR_VectorModel.h"
 #include "GR_VectorStroke.h"
 #include "UT_Rect.h"
 
@@ -72,6 +73,8 @@ void Palettes::AttachTo(CGraphicOps& ops)
 TestDrawing::TestDrawing()
 {
     GR_TopologyEngine::Install();
+    // The model answers the triangulation's questions about contours.
+    GR_VectorModel::Install();
     m_layer = new GR_Layer(&m_drawing, GR_Layer::eGenericLayer);
     m_drawing.AppendLayer(m_layer);
 }
