@@ -13,8 +13,8 @@
 #include "VS_CanvasObjManager.h"
 
 #include <algorithm>
-#include <list>
 #include <set>
+#include <unordered_set>
 
 namespace
 {
@@ -45,25 +45,30 @@ void GR_CollectStrokeGroups(GR_Layer const* layer, std::vector<GR_Renderer::Stro
 {
     if (!layer)
         return;
-    std::list<GR_VectorStroke*> work;
+    // The work list keeps the layer's order; a set tells in constant time whether a stroke is still in it.
+    std::vector<GR_VectorStroke*> work;
+    std::unordered_set<GR_VectorStroke*> remaining;
     for (GR_VectorStroke* stroke : layer->GetStrokes())
         if (stroke && stroke->GetLineStyle().IsLine())
+        {
             work.push_back(stroke);
-    while (!work.empty())
+            remaining.insert(stroke);
+        }
+    for (GR_VectorStroke* first : work)
     {
+        if (!remaining.count(first))
+            continue;
         std::set<GR_VectorStroke*> connected;
-        GR_DrawingAccess::FindConnectedLineStyles(work.front(), connected);
-        connected.insert(work.front());
-        GR_LineStyle const style = work.front()->GetLineStyle();
+        GR_DrawingAccess::FindConnectedLineStyles(first, connected);
+        connected.insert(first);
+        GR_LineStyle const style = first->GetLineStyle();
         GR_Renderer::StrokeElem element(++counter);
         for (GR_VectorStroke* stroke : connected)
-            if (stroke->GetLineStyle() == style && std::find(work.begin(), work.end(), stroke) != work.end())
+            if (remaining.count(stroke) && stroke->GetLineStyle() == style)
+            {
                 element.strokes.push_back(stroke);
-        work.remove_if(
-            [&](GR_VectorStroke* stroke) {
-                return std::find(element.strokes.begin(), element.strokes.end(), stroke) !=
-                       element.strokes.end();
-            });
+                remaining.erase(stroke);
+            }
         elements.push_back(std::move(element));
     }
 }

@@ -253,7 +253,7 @@ double GR_Renderer::getDiscretizationScale(CGraphicOps const& ops) const
 
 void GR_Renderer::init(CGraphicOps& ops)
 {
-    m_triangulator = std::make_unique<GR_ZVTriangulation>();
+    m_triangulator->GetPointCollection().Clear();
     m_indexMap.clear();
     m_vertexPool.clear();
     m_strokeMap.clear();
@@ -263,8 +263,12 @@ void GR_Renderer::init(CGraphicOps& ops)
 int GR_Renderer::discretizeBezierPath(double scale, std::vector<GR_Point2d>& out,
                                       GR_BezierPath2d const& path) const
 {
-    GR_BezierPathDiscretizer discretizer(scale, nullptr);
-    return discretizer.Discretize(path, out);
+    if (!m_discretizer || m_discretizerScale != scale)
+    {
+        m_discretizer = std::make_unique<GR_BezierPathDiscretizer>(scale, nullptr);
+        m_discretizerScale = scale;
+    }
+    return m_discretizer->Discretize(path, out);
 }
 
 GR_Renderer::DiscretizedVectorStrokeInfo GR_Renderer::getDiscretizedStrokeInfo(GR_VectorStroke const* stroke)
@@ -550,10 +554,12 @@ void GR_Renderer::feedContourPointsToCollection(GR_Contour const* contour)
 {
     if (!contour)
         return;
-    std::vector<GR_StrokeAccess> ring;
+    std::vector<GR_StrokeAccess>& ring = m_ring;
+    ring.clear();
     contour->GetBoundary(ring);
     int total = 0;
-    std::vector<DiscretizedVectorStrokeInfo> infos;
+    std::vector<DiscretizedVectorStrokeInfo>& infos = m_ringInfos;
+    infos.clear();
     for (GR_StrokeAccess const& access : ring)
     {
         infos.push_back(getDiscretizedStrokeInfo(access.GetStroke()));
@@ -619,7 +625,7 @@ void GR_Renderer::drawContour(CGraphicOps& ops, GR_Contour const* contour, unsig
         return;
     GR_Box2d const& box = contour->GetBox();
     m_indexMap.clear();
-    m_triangulator = std::make_unique<GR_ZVTriangulation>();
+    m_triangulator->GetPointCollection().Clear();
 
     if (deformed)
     {

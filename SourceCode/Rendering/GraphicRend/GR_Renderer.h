@@ -15,6 +15,7 @@
 #include "GR_Delaunay.h"
 #include "GR_LineStyle.h"
 #include "GR_Point2d.h"
+#include "GR_StrokeAccess.h"
 #include "SmPtr.h"
 #include "VS_CanvasObjId.h"
 #include "VS_CanvasTypes.h"
@@ -28,6 +29,7 @@
 
 class CGraphicOps;
 class GR_BezierPath2d;
+class GR_BezierPathDiscretizer;
 class GR_Color;
 class GR_Contour;
 class GR_GraphicOpsColorTransform;
@@ -216,5 +218,12 @@ protected:
     GR_Box2d m_strokeExtent;
 
 private:
+    // Made again only when the scale changes.
+    mutable std::unique_ptr<GR_BezierPathDiscretizer> m_discretizer;
+    mutable double m_discretizerScale = 0.1;
+    // Scratch of the region walks, kept to spare allocations.
+    std::vector<GR_StrokeAccess> m_ring;
+    std::vector<DiscretizedVectorStrokeInfo> m_ringInfos;
+
     VS_CanvasObjBuilder* Builder(CGraphicOps const& ops) const;
 };
