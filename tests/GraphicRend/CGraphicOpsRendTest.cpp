@@ -43,7 +43,7 @@ TEST(CGraphicOpsRend, TheFactoryIsInstalledAndEveryContextSharesTheDefaultBackEn
     EXPECT_EQ(GR_GetRendPart(first)->GetOwner(), &first);
     EXPECT_EQ(GR_GetRendPart(first)->m_renderer, CGraphicOpsRend::DefaultRenderer());
     EXPECT_EQ(GR_GetRendPart(second)->m_renderer, CGraphicOpsRend::DefaultRenderer());
-    EXPECT_EQ(first.RendPart(), GR_GetRendPart(first));
+    EXPECT_EQ(first.RendPart<CGraphicOpsRend>(), GR_GetRendPart(first));
     EXPECT_FALSE(GR_GetRendPart(first)->m_frameRendering);
     EXPECT_EQ(GR_GetRendPart(first)->GetView(), nullptr);
     EXPECT_EQ(GR_GetRendPart(first)->GetVisualBuilder(), nullptr);
