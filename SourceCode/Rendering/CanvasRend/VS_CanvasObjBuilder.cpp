@@ -3,8 +3,10 @@
 #include "GR_Point2d.h"
 #include "VS_CanvasObj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -101,16 +103,12 @@ VS_CanvasObj* VS_CanvasObjBuilder::End()
 
 void VS_CanvasObjBuilder::SaveVerticesIntoCanvasObj(VS_CanvasObj* object)
 {
-    object->m_vertices.reserve(m_vertices.size());
-    object->m_vertices.assign(m_vertices.begin(), m_vertices.end());
-    object->m_colors.reserve(m_colors.size());
-    object->m_colors.assign(m_colors.begin(), m_colors.end());
-    object->m_indices.reserve(m_indices.size());
-    object->m_indices.assign(m_indices.begin(), m_indices.end());
-    object->m_texCoords.reserve(m_texCoords.size());
-    object->m_texCoords.assign(m_texCoords.begin(), m_texCoords.end());
-    object->m_texCoords1D.reserve(m_texCoords1D.size());
-    object->m_texCoords1D.assign(m_texCoords1D.begin(), m_texCoords1D.end());
+    // The arrays move into the object: a large recording is not copied once more at its end.
+    object->m_vertices = std::move(m_vertices);
+    object->m_colors = std::move(m_colors);
+    object->m_indices = std::move(m_indices);
+    object->m_texCoords = std::move(m_texCoords);
+    object->m_texCoords1D = std::move(m_texCoords1D);
     object->m_textures = m_textures;
     ClearCurrentArrays();
 }
@@ -177,8 +175,13 @@ void VS_CanvasObjBuilder::AddIndex(int i)
 
 void VS_CanvasObjBuilder::ReserveVerticeSpace(int count)
 {
-    if (count > 0)
-        m_vertices.reserve(m_vertices.size() + static_cast<std::size_t>(count));
+    if (count <= 0)
+        return;
+    // Growing by what each shape asks for would copy the whole array at every shape of a large recording:
+    // the room at least doubles.
+    std::size_t const needed = m_vertices.size() + static_cast<std::size_t>(count);
+    if (needed > m_vertices.capacity())
+        m_vertices.reserve(std::max(needed, 2 * m_vertices.capacity()));
 }
 
 void VS_CanvasObjBuilder::EndObject()

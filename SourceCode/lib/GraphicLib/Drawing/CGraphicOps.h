@@ -29,7 +29,6 @@
 #include <utility>
 
 class CGraphicOpsInteractIntrf;
-class CGraphicOpsRend;
 class CM_PaletteList;
 class GR_DeformedDrawingInfoCache;
 class GR_DiscretizeAndShadeDrawingInterface;
@@ -177,9 +176,9 @@ public:
     // The installed transform when it is a picking transform, else null.
     GR_PickingColorTransform* GetPickingTransform() const;
 
-    // The renderer part; null while no factory is installed. Callers that use the part's fields include
-    // the rendering library's CGraphicOpsRend.h.
-    template <class Part = CGraphicOpsRend> Part* RendPart() const { return static_cast<Part*>(m_rendPart); }
+    // The renderer part as the rendering library's part class, which callers name (the model does not know
+    // it); null while no factory is installed.
+    template <class Part> Part* RendPart() const { return static_cast<Part*>(m_rendPart); }
     CGraphicOpsInteractIntrf* GetRendInterface() const { return m_rendPart; }
 
 private:

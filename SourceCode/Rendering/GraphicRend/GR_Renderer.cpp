@@ -1,0 +1,1069 @@
+#include "GR_Renderer.h"
+
+#include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
+#include "CM_Color.h"
+#include "CM_Texture.h"
+#include "GR_BezierPathDiscretizer.h"
+#include "GR_Color.h"
+#include "GR_ColorTransformAutoSetter.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
+#include "GR_PickableObj.h"
+#include "GR_PickingColorTransform.h"
+#include "GR_TextLayer.h"
+#include "GR_VectorStroke.h"
+#include "GR_ZVTriangulation.h"
+#include "PR_Preferences.h"
+#include "VS_Canvas.h"
+#include "VS_CanvasObj.h"
+#include "VS_TriangleListHelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// The single-precision 1.2 and 0.8 the widths and scales are compared and multiplied with.
+constexpr double kPolylineWidth = 1.2000000476837158;
+constexpr double kCameraScaleFactor = 0.800000011920929;
+// Regions without a placement of their own map the colour's unit square onto this rectangle.
+constexpr double kDefaultColorWidth = 5000.0;
+constexpr double kDefaultColorHeight = 3500.0;
+constexpr double kDelaunayMaxArea = 1000.0;
+
+VS_Vector ToVector(GR_Point2d const& p, float z = 0.0f)
+{
+    return VS_Vector(static_cast<float>(p.x), static_cast<float>(p.y), z);
+}
+
+VS_Matrix ToVSMatrix(GR_Matrix2x3 const& t)
+{
+    VS_Matrix m;
+    m.IdentityMatrix();
+    m.m[0] = static_cast<float>(t.m00);
+    m.m[1] = static_cast<float>(t.m01);
+    m.m[4] = static_cast<float>(t.m10);
+    m.m[5] = static_cast<float>(t.m11);
+    m.m[12] = static_cast<float>(t.tx);
+    m.m[13] = static_cast<float>(t.ty);
+    return m;
+}
+
+// The unit left normal of the direction a to b; zero for a segment of length 0.
+GR_Vector2d LeftNormal(GR_Point2d const& a, GR_Point2d const& b)
+{
+    GR_Vector2d d = b - a;
+    double const length = d.GetLength();
+    if (length == 0.0)
+        return GR_Vector2d(0.0, 0.0);
+    return GR_Vector2d(-d.y / length, d.x / length);
+}
+
+double Cross(GR_Vector2d const& u, GR_Vector2d const& v)
+{
+    return u.x * v.y - u.y * v.x;
+}
+
+double Dot(GR_Vector2d const& u, GR_Vector2d const& v)
+{
+    return u.x * v.x + u.y * v.y;
+}
+
+// The crossing of the lines p + s u and q + t v; false when they are parallel.
+bool LineCrossing(GR_Point2d const& p, GR_Vector2d const& u, GR_Point2d const& q, GR_Vector2d const& v,
+                  GR_Point2d& out)
+{
+    double const denominator = Cross(u, v);
+    if (std::fabs(denominator) < 1e-12 * std::max(1.0, u.GetLengthSq() * v.GetLengthSq()))
+        return false;
+    double const s = Cross(q - p, v) / denominator;
+    out = p + u * s;
+    return true;
+}
+
+bool IsNoColor(GR_Color const* colour)
+{
+    return !colour || colour->GetColorID() == CM_ColorId_t(-1);
+}
+
+VS_RGBA FromRgba(CM_Rgba const& c)
+{
+    return VS_RGBA(c.r, c.g, c.b, c.a);
+}
+
+unsigned long ColorRef(VS_RGBA const& c)
+{
+    return static_cast<unsigned long>(c.r) | (static_cast<unsigned long>(c.g) << 8) |
+           (static_cast<unsigned long>(c.b) << 16);
+}
+
+// The colour object's canvas object and deformable flag, for gradients and textures; none for plain colours.
+void ShaderOf(CM_StylizedColor const& stylized, VS_CanvasObjId& id, bool& deformable)
+{
+    id = VS_CanvasObjId();
+    deformable = false;
+    if (auto const* colour = dynamic_cast<CM_Color const*>(stylized.GetColor()))
+    {
+        if (colour->GetColorType() != eSolidColor)
+        {
+            id = colour->GetCanvasObjId();
+            deformable = colour->IsDeformable();
+        }
+    }
+    else if (auto const* texture = dynamic_cast<CM_Texture const*>(stylized.GetColor()))
+    {
+        id = texture->GetCanvasObjId(stylized.GetStyle());
+        deformable = texture->IsDeformable();
+    }
+}
+
+bool IsPickingMode(int mode)
+{
+    return mode == CGraphicOps::ePicking || mode == CGraphicOps::eToolPicking;
+}
+
+// Whether a stroke of that style is recorded: visible, or an invisible line kept for picking.
+bool IsRecordedStroke(bool visible, GR_LineStyle const& style)
+{
+    return visible || style.GetLineType() == GR_LineStyle::Unpainted;
+}
+} // namespace
+
+GR_Renderer::LayerInfoFunctor::~LayerInfoFunctor() = default;
+
+bool GR_Renderer::ContourPred::operator()(ContourElem const& a, ContourElem const& b) const
+{
+    GR_Color const* const ca = a.contour ? a.contour->GetInsideColor().get() : nullptr;
+    GR_Color const* const cb = b.contour ? b.contour->GetInsideColor().get() : nullptr;
+    CM_ColorId_t const ia = ca ? ca->GetColorID() : CM_ColorId_t(-1);
+    CM_ColorId_t const ib = cb ? cb->GetColorID() : CM_ColorId_t(-1);
+    if (ia.GetHighWord() != ib.GetHighWord())
+        return ia.GetHighWord() < ib.GetHighWord();
+    return ia.GetLowWord() < ib.GetLowWord();
+}
+
+bool GR_Renderer::ColorTransform::ShadeTexture() const
+{
+    return m_transform && m_transform->ShadeTextures();
+}
+
+bool GR_Renderer::ColorTransform::DrawTexture() const
+{
+    return !m_transform || m_transform->DrawTextures();
+}
+
+void GR_Renderer::ColorTransform::ApplyColorTransform(VS_RGBA const* first, VS_RGBA const* last,
+                                                      VS_RGBA* out) const
+{
+    if (m_transform)
+        m_transform->ApplyColorTransform(first, last, out);
+    else if (out != first)
+        std::copy(first, last, out);
+}
+
+VS_RGBA GR_Renderer::ColorTransform::ApplyColorTransform(VS_RGBA const& colour) const
+{
+    return m_transform ? m_transform->ApplyColorTransform(colour) : colour;
+}
+
+bool GR_Renderer::ColorTransformWithColorId::ShadeTexture() const
+{
+    return m_transform && m_transform->ShadeTextures();
+}
+
+bool GR_Renderer::ColorTransformWithColorId::DrawTexture() const
+{
+    return !m_transform || m_transform->DrawTextures();
+}
+
+void GR_Renderer::ColorTransformWithColorId::ApplyColorTransform(VS_RGBA const* first, VS_RGBA const* last,
+                                                                 VS_RGBA* out) const
+{
+    for (; first != last; ++first, ++out)
+        *out = ApplyColorTransform(*first);
+}
+
+VS_RGBA GR_Renderer::ColorTransformWithColorId::ApplyColorTransform(VS_RGBA const& colour) const
+{
+    return m_transform ? m_transform->ApplyColorTransform(colour, m_colorId) : colour;
+}
+
+void GR_Renderer::ColorTransformWithColorId::SetReference(unsigned id)
+{
+    auto const found = std::find(m_data.flatIds.begin(), m_data.flatIds.end(), id);
+    if (found == m_data.flatIds.end())
+    {
+        m_colorId = CM_ColorId_t();
+        m_canvasObjId = VS_CanvasObjId();
+        return;
+    }
+    std::size_t const index = static_cast<std::size_t>(found - m_data.flatIds.begin());
+    m_colorId = index < m_data.colorIds.size() ? m_data.colorIds[index] : CM_ColorId_t();
+    m_canvasObjId = index < m_data.canvasObjIds.size() ? m_data.canvasObjIds[index] : VS_CanvasObjId();
+}
+
+unsigned GR_Renderer::ColorTransformWithColorId::GetColorId() const
+{
+    return static_cast<unsigned>(VS_CanvasObjIdFriend::GetId(m_canvasObjId));
+}
+
+GR_Renderer::GR_Renderer() : m_triangulator(std::make_unique<GR_ZVTriangulation>()) {}
+
+GR_Renderer::~GR_Renderer() = default;
+
+VS_CanvasObjBuilder* GR_Renderer::Builder(CGraphicOps const& ops) const
+{
+    CGraphicOpsRend* const part = GR_GetRendPart(ops);
+    return part ? part->GetVisualBuilder() : nullptr;
+}
+
+std::vector<GR_Vector2d> const& GR_Renderer::circleArray(int k)
+{
+    static std::vector<GR_Vector2d> const* const circles = []
+    {
+        auto* table = new std::vector<GR_Vector2d>[25];
+        for (int entry = 0; entry < 25; ++entry)
+        {
+            int const n = entry + 3;
+            for (int i = 0; i < n; ++i)
+            {
+                double const angle = 2.0 * M_PI * i / n;
+                table[entry].emplace_back(std::cos(angle), std::sin(angle));
+            }
+        }
+        return table;
+    }();
+    return circles[std::clamp(k, 0, 24)];
+}
+
+double GR_Renderer::getDiscretizationScale(CGraphicOps const& ops) const
+{
+    double scale = ops.GetDiscretizationScale();
+    if (!ops.IsInDrawingMode())
+        scale *= kCameraScaleFactor;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &scale, sizeof bits);
+    bits &= ~((std::uint64_t(1) << 23) - 1);
+    std::memcpy(&scale, &bits, sizeof bits);
+    return scale;
+}
+
+void GR_Renderer::init(CGraphicOps& ops)
+{
+    m_triangulator->GetPointCollection().Clear();
+    m_indexMap.clear();
+    m_vertexPool.clear();
+    m_strokeMap.clear();
+    m_discretizationScale = getDiscretizationScale(ops);
+}
+
+int GR_Renderer::discretizeBezierPath(double scale, std::vector<GR_Point2d>& out,
+                                      GR_BezierPath2d const& path) const
+{
+    if (!m_discretizer || m_discretizerScale != scale)
+    {
+        m_discretizer = std::make_unique<GR_BezierPathDiscretizer>(scale, nullptr);
+        m_discretizerScale = scale;
+    }
+    return m_discretizer->Discretize(path, out);
+}
+
+GR_Renderer::DiscretizedVectorStrokeInfo GR_Renderer::getDiscretizedStrokeInfo(GR_VectorStroke const* stroke)
+{
+    auto const found = m_strokeMap.find(stroke);
+    if (found != m_strokeMap.end())
+        return found->second;
+    DiscretizedVectorStrokeInfo info;
+    info.start = static_cast<int>(m_vertexPool.size());
+    int count = 0;
+    if (GR_Point2d const* points = getDiscretizedStrokeData(stroke, count); points && count > 0)
+    {
+        m_vertexPool.insert(m_vertexPool.end(), points, points + count);
+        info.count = count;
+    }
+    else if (stroke)
+        info.count = discretizeBezierPath(m_discretizationScale, m_vertexPool, stroke->GetBezierPath());
+    m_strokeMap[stroke] = info;
+    return info;
+}
+
+bool GR_Renderer::getStrokeRenderingParams(CGraphicOps& ops, GR_LineStyle const& style, VS_RGBA& colour,
+                                           bool& hairline, float& width, bool& round) const
+{
+    hairline = false;
+    width = 1.0f;
+    bool visible = false;
+    switch (style.GetLineType())
+    {
+    case GR_LineStyle::Hairline:
+        width = static_cast<float>(ops.DeviceToModel(1.0));
+        hairline = true;
+        visible = true;
+        break;
+    case GR_LineStyle::Thick:
+        width = style.GetThickness();
+        round = style.GetFlag();
+        visible = true;
+        break;
+    default:
+        break;
+    }
+    colour = VS_RGBA(64, 128, 255, 255);
+    if (IsPickingMode(ops.GetPickMode()))
+        colour = ops.ApplyColor(0UL);
+    else if (visible)
+    {
+        CM_StylizedColor const stylized = ops.GetColor(style.GetColorID());
+        CM_BaseColorObj const* const object = stylized.GetColor();
+        auto const* const asColor = dynamic_cast<CM_Color const*>(object);
+        if (object && object->GetKindOfColor() == CM_BaseColorObj::eTexture)
+        {
+            colour = ops.ApplyColor(0UL);
+            colour.a = 255;
+        }
+        else if (asColor && asColor->GetColorType() != eSolidColor)
+        {
+            VS_RGBA const start = FromRgba(asColor->GetColor(stylized.GetStyle(), 0.0));
+            colour = ops.ApplyColor(ColorRef(start));
+            colour.a = start.a;
+        }
+        else
+            colour = ops.ApplyColor(style.GetColorID());
+    }
+    return visible;
+}
+
+void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const& info, VS_RGBA colour,
+                             bool hairline, float width, bool round, unsigned id, unsigned flags,
+                             GR_VectorStroke const* stroke)
+{
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    if (!builder || info.count <= 0)
+        return;
+    if (ops.m_deformation)
+        flags |= 0x20;
+    int count = 0;
+    GR_Point2d const* points = stroke ? getDiscretizedStrokeData(stroke, count) : nullptr;
+    if (!points || count <= 0)
+    {
+        if (info.start < 0 || info.start + info.count > static_cast<int>(m_vertexPool.size()))
+            return;
+        points = m_vertexPool.data() + info.start;
+        count = info.count;
+    }
+
+    double pixelWidth = 1.0;
+    double w = width;
+    if (hairline)
+        w = 1.0;
+    else
+        pixelWidth = std::fabs(2.0 * getDiscretizationScale(ops) * width);
+
+    GR_Box2d box;
+    for (int i = 0; i < count; ++i)
+        box.AddClosed(points[i]);
+    box.Enlarge(2.0 * w);
+    m_strokeExtent.Add(box);
+    builder->BeginFlatObject(ToVector(box.GetMin()), ToVector(box.GetMax()), id, flags);
+    builder->AddColor(colour);
+
+    if (pixelWidth > kPolylineWidth)
+    {
+        int const entry = std::clamp(static_cast<int>(pixelWidth * 0.25), 0, 24);
+        std::vector<GR_Vector2d> const& circle = circleArray(entry);
+        if (round)
+        {
+            if (count >= 2)
+                drawStrokeSegment(builder, circle, points[0], points[1], w, 0.0f, false);
+            for (int i = 2; i <= count - 2; ++i)
+                drawInnerStrokeSegment(builder, circle, points[i - 1], points[i], points[i + 1], w, 0.0f);
+            if (count >= 3)
+                drawStrokeSegment(builder, circle, points[count - 2], points[count - 1], w, 0.0f, true);
+        }
+        else if (count == 2)
+            drawPlainStrokeSegment(builder, points[0], points[0], points[1], points[1], w, true, true, 0.0f);
+        else if (count > 2)
+        {
+            bool const closed = points[count - 1] == points[0];
+            for (int j = 0; j <= count - 2; ++j)
+            {
+                bool const first = j == 0;
+                bool const last = j == count - 2;
+                GR_Point2d const& prev = first ? points[count - 2] : points[j - 1];
+                GR_Point2d const& next = last ? points[1] : points[j + 2];
+                drawPlainStrokeSegment(builder, prev, points[j], points[j + 1], next, w, first && !closed,
+                                       last && !closed, 0.0f);
+            }
+        }
+    }
+    else
+    {
+        builder->BeginPolyline();
+        for (int i = 0; i < count; ++i)
+            builder->AddVertice(ToVector(points[i]));
+        builder->EndObject();
+    }
+    builder->EndFlatObject();
+}
+
+void GR_Renderer::drawStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
+                                    GR_Point2d const& a, GR_Point2d const& b, double w, float z,
+                                    bool skipStart)
+{
+    GR_Vector2d const n = LeftNormal(a, b);
+    if (n.x == 0.0 && n.y == 0.0)
+        return;
+    GR_Vector2d const d(n.y, -n.x);
+    // The circle's points by their angle from the segment's direction, in (-pi, pi].
+    struct Arc
+    {
+        double angle;
+        GR_Vector2d v;
+    };
+    std::vector<Arc> endArc;
+    std::vector<Arc> startArc;
+    for (GR_Vector2d const& v : circle)
+    {
+        double const angle = std::atan2(Cross(d, v), Dot(d, v));
+        if (std::fabs(angle) < M_PI / 2.0 - 1e-9)
+            endArc.push_back({angle, v});
+        else if (std::fabs(angle) > M_PI / 2.0 + 1e-9)
+            startArc.push_back({angle < 0.0 ? angle : angle - 2.0 * M_PI, v});
+    }
+    // Clockwise: from +n over the far side of b to -n, then from -n over the far side of a back to +n.
+    auto const descending = [](Arc const& x, Arc const& y) { return x.angle > y.angle; };
+    std::sort(endArc.begin(), endArc.end(), descending);
+    std::sort(startArc.begin(), startArc.end(), descending);
+
+    builder->BeginTriangleList();
+    VS_TriangleListHelper helper(builder, VS_TriangleListHelper::eTriangleList);
+    helper.AddVector(ToVector(a + n * w, z));
+    helper.AddVector(ToVector(b + n * w, z));
+    for (Arc const& arc : endArc)
+        helper.AddVector(ToVector(b + arc.v * w, z));
+    helper.AddVector(ToVector(b - n * w, z));
+    helper.AddVector(ToVector(a - n * w, z));
+    if (!skipStart)
+        for (Arc const& arc : startArc)
+            helper.AddVector(ToVector(a + arc.v * w, z));
+    builder->EndObject();
+}
+
+void GR_Renderer::drawInnerStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
+                                         GR_Point2d const& a, GR_Point2d const& b, GR_Point2d const& c,
+                                         double w, float z)
+{
+    GR_Vector2d const n1 = LeftNormal(a, b);
+    if (n1.x == 0.0 && n1.y == 0.0)
+    {
+        drawStrokeSegment(builder, circle, a, b, w, z, false);
+        return;
+    }
+    double const x = Cross(a - b, c - b);
+    if (x == 0.0 && Dot(a - b, c - b) < 0.0)
+    {
+        drawStrokeSegment(builder, circle, a, b, w, z, true);
+        return;
+    }
+    builder->BeginTriangleList();
+    {
+        VS_TriangleListHelper body(builder, VS_TriangleListHelper::eTriangleList);
+        body.AddVector(ToVector(a + n1 * w, z));
+        body.AddVector(ToVector(b + n1 * w, z));
+        body.AddVector(ToVector(b - n1 * w, z));
+        body.AddVector(ToVector(a - n1 * w, z));
+    }
+    builder->EndObject();
+    GR_Vector2d const n2 = LeftNormal(b, c);
+    if (x == 0.0 || (n2.x == 0.0 && n2.y == 0.0))
+        return;
+    // (a - b) x (c - b) > 0 is a right turn: the outer side of the join is the left one.
+    double const side = x > 0.0 ? 1.0 : -1.0;
+    GR_Vector2d const from = n1 * side;
+    GR_Vector2d const to = n2 * side;
+    double const total = std::acos(std::clamp(Dot(from, to), -1.0, 1.0));
+    double const step =
+        std::atan2(circle.size() > 1 ? circle[1].y : 0.0, circle.size() > 1 ? circle[1].x : 1.0);
+    // Left outer side: the direction turns clockwise from n1 to n2; right outer side: anticlockwise.
+    double const turn = x > 0.0 ? -1.0 : 1.0;
+    builder->BeginTriangleList();
+    VS_TriangleListHelper fan(builder, VS_TriangleListHelper::eTriangleList);
+    fan.AddVector(ToVector(b, z));
+    fan.AddVector(ToVector(b + from * w, z));
+    for (double angle = step; step > 0.0 && angle < total; angle += step)
+        fan.AddVector(ToVector(b + from.GetRotatedVector(turn * angle) * w, z));
+    fan.AddVector(ToVector(b + to * w, z));
+    builder->EndObject();
+}
+
+void GR_Renderer::drawPlainStrokeSegment(VS_CanvasObjBuilder* builder, GR_Point2d const& prev,
+                                         GR_Point2d const& p0, GR_Point2d const& p1, GR_Point2d const& next,
+                                         double w, bool startOpen, bool endOpen, float z)
+{
+    GR_Vector2d const n = LeftNormal(p0, p1);
+    if (n.x == 0.0 && n.y == 0.0)
+        return;
+    GR_Vector2d const d = p1 - p0;
+    // The corner on one side (+1 or -1) at an end: the mitre with the neighbour's offset line on the same
+    // side, or the square cut when the end is open or the lines do not cross.
+    auto corner = [&](GR_Point2d const& end, GR_Point2d const& other, bool atStart, bool open, double side)
+    {
+        GR_Point2d const square = end + n * (w * side);
+        if (open)
+            return square;
+        GR_Vector2d const neighbourNormal = atStart ? LeftNormal(other, end) : LeftNormal(end, other);
+        if (neighbourNormal.x == 0.0 && neighbourNormal.y == 0.0)
+            return square;
+        GR_Vector2d const neighbourDirection = atStart ? end - other : other - end;
+        GR_Point2d mitre;
+        if (!LineCrossing(square, d, end + neighbourNormal * (w * side), neighbourDirection, mitre))
+            return square;
+        return mitre;
+    };
+    builder->BeginTriangleList();
+    VS_TriangleListHelper helper(builder, VS_TriangleListHelper::eTriangleList);
+    helper.AddVector(ToVector(corner(p1, next, false, endOpen, 1.0), z));
+    helper.AddVector(ToVector(corner(p0, prev, true, startOpen, 1.0), z));
+    helper.AddVector(ToVector(corner(p0, prev, true, startOpen, -1.0), z));
+    helper.AddVector(ToVector(corner(p1, next, false, endOpen, -1.0), z));
+    builder->EndObject();
+}
+
+bool GR_Renderer::contourIsInteresting(CGraphicOps const& ops, GR_Contour const* contour,
+                                       double minArea) const
+{
+    if (!contour)
+        return false;
+    if (!contour->IsOutlineContour())
+    {
+        GR_Contour const* const component = contour->GetParentComponent();
+        if (component && !component->GetParent())
+            return true;
+    }
+    GR_Box2d const& box = contour->GetBox();
+    if (box.IsEmpty())
+        return false;
+    double const k = ops.ModelToDevice(1.0);
+    return box.GetArea() * k * k > minArea;
+}
+
+void GR_Renderer::feedContourPointsToCollection(GR_Contour const* contour)
+{
+    if (!contour)
+        return;
+    std::vector<GR_StrokeAccess>& ring = m_ring;
+    ring.clear();
+    contour->GetBoundary(ring);
+    int total = 0;
+    std::vector<DiscretizedVectorStrokeInfo>& infos = m_ringInfos;
+    infos.clear();
+    for (GR_StrokeAccess const& access : ring)
+    {
+        infos.push_back(getDiscretizedStrokeInfo(access.GetStroke()));
+        total += infos.back().count - 1;
+    }
+    if (total <= 2)
+        return;
+    GR_TriangulationPointCollection& collection = m_triangulator->GetPointCollection();
+    collection.BeginPath();
+    auto add = [&](int poolIndex)
+    {
+        GR_TriangulationPoint point(m_vertexPool[static_cast<std::size_t>(poolIndex)]);
+        int32_t const before = collection.GetSize();
+        collection.AddPoint(point);
+        if (collection.GetSize() > before)
+            m_indexMap.push_back(poolIndex);
+    };
+    for (std::size_t i = 0; i < ring.size(); ++i)
+    {
+        DiscretizedVectorStrokeInfo const& info = infos[i];
+        if (info.count < 2)
+            continue;
+        // The walk heads for the access's extremity: forwards towards the end.
+        if (ring[i].GetExtremity() == GR_StrokeEnd::End)
+            for (int k = info.start; k < info.start + info.count - 1; ++k)
+                add(k);
+        else
+            for (int k = info.start + info.count - 1; k > info.start; --k)
+                add(k);
+    }
+    collection.EndPath();
+}
+
+void GR_Renderer::drawContour(CGraphicOps& ops, GR_Contour const* contour, unsigned id, bool, double minArea)
+{
+    if (!contour)
+        return;
+    bool const deformed = ops.m_deformation && !ops.m_deformation->first.empty();
+    if (!deformed && !contourIsInteresting(ops, contour, minArea))
+        return;
+    GR_Color const* const inside = contour->GetInsideColor().get();
+    unsigned flags = 0x02;
+    bool refine = true;
+    if (deformed)
+    {
+        flags = 0x22;
+        CM_BaseColorObj const* const object =
+            inside ? ops.GetColor(inside->GetColorID()).GetColor() : nullptr;
+        if (auto const* texture = dynamic_cast<CM_Texture const*>(object))
+            refine = texture->IsDeformable();
+        else if (auto const* colour = dynamic_cast<CM_Color const*>(object))
+        {
+            if (colour->GetColorType() == eSolidColor)
+                refine = false;
+            else if (colour->GetColorType() == eLinearGradient)
+                refine = colour->IsDeformable();
+        }
+    }
+    if (!IsNoColor(inside))
+        flags |= 0x05;
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    if (!builder)
+        return;
+    GR_Box2d const& box = contour->GetBox();
+    m_indexMap.clear();
+    m_triangulator->GetPointCollection().Clear();
+
+    if (deformed)
+    {
+        GR_Delaunay::Settings settings;
+        settings.maxArea = kDelaunayMaxArea;
+        initDelaunaySettings(settings);
+        if (!refine)
+            settings.maxArea = -1.0;
+        GR_Delaunay::Triangulation triangulation;
+        GR_Delaunay::compute(contour, triangulation, settings, delaunayDiscretizedStrokeMap());
+        if (triangulation.triangles.empty())
+            return;
+        for (GR_Point2d const& point : triangulation.points)
+        {
+            m_indexMap.push_back(static_cast<int>(m_vertexPool.size()));
+            m_vertexPool.push_back(point);
+        }
+        if (builder->BeginFlatObject(ToVector(box.GetMin()), ToVector(box.GetMax()), id, flags))
+        {
+            drawTrianglesOfTheContour(ops, inside, box, triangulation.triangles, id, refine);
+            builder->EndFlatObject();
+        }
+        return;
+    }
+
+    feedContourPointsToCollection(contour);
+    GR_TriangulationPointCollection& collection = m_triangulator->GetPointCollection();
+    if (collection.GetSize() <= 2)
+        return;
+    // The holes: the components nested in the region.
+    for (UT_SharedPtr<GR_Contour> const& child : contour->GetChildrenComponents())
+        if (child && contourIsInteresting(ops, child.get(), minArea))
+            feedContourPointsToCollection(child.get());
+    m_triangulator->Triangulate();
+    int32_t const added = m_triangulator->GetAddedPointCount();
+    for (int32_t i = collection.GetSize() - added; i < collection.GetSize(); ++i)
+    {
+        m_indexMap.push_back(static_cast<int>(m_vertexPool.size()));
+        m_vertexPool.push_back(collection[i].m_position);
+    }
+    std::vector<GR_Delaunay::Triangle> const& triangles = m_triangulator->GetTriangles();
+    if (triangles.empty())
+        return;
+    if (builder->BeginFlatObject(ToVector(box.GetMin()), ToVector(box.GetMax()), id, flags))
+    {
+        drawTrianglesOfTheContour(ops, inside, box, triangles, id, refine);
+        builder->EndFlatObject();
+    }
+}
+
+void GR_Renderer::drawTrianglesOfTheContour(CGraphicOps& ops, GR_Color const* insideColour,
+                                            GR_Box2d const& region,
+                                            std::vector<GR_Delaunay::Triangle> const& triangles, unsigned,
+                                            bool refine)
+{
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    if (!builder || m_indexMap.empty() || triangles.empty())
+        return;
+    CM_StylizedColor const stylized =
+        insideColour ? ops.GetColor(insideColour->GetColorID()) : CM_StylizedColor();
+    GR_Box2d box = region;
+    box.Enlarge(0.1);
+    GR_Matrix2x3 matrix(kDefaultColorWidth, 0.0, 0.0, kDefaultColorHeight, box.GetMin().x, box.GetMin().y);
+    if (insideColour && insideColour->IsMatrixInitialized())
+        matrix = insideColour->GetMatrix();
+    GR_Matrix2x3 inverse;
+    if (!inverse.MatrixInverse(matrix))
+        inverse.Identity();
+    GR_Box2d colourSpace;
+    GR_Point2d const corners[4] = {box.GetMin(), GR_Point2d(box.GetMax().x, box.GetMin().y), box.GetMax(),
+                                   GR_Point2d(box.GetMin().x, box.GetMax().y)};
+    for (GR_Point2d const& corner : corners)
+        colourSpace.AddClosed(inverse.Transform(corner));
+
+    VS_CanvasObjId canvasObjId;
+    bool deformable = false;
+    ShaderOf(stylized, canvasObjId, deformable);
+    VS_RGBA base(128, 128, 128, 255);
+    if (auto const* colour = dynamic_cast<CM_Color const*>(stylized.GetColor()))
+        base = FromRgba(colour->GetColor(stylized.GetStyle()));
+    builder->AddColor(base);
+    builder->BeginColorRef(ToVector(colourSpace.GetMin()), ToVector(colourSpace.GetMax()), canvasObjId, base,
+                           ToVSMatrix(matrix), ToVSMatrix(inverse), deformable, refine);
+    renderTriangles(builder, triangles, base);
+    builder->EndColorRef();
+}
+
+void GR_Renderer::renderTriangles(VS_CanvasObjBuilder* builder,
+                                  std::vector<GR_Delaunay::Triangle> const& triangles, VS_RGBA colour)
+{
+    builder->BeginIndexedTriangleSet();
+    builder->ReserveVerticeSpace(static_cast<int>(m_indexMap.size()));
+    builder->AddColor(colour);
+    int const size = static_cast<int>(m_indexMap.size());
+    for (GR_Delaunay::Triangle const& triangle : triangles)
+    {
+        // A corner outside the map would index nothing recorded: the triangle is left out.
+        if (triangle[0] < 0 || triangle[0] >= size || triangle[1] < 0 || triangle[1] >= size ||
+            triangle[2] < 0 || triangle[2] >= size)
+            continue;
+        for (int corner = 0; corner < 3; ++corner)
+            builder->AddIndex(m_indexMap[static_cast<std::size_t>(triangle[corner])]);
+    }
+    builder->EndObject();
+}
+
+void GR_Renderer::sortContours(CGraphicOps* ops, std::vector<ContourElem>& elements)
+{
+    if (!ops || elements.size() < 2)
+        return;
+    std::vector<GR_Point2d> keys;
+    keys.reserve(elements.size());
+    for (ContourElem const& element : elements)
+        keys.push_back(element.contour ? element.contour->GetBox().GetCenter() : GR_Point2d());
+    std::vector<std::size_t> order(elements.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b)
+              { return keys[a].x < keys[b].x || (keys[a].x == keys[b].x && keys[a].y < keys[b].y); });
+    std::vector<ContourElem> sorted;
+    sorted.reserve(elements.size());
+    for (std::size_t index : order)
+        sorted.push_back(elements[index]);
+    elements.swap(sorted);
+}
+
+VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& records, double minArea)
+{
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    if (!builder)
+        return nullptr;
+    GR_GraphicNormalColorTransform normal;
+    GR_ColorTransformAutoSetter setter(ops);
+    setter.Set(&normal);
+    int const savedMode = ops.GetPickMode();
+    ops.SetPickMode(CGraphicOps::eNoPicking);
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    bool const stencilForPencils = !prefs || prefs->m_useStencilForPencils;
+
+    builder->Begin(false);
+    for (LayerInfoPtr const& record : records)
+    {
+        if (!record)
+            continue;
+        init(ops);
+        bool const pushed = record->matrix != nullptr;
+        if (pushed)
+        {
+            builder->PushMatrix();
+            builder->AddModelMatrix(*record->matrix);
+        }
+        if (!record->contours.empty())
+        {
+            builder->SetBlendMode(VS_CanvasObjBuilder::eNormalBlend);
+            builder->BeginGroupOfIndexedPrimitives();
+            for (ContourElem const& element : record->contours)
+                drawContour(ops, element.contour, element.id, false, minArea);
+            builder->AddVertices(m_vertexPool.data(), static_cast<int>(m_vertexPool.size()));
+            builder->EndGroupOfIndexedPrimitives();
+        }
+        if (!record->strokes.empty())
+        {
+            m_strokeExtent.SetEmpty();
+            bool clipping = false;
+            for (StrokeElem const& group : record->strokes)
+                for (GR_VectorStroke* stroke : group.strokes)
+                {
+                    if (!stroke)
+                        continue;
+                    GR_LineStyle const& style = stroke->GetLineStyle();
+                    VS_RGBA colour;
+                    bool hairline = false;
+                    float width = 1.0f;
+                    bool round = true;
+                    bool const visible = getStrokeRenderingParams(ops, style, colour, hairline, width, round);
+                    if (visible)
+                    {
+                        if (!clipping && stencilForPencils && style.GetLineType() == GR_LineStyle::Thick)
+                        {
+                            builder->BeginClippingMask(false, 1);
+                            clipping = true;
+                        }
+                        drawStroke(ops, getDiscretizedStrokeInfo(stroke), colour, hairline, width, round,
+                                   group.id, 0x03, stroke);
+                    }
+                    else if (style.GetLineType() == GR_LineStyle::Unpainted)
+                        drawStroke(ops, getDiscretizedStrokeInfo(stroke), colour, hairline, width, round,
+                                   group.id, 0x02, stroke);
+                }
+            if (clipping)
+            {
+                builder->EndClippingMask(1);
+                builder->ClearClippingMask(ToVector(m_strokeExtent.GetMin()),
+                                           ToVector(m_strokeExtent.GetMax()), 1);
+            }
+        }
+        if (pushed)
+            builder->PopMatrix();
+    }
+    VS_CanvasObj* const object = builder->End();
+    if (object)
+        object->setupFakeTextureCoords();
+    ops.SetPickMode(savedMode);
+    return object;
+}
+
+void GR_Renderer::drawCanvasObj(CGraphicOps& ops, SmPtr<VS_Shader> canvasObject,
+                                LayerInfoFunctor const& functor)
+{
+    VS_Shader* const shader = canvasObject.get();
+    if (!shader)
+        return;
+    unsigned mask = (ops.m_shadow || ops.m_objectKind == CGraphicOps::eClipMaskObject) ? 0u : 0x10u;
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    if (prefs && prefs->m_startupHardwareShaders)
+        mask |= 0x80;
+    if (!HasDelaunayTransform())
+        mask |= 0x100;
+
+    if (shader->IsColorDirty())
+    {
+        GR_GraphicNormalColorTransform normal;
+        GR_ColorTransformAutoSetter setter(ops);
+        setter.Set(&normal);
+        int const savedMode = ops.GetPickMode();
+        ops.SetPickMode(CGraphicOps::eNoPicking);
+        LayerInfos records;
+        functor.populate(records);
+        updateColors(ops, records, shader);
+        ops.SetPickMode(savedMode);
+    }
+
+    VS_Vector const zero(0.0f, 0.0f, 0.0f);
+    int const mode = ops.GetPickMode();
+    if (IsPickingMode(mode) || mode == CGraphicOps::eScenePicking)
+    {
+        LayerInfos records;
+        functor.populate(records);
+        if (mode == CGraphicOps::eScenePicking)
+            updateSpPickingColors(ops, records, shader);
+        else
+            updatePickingColors(ops, records, shader);
+        // The next normal draw computes the real colours again.
+        shader->SetColorDirty(true);
+        shader->Draw(ops, nullptr, false, zero, zero, 2);
+        return;
+    }
+    GR_GraphicOpsColorTransform* const transform = ops.GetColorTransform();
+    if (!transform || transform->IsIdentityColorTransform())
+    {
+        shader->Draw(ops, nullptr, false, zero, zero, mask | 1);
+        return;
+    }
+    mask |= 5;
+    if (transform->NeedColorId())
+    {
+        LayerInfos records;
+        functor.populate(records);
+        GR_RendererColorRefData data;
+        initColorRefData(ops, data, records);
+        ColorTransformWithColorId withId(data, transform);
+        shader->Draw(ops, &withId, false, zero, zero, mask);
+    }
+    else
+    {
+        ColorTransform wrapper(transform);
+        shader->Draw(ops, &wrapper, false, zero, zero, mask);
+    }
+}
+
+void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOps& ops,
+                                    LayerInfos const& records)
+{
+    for (LayerInfoPtr const& record : records)
+    {
+        if (!record)
+            continue;
+        for (ContourElem const& element : record->contours)
+        {
+            GR_Color const* const inside =
+                element.contour ? element.contour->GetInsideColor().get() : nullptr;
+            CM_StylizedColor const stylized =
+                inside ? ops.GetColor(inside->GetColorID()) : CM_StylizedColor();
+            VS_RGBA colour(128, 128, 128, 255);
+            VS_CanvasObjId id;
+            bool deformable = false;
+            ShaderOf(stylized, id, deformable);
+            if (auto const* plain = dynamic_cast<CM_Color const*>(stylized.GetColor()))
+                colour = FromRgba(plain->GetColor(stylized.GetStyle()));
+            array.emplace_back(element.id, colour, id, deformable);
+        }
+        for (StrokeElem const& group : record->strokes)
+            for (GR_VectorStroke* stroke : group.strokes)
+            {
+                if (!stroke)
+                    continue;
+                VS_RGBA colour;
+                bool hairline = false;
+                float width = 1.0f;
+                bool round = true;
+                bool const visible =
+                    getStrokeRenderingParams(ops, stroke->GetLineStyle(), colour, hairline, width, round);
+                if (IsRecordedStroke(visible, stroke->GetLineStyle()))
+                    array.emplace_back(group.id, colour, VS_CanvasObjId(), false);
+            }
+    }
+}
+
+void GR_Renderer::initColorRefData(CGraphicOps& ops, GR_RendererColorRefData& data, LayerInfos const& records)
+{
+    for (LayerInfoPtr const& record : records)
+    {
+        if (!record)
+            continue;
+        for (ContourElem const& element : record->contours)
+        {
+            GR_Color const* const inside =
+                element.contour ? element.contour->GetInsideColor().get() : nullptr;
+            CM_ColorId_t const colourId = inside ? inside->GetColorID() : CM_ColorId_t(-1);
+            VS_CanvasObjId id;
+            bool deformable = false;
+            ShaderOf(ops.GetColor(colourId), id, deformable);
+            data.flatIds.push_back(element.id);
+            data.colorIds.push_back(colourId);
+            data.canvasObjIds.push_back(id);
+        }
+        for (StrokeElem const& group : record->strokes)
+            for (GR_VectorStroke* stroke : group.strokes)
+            {
+                if (!stroke)
+                    continue;
+                VS_RGBA colour;
+                bool hairline = false;
+                float width = 1.0f;
+                bool round = true;
+                bool const visible =
+                    getStrokeRenderingParams(ops, stroke->GetLineStyle(), colour, hairline, width, round);
+                if (!IsRecordedStroke(visible, stroke->GetLineStyle()))
+                    continue;
+                data.flatIds.push_back(group.id);
+                data.colorIds.push_back(stroke->GetLineStyle().GetColorID());
+                data.canvasObjIds.push_back(VS_CanvasObjId());
+            }
+    }
+}
+
+void GR_Renderer::updateColors(CGraphicOps& ops, LayerInfos const& records, VS_Shader* shader)
+{
+    auto* const object = dynamic_cast<VS_CanvasObj*>(shader);
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    if (!object || !builder)
+        return;
+    VS_ArrayType<VS_ColorRef> array;
+    fillColorRefArray(array, ops, records);
+    builder->ChangeColors(object, array);
+    object->SetColorDirty(false);
+}
+
+void GR_Renderer::updatePickingColors(CGraphicOps& ops, LayerInfos const& records, VS_Shader* shader)
+{
+    auto* const object = dynamic_cast<VS_CanvasObj*>(shader);
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    GR_PickingColorTransform* const picking = ops.GetPickingTransform();
+    if (!object || !builder || !picking)
+        return;
+    VS_ArrayType<VS_ColorRef> array;
+    for (LayerInfoPtr const& record : records)
+    {
+        if (!record)
+            continue;
+        auto* const layer = const_cast<GR_Layer*>(record->layer);
+        if (record->textLayer)
+        {
+            auto const context =
+                picking->BeginPickableObj(new GR_TextLayerData(const_cast<GR_TextLayer*>(record->textLayer)));
+            VS_RGBA const colour = ops.ApplyColor(0UL);
+            for (ContourElem const& element : record->contours)
+                array.emplace_back(element.id, colour, VS_CanvasObjId(), false);
+            for (StrokeElem const& group : record->strokes)
+                array.emplace_back(group.id, colour, VS_CanvasObjId(), false);
+            picking->EndPickableObj(context);
+            continue;
+        }
+        for (ContourElem const& element : record->contours)
+        {
+            auto const context = picking->BeginPickableObj(
+                new GR_SolidContourData(const_cast<GR_Contour*>(element.contour), layer));
+            array.emplace_back(element.id, ops.ApplyColor(0UL), VS_CanvasObjId(), false);
+            picking->EndPickableObj(context);
+        }
+        for (StrokeElem const& group : record->strokes)
+            for (GR_VectorStroke* stroke : group.strokes)
+            {
+                if (!stroke)
+                    continue;
+                VS_RGBA colour;
+                bool hairline = false;
+                float width = 1.0f;
+                bool round = true;
+                bool const visible =
+                    getStrokeRenderingParams(ops, stroke->GetLineStyle(), colour, hairline, width, round);
+                if (!IsRecordedStroke(visible, stroke->GetLineStyle()))
+                    continue;
+                auto const context = picking->BeginPickableObj(new GR_StyledStrokeData(stroke, layer));
+                array.emplace_back(group.id, ops.ApplyColor(0UL), VS_CanvasObjId(), false);
+                picking->EndPickableObj(context);
+            }
+    }
+    builder->ChangeColors(object, array);
+}
+
+void GR_Renderer::updateSpPickingColors(CGraphicOps& ops, LayerInfos const& records, VS_Shader* shader)
+{
+    auto* const object = dynamic_cast<VS_CanvasObj*>(shader);
+    VS_CanvasObjBuilder* const builder = Builder(ops);
+    if (!object || !builder)
+        return;
+    VS_RGBA const colour = ops.ApplyColor(0UL);
+    VS_ArrayType<VS_ColorRef> array;
+    for (LayerInfoPtr const& record : records)
+    {
+        if (!record)
+            continue;
+        for (ContourElem const& element : record->contours)
+            array.emplace_back(element.id, colour, VS_CanvasObjId(), false);
+        for (StrokeElem const& group : record->strokes)
+            array.emplace_back(group.id, colour, VS_CanvasObjId(), false);
+    }
+    builder->ChangeColors(object, array);
+}
+
+bool GR_Renderer::checkForChangeInDeformFlag(CGraphicOps& ops, LayerInfos const& records, VS_Shader* shader)
+{
+    auto* const object = dynamic_cast<VS_CanvasObj*>(shader);
+    if (!object)
+        return false;
+    VS_ArrayType<VS_ColorRef> array;
+    fillColorRefArray(array, ops, records);
+    return object->CheckForChangeInDeformableColorFlag(array);
+}

@@ -1,0 +1,230 @@
+// Layers drawn through the cache of canvas objects, picking passes that recolour the cached object and the
+// normal draw after them, bitmaps as rectangles of the world width, and the scoped canvas binding.
+
+#include "GR_LayerRenderer.h"
+#include "BM_PixelMap.h"
+#include "BM_ZVTBitmap.h"
+#include "GR_Contour.h"
+#include "GR_GraphicOpsCanvas.h"
+#include "GR_ImageRenderer.h"
+#include "GR_PickableObj.h"
+#include "GR_PickingCanvas.h"
+#include "RenderTestSupport.h"
+#include "TracingCanvas.h"
+#include "VS_CanvasObjManager.h"
+#include "VS_PickingCanvas.h"
+#include "VS_ZVTBitmapHook.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace render_test;
+
+namespace
+{
+// The cached recordings of a layer.
+std::size_t CachedCount(GR_Layer const& layer)
+{
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    int const id = VS_CanvasObjIdFriend::GetId(layer.GetCanvasObjId());
+    std::size_t count = 0;
+    for (auto it = manager->begin(); it != manager->end(); ++it)
+        if (it->first.id == id)
+            ++count;
+    return count;
+}
+
+class LayerTest : public ::testing::Test
+{
+protected:
+    LayerTest() : context(&canvas) { palettes.AttachTo(context.Ops()); }
+    ~LayerTest() override
+    {
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(drawing.Layer().GetCanvasObjId());
+    }
+
+    std::vector<VS_RGBA> DrawnColours()
+    {
+        canvas.Clear();
+        renderer.DrawVector(context.Ops(), &drawing.Layer());
+        std::vector<VS_RGBA> colours;
+        for (auto const& draw : canvas.m_draws)
+            colours.insert(colours.end(), draw.colours.begin(), draw.colours.end());
+        return colours;
+    }
+
+    TracingCanvas canvas;
+    RenderContext context;
+    Palettes palettes;
+    TestDrawing drawing;
+    GR_LayerRenderer renderer;
+};
+} // namespace
+
+TEST_F(LayerTest, ALayerBehindTheFarPlaneIsNotDrawn)
+{
+    drawing.AddSquare(10, 10, 60, 40);
+    drawing.PaintAll(kRedId);
+    struct Case
+    {
+        float z;
+        bool drawn;
+    } const cases[] = {{1.5f, false}, {-1.5f, false}, {1.0f, true}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.z);
+        VS_Matrix model;
+        model.IdentityMatrix();
+        model.TranslateMatrix(0.0f, 0.0f, c.z);
+        context.Ops().SetModelMatrix(model);
+        EXPECT_EQ(!DrawnColours().empty(), c.drawn);
+        EXPECT_EQ(CachedCount(drawing.Layer()), c.drawn ? 1u : 0u);
+    }
+}
+
+TEST_F(LayerTest, TheCacheKeepsOneObjectPerZoomBand)
+{
+    drawing.AddSquare(10, 10, 60, 40);
+    drawing.PaintAll(kRedId);
+    struct Case
+    {
+        bool drawingView;
+        std::size_t objects;
+    } const cases[] = {{false, 1}, {true, 2}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.drawingView);
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(drawing.Layer().GetCanvasObjId());
+        context.Ops().SetRenderMode(c.drawingView);
+        context.Zoom(1.0f);
+        DrawnColours();
+        context.Zoom(2.5f);
+        DrawnColours();
+        EXPECT_EQ(CachedCount(drawing.Layer()), c.objects);
+    }
+}
+
+TEST_F(LayerTest, ADirtyObjectIsRebuilt)
+{
+    drawing.AddSquare(10, 10, 60, 40);
+    drawing.PaintAll(kRedId);
+    DrawnColours();
+    SmPtr<VS_Shader> const first = VS_CanvasObjManager::Instance()->GetCanvasObj(
+        drawing.Layer().GetCanvasObjId(), static_cast<float>(renderer.getDiscretizationScale(context.Ops())),
+        1.0f);
+    ASSERT_TRUE(first);
+    first->SetDirty(true);
+    EXPECT_FALSE(DrawnColours().empty());
+    SmPtr<VS_Shader> const second = VS_CanvasObjManager::Instance()->GetCanvasObj(
+        drawing.Layer().GetCanvasObjId(), static_cast<float>(renderer.getDiscretizationScale(context.Ops())),
+        1.0f);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(CachedCount(drawing.Layer()), 1u);
+}
+
+TEST_F(LayerTest, APickingPassFindsTheRegionAndTheNextDrawHasTheRealColoursAgain)
+{
+    drawing.AddSquare(10, 10, 60, 40, GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(kGreenId), 2.0f, true));
+    drawing.PaintAll(kRedId);
+    std::vector<VS_RGBA> const normal = DrawnColours();
+    ASSERT_FALSE(normal.empty());
+    EXPECT_EQ(std::count(normal.begin(), normal.end(), VS_RGBA(255, 0, 0, 255)) > 0, true);
+    EXPECT_EQ(std::count(normal.begin(), normal.end(), VS_RGBA(0, 255, 0, 255)) > 0, true);
+
+    VS_PickingCanvas pickingCanvas(100, 100, false);
+    GR_PickingCanvas picking;
+    ASSERT_TRUE(picking.BeginDrawForPicking(&pickingCanvas, context.Ops()));
+    context.Ops().SetPickMode(CGraphicOps::ePicking);
+    renderer.DrawVector(context.Ops(), &drawing.Layer());
+    context.Ops().SetPickMode(CGraphicOps::eNoPicking);
+    picking.EndDraw();
+    // World y 25 is row 75; the middle of the region.
+    auto const* region = dynamic_cast<GR_SolidContourData const*>(picking.PickAt(35, 75, 0));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->GetLayer(), &drawing.Layer());
+    ASSERT_NE(region->GetContour(), nullptr);
+    EXPECT_FALSE(region->GetContour()->IsOutlineContour());
+    // On the bottom edge (world y 10, row 90) lies a stroke.
+    EXPECT_NE(dynamic_cast<GR_StyledStrokeData const*>(picking.PickAt(35, 90, 0)), nullptr);
+    // Outside everything.
+    EXPECT_EQ(picking.PickAt(90, 20, 0), nullptr);
+    picking.EndPicking();
+    EXPECT_EQ(context.Part()->GetVisualCanvas(), &canvas);
+
+    EXPECT_EQ(DrawnColours(), normal);
+}
+
+TEST(ImageRenderer, ABitmapSpansTheWorldWidthWithItsAspect)
+{
+    struct Case
+    {
+        unsigned width;
+        unsigned height;
+        float halfWidth;
+        float halfHeight;
+    } const cases[] = {{200, 100, 2500.0f, 1250.0f}, {0, 2, 2500.0f, 5000.0f}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        BM_ZVTBitmap bitmap(new BM_PixelMap<BM_PixelRgba32>(c.width, c.height));
+        TracingCanvas canvas;
+        RenderContext context(&canvas);
+        GR_ImageRenderer renderer;
+        renderer.DrawBoundingDox(context.Ops(), &bitmap, VS_RGBA(1, 2, 3, 255));
+        ASSERT_EQ(canvas.m_draws.size(), 1u);
+        std::vector<VS_Vector> const expected = {
+            VS_Vector(-c.halfWidth, -c.halfHeight, 0), VS_Vector(c.halfWidth, -c.halfHeight, 0),
+            VS_Vector(c.halfWidth, c.halfHeight, 0), VS_Vector(-c.halfWidth, c.halfHeight, 0),
+            VS_Vector(-c.halfWidth, -c.halfHeight, 0)};
+        EXPECT_EQ(canvas.m_draws[0].vertices, expected);
+
+        // Picking draws the rectangle as a strip in the current colour.
+        canvas.Clear();
+        context.Ops().SetPickMode(CGraphicOps::ePicking);
+        renderer.Draw(context.Ops(), &bitmap);
+        ASSERT_EQ(canvas.m_draws.size(), 1u);
+        EXPECT_EQ(canvas.m_draws[0].vertices.size(), 4u);
+        EXPECT_EQ(canvas.m_draws[0].vertices[3], VS_Vector(c.halfWidth, c.halfHeight, 0));
+    }
+}
+
+TEST(ImageRenderer, TheTextureIsMadeOncePerBitmap)
+{
+    BM_ZVTBitmap bitmap(new BM_PixelMap<BM_PixelRgba32>(4, 2));
+    TracingCanvas canvas;
+    RenderContext context(&canvas);
+    GR_ImageRenderer renderer;
+    std::size_t const before = VS_CanvasObjManager::Instance()->Count();
+    renderer.Draw(context.Ops(), &bitmap);
+    auto const* hook = dynamic_cast<VS_ZVTBitmapHook*>(bitmap.GetHook());
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(VS_CanvasObjManager::Instance()->Count(), before + 1);
+    context.Zoom(3.0f);
+    renderer.Draw(context.Ops(), &bitmap);
+    EXPECT_EQ(bitmap.GetHook(), hook);
+    EXPECT_EQ(VS_CanvasObjManager::Instance()->Count(), before + 1);
+    // The builder's model matrix is given back.
+    VS_Matrix identity;
+    identity.IdentityMatrix();
+    EXPECT_EQ(canvas.m_model, identity);
+}
+
+TEST(GraphicOpsCanvas, AttachesForAScopeAndGivesThePreviousCanvasBack)
+{
+    TracingCanvas first;
+    TracingCanvas second;
+    TracingCanvas third;
+    RenderContext context(&first);
+    {
+        GR_GraphicOpsCanvas binding(context.Ops(), &second);
+        EXPECT_EQ(context.Part()->GetVisualCanvas(), &second);
+        // Attaching again through the same binding changes nothing.
+        binding.Attach(context.Ops(), &third);
+        EXPECT_EQ(context.Part()->GetVisualCanvas(), &second);
+    }
+    EXPECT_EQ(context.Part()->GetVisualCanvas(), &first);
+    GR_GraphicOpsCanvas idle;
+    idle.Detach();
+    EXPECT_EQ(context.Part()->GetVisualCanvas(), &first);
+}
