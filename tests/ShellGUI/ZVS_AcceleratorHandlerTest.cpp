@@ -26,6 +26,21 @@ public slots:
     void OnUpdateShortcut(GUT_CmdUI* ui) { ui->SetEnabled(enable); }
 };
 
+// A widget that counts the key presses delivered to it.
+class KeyRecorder : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++presses;
+        QWidget::keyPressEvent(event);
+    }
+};
+
 class ShortcutFixture : public ::testing::Test
 {
 protected:
@@ -33,7 +48,7 @@ protected:
     {
         window.resize(200, 100);
         edit = new QLineEdit(&window);
-        plain = new QWidget(&window);
+        plain = new KeyRecorder(&window);
         plain->setFocusPolicy(Qt::StrongFocus);
         window.show();
         window.activateWindow();
@@ -42,29 +57,31 @@ protected:
     }
     void TearDown() override { GUT_NullTarget::SetActiveDocument(nullptr); }
 
-    // Binds a new action to the sequence; the registry owns its entry, the fixture the action.
+    // Binds a new action to the sequence; the registry owns its entry, the fixture the action. The action is
+    // in no window, so only the filter can trigger it.
     void Bind(QString const& id, QKeySequence const& sequence)
     {
-        auto* const action = new GUT_Action(id, sequence, &window, id.toLatin1().constData());
+        auto* const action = new GUT_Action(id, sequence, &actions, id.toLatin1().constData());
         action->Connect(GUT_ActionTarget(&target), "1OnShortcut()");
         registry.Add(id, UI_Accelerators::GlobalMode, QStringLiteral("Test"), id, action);
     }
 
-    // Sends a key press to the widget as the toolkit would deliver it; true when something swallowed it.
-    static bool Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                      QString const& text = QString())
+    // Sends a key press to the recorder as the toolkit would deliver it; true when something swallowed it
+    // before the widget saw it.
+    bool Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QString const& text = QString())
     {
+        int const before = plain->presses;
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        press.setAccepted(false);
-        bool const handled = QApplication::sendEvent(widget, &press);
-        return handled && press.isAccepted();
+        QApplication::sendEvent(plain, &press);
+        return plain->presses == before;
     }
 
     ShortcutTarget target;
+    QObject actions;
     UI_Accelerators registry;
     QWidget window;
     QLineEdit* edit = nullptr;
-    QWidget* plain = nullptr;
+    KeyRecorder* plain = nullptr;
 };
 
 TEST_F(ShortcutFixture, ABoundKeyTriggersItsActionFromAnyWidgetAndIsSwallowed)
@@ -74,12 +91,12 @@ TEST_F(ShortcutFixture, ABoundKeyTriggersItsActionFromAnyWidgetAndIsSwallowed)
     ZVS_AcceleratorHandler handler(&window, qApp, &registry);
     plain->setFocus();
 
-    EXPECT_TRUE(Press(plain, Qt::Key_Period));
+    EXPECT_TRUE(Press(Qt::Key_Period));
     EXPECT_EQ(target.runs, 1);
-    EXPECT_TRUE(Press(plain, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(Press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier));
     EXPECT_EQ(target.runs, 2);
     // An unbound key passes on.
-    EXPECT_FALSE(Press(plain, Qt::Key_Q));
+    EXPECT_FALSE(Press(Qt::Key_Q));
     EXPECT_EQ(target.runs, 2);
 }
 
@@ -94,11 +111,11 @@ TEST_F(ShortcutFixture, ShiftCountsOnlyForKeysNotTypedWithIt)
               QKeySequence(Qt::Key_Exclam));
     EXPECT_EQ(ZVS_AcceleratorHandler::SequenceFor(Qt::Key_A, Qt::ShiftModifier),
               QKeySequence(Qt::SHIFT | Qt::Key_A));
-    EXPECT_TRUE(Press(plain, Qt::Key_Exclam, Qt::ShiftModifier, QStringLiteral("!")));
-    EXPECT_TRUE(Press(plain, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A")));
+    EXPECT_TRUE(Press(Qt::Key_Exclam, Qt::ShiftModifier, QStringLiteral("!")));
+    EXPECT_TRUE(Press(Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A")));
     EXPECT_EQ(target.runs, 2);
     // A plain "a" is not Shift+A.
-    EXPECT_FALSE(Press(plain, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+    EXPECT_FALSE(Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
     EXPECT_EQ(target.runs, 2);
 }
 
@@ -109,7 +126,7 @@ TEST_F(ShortcutFixture, ModifierKeysAloneNeverReachTheRegistry)
     ZVS_AcceleratorHandler handler(&window, qApp, &registry);
     plain->setFocus();
     for (int key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Meta, Qt::Key_Alt})
-        EXPECT_FALSE(Press(plain, key, Qt::ShiftModifier)) << key;
+        EXPECT_FALSE(Press(key, Qt::ShiftModifier)) << key;
     EXPECT_EQ(target.runs, 0);
 }
 
@@ -119,7 +136,7 @@ TEST_F(ShortcutFixture, AKeyOfADisabledActionIsSwallowedAndDoesNothing)
     ZVS_AcceleratorHandler handler(&window, qApp, &registry);
     plain->setFocus();
     target.enable = false;
-    EXPECT_TRUE(Press(plain, Qt::Key_Period));
+    EXPECT_TRUE(Press(Qt::Key_Period));
     EXPECT_EQ(target.runs, 0);
 }
 
@@ -130,7 +147,8 @@ TEST_F(ShortcutFixture, WhileTextIsTypedBoundKeysReachTheField)
     edit->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), edit);
     EXPECT_TRUE(MainApplication::GetPreventShortcuts());
-    Press(edit, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    QApplication::sendEvent(edit, &press);
     EXPECT_EQ(target.runs, 0);
     EXPECT_EQ(edit->text(), QStringLiteral("."));
 }
@@ -142,9 +160,9 @@ TEST_F(ShortcutFixture, TheHandlerIsNamedAndGoesWithTheApplicationFilters)
     EXPECT_EQ(handler->parent(), qApp);
     Bind(QStringLiteral("frameNext"), QKeySequence(Qt::Key_Period));
     plain->setFocus();
-    EXPECT_TRUE(Press(plain, Qt::Key_Period));
+    EXPECT_TRUE(Press(Qt::Key_Period));
     delete handler;
-    EXPECT_FALSE(Press(plain, Qt::Key_Period));
+    EXPECT_FALSE(Press(Qt::Key_Period));
     EXPECT_EQ(target.runs, 1);
 }
 

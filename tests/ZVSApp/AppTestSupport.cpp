@@ -1,5 +1,8 @@
 #include "AppTestSupport.h"
 
+#include "PL_FileSpec.h"
+#include "PR_Preferences.h"
+#include "PR_PrefsRend.h"
 #include "RM_CoreResource.h"
 #include "UserSettings.h"
 #include "ZVSMain.h"
@@ -18,6 +21,9 @@ namespace app_test
 
 AppSandbox::AppSandbox()
 {
+    // Each run reads its preferences afresh, as a new process would.
+    PR_Preferences::m_pInstance.reset();
+    PR_PrefsRend::m_pInstance.reset();
     UserSettings::SetStoreFiles(m_dir.filePath(QStringLiteral("user.conf")),
                                 m_dir.filePath(QStringLiteral("system.conf")));
     RM_CoreResource::SetResourceFolder(UT_String(QStringLiteral(ZVS_SOURCE_DIR "/Resources")));
@@ -45,6 +51,14 @@ void AppSandbox::SetPreference(QString const& section, QString const& key, int v
                                                   UT_String(key), value));
 }
 
+QString AppSandbox::ReadPathPreference(QString const& section, QString const& key) const
+{
+    return UserSettings::PL_ReadUserPathSetting(UserSettings::kUserScope, UT_String(section), UT_String(key),
+                                                PL_FileSpec())
+        .GetFilePath()
+        .ToQString();
+}
+
 QString AppSandbox::ReadUserSettings() const
 {
     QFile file(UserSettingsFile());
@@ -53,7 +67,8 @@ QString AppSandbox::ReadUserSettings() const
     return QString::fromUtf8(file.readAll());
 }
 
-RunResult Run(std::vector<std::string> const& arguments, std::function<void(ZVSApplication&)> const& script)
+RunResult RunProgram(std::vector<std::string> const& arguments,
+                     std::function<void(ZVSApplication&)> const& script)
 {
     std::vector<std::string> storage{"Zorvane Studio"};
     storage.insert(storage.end(), arguments.begin(), arguments.end());

@@ -25,6 +25,8 @@ public:
     void UseResources(QString const& folder);
     // Stores one preference before the program starts.
     void SetPreference(QString const& section, QString const& key, int value);
+    // A stored file path, read back as the program reads it; empty when none is stored.
+    QString ReadPathPreference(QString const& section, QString const& key) const;
     // The text of the user settings file, as the program left it.
     QString ReadUserSettings() const;
 
@@ -41,7 +43,8 @@ struct RunResult
 
 // Runs the program with these arguments (the program name is added); `script` runs once start-up has
 // finished, before the event loop; it posts what the test does.
-RunResult Run(std::vector<std::string> const& arguments, std::function<void(ZVSApplication&)> const& script);
+RunResult RunProgram(std::vector<std::string> const& arguments,
+                     std::function<void(ZVSApplication&)> const& script);
 
 // Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
 // test that waits for a state never relies on a fixed delay.

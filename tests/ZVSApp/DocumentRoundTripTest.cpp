@@ -66,34 +66,34 @@ TEST(DocumentCommands, NewSaveAsCloseOpenRecentAndRelaunch)
     QByteArray savedBytes;
     QString titleAfterOpen;
     QString titleWhileClosed = QStringLiteral("unset");
-    RunResult const first =
-        Run({},
-            [&](ZVSApplication& application)
-            {
-                temp.emplace();
-                // Start-up choice 4 makes a new default project.
-                When([&application] { return application.GetWorkingDoc() != nullptr; },
-                     [&]
-                     {
-                         AnswerFileDialog(base);
-                         savedAs = application.GetWorkingDoc()->saveAs();
-                         savedBytes = ReadAll(projectFile);
-                         application.OnFileClose();
-                         When([&application] { return application.GetWorkingDoc() == nullptr; },
-                              [&]
-                              {
-                                  titleWhileClosed = application.GetMainWindow()->windowTitle();
-                                  AnswerFileDialog(projectFile);
-                                  application.OnFileOpen();
-                                  When([&application] { return application.GetWorkingDoc() != nullptr; },
-                                       [&]
-                                       {
-                                           titleAfterOpen = application.GetMainWindow()->windowTitle();
-                                           PressQuit(application);
-                                       });
-                              });
-                     });
-            });
+    RunResult const first = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            temp.emplace();
+            // Start-up choice 4 makes a new default project.
+            When([&application] { return application.GetWorkingDoc() != nullptr; },
+                 [&]
+                 {
+                     AnswerFileDialog(base);
+                     savedAs = application.GetWorkingDoc()->saveAs();
+                     savedBytes = ReadAll(projectFile);
+                     application.OnFileClose();
+                     When([&application] { return application.GetWorkingDoc() == nullptr; },
+                          [&]
+                          {
+                              titleWhileClosed = application.GetMainWindow()->windowTitle();
+                              AnswerFileDialog(projectFile);
+                              application.OnFileOpen();
+                              When([&application] { return application.GetWorkingDoc() != nullptr; },
+                                   [&]
+                                   {
+                                       titleAfterOpen = application.GetMainWindow()->windowTitle();
+                                       PressQuit(application);
+                                   });
+                          });
+                 });
+        });
     temp.reset();
 
     EXPECT_EQ(first.exitCode, 0) << first.err;
@@ -103,24 +103,24 @@ TEST(DocumentCommands, NewSaveAsCloseOpenRecentAndRelaunch)
     EXPECT_EQ(titleAfterOpen, ProductTitle() + QStringLiteral(" - x"));
     // Opening and quitting changed nothing on disk.
     EXPECT_EQ(ReadAll(projectFile), savedBytes);
-    QString const settings = sandbox.ReadUserSettings();
-    EXPECT_TRUE(settings.contains(QStringLiteral("Recent Files List"))) << settings.toStdString();
-    EXPECT_TRUE(settings.contains(QStringLiteral("File0"))) << settings.toStdString();
+    // The recent files name the project first.
+    EXPECT_EQ(sandbox.ReadPathPreference(QStringLiteral("Recent Files List"), QStringLiteral("File0")),
+              projectFile);
 
     // A relaunch naming the project folder opens it instead of making a new project.
     QString titleOnRelaunch;
-    UT_String recentFirst;
-    RunResult const second = Run({(base + QStringLiteral(".zvpd")).toStdString()},
-                                 [&](ZVSApplication& application)
-                                 {
-                                     temp.emplace();
-                                     When([&application] { return application.GetWorkingDoc() != nullptr; },
-                                          [&]
-                                          {
-                                              titleOnRelaunch = application.GetMainWindow()->windowTitle();
-                                              PressQuit(application);
-                                          });
-                                 });
+    RunResult const second =
+        RunProgram({(base + QStringLiteral(".zvpd")).toStdString()},
+                   [&](ZVSApplication& application)
+                   {
+                       temp.emplace();
+                       When([&application] { return application.GetWorkingDoc() != nullptr; },
+                            [&]
+                            {
+                                titleOnRelaunch = application.GetMainWindow()->windowTitle();
+                                PressQuit(application);
+                            });
+                   });
     temp.reset();
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(titleOnRelaunch, ProductTitle() + QStringLiteral(" - x"));

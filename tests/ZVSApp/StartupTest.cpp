@@ -2,6 +2,7 @@
 // first document action, quitting and what quitting writes.
 #include "AppTestSupport.h"
 #include "MainApplication.h"
+#include "PL_FileSpec.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 
@@ -40,20 +41,20 @@ TEST(Startup, ReportsItsStepsInOrderShowsTheMenusAndQuitsWithCtrlQ)
     QString title;
     std::vector<QString> menus;
     bool finished = false;
-    RunResult const run = Run({},
-                              [&](ZVSApplication& application)
-                              {
-                                  finished = application.IsStartupFinished();
-                                  // The first document action (the start page) builds the menus; then the
-                                  // user quits.
-                                  When([&application] { return !application.GetMenus().empty(); },
-                                       [&]
-                                       {
-                                           title = application.GetMainWindow()->windowTitle();
-                                           menus = MenuBarTitles(application);
-                                           PressQuit(application);
-                                       });
-                              });
+    RunResult const run = RunProgram({},
+                                     [&](ZVSApplication& application)
+                                     {
+                                         finished = application.IsStartupFinished();
+                                         // The first document action (the start page) builds the menus; then
+                                         // the user quits.
+                                         When([&application] { return !application.GetMenus().empty(); },
+                                              [&]
+                                              {
+                                                  title = application.GetMainWindow()->windowTitle();
+                                                  menus = MenuBarTitles(application);
+                                                  PressQuit(application);
+                                              });
+                                     });
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(finished);
@@ -74,8 +75,8 @@ TEST(Startup, ReportsItsStepsInOrderShowsTheMenusAndQuitsWithCtrlQ)
 
     // Quitting wrote the preferences and the shortcuts.
     QString const settings = sandbox.ReadUserSettings();
-    EXPECT_TRUE(settings.contains(QStringLiteral("General"))) << settings.toStdString();
-    EXPECT_TRUE(settings.contains(QStringLiteral("Shortcut"))) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(QStringLiteral("General")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("Shortcut")));
 }
 
 TEST(Startup, AMalformedActionsFileEndsTheProgramWithMinusOne)
@@ -85,14 +86,14 @@ TEST(Startup, AMalformedActionsFileEndsTheProgramWithMinusOne)
     WriteFile(sandbox.Folder() + QStringLiteral("/res/actions.xml"), "<action-def><mode id=\"global\">");
     sandbox.UseResources(sandbox.Folder() + QStringLiteral("/res"));
     bool loopReached = false;
-    RunResult const run = Run({}, [&](ZVSApplication&) { loopReached = true; });
+    RunResult const run = RunProgram({}, [&](ZVSApplication&) { loopReached = true; });
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_FALSE(loopReached);
     EXPECT_NE(run.err.find("error while parsing action definition file"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("Load Actions"), std::string::npos);
 }
 
-TEST(Startup, TheLayoutArgumentMustBeExact)
+TEST(Startup, TheLayoutArgumentMustBeExactAndTheFirstOtherArgumentIsTheDocument)
 {
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 7);
@@ -100,23 +101,33 @@ TEST(Startup, TheLayoutArgumentMustBeExact)
     {
         std::vector<std::string> arguments;
         bool editLayout;
+        char const* document; // the file the system hands over, relative to the working folder
     };
-    Case const cases[] = {{{"layout"}, true},
-                          {{"layout", "more", "arguments"}, true},
-                          {{"layouts"}, false},
-                          {{"Layout"}, false},
-                          {{}, false}};
+    Case const cases[] = {{{"layout"}, true, ""},
+                          {{"layout", "walk.zvpd", "run.zvpd"}, true, "walk.zvpd"},
+                          {{"layouts"}, false, "layouts"},
+                          {{"Layout"}, false, "Layout"},
+                          {{}, false, ""}};
     for (Case const& c : cases)
     {
         bool editLayout = !c.editLayout;
-        RunResult const run = Run(c.arguments,
-                                  [&](ZVSApplication& application)
-                                  {
-                                      editLayout = application.IsEditLayoutMode();
-                                      QTimer::singleShot(0, &application, &MainApplication::OnQuit);
-                                  });
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(editLayout, c.editLayout) << (c.arguments.empty() ? "" : c.arguments.front());
+        QString document = QStringLiteral("unset");
+        RunResult const run = RunProgram(c.arguments,
+                                         [&](ZVSApplication& application)
+                                         {
+                                             editLayout = application.IsEditLayoutMode();
+                                             document = application.GetFileToOpen().GetFilePath().ToQString();
+                                             // Nothing of these exists: the test is about the arguments, not
+                                             // about opening.
+                                             application.SetFileToOpen(PL_FileSpec());
+                                             QTimer::singleShot(0, &application, &MainApplication::OnQuit);
+                                         });
+        std::string const label = c.arguments.empty() ? std::string("(none)") : c.arguments.front();
+        EXPECT_EQ(run.exitCode, 0) << label;
+        EXPECT_EQ(editLayout, c.editLayout) << label;
+        QString const expected =
+            *c.document ? QDir::current().absoluteFilePath(QString::fromUtf8(c.document)) : QString();
+        EXPECT_EQ(document, expected) << label;
     }
 }
 
@@ -128,24 +139,24 @@ TEST(Startup, WithoutADocumentActionTheMainWindowStaysEmptyAndNoMenusAreBuilt)
     bool menusBuilt = true;
     bool windowShown = false;
     RunResult const run =
-        Run({},
-            [&](ZVSApplication& application)
-            {
-                // Two passes of the loop: the posted first action (if any) would have run by then.
-                QTimer::singleShot(0, &application,
-                                   [&application, &menusBuilt, &windowShown]
-                                   {
-                                       QTimer::singleShot(0, &application,
-                                                          [&application, &menusBuilt, &windowShown]
-                                                          {
-                                                              menusBuilt = !application.GetMenus().empty();
-                                                              windowShown =
-                                                                  application.GetMainWindow() &&
-                                                                  application.GetMainWindow()->isVisible();
-                                                              application.OnQuit();
-                                                          });
-                                   });
-            });
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       // Two passes of the loop: the posted first action (if any) would have run by then.
+                       QTimer::singleShot(0, &application,
+                                          [&application, &menusBuilt, &windowShown]
+                                          {
+                                              QTimer::singleShot(
+                                                  0, &application,
+                                                  [&application, &menusBuilt, &windowShown]
+                                                  {
+                                                      menusBuilt = !application.GetMenus().empty();
+                                                      windowShown = application.GetMainWindow() &&
+                                                                    application.GetMainWindow()->isVisible();
+                                                      application.OnQuit();
+                                                  });
+                                          });
+                   });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(menusBuilt);
     EXPECT_TRUE(windowShown);
@@ -173,20 +184,20 @@ TEST(Menus, MissingMenusAreSkippedSubmenusAreSearchedAndRebuildsKeepOneOfEach)
     int handlers = -1;
     bool languageBound = false;
     int recentLists = -1;
-    RunResult const run = Run({},
-                              [&](ZVSApplication& application)
-                              {
-                                  application.BuildMenus();
-                                  application.BuildMenus();
-                                  menus = MenuBarTitles(application);
-                                  handlers = MainApplication::SpecialMenuHandlerCount();
-                                  languageBound = MainApplication::HasSpecialMenuHandler(5);
-                                  recentLists = 0;
-                                  for (QObject* const child : application.children())
-                                      if (child->inherits("ZVS_RecentFileList"))
-                                          ++recentLists;
-                                  QTimer::singleShot(0, &application, &MainApplication::OnQuit);
-                              });
+    RunResult const run = RunProgram({},
+                                     [&](ZVSApplication& application)
+                                     {
+                                         application.BuildMenus();
+                                         application.BuildMenus();
+                                         menus = MenuBarTitles(application);
+                                         handlers = MainApplication::SpecialMenuHandlerCount();
+                                         languageBound = MainApplication::HasSpecialMenuHandler(5);
+                                         recentLists = 0;
+                                         for (QObject* const child : application.children())
+                                             if (child->inherits("ZVS_RecentFileList"))
+                                                 ++recentLists;
+                                         QTimer::singleShot(0, &application, &MainApplication::OnQuit);
+                                     });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(menus, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"),
                                            QStringLiteral("&Help")}));

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -105,7 +106,7 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
     {
         if (arguments.at(i) == QStringLiteral("layout"))
             continue;
-        DoOpenDocument(PL_FileSpec(UT_String(arguments.at(i))));
+        DoOpenDocument(PL_FileSpec(UT_String(QFileInfo(arguments.at(i)).absoluteFilePath())));
         break;
     }
 
@@ -220,7 +221,6 @@ void MainApplication::ManageStartup()
     m_aboutToQuitConnected = true;
 
     Step("Apply style sheet", false);
-    std::cout << '\n';
 
     UT_CacheablePtr<BM_CacheableBitmapBuffer>::s_type = 1;
     UT_CacheablePtr<VS_Shader>::s_type = 2;
@@ -269,8 +269,9 @@ void MainApplication::ManageStartup()
 
     if (m_splash)
     {
-        m_splash->finish(m_mainWindow);
-        m_splash->hide();
+        // Not QSplashScreen::finish: it runs the event loop until the main window shows, which would run
+        // the first document action inside start-up instead of after it.
+        m_splash->close();
         delete m_splash;
         m_splash = nullptr;
     }

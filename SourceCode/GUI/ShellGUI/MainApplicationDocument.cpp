@@ -255,7 +255,8 @@ void MainApplication::OnFileOpenRegistered()
     HideStartPage();
     PL_FileSpec const file = m_fileToOpen;
     m_fileToOpen = PL_FileSpec();
-    fileOpen(file);
+    if (file.IsValid())
+        fileOpen(file);
 }
 
 void MainApplication::fileOpen(PL_FileSpec const& file)
