@@ -347,9 +347,16 @@ TEST_F(DocumentTest, SaveAsNeverDestroysWhatItReplaces)
     ScriptedDocument inner(nullptr, m_host.get());
     inner.InitDocument(Child(Child(outer, "Walk.zvpd"), "Walk.zvp"));
     m_handler.messages.clear();
-    m_handler.answers = {1};
     EXPECT_FALSE(inner.SaveAsTo(Path(QStringLiteral("Outer"))));
+    ASSERT_EQ(m_handler.messages.size(), 1u) << "refused before any question";
+    EXPECT_TRUE(m_handler.messages[0].text.contains(QStringLiteral("holds the current project")));
+    // And so is a destination inside the project's folder.
+    m_handler.messages.clear();
+    EXPECT_FALSE(inner.SaveAsTo(Child(Child(outer, "Walk.zvpd"), "Inside")));
+    ASSERT_EQ(m_handler.messages.size(), 1u);
+    EXPECT_TRUE(m_handler.messages[0].text.contains(QStringLiteral("lies inside")));
     EXPECT_TRUE(Child(Child(outer, "Walk.zvpd"), "Walk.zvp").IsFile());
+    EXPECT_FALSE(Child(Child(outer, "Walk.zvpd"), "Inside.zvpd").EntryExists());
     EXPECT_EQ(inner.GetProjectFolder(), Child(outer, "Walk.zvpd"));
 
     // Confirmed: the destination is replaced by the saved project only.

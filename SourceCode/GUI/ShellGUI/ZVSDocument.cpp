@@ -629,6 +629,31 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     PL_FileSpec const currentRoot = m_animationSet->GetRootDirectory();
 
     bool const exists = destination.EntryExists();
+    // Saving onto the project's own folder is a save in place, once confirmed below.
+    if (destination != m_projectFolder)
+    {
+        // A destination that holds the project would be replaced by a copy of itself; one inside the
+        // project's folder would be copied into itself.
+        if (IsSameOrInside(currentRoot, destination) || IsSameOrInside(m_projectFolder, destination))
+        {
+            UT_MessageBox(
+                UT_MessageHandler::eInfo, title,
+                UT_FormatMessage(Tr("The destination \"%S\" holds the current project.\nChoose another place "
+                                    "to save the project."),
+                                 destination.GetDisplayFilePath(false)));
+            return false;
+        }
+        if (IsSameOrInside(destination, currentRoot) ||
+            (m_projectFolder.IsValid() && IsSameOrInside(destination, m_projectFolder)))
+        {
+            UT_MessageBox(
+                UT_MessageHandler::eInfo, title,
+                UT_FormatMessage(Tr("The destination \"%S\" lies inside the folder of the current project.\n"
+                                    "Choose a place outside it to save the project."),
+                                 destination.GetDisplayFilePath(false)));
+            return false;
+        }
+    }
     if (exists && destination.IsFolder() && !IsEmptyFolder(destination))
     {
         int const answer = UT_MessageBox(
@@ -643,17 +668,6 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
         }
         if (destination == m_projectFolder)
             return DoFileSave(true, true, true);
-    }
-    // A destination that holds the project (or lies inside it) would be replaced by a copy of itself.
-    if (IsSameOrInside(currentRoot, destination) || IsSameOrInside(m_projectFolder, destination) ||
-        IsSameOrInside(destination, currentRoot) ||
-        (m_projectFolder.IsValid() && IsSameOrInside(destination, m_projectFolder)))
-    {
-        UT_MessageBox(UT_MessageHandler::eInfo, title,
-                      UT_FormatMessage(Tr("The destination \"%S\" holds the current project.\nChoose another "
-                                          "place to save the project.\n[E1117]"),
-                                       destination.GetDisplayFilePath(false)));
-        return false;
     }
 
     // Everything is written into a new sibling first; the destination is replaced only after the whole save
