@@ -37,6 +37,8 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
+  # GUI: the application shell and the project document.
+  "SourceCode/GUI/ShellGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
   # The application.

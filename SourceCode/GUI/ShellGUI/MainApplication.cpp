@@ -1,0 +1,529 @@
+#include "MainApplication.h"
+
+#include "BM_CacheableBitmapBuffer.h"
+#include "BM_System.h"
+#include "FAN_WidgetBuilder.h"
+#include "GUT_ConfigGUI.h"
+#include "GUT_FileDialog.h"
+#include "GUT_IdleTimeValidator.h"
+#include "GUT_MainWindowDockWidget.h"
+#include "GUT_NullTarget.h"
+#include "MainMainWindow.h"
+#include "PR_Preferences.h"
+#include "PR_PrefsRend.h"
+#include "RM_CoreResource.h"
+#include "RM_RenderResource.h"
+#include "UI_StyleSheet.h"
+#include "UI_WidgetFactory.h"
+#include "UT_CacheablePtr.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "UT_LocaleManager.h"
+#include "UT_MessageHandler.h"
+#include "UT_SimpleCacheMgr.h"
+#include "UT_SkinsManager.h"
+#include "UT_TimeUnits.h"
+#include "VS_Framework.h"
+#include "VS_Shader.h"
+#include "WUI_LayoutManagerInterface.h"
+#include "ZVSMacMenuTranslator.h"
+#include "ZVS_AcceleratorHandler.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTranslator>
+
+#include <iostream>
+#include <stdexcept>
+
+char const* const MainApplication::kMenuTitles[13] = {
+    QT_TRANSLATE_NOOP("Menu", "&File"),     QT_TRANSLATE_NOOP("Menu", "&Edit"),
+    QT_TRANSLATE_NOOP("Menu", "&View"),     QT_TRANSLATE_NOOP("Menu", "&Play"),
+    QT_TRANSLATE_NOOP("Menu", "&Playback"), QT_TRANSLATE_NOOP("Menu", "E&lement"),
+    QT_TRANSLATE_NOOP("Menu", "&Tools"),    QT_TRANSLATE_NOOP("Menu", "&Library"),
+    QT_TRANSLATE_NOOP("Menu", "P&ages"),    QT_TRANSLATE_NOOP("Menu", "F&rames"),
+    QT_TRANSLATE_NOOP("Menu", "Goodies"),   QT_TRANSLATE_NOOP("Menu", "&Window"),
+    QT_TRANSLATE_NOOP("Menu", "&Help")};
+
+namespace
+{
+// Start-up and document set-up steps go to standard output, flushed so that they show in order with the
+// program's other output.
+void Step(char const* text, bool lineEnd = true)
+{
+    std::cout << text;
+    if (lineEnd)
+        std::cout << '\n';
+    std::cout.flush();
+}
+
+// A translation file of the resource folder; a file that does not load is not an error.
+void InstallTranslation(QApplication* application, UT_String const& fileName)
+{
+    auto* const translator = new QTranslator(application);
+    QString path = RM_CoreResource::RM_GetResourcePath(fileName).ToQString();
+    if (path.endsWith(QStringLiteral(".qm")))
+        path.chop(3);
+    if (!path.isEmpty())
+        (void)translator->load(path);
+    QApplication::installTranslator(translator);
+}
+} // namespace
+
+MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    UI_WidgetFactory::AddWidgetFactory();
+
+    QStringList const arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("layout"))
+        m_editLayout = true;
+
+    std::vector<UT_String> const localizations = RM_CoreResource::RM_GetPreferredLocalizations();
+    if (!localizations.empty())
+        m_preferredLocalization = localizations.front();
+    if (!m_preferredLocalization.empty() && m_preferredLocalization.utf8() != "English")
+        QApplication::installTranslator(new ZVSMacMenuTranslator(this));
+
+    Step("start processEvents()");
+    QCoreApplication::processEvents();
+    Step("done processEvents()");
+    // The system hands a document to open as the first argument that is not the layout switch; only the
+    // first one counts.
+    for (int i = 1; i < arguments.size(); ++i)
+    {
+        if (arguments.at(i) == QStringLiteral("layout"))
+            continue;
+        DoOpenDocument(PL_FileSpec(UT_String(QFileInfo(arguments.at(i)).absoluteFilePath())));
+        break;
+    }
+
+    UT_LocaleManager::LocaleFileInfo locale;
+    if (UT_LocaleManager::LoadLocaleInfo(RM_CoreResource::RM_GetResourcePath(UT_String("localeInfo.xml")),
+                                         locale))
+        UT_LocaleManager::SetCurrentLocale(locale.m_shortName);
+    UT_String const shortName = locale.m_shortName;
+    InstallTranslation(this, UT_String("consumerTrans_") + shortName + UT_String(".qm"));
+    InstallTranslation(this, UT_String("qt_") + shortName + UT_String(".qm"));
+}
+
+MainApplication::~MainApplication()
+{
+    PR_Preferences::GetInstance()->StoreAllPreferences();
+    PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    m_accelerators.SaveSettings();
+    WriteRecentFiles();
+
+    // A document still open (the loop ended without closing it) goes now, while everything its closing
+    // detaches from still exists.
+    if (m_workingDoc)
+    {
+        WUI_DocumentInterface* const document = m_workingDoc;
+        DeleteDocument(document);
+        m_workingDoc = nullptr;
+    }
+    DeleteMenuHandlers();
+    delete m_startPage.data();
+    delete m_menuBar.data();
+    if (m_layoutManager)
+    {
+        m_layoutManager->SaveMainWindowState();
+        delete m_layoutManager;
+        m_layoutManager = nullptr;
+    }
+    if (auto* const window = qobject_cast<MainMainWindow*>(m_mainWindow.data()))
+        window->SaveState();
+    delete m_splash;
+    m_splash = nullptr;
+    delete m_mainWindow.data();
+    if (Instance() == this)
+        GUT_NullTarget::SetActiveDocument(nullptr);
+}
+
+MainApplication* MainApplication::Instance()
+{
+    return qobject_cast<MainApplication*>(QCoreApplication::instance());
+}
+
+void MainApplication::ManageStartup()
+{
+    QPixmap const splashImage =
+        QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("zvs_splash_demo.png")));
+    if (!splashImage.isNull())
+    {
+        m_splash = new QSplashScreen(splashImage, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+        QBitmap const mask = splashImage.mask();
+        if (!mask.isNull())
+            m_splash->setMask(mask);
+        m_splash->show();
+        m_splash->repaint();
+    }
+
+    Step("Start ManageStartup");
+    PR_Preferences::GetInstance()->LoadAllPreferences();
+    PR_PrefsRend::GetInstance()->LoadAllPreferences();
+    Step("Loaded preferences");
+
+    // The multimedia layer has no separate installation to check; the bitmap system must start.
+    Step("Check for QuickTime", false);
+    BM_System::InstallDefault();
+    if (!BM_System::GetInstance()->Initialize())
+    {
+        if (m_splash)
+            m_splash->hide();
+        UT_MessageBox(0, UT_String(), UT_String(tr("You need the full version of QuickTime.\n[E1254]")));
+        throw std::runtime_error("no quicktime");
+    }
+
+    PR_Preferences::GetInstance()->SetEditLayoutMode(m_editLayout);
+
+    QDir fonts(RM_CoreResource::RM_StyleSheetPath().ToQString());
+    if (fonts.cdUp() && fonts.cd(QStringLiteral("Fonts")))
+        for (QFileInfo const& font : fonts.entryInfoList(QStringList(QStringLiteral("*.ttf"))))
+            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+
+    Step("Start Init application");
+    InitMacApplication();
+    Step("Finish init application");
+
+    // Only the OpenGL framework exists; a software-renderer preference just tries the other one first.
+    PR_Preferences* const preferences = PR_Preferences::GetInstance();
+    preferences->m_startupHardwareShaders = false;
+    if (preferences->RendererType() == 15)
+        (void)VS_Framework::CreateAGGFramework();
+
+    int const units = preferences->m_timeMeasurementUnit;
+    UT_TimeUnits::GetInstance()->SetNumberingSystem(
+        units == UT_TimeUnits::eFeetAndFrames ? UT_TimeUnits::eFeetAndFrames : UT_TimeUnits::eFrames);
+
+    Step("Load Actions");
+    LoadActions(UT_String("actions.xml"));
+    m_accelerators.LoadSettings();
+    installEventFilter(this);
+
+    FAN_BuilderFactory::setActions(m_accelerators.GetSimpleActionMap());
+    FAN_BuilderFactory::registerBuilders();
+
+    m_startupFinished = true;
+    connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit, Qt::UniqueConnection);
+    m_aboutToQuitConnected = true;
+
+    Step("Apply style sheet", false);
+
+    UT_CacheablePtr<BM_CacheableBitmapBuffer>::s_type = 1;
+    UT_CacheablePtr<VS_Shader>::s_type = 2;
+    for (int kind = 1; kind <= 3; ++kind)
+        UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(kind, 1000);
+    UT_SimpleCacheMgr::Instance()->SetMaximumTotalMemoryUsage(preferences->GetMaximumBitmapMemory());
+
+    if (!m_editorRefreshTimer)
+    {
+        m_editorRefreshTimer = new QTimer(this);
+        m_editorRefreshTimer->setSingleShot(true);
+        connect(m_editorRefreshTimer, &QTimer::timeout, this, &MainApplication::RefreshAllEditorsDelayed);
+        m_rendererRefreshTimer = new QTimer(this);
+        m_rendererRefreshTimer->setSingleShot(true);
+        connect(m_rendererRefreshTimer, &QTimer::timeout, this,
+                &MainApplication::RefreshAllViewsFromRendererDelayed);
+    }
+
+    QTimer::singleShot(0, this, &MainApplication::OnLoadSkinsManager);
+
+    if (m_fileToOpen.IsValid())
+        QTimer::singleShot(0, this, &MainApplication::OnFileOpenRegistered);
+    else
+    {
+        switch (preferences->PreferredStartup())
+        {
+        case 0:
+            QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
+            break;
+        case 1:
+            QTimer::singleShot(0, this, &MainApplication::OpenLastDocuement);
+            break;
+        case 2:
+            QTimer::singleShot(0, this, &MainApplication::OnFileOpen);
+            break;
+        case 3:
+            QTimer::singleShot(0, this, &MainApplication::OnStartingFileNewWizard);
+            break;
+        case 4:
+            QTimer::singleShot(0, this, &MainApplication::OnFileNew);
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (m_splash)
+    {
+        // Not QSplashScreen::finish: it runs the event loop until the main window shows, which would run
+        // the first document action inside start-up instead of after it.
+        m_splash->close();
+        delete m_splash;
+        m_splash = nullptr;
+    }
+    if (auto* const window = qobject_cast<MainMainWindow*>(m_mainWindow.data()))
+        window->RestoreState();
+}
+
+void MainApplication::InitMacApplication()
+{
+    GUT_NullTarget::Init();
+    m_menuBar = new QMenuBar(nullptr);
+    m_mainWindow = CreateMainWindow();
+    auto* const mainWindow = qobject_cast<QMainWindow*>(m_mainWindow.data());
+    // Linux has no global menu bar: the menus live in the main window, which stays shown in every layout.
+    if (mainWindow)
+        mainWindow->setMenuBar(m_menuBar);
+    if (mainWindow && UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(71)))
+        m_statusBar = mainWindow->statusBar();
+    SetupMainWindowTitle();
+
+    m_layoutManager = CreateLayoutManager(m_mainWindow);
+    if (!m_layoutManager && m_mainWindow)
+    {
+        // Without a workspace manager the main window takes the place a first start gives it: 10 % in from
+        // the top left of the screen's available area, 80 % of its size.
+        if (QScreen* const screen = QGuiApplication::primaryScreen())
+        {
+            QRect const area = screen->availableGeometry();
+            m_mainWindow->setGeometry(area.x() + area.width() / 10, area.y() + area.height() / 10,
+                                      area.width() * 8 / 10, area.height() * 8 / 10);
+        }
+        m_mainWindow->show();
+    }
+
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::lastWindowClosed, this, &MainApplication::OnLastWindowClosed,
+            Qt::UniqueConnection);
+    m_lastClosedWindow = nullptr;
+}
+
+QWidget* MainApplication::CreateMainWindow()
+{
+    return new MainMainWindow();
+}
+
+WUI_LayoutManagerInterface* MainApplication::CreateLayoutManager(QWidget* /*mainWindow*/)
+{
+    return nullptr;
+}
+
+// ---- Style sheets and skins ------------------------------------------------------------------------------
+
+void MainApplication::ApplyStyleSheet(UT_String const& file)
+{
+    ApplyStyleSheetTo(this, file);
+}
+
+void MainApplication::ApplyStyleSheetTo(QApplication* application, UT_String const& file)
+{
+    if (file.empty() || !application)
+        return;
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    UI_StyleSheet const* requested = nullptr;
+    UI_StyleSheet const* fallback = nullptr;
+    for (UI_StyleSheet const& sheet : sheets)
+    {
+        if (sheet.path(true) == file)
+            requested = &sheet;
+        if (sheet.name().utf8() == "Default_mac")
+            fallback = &sheet;
+    }
+    if (requested && requested->IsValid())
+        requested->applyOn(application);
+    else if (fallback && fallback->IsValid())
+        fallback->applyOn(application);
+    else if (!sheets.empty())
+        sheets.front().applyOn(application);
+    else
+        application->setStyleSheet(QString());
+}
+
+void MainApplication::GetStyleList(std::list<UT_String>& names)
+{
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    for (UI_StyleSheet const& sheet : sheets)
+        names.push_back(sheet.name());
+}
+
+void MainApplication::OnLoadSkinsManager()
+{
+    UT_SkinsManager* const skins = UT_SkinsManager::GetInstance();
+    skins->Initialize();
+    UT_String skin = PR_Preferences::GetInstance()->m_skin;
+    if (skin.empty())
+        skin = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::DefaultSkin);
+    skins->SetCurrentLocale(skin.ToQString(), m_preferredLocalization.ToQString());
+}
+
+// ---- Events ----------------------------------------------------------------------------------------------
+
+bool MainApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen)
+    {
+        auto* const open = static_cast<QFileOpenEvent*>(event);
+        if (!open->file().isEmpty())
+            DoOpenDocument(PL_FileSpec(UT_String(open->file())));
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool MainApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type())
+    {
+    case QEvent::Close:
+        if (watched == this)
+        {
+            // The system asks the program to quit: the answer is OnQuit's, after this event.
+            if (m_mainWindow)
+            {
+                m_mainWindow->raise();
+                m_mainWindow->activateWindow();
+            }
+            QTimer::singleShot(1, this, &MainApplication::OnQuit);
+            event->ignore();
+            return true;
+        }
+        if (auto* const widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+            m_lastClosedWindow = widget;
+        if (auto* const widget = qobject_cast<QWidget*>(watched))
+            HideWidgetSheets(widget);
+        break;
+    case QEvent::Hide:
+        if (auto* const widget = qobject_cast<QWidget*>(watched))
+            HideWidgetSheets(widget);
+        break;
+    case QEvent::WindowBlocked:
+        if (watched == m_mainWindow && m_layoutManager && ShouldHideFloatingWindow())
+            m_layoutManager->EnterModalMode(true);
+        break;
+    case QEvent::WindowUnblocked:
+        if (watched == m_mainWindow && m_layoutManager)
+            m_layoutManager->EnterModalMode(false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool MainApplication::GetPreventShortcuts()
+{
+    QWidget* const focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QSpinBox*>(focus) || qobject_cast<QTextEdit*>(focus))
+        return true;
+    if (GUT_MainWindowDockWidget::isDragging())
+        return true;
+    if (QApplication::activeModalWidget())
+        return true;
+    if (GUT_FileDialog::g_inFileDialog)
+        return true;
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+bool MainApplication::ShouldHideFloatingWindow()
+{
+    QWidget* const modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() != QStringLiteral("CUI_OffsetTintDlg");
+}
+
+void MainApplication::HideWidgetSheets(QWidget* /*widget*/) {}
+
+bool MainApplication::DoesWidgetHaveSheets(QWidget const* /*widget*/)
+{
+    return false;
+}
+
+void MainApplication::DoOpenDocument(PL_FileSpec const& file)
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    if (!file.IsValid())
+        return;
+    InitFor(file);
+    m_fileToOpen = file;
+    if (m_startupFinished)
+        QTimer::singleShot(0, this, &MainApplication::OnFileOpenRegistered);
+}
+
+// ---- Quitting --------------------------------------------------------------------------------------------
+
+void MainApplication::OnQuit()
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    try
+    {
+        if (!CloseWorkingDoc(true))
+            return;
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << "closing the document failed:" << error.what();
+        return;
+    }
+    if (m_layoutManager)
+        m_layoutManager->SetFullScreen(false);
+    if (m_aboutToQuitConnected)
+    {
+        disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
+        m_aboutToQuitConnected = false;
+    }
+    QCoreApplication::quit();
+}
+
+void MainApplication::OnLastWindowClosed()
+{
+    bool closed = false;
+    try
+    {
+        closed = CloseWorkingDoc(false);
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << "closing the document failed:" << error.what();
+    }
+    if (closed)
+    {
+        // Without a start page to come back to, closing the last window quits.
+        if (m_lastClosedWindow == m_startPage || !m_startPage)
+            QTimer::singleShot(0, this, &MainApplication::OnQuit);
+        else
+            QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
+    }
+    else if (m_lastClosedWindow && m_lastClosedWindow != m_startPage)
+        m_lastClosedWindow->show();
+}
+
+void MainApplication::CloseActiveWindow()
+{
+    if (QWidget* const focus = QApplication::focusWidget())
+        focus->window()->close();
+}
+
+void MainApplication::RefreshAllEditorsDelayed() {}
+
+void MainApplication::RefreshAllViewsFromRendererDelayed() {}
+
+void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& /*data*/) {}
+
+void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& /*data*/) {}

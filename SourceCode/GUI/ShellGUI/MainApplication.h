@@ -1,0 +1,187 @@
+#pragma once
+// The application object: start-up and shutdown, the main window, the actions and the menu bar, the event
+// filter that turns the system's quit request into the application's own decision, the style sheet and
+// skins, and the commands that create, open and close the one working document. It is the last link of the
+// chain of command, so its slots answer every action that nothing nearer the focus handles.
+//
+// A product derives from it and supplies the document and the other product-specific objects.
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetNotif.h"
+#include "GUT_MenuHandlerHost.h"
+#include "PL_FileSpec.h"
+#include "RM_GuiResource.h"
+#include "UI_Accelerators.h"
+#include "UT_String.h"
+#include "ZVS_DocumentHost.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <list>
+
+class GUT_CmdUI;
+class GUT_LanguageMenuHandler;
+class GUT_PageFormatMenuHandler;
+class GUT_SkinMenuHandler;
+class GUT_TutorialsMenuHandler;
+class QSplashScreen;
+class QStatusBar;
+class QTimer;
+class WUI_DocumentInterface;
+class WUI_LayoutManagerInterface;
+class ZVS_AcceleratorHandler;
+class ZVS_NewProjectDlgInterface;
+class ZVS_RecentFileList;
+
+class MainApplication : public QApplication,
+                        public AS_CellIteratorObserverInterface,
+                        public AS_DopeSheetObserverInterface,
+                        public ZVS_DocumentHost,
+                        public GUT_MenuHandlerHost
+{
+    Q_OBJECT
+
+public:
+    // The thirteen top-level menus in menu-bar order, untranslated (context "Menu").
+    static char const* const kMenuTitles[13];
+
+    MainApplication(int& argc, char** argv);
+    ~MainApplication() override;
+
+    // The application object, or null when the running application is not one.
+    static MainApplication* Instance();
+
+    // Start-up: splash, preferences, main window, actions, shortcuts, the first document action. Throws
+    // std::runtime_error when a resource is malformed.
+    virtual void ManageStartup();
+    void InitMacApplication();
+    virtual QWidget* CreateMainWindow();
+    // The workspace manager of the product; none by default, and every use is guarded.
+    virtual WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow);
+
+    UI_Accelerators& GetAccelerators() { return m_accelerators; }
+    UI_Accelerators const& GetAccelerators() const { return m_accelerators; }
+    QWidget* GetMainWindow() const { return m_mainWindow; }
+    QMenuBar* GetMenuBar() const { return m_menuBar; }
+    RM_GuiResource::MenuMap const& GetMenus() const { return m_menus; }
+    WUI_LayoutManagerInterface* GetLayoutManager() const { return m_layoutManager; }
+    WUI_DocumentInterface* GetWorkingDoc() const { return m_workingDoc; }
+    ZVS_RecentFileList* GetRecentFileList() const override { return m_recentFiles; }
+    QWidget* GetMainWindowWidget() const override { return m_mainWindow; }
+    // The template-library panel comes with the library browser; until then there is none.
+    QWidget* GetTemplateBrowserPtr() const { return nullptr; }
+    bool HasTemplateBrowser() const override { return GetTemplateBrowserPtr() != nullptr; }
+    bool IsEditLayoutMode() const { return m_editLayout; }
+    bool IsStartupFinished() const { return m_startupFinished; }
+    UT_String const& GetPreferredLocalization() const { return m_preferredLocalization; }
+    PL_FileSpec const& GetFileToOpen() const { return m_fileToOpen; }
+    void SetFileToOpen(PL_FileSpec const& file) { m_fileToOpen = file; }
+
+    // Actions and menus.
+    void LoadActions(UT_String const& fileName);
+    void BuildMenus();
+    ZVS_AcceleratorHandler* GetAcceleratorHandler() const { return m_acceleratorHandler; }
+    // The handlers of the self-filling menus (goodies 4, language 5, skins 6, page format 7) of the last
+    // build.
+    static int SpecialMenuHandlerCount();
+    static bool HasSpecialMenuHandler(int kind);
+
+    // Style sheets and skins.
+    void ApplyStyleSheet(UT_String const& file) override;
+    // The choice of ApplyStyleSheet, for any application: the requested sheet, else "Default_mac", else the
+    // first sheet, else no style sheet at all. An empty name changes nothing.
+    static void ApplyStyleSheetTo(QApplication* application, UT_String const& file);
+    static void GetStyleList(std::list<UT_String>& names);
+
+    // Events.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // True while single-key shortcuts must not fire (text being typed, a modal dialog, a popup, ...).
+    static bool GetPreventShortcuts();
+    static bool ShouldHideFloatingWindow();
+    // Linux has no sheet windows: nothing to hide, and no window has any.
+    static void HideWidgetSheets(QWidget* widget);
+    static bool DoesWidgetHaveSheets(QWidget const* widget);
+
+    // The open-documents request of the system (a file named on the command line or a QFileOpenEvent):
+    // stores the file and, once start-up has finished, posts its opening. Dropped while a modal dialog or
+    // a popup is up.
+    void DoOpenDocument(PL_FileSpec const& file);
+
+    // The document.
+    virtual bool CloseWorkingDoc(bool quitting);
+    void OnNewDocument() override;
+    void OnCloseDocument() override;
+    virtual void InitFor(PL_FileSpec const& file);
+    virtual WUI_DocumentInterface* CreateDocument(QObject* parent) = 0;
+    virtual ZVS_NewProjectDlgInterface* CreateNewProjectDlg(QWidget* parent);
+    void fileOpen(PL_FileSpec const& file);
+    void SetupMainWindowTitle() override;
+    UT_String GetTitle() const;
+    // Opens an address with the system's handler; a local file path gets the "file:///" prefix.
+    static bool OpenURL(UT_String const& url, bool localFile);
+    void ShowURL(UT_String const& url, bool localFile) override;
+    // Opens a file with its default application.
+    void OpenExternFile(PL_FileSpec const& file) override;
+    // The page views come with the editors; nothing shows a page format yet.
+    void resetPageFormat() override;
+
+    // Model notifications; the views that follow them come with the editors.
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+
+public slots:
+    void OnQuit();
+    void OnLastWindowClosed();
+    void CloseActiveWindow();
+    void OnLoadSkinsManager();
+
+    void OnFileNew();
+    void OnFileNewIndirect();
+    void OnFileNewWizard();
+    void OnFileNewWizardIndirect();
+    void OnStartingFileNewWizard();
+    void OnFileOpen();
+    void OnFileOpenIndirect();
+    virtual void OnFileOpenRegistered();
+    void OpenRecent(int index);
+    void OpenLastDocuement();
+    void OnFileClose();
+    void OnUpdateFileClose(GUT_CmdUI* state);
+    void OnOpenProjectWizard();
+    void OnSwitchFileFormat();
+
+    // The editors come later: the refresh timers run these and nothing is redrawn yet.
+    void RefreshAllEditorsDelayed();
+    void RefreshAllViewsFromRendererDelayed();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void HideStartPage();
+    void BusyCursor(bool busy);
+    void DeleteMenuHandlers();
+    void WriteRecentFiles();
+    void DeleteDocument(WUI_DocumentInterface* document);
+
+    UI_Accelerators m_accelerators;
+    ZVS_AcceleratorHandler* m_acceleratorHandler = nullptr;
+    WUI_LayoutManagerInterface* m_layoutManager = nullptr;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<QMenuBar> m_menuBar;
+    QStatusBar* m_statusBar = nullptr;
+    QSplashScreen* m_splash = nullptr;
+    UT_String m_preferredLocalization;
+    bool m_editLayout = false;
+    bool m_startupFinished = false;
+    PL_FileSpec m_fileToOpen;
+    QPointer<QWidget> m_lastClosedWindow;
+    QPointer<QWidget> m_startPage;
+    QTimer* m_editorRefreshTimer = nullptr;
+    QTimer* m_rendererRefreshTimer = nullptr;
+    RM_GuiResource::MenuMap m_menus;
+    ZVS_RecentFileList* m_recentFiles = nullptr;
+    WUI_DocumentInterface* m_workingDoc = nullptr;
+    bool m_firstMenuLoad = true;
+    bool m_aboutToQuitConnected = false;
+};

@@ -1,0 +1,403 @@
+// The commands that create, open and close the one working document, and the main window's title.
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetNotif.h"
+#include "CAnimationSetObj.h"
+#include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
+#include "GUT_FileDialog.h"
+#include "GUT_IdleTimeValidator.h"
+#include "GUT_NullTarget.h"
+#include "MainApplication.h"
+#include "PR_Preferences.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "UT_ConfigStrings.h"
+#include "UT_FormatMessage.h"
+#include "WUI_DocumentInterface.h"
+#include "WUI_LayoutManagerInterface.h"
+#include "ZVS_NewProjectDlg.h"
+#include "ZVS_RecentFileList.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+
+namespace
+{
+bool ModalOrPopupActive()
+{
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+// The file to load for a path the user chose: a project folder stands for the project file inside it, the
+// one named after the folder first, else the first project file found; anything else is itself.
+PL_FileSpec FileToLoad(PL_FileSpec const& chosen)
+{
+    QFileInfo const info(chosen.GetFilePath().ToQString());
+    if (!info.isDir() || info.suffix() != QStringLiteral("zvpd"))
+        return chosen;
+    QDir const folder(info.absoluteFilePath());
+    QString const named = folder.filePath(info.completeBaseName() + QStringLiteral(".zvp"));
+    if (QFileInfo(named).isFile())
+        return PL_FileSpec(UT_String(named));
+    QStringList const projects =
+        folder.entryList(QStringList(QStringLiteral("*.zvp")), QDir::Files | QDir::Hidden, QDir::Unsorted);
+    if (!projects.isEmpty())
+        return PL_FileSpec(UT_String(folder.filePath(projects.front())));
+    return chosen;
+}
+} // namespace
+
+void MainApplication::BusyCursor(bool busy)
+{
+    if (m_mainWindow)
+        m_mainWindow->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void MainApplication::HideStartPage()
+{
+    if (!m_startPage)
+        return;
+    m_startPage->hide();
+    m_startPage->setParent(nullptr);
+}
+
+void MainApplication::DeleteDocument(WUI_DocumentInterface* document)
+{
+    // The document's destructor detaches the views through OnCloseDocument while its project still exists.
+    delete document;
+    if (m_workingDoc == document)
+        m_workingDoc = nullptr;
+    GUT_NullTarget::SetActiveDocument(nullptr);
+}
+
+bool MainApplication::CloseWorkingDoc(bool quitting)
+{
+    if (!m_workingDoc)
+        return true;
+    if (!m_workingDoc->CanCloseDocument(quitting))
+        return false;
+    DeleteDocument(m_workingDoc);
+    m_workingDoc = nullptr;
+    SetupMainWindowTitle();
+    return true;
+}
+
+void MainApplication::OnCloseDocument()
+{
+    if (!m_workingDoc)
+        return;
+    if (m_layoutManager)
+    {
+        m_layoutManager->ClosingApplication();
+        m_layoutManager->DeleteToolBars();
+    }
+    AS_GlobalCellIteratorObservable.RemoveObserver(this);
+    if (CAnimationSetObj* const project = m_workingDoc->GetAnimationSet())
+        if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
+            proxy->RemoveObserver(this);
+    m_workingDoc = nullptr;
+    GUT_NullTarget::SetActiveDocument(nullptr);
+}
+
+void MainApplication::OnNewDocument()
+{
+    // The editors and panels come with their own libraries; until then a document gets the steps that need
+    // none of them.
+    if (!m_workingDoc)
+        return;
+    GUT_NullTarget::SetActiveDocument(m_workingDoc);
+    AS_GlobalCellIteratorObservable.AddObserver(this);
+    if (CAnimationSetObj* const project = m_workingDoc->GetAnimationSet())
+        if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
+            proxy->AddObserver(this);
+    SetupMainWindowTitle();
+    if (m_layoutManager)
+        m_layoutManager->UpdateLayout();
+    ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+    BuildMenus();
+}
+
+void MainApplication::InitFor(PL_FileSpec const& /*file*/) {}
+
+ZVS_NewProjectDlgInterface* MainApplication::CreateNewProjectDlg(QWidget* parent)
+{
+    return new ZVS_NewProjectDlg(parent);
+}
+
+// ---- New
+// ---------------------------------------------------------------------------------------------------
+
+void MainApplication::OnFileNew()
+{
+    QTimer::singleShot(0, this, &MainApplication::OnFileNewIndirect);
+}
+
+void MainApplication::OnFileNewIndirect()
+{
+    try
+    {
+        if (!CloseWorkingDoc(false))
+            return;
+        m_workingDoc = CreateDocument(this);
+        m_workingDoc->InitDocument();
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << "the new project failed:" << error.what();
+        if (m_workingDoc)
+            DeleteDocument(m_workingDoc);
+        m_workingDoc = nullptr;
+        SetupMainWindowTitle();
+    }
+}
+
+void MainApplication::OnFileNewWizard()
+{
+    QTimer::singleShot(0, this, &MainApplication::OnFileNewWizardIndirect);
+}
+
+void MainApplication::OnStartingFileNewWizard()
+{
+    BuildMenus();
+    QTimer::singleShot(0, this, &MainApplication::OnFileNewWizardIndirect);
+}
+
+void MainApplication::OnFileNewWizardIndirect()
+{
+    if (ModalOrPopupActive())
+        return;
+    try
+    {
+        std::unique_ptr<ZVS_NewProjectDlgInterface> dialog;
+        if (UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(75)))
+        {
+            dialog.reset(CreateNewProjectDlg(m_mainWindow));
+            if (!dialog || dialog->Execute() != 1)
+                return;
+        }
+        if (!CloseWorkingDoc(false))
+            return;
+        BusyCursor(true);
+        UT_String name;
+        int frameRate = 0;
+        int width = 0;
+        int height = 0;
+        if (dialog)
+            dialog->GetNewProjectParams(name, frameRate, width, height);
+        else
+        {
+            PR_Preferences const* const preferences = PR_Preferences::GetInstance();
+            name = UT_String(tr("Untitled"));
+            frameRate = static_cast<int>(preferences->GetAnimFrameRate());
+            width = preferences->GetAnimCameraWidth();
+            height = preferences->GetAnimCameraHeight();
+        }
+        dialog.reset();
+        m_workingDoc = CreateDocument(this);
+        m_workingDoc->InitDocument();
+        if (CAnimationSetObj* const project = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr)
+        {
+            project->SettingsChanged(frameRate, width, height);
+            project->Set_AnimationSet_Name(name);
+        }
+        SetupMainWindowTitle();
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << "the new project failed:" << error.what();
+        if (m_workingDoc)
+            DeleteDocument(m_workingDoc);
+        m_workingDoc = nullptr;
+        SetupMainWindowTitle();
+    }
+    BusyCursor(false);
+}
+
+// ---- Open
+// --------------------------------------------------------------------------------------------------
+
+void MainApplication::OnFileOpen()
+{
+    QTimer::singleShot(0, this, &MainApplication::OnFileOpenIndirect);
+}
+
+void MainApplication::OnFileOpenIndirect()
+{
+    UT_String const filter = UT_FormatMessage(
+        UT_String(QCoreApplication::translate(
+            "UT_ConfigStrings",
+            UT_Config<UT_ConfigStrings>::GetConfig(UT_ConfigStrings::OpenDocumentsFilter).utf8().c_str())),
+        GetTitle());
+    PL_FileSpec const documents(
+        UT_String(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    std::vector<PL_FileSpec> const chosen =
+        GUT_FileDialog::GetOpenFileName(false, documents, filter, m_mainWindow, "OpenSaveDoc", UT_String());
+    if (chosen.empty() || !chosen.front().IsValid())
+        return;
+    InitFor(chosen.front());
+    m_fileToOpen = chosen.front();
+    HideStartPage();
+    BusyCursor(true);
+    QTimer::singleShot(0, this, &MainApplication::OnFileOpenRegistered);
+}
+
+void MainApplication::OnFileOpenRegistered()
+{
+    HideStartPage();
+    PL_FileSpec const file = m_fileToOpen;
+    m_fileToOpen = PL_FileSpec();
+    if (file.IsValid())
+        fileOpen(file);
+}
+
+void MainApplication::fileOpen(PL_FileSpec const& file)
+{
+    bool closed = false;
+    try
+    {
+        closed = CloseWorkingDoc(false);
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << "closing the document failed:" << error.what();
+    }
+    if (closed)
+    {
+        PL_FileSpec const toLoad = FileToLoad(file);
+        WUI_DocumentInterface* document = nullptr;
+        try
+        {
+            document = CreateDocument(this);
+            document->InitDocument(toLoad);
+            m_workingDoc = document;
+            OnNewDocument();
+            if (m_recentFiles)
+                m_recentFiles->Add(toLoad);
+        }
+        catch (std::exception const& error)
+        {
+            qDebug() << "opening" << file.GetFilePath().ToQString() << "failed:" << error.what();
+            if (m_recentFiles)
+            {
+                long const index = m_recentFiles->GetFileSpecIndex(file);
+                if (index >= 0)
+                    m_recentFiles->Remove(static_cast<unsigned long>(index));
+            }
+            m_workingDoc = document;
+            if (document)
+                DeleteDocument(document);
+            m_workingDoc = nullptr;
+            SetupMainWindowTitle();
+            QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
+        }
+    }
+    BusyCursor(false);
+}
+
+void MainApplication::OpenRecent(int index)
+{
+    if (!m_recentFiles || index < 0)
+        return;
+    PL_FileSpec const file = m_recentFiles->GetFileSpec(static_cast<unsigned long>(index));
+    QFileInfo const info(file.GetFilePath().ToQString());
+    if (!file.IsValid() || !info.exists() || !info.isReadable())
+        return;
+    if (!CloseWorkingDoc(false))
+        return;
+    m_fileToOpen = file;
+    HideStartPage();
+    BusyCursor(true);
+    QTimer::singleShot(0, this, &MainApplication::OnFileOpenRegistered);
+}
+
+void MainApplication::OpenLastDocuement()
+{
+    OpenRecent(0);
+}
+
+// ---- Close
+// -------------------------------------------------------------------------------------------------
+
+void MainApplication::OnFileClose()
+{
+    if (!m_workingDoc)
+        return;
+    if (!CloseWorkingDoc(false))
+        return;
+    WriteRecentFiles();
+    QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
+}
+
+void MainApplication::OnUpdateFileClose(GUT_CmdUI* state)
+{
+    if (state)
+        state->SetEnabled(m_workingDoc != nullptr);
+}
+
+void MainApplication::OnOpenProjectWizard()
+{
+    // The start page comes with the preferences and web messages; until then the empty main window, with
+    // its menus for a program without a document, stands in for it.
+    BuildMenus();
+    ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+    if (m_mainWindow && !m_mainWindow->isVisible())
+        m_mainWindow->show();
+    GUT_KeyPressValidator::GetInstance()->OnValidate();
+}
+
+void MainApplication::OnSwitchFileFormat() {}
+
+// ---- Title and outside files
+// -------------------------------------------------------------------------------
+
+UT_String MainApplication::GetTitle() const
+{
+    UT_ConfigCore const* const core = UT_Config<UT_ConfigCore>::GetInstance();
+    return core ? core->BuildProductNameTextForDisplay() : UT_String();
+}
+
+void MainApplication::SetupMainWindowTitle()
+{
+    UT_String name;
+    if (m_workingDoc)
+        if (CAnimationSetObj const* const project = m_workingDoc->GetAnimationSet())
+            name = project->Get_AnimationSet_Name();
+    if (!m_mainWindow)
+        return;
+    if (!m_layoutManager || m_layoutManager->IsDockingMode())
+    {
+        QString title = GetTitle().ToQString();
+        if (!name.empty())
+            title += QStringLiteral(" - ") + name.ToQString();
+        m_mainWindow->setWindowTitle(title);
+    }
+}
+
+void MainApplication::ShowURL(UT_String const& url, bool localFile)
+{
+    (void)OpenURL(url, localFile);
+}
+
+bool MainApplication::OpenURL(UT_String const& url, bool localFile)
+{
+    QString address = url.ToQString();
+    if (localFile)
+        address.prepend(QStringLiteral("file:///"));
+    return QDesktopServices::openUrl(QUrl(address));
+}
+
+void MainApplication::OpenExternFile(PL_FileSpec const& file)
+{
+    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString()));
+}
+
+void MainApplication::resetPageFormat() {}

@@ -1,0 +1,11 @@
+#include "WUI_TabletDriver.h"
+
+int GetTabletDriverTarget(void* /*target*/)
+{
+    return kTabletRequestNotSupported;
+}
+
+int ResendLastTabletEventofType(unsigned /*type*/)
+{
+    return kTabletRequestNotSupported;
+}

@@ -1,0 +1,839 @@
+#include "ZVSDocument.h"
+
+#include "AS_CellIterator.h"
+#include "AS_CellIteratorObservable.h"
+#include "CAnimationSetObj.h"
+#include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
+#include "DB_ErrorLog.h"
+#include "DB_SaveLog.h"
+#include "GUT_AdvancedProgress.h"
+#include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
+#include "GUT_FileDialog.h"
+#include "RM_CoreResource.h"
+#include "RM_CursorManager.h"
+#include "SPO_SettingsMgr.h"
+#include "TB_NodeRegistry.h"
+#include "TB_TemplateMgr.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "UT_FormatMessage.h"
+#include "UT_MessageHandler.h"
+#include "UT_ProgressLogger.h"
+#include "UT_UndoRedoManager.h"
+#include "UT_UnzipMgr.h"
+#include "UT_ZipUnzipUtils.h"
+#include "ZVS_DocumentHost.h"
+#include "ZVS_RecentFileList.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPixmap>
+#include <QWidget>
+
+#include <list>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+UT_String Tr(char const* text)
+{
+    return UT_String(QCoreApplication::translate("ZVSDocument", text));
+}
+
+UT_String CoreString(UT_ConfigCore::StringConfig_t id)
+{
+    return UT_Config<UT_ConfigCore>::GetConfig(id);
+}
+
+UT_String ProjectExtension()
+{
+    return CoreString(UT_ConfigCore::ProjectExtension);
+}
+
+UT_String FolderExtension()
+{
+    return CoreString(UT_ConfigCore::ProjectFolderExtension);
+}
+
+// Save always behaves as Save As (off in this product).
+bool SaveIsAlwaysSaveAs()
+{
+    return UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(27));
+}
+
+// The template libraries are opened all at once (off in this product).
+bool LoadAllGlobals()
+{
+    return UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(31));
+}
+
+// The files directly in the folder whose extension is the given one, in the order the file system lists them.
+std::vector<PL_FileSpec> FilesWithExtension(PL_FileSpec const& folder, UT_String const& extension)
+{
+    std::vector<PL_FileSpec> files;
+    if (!folder.IsFolder())
+        return files;
+    for (auto it = folder.begin(); it != folder.end(); ++it)
+        if (it->IsFile() && it->HasExtension(extension))
+            files.push_back(*it);
+    return files;
+}
+
+long ModificationTime(PL_FileSpec const& file)
+{
+    long changed = 0;
+    long modified = 0;
+    if (file.GetFileTime(changed, modified) != 0)
+        return -1;
+    return modified;
+}
+
+// True when `inner` is `outer` or lies below it.
+bool IsSameOrInside(PL_FileSpec const& inner, PL_FileSpec const& outer)
+{
+    if (!inner.IsValid() || !outer.IsValid())
+        return false;
+    UT_String const& path = inner.GetFilePath();
+    UT_String const& base = outer.GetFilePath();
+    if (path == base)
+        return true;
+    return path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == u'/';
+}
+
+bool IsEmptyFolder(PL_FileSpec const& folder)
+{
+    return folder.IsFolder() && folder.begin() == folder.end();
+}
+
+// A sibling of `target` that does not exist yet, named after it with a marker and a number.
+PL_FileSpec FreeSibling(PL_FileSpec const& target, char const* marker)
+{
+    PL_FileSpec parent(target);
+    parent.Up();
+    UT_String const base = target.GetName(false);
+    for (int i = 1; i < 10000; ++i)
+    {
+        PL_FileSpec candidate(parent);
+        if (candidate.Add(UT_FormatMessage("%S %s %d", base, marker, i)) != 0)
+            return PL_FileSpec();
+        candidate.AddExtension(FolderExtension());
+        if (!candidate.EntryExists())
+            return candidate;
+    }
+    return PL_FileSpec();
+}
+
+class ProgressWindow
+{
+public:
+    ProgressWindow(char const* picture, char const* title, char const* text)
+    {
+        m_progress.Show(QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String(picture)).ToQString()),
+                        Tr(title), Tr(text), Tr("Completed..."), false);
+    }
+
+private:
+    GUT_AdvancedProgress m_progress;
+};
+} // namespace
+
+ZVSDocument::ZVSDocument(QObject* parent, ZVS_DocumentHost* host)
+    : WUI_DocumentInterface(parent), m_host(host ? host : dynamic_cast<ZVS_DocumentHost*>(parent))
+{
+}
+
+ZVSDocument::~ZVSDocument()
+{
+    if (m_animationSet && m_host)
+        m_host->OnCloseDocument();
+    AS_GlobalCellIteratorObservable = AS_CellIterator();
+    if (CAnimationSetObj::s_pAS == m_animationSet.get())
+        CAnimationSetObj::s_pAS = nullptr;
+    m_settings.reset();
+    m_animationSet.reset();
+    TB_TemplateMgr::Clear();
+    TB_TemplateMgr::GetInstance()->SetProject(PL_FileSpec(), nullptr);
+}
+
+UT_String ZVSDocument::GetProjectName() const
+{
+    return m_animationSet ? m_animationSet->Get_AnimationSet_Name() : UT_String();
+}
+
+void ZVSDocument::CreateModel()
+{
+    m_settings.reset();
+    m_animationSet = std::make_unique<CAnimationSetObj>();
+    CAnimationSetObj::s_pAS = m_animationSet.get();
+    m_settings = std::make_unique<SPO_SettingsMgr>(m_animationSet.get());
+}
+
+void ZVSDocument::InitCellIterator()
+{
+    CDopeSheetObj* const scene = m_animationSet->GetCurrentDopeSheet();
+    AS_GlobalCellIteratorObservable =
+        AS_CellIterator(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
+}
+
+void ZVSDocument::InitDocument()
+{
+    CreateModel();
+    m_animationSet->InitializeEmptyAnim(UT_String(""));
+    m_animationSet->Set_AnimationSet_Name(Tr("Untitled"));
+    m_projectFolder = PL_FileSpec();
+    m_converted = false;
+    m_animationSet->CreateDefaultPalette();
+    m_animationSet->CreateDefaultPenStyles();
+    InitTemplateManager();
+    InitCellIterator();
+    if (m_host)
+        m_host->OnNewDocument();
+}
+
+void ZVSDocument::InitTemplateManager()
+{
+    // The libraries belong to this project: its folder holds the local one and its undo manager records
+    // their changes. Nodes are found through the built-in registry.
+    TB_NodeRegistry::SetCurrent(nullptr);
+    TB_TemplateMgr::GetInstance()->SetProject(
+        m_projectFolder, m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr);
+    if (LoadAllGlobals())
+    {
+        TB_TemplateMgr::GetInstance()->LoadGlobals();
+        return;
+    }
+    TB_TemplateMgr::SetRootNode(Tr("Local"), true);
+    TB_TemplateMgr::SetRootNode(Tr("Global"), false);
+    TB_TemplateMgr::GetInstance()->LoadPreferedGlobals();
+}
+
+void ZVSDocument::InitDocument(PL_FileSpec const& file)
+{
+    ProgressWindow const progress("icons/progress_load.png", "Opening Project",
+                                  "Initializing the load process...");
+
+    PL_FileSpec given(file);
+    // A project folder stands for the project file inside it: the one named after the folder, else the only
+    // project file there.
+    if (given.IsFolder())
+    {
+        PL_FileSpec named(given);
+        named.Add(given.GetName(false) + UT_String(".") + ProjectExtension());
+        std::vector<PL_FileSpec> const files = FilesWithExtension(given, ProjectExtension());
+        if (named.IsFile())
+            given = named;
+        else if (files.size() == 1)
+            given = files.front();
+        else
+        {
+            UT_ErrorMessage(
+                UT_FormatMessage(Tr("%S could not be found.\nThis file may have been moved, renamed "
+                                    "or deleted.\n[E1111]"),
+                                 named.GetFilePath()));
+            throw std::runtime_error("cannot open file");
+        }
+    }
+
+    PL_FileSpec copy(given);
+    UT_String const givenExtension = copy.GetExtension();
+    if (!ExtractProjectFromConsumerProductFile(copy))
+        throw std::runtime_error("invalid consumer application project");
+    m_converted = copy != given;
+
+    CreateModel();
+    PL_FileSpec parent(copy);
+    parent.Up();
+    m_animationSet->SetRootDirectory(parent);
+    m_animationSet->SetSourceExtension(givenExtension);
+
+    // Only a real project folder becomes the project folder: a bundle of this program's extension, or a
+    // folder named after the project file (Walk holding Walk.zvp). A project file lying loose among other
+    // files is saved elsewhere on its first save, so that saving never renames or empties a folder the
+    // user keeps other things in.
+    bool const isBundle = parent.HasExtension(FolderExtension());
+    bool const namedAfterFile = parent.GetName(true) == copy.GetName(false);
+    if (m_converted)
+        m_animationSet->Set_AnimationSet_Name(copy.GetName(false));
+    else if (isBundle || namedAfterFile)
+        m_animationSet->Set_AnimationSet_Name(parent.GetName(false));
+    else
+        m_animationSet->Set_AnimationSet_Name(copy.GetName(false));
+    m_projectFolder = (!m_converted && (isBundle || namedAfterFile)) ? parent : PL_FileSpec();
+
+    if (!copy.HasExtension(ProjectExtension()))
+        copy.SetExtension(ProjectExtension());
+
+    if (!copy.IsFile())
+    {
+        UT_ErrorMessage(UT_FormatMessage(
+            Tr("%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]"),
+            file.GetFilePath()));
+        throw std::runtime_error("cannot open file");
+    }
+
+    InitTemplateManager();
+    UT_UndoRedoManager* const undo = m_animationSet->GetUndoRedoManager();
+    undo->OpenUndoMark();
+    if (!CDatabaseManager::LoadAnimationSet(copy, m_animationSet.get()))
+    {
+        undo->CancelUndoMark();
+        throw std::runtime_error("cannot open file");
+    }
+    undo->CloseUndoMark(Tr("color recovery"));
+    undo->ClearAll();
+    undo->SetGlobalTemplatesUnmodifiedMarker();
+    undo->SetAnimationSetUnmodifiedMarker();
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
+    if (m_converted)
+        m_animationSet->AddDefaultColor();
+    InitCellIterator();
+}
+
+bool ZVSDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
+{
+    if (!ItIsConsumerProductProjectFile(file))
+        return true;
+    UT_String folderPath;
+    try
+    {
+        folderPath = UT_UnzipMgr::GetInstance()->GetUnzipDir(file.GetFilePath(), true);
+    }
+    catch (std::exception const& e)
+    {
+        qDebug() << "Cannot unpack" << file.GetFilePath().ToQString() << e.what();
+        return false;
+    }
+    while (!folderPath.empty() && folderPath.back() == u'/')
+        folderPath.pop_back();
+    if (folderPath.empty())
+        return false;
+    PL_FileSpec const folder(folderPath);
+    UT_String const extension = file.GetExtension();
+
+    // The unpacker keeps its working copy of the archive in the folder under a name of the archive's kind;
+    // it is the container, not a project, and never a candidate.
+    UT_String const workingCopy(UT_ZipUnzipUtils::kWorkingCopyName);
+    std::vector<PL_FileSpec> candidates;
+    for (PL_FileSpec const& candidate : FilesWithExtension(folder, extension))
+        if (candidate.GetName(true) != workingCopy)
+            candidates.push_back(candidate);
+
+    PL_FileSpec kept;
+    long keptTime = -1;
+    for (PL_FileSpec const& candidate : candidates)
+    {
+        long const time = ModificationTime(candidate);
+        if (!kept.IsFile() || keptTime < time)
+        {
+            kept = candidate;
+            keptTime = time;
+        }
+    }
+    for (PL_FileSpec const& candidate : candidates)
+        if (candidate != kept)
+            candidate.Delete();
+
+    if (!kept.IsValid() || !kept.IsFile() || kept.TestAccess(false) != 0)
+        return false;
+    PL_FileSpec target(kept);
+    target.SetExtension(ProjectExtension());
+    if (!target.IsFile() || target.TestAccess(false) != 0)
+    {
+        if (kept.Rename(target.GetName(true)) != 0)
+            return false;
+    }
+    file = target;
+    return true;
+}
+
+bool ZVSDocument::IsDocumentDirty() const
+{
+    return m_animationSet && m_animationSet->IsSomethingModified();
+}
+
+bool ZVSDocument::save()
+{
+    if (m_projectFolder.IsValid() && !SaveIsAlwaysSaveAs())
+        return DoFileSave(true, true, false);
+    // The real result: a cancelled or failed Save As leaves the project unsaved, and whoever closes the
+    // project after this must know.
+    return saveAs();
+}
+
+void ZVSDocument::updateSave(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(IsDocumentDirty());
+}
+
+bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool force)
+{
+    TB_TemplateMgr* const templates = TB_TemplateMgr::GetInstance();
+    bool const hasBrowser = m_host && m_host->HasTemplateBrowser();
+    bool const projectPart =
+        saveProject && (force || (m_animationSet && m_animationSet->IsSomethingModified()));
+    bool const templatesPart = hasBrowser && saveProject && (force || templates->IsSomethingModified());
+    UT_UndoRedoManager* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    bool const globalPart =
+        hasBrowser && saveGlobalLibrary &&
+        (force || templates->AreGlobalsTemplateModified() || (undo && undo->IsModified(true)));
+
+    std::list<UT_String> projectMessages;
+    std::list<UT_String> globalMessages;
+    bool projectResult = true;
+    bool templatesResult = true;
+    bool globalResult = true;
+    {
+        ProgressWindow const progress("icons/progress_save.png", "Saving Project",
+                                      "Initializing the save process...");
+        GUT_WaitCursor const busy;
+        SmPtr<DB_ErrorLog> errorLog = CDatabaseManager::GetErrorLog();
+        if (errorLog->GetTitle().empty())
+            errorLog->SetTitle(Tr("Error while saving."));
+
+        if (projectPart)
+        {
+            projectResult = SaveAnimationSet(force);
+            // What the project file's writing reported belongs to the project's messages.
+            for (UT_String const& message : errorLog->GetMessageList())
+                projectMessages.push_back(message);
+            errorLog->Clear();
+        }
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
+
+        {
+            SmPtr<DB_SaveLog> saveLog = CDatabaseManager::GetSaveLog();
+            if (templatesPart)
+            {
+                templatesResult = SaveProjectTemplates(saveLog, errorLog);
+                for (UT_String const& message : errorLog->GetMessageList())
+                    projectMessages.push_back(message);
+                errorLog->Clear();
+            }
+        }
+        {
+            SmPtr<DB_SaveLog> saveLog = CDatabaseManager::GetSaveLog();
+            if (globalPart)
+            {
+                globalResult = SaveGlobalTemplates(saveLog, errorLog);
+                for (UT_String const& message : errorLog->GetMessageList())
+                    globalMessages.push_back(message);
+                errorLog->Clear();
+            }
+        }
+    }
+    qDebug() << "===========Animation Set Saved: " << projectResult;
+    qDebug() << "===========Project Templates Saved: " << templatesResult;
+    qDebug() << "===========Global Library Saved: " << globalResult;
+
+    bool success = false;
+    if (saveProject && !saveGlobalLibrary)
+        success = projectResult && templatesResult;
+    else if (saveProject && saveGlobalLibrary)
+        success = projectResult && templatesResult && globalResult;
+    else if (saveGlobalLibrary)
+        success = globalResult;
+
+    if (success)
+    {
+        qDebug() << "===========Save Operation Succeeded!";
+        if (globalPart)
+            templates->SaveWasSuccessfull(true, false);
+        if (saveProject && (projectPart || templatesPart))
+            templates->SaveWasSuccessfull(false, true);
+        return true;
+    }
+    qDebug() << "===========Save Operation Failed!";
+
+    bool const projectSaved = projectResult && templatesResult;
+    UT_String headline;
+    if (saveProject && !saveGlobalLibrary)
+        headline = Tr("There was an error while saving the project.\nThe project was not saved.");
+    else if (saveProject && saveGlobalLibrary)
+    {
+        if (projectSaved && !globalResult)
+            headline =
+                Tr("The project was saved successfully,\nbut there was an error while saving the global "
+                   "library.\nThe global library was not saved.");
+        else if (!projectSaved && globalResult)
+            headline =
+                Tr("The global library was saved successfully,\nbut there was an error while saving the "
+                   "project.\nThe project was not saved.");
+        else
+            headline = Tr("There was an error while saving the project and the glogal library.");
+    }
+    else if (saveGlobalLibrary)
+        headline =
+            Tr("There was an error while saving the global library.\nThe global library was not saved.");
+    else
+        headline = Tr("There was an error while saving.");
+
+    UT_String text = headline;
+    if (projectMessages.empty() || globalMessages.empty())
+    {
+        UT_String details;
+        for (auto const* list : {&projectMessages, &globalMessages})
+            for (UT_String const& message : *list)
+                details = UT_FormatMessage("%S \n%S", details, message);
+        if (!details.empty())
+            text = UT_FormatMessage("%S \n%S", headline, details);
+    }
+    UT_MessageBox(UT_MessageHandler::eError, Tr("Error while saving"), text);
+    return false;
+}
+
+bool ZVSDocument::SaveAnimationSet(bool force)
+{
+    if (!m_animationSet)
+        return false;
+    if (force || m_animationSet->IsSomethingModified())
+    {
+        if (!m_projectFolder.IsValid())
+            return false;
+        UT_String const folderExtension = FolderExtension();
+        if (!m_projectFolder.HasExtension(folderExtension))
+        {
+            UT_String const newName = m_projectFolder.GetName(true) + UT_String(".") + folderExtension;
+            PL_FileSpec renamed(m_projectFolder);
+            renamed.Up();
+            renamed.Add(newName);
+            if (renamed.EntryExists() || m_projectFolder.Rename(newName) != 0)
+            {
+                CDatabaseManager::GetErrorLog()->AddErrorMessage(
+                    UT_FormatMessage(Tr("The folder \"%S\" could not be renamed to \"%S\"."),
+                                     m_projectFolder.GetDisplayFilePath(false), newName));
+                return false;
+            }
+            m_projectFolder = renamed;
+            TB_TemplateMgr::GetInstance()->SetProject(m_projectFolder, m_animationSet->GetUndoRedoManager());
+        }
+        if (!m_projectFolder.IsBundle())
+            m_projectFolder.MakeBundle();
+        if (!force && !UpgradeWantedOrNotNeeded())
+            return false;
+        if (!CDatabaseManager::StoreAnimationSet(m_projectFolder, m_animationSet.get()))
+            return false;
+        std::vector<PL_FileSpec> const files = FilesWithExtension(m_projectFolder, ProjectExtension());
+        if (files.size() > 1)
+        {
+            PL_FileSpec const written =
+                CDatabaseManager::GetProjectFilePath(m_projectFolder, m_animationSet.get());
+            for (PL_FileSpec const& other : files)
+                if (other.GetName(true) != written.GetName(true))
+                    other.Delete();
+        }
+    }
+    m_animationSet->SaveWasSuccessfull();
+    return true;
+}
+
+bool ZVSDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& saveLog, SmPtr<DB_ErrorLog>& errorLog)
+{
+    TB_TemplateMgr::SaveTemplates(false, true, true);
+    if (saveLog->Execute() && errorLog->IsEmpty())
+    {
+        ZVS_RecentFileList* const recent = m_host ? m_host->GetRecentFileList() : nullptr;
+        if (recent && m_animationSet)
+        {
+            PL_FileSpec projectFile(m_projectFolder);
+            projectFile.Add(m_animationSet->Get_AnimationSet_Name() + UT_String(".") + ProjectExtension());
+            recent->Add(projectFile);
+        }
+        m_converted = false;
+        return true;
+    }
+    if (!saveLog->GetErrorText().empty())
+        errorLog->AddErrorMessage(saveLog->GetErrorText());
+    return false;
+}
+
+bool ZVSDocument::SaveGlobalTemplates(SmPtr<DB_SaveLog>& saveLog, SmPtr<DB_ErrorLog>& errorLog)
+{
+    TB_TemplateMgr::SaveTemplates(true, false, true);
+    if (saveLog->Execute() && errorLog->IsEmpty())
+        return true;
+    if (!saveLog->GetErrorText().empty())
+        errorLog->AddErrorMessage(saveLog->GetErrorText());
+    return false;
+}
+
+bool ZVSDocument::UpgradeWantedOrNotNeeded() const
+{
+    UT_String const version = UT_Config<UT_ConfigCore>::GetInstance()
+                                  ? UT_Config<UT_ConfigCore>::GetInstance()->GetVersionText()
+                                  : UT_String();
+    if (m_converted)
+    {
+        UT_MessageBox(
+            UT_MessageHandler::eInfo, UT_String(),
+            UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of Zorvane "
+                                "Studio.\nThe original file will remain unchanged."),
+                             version));
+        return true;
+    }
+    if (m_animationSet && m_animationSet->GetLoadedVersion() <= 67)
+    {
+        int const answer = UT_MessageBox(
+            UT_MessageHandler::eInfo, UT_String(),
+            UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of "
+                                "Zorvane Studio.\nOnce converted, you will not be able to open this "
+                                "project in a previous version of Zorvane Studio.\nDo you want to "
+                                "continue?"),
+                             version),
+            Tr("Yes"), Tr("No"));
+        return answer == 1;
+    }
+    return true;
+}
+
+PL_FileSpec ZVSDocument::AskSaveAsDestination()
+{
+    QWidget* const window = m_host ? m_host->GetMainWindowWidget() : nullptr;
+    if (window)
+        window->setEnabled(false);
+    PL_FileSpec documents;
+    documents.InitUserDocumentsFolder();
+    PL_FileSpec const chosen =
+        GUT_FileDialog::GetSaveAsFileName(documents, GetProjectName(), Tr("All Files (*.*)"), UT_String(),
+                                          nullptr, "OpenSaveDoc", Tr("Save As"));
+    if (window)
+        window->setEnabled(true);
+    return chosen;
+}
+
+bool ZVSDocument::saveAs()
+{
+    if (!m_animationSet)
+        return false;
+    // Declining the conversion is a cancel: nothing is written, so the project is not saved.
+    if (!UpgradeWantedOrNotNeeded())
+        return false;
+    PL_FileSpec const destination = AskSaveAsDestination();
+    if (!destination.IsValid())
+        return false;
+    return SaveAsTo(destination);
+}
+
+bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
+{
+    if (!m_animationSet || !destination.IsValid())
+        return false;
+    GUT_WaitCursor const busy;
+    UT_String const folderExtension = FolderExtension();
+    if (!destination.HasExtension(folderExtension))
+        destination.AddExtension(folderExtension);
+    UT_String const title = Tr("Save As");
+    PL_FileSpec const currentRoot = m_animationSet->GetRootDirectory();
+
+    bool const exists = destination.EntryExists();
+    // Saving onto the project's own folder is a save in place, once confirmed below.
+    if (destination != m_projectFolder)
+    {
+        // A destination that holds the project would be replaced by a copy of itself; one inside the
+        // project's folder would be copied into itself.
+        if (IsSameOrInside(currentRoot, destination) || IsSameOrInside(m_projectFolder, destination))
+        {
+            UT_MessageBox(
+                UT_MessageHandler::eInfo, title,
+                UT_FormatMessage(Tr("The destination \"%S\" holds the current project.\nChoose another place "
+                                    "to save the project."),
+                                 destination.GetDisplayFilePath(false)));
+            return false;
+        }
+        if (IsSameOrInside(destination, currentRoot) ||
+            (m_projectFolder.IsValid() && IsSameOrInside(destination, m_projectFolder)))
+        {
+            UT_MessageBox(
+                UT_MessageHandler::eInfo, title,
+                UT_FormatMessage(Tr("The destination \"%S\" lies inside the folder of the current project.\n"
+                                    "Choose a place outside it to save the project."),
+                                 destination.GetDisplayFilePath(false)));
+            return false;
+        }
+    }
+    if (exists && destination.IsFolder() && !IsEmptyFolder(destination))
+    {
+        int const answer = UT_MessageBox(
+            UT_MessageHandler::eWarning, title,
+            UT_FormatMessage(Tr("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
+                             destination.GetDisplayFilePath(false)),
+            Tr("Yes"), Tr("No"));
+        if (answer != 1)
+        {
+            UT_MessageBox(UT_MessageHandler::eInfo, title, Tr("Save As operation cancelled."));
+            return false;
+        }
+        if (destination == m_projectFolder)
+            return DoFileSave(true, true, true);
+    }
+
+    // Everything is written into a new sibling first; the destination is replaced only after the whole save
+    // succeeded, so a failure leaves both the destination and the current project as they were.
+    PL_FileSpec const staging = FreeSibling(destination, "saving");
+    if ((exists && !destination.IsFolder()) || !staging.IsValid() || staging.CreateFolder() != 0)
+    {
+        UT_MessageBox(UT_MessageHandler::eInfo, title,
+                      UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+                                       destination.GetDisplayFilePath(false)));
+        return false;
+    }
+    UT_String const name = destination.GetName(false);
+    if (!SaveIntoStagingFolder(staging, name))
+    {
+        staging.Delete();
+        return false;
+    }
+
+    // The save listed the staging folder's file among the recent files; the destination's replaces it.
+    ZVS_RecentFileList* const recent = m_host ? m_host->GetRecentFileList() : nullptr;
+    PL_FileSpec stagedFile(staging);
+    stagedFile.Add(name + UT_String(".") + ProjectExtension());
+    int const stagedIndex = recent ? recent->GetFileSpecIndex(stagedFile) : -1;
+    if (recent && stagedIndex >= 0)
+        recent->Remove(static_cast<unsigned long>(stagedIndex));
+
+    // Swap the saved folder in.
+    PL_FileSpec backup;
+    bool swapped = false;
+    if (destination.EntryExists())
+    {
+        backup = FreeSibling(destination, "replaced");
+        if (backup.IsValid() && destination.Rename(backup.GetName(true)) == 0)
+        {
+            swapped = staging.Rename(destination.GetName(true)) == 0;
+            if (!swapped)
+                backup.Rename(destination.GetName(true));
+        }
+    }
+    else
+        swapped = staging.Rename(destination.GetName(true)) == 0;
+
+    if (!swapped)
+    {
+        // The project is saved, but in the sibling folder: keep working there and say so.
+        UT_MessageBox(UT_MessageHandler::eWarning, title,
+                      UT_FormatMessage(Tr("The project was saved in \"%S\" because \"%S\" could not be "
+                                          "replaced."),
+                                       staging.GetDisplayFilePath(false),
+                                       destination.GetDisplayFilePath(false)));
+        if (recent)
+            recent->Add(stagedFile);
+        return true;
+    }
+    if (backup.IsValid())
+        backup.Delete();
+    m_projectFolder = destination;
+    m_animationSet->SetRootDirectory(destination);
+    TB_TemplateMgr::GetInstance()->SetProject(destination, m_animationSet->GetUndoRedoManager());
+    if (recent)
+    {
+        PL_FileSpec projectFile(destination);
+        projectFile.Add(name + UT_String(".") + ProjectExtension());
+        recent->Add(projectFile);
+    }
+    if (m_host)
+        m_host->SetupMainWindowTitle();
+    return true;
+}
+
+bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String const& name)
+{
+    PL_FileSpec const oldFolder = m_projectFolder;
+    PL_FileSpec const oldRoot = m_animationSet->GetRootDirectory();
+    UT_String const oldName = m_animationSet->Get_AnimationSet_Name();
+    bool const oldConverted = m_converted;
+
+    if (oldRoot.IsValid() && oldRoot.IsFolder())
+    {
+        if (!PL_FileSpec::copyDirectoryContent(oldRoot, staging, nullptr))
+        {
+            UT_MessageBox(
+                UT_MessageHandler::eWarning, Tr("Save As"),
+                UT_FormatMessage(Tr("The project could not be copied to \"%S\".\nThe project was not "
+                                    "saved."),
+                                 staging.GetDisplayFilePath(false)));
+            return false;
+        }
+        // The project file is written anew under the new name; the copies of project files are not the
+        // project's.
+        for (PL_FileSpec const& copied : FilesWithExtension(staging, ProjectExtension()))
+            copied.Delete();
+    }
+
+    m_projectFolder = staging;
+    m_animationSet->Set_AnimationSet_Name(name);
+    TB_TemplateMgr::GetInstance()->SetProject(staging, m_animationSet->GetUndoRedoManager());
+    if (DoFileSave(true, true, true))
+        return true;
+
+    m_projectFolder = oldFolder;
+    m_animationSet->Set_AnimationSet_Name(oldName);
+    m_animationSet->SetRootDirectory(oldRoot);
+    m_converted = oldConverted;
+    TB_TemplateMgr::GetInstance()->SetProject(oldFolder, m_animationSet->GetUndoRedoManager());
+    return false;
+}
+
+bool ZVSDocument::CanCloseDocument(bool quitting)
+{
+    TB_TemplateMgr* const templates = TB_TemplateMgr::GetInstance();
+    if (!IsDocumentDirty() && !templates->AreGlobalsTemplateModified())
+        return true;
+    UT_String const name = GetProjectName();
+    int const answer = UT_AskSaveChange(quitting, name, UT_String(""));
+    if (answer == 1)
+        return m_projectFolder.IsValid() ? DoFileSave(true, true, false) : saveAs();
+    if (answer != 2)
+        return false;
+    if (!templates->AreGlobalsTemplateModified())
+        return true;
+    int const again = UT_AskSaveChange(quitting, name, Tr("Save changes to global library ?"));
+    if (again == 0)
+        return false;
+    if (again == 1 && templates->IsSomethingModified())
+        return DoFileSave(true, false, false);
+    return true;
+}
+
+void ZVSDocument::undo()
+{
+    if (m_animationSet)
+        m_animationSet->GetUndoRedoManager()->Undo();
+}
+
+void ZVSDocument::redo()
+{
+    if (m_animationSet)
+        m_animationSet->GetUndoRedoManager()->Redo();
+}
+
+void ZVSDocument::updateUndo(GUT_CmdUI* cmdUI) const
+{
+    if (!cmdUI)
+        return;
+    UT_UndoRedoManager const* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    if (!undo || undo->IsUndoListEmpty())
+    {
+        cmdUI->SetText(Tr("&Undo"));
+        cmdUI->SetEnabled(false);
+        return;
+    }
+    cmdUI->SetText(UT_FormatMessage(Tr("&Undo %S"), undo->GetUndoLabel()));
+}
+
+void ZVSDocument::updateRedo(GUT_CmdUI* cmdUI) const
+{
+    if (!cmdUI)
+        return;
+    UT_UndoRedoManager const* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    if (!undo || undo->IsRedoListEmpty())
+    {
+        cmdUI->SetText(Tr("&Redo"));
+        cmdUI->SetEnabled(false);
+        return;
+    }
+    cmdUI->SetText(UT_FormatMessage(Tr("&Redo %S"), undo->GetRedoLabel()));
+}

@@ -1,0 +1,67 @@
+#include "ZVS_AcceleratorHandler.h"
+
+#include "GUT_Action.h"
+#include "GUT_IdleTimeValidator.h"
+#include "MainApplication.h"
+#include "UI_Accelerators.h"
+#include "UI_HotKeyButton.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include <exception>
+
+ZVS_AcceleratorHandler::ZVS_AcceleratorHandler(QWidget* widget, QApplication* application,
+                                               UI_Accelerators const* registry)
+    : QObject(application), m_widget(widget), m_registry(registry)
+{
+    setObjectName(QStringLiteral("Accelerator Handler"));
+    if (application)
+        application->installEventFilter(this);
+}
+
+QKeySequence ZVS_AcceleratorHandler::SequenceFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    int combined = key;
+    if ((modifiers & Qt::ShiftModifier) && !UI_HotKeyButton::IsShiftKey(key))
+        combined |= Qt::SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        combined |= Qt::CTRL;
+    if (modifiers & Qt::AltModifier)
+        combined |= Qt::ALT;
+    if (modifiers & Qt::MetaModifier)
+        combined |= Qt::META;
+    return QKeySequence(combined);
+}
+
+bool ZVS_AcceleratorHandler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* const keyEvent = static_cast<QKeyEvent*>(event);
+    int const key = keyEvent->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt ||
+        key == 0 || key == Qt::Key_unknown)
+        return false;
+    QKeySequence const sequence = SequenceFor(key, keyEvent->modifiers());
+    if (MainApplication::GetPreventShortcuts())
+        return false;
+    try
+    {
+        GUT_KeyPressValidator::GetInstance()->OnValidate();
+        if (!m_registry)
+            return false;
+        UI_Accelerators::ActionInfo const* const info = m_registry->GetActionInfo(sequence);
+        if (!info || !info->action)
+            return false;
+        info->action->activateAction();
+    }
+    catch (std::exception const& error)
+    {
+        // Nothing may leave an event handler; the key is still the shortcut's.
+        qDebug() << "shortcut" << sequence.toString() << "failed:" << error.what();
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "ZVS_DocumentHost.h"
+
+ZVS_DocumentHost::~ZVS_DocumentHost() = default;

@@ -1,0 +1,13 @@
+#pragma once
+// Zorvane Studio's application object: the product's document and its other product-specific objects.
+#include "MainApplication.h"
+
+class ZVSApplication : public MainApplication
+{
+    Q_OBJECT
+public:
+    ZVSApplication(int& argc, char** argv);
+    ~ZVSApplication() override;
+
+    WUI_DocumentInterface* CreateDocument(QObject* parent) override;
+};

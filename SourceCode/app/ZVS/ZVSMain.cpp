@@ -1,0 +1,52 @@
+#include "ZVSMain.h"
+
+#include "GUT_ConfigGUI.h"
+#include "GUT_MessageHandler.h"
+#include "UI_ZorvaneStyle.h"
+#include "UT_Config.h"
+#include "UT_ConfigStrings.h"
+#include "WUI_Localizer.h"
+#include "ZVSApplication.h"
+#include "ZVSCoreConfig.h"
+#include "ZVSGUIConfig.h"
+
+#include <QDebug>
+
+#include <exception>
+
+void ZVSRegisterConfigurations()
+{
+    UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig);
+    UT_Config<GUT_ConfigGUI>::Register(new ZVSGUIConfig);
+    UT_Config<UT_ConfigStrings>::Register(new UT_ConfigStrings);
+}
+
+int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
+{
+    GUT_MessageHandler handler;
+    UT_MsgHandlerSetter setter(&handler);
+    try
+    {
+        ZVSRegisterConfigurations();
+        FAN_Localizer::Register(new WUI_Localizer);
+        ZVSApplication application(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Zorvane Animation"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("zorvane.com"));
+        QCoreApplication::setApplicationName(
+            UT_Config<UT_ConfigCore>::GetInstance()->BuildProductNameTextForDisplay().ToQString());
+        QApplication::setStyle(new UI_ZorvaneStyle);
+        application.ManageStartup();
+        if (beforeLoop)
+            beforeLoop(application);
+        return QApplication::exec();
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << error.what();
+        return -1;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}

@@ -1,0 +1,6 @@
+#include "ZVSMain.h"
+
+int main(int argc, char** argv)
+{
+    return ZVSMain(argc, argv);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Running the whole program in a test: private settings files, a resource folder, and a script that acts on
+// the running application once start-up has finished.
+#include "ZVSApplication.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app_test
+{
+
+// Settings files and a resource folder for one run; the source tree's resources unless a test gives its own.
+class AppSandbox
+{
+public:
+    AppSandbox();
+    ~AppSandbox();
+
+    QString UserSettingsFile() const;
+    QString Folder() const { return m_dir.path(); }
+    // Makes `folder` the program's resource folder for this sandbox.
+    void UseResources(QString const& folder);
+    // Stores one preference before the program starts.
+    void SetPreference(QString const& section, QString const& key, int value);
+    // A stored file path, read back as the program reads it; empty when none is stored.
+    QString ReadPathPreference(QString const& section, QString const& key) const;
+    // The text of the user settings file, as the program left it.
+    QString ReadUserSettings() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct RunResult
+{
+    int exitCode = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with these arguments (the program name is added); `script` runs once start-up has
+// finished, before the event loop; it posts what the test does.
+RunResult RunProgram(std::vector<std::string> const& arguments,
+                     std::function<void(ZVSApplication&)> const& script);
+
+// Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
+// test that waits for a state never relies on a fixed delay.
+void When(std::function<bool()> ready, std::function<void()> step);
+
+// The shortcut the user presses for quitting.
+void PressQuit(ZVSApplication& application);
+
+} // namespace app_test
