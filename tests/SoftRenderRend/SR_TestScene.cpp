@@ -35,7 +35,12 @@ public:
             m_polygon.Add(p.x, p.y);
         m_polygon.CloseOutline();
     }
-    void Shade(SR_Sampling& sampling) override { m_polygon.Shade(sampling); }
+    void Shade(SR_Sampling& sampling) override
+    {
+        float const row = static_cast<float>(sampling.GetRow());
+        if (row >= m_polygon.GetTop() && row <= m_polygon.GetBottom())
+            m_polygon.Shade(sampling);
+    }
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override { m_polygon.Shade(line, sampling); }
     void Prepare(SR_BitMapCanvas*, SR_Options const& options) override
     {
@@ -60,6 +65,10 @@ public:
     }
     void Shade(SR_Sampling& sampling) override
     {
+        // As a drawing layer's container does: rows outside the line cost nothing.
+        float const row = static_cast<float>(sampling.GetRow());
+        if (row < m_line.GetTop() || row > m_line.GetBottom())
+            return;
         SR_MaskLine& line = sampling.GetSecondLineMask();
         line.Reset(sampling.GetRow());
         m_line.CalcCoverage(line, &sampling);
@@ -212,6 +221,13 @@ QImage SR_RenderWithCairo(std::vector<SR_TestShape> const& shapes, int width, in
     cairo_surface_flush(surface);
     QImage big(cairo_image_surface_get_data(surface), w, h, cairo_image_surface_get_stride(surface),
                QImage::Format_ARGB32_Premultiplied);
+    if (scale == 1)
+    {
+        QImage copy = big.copy();
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return copy;
+    }
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

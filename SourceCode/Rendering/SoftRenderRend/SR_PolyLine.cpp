@@ -204,6 +204,8 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     if (!sampling)
         return;
     int const row = sampling->GetRow();
+    if (static_cast<float>(row) < m_top || static_cast<float>(row) > m_bottom)
+        return;
     for (auto const& polygon : m_polygons)
     {
         if (row < static_cast<int>(polygon->GetTop()) || row > static_cast<int>(polygon->GetBottom()))

@@ -208,13 +208,6 @@ SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount)
 {
 }
 
-SR_ScanLine* SR_ScanLineContainer::Line(int row) const
-{
-    if (row < m_firstRow || row >= m_firstRow + m_rowCount)
-        return nullptr;
-    return &m_lines[static_cast<std::size_t>(row - m_firstRow)];
-}
-
 // ---- SR_Polygon -------------------------------------------------------------------------------------------
 
 SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* projector)

@@ -71,7 +71,12 @@ struct SR_ScanLineContainer
 
     SR_ScanLineContainer(int firstRow, int rowCount);
     // The line of a row, or null outside.
-    SR_ScanLine* Line(int row) const;
+    SR_ScanLine* Line(int row) const
+    {
+        if (row < m_firstRow || row >= m_firstRow + m_rowCount)
+            return nullptr;
+        return &m_lines[static_cast<std::size_t>(row - m_firstRow)];
+    }
 };
 
 class SR_Polygon : public SR_ShadedObject

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 // ---- Dither tables ----------------------------------------------------------------------------------------
 
@@ -482,19 +483,28 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         m.SetAllBits(false);
     else if (m.IsFull())
         m.SetAllBits(true);
-    for (int r = 0; r < 16; ++r)
+    // Per sub-row, the sub-columns to set and to clear; most sub-columns of an edge pixel have no counters.
+    std::uint16_t set[16] = {};
+    std::uint16_t clear[16] = {};
+    for (int c = 0; c < 16; ++c)
     {
-        std::uint16_t bits = m.SubRow(r);
-        for (int c = 0; c < 16; ++c)
+        signed char const* column = m_counters + 16 * c;
+        std::uint64_t halves[2];
+        std::memcpy(halves, column, sizeof halves);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        auto const bit = static_cast<std::uint16_t>(1u << c);
+        for (int r = 0; r < 16; ++r)
         {
-            signed char const counter = m_counters[16 * c + r];
-            if (counter > 0)
-                bits = static_cast<std::uint16_t>(bits | (1u << c));
-            else if (counter < 0)
-                bits = static_cast<std::uint16_t>(bits & ~(1u << c));
+            if (column[r] > 0)
+                set[r] = static_cast<std::uint16_t>(set[r] | bit);
+            else if (column[r] < 0)
+                clear[r] = static_cast<std::uint16_t>(clear[r] | bit);
         }
-        m.SetSubRow(r, bits);
     }
+    for (int r = 0; r < 16; ++r)
+        if (set[r] | clear[r])
+            m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set[r]) & ~clear[r]));
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int length, int row)
