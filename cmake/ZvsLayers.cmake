@@ -12,6 +12,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/ColorManagerLib"
   # Model 4: the drawing model.
   "SourceCode/lib/GraphicLib/Drawing"
+  # The software rasteriser's model: shaders, coverage sampling and textures.
+  "SourceCode/lib/SoftRenderLib"
   # Model 5: functions the scene plans with.
   "SourceCode/lib/ScenePlanningObjectLib/Functions"
   # Model 6: sound, and the mouth shapes read from it.
@@ -29,6 +31,8 @@ set(ZVS_LAYERS
   "SourceCode/Rendering/CanvasRend"
   # Drawing 2: the drawing renderers.
   "SourceCode/Rendering/GraphicRend"
+  # Drawing 3: the software rasteriser's canvases, polygons, stroke outlines and render layers.
+  "SourceCode/Rendering/SoftRenderRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars

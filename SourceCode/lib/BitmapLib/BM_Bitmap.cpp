@@ -1,5 +1,7 @@
 #include "BM_Bitmap.h"
 
+#include <atomic>
+
 #include "BM_Messages.h"
 #include "DB_Exception.h"
 
@@ -39,7 +41,23 @@ void BM_Bitmap::AnnotationDataHeader_t::setSize(std::uint32_t size)
 
 // ---------------------------------------------------------------- life
 
-BM_Bitmap::BM_Bitmap(unsigned int pixelFormat) : m_pixelFormat(pixelFormat) {}
+namespace
+{
+std::uint32_t NextSerialNumber()
+{
+    // Bitmaps are made on the GUI thread and on loader threads alike.
+    static std::atomic<std::uint32_t> counter{0};
+    std::uint32_t serial = ++counter;
+    while (serial == 0)
+        serial = ++counter;
+    return serial;
+}
+} // namespace
+
+BM_Bitmap::BM_Bitmap(unsigned int pixelFormat)
+    : m_pixelFormat(pixelFormat), m_serialNumber(NextSerialNumber())
+{
+}
 
 BM_Bitmap::~BM_Bitmap() = default;
 

@@ -88,6 +88,10 @@ public:
     // The bytes of the pixels alone; the annotations follow them.
     unsigned int GetPixelDataSize() const { return m_pixelDataSize; }
     bool IsEmpty() const { return m_width == 0 || m_height == 0; }
+    // A number given to each bitmap at construction, never to two bitmaps alive at once (it wraps after
+    // 2^32 bitmaps and skips 0): caches key their copies of a bitmap's pixels by it rather than by its
+    // address, which a new bitmap may take over once the old one is freed.
+    std::uint32_t GetSerialNumber() const { return m_serialNumber; }
 
     // A new copy of the bitmap, of the same class, owning its pixels; the caller owns it.
     virtual BM_Bitmap* Duplicate() const = 0;
@@ -172,4 +176,7 @@ protected:
     unsigned int m_pixelDataSize = 0;
     bool m_owner = true;
     BufferPtr m_pixelBuffer;
+
+private:
+    std::uint32_t m_serialNumber;
 };

@@ -1,0 +1,167 @@
+#include "SR_Layer.h"
+
+#include "SR_Sampling.h"
+
+#include <algorithm>
+
+SR_Layer::~SR_Layer() = default;
+
+// ---- SR_LayerContainer ------------------------------------------------------------------------------------
+
+SR_LayerContainer::~SR_LayerContainer() = default;
+
+void SR_LayerContainer::Add(SR_Layer* layer)
+{
+    m_layers.emplace_back(layer);
+}
+
+void SR_LayerContainer::Shade(SR_Sampling& sampling)
+{
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+    {
+        if (sampling.Full())
+            return;
+        (*it)->Shade(sampling);
+    }
+}
+
+void SR_LayerContainer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
+{
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        (*it)->Shade(line, sampling);
+}
+
+void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    for (auto const& layer : m_layers)
+        layer->Prepare(canvas, options);
+}
+
+// ---- SR_StencilLayer --------------------------------------------------------------------------------------
+
+SR_StencilLayer::SR_StencilLayer() = default;
+
+// The mask container, a member, goes before the content held by the base.
+SR_StencilLayer::~SR_StencilLayer() = default;
+
+void SR_StencilLayer::Add(SR_Layer* layer)
+{
+    if (m_buildingMask)
+        m_mask.Add(layer);
+    else
+        SR_LayerContainer::Add(layer);
+}
+
+void SR_StencilLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    m_mask.Prepare(canvas, options);
+    SR_LayerContainer::Prepare(canvas, options);
+}
+
+void SR_StencilLayer::Shade(SR_Sampling& sampling)
+{
+    SR_MaskLine line(sampling.GetLength(), sampling.GetRow());
+    m_mask.Shade(line, &sampling);
+    if (!line.IsTouched())
+        return;
+    int const first = std::max(line.GetFirst(), 0);
+    int const last = std::min(line.GetLast(), line.GetLength() - 1);
+    bool any = false;
+    for (int x = first; x <= last; ++x)
+    {
+        SR_SamplingMask& mask = line[x];
+        if (mask.IsPartial() && mask.NoBitSet())
+            mask.SetEmpty();
+        any = any || !mask.IsEmpty();
+    }
+    if (!any)
+        return;
+    // The line becomes what lies outside the stencil, and inside any enclosing one.
+    for (int x = first; x <= last; ++x)
+    {
+        if (sampling.HasClipping())
+            sampling.ClipWithClippingPlane(x, line[x]);
+        line[x].Invert();
+    }
+    if (!sampling.IsAntiAliased())
+        line.Threshold(0.5f);
+    sampling.PushMask(line);
+    SR_LayerContainer::Shade(sampling);
+    sampling.PopMask();
+}
+
+// ---- SR_FlattenLayer --------------------------------------------------------------------------------------
+
+void SR_FlattenLayer::Shade(SR_Sampling& sampling)
+{
+    sampling.SetFlattenActive(true);
+    SR_LayerContainer::Shade(sampling);
+    sampling.SetFlattenActive(false);
+}
+
+void SR_FlattenLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    SR_LayerContainer::Prepare(canvas, options);
+}
+
+// ---- SR_LayerStack ----------------------------------------------------------------------------------------
+
+SR_LayerStack::SR_LayerStack() : m_root(std::make_unique<SR_LayerContainer>()) {}
+
+SR_LayerStack::~SR_LayerStack() = default;
+
+SR_LayerContainer& SR_LayerStack::Top() const
+{
+    if (m_open.empty())
+        return *m_root;
+    return *dynamic_cast<SR_LayerContainer*>(m_open.back().get());
+}
+
+void SR_LayerStack::Add(SR_Layer* layer)
+{
+    Top().Add(layer);
+}
+
+void SR_LayerStack::BeginStencil()
+{
+    m_open.push_back(std::make_unique<SR_StencilLayer>());
+}
+
+void SR_LayerStack::EndStencil()
+{
+    if (auto* const stencil = m_open.empty() ? nullptr : dynamic_cast<SR_StencilLayer*>(m_open.back().get()))
+        stencil->EndStencil();
+}
+
+void SR_LayerStack::ClearStencil()
+{
+    if (!m_open.empty() && dynamic_cast<SR_StencilLayer*>(m_open.back().get()))
+        CloseTop();
+}
+
+void SR_LayerStack::BeginFlatten()
+{
+    m_open.push_back(std::make_unique<SR_FlattenLayer>());
+}
+
+void SR_LayerStack::EndFlatten()
+{
+    if (!m_open.empty() && dynamic_cast<SR_FlattenLayer*>(m_open.back().get()))
+        CloseTop();
+}
+
+void SR_LayerStack::CloseTop()
+{
+    std::unique_ptr<SR_Layer> group = std::move(m_open.back());
+    m_open.pop_back();
+    Top().Add(group.release());
+}
+
+std::unique_ptr<SR_LayerContainer> SR_LayerStack::TakeRoot()
+{
+    while (!m_open.empty())
+        CloseTop();
+    auto root = std::move(m_root);
+    m_root = std::make_unique<SR_LayerContainer>();
+    return root;
+}

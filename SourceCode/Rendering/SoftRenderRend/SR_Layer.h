@@ -1,0 +1,110 @@
+#pragma once
+// The tree of render layers one software-rendered image is collected into: drawing layers as leaves, plain
+// containers, stencil layers (content shown only where their mask shapes cover) and flatten layers (content
+// composited as one layer, so its translucent members do not show through each other). At the end of the
+// image the tree is rasterised one row at a time, front to back.
+
+#include <memory>
+#include <vector>
+
+class SR_BitMapCanvas;
+class SR_MaskLine;
+class SR_Sampling;
+struct SR_Options;
+
+class SR_Layer
+{
+public:
+    SR_Layer() = default;
+    SR_Layer(SR_Layer const&) = delete;
+    SR_Layer& operator=(SR_Layer const&) = delete;
+    virtual ~SR_Layer();
+
+    virtual void Shade(SR_Sampling& sampling) = 0;
+    // Adds the layer's coverage of the sampling's row to the line (only drawing layers have any).
+    virtual void Shade(SR_MaskLine& line, SR_Sampling* sampling) const = 0;
+    virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) = 0;
+};
+
+class SR_LayerContainer
+{
+public:
+    SR_LayerContainer() = default;
+    SR_LayerContainer(SR_LayerContainer const&) = delete;
+    SR_LayerContainer& operator=(SR_LayerContainer const&) = delete;
+    virtual ~SR_LayerContainer();
+
+    // Owns the layer.
+    virtual void Add(SR_Layer* layer);
+    // From the last added (in front) to the first, stopping once the row is full.
+    virtual void Shade(SR_Sampling& sampling);
+    virtual void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
+    virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options);
+    virtual bool IsBuildingMask() const { return false; }
+
+    std::size_t GetLayerCount() const { return m_layers.size(); }
+
+protected:
+    std::vector<std::unique_ptr<SR_Layer>> m_layers;
+};
+
+class SR_StencilLayer : public SR_Layer, public SR_LayerContainer
+{
+public:
+    SR_StencilLayer();
+    ~SR_StencilLayer() override;
+
+    void Shade(SR_Sampling& sampling) override;
+    void Shade(SR_MaskLine&, SR_Sampling*) const override {}
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    // To the mask while it is being built, then to the content.
+    void Add(SR_Layer* layer) override;
+    bool IsBuildingMask() const override { return m_buildingMask; }
+    // What is added from now on is content.
+    void EndStencil() { m_buildingMask = false; }
+
+private:
+    SR_LayerContainer m_mask;
+    bool m_buildingMask = true;
+};
+
+class SR_FlattenLayer : public SR_Layer, public SR_LayerContainer
+{
+public:
+    void Shade(SR_Sampling& sampling) override;
+    void Shade(SR_MaskLine&, SR_Sampling*) const override {}
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    void Add(SR_Layer* layer) override { SR_LayerContainer::Add(layer); }
+};
+
+// The open groups of an image being collected: the root container at the bottom and one entry per open
+// stencil or flatten layer. Drawing layers go to the top entry.
+class SR_LayerStack
+{
+public:
+    SR_LayerStack();
+    ~SR_LayerStack();
+    SR_LayerStack(SR_LayerStack const&) = delete;
+    SR_LayerStack& operator=(SR_LayerStack const&) = delete;
+
+    void Add(SR_Layer* layer);
+    void BeginStencil();
+    // Only when the top entry is a stencil layer.
+    void EndStencil();
+    void ClearStencil();
+    void BeginFlatten();
+    void EndFlatten();
+    SR_LayerContainer& Top() const;
+    std::size_t GetDepth() const { return 1 + m_open.size(); }
+
+    // The image's root with every group still open closed into its parent, so that nothing drawn is lost.
+    std::unique_ptr<SR_LayerContainer> TakeRoot();
+
+private:
+    // Pops the top group and adds it to the entry below.
+    void CloseTop();
+
+    std::unique_ptr<SR_LayerContainer> m_root;
+    // The open groups, innermost last; each is owned here until it is closed into its parent.
+    std::vector<std::unique_ptr<SR_Layer>> m_open;
+};

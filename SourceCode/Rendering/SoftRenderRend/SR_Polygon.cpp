@@ -1,0 +1,376 @@
+#include "SR_Polygon.h"
+
+#include "SR_Sampling.h"
+#include "SR_Shader.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---- Edge pieces ------------------------------------------------------------------------------------------
+
+void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
+{
+    int const length = line.GetLength();
+    float const xs = std::max(m_from, 0.0f);
+    float const xe = std::min(m_to, static_cast<float>(length));
+    if (xs >= static_cast<float>(length) || xe < 0.0f)
+        return;
+    int const firstPixel = static_cast<int>(xs);
+    int lastPixel = static_cast<int>(xe);
+    if (lastPixel == length)
+        --lastPixel;
+    line.Touch(firstPixel, lastPixel);
+
+    float const row = static_cast<float>(line.GetRow());
+    auto const direction = static_cast<signed char>(m_info->m_direction > 0.0f ? 1 : -1);
+    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope.
+    float g = (m_info->m_slope * xs + m_info->m_intercept - row) * 16.0f;
+    int const end = static_cast<int>(16.0f * xe);
+    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += m_info->m_slope)
+    {
+        int h = static_cast<int>(16.0f - g);
+        if (h < 0)
+            continue;
+        if (g >= 16.0f)
+        {
+            h = 1;
+            g = 15.0f;
+        }
+        if (h > 16)
+            continue;
+        int const pixel = i >> 4;
+        if (pixel > lastPixel)
+            break;
+        signed char* counters = line[pixel].m_counters + 16 * (i & 15);
+        for (int r = 0; r < h; ++r)
+        {
+            // Counters saturate: overlapping outlines never wrap a sign.
+            int const value = counters[r] + direction;
+            counters[r] = static_cast<signed char>(std::clamp(value, -127, 127));
+        }
+    }
+}
+
+// ---- SR_ScanLine ------------------------------------------------------------------------------------------
+
+void SR_ScanLine::AddTopIntersection(float x)
+{
+    m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
+}
+
+void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info)
+{
+    m_partial.push_back(SR_PartialSegment{from, to, &info});
+}
+
+void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const
+{
+    if (m_top.size() % 2 != 0)
+        return;
+    int const length = line.GetLength();
+    auto full = [&](int x) { return sampling && sampling->GetSubPixel(x).m_mask.IsFull(); };
+    for (std::size_t i = 0; i + 1 < m_top.size(); i += 2)
+    {
+        float x1 = m_top[i];
+        float x2 = m_top[i + 1];
+        if (x2 <= 0.0f || x1 >= static_cast<float>(length))
+            continue;
+        x1 = std::max(x1, 0.0f);
+        int p2;
+        if (x2 >= static_cast<float>(length))
+        {
+            x2 = static_cast<float>(length);
+            p2 = length - 1;
+        }
+        else
+        {
+            p2 = static_cast<int>(x2);
+        }
+        int const p1 = static_cast<int>(x1);
+        if (p2 < p1)
+            continue;
+        line.Touch(p1, p2);
+        int const left = static_cast<int>((x1 - static_cast<float>(p1)) * 16.0f);
+        int const right = static_cast<int>((x2 - static_cast<float>(p2)) * 16.0f);
+        if (p1 < p2)
+        {
+            if (!full(p1))
+                line[p1].AddLastColumnRight(left);
+            for (int x = p1 + 1; x < p2; ++x)
+                if (!full(x))
+                    line[x].SetFull();
+            if (!full(p2))
+                line[p2].SetLastColumn(right);
+        }
+        else if (!full(p1))
+        {
+            // One pixel: the sub-columns from the left end, less those from the right end on.
+            SR_SamplingMask span;
+            span.SetLastColumnRight(left);
+            span.ClearLastColumnRight(right);
+            line[p1].Add(span);
+        }
+    }
+}
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+{
+    if (m_partial.empty())
+        return;
+    SR_WideMaskLine& wide = sampling.GetWideLine();
+    wide.Reset(line.GetRow());
+    for (SR_PartialSegment const& segment : m_partial)
+        segment.Draw(wide, &sampling);
+    if (!wide.IsTouched())
+        return;
+    line.Touch(wide.GetFirst(), wide.GetLast());
+    for (int x = std::max(wide.GetFirst(), 0); x <= std::min(wide.GetLast(), wide.GetLength() - 1); ++x)
+        wide[x].CombineWithMask(line[x]);
+}
+
+void SR_ScanLine::Coverage(SR_Sampling& sampling) const
+{
+    SR_MaskLine& line = sampling.GetLineMask();
+    line.Reset(sampling.GetRow());
+    DrawTopLine(line, &sampling);
+    DrawSegments(line, sampling);
+    if (sampling.HasClipping() && line.IsTouched())
+        for (int x = std::max(line.GetFirst(), 0); x <= std::min(line.GetLast(), line.GetLength() - 1); ++x)
+            sampling.ClipWithClippingPlane(x, line[x]);
+}
+
+void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
+{
+    Coverage(sampling);
+    SR_MaskLine& line = sampling.GetLineMask();
+    if (!line.IsTouched())
+        return;
+    if (!sampling.IsAntiAliased())
+        line.Threshold(0.5f);
+    int const first = std::max(line.GetFirst(), 0);
+    int const last = std::min(line.GetLast(), line.GetLength() - 1);
+    if (shader.IsConstant())
+    {
+        SR_Colour colour;
+        shader.Lock();
+        shader.Shade(GR_Point2d(0, 0), colour);
+        shader.Unlock();
+        bool const opaque = colour.a >= 1.0f;
+        for (int x = first; x <= last; ++x)
+        {
+            SR_SamplingMask& mask = line[x];
+            if (mask.IsEmpty())
+                continue;
+            if (opaque)
+                sampling.AddNoAlpha(x, mask, colour);
+            else
+                sampling.AddWithAlpha(x, mask, colour);
+        }
+        return;
+    }
+    shader.Lock();
+    GR_ShaderBackProjector* const projector = sampling.GetBackProjector();
+    bool const deformed = shader.isDeformable() || !projector;
+    bool const transparent = shader.IsTransparent();
+    double const row = sampling.GetRow();
+    for (int x = first; x <= last; ++x)
+    {
+        SR_SamplingMask& mask = line[x];
+        if (mask.IsEmpty())
+            continue;
+        SR_Colour colour;
+        GR_Point2d const point(x, row);
+        if (deformed)
+            shader.shadeDeformed(point, colour, projector);
+        else
+            shader.Shade(point, colour);
+        if (transparent)
+            sampling.AddWithAlpha(x, mask, colour);
+        else
+            sampling.AddNoAlpha(x, mask, colour);
+    }
+    shader.Unlock();
+}
+
+void SR_ScanLine::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
+{
+    if (!sampling)
+        return;
+    Coverage(*sampling);
+    target.Add(sampling->GetLineMask());
+}
+
+// ---- SR_ScanLineContainer ---------------------------------------------------------------------------------
+
+SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount)
+    : m_firstRow(firstRow), m_rowCount(rowCount),
+      m_lines(std::make_unique<SR_ScanLine[]>(static_cast<std::size_t>(rowCount)))
+{
+}
+
+// ---- SR_Polygon -------------------------------------------------------------------------------------------
+
+SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* projector)
+    : SR_ShadedObject(shader, projector), m_reverse(reverse)
+{
+}
+
+SR_Polygon::~SR_Polygon() = default;
+
+void SR_Polygon::OpenOutline()
+{
+    m_outlines.emplace_back();
+}
+
+void SR_Polygon::Add(float x, float y)
+{
+    if (m_outlines.empty())
+        OpenOutline();
+    m_outlines.back().emplace_back(x, y);
+    SetVerticalLimits(y);
+}
+
+void SR_Polygon::CloseOutline()
+{
+    if (m_outlines.empty())
+        return;
+    std::vector<SR_Point>& outline = m_outlines.back();
+    bool const repeated = outline.size() > 1 && outline.front() == outline.back();
+    if (outline.size() > 2 && !repeated)
+        return;
+    if (outline.size() > 3 && repeated)
+    {
+        outline.pop_back();
+        return;
+    }
+    m_outlines.pop_back();
+}
+
+bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
+{
+    m_scanLines.reset();
+    m_edges.clear();
+    if (m_top >= static_cast<float>(height) || m_bottom + 1.0f < 0.0f)
+        return false;
+    int const firstRow = static_cast<int>(std::max(m_top, 0.0f));
+    int const endRow = static_cast<int>(std::min(static_cast<float>(height), m_bottom + 1.0f));
+    if (firstRow >= endRow)
+        return false;
+    m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow);
+    for (std::vector<SR_Point> const& outline : m_outlines)
+        FillScanLines(outline, endRow, width, options.m_edgeCoverage);
+    return true;
+}
+
+void SR_Polygon::UnPrepare()
+{
+    m_scanLines.reset();
+    m_edges.clear();
+}
+
+void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int endRow, int width, bool edgeCoverage)
+{
+    std::size_t const n = outline.size();
+    if (n < 2)
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        std::size_t const from = m_reverse ? n - 1 - i : i;
+        std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1) % n;
+        AddEdge(outline[from], outline[to], endRow, width, edgeCoverage);
+    }
+}
+
+void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage)
+{
+    float const ymin = std::min(a.y, b.y);
+    float const ymax = std::max(a.y, b.y);
+    if (ymin >= static_cast<float>(endRow) || ymax < 0.0f)
+        return;
+    float const xmin = std::min(a.x, b.x);
+    float const xmax = std::max(a.x, b.x);
+    float const direction = b.x > a.x ? 1.0f : -1.0f;
+    int const lowRow = std::max(static_cast<int>(ymin), 0);
+    int const highRow = std::min(static_cast<int>(ymax), endRow - 1);
+    auto concerned = [&](int r) { return ymin < static_cast<float>(r) && static_cast<float>(r) <= ymax; };
+
+    if (a.y == b.y)
+    {
+        if (!edgeCoverage || xmin > static_cast<float>(width) || xmax < 0.0f || xmax - xmin <= 0.01f)
+            return;
+        SR_ScanLine* const line = m_scanLines->Line(static_cast<int>(a.y));
+        if (!line)
+            return;
+        m_edges.push_back(SR_PartialSegmentInfo{direction, 0.0f, a.y});
+        line->AddPartialSegment(xmin, xmax, m_edges.back());
+        return;
+    }
+    if (a.x == b.x)
+    {
+        for (int r = lowRow; r <= highRow; ++r)
+            if (concerned(r))
+                if (SR_ScanLine* const line = m_scanLines->Line(r))
+                    line->AddTopIntersection(a.x);
+        return;
+    }
+
+    SR_Segment const segment{&a, &b};
+    float const slope = segment.M();
+    float const intercept = segment.B(slope);
+    m_edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
+    SR_PartialSegmentInfo const& info = m_edges.back();
+    for (int r = lowRow; r <= highRow; ++r)
+        if (concerned(r))
+            if (SR_ScanLine* const line = m_scanLines->Line(r))
+                line->AddTopIntersection((static_cast<float>(r) - intercept) / slope);
+    if (!edgeCoverage)
+        return;
+    bool used = false;
+    for (int r = lowRow; r <= highRow; ++r)
+    {
+        SR_ScanLine* const line = m_scanLines->Line(r);
+        if (!line)
+            continue;
+        float x1 = (static_cast<float>(r) - intercept) / slope;
+        float x2 = (static_cast<float>(r + 1) - intercept) / slope;
+        if (x1 > x2)
+            std::swap(x1, x2);
+        if (x1 > static_cast<float>(width) || x2 <= 0.0f || x1 == x2)
+            continue;
+        x1 = std::clamp(x1, xmin, xmax);
+        x2 = std::clamp(x2, xmin, xmax);
+        if (x2 - x1 > 0.01f)
+        {
+            line->AddPartialSegment(x1, x2, info);
+            used = true;
+        }
+    }
+    if (!used)
+        m_edges.pop_back();
+}
+
+void SR_Polygon::Shade(SR_Sampling& sampling)
+{
+    if (!m_scanLines || !m_shader)
+        return;
+    SR_ScanLine const* const line = m_scanLines->Line(sampling.GetRow());
+    if (!line)
+        return;
+    GR_ShaderBackProjector* const previous = sampling.GetBackProjector();
+    sampling.SetBackProjector(m_projector);
+    line->Shade(sampling, *m_shader);
+    sampling.SetBackProjector(previous);
+}
+
+void SR_Polygon::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
+{
+    if (!m_scanLines || !sampling)
+        return;
+    SR_ScanLine const* const line = m_scanLines->Line(sampling->GetRow());
+    if (!line)
+        return;
+    GR_ShaderBackProjector* const previous = sampling->GetBackProjector();
+    sampling->SetBackProjector(m_projector);
+    line->Shade(target, sampling);
+    sampling->SetBackProjector(previous);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The software renderer's filled shape: closed outlines in pixel coordinates, scan-converted into
+// anti-aliased coverage one pixel row at a time.
+//
+// Prepare turns the outlines into per-row data: where the edges cross each row's top line (filled between
+// pairs, even-odd) and, with edge coverage on, the pieces of sloped and horizontal edges inside each row.
+// Those pieces add signed counters below the edge per sub-column, +1 for edges running towards larger x and
+// -1 for the others, so outlines that run clockwise on the screen get exact coverage along their edges.
+
+#include "SR_DrawingObject.h"
+#include "SR_Matrix.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class SR_MaskLine;
+class SR_Sampling;
+class SR_Shader;
+class SR_WideMaskLine;
+
+struct SR_PartialSegmentInfo
+{
+    float m_direction; // +1 towards larger x, -1 otherwise
+    float m_slope;
+    float m_intercept; // the edge's line: y = slope x + intercept
+};
+
+struct SR_PartialSegment
+{
+    float m_from;
+    float m_to;
+    SR_PartialSegmentInfo const* m_info;
+
+    // Adds the piece's signed counters to the row's wide mask line.
+    void Draw(SR_WideMaskLine& line, SR_Sampling const* sampling) const;
+};
+
+class SR_ScanLine
+{
+public:
+    // Kept in ascending order.
+    void AddTopIntersection(float x);
+    void AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info);
+    // The spans between pairs of top intersections, in whole sub-columns over the row's height. Pixels
+    // already fully covered in the sampling are left alone.
+    void DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const;
+    // The edge pieces, combined into the masks through the sampling's wide line.
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const;
+    // The row's coverage into the sampling's line mask, shaded with the shader.
+    void Shade(SR_Sampling& sampling, SR_Shader& shader) const;
+    // The row's coverage, clipped by the pushed stencils, added to the line.
+    void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
+
+    std::vector<float> const& GetTopIntersections() const { return m_top; }
+    std::vector<SR_PartialSegment> const& GetPartialSegments() const { return m_partial; }
+
+private:
+    // The coverage of the row into the sampling's line mask, clipped by the pushed stencils.
+    void Coverage(SR_Sampling& sampling) const;
+
+    std::vector<float> m_top;
+    std::vector<SR_PartialSegment> m_partial;
+};
+
+struct SR_ScanLineContainer
+{
+    int m_firstRow = 0;
+    int m_rowCount = 0;
+    std::unique_ptr<SR_ScanLine[]> m_lines;
+
+    SR_ScanLineContainer(int firstRow, int rowCount);
+    // The line of a row, or null outside.
+    SR_ScanLine* Line(int row) const
+    {
+        if (row < m_firstRow || row >= m_firstRow + m_rowCount)
+            return nullptr;
+        return &m_lines[static_cast<std::size_t>(row - m_firstRow)];
+    }
+};
+
+class SR_Polygon : public SR_ShadedObject
+{
+public:
+    // reverse: the outlines are walked from the last point to the first. Owns the shader.
+    SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* projector);
+    ~SR_Polygon() override;
+
+    void OpenOutline();
+    void Add(float x, float y);
+    // Drops a repeated last point; an outline too small to enclose anything is removed.
+    void CloseOutline();
+
+    bool Prepare(int height, int width, SR_Options const& options) override;
+    void UnPrepare() override;
+    void Shade(SR_Sampling& sampling) override;
+    void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
+
+    std::vector<std::vector<SR_Point>> const& GetOutlines() const { return m_outlines; }
+    SR_ScanLineContainer const* GetScanLines() const { return m_scanLines.get(); }
+
+private:
+    void FillScanLines(std::vector<SR_Point> const& outline, int endRow, int width, bool edgeCoverage);
+    void AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage);
+
+    std::unique_ptr<SR_ScanLineContainer> m_scanLines;
+    std::deque<SR_PartialSegmentInfo> m_edges;
+    std::vector<std::vector<SR_Point>> m_outlines;
+    bool m_reverse;
+};

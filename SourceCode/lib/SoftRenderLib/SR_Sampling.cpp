@@ -1,0 +1,736 @@
+#include "SR_Sampling.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+// ---- Dither tables ----------------------------------------------------------------------------------------
+
+namespace
+{
+// A small fixed generator, so that the tables are the same in every run.
+struct TableRandom
+{
+    std::uint32_t state;
+    std::uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
+struct DitherTables
+{
+    std::uint16_t masks[257][16] = {};
+    unsigned char order[256][16] = {};
+
+    DitherTables()
+    {
+        // The 256 sub-samples in one irregular order; level L sets the first L of them, so every level holds
+        // exactly L bits and each level contains the one below it.
+        TableRandom random{0x9E3779B9u};
+        int positions[256];
+        for (int i = 0; i < 256; ++i)
+            positions[i] = i;
+        for (int i = 255; i > 0; --i)
+            std::swap(positions[i], positions[random.Next() % static_cast<std::uint32_t>(i + 1)]);
+        for (int level = 1; level <= 256; ++level)
+        {
+            std::copy(std::begin(masks[level - 1]), std::end(masks[level - 1]), std::begin(masks[level]));
+            int const bit = positions[level - 1];
+            masks[level][bit / 16] = static_cast<std::uint16_t>(masks[level][bit / 16] | (1u << (bit % 16)));
+        }
+        for (auto& permutation : order)
+        {
+            for (int r = 0; r < 16; ++r)
+                permutation[r] = static_cast<unsigned char>(r);
+            for (int r = 15; r > 0; --r)
+                std::swap(permutation[r], permutation[random.Next() % static_cast<std::uint32_t>(r + 1)]);
+        }
+    }
+};
+
+DitherTables const& Tables()
+{
+    static DitherTables const tables;
+    return tables;
+}
+
+unsigned char gOrderNo = 0;
+} // namespace
+
+std::uint16_t const (&SR_DitherMasks())[257][16]
+{
+    return Tables().masks;
+}
+
+unsigned char const (&SR_DitherOrder())[256][16]
+{
+    return Tables().order;
+}
+
+unsigned char GetNewOrder()
+{
+    gOrderNo = static_cast<unsigned char>(gOrderNo + 1);
+    return gOrderNo;
+}
+
+void ResetOrderNo()
+{
+    gOrderNo = 0;
+}
+
+// ---- SR_SamplingMask --------------------------------------------------------------------------------------
+
+std::uint32_t const SR_SamplingMask::LastColumnMask[17] = {
+    0x00000000u, 0x00010001u, 0x00030003u, 0x00070007u, 0x000f000fu, 0x001f001fu,
+    0x003f003fu, 0x007f007fu, 0x00ff00ffu, 0x01ff01ffu, 0x03ff03ffu, 0x07ff07ffu,
+    0x0fff0fffu, 0x1fff1fffu, 0x3fff3fffu, 0x7fff7fffu, 0xffffffffu};
+
+void SR_SamplingMask::SetAllBits(bool set)
+{
+    m_kind = ePartial;
+    std::fill(std::begin(m_bits), std::end(m_bits), set ? 0xffffffffu : 0u);
+}
+
+bool SR_SamplingMask::NoBitSet() const
+{
+    return std::all_of(std::begin(m_bits), std::end(m_bits), [](std::uint32_t w) { return w == 0; });
+}
+
+bool SR_SamplingMask::AllBitsSet() const
+{
+    return std::all_of(std::begin(m_bits), std::end(m_bits),
+                       [](std::uint32_t w) { return w == 0xffffffffu; });
+}
+
+void SR_SamplingMask::Normalise()
+{
+    if (m_kind != ePartial)
+        return;
+    if (NoBitSet())
+        m_kind = eEmpty;
+    else if (AllBitsSet())
+        m_kind = eFull;
+}
+
+void SR_SamplingMask::SetSubRow(int r, std::uint16_t bits)
+{
+    int const shift = (r & 1) * 16;
+    std::uint32_t& word = m_bits[r >> 1];
+    word = (word & ~(0xffffu << shift)) | (static_cast<std::uint32_t>(bits) << shift);
+}
+
+void SR_SamplingMask::Add(SR_SamplingMask const& m)
+{
+    if (m_kind == eEmpty)
+    {
+        m_kind = m.m_kind;
+        if (m.m_kind == ePartial)
+            std::copy(std::begin(m.m_bits), std::end(m.m_bits), std::begin(m_bits));
+        return;
+    }
+    if (m_kind != ePartial)
+        return;
+    if (m.m_kind == eFull)
+        m_kind = eFull;
+    else if (m.m_kind == ePartial)
+        for (int i = 0; i < 8; ++i)
+            m_bits[i] |= m.m_bits[i];
+}
+
+void SR_SamplingMask::ClipWith(SR_SamplingMask const& m)
+{
+    if (m_kind == eEmpty || m.m_kind == eEmpty)
+        return;
+    if (m.m_kind == eFull)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+    if (m_kind == eFull)
+        SetAllBits(true);
+    for (int i = 0; i < 8; ++i)
+        m_bits[i] &= ~m.m_bits[i];
+}
+
+void SR_SamplingMask::Intersect(SR_SamplingMask const& m)
+{
+    if (m_kind == eFull)
+    {
+        m_kind = m.m_kind;
+        if (m.m_kind == ePartial)
+            std::copy(std::begin(m.m_bits), std::end(m.m_bits), std::begin(m_bits));
+        return;
+    }
+    if (m_kind != ePartial)
+        return;
+    if (m.m_kind == eEmpty)
+        m_kind = eEmpty;
+    else if (m.m_kind == ePartial)
+        for (int i = 0; i < 8; ++i)
+            m_bits[i] &= m.m_bits[i];
+}
+
+int SR_SamplingMask::Area() const
+{
+    int area = 0;
+    for (std::uint32_t w : m_bits)
+        area += std::popcount(w);
+    return area;
+}
+
+void SR_SamplingMask::Threshold(float x)
+{
+    float const coverage = m_kind == eFull    ? 1.0f
+                           : m_kind == eEmpty ? 0.0f
+                                              : static_cast<float>(Area()) / 256.0f;
+    m_kind = x > coverage ? eEmpty : eFull;
+}
+
+void SR_SamplingMask::SetTransparancy(float alpha)
+{
+    if (alpha <= 0.0f)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+    if (alpha >= 1.0f)
+    {
+        m_kind = eFull;
+        return;
+    }
+    if (m_kind == eEmpty)
+        SetAllBits(false);
+    else if (m_kind == eFull)
+        SetAllBits(true);
+    int const level = static_cast<int>(alpha * 256.0f);
+    unsigned char const order = GetNewOrder();
+    auto const& masks = SR_DitherMasks()[level];
+    auto const& permutation = SR_DitherOrder()[order];
+    for (int r = 0; r < 16; ++r)
+        SetSubRow(r, static_cast<std::uint16_t>(SubRow(r) & masks[permutation[r]]));
+}
+
+void SR_SamplingMask::Invert()
+{
+    if (m_kind == eEmpty)
+        m_kind = eFull;
+    else if (m_kind == eFull)
+        m_kind = eEmpty;
+    else
+        for (std::uint32_t& w : m_bits)
+            w = ~w;
+}
+
+void SR_SamplingMask::SetLastColumn(int n)
+{
+    if (n <= 0)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+    if (n >= 16)
+    {
+        m_kind = eFull;
+        return;
+    }
+    m_kind = ePartial;
+    std::fill(std::begin(m_bits), std::end(m_bits), LastColumnMask[n]);
+}
+
+void SR_SamplingMask::SetLastColumnRight(int n)
+{
+    if (n <= 0)
+    {
+        m_kind = eFull;
+        return;
+    }
+    if (n >= 16)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+    m_kind = ePartial;
+    std::fill(std::begin(m_bits), std::end(m_bits), ~LastColumnMask[n]);
+}
+
+void SR_SamplingMask::AddLastColumnRight(int n)
+{
+    if (m_kind == eEmpty)
+    {
+        SetLastColumnRight(n);
+        return;
+    }
+    if (m_kind == eFull || n >= 16)
+        return;
+    if (n <= 0)
+    {
+        m_kind = eFull;
+        return;
+    }
+    for (std::uint32_t& w : m_bits)
+        w |= ~LastColumnMask[n];
+}
+
+void SR_SamplingMask::ClearLastColumnRight(int n)
+{
+    if (n >= 16 || m_kind == eEmpty)
+        return;
+    if (n <= 0)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+    if (m_kind == eFull)
+        SetAllBits(true);
+    for (std::uint32_t& w : m_bits)
+        w &= LastColumnMask[n];
+}
+
+// ---- SR_SubPixel ------------------------------------------------------------------------------------------
+
+void SR_SubPixel::Reset()
+{
+    m_mask.SetEmpty();
+    m_colour = SR_Colour();
+}
+
+void SR_SubPixel::Add(SR_SamplingMask const& m, SR_Colour const& c)
+{
+    if (m_mask.IsEmpty() && m.IsFull())
+    {
+        m_colour = c;
+        m_mask.SetFull();
+        return;
+    }
+    if (m.IsEmpty())
+        return;
+    float const w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
+    if (w <= 0.0f)
+        return;
+    m_colour.b += w * c.b;
+    m_colour.g += w * c.g;
+    m_colour.r += w * c.r;
+    m_colour.a += w * c.a;
+    m_mask.Add(m);
+}
+
+// ---- Fragments --------------------------------------------------------------------------------------------
+
+SR_TransparencySubPixel::SR_TransparencySubPixel(SR_SamplingMask const& mask, SR_Colour const& colour)
+    : m_colour(colour)
+{
+    m_mask.m_kind = mask.m_kind;
+    if (mask.IsPartial())
+        std::copy(std::begin(mask.m_bits), std::end(mask.m_bits), std::begin(m_mask.m_bits));
+}
+
+namespace
+{
+// Empty in either form; a partial mask without bits is made kind empty.
+bool MakeEmptyIfBare(SR_SamplingMask& m)
+{
+    if (m.IsPartial() && m.NoBitSet())
+        m.SetEmpty();
+    return m.IsEmpty();
+}
+
+// front over back: front + (1 - front alpha) x back, on all four components.
+SR_Colour Over(SR_Colour const& front, SR_Colour const& back)
+{
+    float const keep = 1.0f - front.a;
+    return SR_Colour(front.b + keep * back.b, front.g + keep * back.g, front.r + keep * back.r,
+                     front.a + keep * back.a);
+}
+} // namespace
+
+void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, SR_Colour const& c, SR_TSP_MemoryPool& pool)
+{
+    SR_TransparencySubPixel* f = this;
+    SR_TransparencySubPixel* lastVisited = this;
+    while (f)
+    {
+        lastVisited = f;
+        SR_TransparencySubPixel* const successor = f->m_next;
+        SR_TransparencySubPixel* const n = pool.Allocate(m, f->m_colour);
+        n->m_mask.Intersect(f->m_mask);
+        if (MakeEmptyIfBare(n->m_mask))
+        {
+            pool.ReleaseLast();
+        }
+        else
+        {
+            f->m_mask.ClipWith(n->m_mask);
+            m.ClipWith(n->m_mask);
+            n->m_colour = Over(f->m_colour, c);
+            n->m_next = f->m_next;
+            f->m_next = n;
+            lastVisited = n;
+        }
+        if (MakeEmptyIfBare(m))
+            return;
+        f = successor;
+    }
+    SR_TransparencySubPixel* const tail = pool.Allocate(m, c);
+    tail->m_next = lastVisited->m_next;
+    lastVisited->m_next = tail;
+}
+
+// ---- SR_TSP_MemoryPool ------------------------------------------------------------------------------------
+
+SR_TSP_MemoryPool::SR_TSP_MemoryPool(int blockSize)
+    : m_blockSize(std::clamp(blockSize, 1, kMaxBlockSize)), m_first(NewBlock()), m_current(m_first)
+{
+}
+
+SR_TSP_MemoryPool::~SR_TSP_MemoryPool()
+{
+    for (Block* block = m_first; block;)
+    {
+        Block* const next = block->m_next;
+        delete block;
+        block = next;
+    }
+}
+
+SR_TSP_MemoryPool::Block* SR_TSP_MemoryPool::NewBlock() const
+{
+    auto* const block = new Block;
+    block->m_records = std::make_unique<SR_TransparencySubPixel[]>(static_cast<std::size_t>(m_blockSize));
+    return block;
+}
+
+SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask const& m, SR_Colour const& c)
+{
+    while (m_current->m_used >= m_blockSize)
+    {
+        if (!m_current->m_next)
+            m_current->m_next = NewBlock();
+        m_current = m_current->m_next;
+    }
+    SR_TransparencySubPixel* const record = &m_current->m_records[m_current->m_used++];
+    *record = SR_TransparencySubPixel(m, c);
+    return record;
+}
+
+void SR_TSP_MemoryPool::ReleaseLast()
+{
+    if (m_current->m_used > 0)
+        --m_current->m_used;
+}
+
+void SR_TSP_MemoryPool::Rewind()
+{
+    for (Block* block = m_first; block; block = block->m_next)
+        block->m_used = 0;
+    m_current = m_first;
+}
+
+int SR_TSP_MemoryPool::GetBlockCount() const
+{
+    int count = 0;
+    for (Block* block = m_first; block; block = block->m_next)
+        ++count;
+    return count;
+}
+
+// ---- Mask lines -------------------------------------------------------------------------------------------
+
+SR_MaskLine::SR_MaskLine(int length, int row)
+    : m_row(row), m_length(length),
+      m_masks(std::make_unique<SR_SamplingMask[]>(static_cast<std::size_t>(length)))
+{
+}
+
+void SR_MaskLine::Reset(int row)
+{
+    for (int x = std::max(m_first, 0); x <= std::min(m_last, m_length - 1); ++x)
+        m_masks[static_cast<std::size_t>(x)].SetEmpty();
+    m_row = row;
+    m_first = 2147483647;
+    m_last = -2147483647;
+}
+
+void SR_MaskLine::Touch(int first, int last)
+{
+    m_first = std::min(m_first, first);
+    m_last = std::max(m_last, last);
+}
+
+void SR_MaskLine::Threshold(float x)
+{
+    for (int i = std::max(m_first, 0); i <= std::min(m_last, m_length - 1); ++i)
+        m_masks[static_cast<std::size_t>(i)].Threshold(x);
+}
+
+void SR_MaskLine::Add(SR_MaskLine const& other)
+{
+    if (!other.IsTouched())
+        return;
+    Touch(other.m_first, other.m_last);
+    int const last = std::min({other.m_last, other.m_length - 1, m_length - 1});
+    for (int x = std::max(other.m_first, 0); x <= last; ++x)
+        m_masks[static_cast<std::size_t>(x)].Add(other.m_masks[static_cast<std::size_t>(x)]);
+}
+
+void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
+{
+    if (m.IsEmpty())
+        m.SetAllBits(false);
+    else if (m.IsFull())
+        m.SetAllBits(true);
+    // Per sub-row, the sub-columns to set and to clear; most sub-columns of an edge pixel have no counters.
+    std::uint16_t set[16] = {};
+    std::uint16_t clear[16] = {};
+    for (int c = 0; c < 16; ++c)
+    {
+        signed char const* column = m_counters + 16 * c;
+        std::uint64_t halves[2];
+        std::memcpy(halves, column, sizeof halves);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        auto const bit = static_cast<std::uint16_t>(1u << c);
+        for (int r = 0; r < 16; ++r)
+        {
+            if (column[r] > 0)
+                set[r] = static_cast<std::uint16_t>(set[r] | bit);
+            else if (column[r] < 0)
+                clear[r] = static_cast<std::uint16_t>(clear[r] | bit);
+        }
+    }
+    for (int r = 0; r < 16; ++r)
+        if (set[r] | clear[r])
+            m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set[r]) & ~clear[r]));
+}
+
+SR_WideMaskLine::SR_WideMaskLine(int length, int row)
+    : m_row(row), m_length(length),
+      m_masks(std::make_unique<SR_WideSamplingMask[]>(static_cast<std::size_t>(length)))
+{
+}
+
+void SR_WideMaskLine::Reset(int row)
+{
+    for (int x = std::max(m_first, 0); x <= std::min(m_last, m_length - 1); ++x)
+        std::fill(std::begin(m_masks[static_cast<std::size_t>(x)].m_counters),
+                  std::end(m_masks[static_cast<std::size_t>(x)].m_counters), static_cast<signed char>(0));
+    m_row = row;
+    m_first = 2147483647;
+    m_last = -2147483647;
+}
+
+void SR_WideMaskLine::Touch(int first, int last)
+{
+    m_first = std::min(m_first, first);
+    m_last = std::max(m_last, last);
+}
+
+// ---- SR_Sampling ------------------------------------------------------------------------------------------
+
+SR_Sampling::SR_Sampling(int length, int row, bool transparencyList, bool antiAlias, SR_TSP_MemoryPool* pool)
+    : m_transparencyList(transparencyList), m_antiAlias(antiAlias), m_length(length), m_row(row),
+      m_subPixels(std::make_unique<SR_SubPixel[]>(static_cast<std::size_t>(length))), m_lineMask(length, row),
+      m_secondLineMask(length, row), m_wideLine(length, row), m_pool(pool),
+      m_flattenMasks(std::make_unique<SR_SamplingMask[]>(static_cast<std::size_t>(length)))
+{
+}
+
+SR_Sampling::~SR_Sampling() = default;
+
+SR_TSP_MemoryPool* SR_Sampling::CreatePool(int blockSize)
+{
+    return new SR_TSP_MemoryPool(blockSize);
+}
+
+void SR_Sampling::DeletePool(SR_TSP_MemoryPool* pool)
+{
+    delete pool;
+}
+
+void SR_Sampling::Reset(int row)
+{
+    for (int x = 0; x < m_length; ++x)
+        m_subPixels[static_cast<std::size_t>(x)].Reset();
+    m_listsActive = false;
+    if (m_pool)
+        m_pool->Rewind();
+    m_row = row;
+    m_clipStack.clear();
+    m_rowFull = false;
+    m_rowEmpty = true;
+}
+
+bool SR_Sampling::Full() const
+{
+    if (m_rowEmpty)
+        return false;
+    if (m_rowFull)
+        return true;
+    for (int x = 0; x < m_length; ++x)
+    {
+        SR_SamplingMask& mask = m_subPixels[static_cast<std::size_t>(x)].m_mask;
+        if (mask.IsPartial() && mask.AllBitsSet())
+            mask.SetFull();
+        if (!mask.IsFull())
+            return false;
+    }
+    m_rowFull = true;
+    return true;
+}
+
+void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+    if (m.IsEmpty() || sub.m_mask.IsFull())
+        return;
+    m.ClipWith(sub.m_mask);
+    if (m_flattenActive)
+        m.ClipWith(m_flattenMasks[static_cast<std::size_t>(x)]);
+    AddOpaque(x, m, c);
+    if (sub.m_mask.IsPartial() && sub.m_mask.AllBitsSet())
+        sub.m_mask.SetFull();
+    m_rowEmpty = false;
+    if (m_flattenActive)
+        m_flattenMasks[static_cast<std::size_t>(x)].Add(m);
+}
+
+void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+    if (m.IsEmpty() || sub.m_mask.IsFull() || c.a <= 0.0f)
+        return;
+    m.ClipWith(sub.m_mask);
+    if (m_flattenActive)
+        m.ClipWith(m_flattenMasks[static_cast<std::size_t>(x)]);
+    // A flattened group remembers the coverage as it arrived: dithering or fragments in front must not
+    // let a later member of the group show through an earlier one.
+    SR_SamplingMask const arrived = m;
+    if (c.a < 1.0f)
+        AddTransparent(x, m, c);
+    else
+        AddOpaque(x, m, c);
+    if (sub.m_mask.IsPartial() && sub.m_mask.AllBitsSet())
+        sub.m_mask.SetFull();
+    m_rowEmpty = false;
+    if (m_flattenActive)
+        m_flattenMasks[static_cast<std::size_t>(x)].Add(arrived);
+}
+
+void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+    if (m_listsActive)
+    {
+        for (SR_TransparencySubPixel* f = m_heads[static_cast<std::size_t>(x)]; f; f = f->m_next)
+        {
+            SR_SamplingMask t = f->m_mask;
+            t.Intersect(m);
+            float const keep = 1.0f - f->m_colour.a;
+            SR_Colour const composite(f->m_colour.b + keep * c.b, f->m_colour.g + keep * c.g,
+                                      f->m_colour.r + keep * c.r, 1.0f);
+            sub.Add(t, composite);
+            m.ClipWith(sub.m_mask);
+            f->m_mask.ClipWith(sub.m_mask);
+        }
+    }
+    if (MakeEmptyIfBare(m))
+        return;
+    sub.Add(m, c);
+}
+
+void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+    if (m_transparencyList && m_pool)
+    {
+        if (!m_listsActive)
+            ActivateTransparencyList();
+        SR_TransparencySubPixel*& head = m_heads[static_cast<std::size_t>(x)];
+        if (!head)
+            head = m_pool->Allocate(m, c);
+        else
+            head->ClipAndAdd(m, c, *m_pool);
+        return;
+    }
+    m.SetTransparancy(c.a);
+    if (m.IsEmpty())
+        return;
+    float w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
+    if (w <= 0.0f)
+        return;
+    // The surviving sub-samples carry the straight colour at full opacity.
+    w /= c.a;
+    sub.m_colour.b += w * c.b;
+    sub.m_colour.g += w * c.g;
+    sub.m_colour.r += w * c.r;
+    sub.m_colour.a += w * c.a;
+    sub.m_mask.Add(m);
+}
+
+void SR_Sampling::PushMask(SR_MaskLine const& line)
+{
+    m_clipStack.push_back(&line);
+}
+
+void SR_Sampling::PopMask()
+{
+    if (!m_clipStack.empty())
+        m_clipStack.pop_back();
+}
+
+void SR_Sampling::ClipWithClippingPlane(int x, SR_SamplingMask& m) const
+{
+    for (SR_MaskLine const* line : m_clipStack)
+    {
+        if (x < line->GetFirst() || x > line->GetLast())
+        {
+            m.SetEmpty();
+            return;
+        }
+        m.ClipWith((*line)[x]);
+    }
+}
+
+void SR_Sampling::SetFlattenActive(bool active)
+{
+    if (active)
+        for (int x = 0; x < m_length; ++x)
+            m_flattenMasks[static_cast<std::size_t>(x)].SetEmpty();
+    m_flattenActive = active;
+}
+
+void SR_Sampling::ActivateTransparencyList()
+{
+    if (!m_heads)
+        m_heads = std::make_unique<SR_TransparencySubPixel*[]>(static_cast<std::size_t>(m_length));
+    std::fill(m_heads.get(), m_heads.get() + m_length, nullptr);
+    m_listsActive = true;
+}
+
+SR_Colour SR_Sampling::ResolvedColour(int x) const
+{
+    SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+    if (!m_transparencyList || !m_listsActive)
+        return sub.m_colour;
+    if (sub.m_mask.IsPartial() && sub.m_mask.AllBitsSet())
+        sub.m_mask.SetFull();
+    SR_TransparencySubPixel const* f = m_heads[static_cast<std::size_t>(x)];
+    if (!f || sub.m_mask.IsFull())
+        return sub.m_colour;
+    SR_Colour colour = sub.m_colour;
+    for (; f; f = f->m_next)
+    {
+        float const w = f->m_mask.IsFull()    ? 1.0f
+                        : f->m_mask.IsEmpty() ? 0.0f
+                                              : static_cast<float>(f->m_mask.Area()) / 256.0f;
+        colour.b += w * f->m_colour.b;
+        colour.g += w * f->m_colour.g;
+        colour.r += w * f->m_colour.r;
+        colour.a += w * f->m_colour.a;
+    }
+    return colour;
+}

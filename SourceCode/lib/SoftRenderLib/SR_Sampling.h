@@ -1,0 +1,292 @@
+#pragma once
+// Anti-aliased coverage of one pixel row, front to back.
+//
+// Each pixel's coverage is a 16 x 16 grid of sub-samples (SR_SamplingMask): full, empty, or partial with 256
+// bits. The row's SR_Sampling keeps per pixel what is already covered and the colour accumulated there; a
+// later object only fills what is still uncovered, so the objects nearest the viewer are added first.
+// Translucent colours are either dithered into the coverage or, in transparency-list mode, kept as lists of
+// fragments per pixel (SR_TransparencySubPixel) that later opaque colours resolve. Stencils clip additions
+// through pushed mask lines; a flattened group clips each member by what the group covered already.
+
+#include "SR_Colour.h"
+#include "SR_Matrix.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GR_ShaderBackProjector;
+struct SR_Options;
+
+class SR_SamplingMask
+{
+public:
+    enum Kind : std::int32_t
+    {
+        eFull = 0,
+        eEmpty = 1,
+        ePartial = 2
+    };
+
+    Kind m_kind = eEmpty;
+    // Sub-row r is the r-th 16-bit unit: the low half of word r / 2 for even r, the high half for odd r. Bit
+    // c of a sub-row is sub-column c, counted from the pixel's left edge.
+    std::uint32_t m_bits[8] = {};
+
+    bool IsFull() const { return m_kind == eFull; }
+    bool IsEmpty() const { return m_kind == eEmpty; }
+    bool IsPartial() const { return m_kind == ePartial; }
+    void SetFull() { m_kind = eFull; }
+    void SetEmpty() { m_kind = eEmpty; }
+    // Partial with every bit set or clear.
+    void SetAllBits(bool set);
+    bool NoBitSet() const;
+    bool AllBitsSet() const;
+    // A partial mask without bits becomes empty, one with all bits full.
+    void Normalise();
+
+    std::uint16_t SubRow(int r) const { return static_cast<std::uint16_t>(m_bits[r >> 1] >> ((r & 1) * 16)); }
+    void SetSubRow(int r, std::uint16_t bits);
+
+    void Add(SR_SamplingMask const& m);       // union
+    void ClipWith(SR_SamplingMask const& m);  // difference
+    void Intersect(SR_SamplingMask const& m); // intersection
+    // Set bits of the bit area, whatever the kind.
+    int Area() const;
+    // Full when the coverage (1, 0 or Area() / 256) reaches x, else empty.
+    void Threshold(float x);
+    // Keeps about alpha x 256 of the 256 sub-samples, with a new arrangement at each call.
+    void SetTransparancy(float alpha);
+    // Every sub-row complemented; full and empty swap.
+    void Invert();
+
+    // Column masks: every sub-row covering sub-columns 0 .. n - 1 (SetLastColumn) or n .. 15 (the others).
+    void SetLastColumn(int n);
+    void SetLastColumnRight(int n);
+    void AddLastColumnRight(int n);
+    void ClearLastColumnRight(int n);
+
+    // Entry n has the low n bits of both 16-bit halves set.
+    static std::uint32_t const LastColumnMask[17];
+};
+
+// The bit patterns that dithering uses: level L (0 .. 256) holds 16 sub-row patterns with exactly L set bits
+// in all, and 256 permutations of the 16 sub-rows.
+std::uint16_t const (&SR_DitherMasks())[257][16];
+unsigned char const (&SR_DitherOrder())[256][16];
+// The counter behind the dither arrangements: incremented modulo 256 at each call. Tests reset it.
+unsigned char GetNewOrder();
+void ResetOrderNo();
+
+struct SR_SubPixel
+{
+    SR_SamplingMask m_mask;
+    SR_Colour m_colour;
+
+    void Reset();
+    void Add(SR_SamplingMask const& m, SR_Colour const& c);
+};
+
+class SR_TSP_MemoryPool;
+
+struct SR_TransparencySubPixel
+{
+    SR_SamplingMask m_mask;
+    SR_TransparencySubPixel* m_next = nullptr;
+    SR_Colour m_colour;
+
+    SR_TransparencySubPixel() = default;
+    SR_TransparencySubPixel(SR_SamplingMask const& mask, SR_Colour const& colour);
+    // Lays a new translucent colour behind the list that starts here.
+    void ClipAndAdd(SR_SamplingMask& m, SR_Colour const& c, SR_TSP_MemoryPool& pool);
+};
+
+// Storage of fragments for one image, in blocks reused row after row.
+class SR_TSP_MemoryPool
+{
+public:
+    // The count of a block is 16 bits wide: larger block sizes are served as several chained blocks.
+    static constexpr int kMaxBlockSize = 65535;
+
+    explicit SR_TSP_MemoryPool(int blockSize);
+    ~SR_TSP_MemoryPool();
+    SR_TSP_MemoryPool(SR_TSP_MemoryPool const&) = delete;
+    SR_TSP_MemoryPool& operator=(SR_TSP_MemoryPool const&) = delete;
+
+    SR_TransparencySubPixel* Allocate(SR_SamplingMask const& m, SR_Colour const& c);
+    // Gives back the last allocation.
+    void ReleaseLast();
+    // Every block empty again; none freed.
+    void Rewind();
+    int GetBlockSize() const { return m_blockSize; }
+    int GetBlockCount() const;
+
+private:
+    struct Block
+    {
+        Block* m_next = nullptr;
+        std::uint16_t m_used = 0;
+        std::unique_ptr<SR_TransparencySubPixel[]> m_records;
+    };
+    Block* NewBlock() const;
+
+    int m_blockSize;
+    Block* m_first;
+    Block* m_current;
+};
+
+class SR_MaskLine
+{
+public:
+    SR_MaskLine(int length, int row);
+    SR_MaskLine(SR_MaskLine const&) = delete;
+    SR_MaskLine& operator=(SR_MaskLine const&) = delete;
+
+    void Reset(int row);
+    void Touch(int first, int last);
+    void Threshold(float x);
+    void Add(SR_MaskLine const& other);
+
+    bool IsTouched() const { return m_first <= m_last; }
+    int GetRow() const { return m_row; }
+    int GetLength() const { return m_length; }
+    int GetFirst() const { return m_first; }
+    int GetLast() const { return m_last; }
+    SR_SamplingMask& operator[](int x) { return m_masks[static_cast<std::size_t>(x)]; }
+    SR_SamplingMask const& operator[](int x) const { return m_masks[static_cast<std::size_t>(x)]; }
+
+private:
+    int m_row;
+    int m_length;
+    std::unique_ptr<SR_SamplingMask[]> m_masks;
+    int m_first = 2147483647;
+    int m_last = -2147483647;
+};
+
+// Signed coverage counters of one pixel: counter 16 c + r belongs to sub-column c, sub-row r.
+struct SR_WideSamplingMask
+{
+    signed char m_counters[256];
+
+    // Positive counters set their bit, negative ones clear it, zero keeps it; the mask ends partial.
+    void CombineWithMask(SR_SamplingMask& m) const;
+};
+
+class SR_WideMaskLine
+{
+public:
+    SR_WideMaskLine(int length, int row);
+    SR_WideMaskLine(SR_WideMaskLine const&) = delete;
+    SR_WideMaskLine& operator=(SR_WideMaskLine const&) = delete;
+
+    void Reset(int row);
+    void Touch(int first, int last);
+
+    bool IsTouched() const { return m_first <= m_last; }
+    int GetRow() const { return m_row; }
+    int GetLength() const { return m_length; }
+    int GetFirst() const { return m_first; }
+    int GetLast() const { return m_last; }
+    SR_WideSamplingMask& operator[](int x) { return m_masks[static_cast<std::size_t>(x)]; }
+    SR_WideSamplingMask const& operator[](int x) const { return m_masks[static_cast<std::size_t>(x)]; }
+
+private:
+    int m_row;
+    int m_length;
+    std::unique_ptr<SR_WideSamplingMask[]> m_masks;
+    int m_first = 2147483647;
+    int m_last = -2147483647;
+};
+
+class SR_Sampling
+{
+public:
+    SR_Sampling(int length, int row, bool transparencyList, bool antiAlias, SR_TSP_MemoryPool* pool);
+    ~SR_Sampling();
+    SR_Sampling(SR_Sampling const&) = delete;
+    SR_Sampling& operator=(SR_Sampling const&) = delete;
+
+    static SR_TSP_MemoryPool* CreatePool(int blockSize);
+    static void DeletePool(SR_TSP_MemoryPool* pool);
+
+    void Reset(int row);
+    // Every pixel fully covered: nothing behind can show any more.
+    bool Full() const;
+
+    // The entries of the shading code; m is the pixel's coverage by the object and is changed.
+    void AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c);
+    void AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c);
+    void AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c);
+    void AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c);
+
+    // Stencils: a pushed line holds, inside its extent, the sub-samples to exclude; outside it everything.
+    void PushMask(SR_MaskLine const& line);
+    void PopMask();
+    bool HasClipping() const { return !m_clipStack.empty(); }
+    void ClipWithClippingPlane(int x, SR_SamplingMask& m) const;
+
+    void SetFlattenActive(bool active);
+    void ActivateTransparencyList();
+
+    // Writes the finished row into a pixel row of channel type T (unsigned char or short).
+    template <class T>
+    void Compose(SR_Options const& options, T* pixels, int channels, int red, int green, int blue,
+                 int alpha) const;
+
+    bool IsTransparencyList() const { return m_transparencyList; }
+    bool IsAntiAliased() const { return m_antiAlias; }
+    int GetLength() const { return m_length; }
+    int GetRow() const { return m_row; }
+    bool IsRowEmpty() const { return m_rowEmpty; }
+    SR_SubPixel& GetSubPixel(int x) { return m_subPixels[static_cast<std::size_t>(x)]; }
+    SR_SubPixel const& GetSubPixel(int x) const { return m_subPixels[static_cast<std::size_t>(x)]; }
+    SR_TransparencySubPixel* GetFragments(int x) const
+    {
+        return m_listsActive ? m_heads[static_cast<std::size_t>(x)] : nullptr;
+    }
+    SR_MaskLine& GetLineMask() { return m_lineMask; }
+    SR_MaskLine& GetSecondLineMask() { return m_secondLineMask; }
+    SR_WideMaskLine& GetWideLine() { return m_wideLine; }
+    GR_ShaderBackProjector* GetBackProjector() const { return m_projector; }
+    void SetBackProjector(GR_ShaderBackProjector* projector) { m_projector = projector; }
+
+    // The resolved premultiplied colour of a pixel: its accumulation plus its translucent fragments.
+    SR_Colour ResolvedColour(int x) const;
+
+private:
+    bool m_transparencyList;
+    bool m_antiAlias;
+    int m_length;
+    int m_row;
+    std::unique_ptr<SR_SubPixel[]> m_subPixels;
+    SR_MaskLine m_lineMask;
+    SR_MaskLine m_secondLineMask;
+    SR_WideMaskLine m_wideLine;
+    bool m_listsActive = false;
+    std::unique_ptr<SR_TransparencySubPixel*[]> m_heads;
+    SR_TSP_MemoryPool* m_pool;
+    std::vector<SR_MaskLine const*> m_clipStack;
+    mutable bool m_rowFull = false;
+    bool m_rowEmpty = true;
+    bool m_flattenActive = false;
+    std::unique_ptr<SR_SamplingMask[]> m_flattenMasks;
+    GR_ShaderBackProjector* m_projector = nullptr;
+};
+
+// A segment between two points, for the polygon scan converter.
+struct SR_Segment
+{
+    SR_Point const* a;
+    SR_Point const* b;
+
+    float M() const { return (b->y - a->y) / (b->x - a->x); }
+    // The intercept y - m x at the end point with the larger y.
+    float B(float m) const
+    {
+        SR_Point const* p = b->y > a->y ? b : a;
+        return p->y - m * p->x;
+    }
+    float B() const { return B(M()); }
+};
+
+#include "SR_SamplingCompose.h"

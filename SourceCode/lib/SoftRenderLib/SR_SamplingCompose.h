@@ -1,0 +1,51 @@
+#pragma once
+// The row writer of SR_Sampling: turns the finished row's colours into 8-bit or 16-bit pixels. Included by
+// SR_Sampling.h.
+
+#include "SR_DrawingObject.h"
+
+template <class T>
+void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, int red, int green, int blue,
+                          int alpha) const
+{
+    constexpr T kMax = static_cast<T>(SR_ChannelMax<T>::value);
+    bool const fourChannels = channels == 4;
+    if (m_rowEmpty)
+    {
+        // Nothing drawn: the background written when drawing began stays, made opaque unless alpha is kept.
+        if (fourChannels && !options.m_keepAlpha)
+            for (int x = 0; x < m_length; ++x)
+                pixels[x * channels + alpha] = kMax;
+        return;
+    }
+    for (int x = 0; x < m_length; ++x)
+    {
+        T* const pixel = pixels + x * channels;
+        SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
+        SR_Colour const colour = ResolvedColour(x);
+        if (options.m_keepAlpha && fourChannels)
+        {
+            colour.Copy(pixel, red, green, blue, alpha);
+        }
+        else if (m_transparencyList)
+        {
+            colour.Compose(pixel, red, green, blue);
+            if (fourChannels)
+                pixel[alpha] = kMax;
+        }
+        else if (sub.m_mask.IsFull())
+        {
+            if (fourChannels)
+                pixel[alpha] = kMax;
+            colour.Copy(pixel, red, green, blue);
+        }
+        else if (fourChannels)
+        {
+            colour.Compose(pixel, red, green, blue, alpha);
+        }
+        else
+        {
+            colour.Compose(pixel, red, green, blue);
+        }
+    }
+}

@@ -1,0 +1,10 @@
+#include "SR_Colour.h"
+
+#include <gtest/gtest.h>
+
+TEST(SR_ColourTest, ClampValue)
+{
+    EXPECT_EQ(ClampValue<unsigned char>(1.5f), 255);
+    EXPECT_EQ(ClampValue<unsigned char>(0.999f), 254);
+    EXPECT_EQ(ClampValue<unsigned char>(-0.1f), 0);
+}

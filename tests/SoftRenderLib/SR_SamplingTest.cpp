@@ -1,0 +1,208 @@
+#include "SR_Sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace
+{
+SR_SamplingMask Bits(int count)
+{
+    SR_SamplingMask m;
+    m.SetAllBits(false);
+    for (int i = 0; i < count; ++i)
+        m.m_bits[i / 32] |= 1u << (i % 32);
+    return m;
+}
+
+// The left or right half of every sub-row.
+SR_SamplingMask Half(bool left)
+{
+    SR_SamplingMask m;
+    m.SetLastColumn(8);
+    if (!left)
+        m.Invert();
+    return m;
+}
+
+SR_SamplingMask Full()
+{
+    SR_SamplingMask m;
+    m.SetFull();
+    return m;
+}
+
+void ExpectColour(SR_Colour const& c, float b, float g, float r, float a)
+{
+    EXPECT_NEAR(c.b, b, 1e-3f);
+    EXPECT_NEAR(c.g, g, 1e-3f);
+    EXPECT_NEAR(c.r, r, 1e-3f);
+    EXPECT_NEAR(c.a, a, 1e-4f);
+}
+} // namespace
+
+TEST(SR_SamplingTest, DitherTablesHoldExactBitCountsAndPermutations)
+{
+    auto const& masks = SR_DitherMasks();
+    for (int level = 0; level <= 256; ++level)
+    {
+        int bits = 0;
+        for (std::uint16_t pattern : masks[level])
+            bits += std::popcount(pattern);
+        EXPECT_EQ(bits, level);
+    }
+    for (auto const& permutation : SR_DitherOrder())
+        EXPECT_EQ(std::set<int>(std::begin(permutation), std::end(permutation)).size(), 16u);
+}
+
+TEST(SR_SamplingTest, MaskSetOperationsAndThreshold)
+{
+    SR_SamplingMask m = Bits(128);
+    m.Threshold(0.5f);
+    EXPECT_TRUE(m.IsFull());
+    m = Bits(127);
+    m.Threshold(0.5f);
+    EXPECT_TRUE(m.IsEmpty());
+
+    SR_SamplingMask left = Half(true);
+    left.Add(Half(false));
+    EXPECT_EQ(left.Area(), 256);
+    SR_SamplingMask full = Full();
+    full.ClipWith(Half(true));
+    EXPECT_TRUE(full.IsPartial());
+    EXPECT_EQ(full.Area(), 128);
+    full.Intersect(Half(true));
+    EXPECT_EQ(full.Area(), 0);
+    EXPECT_TRUE(full.IsPartial()) << "the kind stays partial without bits";
+
+    SR_SamplingMask span;
+    span.SetLastColumnRight(4);
+    span.ClearLastColumnRight(12);
+    EXPECT_EQ(span.SubRow(0), 0x0FF0);
+    EXPECT_EQ(span.SubRow(15), 0x0FF0);
+}
+
+TEST(SR_SamplingTest, DitheringKeepsAlphaTimes256Bits)
+{
+    ResetOrderNo();
+    for (float alpha : {0.1f, 0.25f, 0.5f, 0.77f, 0.999f})
+    {
+        SR_SamplingMask m = Full();
+        m.SetTransparancy(alpha);
+        EXPECT_EQ(m.Area(), static_cast<int>(alpha * 256.0f)) << alpha;
+    }
+    SR_SamplingMask a = Full(), b = Full();
+    a.SetTransparancy(0.5f);
+    b.SetTransparancy(0.5f);
+    EXPECT_NE(std::vector<std::uint32_t>(a.m_bits, a.m_bits + 8),
+              std::vector<std::uint32_t>(b.m_bits, b.m_bits + 8));
+}
+
+TEST(SR_SamplingTest, OpaqueAdditions)
+{
+    SR_Sampling sampling(2, 0, false, true, nullptr);
+    SR_Colour const red(0, 0, 255, 1), blue(255, 0, 0, 1);
+    SR_SamplingMask m = Full();
+    sampling.AddNoAlpha(0, m, red);
+    EXPECT_EQ(sampling.GetSubPixel(0).m_colour, red);
+    m = Full();
+    sampling.AddNoAlpha(0, m, blue);
+    EXPECT_EQ(sampling.GetSubPixel(0).m_colour, red) << "a covered pixel takes nothing more";
+
+    // Complementary halves: full coverage, the average colour.
+    SR_SamplingMask l = Half(true), r = Half(false);
+    sampling.AddNoAlpha(1, l, red);
+    sampling.AddNoAlpha(1, r, blue);
+    EXPECT_TRUE(sampling.GetSubPixel(1).m_mask.IsFull());
+    ExpectColour(sampling.GetSubPixel(1).m_colour, 127.5f, 0, 127.5f, 1);
+    EXPECT_TRUE(sampling.Full());
+}
+
+TEST(SR_SamplingTest, ZeroAlphaChangesNothing)
+{
+    SR_Sampling sampling(1, 0, true, true, nullptr);
+    SR_SamplingMask m = Full();
+    sampling.AddWithAlpha(0, m, SR_Colour(10, 10, 10, 0));
+    EXPECT_TRUE(sampling.IsRowEmpty());
+    EXPECT_TRUE(sampling.GetSubPixel(0).m_mask.IsEmpty());
+}
+
+TEST(SR_SamplingTest, TranslucentFragmentOverOpaque)
+{
+    std::unique_ptr<SR_TSP_MemoryPool, void (*)(SR_TSP_MemoryPool*)> pool(SR_Sampling::CreatePool(4),
+                                                                          &SR_Sampling::DeletePool);
+    SR_Sampling sampling(1, 0, true, true, pool.get());
+    SR_Colour const front(0, 0, 100, 0.5f); // premultiplied red 200 at alpha 0.5
+    SR_Colour const back(200, 0, 0, 1);
+    SR_SamplingMask m = Full();
+    sampling.AddWithAlpha(0, m, front);
+    m = Full();
+    sampling.AddWithAlpha(0, m, back);
+    ExpectColour(sampling.GetSubPixel(0).m_colour, 100, 0, 100, 1);
+    ASSERT_NE(sampling.GetFragments(0), nullptr);
+    EXPECT_TRUE(sampling.GetFragments(0)->m_mask.IsEmpty() || sampling.GetFragments(0)->m_mask.NoBitSet());
+    ExpectColour(sampling.ResolvedColour(0), 100, 0, 100, 1);
+}
+
+TEST(SR_SamplingTest, ThirdFragmentSplitsBehindTwoHalves)
+{
+    std::unique_ptr<SR_TSP_MemoryPool, void (*)(SR_TSP_MemoryPool*)> pool(SR_Sampling::CreatePool(8),
+                                                                          &SR_Sampling::DeletePool);
+    SR_Sampling sampling(1, 0, true, true, pool.get());
+    SR_SamplingMask l = Half(true), r = Half(false), all = Full();
+    sampling.AddWithAlpha(0, l, SR_Colour(0, 0, 50, 0.5f));
+    sampling.AddWithAlpha(0, r, SR_Colour(50, 0, 0, 0.5f));
+    sampling.AddWithAlpha(0, all, SR_Colour(0, 40, 0, 0.4f));
+    std::vector<SR_TransparencySubPixel const*> list;
+    for (auto const* f = sampling.GetFragments(0); f; f = f->m_next)
+        list.push_back(f);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0]->m_mask.Area(), 0);
+    EXPECT_EQ(list[2]->m_mask.Area(), 0);
+    ExpectColour(list[1]->m_colour, 0, 20, 50, 0.7f);
+    ExpectColour(list[3]->m_colour, 50, 20, 0, 0.7f);
+    ExpectColour(sampling.ResolvedColour(0), 25, 20, 25, 0.7f);
+}
+
+TEST(SR_SamplingTest, PoolChainsBlocksBeyondTheSixteenBitCount)
+{
+    SR_TSP_MemoryPool pool(70000);
+    EXPECT_EQ(pool.GetBlockSize(), SR_TSP_MemoryPool::kMaxBlockSize);
+    std::set<SR_TransparencySubPixel*> records;
+    for (int i = 0; i < 70000; ++i)
+        records.insert(pool.Allocate(Full(), SR_Colour(0, 0, 0, 0.5f)));
+    EXPECT_EQ(records.size(), 70000u);
+    EXPECT_EQ(pool.GetBlockCount(), 2);
+    pool.Rewind();
+    for (int i = 0; i < 70000; ++i)
+        pool.Allocate(Full(), SR_Colour());
+    EXPECT_EQ(pool.GetBlockCount(), 2) << "blocks are reused row after row";
+}
+
+TEST(SR_SamplingTest, StencilsAndFlatten)
+{
+    SR_Sampling sampling(3, 0, false, true, nullptr);
+    SR_MaskLine untouched(3, 0);
+    sampling.PushMask(untouched);
+    SR_SamplingMask m = Full();
+    sampling.ClipWithClippingPlane(1, m);
+    EXPECT_TRUE(m.IsEmpty());
+    sampling.PopMask();
+
+    // In a flatten group the second translucent shape takes nothing where the first lies.
+    sampling.SetFlattenActive(true);
+    ResetOrderNo();
+    SR_SamplingMask a = Full(), b = Full();
+    sampling.AddWithAlpha(0, a, SR_Colour(0, 0, 127.5f, 0.5f));
+    float const after = sampling.GetSubPixel(0).m_colour.a;
+    sampling.AddWithAlpha(0, b, SR_Colour(127.5f, 0, 0, 0.5f));
+    EXPECT_FLOAT_EQ(sampling.GetSubPixel(0).m_colour.a, after);
+    sampling.SetFlattenActive(false);
+
+    SR_MaskLine line(3, 0), other(3, 0);
+    line.Add(other);
+    EXPECT_FALSE(line.IsTouched());
+}

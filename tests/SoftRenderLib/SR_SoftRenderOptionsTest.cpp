@@ -1,0 +1,23 @@
+#include "SR_SoftRenderOptions.h"
+#include "PR_Preferences.h"
+#include "UT_String.h"
+#include "UserSettings.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(SR_SoftRenderOptionsTest, TextureAntiAliasingComesFromThePreferences)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UserSettings::SetStoreFiles(dir.filePath("user.conf"), dir.filePath("system.conf"));
+    EXPECT_TRUE(MMX_SoftRenderOptions_TextureUseAA()) << "on unless turned off";
+    ASSERT_TRUE(PR_Preferences::StoreUserPref(UT_String("SoftRender"), UT_String("TextureUseAA"), 0));
+    EXPECT_FALSE(MMX_SoftRenderOptions_TextureUseAA());
+    ASSERT_TRUE(PR_Preferences::StoreUserPref(UT_String("SoftRender"), UT_String("TextureUseAA"), 1));
+    EXPECT_TRUE(MMX_SoftRenderOptions_TextureUseAA());
+
+    EXPECT_EQ(SR_TextureMemoryBudget(), PR_Preferences::GetDefaultTextureMemoryBufferSize());
+    UserSettings::SetStoreFiles(QString(), QString());
+}
