@@ -27,6 +27,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/TemplateBrowserLib"
   # Drawing 1: the canvas layer.
   "SourceCode/Rendering/CanvasRend"
+  # Drawing 2: frame composition and scene drawing.
+  "SourceCode/Rendering/AnimationSetObjectRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars
