@@ -2,11 +2,13 @@
 // links, on a real scene.
 
 #include "AS_DopeSheetCompositor.h"
+#include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_CompositionOrder.h"
 #include "AS_EffectLevel.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CInterpolation.h"
@@ -14,6 +16,8 @@
 #include "RendTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -246,4 +250,59 @@ TEST_F(CompositorTest, AnEmptyMediaLinkIsKeptOnlyWhenAskedWithA200Square)
     EXPECT_LE(low.y, -100.0f);
     EXPECT_GE(high.x, 100.0f);
     EXPECT_GE(high.y, 100.0f);
+}
+
+TEST_F(CompositorTest, ASkeletonsBonesFormChainsAndDeformItsSkin)
+{
+    auto* skeleton =
+        m_fixture.Add(AS_SkeletonLevelObj::BuildSkeleton(UT_String("S"), m_fixture.NextId(), 10));
+    auto* bones = m_fixture.Add(AS_ParamGroupLevel::BuildLevel(UT_String("Bones"), m_fixture.NextId(),
+                                                               AS_ParamGroupLevel::eBoneGroup),
+                                skeleton);
+    auto bone = [&](char const* name, double length, AS_DopeSheetLevelObj* parent)
+    {
+        auto* level =
+            m_fixture.Add(AS_BoneLevelObj::BuildBone(UT_String(name), m_fixture.NextId(), 10), parent);
+        level->SetRestingLenght(length);
+        return level;
+    };
+    auto* upper = bone("Upper", 100.0, bones);
+    auto* lowerA = bone("LowerA", 50.0, upper);
+    auto* tip = bone("Tip", 20.0, lowerA);
+    auto* lowerB = bone("LowerB", 50.0, upper);
+    auto* skin = m_fixture.Add(
+        AS_ParamGroupLevel::BuildLevel(UT_String("Skin"), m_fixture.NextId(), AS_ParamGroupLevel::eSkinGroup),
+        skeleton);
+    auto* drawing = m_fixture.AddDrawing("Skin drawing", skin);
+    Compose();
+
+    LevelInfo const* root = Find(skeleton);
+    ASSERT_TRUE(root && root->m_deformation);
+    GR_Deform::Deformation const& deformation = root->m_deformation->first;
+    // Upper starts a chain; it has two child bones, so each of them starts one too; Tip continues LowerA's.
+    EXPECT_EQ(deformation.getRestingNetwork().size(), 3u);
+    EXPECT_TRUE(deformation.isFinalized());
+    EXPECT_EQ(m_data.m_boneCol->m_bones.size(), 4u);
+    for (AS_DopeSheetLevelObj const* level :
+         std::vector<AS_DopeSheetLevelObj const*>{upper, lowerA, tip, lowerB})
+    {
+        LevelInfo const* entry = Find(level);
+        ASSERT_NE(entry, nullptr) << rend_test::NameOf(level);
+        EXPECT_EQ(entry->m_boneCol.get(), m_data.m_boneCol.get());
+        EXPECT_EQ(entry->m_deformation, root->m_deformation);
+    }
+    // The tip hangs from the end of LowerA, which hangs from the end of Upper.
+    auto const& tipRecord = m_data.m_boneCol->m_bones.at(tip);
+    EXPECT_NEAR(tipRecord.m_restingAttachX, 150.0, 1e-6);
+    EXPECT_NEAR(tipRecord.m_restingBone.m_vector.x, 20.0, 1e-6);
+    ASSERT_NE(Find(drawing), nullptr);
+    EXPECT_EQ(Find(drawing)->m_deformation, root->m_deformation);
+
+    // At rest the skin is not deformed.
+    m_compositor.m_disableBoneTransforms = true;
+    Compose();
+    ASSERT_NE(Find(drawing), nullptr);
+    EXPECT_EQ(Find(drawing)->m_deformation, nullptr);
+    ASSERT_NE(Find(tip), nullptr);
+    EXPECT_TRUE(Find(tip)->m_boneAtRest);
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -88,12 +89,17 @@ TEST_F(RendererTest, DepthClippingFollowsTheEntriesAndTheStateIsRestored)
     m_data.Insert(Entry(Drawing("D"), 1));
     m_data.Insert(Entry(peg, 2));
     m_renderer.Draw(Ops(), m_data, nullptr);
-    // Depth mode on without clipping for the drawing, then clipping for the peg.
+    // Depth mode on without clipping for the drawing, then clipping for the peg; the canvas's own state back
+    // at the end.
     std::vector<std::string> const modes = Lines(m_canvas, {"SetDepthMode", "DrawPeg"});
-    ASSERT_EQ(modes.size(), 3u);
-    EXPECT_EQ(modes[0], "SetDepthMode(true, false)");
-    EXPECT_EQ(modes[1], "SetDepthMode(true, true)");
-    EXPECT_EQ(modes[2], "DrawPeg P");
+    ASSERT_GE(modes.size(), 4u);
+    EXPECT_EQ(modes.front(), "SetDepthMode(true, false)");
+    auto const drawn = std::find(modes.begin(), modes.end(), "DrawPeg P");
+    ASSERT_NE(drawn, modes.end());
+    ASSERT_NE(drawn, modes.begin());
+    EXPECT_EQ(*(drawn - 1), "SetDepthMode(true, true)");
+    EXPECT_EQ(modes.back(), "SetDepthMode(false, false)");
+    EXPECT_EQ(Lines(m_canvas, {"SetDepthTestImpl"}).back(), "SetDepthTestImpl(1)");
 }
 
 TEST_F(RendererTest, TheViewsCameraIsNotDrawnButReturnedPending)
@@ -106,7 +112,7 @@ TEST_F(RendererTest, TheViewsCameraIsNotDrawnButReturnedPending)
     m_data.Insert(Entry(other, 2));
     m_renderer.m_viewCamera = camera;
     m_renderer.Draw(Ops(), m_data, nullptr);
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"DrawCamera Other"}));
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"ClearDepthBuffer", "DrawCamera Other"}));
     EXPECT_EQ(m_renderer.m_pending.m_level, camera);
     EXPECT_EQ(m_renderer.m_pending.m_index, 1);
 

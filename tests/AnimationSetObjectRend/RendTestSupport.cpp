@@ -74,6 +74,12 @@ std::vector<std::string> Lines(TracingCanvas const& canvas, std::vector<std::str
     return lines;
 }
 
+void DepthTracingCanvas::ClearDepthBuffer()
+{
+    static std::string const line("ClearDepthBuffer");
+    m_log.push_back(line);
+}
+
 void LoggingDrawer::DrawDrawing(CGraphicOps& ops, GR_DrawingObj&, bool outline)
 {
     Seen seen;

@@ -45,7 +45,7 @@ public:
 class DepthTracingCanvas : public TracingCanvas
 {
 public:
-    void ClearDepthBuffer() override { m_log.push_back("ClearDepthBuffer"); }
+    void ClearDepthBuffer() override;
 };
 
 // Logs every drawing drawn as "Draw <level name>" into the canvas log, with the colour transform the
