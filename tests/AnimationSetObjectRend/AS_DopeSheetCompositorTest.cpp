@@ -4,6 +4,7 @@
 #include "AS_DopeSheetCompositor.h"
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
+#include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_EffectLevel.h"
 #include "AS_MediaLinkLevelObj.h"
@@ -305,4 +306,33 @@ TEST_F(CompositorTest, ASkeletonsBonesFormChainsAndDeformItsSkin)
     EXPECT_EQ(Find(drawing)->m_deformation, nullptr);
     ASSERT_NE(Find(tip), nullptr);
     EXPECT_TRUE(Find(tip)->m_boneAtRest);
+}
+
+TEST_F(CompositorTest, ComposeDMTakesTheIteratorsDrawingsWithoutTransforms)
+{
+    auto* drawing = m_fixture.AddDrawing("D");
+    drawing->SetElementOffsetEW(10.0);
+    auto* peg = m_fixture.Add(AS_PegLevelObj::BuildPeg(UT_String("Peg"), m_fixture.NextId(), 10));
+    struct Case
+    {
+        AS_DopeSheetLevelObj* level;
+        bool composed;
+    };
+    for (Case const c : {Case{drawing, true}, Case{peg, false}})
+    {
+        AS_CellIterator iterator(m_fixture.m_scene, Order());
+        iterator.SetSelection(c.level);
+        m_compositor.ComposeDM(&m_data, &iterator, 4);
+        EXPECT_EQ(m_data.m_frame, 4);
+        ASSERT_EQ(m_data.GetRenderingList().size(), c.composed ? 1u : 0u) << rend_test::NameOf(c.level);
+        if (!c.composed)
+            continue;
+        LevelInfo const& entry = *m_data.GetRenderingList().begin();
+        EXPECT_EQ(entry.m_level, c.level);
+        EXPECT_EQ(entry.m_index, 1);
+        EXPECT_EQ(entry.m_nestedData, &m_data);
+        EXPECT_EQ(entry.m_matrix, VS_Matrix::CreateIdentity());
+    }
+    m_compositor.ComposeDM(&m_data, nullptr, 9);
+    EXPECT_EQ(m_data.m_frame, 4);
 }

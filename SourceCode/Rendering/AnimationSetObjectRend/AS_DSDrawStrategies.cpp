@@ -5,6 +5,7 @@
 #include "AS_DrawingDrawIntrf.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_EffectLevel.h"
+#include "AS_LevelElementVisitors.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaRendDecorators.h"
 #include "AS_SkeletonLevelObj.h"
@@ -12,6 +13,8 @@
 #include "FX_Effects.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "UR_Factory.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
 #include "VS_Canvas.h"
 
 #include <algorithm>
@@ -154,6 +157,24 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* matrix, bool)
     ops.SetModelMatrix(model);
     int const savedKind = ops.m_objectKind;
     ops.m_objectKind = CGraphicOps::eElementObject;
+
+    // Bitmaps fitted to the view: a view wider than the bitmap scales it to the view's height.
+    if (entry.m_level->GetLevelType() == AS_DopeSheetLevelType::eBitmapDrawing &&
+        UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ElementTransform))
+    {
+        AS_BaseLevelElementGetBBoxVisitor box(entry.m_frame);
+        entry.m_level->Accept(box);
+        UT_Rect const& view = ops.GetWindowCoord();
+        double const w = view.right - view.left;
+        double const h = view.bottom - view.top;
+        double const bw = box.m_box.GetMax().x - box.m_box.GetMin().x;
+        double const bh = box.m_box.GetMax().y - box.m_box.GetMin().y;
+        if (!box.m_box.IsEmpty() && w > 0.0 && h > 0.0 && bw > 0.0 && bh > 0.0 && w / h > bw / bh)
+        {
+            double const f = h / (w * bh / bw);
+            ops.TransformModel(GR_Matrix2x3(f, 0.0, 0.0, f, 0.0, 0.0));
+        }
+    }
 
     SaveState(canvas);
     if (canvas && !ops.IsPicking())
