@@ -27,7 +27,9 @@ set(ZVS_LAYERS
   "SourceCode/lib/TemplateBrowserLib"
   # Drawing 1: the canvas layer.
   "SourceCode/Rendering/CanvasRend"
-  # Drawing 2: frame composition and scene drawing.
+  # Drawing 2: the staging gizmos.
+  "SourceCode/Rendering/ScenePlanningRend"
+  # Drawing 3: frame composition and scene drawing.
   "SourceCode/Rendering/AnimationSetObjectRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"

@@ -15,6 +15,7 @@
 #include "CInterpolation.h"
 #include "FX_Effects.h"
 #include "RendTestSupport.h"
+#include "SP_Cube.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +336,23 @@ TEST_F(CompositorTest, ComposeDMTakesTheIteratorsDrawingsWithoutTransforms)
     }
     m_compositor.ComposeDM(&m_data, nullptr, 9);
     EXPECT_EQ(m_data.m_frame, 4);
+}
+
+TEST_F(CompositorTest, OnlyCamerasOtherThanTheViewsExtendTheCubeByTheirFrustum)
+{
+    auto* camera =
+        m_fixture.Add(AS_CameraLevelObj::BuildCamera(UT_String("Cam"), m_fixture.NextId(), 10, 640, 480));
+    Compose(0, DopeSheetLevelId(-1), true, false, camera);
+    SP_Cube cube;
+    m_data.GetBoundingCube(cube);
+    EXPECT_TRUE(cube.IsEmpty());
+
+    Compose(0, DopeSheetLevelId(-1), true, false, nullptr);
+    m_data.GetBoundingCube(cube);
+    ASSERT_FALSE(cube.IsEmpty());
+    VS_Vector low;
+    VS_Vector high;
+    cube.GetMinCorner(low);
+    cube.GetMaxCorner(high);
+    EXPECT_NEAR(high.x - low.x, 800.0f, 1e-2f);
 }

@@ -13,6 +13,7 @@
 #include "AS_SkeletonLevelObj.h"
 #include "FX_Effects.h"
 #include "GR_Box2d.h"
+#include "SP_CameraDrawingObj.h"
 #include "SP_Cube.h"
 #include "SP_LevelUtils.h"
 #include "VU_Utils.h"
@@ -322,8 +323,9 @@ void AS_DSComposePegLevel::Compose(AS_CompositionOrder* order, AS_DopeSheetLevel
 }
 
 void AS_DSComposeCameraLevel::Compose(AS_CompositionOrder* order, AS_DopeSheetLevelObj* level,
-                                      AS_DopeSheetRenderData*, unsigned long index, VL_ViewType::ViewType,
-                                      int, DopeSheetLevelId const& editedLevel, int frame, RenderState& state,
+                                      AS_DopeSheetRenderData* data, unsigned long index,
+                                      VL_ViewType::ViewType viewType, int,
+                                      DopeSheetLevelId const& editedLevel, int frame, RenderState& state,
                                       LevelInfo& entry)
 {
     if (!m_compositor->m_includeScenePlanning || !IsShown(order, index, level, editedLevel))
@@ -347,6 +349,13 @@ void AS_DSComposeCameraLevel::Compose(AS_CompositionOrder* order, AS_DopeSheetLe
     entry.m_index = static_cast<int>(index);
     entry.m_nestedData = state.m_targetData;
     state.m_targetData->Insert(entry);
+    auto* camera = dynamic_cast<AS_CameraLevelObj*>(level);
+    if (camera && level != static_cast<AS_DopeSheetLevelObj*>(m_compositor->m_viewCamera))
+    {
+        SP_Cube cube;
+        SP_CameraDrawingObj(camera, m_compositor->m_viewCamera).GetBoundingCube(cube, frame, viewType);
+        data->UpdateBoundingCube(cube);
+    }
 }
 
 void AS_DSComposeSoundLevel::Compose(AS_CompositionOrder* order, AS_DopeSheetLevelObj* level,
