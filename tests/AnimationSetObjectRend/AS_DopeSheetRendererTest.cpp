@@ -14,6 +14,7 @@
 #include "PR_Preferences.h"
 #include "RendTestSupport.h"
 #include "UR_Factory.h"
+#include "VL_View.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +336,33 @@ TEST_F(EffectDrawTest, ADropShadowDrawsTheShadowThenTheContentUnlessHidden)
     m_drawer.m_seen.clear();
     ComposeAndDraw();
     EXPECT_EQ(m_drawer.m_seen.size(), 1u);
+}
+
+TEST(BuiltInGizmosTest, OtherCamerasAreDrawnSmoothedAndTranslucentInTheCameraView)
+{
+    rend_test::SceneFixture fixture;
+    auto* camera =
+        fixture.Add(AS_CameraLevelObj::BuildCamera(UT_String("Cam"), fixture.NextId(), 10, 640, 480));
+    rend_test::DepthTracingCanvas canvas;
+    rend_test::CanvasContext context(&canvas);
+    VL_CameraView view;
+    VS_GetRendPart(context.Ops())->SetView(&view);
+    context.Ops().SetRenderMode(false);
+    AS_DopeSheetRenderData data;
+    LevelInfo entry;
+    entry.m_level = camera;
+    data.Insert(entry);
+
+    AS_DopeSheetRenderer renderer;
+    renderer.Draw(context.Ops(), data, nullptr);
+    // An unselected camera with no view camera is its 10-pixel point, drawn smoothed and translucent.
+    ASSERT_EQ(canvas.m_draws.size(), 1u);
+    EXPECT_EQ(canvas.m_draws[0].kind, 33u);
+    EXPECT_FALSE(Lines(canvas, {"SetSmoothingImpl(true)"}).empty());
+
+    // The current level is drawn selected: its pyramid too.
+    canvas.Clear();
+    renderer.m_currentLevel = camera;
+    renderer.Draw(context.Ops(), data, nullptr);
+    EXPECT_EQ(canvas.m_draws.size(), 5u);
 }

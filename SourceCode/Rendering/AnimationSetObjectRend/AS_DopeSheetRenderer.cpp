@@ -1,11 +1,13 @@
 #include "AS_DopeSheetRenderer.h"
 
+#include "AS_CameraLevelObj.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
 #include "CGraphicOps.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "PR_Preferences.h"
+#include "SP_CameraDrawingObj.h"
 #include "UR_Factory.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
@@ -23,11 +25,50 @@ AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr
 AS_DopeSheetRenderer::AS_DopeSheetRenderer() = default;
 AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
 
+namespace
+{
+// The gizmos this library can draw itself: cameras.
+class BuiltInSPRendering : public AS_DopeSheetRenderer::SPRendering
+{
+public:
+    void DrawCamera(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        auto* camera = dynamic_cast<AS_CameraLevelObj*>(entry.m_level);
+        VS_Canvas* canvas = renderer.Canvas();
+        if (!camera || !canvas)
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        canvas->SaveGraphicState();
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_matrix);
+        bool const isViewCamera = renderer.m_viewCamera && entry.m_level == renderer.m_viewCamera;
+        if (isViewCamera || ops.IsPicking())
+        {
+            if (renderer.m_transparency && !ops.IsPicking())
+                canvas->SetTransparency(true);
+        }
+        else
+        {
+            canvas->SetSmoothing(true);
+            canvas->SetTransparency(true);
+        }
+        SP_CameraDrawingObj gizmo(camera, dynamic_cast<AS_CameraLevelObj*>(renderer.m_viewCamera));
+        gizmo.m_picking = ops.IsPicking();
+        gizmo.DrawCamera(ops, static_cast<short>(entry.m_frame),
+                         renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel, isViewCamera,
+                         renderer.m_defaultCamera && entry.m_level == renderer.m_defaultCamera,
+                         renderer.m_transparency);
+        ops.SetModelMatrix(saved);
+        canvas->RestoreGraphicState();
+    }
+};
+} // namespace
+
 AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::GetSPRenderingImplementation()
 {
     if (m_spRendering)
         return m_spRendering;
-    static SPRendering builtIn;
+    static BuiltInSPRendering builtIn;
     return &builtIn;
 }
 
