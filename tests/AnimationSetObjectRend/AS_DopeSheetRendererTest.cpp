@@ -2,6 +2,7 @@
 // linked-scene strategies and effect groups, on a tracing canvas.
 
 #include "AS_DopeSheetRenderer.h"
+#include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetCompositor.h"
@@ -365,4 +366,32 @@ TEST(BuiltInGizmosTest, OtherCamerasAreDrawnSmoothedAndTranslucentInTheCameraVie
     renderer.m_currentLevel = camera;
     renderer.Draw(context.Ops(), data, nullptr);
     EXPECT_EQ(canvas.m_draws.size(), 5u);
+}
+
+TEST(BuiltInGizmosTest, BonesAreDrawnFromTheirRecordInTheSkeletonsColour)
+{
+    rend_test::SceneFixture fixture;
+    auto* bone = fixture.Add(AS_BoneLevelObj::BuildBone(UT_String("Bone"), fixture.NextId(), 10));
+    rend_test::DepthTracingCanvas canvas;
+    rend_test::CanvasContext context(&canvas);
+    context.Ops().SetRenderMode(false);
+    AS_DopeSheetRenderData data;
+    LevelInfo entry;
+    entry.m_level = bone;
+    entry.m_boneCol = data.m_boneCol;
+    AS_DopeSheetRenderData::DeformationRecord* record = data.createDeformation();
+    record->first.m_displayColor = 0x00FF00;
+    entry.m_deformation = record;
+    data.Insert(entry);
+
+    AS_DopeSheetRenderer renderer;
+    renderer.Draw(context.Ops(), data, nullptr);
+    EXPECT_TRUE(canvas.m_draws.empty()); // no record for the bone yet
+
+    data.m_boneCol->m_bones[bone].m_deformedBone =
+        GR_Deform::Bone(GR_Point2d(0.0, 0.0), GR_Vector2d(50.0, 0.0));
+    renderer.Draw(context.Ops(), data, nullptr);
+    ASSERT_EQ(canvas.m_draws.size(), 2u); // the diamond, then the axis
+    EXPECT_EQ(canvas.m_draws[0].vertices.size(), 10u);
+    EXPECT_EQ(canvas.m_draws[0].colours.at(0), VS_RGBA(0, 255, 0, 255));
 }

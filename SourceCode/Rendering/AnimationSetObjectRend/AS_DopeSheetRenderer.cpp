@@ -1,5 +1,6 @@
 #include "AS_DopeSheetRenderer.h"
 
+#include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetLevelObj.h"
@@ -7,6 +8,7 @@
 #include "CGraphicOps.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "PR_Preferences.h"
+#include "SP_BoneDrawingObj.h"
 #include "SP_CameraDrawingObj.h"
 #include "UR_Factory.h"
 #include "VS_Canvas.h"
@@ -27,7 +29,7 @@ AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
 
 namespace
 {
-// The gizmos this library can draw itself: cameras.
+// The gizmos this library can draw itself: cameras and bones.
 class BuiltInSPRendering : public AS_DopeSheetRenderer::SPRendering
 {
 public:
@@ -60,6 +62,30 @@ public:
                          renderer.m_transparency);
         ops.SetModelMatrix(saved);
         canvas->RestoreGraphicState();
+    }
+
+    void DrawBone(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        auto* bone = dynamic_cast<AS_BoneLevelObj*>(entry.m_level);
+        if (!bone || !entry.m_boneCol || !renderer.m_graphicOps)
+            return;
+        auto const found = entry.m_boneCol->m_bones.find(entry.m_level);
+        if (found == entry.m_boneCol->m_bones.end())
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_matrix);
+        SP_BoneDrawingObj gizmo(bone);
+        gizmo.m_picking = ops.IsPicking();
+        if (entry.m_deformation)
+            gizmo.m_colour = VS_RGBA(entry.m_deformation->first.m_displayColor);
+        AS_DopeSheetRenderData::RestingAndDeformedBone const& record = found->second;
+        SP_BoneDrawingObj::DrawBoneData data(
+            record.m_deformedBone, GR_Point2d(record.m_deformedAttachX, record.m_deformedAttachY), ops,
+            renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel, entry.m_boneAtRest,
+            entry.m_showRoot);
+        gizmo.DrawBone(data);
+        ops.SetModelMatrix(saved);
     }
 };
 } // namespace
