@@ -8,6 +8,7 @@
 #include "AS_DopeSheetCompositor.h"
 #include "AS_EffectLevel.h"
 #include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "FX_Effects.h"
@@ -15,6 +16,7 @@
 #include "PR_Preferences.h"
 #include "RendTestSupport.h"
 #include "UR_Factory.h"
+#include "UT_Rect.h"
 #include "VL_View.h"
 
 #include <gtest/gtest.h>
@@ -394,4 +396,30 @@ TEST(BuiltInGizmosTest, BonesAreDrawnFromTheirRecordInTheSkeletonsColour)
     ASSERT_EQ(canvas.m_draws.size(), 2u); // the diamond, then the axis
     EXPECT_EQ(canvas.m_draws[0].vertices.size(), 10u);
     EXPECT_EQ(canvas.m_draws[0].colours.at(0), VS_RGBA(0, 255, 0, 255));
+}
+
+TEST(BuiltInGizmosTest, ASkeletonShowsItsRootOnlyWhenItDoesNotHideIt)
+{
+    rend_test::SceneFixture fixture;
+    auto* skeleton = fixture.Add(AS_SkeletonLevelObj::BuildSkeleton(UT_String("S"), fixture.NextId(), 10));
+    skeleton->GetAttributes().m_color = VS_RGBA(0, 0, 255, 255);
+    rend_test::DepthTracingCanvas canvas;
+    rend_test::CanvasContext context(&canvas);
+    context.Ops().SetWindowCoord(UT_Rect(0, 0, 100, 100));
+    context.Ops().SetProjectionMatrix(VS_Matrix::CreateIdentity());
+    context.Ops().SetViewMatrix(VS_Matrix::CreateIdentity());
+    AS_DopeSheetRenderData data;
+    LevelInfo entry;
+    entry.m_level = skeleton;
+    data.Insert(entry);
+
+    AS_DopeSheetRenderer renderer;
+    skeleton->GetAttributes().m_rootHidden = true;
+    renderer.Draw(context.Ops(), data, nullptr);
+    EXPECT_TRUE(canvas.m_draws.empty());
+
+    skeleton->GetAttributes().m_rootHidden = false;
+    renderer.Draw(context.Ops(), data, nullptr);
+    ASSERT_EQ(canvas.m_draws.size(), 2u); // ring and cross
+    EXPECT_EQ(canvas.m_draws[0].colours.at(0), VS_RGBA(0, 0, 255, 255));
 }

@@ -5,10 +5,12 @@
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
+#include "AS_SkeletonLevelObj.h"
 #include "CGraphicOps.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "PR_Preferences.h"
 #include "SP_BoneDrawingObj.h"
+#include "SP_BoneRootDrawingObj.h"
 #include "SP_CameraDrawingObj.h"
 #include "UR_Factory.h"
 #include "VS_Canvas.h"
@@ -29,7 +31,7 @@ AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
 
 namespace
 {
-// The gizmos this library can draw itself: cameras and bones.
+// The gizmos this library can draw itself: cameras, bones and skeleton roots.
 class BuiltInSPRendering : public AS_DopeSheetRenderer::SPRendering
 {
 public:
@@ -85,6 +87,25 @@ public:
             renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel, entry.m_boneAtRest,
             entry.m_showRoot);
         gizmo.DrawBone(data);
+        ops.SetModelMatrix(saved);
+    }
+
+    void DrawSkeletonRoot(AS_DopeSheetRenderer& renderer,
+                          AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(entry.m_level);
+        if (!skeleton || !renderer.m_graphicOps)
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_pegMatrix);
+        SP_BoneRootDrawingObj gizmo(skeleton);
+        gizmo.m_picking = ops.IsPicking();
+        AS_SkeletonLevelObj::Attributes attributes;
+        skeleton->GetRestingData(attributes);
+        gizmo.m_colour = attributes.m_color;
+        gizmo.DrawRoot(ops, renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel,
+                       entry.m_frame);
         ops.SetModelMatrix(saved);
     }
 };

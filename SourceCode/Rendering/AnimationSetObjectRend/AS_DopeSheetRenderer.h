@@ -28,7 +28,7 @@ public:
     };
 
     // The drawer of the staging gizmos (pegs, cameras, bones, skeleton roots and influence regions). The
-    // built-in one draws cameras and bones; the staging renderers install theirs.
+    // built-in one draws cameras, bones and skeleton roots; the staging renderers install theirs.
     class SPRendering
     {
     public:
