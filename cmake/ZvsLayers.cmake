@@ -33,6 +33,10 @@ set(ZVS_LAYERS
   "SourceCode/Rendering/GraphicRend"
   # Drawing 3: the software rasteriser's canvases, polygons, stroke outlines and render layers.
   "SourceCode/Rendering/SoftRenderRend"
+  # Drawing 4: the staging gizmos.
+  "SourceCode/Rendering/ScenePlanningRend"
+  # Drawing 5: frame composition and scene drawing, over the drawing renderers and the gizmos.
+  "SourceCode/Rendering/AnimationSetObjectRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars

@@ -2,6 +2,8 @@
 
 #include "CDRect.h"
 #include "CGraphicOps.h"
+#include "SP_Points.h"
+#include "SP_Utils.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
 
@@ -470,4 +472,52 @@ void SP_RendUtils::DrawPivotPoint(CGraphicOps& ops, VS_Vector& point, VS_RGBA co
     }
     circle.BuildThick(canvas, point, normal, r, 4, r / 3.0f);
     circle.BuildFilled(canvas, point, normal, r / 3.0f, 4);
+}
+
+namespace
+{
+// value - in, in degrees, brought into (-180, 180].
+double AngleChange(double value, double in)
+{
+    double e = std::fmod(value - std::fmod(in, 360.0), 360.0);
+    if (e < 0.0)
+        e += 360.0;
+    return e > 180.0 ? e - 360.0 : e;
+}
+
+C3DPoint ToPoint(VS_Vector const& v)
+{
+    return C3DPoint(v.x, v.y, v.z);
+}
+} // namespace
+
+void SP_RendUtils::GetEquivalentTransform(CGraphicOps& ops, VS_Matrix const& parent, VS_Matrix const& local,
+                                          VS_Vector const& baseOffset, VS_Vector const& scalePivot,
+                                          VS_Vector const& rotationPivot, bool mirrorX, bool mirrorY,
+                                          VS_Matrix const& target, VS_Vector& translation, double& angle,
+                                          double& skew, VS_Vector& scale)
+{
+    VS_Matrix const saved = ops.GetModelMatrix();
+    ops.SetModelMatrix(parent);
+    VS_Matrix inParent;
+    ops.WorldToModel(target, inParent);
+    ops.SetModelMatrix(saved);
+    VS_Matrix const c = inParent * local;
+
+    double a = 0.0;
+    double k = 0.0;
+    VS_Vector s;
+    SP_Utils::ExtractComponents(c, mirrorX, mirrorY, a, k, s);
+    if (a < 0.0)
+        a += 360.0;
+    if (k < 0.0)
+        k += 360.0;
+    angle = AngleChange(a, angle);
+    skew = AngleChange(k, skew);
+    scale = VS_Vector(static_cast<float>(s.x / scale.x), static_cast<float>(s.y / scale.y), 1.0f);
+
+    VS_Matrix standard;
+    SP_Utils::ComposeStandardMatrix(standard, C3DPoint(0.0f, 0.0f, 0.0f), a, k, ToPoint(s),
+                                    ToPoint(scalePivot), ToPoint(rotationPivot));
+    translation = c.GetTranslation() - standard.GetTranslation() - baseOffset;
 }

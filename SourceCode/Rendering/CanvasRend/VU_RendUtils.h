@@ -91,4 +91,13 @@ public:
     static void DrawAnchor(CGraphicOps& ops, VS_Vector& point);
     // A disc, or a ring with a centre dot, about 7 pixels across; the size does not change the mark.
     static void DrawPivotPoint(CGraphicOps& ops, VS_Vector& point, VS_RGBA colour, double size, bool filled);
+    // Turns a world transform reached while dragging (target) into the changes of a level's own transform:
+    // on entry translation, angle, skew and scale hold the captured values; on return the translation
+    // change, the rotation and skew changes in degrees (each in (-180, 180]) and the scale ratios (new over
+    // old, third component 1). parent is the level's parent world matrix, local its own matrix.
+    static void GetEquivalentTransform(CGraphicOps& ops, VS_Matrix const& parent, VS_Matrix const& local,
+                                       VS_Vector const& baseOffset, VS_Vector const& scalePivot,
+                                       VS_Vector const& rotationPivot, bool mirrorX, bool mirrorY,
+                                       VS_Matrix const& target, VS_Vector& translation, double& angle,
+                                       double& skew, VS_Vector& scale);
 };

@@ -1,0 +1,321 @@
+#include "AS_DopeSheetRenderer.h"
+
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
+#include "AS_DSDrawStrategies.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_DrawingDrawIntrf.h"
+#include "AS_SkeletonLevelObj.h"
+#include "CGraphicOps.h"
+#include "GR_GraphicOpsColorTransform.h"
+#include "PR_Preferences.h"
+#include "SP_BoneDrawingObj.h"
+#include "SP_BoneRootDrawingObj.h"
+#include "SP_CameraDrawingObj.h"
+#include "UR_Factory.h"
+#include "VS_Canvas.h"
+#include "VS_GraphicOpsRend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+AS_DrawingDrawIntrf::~AS_DrawingDrawIntrf() = default;
+AS_RetainedCanvasIntrf::~AS_RetainedCanvasIntrf() = default;
+AS_DopeSheetRenderer::SPRendering::~SPRendering() = default;
+
+AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr;
+
+AS_DopeSheetRenderer::AS_DopeSheetRenderer() = default;
+AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
+
+namespace
+{
+// The gizmos this library can draw itself: cameras, bones and skeleton roots.
+class BuiltInSPRendering : public AS_DopeSheetRenderer::SPRendering
+{
+public:
+    void DrawCamera(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        auto* camera = dynamic_cast<AS_CameraLevelObj*>(entry.m_level);
+        VS_Canvas* canvas = renderer.Canvas();
+        if (!camera || !canvas)
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        canvas->SaveGraphicState();
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_matrix);
+        bool const isViewCamera = renderer.m_viewCamera && entry.m_level == renderer.m_viewCamera;
+        if (isViewCamera || ops.IsPicking())
+        {
+            if (renderer.m_transparency && !ops.IsPicking())
+                canvas->SetTransparency(true);
+        }
+        else
+        {
+            canvas->SetSmoothing(true);
+            canvas->SetTransparency(true);
+        }
+        SP_CameraDrawingObj gizmo(camera, dynamic_cast<AS_CameraLevelObj*>(renderer.m_viewCamera));
+        gizmo.m_picking = ops.IsPicking();
+        gizmo.DrawCamera(ops, static_cast<short>(entry.m_frame),
+                         renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel, isViewCamera,
+                         renderer.m_defaultCamera && entry.m_level == renderer.m_defaultCamera,
+                         renderer.m_transparency);
+        ops.SetModelMatrix(saved);
+        canvas->RestoreGraphicState();
+    }
+
+    void DrawBone(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        auto* bone = dynamic_cast<AS_BoneLevelObj*>(entry.m_level);
+        if (!bone || !entry.m_boneCol || !renderer.m_graphicOps)
+            return;
+        auto const found = entry.m_boneCol->m_bones.find(entry.m_level);
+        if (found == entry.m_boneCol->m_bones.end())
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_matrix);
+        SP_BoneDrawingObj gizmo(bone);
+        gizmo.m_picking = ops.IsPicking();
+        if (entry.m_deformation)
+            gizmo.m_colour = VS_RGBA(entry.m_deformation->first.m_displayColor);
+        AS_DopeSheetRenderData::RestingAndDeformedBone const& record = found->second;
+        SP_BoneDrawingObj::DrawBoneData data(
+            record.m_deformedBone, GR_Point2d(record.m_deformedAttachX, record.m_deformedAttachY), ops,
+            renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel, entry.m_boneAtRest,
+            entry.m_showRoot);
+        gizmo.DrawBone(data);
+        ops.SetModelMatrix(saved);
+    }
+
+    void DrawSkeletonRoot(AS_DopeSheetRenderer& renderer,
+                          AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(entry.m_level);
+        if (!skeleton || !renderer.m_graphicOps)
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_pegMatrix);
+        SP_BoneRootDrawingObj gizmo(skeleton);
+        gizmo.m_picking = ops.IsPicking();
+        AS_SkeletonLevelObj::Attributes attributes;
+        skeleton->GetRestingData(attributes);
+        gizmo.m_colour = attributes.m_color;
+        gizmo.DrawRoot(ops, renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel,
+                       entry.m_frame);
+        ops.SetModelMatrix(saved);
+    }
+};
+} // namespace
+
+AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::GetSPRenderingImplementation()
+{
+    if (m_spRendering)
+        return m_spRendering;
+    static BuiltInSPRendering builtIn;
+    return &builtIn;
+}
+
+VS_Canvas* AS_DopeSheetRenderer::Canvas() const
+{
+    return m_graphicOps ? VS_GetCanvas(*m_graphicOps) : nullptr;
+}
+
+AS_DopeSheetRenderer::OnionWash AS_DopeSheetRenderer::ComputeOnionWash(int offset, bool shade,
+                                                                       bool transparency,
+                                                                       unsigned long colourBefore,
+                                                                       unsigned long colourAfter)
+{
+    float const a = static_cast<float>(std::abs(offset));
+    float wash = a * 0.13333333f + 0.5f;
+    if (shade == transparency)
+        wash -= 0.15f;
+    float alpha = 1.0f - (a * 0.13333334f + 0.4f);
+    if (shade && transparency)
+        alpha += 0.3f;
+    return OnionWash{std::clamp(wash, 0.0f, 1.0f), std::clamp(alpha, 0.0f, 1.0f),
+                     offset < 0 ? colourBefore : colourAfter};
+}
+
+void AS_DopeSheetRenderer::DrawLevel(LevelInfo const& entry, VS_Matrix* matrix, bool onion)
+{
+    if (!entry.m_level)
+        return;
+    AS_DSDrawLevelAbstract* strategy = UR_Factory::GetInstance().DrawStrategy(
+        entry.m_level->GetLevelType(), this, AS_DopeSheetLevelType(-1));
+    if (strategy)
+        strategy->Draw(entry, matrix, onion);
+}
+
+namespace
+{
+void SetDepthClipping(VS_Canvas* canvas, bool clipping)
+{
+    canvas->SetDepthMode(true, clipping);
+    canvas->SetDepthTest(clipping ? VS_CanvasObjBuilder::eLessOrEqual : VS_CanvasObjBuilder::eAlways);
+}
+
+bool IsDrawingOrPage(AS_DopeSheetLevelObj const* level)
+{
+    auto const type = level->GetLevelType().GetType();
+    return type == AS_DopeSheetLevelType::eVectorDrawing || type == AS_DopeSheetLevelType::ePage;
+}
+} // namespace
+
+void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, VS_Matrix* matrix)
+{
+    m_graphicOps = &ops;
+    m_pending = LevelInfo();
+    m_inMediaLink = false;
+    m_mediaMatrix.IdentityMatrix();
+    VS_Canvas* canvas = Canvas();
+    if (!canvas)
+        return;
+
+    canvas->SaveGraphicState();
+    if (!canvas->IsDepthModeEnabled())
+        canvas->SetDepthMode(true, canvas->IsDepthClippingEnabled());
+    bool clipping = canvas->IsDepthClippingEnabled();
+    canvas->SetDepthTest(clipping ? VS_CanvasObjBuilder::eLessOrEqual : VS_CanvasObjBuilder::eAlways);
+    bool cleared = false;
+
+    for (LevelInfo const& entry : data.GetRenderingList())
+    {
+        if (!entry.m_level)
+            continue;
+        bool const current = m_currentLevel && entry.m_level == m_currentLevel;
+        if (matrix && current)
+        {
+            *matrix = entry.m_matrix;
+            if (!m_drawCurrentLevel)
+                continue;
+        }
+        if (m_viewCamera && entry.m_level == m_viewCamera)
+        {
+            m_pending = entry;
+            continue;
+        }
+        // What comes before the depth-sorted entries is depth-tested only among itself.
+        if (!cleared && !ops.IsInDrawingMode() && entry.CalculatePrimeOrder() != 0)
+        {
+            canvas->ClearDepthBuffer();
+            cleared = true;
+        }
+        bool const need = entry.NeedDepthClipping();
+        if (need != clipping)
+        {
+            SetDepthClipping(canvas, need);
+            clipping = need;
+        }
+        if (ops.IsPicking() && entry.m_level->IsScenePlanningLocked())
+            continue;
+        if (!IsDrawingOrPage(entry.m_level) || !current || m_currentLevelMode == 1)
+            DrawLevel(entry, matrix, false);
+        else if (m_currentLevelMode == 2 && m_currentCanvas)
+            m_currentCanvas->ReplayAll(ops);
+    }
+    canvas->RestoreGraphicState();
+}
+
+void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data,
+                                std::map<unsigned int, RenderFrameInfo>& frames, VS_Matrix* matrix)
+{
+    m_graphicOps = &ops;
+    m_pending = LevelInfo();
+    m_inMediaLink = false;
+    m_mediaMatrix.IdentityMatrix();
+    VS_Canvas* canvas = Canvas();
+    if (!canvas)
+        return;
+
+    canvas->SaveGraphicState();
+    if (!canvas->IsDepthModeEnabled())
+        canvas->SetDepthMode(true, canvas->IsDepthClippingEnabled());
+    bool clipping = canvas->IsDepthClippingEnabled();
+    canvas->SetDepthTest(VS_CanvasObjBuilder::eAlways);
+    bool cleared = false;
+    bool haveFrame = false;
+    int matricesFrame = 0;
+    PR_Preferences const* prefs = PR_Preferences::GetInstance();
+
+    for (LevelInfo const& entry : data.GetRenderingList())
+    {
+        if (!entry.m_level)
+            continue;
+        bool const currentFrame = entry.m_frame == data.m_frame;
+        bool const current = m_currentLevel && entry.m_level == m_currentLevel;
+        if (matrix && current && currentFrame)
+            *matrix = entry.m_matrix;
+        if (m_viewCamera && entry.m_level == m_viewCamera)
+        {
+            m_pending = entry;
+            continue;
+        }
+        if (current && currentFrame && m_currentLevelMode == 0 &&
+            entry.m_level->GetLevelType() == AS_DopeSheetLevelType::eVectorDrawing)
+            continue;
+        if (!cleared && !ops.IsInDrawingMode() && entry.CalculatePrimeOrder() != 0)
+        {
+            canvas->ClearDepthBuffer();
+            cleared = true;
+        }
+        bool const need = entry.NeedDepthClipping();
+        if (need != clipping)
+        {
+            SetDepthClipping(canvas, need);
+            clipping = need;
+        }
+        if (!haveFrame || entry.m_frame != matricesFrame)
+        {
+            auto const found = frames.find(static_cast<unsigned>(entry.m_frame));
+            if (found != frames.end())
+            {
+                ops.SetProjectionMatrix(found->second.m_projection);
+                ops.SetViewMatrix(found->second.m_view);
+                matricesFrame = entry.m_frame;
+                haveFrame = true;
+            }
+        }
+        if (currentFrame)
+        {
+            if (!current || m_currentLevelMode == 1)
+                DrawLevel(entry, matrix, false);
+            else if (m_currentLevelMode == 2 && m_currentCanvas)
+                m_currentCanvas->ReplayAll(ops);
+            continue;
+        }
+
+        bool const shade = prefs && prefs->m_enableOSShade;
+        bool const transparency = prefs && prefs->m_enableOSTransparency;
+        OnionWash const wash = ComputeOnionWash(entry.m_frame - data.m_frame, shade, transparency,
+                                                prefs ? prefs->m_onionSkinColorBefore : 0,
+                                                prefs ? prefs->m_onionSkinColorAfter : 0);
+        std::unique_ptr<GR_GraphicOpsColorTransform> transform;
+        if (transparency)
+        {
+            if (shade)
+                transform = std::make_unique<GR_GraphicOpsColorWashColorTransform>(wash.m_wash, wash.m_colour,
+                                                                                   wash.m_alpha);
+            else
+                transform = std::make_unique<GR_GraphicOpsAplhaWashColorTransform>(wash.m_alpha);
+        }
+        else if (shade)
+        {
+            transform =
+                std::make_unique<GR_GraphicOpsColorWashColorTransform>(wash.m_wash, wash.m_colour, 1.0f);
+        }
+        else
+        {
+            transform = std::make_unique<GR_GraphicOpsWashColorTransform>(wash.m_wash);
+        }
+        GR_GraphicOpsColorTransform* previous = ops.SetColorTransform(transform.get());
+        ops.m_outline = prefs && prefs->m_outlineOnOnionSkin;
+        DrawLevel(entry, matrix, true);
+        ops.m_outline = false;
+        ops.SetColorTransform(previous);
+    }
+    canvas->RestoreGraphicState();
+}
