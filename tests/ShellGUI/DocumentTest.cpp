@@ -300,6 +300,18 @@ TEST_F(DocumentTest, AFolderNamedAfterItsProjectBecomesABundleWhenSaved)
     EXPECT_EQ(m_host->recent->GetFileSpec(0), Child(bundle, "Walk.zvp"));
 }
 
+TEST_F(DocumentTest, AProjectFolderOpensTheFileNamedAfterIt)
+{
+    PL_FileSpec const file = SaveNewProject(QStringLiteral("Walk"));
+    PL_FileSpec const folder = Path(QStringLiteral("Walk.zvpd"));
+    WriteFile(Child(folder, "Other.zvp"), "not the project");
+    ScriptedDocument document(nullptr, m_host.get());
+    document.InitDocument(folder);
+    EXPECT_EQ(document.GetProjectName().ToQString(), QStringLiteral("Walk"));
+    EXPECT_EQ(document.GetProjectFolder(), folder);
+    EXPECT_TRUE(m_handler.messages.empty());
+}
+
 TEST_F(DocumentTest, MissingProjectsAreReportedWithE1111)
 {
     PL_FileSpec const empty = Path(QStringLiteral("Empty.zvpd"), true);
