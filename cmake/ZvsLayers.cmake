@@ -27,6 +27,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/TemplateBrowserLib"
   # Drawing 1: the canvas layer.
   "SourceCode/Rendering/CanvasRend"
+  # Drawing 2: the OpenGL back end of the canvas layer.
+  "SourceCode/Rendering/CanvasGLRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"
   # GUI: the command framework and the XML widget builder, then the loaders of actions, menus and tool bars
