@@ -242,10 +242,6 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
         VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
         if (!effects)
             return;
-        float terms[16];
-        VS_ColorTransformTerms(transform, terms);
-        effects->SetMatrixParameterfr(kEffect, kColorTransform, terms);
-        effects->SetParameter1f(kEffect, kDeformable, deform ? 1.0f : 0.0f);
         SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
         auto* const textureShader = dynamic_cast<VS_TextureShader*>(shader.get());
         std::vector<VS_TexturePtr> textures;
@@ -263,6 +259,10 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
             return;
         }
 
+        float terms[16];
+        VS_ColorTransformTerms(transform, terms);
+        effects->SetMatrixParameterfr(kEffect, kColorTransform, terms);
+        effects->SetParameter1f(kEffect, kDeformable, deform ? 1.0f : 0.0f);
         VS_Matrix model = Identity();
         VS_Matrix projection = Identity();
         if (VS_Matrix const* m = ModelMatrix())
