@@ -3,6 +3,9 @@
 #include "VS_FrameworkGL.h"
 
 #include <QOpenGLFunctions_2_1>
+#include <QtGlobal>
+
+#include <exception>
 
 ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
 {
@@ -18,6 +21,15 @@ ZVSCanvasGL::~ZVSCanvasGL() = default;
 
 void ZVSCanvasGL::paintGL()
 {
-    if (m_paint)
+    if (!m_paint)
+        return;
+    // Nothing may leave Qt's paint event: a failed picture is reported and the widget goes on.
+    try
+    {
         m_paint();
+    }
+    catch (std::exception const& error)
+    {
+        qCritical("ZVSCanvasGL: the picture failed: %s", error.what());
+    }
 }
