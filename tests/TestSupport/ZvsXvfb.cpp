@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +68,9 @@ void ZvsXvfb::Start()
     }
     if (pid == 0)
     {
-        // The child: the server writes the display number it chose to the pipe.
+        // The child: the server writes the display number it chose to the pipe. It ends with the test binary,
+        // also when that is killed before it could stop the server.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         int const flags = ::fcntl(fds[1], F_GETFD);
         ::fcntl(fds[1], F_SETFD, flags & ~FD_CLOEXEC);
