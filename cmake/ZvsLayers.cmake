@@ -29,13 +29,15 @@ set(ZVS_LAYERS
   "SourceCode/lib/TemplateBrowserLib"
   # Drawing 1: the canvas layer.
   "SourceCode/Rendering/CanvasRend"
-  # Drawing 2: the drawing renderers.
+  # Drawing 2: the OpenGL back end of the canvas layer.
+  "SourceCode/Rendering/CanvasGLRend"
+  # Drawing 3: the drawing renderers.
   "SourceCode/Rendering/GraphicRend"
-  # Drawing 3: the software rasteriser's canvases, polygons, stroke outlines and render layers.
+  # Drawing 4: the software rasteriser's canvases, polygons, stroke outlines and render layers.
   "SourceCode/Rendering/SoftRenderRend"
-  # Drawing 4: the staging gizmos.
+  # Drawing 5: the staging gizmos.
   "SourceCode/Rendering/ScenePlanningRend"
-  # Drawing 5: frame composition and scene drawing, over the drawing renderers and the gizmos.
+  # Drawing 6: frame composition and scene drawing, over the drawing renderers and the gizmos.
   "SourceCode/Rendering/AnimationSetObjectRend"
   # Commands.
   "SourceCode/Command/ColorCmd|SourceCode/Command/TemplateBrowserCmd"

@@ -6,6 +6,7 @@
 #include "BM_CacheableBitmapBuffer.h"
 #include "BM_Pixel.h"
 #include "BM_PixelMap.h"
+#include "BM_Quadtree.h"
 #include "BM_SystemQt.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
@@ -223,6 +224,28 @@ void Bitmaps()
     }
 }
 
+// Grey bitmaps' stored tile lists: width, height, black and white levels, then the list as the bitmap
+// library writes it.
+void GreyTiles()
+{
+    struct Seed
+    {
+        char const* name;
+        unsigned char header[4];
+        std::vector<BM_Quadtree::Tile> tiles;
+    } const seeds[] = {{"two-tiles", {40, 30, 0, 255}, {{0, 0, 16}, {16, 16, 16}}},
+                       {"levels-and-edge-tile", {37, 21, 30, 200}, {{32, 16, 8}, {0, 0, 32}}},
+                       {"no-tiles", {20, 20, 0, 255}, {}}};
+    for (Seed const& seed : seeds)
+    {
+        BM_Quadtree::TileInfo info;
+        for (BM_Quadtree::Tile const& tile : seed.tiles)
+            info.AddTile(tile.x, tile.y, tile.size);
+        Put("GreyBitmapTiles", seed.name, info.ToBuffer(),
+            std::vector<unsigned char>(seed.header, seed.header + 4));
+    }
+}
+
 void Archives()
 {
     std::string const path = Scratch("project.kxp");
@@ -256,6 +279,7 @@ int main(int argc, char** argv)
     TextLayers();
     PaletteFiles();
     Bitmaps();
+    GreyTiles();
     Archives();
     return 0;
 }

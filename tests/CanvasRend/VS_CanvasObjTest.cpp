@@ -350,3 +350,47 @@ TEST(VS_CanvasObjManagerTest, ColoursAndTexturesAreInvalidatedInBothMaps)
     EXPECT_EQ(manager->CachedCount(), before - 1);
     EXPECT_EQ(cached.GetOwningCount(), 1);
 }
+
+TEST(VS_CanvasObjTest, ATexturedShapeIsTexturedOnlyWhereItsCoordinatesReach)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    canvas.Begin(false);
+    // An untextured triangle first: the textured one's vertices start at 3, its three coordinates at 0.
+    canvas.BeginTriangleList();
+    for (int i = 0; i < 3; ++i)
+        canvas.AddVertice(VS_Vector(float(i), 0, 0));
+    canvas.EndObject();
+    canvas.BeginTriangleList();
+    for (int i = 0; i < 3; ++i)
+    {
+        canvas.AddVertice(VS_Vector(float(i), 1, 0));
+        canvas.AddTextureCoord(VS_TextureCoord{float(i), 1});
+    }
+    canvas.AddTexture(new TracingTexture(1, 1, {}, nullptr));
+    canvas.EndObject();
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    ASSERT_TRUE(object);
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 1);
+    // The canvas would read coordinates 3 to 5 of three: the shape is drawn without its texture.
+    EXPECT_EQ(canvas.Calls("RenderVertices"),
+              (std::vector<std::string>{"RenderVertices(28, 3, 0, null, null)",
+                                        "RenderVertices(28, 3, 3, null, null)"}));
+
+    // Coordinates for every vertex: textured.
+    canvas.Begin(false);
+    canvas.BeginTriangleList();
+    for (int i = 0; i < 3; ++i)
+    {
+        canvas.AddVertice(VS_Vector(float(i), 1, 0));
+        canvas.AddTextureCoord(VS_TextureCoord{float(i), 1});
+    }
+    canvas.AddTexture(new TracingTexture(1, 1, {}, nullptr));
+    canvas.EndObject();
+    object.reset(canvas.End());
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 1);
+    EXPECT_EQ(canvas.Calls("RenderVertices"),
+              (std::vector<std::string>{"RenderVertices(28, 3, 0, ptr, ptr)"}));
+}

@@ -78,6 +78,17 @@ public:
     }
 };
 
+// A canvas that cuts every bitmap into two textures, as the GPU canvas cuts a bitmap wider than its tile.
+class TwoTextureCanvas : public TracingCanvas
+{
+public:
+    void AddBitmapImpl(BM_Bitmap const& bitmap, std::vector<TextureTilingInfo>* tiles) override
+    {
+        TracingCanvas::AddBitmapImpl(bitmap, tiles);
+        TracingCanvas::AddBitmapImpl(bitmap, tiles);
+    }
+};
+
 struct ColourRefRun
 {
     VS_ArrayType<VS_Vector> vertices;
@@ -431,4 +442,31 @@ TEST(VS_ColorRefTest, HardwarePathSendsTheEffectParameters)
     EXPECT_EQ(effects.m_matrices[0][14], 0.5f);
     EXPECT_EQ(effects.m_matrices[0][15], 2.0f);
     EXPECT_EQ(effects.m_matrices[0][13], -1.0f);
+}
+
+TEST(VS_ColorRefTest, ATextureOfSeveralTexturesTakesTheStencilPathInsteadOfTheEffect)
+{
+    TwoTextureCanvas canvas;
+    CanvasContext context(&canvas);
+    RecordingShaderManager effects;
+    std::unique_ptr<BM_ZVTBitmap> bitmap = SmallBitmap();
+    VS_CanvasObjId const id = VS_CanvasObjIdFriend::GetUniqueId();
+    VS_CanvasObjManager::Instance()->AddCanvasObj(id, SmPtr<VS_Shader>(new VS_TextureShader(bitmap.get())),
+                                                  0.0f);
+    // With and without the stencil bit: the effect would show the first texture over the whole fill.
+    for (unsigned flags : {0x10u | 0x80u, 0x10u | 0x80u | 0x100u})
+    {
+        canvas.Clear();
+        effects.m_log.clear();
+        ColourRefRun run;
+        run.Begin(canvas, context.Ops(), nullptr, flags, id);
+        EXPECT_TRUE(effects.m_log.empty()) << flags;
+        EXPECT_EQ(canvas.Calls("BeginStencil"), (Strings{"BeginStencil(true, ptr)"})) << flags;
+        canvas.EndColorRefImpl(nullptr, flags, context.Ops());
+        EXPECT_TRUE(effects.m_log.empty()) << flags;
+        EXPECT_EQ(canvas.Calls("EndStencil").size(), 1u) << flags;
+        EXPECT_EQ(canvas.Calls("ClearStencil").size(), 1u) << flags;
+        EXPECT_TRUE(canvas.GetStencilModeStack().empty()) << flags;
+    }
+    VS_CanvasObjManager::Instance()->RemoveCanvasObj(id);
 }

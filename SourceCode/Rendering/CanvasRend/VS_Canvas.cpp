@@ -242,12 +242,27 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
         VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
         if (!effects)
             return;
+        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
+        auto* const textureShader = dynamic_cast<VS_TextureShader*>(shader.get());
+        std::vector<VS_TexturePtr> textures;
+        if (textureShader)
+        {
+            textureShader->LoadTexture(this);
+            textureShader->GetTextures(textures);
+        }
+        // The effect samples one texture through one pair of tiling records: a bitmap cut into more textures
+        // would show its first tile everywhere. Such fills take the stencil path.
+        if (TextureObjectCount(textures) > 1)
+        {
+            m_colorRefOnStencilPath = true;
+            BeginStencilPathColorRef(id, boxMin, boxMax, matrix, shader);
+            return;
+        }
+
         float terms[16];
         VS_ColorTransformTerms(transform, terms);
         effects->SetMatrixParameterfr(kEffect, kColorTransform, terms);
         effects->SetParameter1f(kEffect, kDeformable, deform ? 1.0f : 0.0f);
-        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
-
         VS_Matrix model = Identity();
         VS_Matrix projection = Identity();
         if (VS_Matrix const* m = ModelMatrix())
@@ -261,14 +276,11 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
         VS_Matrix mvp;
         mvp.MatrixMult(model, projection);
 
-        if (auto* const texture = dynamic_cast<VS_TextureShader*>(shader.get()))
+        if (auto* const texture = textureShader)
         {
-            texture->LoadTexture(this);
             unsigned width = 0;
             unsigned height = 0;
             texture->GetBitmapSize(width, height);
-            std::vector<VS_TexturePtr> textures;
-            texture->GetTextures(textures);
             effects->SetTextureObjArrayParameter(kEffect, textures, width, height, false);
             auto const& tiles = texture->GetTilingInfo();
             for (std::size_t i = 0; i < tiles.size(); i += 2)
@@ -309,20 +321,7 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
 
     if (flags & VS_CanvasObj::eStencilPath)
     {
-        m_colorRefId = id;
-        m_colorRefColor = VS_RGBA(0ul);
-        m_colorRefBoxMin = boxMin;
-        m_colorRefBoxMax = boxMax;
-        m_colorRefMatrix = matrix;
-        SaveGraphicState();
-        PushMatrix();
-        AddModelMatrix(matrix);
-        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
-        if (shader.get())
-            BeginStencil(true, shader.get(), boxMin, boxMax);
-        else
-            BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
-        PopMatrix();
+        BeginStencilPathColorRef(id, boxMin, boxMax, matrix, manager->GetCanvasObj(id, 0.0f, 2.0f));
         return;
     }
 
@@ -371,10 +370,42 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
     }
 }
 
+void VS_Canvas::BeginStencilPathColorRef(VS_CanvasObjId const& id, VS_Vector const& boxMin,
+                                         VS_Vector const& boxMax, VS_Matrix const& matrix,
+                                         SmPtr<VS_Shader> const& shader)
+{
+    m_colorRefId = id;
+    m_colorRefColor = VS_RGBA(0ul);
+    m_colorRefBoxMin = boxMin;
+    m_colorRefBoxMax = boxMax;
+    m_colorRefMatrix = matrix;
+    SaveGraphicState();
+    PushMatrix();
+    AddModelMatrix(matrix);
+    if (shader.get())
+        BeginStencil(true, shader.get(), boxMin, boxMax);
+    else
+        BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+    PopMatrix();
+}
+
+std::size_t VS_Canvas::TextureObjectCount(std::vector<VS_TexturePtr> const& textures)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < textures.size(); ++i)
+        count += textures[i].get() ? 1 : 0;
+    return count;
+}
+
 void VS_Canvas::EndColorRefImpl(VS_ColorTransform* transform, unsigned flags, CGraphicOps& ops)
 {
     if (!m_colorRefId.IsValid())
         return;
+    if (m_colorRefOnStencilPath)
+    {
+        m_colorRefOnStencilPath = false;
+        flags = (flags & ~unsigned(VS_CanvasObj::eHardwarePath)) | VS_CanvasObj::eStencilPath;
+    }
     if (flags & VS_CanvasObj::eHardwarePath)
     {
         if (VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance)

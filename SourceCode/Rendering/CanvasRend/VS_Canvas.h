@@ -15,8 +15,10 @@
 #include "VS_CanvasObjBuilder.h"
 #include "VS_Matrix.h"
 
+#include <cstddef>
 #include <deque>
 #include <utility>
+#include <vector>
 
 class CGraphicOps;
 class VS_Shader;
@@ -31,13 +33,15 @@ public:
         eStencilWriteInvisible = 2,
         eStencilTest = 3
     };
-    // Logic operation of pixel writes; 1 turns logic operations off.
+    // Logic operation of pixel writes: 1 turns logic operations off, the others select one of the sixteen
+    // logic operations (0 clear, 1 copy, 2 no-op, 3 set, 4 copy inverted, 5 invert, 6 and reverse, 7 or
+    // reverse, 8 and, 9 or, 10 nand, 11 nor, 12 xor, 13 equivalence, 14 and inverted, 15 or inverted).
     enum LogicOp
     {
         eLogicOpClear = 0,
         eLogicOpOff = 1,
-        eLogicOpXor = 7,
-        eLogicOpInvert = 10
+        eLogicOpInvert = 5,
+        eLogicOpXor = 12
     };
     enum PolygonMode_t
     {
@@ -54,15 +58,20 @@ public:
     };
     struct FormatTexture
     {
+        // Indices into the GPU canvas's table of pixel formats.
         enum Format
         {
-            eAlpha = 0,
-            eLuminance = 1,
-            eLuminanceAlpha = 2,
-            eRGBA = 3,
-            eBGRA = 4,
+            eColorIndex = 0,
+            eRed = 1,
+            eGreen = 2,
+            eBlue = 3,
+            eAlpha = 4,
             eRGB = 5,
-            eRGB32F = 6
+            eRGB32F = 6,
+            eRGBA = 7,
+            eRGBA32F = 8,
+            eLuminance = 9,
+            eLuminanceAlpha = 10
         };
     };
     struct TypeTexture
@@ -70,6 +79,12 @@ public:
         enum Type
         {
             eUnsignedByte = 0,
+            eByte = 1,
+            eBitmap = 2,
+            eUnsignedShort = 3,
+            eShort = 4,
+            eUnsignedInt = 5,
+            eInt = 6,
             eFloat = 7
         };
     };
@@ -161,10 +176,17 @@ public:
     VS_CanvasObjId const& GetColorRefId() const { return m_colorRefId; }
     VS_RGBA const& GetColorRefColor() const { return m_colorRefColor; }
 
+    // Textures of a recorded bitmap (entry 0 is the empty entry) that hold a texture.
+    static std::size_t TextureObjectCount(std::vector<VS_TexturePtr> const& textures);
+
     // The colour-transform terms the hardware path sends without a transform.
     static float const _defaultTermsArray[16];
 
 protected:
+    // Opens the invisible stencil level the run's shapes write, for the shader drawn through it at the end.
+    void BeginStencilPathColorRef(VS_CanvasObjId const& id, VS_Vector const& boxMin, VS_Vector const& boxMax,
+                                  VS_Matrix const& matrix, SmPtr<VS_Shader> const& shader);
+
     float m_pointSize = 1.0f;
     unsigned m_drawCounter = 0;
     bool m_smoothing = false;
@@ -176,6 +198,8 @@ protected:
     int m_currentStencilMode = 0;
     std::deque<tStencilMode> m_stencilModes;
     bool m_flag3 = false;
+    // The colour reference in progress asked for the hardware path but takes the stencil path.
+    bool m_colorRefOnStencilPath = false;
     VS_CanvasObjId m_colorRefId;
     VS_RGBA m_colorRefColor;
     VS_Vector m_colorRefBoxMin;

@@ -339,10 +339,13 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
                 break;
             VS_CanvasTextureObj const* texture = nullptr;
             VS_TextureCoord const* coords = nullptr;
-            if (shape.textureIndex != 0 && shape.textureIndex < m_textures.size())
+            // The coordinates are read from the shape's first vertex on: a shape they do not reach is drawn
+            // untextured rather than have the canvas read past them.
+            if (shape.textureIndex != 0 && shape.textureIndex < m_textures.size() &&
+                std::size_t(shape.firstVertex) + shape.vertexCount <= m_texCoords.size())
             {
                 texture = m_textures[shape.textureIndex].get();
-                coords = m_texCoords.empty() ? nullptr : m_texCoords.data();
+                coords = m_texCoords.data();
             }
             if (!m_colorPerVertex && colours && shape.firstColor < colourCount)
                 canvas.SetColor(colours[shape.firstColor]);

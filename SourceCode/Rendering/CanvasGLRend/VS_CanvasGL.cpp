@@ -1,0 +1,1044 @@
+#include "VS_CanvasGL.h"
+
+#include "PR_Preferences.h"
+#include "VS_BitmapRenderGL.h"
+#include "VS_CanvasGLQt.h"
+#include "VS_GLFunctions.h"
+#include "VS_Shader.h"
+#include "VS_ShaderManager.h"
+
+#include <QOpenGLFunctions_2_1>
+
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// The canvas's texture enumerations in OpenGL's terms, by enumeration value.
+constexpr GLenum kTargets[] = {GL_TEXTURE_1D, GL_TEXTURE_2D};
+// 0x8815 and 0x8814: the 32-bit float RGB and RGBA formats.
+constexpr GLenum kFormats[] = {GL_COLOR_INDEX, GL_RED,  GL_GREEN, GL_BLUE,      GL_ALPHA,          GL_RGB,
+                               0x8815,         GL_RGBA, 0x8814,   GL_LUMINANCE, GL_LUMINANCE_ALPHA};
+constexpr GLenum kTypes[] = {GL_UNSIGNED_BYTE, GL_BYTE,         GL_BITMAP, GL_UNSIGNED_SHORT,
+                             GL_SHORT,         GL_UNSIGNED_INT, GL_INT,    GL_FLOAT};
+constexpr GLenum kFilters[] = {GL_NEAREST, GL_LINEAR};
+constexpr GLenum kDepthFunctions[] = {GL_LESS, GL_LEQUAL, GL_EQUAL, GL_GREATER, GL_ALWAYS, GL_NEVER};
+constexpr GLenum kLogicOps[] = {
+    GL_CLEAR, GL_COPY, GL_NOOP, GL_SET, GL_COPY_INVERTED, GL_INVERT, GL_AND_REVERSE,  GL_OR_REVERSE,
+    GL_AND,   GL_OR,   GL_NAND, GL_NOR, GL_XOR,           GL_EQUIV,  GL_AND_INVERTED, GL_OR_INVERTED};
+
+template <class E, std::size_t N> GLenum Lookup(E const (&table)[N], int value, GLenum fallback)
+{
+    return value >= 0 && static_cast<std::size_t>(value) < N ? table[value] : fallback;
+}
+
+GLenum TargetOf(VS_Canvas::TargetTexture::Target target)
+{
+    return Lookup(kTargets, target, GL_TEXTURE_2D);
+}
+GLenum FormatOf(VS_Canvas::FormatTexture::Format format)
+{
+    return Lookup(kFormats, format, GL_RGBA);
+}
+GLenum TypeOf(VS_Canvas::TypeTexture::Type type)
+{
+    return Lookup(kTypes, type, GL_UNSIGNED_BYTE);
+}
+GLint FilterOf(VS_Canvas::FilterTexture::Filter filter)
+{
+    return static_cast<GLint>(Lookup(kFilters, filter, GL_NEAREST));
+}
+
+// The OpenGL primitive of a plain (28...32) or indexed (23...27) kind.
+GLenum PrimitiveOf(unsigned kindFromZero)
+{
+    constexpr GLenum kModes[] = {GL_TRIANGLES, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_LINES, GL_LINE_STRIP};
+    return kModes[kindFromZero];
+}
+
+void SetSampling(QOpenGLFunctions_2_1* gl, GLenum target, GLint wrap, GLint minFilter, GLint magFilter)
+{
+    gl->glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    gl->glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    gl->glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+    gl->glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+} // namespace
+
+VS_CanvasGL* VS_CanvasGL::m_pCurrentCanvas = nullptr;
+bool VS_CanvasGL::s_openGLBugsChecked = false;
+bool VS_CanvasGL::s_alternateDisableBackBuffer = false;
+
+VS_CanvasGL::VS_CanvasGL() : m_zProjected(std::numeric_limits<double>::max())
+{
+    m_projection.IdentityMatrix();
+    m_model.IdentityMatrix();
+}
+
+VS_CanvasGL::~VS_CanvasGL()
+{
+    if (m_pCurrentCanvas == this)
+        m_pCurrentCanvas = nullptr;
+}
+
+QOpenGLFunctions_2_1* VS_CanvasGL::GL()
+{
+    return VS_GL();
+}
+
+unsigned VS_CanvasGL::BufferFor(QOpenGLFunctions_2_1* gl, bool back)
+{
+    GLint framebuffer = 0;
+    gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer != 0)
+        return GL_COLOR_ATTACHMENT0;
+    return back ? GL_BACK : GL_FRONT;
+}
+
+// --- State. ---
+
+void VS_CanvasGL::ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip)
+{
+    if (!clip)
+        gl->glDepthFunc(GL_ALWAYS);
+    else if (m_depthMode >= eLess && m_depthMode <= eNever)
+        gl->glDepthFunc(kDepthFunctions[m_depthMode]);
+}
+
+void VS_CanvasGL::SetDepthMode(bool enable, bool clip)
+{
+    if (m_drawing)
+    {
+        if (QOpenGLFunctions_2_1* const gl = GL())
+        {
+            if (enable != m_depthModeEnabled)
+            {
+                SetGLBooleanFlag(GL_DEPTH_TEST, enable);
+                gl->glDepthMask(enable ? GL_TRUE : GL_FALSE);
+            }
+            if (clip != m_depthClippingEnabled)
+                ApplyDepthFunction(gl, clip);
+        }
+    }
+    m_depthModeEnabled = enable;
+    m_depthClippingEnabled = clip;
+}
+
+void VS_CanvasGL::SetDepthTestImpl(DepthMode mode)
+{
+    m_depthMode = mode;
+    if (!m_drawing)
+        return;
+    if (QOpenGLFunctions_2_1* const gl = GL(); gl && mode >= eLess && mode <= eNever)
+        gl->glDepthFunc(kDepthFunctions[mode]);
+}
+
+VS_CanvasObjBuilder::DepthMode VS_CanvasGL::GetDepthTest()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    if (!gl)
+        return m_depthMode;
+    GLint function = GL_ALWAYS;
+    gl->glGetIntegerv(GL_DEPTH_FUNC, &function);
+    switch (function)
+    {
+    case GL_NEVER:
+        m_depthMode = eNever;
+        break;
+    case GL_LESS:
+        m_depthMode = eLess;
+        break;
+    case GL_EQUAL:
+        m_depthMode = eEqual;
+        break;
+    case GL_LEQUAL:
+        m_depthMode = eLessOrEqual;
+        break;
+    case GL_GREATER:
+        m_depthMode = eGreater;
+        break;
+    default:
+        m_depthMode = eAlways;
+        break;
+    }
+    return m_depthMode;
+}
+
+void VS_CanvasGL::ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode)
+{
+    switch (mode)
+    {
+    case eNormalBlend:
+        gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        break;
+    case eCopyAlpha:
+        gl->glBlendFunc(GL_ONE, GL_ZERO);
+        gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        break;
+    case eDestinationAlphaBlend:
+        gl->glBlendFunc(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        break;
+    case eMultiplyDestinationAlpha:
+        gl->glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+        gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        break;
+    default:
+        break;
+    }
+}
+
+void VS_CanvasGL::SetBlendModeImpl(BlendMode mode)
+{
+    m_blendMode = mode;
+    if (!m_drawing)
+        return;
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        ApplyBlendMode(gl, mode);
+}
+
+void VS_CanvasGL::SetSmoothingImpl(bool on)
+{
+    m_smoothing = on;
+    if (!m_drawing || !GL())
+        return;
+    SetGLBooleanFlag(GL_LINE_SMOOTH, on);
+    SetGLBooleanFlag(GL_POLYGON_SMOOTH, on);
+}
+
+void VS_CanvasGL::SetTransparencyImpl(bool on)
+{
+    m_transparency = on;
+    if (m_drawing && GL())
+        SetGLBooleanFlag(GL_BLEND, on);
+}
+
+void VS_CanvasGL::SetLineWidthImpl(float width)
+{
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        gl->glLineWidth(width);
+}
+
+void VS_CanvasGL::SetPointSizeImpl(float size)
+{
+    m_pointSize = size;
+    if (QOpenGLFunctions_2_1* const gl = GL())
+    {
+        gl->glEnable(GL_POINT_SMOOTH);
+        gl->glPointSize(size);
+    }
+}
+
+void VS_CanvasGL::SetSmoothShading(bool on)
+{
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        gl->glShadeModel(on ? GL_SMOOTH : GL_FLAT);
+}
+
+void VS_CanvasGL::SetLogicOp(LogicOp op)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    int const value = static_cast<int>(op);
+    SetGLBooleanFlag(GL_COLOR_LOGIC_OP, value != eLogicOpOff);
+    if (value < 0 || value > 15)
+        return;
+    gl->glLogicOp(kLogicOps[value]);
+}
+
+VS_Canvas::PolygonMode_t VS_CanvasGL::setPolygonMode(PolygonMode_t mode)
+{
+    PolygonMode_t const previous = m_polygonMode;
+    if (mode == previous)
+        return previous;
+    m_polygonMode = mode;
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        gl->glPolygonMode(GL_FRONT_AND_BACK, mode == ePolygonFill ? GL_FILL : GL_LINE);
+    return previous;
+}
+
+void VS_CanvasGL::SetGLBooleanFlag(unsigned long capability, bool on)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (on)
+        gl->glEnable(static_cast<GLenum>(capability));
+    else
+        gl->glDisable(static_cast<GLenum>(capability));
+}
+
+// --- Matrices. ---
+
+void VS_CanvasGL::LoadMatrix(VS_Matrix const& m)
+{
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        gl->glLoadMatrixf(m.m);
+}
+
+void VS_CanvasGL::SetProjectionMatrixImpl(VS_Matrix const& m)
+{
+    m_projection = m;
+    InvalidateWorld2Device();
+    if (QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr)
+    {
+        gl->glMatrixMode(GL_PROJECTION);
+        gl->glLoadMatrixf(m_projection.m);
+        gl->glMatrixMode(GL_MODELVIEW);
+    }
+    m_zProjected = std::numeric_limits<double>::max();
+}
+
+void VS_CanvasGL::SetModelMatrixImpl(VS_Matrix const& m)
+{
+    m_model = m;
+    InvalidateWorld2Device();
+    if (QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr)
+        gl->glLoadMatrixf(m_model.m);
+    m_zProjected = std::numeric_limits<double>::max();
+}
+
+double VS_CanvasGL::GetZProjected()
+{
+    if (m_zProjected != std::numeric_limits<double>::max())
+        return m_zProjected;
+    VS_Matrix m;
+    m.MatrixMult(m_model, m_projection);
+    VS_Vector const origin(0.0f, 0.0f, 0.0f);
+    m_zProjected = m.TransformVectorWouldFail(origin) ? 0.0 : m.TransformVector(origin).z;
+    return m_zProjected;
+}
+
+// --- Arrays and primitives. ---
+
+void VS_CanvasGL::SetArrays(VS_Vector* vertices, VS_RGBA* colours)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (!m_vertexArray)
+        gl->glEnableClientState(GL_VERTEX_ARRAY);
+    if (!m_colorArray)
+        gl->glEnableClientState(GL_COLOR_ARRAY);
+    if (vertices != m_vertexArray)
+        gl->glVertexPointer(3, GL_FLOAT, 0, vertices);
+    if (colours != m_colorArray)
+        gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    m_vertexArray = vertices;
+    m_colorArray = colours;
+}
+
+void VS_CanvasGL::SetArray(VS_Vector* vertices, unsigned long, VS_RGBA colour)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (!m_vertexArray)
+        gl->glEnableClientState(GL_VERTEX_ARRAY);
+    if (vertices != m_vertexArray)
+        gl->glVertexPointer(3, GL_FLOAT, 0, vertices);
+    m_vertexArray = vertices;
+    if (m_colorArray)
+    {
+        gl->glDisableClientState(GL_COLOR_ARRAY);
+        m_colorArray = nullptr;
+    }
+    gl->glColor4ub(colour.r, colour.g, colour.b, colour.a);
+}
+
+void VS_CanvasGL::SetTexCoordArray(VS_TextureCoord* coords)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (coords)
+    {
+        gl->glEnable(GL_TEXTURE_2D);
+        gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glTexCoordPointer(2, GL_FLOAT, 0, coords);
+        m_texCoordArray = coords;
+    }
+    else if (m_texCoordArray)
+    {
+        gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glDisable(GL_TEXTURE_2D);
+        m_texCoordArray = nullptr;
+    }
+}
+
+void VS_CanvasGL::Set1DTexCoordArray(float* coords)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (coords)
+    {
+        gl->glEnable(GL_TEXTURE_1D);
+        gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glTexCoordPointer(1, GL_FLOAT, 0, coords);
+        m_texCoord1DArray = coords;
+    }
+    else if (m_texCoord1DArray)
+    {
+        gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glDisable(GL_TEXTURE_1D);
+        m_texCoord1DArray = nullptr;
+    }
+}
+
+void VS_CanvasGL::SetColor(VS_RGBA colour)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (m_colorArray)
+    {
+        gl->glDisableClientState(GL_COLOR_ARRAY);
+        m_colorArray = nullptr;
+    }
+    gl->glColor4ub(colour.r, colour.g, colour.b, colour.a);
+}
+
+void VS_CanvasGL::ClearArrays()
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (gl)
+    {
+        if (m_texCoordArray)
+        {
+            gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            gl->glDisable(GL_TEXTURE_2D);
+        }
+        if (m_texCoord1DArray)
+        {
+            gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            gl->glDisable(GL_TEXTURE_1D);
+        }
+        if (m_vertexArray)
+            gl->glDisableClientState(GL_VERTEX_ARRAY);
+        if (m_colorArray)
+            gl->glDisableClientState(GL_COLOR_ARRAY);
+    }
+    m_texCoordArray = nullptr;
+    m_texCoord1DArray = nullptr;
+    m_vertexArray = nullptr;
+    m_colorArray = nullptr;
+}
+
+void VS_CanvasGL::RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
+                                 VS_CanvasTextureObj const* texture)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || !m_vertexArray || kind < 28 || kind > 32)
+        return;
+    bool const textured = coords && texture;
+    if (textured)
+    {
+        texture->MakeCurrent(true, false, m_modulate, nullptr);
+        gl->glEnable(GL_TEXTURE_2D);
+        gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    }
+    gl->glDrawArrays(PrimitiveOf(kind - 28), static_cast<GLint>(first), static_cast<GLsizei>(count));
+    if (textured)
+    {
+        gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glDisable(GL_TEXTURE_2D);
+        // A texture-coordinate array handed in by SetTexCoordArray stays in force.
+        if (m_texCoordArray)
+        {
+            gl->glEnable(GL_TEXTURE_2D);
+            gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            gl->glTexCoordPointer(2, GL_FLOAT, 0, m_texCoordArray);
+        }
+    }
+}
+
+void VS_CanvasGL::RenderIndexVertices(unsigned kind, unsigned count, unsigned long const* indices)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || !indices || kind < 23 || kind > 27)
+        return;
+    // The recorded indices are unsigned long; OpenGL takes 32-bit ones.
+    if constexpr (sizeof(unsigned long) == sizeof(GLuint))
+    {
+        gl->glDrawElements(PrimitiveOf(kind - 23), static_cast<GLsizei>(count), GL_UNSIGNED_INT, indices);
+    }
+    else
+    {
+        std::vector<GLuint> narrow(indices, indices + count);
+        gl->glDrawElements(PrimitiveOf(kind - 23), static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           narrow.data());
+    }
+}
+
+void VS_CanvasGL::Points(unsigned count, unsigned colourCount, VS_Vector const* points,
+                         VS_RGBA const* colours)
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    if (!gl || !points)
+        return;
+    if (!colours)
+        colourCount = 0;
+    VS_RGBA const fallback = colourCount > 0 ? colours[0] : m_colorRefColor;
+    gl->glBegin(GL_POINTS);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        VS_RGBA const& colour = i < colourCount ? colours[i] : fallback;
+        gl->glColor4ubv(&colour.r);
+        gl->glVertex3fv(&points[i].x);
+    }
+    gl->glEnd();
+}
+
+void VS_CanvasGL::setFakeTexturePtr(VS_TextureCoord* coords)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (coords)
+    {
+        gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl->glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    }
+    else
+    {
+        gl->glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+        gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+}
+
+void VS_CanvasGL::setDeformationVertexInfoPtr(VS_Vector* info)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    if (info)
+    {
+        gl->glEnableClientState(GL_NORMAL_ARRAY);
+        gl->glNormalPointer(GL_FLOAT, 0, info);
+    }
+    else
+    {
+        gl->glNormalPointer(GL_FLOAT, 0, nullptr);
+        gl->glDisableClientState(GL_NORMAL_ARRAY);
+    }
+}
+
+// --- Clipping masks and stencil levels. ---
+
+void VS_CanvasGL::BeginClippingMaskImpl(bool invisible)
+{
+    SaveGraphicState();
+    BeginStencil(invisible, nullptr, VS_Vector(), VS_Vector());
+}
+
+void VS_CanvasGL::EndClippingMaskImpl()
+{
+    EndStencil();
+}
+
+void VS_CanvasGL::ClearClippingMaskImpl()
+{
+    ClearStencil();
+    RestoreGraphicState();
+}
+
+void VS_CanvasGL::SuppressColourWrites(QOpenGLFunctions_2_1* gl)
+{
+    // A framebuffer object cannot switch its draw buffer off: the colour mask does it everywhere.
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+void VS_CanvasGL::RestoreColourWrites(QOpenGLFunctions_2_1* gl)
+{
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void VS_CanvasGL::ApplyStencilMasks(QOpenGLFunctions_2_1* gl)
+{
+    gl->glStencilMask(static_cast<GLuint>(GetStencilWriteMask()));
+    gl->glStencilFunc(GL_EQUAL, GetStencilFunctionValue(), static_cast<GLuint>(GetStencilFunctionMask()));
+    gl->glStencilOp(GL_KEEP, GL_INVERT, GL_INVERT);
+}
+
+void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit)
+{
+    VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
+    if (effects)
+        effects->DeactivateTemporarily();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glStencilMask(bit);
+    gl->glStencilFunc(GL_ALWAYS, 0, 0);
+    gl->glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    gl->glRectd(-1.0, -1.0, 1.0, 1.0);
+    // The rectangle leaves out the last row and column; the outline takes them.
+    gl->glBegin(GL_LINE_LOOP);
+    gl->glVertex2d(-1.0, -1.0);
+    gl->glVertex2d(-1.0, 1.0);
+    gl->glVertex2d(1.0, 1.0);
+    gl->glVertex2d(1.0, -1.0);
+    gl->glEnd();
+    gl->glPopAttrib();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPopMatrix();
+    if (effects)
+        effects->Reactivate();
+}
+
+void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector const& min, VS_Vector const& max)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    gl->glPushAttrib(GL_COLOR_BUFFER_BIT);
+    if (m_currentStencilMode == eStencilNone)
+    {
+        gl->glEnable(GL_STENCIL_TEST);
+        gl->glDepthMask(GL_FALSE);
+    }
+    m_currentStencilMode = invisible ? eStencilWriteInvisible : eStencilWriteVisible;
+    m_stencilModes.push_back(static_cast<tStencilMode>(m_currentStencilMode));
+    if (invisible)
+        SuppressColourWrites(gl);
+    unsigned const bit = 1u << (m_stencilModes.size() - 1);
+    gl->glStencilMask(bit);
+
+    VS_Vector regionMin;
+    VS_Vector regionMax;
+    if (shader && shader->GetStencilRegion(min, max, regionMin, regionMax))
+    {
+        if (!invisible)
+            SuppressColourWrites(gl);
+        gl->glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+        gl->glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+        gl->glBegin(GL_QUADS);
+        gl->glVertex2f(regionMin.x, regionMin.y);
+        gl->glVertex2f(regionMin.x, regionMax.y);
+        gl->glVertex2f(regionMax.x, regionMax.y);
+        gl->glVertex2f(regionMax.x, regionMin.y);
+        gl->glEnd();
+        if (!invisible)
+            RestoreColourWrites(gl);
+    }
+    else
+    {
+        ClearStencilBitEverywhere(gl, bit);
+    }
+    ApplyStencilMasks(gl);
+}
+
+void VS_CanvasGL::EndStencil()
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (m_stencilModes.empty())
+        return;
+    m_stencilModes.back() = eStencilTest;
+    m_currentStencilMode = eStencilTest;
+    if (!gl)
+        return;
+    gl->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    RestoreColourWrites(gl);
+    ApplyStencilMasks(gl);
+}
+
+void VS_CanvasGL::ClearStencil()
+{
+    // Without a level there is no attribute push to pair with.
+    if (m_stencilModes.empty())
+        return;
+    m_stencilModes.pop_back();
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!m_stencilModes.empty())
+    {
+        m_currentStencilMode = m_stencilModes.back();
+        if (gl)
+            ApplyStencilMasks(gl);
+    }
+    else
+    {
+        m_currentStencilMode = eStencilNone;
+        if (gl)
+        {
+            gl->glDisable(GL_STENCIL_TEST);
+            gl->glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        }
+    }
+    if (gl)
+        gl->glPopAttrib();
+}
+
+void VS_CanvasGL::ClearDepthBuffer()
+{
+    if (QOpenGLFunctions_2_1* const gl = GL())
+    {
+        gl->glClearDepth(1.0);
+        gl->glClear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+// --- Window, pictures and pixels. ---
+
+void VS_CanvasGL::SetWindowPos(int x, int y, unsigned width, unsigned height)
+{
+    if (x == m_x && y == m_y && width == m_width && height == m_height)
+        return;
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
+    m_overlay.clear();
+    m_overlay.shrink_to_fit();
+}
+
+void VS_CanvasGL::GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const
+{
+    x = m_x;
+    y = m_y;
+    width = m_width;
+    height = m_height;
+}
+
+bool VS_CanvasGL::Initialize()
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return false;
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A colour mask left by the last blend mode of a picture (alpha only after modes 1 and 3) would make
+    // every later picture invisible: each picture starts with all channels written.
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glReadBuffer(BufferFor(gl, true));
+    return true;
+}
+
+void VS_CanvasGL::CheckForOpenGLBugs()
+{
+    // The probe drew with no draw buffer and read colour indices back; neither exists on an RGBA
+    // framebuffer object, where the colour mask is the way to suppress colour writes.
+    s_alternateDisableBackBuffer = true;
+}
+
+bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
+{
+    if (m_drawing || !Current())
+        return false;
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return false;
+    VS_GLDeletePendingTextures();
+    Initialize();
+    if (!s_openGLBugsChecked && m_width != 0 && m_height != 0)
+    {
+        CheckForOpenGLBugs();
+        s_openGLBugsChecked = true;
+    }
+    gl->glViewport(m_x, m_y, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+    ++m_drawCounter;
+    gl->glDrawBuffer(BufferFor(gl, backBuffer));
+    SetGLBooleanFlag(GL_BLEND, m_transparency);
+    SetGLBooleanFlag(GL_LINE_SMOOTH, m_smoothing);
+    SetGLBooleanFlag(GL_POLYGON_SMOOTH, m_smoothing);
+    if (clear)
+    {
+        gl->glClearDepth(1.0);
+        gl->glDepthMask(GL_TRUE);
+        gl->glClearColor(m_background.r / 255.0f, m_background.g / 255.0f, m_background.b / 255.0f, 1.0f);
+        gl->glClearStencil(0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    else if (backBuffer && copyFrontToBack)
+    {
+        CopyFrontToBackBuffer();
+    }
+    SetGLBooleanFlag(GL_DEPTH_TEST, m_depthModeEnabled);
+    gl->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    ApplyDepthFunction(gl, m_depthClippingEnabled);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadMatrixf(m_projection.m);
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glLoadMatrixf(m_model.m);
+    m_drawing = true;
+    return true;
+}
+
+void VS_CanvasGL::EndDraw(bool swap)
+{
+    m_drawing = false;
+    VS_Canvas::EndDraw(swap);
+}
+
+VS_RGBA VS_CanvasGL::GetPixel(unsigned x, unsigned y)
+{
+    if (m_pCurrentCanvas != this)
+        Current();
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return VS_RGBA(0, 0, 0, 0);
+    // Read as bytes: they are the stored values exactly, where floats scaled back by 255 may truncate one
+    // below.
+    GLubyte pixel[4] = {0, 0, 0, 0};
+    gl->glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return VS_RGBA(pixel[0], pixel[1], pixel[2], pixel[3]);
+}
+
+void VS_CanvasGL::GetBuffer(unsigned x, unsigned y, unsigned width, unsigned height, bool rgba,
+                            unsigned char* data)
+{
+    if (m_pCurrentCanvas != this)
+        Current();
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || !data)
+        return;
+    gl->glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(height), rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, data);
+}
+
+void VS_CanvasGL::PutBuffer(unsigned, unsigned, unsigned width, unsigned height, bool rgba,
+                            unsigned char* data)
+{
+    if (m_pCurrentCanvas != this)
+        Current();
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || !data)
+        return;
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glDrawBuffer(BufferFor(gl, true));
+    gl->glRasterPos2i(-1, -1);
+    gl->glDrawPixels(static_cast<GLsizei>(width), static_cast<GLsizei>(height), rgba ? GL_RGBA : GL_RGB,
+                     GL_UNSIGNED_BYTE, data);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPopMatrix();
+}
+
+void VS_CanvasGL::CopyOverlay()
+{
+    if (m_pCurrentCanvas != this)
+        Current();
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    // Rows of three bytes a pixel, padded to multiples of 4 bytes: OpenGL's default pack alignment.
+    std::size_t const row = (static_cast<std::size_t>(m_width) * 3 + 3) & ~std::size_t(3);
+    std::size_t const bytes = row * m_height;
+    if (m_overlay.size() != bytes)
+    {
+        try
+        {
+            m_overlay.assign(bytes, 0);
+        }
+        catch (std::bad_alloc const&)
+        {
+            m_overlay.clear();
+            return;
+        }
+    }
+    if (bytes == 0)
+        return;
+    gl->glReadBuffer(BufferFor(gl, false));
+    GetBuffer(0, 0, m_width, m_height, false, m_overlay.data());
+}
+
+bool VS_CanvasGL::RestoreOverlay()
+{
+    if (m_overlay.empty())
+        return false;
+    PutBuffer(0, 0, m_width, m_height, false, m_overlay.data());
+    return true;
+}
+
+void VS_CanvasGL::CopyFrontToBackBuffer()
+{
+    // The framebuffer object is both: its content is already what was shown last.
+}
+
+// --- Textures. ---
+
+bool VS_CanvasGL::BeginTexture()
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return false;
+    GLuint name = 0;
+    gl->glGenTextures(1, &name);
+    m_textureUnderConstruction = name;
+    gl->glBindTexture(GL_TEXTURE_2D, name);
+    gl->glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    return true;
+}
+
+VS_CanvasTextureObj* VS_CanvasGL::EndTexture()
+{
+    auto* const texture = new VS_CanvasTextureObjGL(m_textureUnderConstruction, GL_TEXTURE_2D, true);
+    m_textureUnderConstruction = 0;
+    if (QOpenGLFunctions_2_1* const gl = GL())
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+VS_CanvasTextureObj* VS_CanvasGL::CreateTexture(TargetTexture::Target const& target, int level,
+                                                FormatTexture::Format const& internalFormat, int width,
+                                                int height, int border, FormatTexture::Format const& format,
+                                                TypeTexture::Type const& type, void const* pixels,
+                                                FilterTexture::Filter const& minFilter,
+                                                FilterTexture::Filter const& magFilter)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return nullptr;
+    GLenum const glTarget = TargetOf(target);
+    GLuint name = 0;
+    gl->glGenTextures(1, &name);
+    gl->glBindTexture(glTarget, name);
+    SetSampling(gl, glTarget, GL_CLAMP_TO_EDGE, FilterOf(minFilter), FilterOf(magFilter));
+    gl->glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    if (glTarget == GL_TEXTURE_1D)
+        gl->glTexImage1D(GL_TEXTURE_1D, level, static_cast<GLint>(FormatOf(internalFormat)), width, border,
+                         FormatOf(format), TypeOf(type), pixels);
+    else
+        gl->glTexImage2D(glTarget, level, static_cast<GLint>(FormatOf(internalFormat)), width, height, border,
+                         FormatOf(format), TypeOf(type), pixels);
+    gl->glBindTexture(glTarget, 0);
+    return new VS_CanvasTextureObjGL(name, glTarget, false);
+}
+
+void VS_CanvasGL::UpdateTexture(TargetTexture::Target const& target, int level, int xOffset, int yOffset,
+                                unsigned width, unsigned height, FormatTexture::Format const& format,
+                                TypeTexture::Type const& type, void const* pixels, int const& name,
+                                FilterTexture::Filter const& minFilter,
+                                FilterTexture::Filter const& magFilter)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl)
+        return;
+    GLenum const glTarget = TargetOf(target);
+    gl->glBindTexture(glTarget, static_cast<GLuint>(name));
+    SetSampling(gl, glTarget, GL_CLAMP_TO_EDGE, FilterOf(minFilter), FilterOf(magFilter));
+    gl->glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    if (glTarget == GL_TEXTURE_1D)
+        gl->glTexSubImage1D(GL_TEXTURE_1D, level, xOffset, static_cast<GLsizei>(width), FormatOf(format),
+                            TypeOf(type), pixels);
+    else
+        gl->glTexSubImage2D(glTarget, level, xOffset, yOffset, static_cast<GLsizei>(width),
+                            static_cast<GLsizei>(height), FormatOf(format), TypeOf(type), pixels);
+    gl->glBindTexture(glTarget, 0);
+}
+
+void VS_CanvasGL::ClearCurrentTexture()
+{
+    if (QOpenGLFunctions_2_1* const gl = GL())
+    {
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        gl->glBindTexture(GL_TEXTURE_1D, 0);
+    }
+}
+
+void VS_CanvasGL::RenderOneTile(VS_CanvasTextureObj* texture, float s0, float t0, float s1, float t1,
+                                float x0, float y0, float x1, float y1)
+{
+    BeginTriangleList();
+    for (int i = 0; i < 6; ++i)
+        AddColor(VS_RGBA(128, 128, 128, 255));
+    // The bitmap's unit square (y down from the top-left corner) lands centred on the origin, y up.
+    AddVertice(VS_Vector(x0 - 0.5f, 0.5f - y0, 0.0f));
+    AddVertice(VS_Vector(x1 - 0.5f, 0.5f - y0, 0.0f));
+    AddVertice(VS_Vector(x1 - 0.5f, 0.5f - y1, 0.0f));
+    AddVertice(VS_Vector(x0 - 0.5f, 0.5f - y0, 0.0f));
+    AddVertice(VS_Vector(x1 - 0.5f, 0.5f - y1, 0.0f));
+    AddVertice(VS_Vector(x0 - 0.5f, 0.5f - y1, 0.0f));
+    AddTextureCoord(VS_TextureCoord{s0, t0});
+    AddTextureCoord(VS_TextureCoord{s1, t0});
+    AddTextureCoord(VS_TextureCoord{s1, t1});
+    AddTextureCoord(VS_TextureCoord{s0, t0});
+    AddTextureCoord(VS_TextureCoord{s1, t1});
+    AddTextureCoord(VS_TextureCoord{s0, t1});
+    AddTexture(texture);
+    EndObject();
+}
+
+void VS_CanvasGL::AddBitmapImpl(BM_Bitmap const& bitmap, std::vector<TextureTilingInfo>* records)
+{
+    VS_AddBitmapGL(*this, bitmap, records);
+}
+
+VS_Canvas* VS_CanvasGL::CreateCanvas()
+{
+    return new VS_CanvasGLQt();
+}
+
+// --- Texture objects. ---
+
+VS_CanvasTextureObjGL::VS_CanvasTextureObjGL(unsigned name, unsigned long target, bool ownsSampling)
+    : m_name(name), m_target(target), m_ownsSampling(ownsSampling)
+{
+}
+
+VS_CanvasTextureObjGL::~VS_CanvasTextureObjGL()
+{
+    // Also when no context is current, as after a cache eviction outside painting.
+    VS_GLDeleteTexture(m_name);
+}
+
+void VS_CanvasTextureObjGL::MakeCurrent(bool repeat, bool, bool modulate, VS_Canvas*) const
+{
+    QOpenGLFunctions_2_1* const gl = VS_GL();
+    if (!gl)
+        return;
+    GLenum const target = static_cast<GLenum>(m_target);
+    gl->glBindTexture(target, m_name);
+    if (!m_ownsSampling)
+        return;
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    GLint const filter = prefs && prefs->m_smoothTextures ? GL_LINEAR : GL_NEAREST;
+    SetSampling(gl, target, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE, filter, filter);
+    gl->glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
+}
+
+int VS_CanvasTextureObjGL::size() const
+{
+    if (m_size >= 0)
+        return m_size;
+    QOpenGLFunctions_2_1* const gl = VS_GL();
+    if (!gl)
+        return 0;
+    GLint previous = 0;
+    gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    gl->glBindTexture(GL_TEXTURE_2D, m_name);
+    GLint width = 0;
+    GLint height = 0;
+    GLint bits = 0;
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    for (GLenum const channel :
+         {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE})
+    {
+        GLint size = 0;
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &size);
+        bits += size;
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    long long const bytes = static_cast<long long>(width) * height * bits / 8;
+    m_size = static_cast<int>(std::min<long long>(bytes, std::numeric_limits<int>::max()));
+    return m_size;
+}

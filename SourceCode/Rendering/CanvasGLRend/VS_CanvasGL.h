@@ -1,0 +1,198 @@
+#pragma once
+// The OpenGL canvas: everything the renderers put on screen reaches OpenGL through it. Retained canvas
+// objects replay through its client arrays, clipping masks and flattened strokes use its stencil levels,
+// bitmaps become textures (VS_BitmapRenderGL) and hardware-shaded fills bind effects around its draw calls.
+// It drives the fixed-function pipeline of a compatibility context.
+//
+// The canvas owns no context: a subclass binds it to a window and makes that window's context current
+// through Current(). Most setters talk to OpenGL only while a picture is being drawn (between BeginDraw and
+// EndDraw) and otherwise only record the value for the next picture.
+//
+// The views draw into the framebuffer object of their widget, which keeps its content between pictures:
+// "front buffer" drawing is drawing into it without clearing, and the draw and read buffer of a framebuffer
+// object is its colour attachment whichever of front and back is asked for. Colour writes are always
+// suppressed with the colour mask (a framebuffer object has no "no draw buffer" to switch to).
+
+#include "VS_Canvas.h"
+#include "VS_CanvasTypes.h"
+#include "VS_Matrix.h"
+#include "VS_RGBA.h"
+
+#include <vector>
+
+class QOpenGLFunctions_2_1;
+
+class VS_CanvasGL : public VS_Canvas
+{
+public:
+    VS_CanvasGL();
+    ~VS_CanvasGL() override;
+
+    // --- The canvas operations. ---
+    void SetDepthMode(bool enable, bool clip) override;
+    void AddBitmapImpl(BM_Bitmap const& bitmap, std::vector<TextureTilingInfo>* records) override;
+    void SetArrays(VS_Vector* vertices, VS_RGBA* colours) override;
+    void SetArray(VS_Vector* vertices, unsigned long count, VS_RGBA colour) override;
+    void SetTexCoordArray(VS_TextureCoord* coords) override;
+    void Set1DTexCoordArray(float* coords) override;
+    void SetColor(VS_RGBA colour) override;
+    void ClearArrays() override;
+    void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
+                        VS_CanvasTextureObj const* texture) override;
+    void RenderIndexVertices(unsigned kind, unsigned count, unsigned long const* indices) override;
+    void Points(unsigned count, unsigned colourCount, VS_Vector const* points,
+                VS_RGBA const* colours) override;
+    void SetProjectionMatrixImpl(VS_Matrix const& m) override;
+    void SetModelMatrixImpl(VS_Matrix const& m) override;
+    void SetDepthTestImpl(DepthMode mode) override;
+    void SetBlendModeImpl(BlendMode mode) override;
+    void SetSmoothingImpl(bool on) override;
+    void SetTransparencyImpl(bool on) override;
+    void SetModulateImpl(bool on) override { m_modulate = on; }
+    bool ModulateImpl() override { return m_modulate; }
+    void SetDepthImpl(bool) override {}
+    void SetLineWidthImpl(float width) override;
+    void SetPointSizeImpl(float size) override;
+    void GetProjectionMatrix(VS_Matrix& m) const override { m = m_projection; }
+    void GetModelMatrix(VS_Matrix& m) const override { m = m_model; }
+    bool IsDepthModeEnabled() const override { return m_depthModeEnabled; }
+    bool IsDepthClippingEnabled() const override { return m_depthClippingEnabled; }
+    DepthMode GetDepthTest() override;
+    void BeginClippingMaskImpl(bool invisible) override;
+    void EndClippingMaskImpl() override;
+    void ClearClippingMaskImpl() override;
+    void SetWindowPos(int x, int y, unsigned width, unsigned height) override;
+    void GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const override;
+    VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
+                                       FormatTexture::Format const& internalFormat, int width, int height,
+                                       int border, FormatTexture::Format const& format,
+                                       TypeTexture::Type const& type, void const* pixels,
+                                       FilterTexture::Filter const& minFilter,
+                                       FilterTexture::Filter const& magFilter) override;
+    void UpdateTexture(TargetTexture::Target const& target, int level, int xOffset, int yOffset,
+                       unsigned width, unsigned height, FormatTexture::Format const& format,
+                       TypeTexture::Type const& type, void const* pixels, int const& name,
+                       FilterTexture::Filter const& minFilter,
+                       FilterTexture::Filter const& magFilter) override;
+    bool BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack) override;
+    void EndDraw(bool swap) override;
+    void SetBackground(VS_RGBA const& colour) override { m_background = colour; }
+    VS_RGBA GetBackground() override { return m_background; }
+    void SetSmoothShading(bool on) override;
+    VS_Matrix* ProjectionMatrix() override { return &m_projection; }
+    VS_Matrix* ModelMatrix() override { return &m_model; }
+    double GetZProjected() override;
+    VS_RGBA GetPixel(unsigned x, unsigned y) override;
+    void ClearDepthBuffer() override;
+    void BeginStencil(bool invisible, VS_Shader* shader, VS_Vector const& min, VS_Vector const& max) override;
+    void EndStencil() override;
+    void ClearStencil() override;
+    void CopyOverlay() override;
+    bool RestoreOverlay() override;
+    void SetLogicOp(LogicOp op) override;
+    void setFakeTexturePtr(VS_TextureCoord* coords) override;
+    void setDeformationVertexInfoPtr(VS_Vector* info) override;
+    bool isHardwareShader() override { return true; }
+    PolygonMode_t setPolygonMode(PolygonMode_t mode) override;
+    void ClearCurrentTexture() override;
+
+    // Makes this canvas's context current, records the canvas as m_pCurrentCanvas and answers whether the
+    // context is current now.
+    virtual bool Current() = 0;
+
+    // --- Other operations. ---
+    // The blend function and read buffer every picture starts with, and the full colour mask.
+    bool Initialize();
+    // Decides once per process how colour writes are suppressed while a stencil level is written.
+    void CheckForOpenGLBugs();
+    void LoadMatrix(VS_Matrix const& m);
+    void SetGLBooleanFlag(unsigned long capability, bool on);
+    // Reads the pixels at (x, y) of the read buffer, rows from the bottom; rgba or rgb bytes, rows padded to
+    // multiples of 4 bytes.
+    void GetBuffer(unsigned x, unsigned y, unsigned width, unsigned height, bool rgba, unsigned char* data);
+    // Draws pixels at the lower-left corner of the viewport; x and y are not used.
+    void PutBuffer(unsigned x, unsigned y, unsigned width, unsigned height, bool rgba, unsigned char* data);
+    // The framebuffer object keeps its content: there is nothing to copy.
+    void CopyFrontToBackBuffer();
+    // A new texture name bound to the 2D target for an upload of level 0; EndTexture wraps it in a texture
+    // object the caller owns.
+    bool BeginTexture();
+    VS_CanvasTextureObj* EndTexture();
+    // Records one textured rectangle: (x0, y0)-(x1, y1) of the bitmap's unit square (y down) showing the
+    // texture rectangle (s0, t0)-(s1, t1). The canvas object being built owns the texture.
+    void RenderOneTile(VS_CanvasTextureObj* texture, float s0, float t0, float s1, float t1, float x0,
+                       float y0, float x1, float y1);
+
+    // A new Qt-bound canvas, owned by the caller; there is no off-screen OpenGL canvas (null).
+    static VS_Canvas* CreateCanvas();
+    static VS_Canvas* CreateBitmapCanvas() { return nullptr; }
+
+    bool IsDrawing() const { return m_drawing; }
+    // The overlay copy's bytes (empty before the first CopyOverlay and after a change of the rectangle).
+    std::vector<unsigned char> const& OverlayCopy() const { return m_overlay; }
+
+    // The canvas whose context was made current last; null after the end of every picture.
+    static VS_CanvasGL* m_pCurrentCanvas;
+    static bool s_openGLBugsChecked;
+    static bool s_alternateDisableBackBuffer;
+
+protected:
+    // The functions of the current context, null without one.
+    static QOpenGLFunctions_2_1* GL();
+    // The draw or read buffer for front or back: the colour attachment when a framebuffer object is bound.
+    static unsigned BufferFor(QOpenGLFunctions_2_1* gl, bool back);
+
+private:
+    void SuppressColourWrites(QOpenGLFunctions_2_1* gl);
+    void RestoreColourWrites(QOpenGLFunctions_2_1* gl);
+    void ApplyStencilMasks(QOpenGLFunctions_2_1* gl);
+    void ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit);
+    void ApplyBlendMode(QOpenGLFunctions_2_1* gl, BlendMode mode);
+    void ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip);
+
+    std::vector<unsigned char> m_overlay;
+    VS_Matrix m_projection;
+    VS_Matrix m_model;
+    VS_RGBA m_background{0, 0, 0, 0};
+    bool m_depthModeEnabled = false;
+    bool m_depthClippingEnabled = true;
+    bool m_drawing = false;
+    int m_x = 0;
+    int m_y = 0;
+    unsigned m_width = 0;
+    unsigned m_height = 0;
+    unsigned m_textureUnderConstruction = 0;
+    double m_zProjected;
+    VS_Vector* m_vertexArray = nullptr;
+    VS_RGBA* m_colorArray = nullptr;
+    VS_TextureCoord* m_texCoordArray = nullptr;
+    float* m_texCoord1DArray = nullptr;
+    bool m_modulate = false;
+    PolygonMode_t m_polygonMode = ePolygonFill;
+};
+
+// A texture of the shared OpenGL contexts. Deleting the object deletes the texture.
+class VS_CanvasTextureObjGL : public VS_CanvasTextureObj
+{
+public:
+    // ownsSampling: the texture's wrapping, filters and environment are set again at every bind (textures
+    // of BeginTexture); otherwise they stay as made (textures of CreateTexture).
+    VS_CanvasTextureObjGL(unsigned name, unsigned long target, bool ownsSampling);
+    VS_CanvasTextureObjGL(VS_CanvasTextureObjGL const&) = delete;
+    VS_CanvasTextureObjGL& operator=(VS_CanvasTextureObjGL const&) = delete;
+    ~VS_CanvasTextureObjGL() override;
+
+    void MakeCurrent(bool repeat, bool unused, bool modulate, VS_Canvas* canvas) const override;
+    // Bytes of level 0, asked of OpenGL once.
+    int size() const override;
+
+    unsigned GetName() const { return m_name; }
+    unsigned long GetTarget() const { return m_target; }
+    bool OwnsSampling() const { return m_ownsSampling; }
+
+private:
+    unsigned m_name;
+    unsigned long m_target;
+    bool m_ownsSampling;
+    mutable int m_size = -1;
+};

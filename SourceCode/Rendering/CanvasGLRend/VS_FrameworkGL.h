@@ -1,0 +1,38 @@
+#pragma once
+// The OpenGL rendering framework: makes the OpenGL canvases and knows the largest texture tile. Every view's
+// GL widget (ZVSCanvasGL) runs a compatibility context of the framework's format, and all of them share their
+// objects with the application's shared context, so a texture made while one view draws is bound again by
+// any other.
+
+#include "VS_Framework.h"
+
+class QSurfaceFormat;
+
+class VS_FrameworkGL : public VS_Framework
+{
+public:
+    // The framework, made on first use; it becomes the current framework when none is installed.
+    static VS_FrameworkGL* GetInstance();
+    // The format of every GL widget: OpenGL 2.1 compatibility, 8 bits a colour channel with alpha, a 24-bit
+    // depth and an 8-bit stencil buffer (eight nested stencil levels).
+    static QSurfaceFormat Format();
+    // Before the application object is made: contexts share their objects, and the framework's format is the
+    // default one.
+    static void PrepareApplication();
+
+    ~VS_FrameworkGL() override;
+
+    bool MapGLFunctions() { return true; }
+    VS_Canvas* CreateCanvas() override;
+    VS_Canvas* CreateBitmapCanvas() override;
+    void DestroyCanvas(VS_Canvas* canvas) override;
+    // 256 with the "conservativeTextureManagement" renderer preference on; otherwise half of OpenGL's
+    // largest texture size, asked once of the shared context.
+    unsigned MaximumTileSize() override;
+
+protected:
+    VS_FrameworkGL() = default;
+    friend struct VS_FrameworkGLMaker;
+
+    unsigned m_maximumTileSize = 0;
+};

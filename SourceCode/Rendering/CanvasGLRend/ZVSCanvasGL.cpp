@@ -1,0 +1,35 @@
+#include "ZVSCanvasGL.h"
+
+#include "VS_FrameworkGL.h"
+
+#include <QOpenGLFunctions_2_1>
+#include <QtGlobal>
+
+#include <exception>
+
+ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
+{
+    QSurfaceFormat format = VS_FrameworkGL::Format();
+    format.setOptions(QSurfaceFormat::defaultFormat().options());
+    setFormat(format);
+    setTextureFormat(GL_RGBA8);
+    // The canvases draw into the framebuffer object outside painting too: its content must stay.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+}
+
+ZVSCanvasGL::~ZVSCanvasGL() = default;
+
+void ZVSCanvasGL::paintGL()
+{
+    if (!m_paint)
+        return;
+    // Nothing may leave Qt's paint event: a failed picture is reported and the widget goes on.
+    try
+    {
+        m_paint();
+    }
+    catch (std::exception const& error)
+    {
+        qCritical("ZVSCanvasGL: the picture failed: %s", error.what());
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The views' OpenGL widget: a compatibility context of the OpenGL framework's format, sharing its objects
+// with every other view. Its framebuffer object keeps its content between pictures (a canvas may draw into it
+// outside painting, "front buffer" style, without clearing), and showing a picture is an update of the
+// widget. A view binds its canvas to it (VS_CanvasGLQt::Create) and may paint from its paint handler.
+
+#include <QOpenGLWidget>
+
+#include <functional>
+
+class ZVSCanvasGL : public QOpenGLWidget
+{
+public:
+    explicit ZVSCanvasGL(QWidget* parent = nullptr);
+    ~ZVSCanvasGL() override;
+
+    // Called with the widget's context current whenever Qt asks the widget to paint.
+    void SetPaintHandler(std::function<void()> handler) { m_paint = std::move(handler); }
+
+protected:
+    void paintGL() override;
+
+private:
+    std::function<void()> m_paint;
+};

@@ -1,0 +1,328 @@
+#include "GLTestSupport.h"
+
+#include "VS_GLFunctions.h"
+#include "ZVSCanvasGL.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_1>
+
+using namespace gl_test;
+
+namespace
+{
+// Compares colour channels only: what the views show.
+::testing::AssertionResult SameColour(VS_RGBA const& actual, VS_RGBA const& expected)
+{
+    if (actual.r == expected.r && actual.g == expected.g && actual.b == expected.b)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << ::testing::PrintToString(actual) << " instead of " << ::testing::PrintToString(expected);
+}
+
+GLint Integer(GLenum what)
+{
+    GLint value = 0;
+    Gl()->glGetIntegerv(what, &value);
+    return value;
+}
+
+int StencilAt(int x, int y)
+{
+    GLubyte value = 0;
+    Gl()->glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
+    return value;
+}
+
+VS_RGBA const kRed(255, 0, 0, 255);
+VS_RGBA const kGreen(0, 255, 0, 255);
+VS_RGBA const kBlue(0, 0, 255, 255);
+VS_RGBA const kWhite(255, 255, 255, 255);
+VS_RGBA const kGrey(10, 20, 30, 0);
+
+class VS_CanvasGLTest : public GLTest
+{
+protected:
+    void BeginPicture(VS_RGBA background = kGrey)
+    {
+        m_canvas->SetBackground(background);
+        m_canvas->SetProjectionMatrix(PixelProjection());
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    }
+};
+} // namespace
+
+TEST_F(VS_CanvasGLTest, BeginDrawClearsOpaqueAndASecondBeginChangesNothing)
+{
+    BeginPicture(VS_RGBA(10, 20, 30, 0));
+    unsigned const counter = m_canvas->GetDrawCounter();
+    // The background's alpha byte is not used: the clear is opaque.
+    EXPECT_EQ(VS_RGBA(10, 20, 30, 255), Pixel(5, 5));
+
+    m_canvas->SetBackground(kRed);
+    EXPECT_FALSE(m_canvas->BeginDraw(true, true, false));
+    EXPECT_EQ(counter, m_canvas->GetDrawCounter());
+    EXPECT_TRUE(m_canvas->IsDrawing());
+    EXPECT_EQ(VS_RGBA(10, 20, 30, 255), Pixel(5, 5));
+    m_canvas->EndDraw(false);
+    EXPECT_FALSE(m_canvas->IsDrawing());
+}
+
+TEST_F(VS_CanvasGLTest, FrontBufferPictureKeepsWhatWasDrawn)
+{
+    BeginPicture();
+    FillRect(0, 0, 32, 64, kRed);
+    m_canvas->EndDraw(true);
+    // Without clearing, the next picture draws over the last one.
+    ASSERT_TRUE(m_canvas->BeginDraw(false, false, true));
+    FillRect(32, 0, 64, 64, kBlue);
+    EXPECT_TRUE(SameColour(Pixel(10, 10), kRed));
+    EXPECT_TRUE(SameColour(Pixel(50, 10), kBlue));
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, AnAlphaOnlyBlendModeDoesNotHideLaterPictures)
+{
+    BeginPicture();
+    for (auto mode : {VS_CanvasObjBuilder::eCopyAlpha, VS_CanvasObjBuilder::eMultiplyDestinationAlpha})
+    {
+        m_canvas->SetBlendMode(mode);
+        GLboolean mask[4] = {};
+        Gl()->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        EXPECT_FALSE(mask[0]);
+        EXPECT_TRUE(mask[3]);
+    }
+    m_canvas->EndDraw(true);
+
+    BeginPicture();
+    FillRect(0, 0, 64, 64, kGreen);
+    EXPECT_TRUE(SameColour(Pixel(20, 20), kGreen));
+    m_canvas->EndDraw(true);
+}
+
+TEST_F(VS_CanvasGLTest, BlendModesWriteTheirChannels)
+{
+    struct Case
+    {
+        VS_CanvasObjBuilder::BlendMode mode;
+        GLenum source;
+        GLenum destination;
+        bool colour;
+    };
+    Case const cases[] = {
+        {VS_CanvasObjBuilder::eNormalBlend, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true},
+        {VS_CanvasObjBuilder::eCopyAlpha, GL_ONE, GL_ZERO, false},
+        {VS_CanvasObjBuilder::eDestinationAlphaBlend, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, true},
+        {VS_CanvasObjBuilder::eMultiplyDestinationAlpha, GL_DST_ALPHA, GL_ZERO, false}};
+    BeginPicture();
+    for (Case const& c : cases)
+    {
+        m_canvas->SetBlendMode(c.mode);
+        EXPECT_EQ(GLint(c.source), Integer(GL_BLEND_SRC_RGB)) << c.mode;
+        EXPECT_EQ(GLint(c.destination), Integer(GL_BLEND_DST_RGB)) << c.mode;
+        GLboolean mask[4] = {};
+        Gl()->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        EXPECT_EQ(c.colour, bool(mask[0])) << c.mode;
+        EXPECT_EQ(!c.colour, bool(mask[3])) << c.mode;
+    }
+    m_canvas->EndDraw(false);
+    // Recorded only while not drawing; the next picture starts with source-alpha blending.
+    m_canvas->SetBlendMode(VS_CanvasObjBuilder::eCopyAlpha);
+    BeginPicture();
+    EXPECT_EQ(GLint(GL_SRC_ALPHA), Integer(GL_BLEND_SRC_RGB));
+    EXPECT_EQ(VS_CanvasObjBuilder::eCopyAlpha, m_canvas->GetBlendModeValue());
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, NestedStencilLevelsUseOneBitEachAndClearTheLatest)
+{
+    BeginPicture();
+    // Level 0 holds the left half, level 1 the top half within it, level 2 everything within both.
+    m_canvas->BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+    FillRect(0, 0, 32, 64, kRed);
+    m_canvas->EndStencil();
+    m_canvas->BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+    FillRect(0, 32, 64, 64, kRed);
+    m_canvas->EndStencil();
+    m_canvas->BeginStencil(true, nullptr, VS_Vector(), VS_Vector());
+    FillRect(0, 0, 64, 64, kRed);
+    m_canvas->EndStencil();
+    // Invisible levels drew no colour.
+    EXPECT_TRUE(SameColour(Pixel(10, 50), kGrey));
+    EXPECT_EQ(7, StencilAt(10, 50));
+    EXPECT_EQ(1, StencilAt(10, 10));
+    EXPECT_EQ(0, StencilAt(50, 50));
+    EXPECT_EQ(7, m_canvas->GetStencilFunctionMask());
+
+    m_canvas->ClearStencil();
+    EXPECT_EQ(2u, m_canvas->GetStencilModeStack().size());
+    EXPECT_EQ(3, Integer(GL_STENCIL_VALUE_MASK));
+    FillRect(0, 0, 64, 64, kBlue);
+    EXPECT_TRUE(SameColour(Pixel(10, 50), kBlue));
+    EXPECT_TRUE(SameColour(Pixel(10, 10), kGrey));
+
+    m_canvas->ClearStencil();
+    FillRect(0, 0, 64, 64, kGreen);
+    EXPECT_TRUE(SameColour(Pixel(10, 10), kGreen));
+    EXPECT_TRUE(SameColour(Pixel(50, 10), kGrey));
+
+    m_canvas->ClearStencil();
+    EXPECT_EQ(VS_Canvas::eStencilNone, m_canvas->GetCurrentStencilMode());
+    EXPECT_FALSE(Gl()->glIsEnabled(GL_STENCIL_TEST));
+    FillRect(0, 0, 64, 64, kWhite);
+    EXPECT_TRUE(SameColour(Pixel(50, 10), kWhite));
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, AVisibleLevelPaintsOverlappingShapesOnce)
+{
+    BeginPicture(VS_RGBA(0, 0, 0, 255));
+    m_canvas->BeginStencil(false, nullptr, VS_Vector(), VS_Vector());
+    VS_RGBA const halfRed(255, 0, 0, 128);
+    FillRect(0, 0, 40, 64, halfRed);
+    FillRect(20, 0, 64, 64, halfRed);
+    m_canvas->EndStencil();
+    m_canvas->ClearStencil();
+    // Where the two overlap, the colour blends once, as where only one lies.
+    EXPECT_EQ(Pixel(10, 10).r, Pixel(30, 10).r);
+    EXPECT_NEAR(128, Pixel(30, 10).r, 1);
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, TheOverlayCopyLastsUntilTheRectangleChanges)
+{
+    BeginPicture();
+    EXPECT_FALSE(m_canvas->RestoreOverlay());
+    FillRect(0, 0, 64, 64, kRed);
+    m_canvas->CopyOverlay();
+    FillRect(0, 0, 64, 64, kBlue);
+    EXPECT_TRUE(m_canvas->RestoreOverlay());
+    EXPECT_TRUE(SameColour(Pixel(0, 0), kRed));
+    EXPECT_TRUE(SameColour(Pixel(63, 63), kRed));
+    m_canvas->EndDraw(false);
+
+    m_canvas->SetWindowPos(0, 0, kSize, kSize);
+    EXPECT_FALSE(m_canvas->OverlayCopy().empty());
+    m_canvas->SetWindowPos(0, 0, kSize, kSize - 1);
+    EXPECT_TRUE(m_canvas->OverlayCopy().empty());
+    EXPECT_FALSE(m_canvas->RestoreOverlay());
+}
+
+TEST_F(VS_CanvasGLTest, PointsBeyondTheColoursTakeTheFirstColour)
+{
+    BeginPicture();
+    m_canvas->SetPointSize(1.0f);
+    Gl()->glDisable(GL_POINT_SMOOTH);
+    VS_Vector points[5];
+    for (int i = 0; i < 5; ++i)
+        points[i] = VS_Vector(4.5f + 8.0f * i, 4.5f, 0.0f);
+    VS_RGBA const colours[2] = {kRed, kGreen};
+    m_canvas->Points(5, 2, points, colours);
+    VS_RGBA const expected[5] = {kRed, kGreen, kRed, kRed, kRed};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(SameColour(Pixel(4 + 8 * i, 4), expected[i])) << "point " << i;
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, LogicOperationsAndPolygonModes)
+{
+    BeginPicture();
+    m_canvas->SetLogicOp(VS_Canvas::eLogicOpXor);
+    EXPECT_TRUE(Gl()->glIsEnabled(GL_COLOR_LOGIC_OP));
+    EXPECT_EQ(GLint(GL_XOR), Integer(GL_LOGIC_OP_MODE));
+    // 16 switches logic operations on and keeps the function; 1 switches them off and selects copy.
+    m_canvas->SetLogicOp(static_cast<VS_Canvas::LogicOp>(16));
+    EXPECT_TRUE(Gl()->glIsEnabled(GL_COLOR_LOGIC_OP));
+    EXPECT_EQ(GLint(GL_XOR), Integer(GL_LOGIC_OP_MODE));
+    m_canvas->SetLogicOp(VS_Canvas::eLogicOpOff);
+    EXPECT_FALSE(Gl()->glIsEnabled(GL_COLOR_LOGIC_OP));
+    EXPECT_EQ(GLint(GL_COPY), Integer(GL_LOGIC_OP_MODE));
+
+    EXPECT_EQ(VS_Canvas::ePolygonFill, m_canvas->setPolygonMode(VS_Canvas::ePolygonLines));
+    EXPECT_EQ(VS_Canvas::ePolygonLines, m_canvas->setPolygonMode(VS_Canvas::ePolygonLines));
+    GLint modes[2] = {};
+    Gl()->glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(GLint(GL_LINE), modes[0]);
+    EXPECT_EQ(VS_Canvas::ePolygonLines, m_canvas->setPolygonMode(VS_Canvas::ePolygonFill));
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, DepthTestReadsBackTheFunctionInForce)
+{
+    m_canvas->SetDepthTest(VS_CanvasObjBuilder::eGreater);
+    BeginPicture();
+    EXPECT_EQ(GLint(GL_GREATER), Integer(GL_DEPTH_FUNC));
+    Gl()->glDepthFunc(GL_NEVER);
+    EXPECT_EQ(VS_CanvasObjBuilder::eNever, m_canvas->GetDepthTest());
+    m_canvas->SetDepthMode(false, false);
+    EXPECT_EQ(GLint(GL_ALWAYS), Integer(GL_DEPTH_FUNC));
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(VS_CanvasGLTest, TexturesReportTheirOwnSize)
+{
+    std::vector<unsigned char> const texels(16 * 8 * 4, 200);
+    using C = VS_Canvas;
+    std::unique_ptr<VS_CanvasTextureObj> small(
+        m_canvas->CreateTexture(C::TargetTexture::eTexture2D, 0, C::FormatTexture::eRGBA, 16, 8, 0,
+                                C::FormatTexture::eRGBA, C::TypeTexture::eUnsignedByte, texels.data(),
+                                C::FilterTexture::eNearest, C::FilterTexture::eNearest));
+    std::unique_ptr<VS_CanvasTextureObj> large(m_canvas->CreateTexture(
+        C::TargetTexture::eTexture2D, 0, C::FormatTexture::eRGB, 32, 32, 0, C::FormatTexture::eRGB,
+        C::TypeTexture::eUnsignedByte, nullptr, C::FilterTexture::eNearest, C::FilterTexture::eNearest));
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(16 * 8 * 4, small->size());
+    EXPECT_EQ(32 * 32 * 3, large->size());
+    // The RGBA format enumeration reaches OpenGL as RGBA.
+    auto const* gl = static_cast<VS_CanvasTextureObjGL const*>(small.get());
+    Gl()->glBindTexture(GL_TEXTURE_2D, gl->GetName());
+    GLint format = 0;
+    Gl()->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    Gl()->glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(format == GL_RGBA || format == GL_RGBA8) << format;
+}
+
+TEST_F(VS_CanvasGLTest, ATextureDeletedWithNoContextCurrentIsDeleted)
+{
+    using C = VS_Canvas;
+    std::unique_ptr<VS_CanvasTextureObj> texture(m_canvas->CreateTexture(
+        C::TargetTexture::eTexture2D, 0, C::FormatTexture::eRGB, 4, 4, 0, C::FormatTexture::eRGB,
+        C::TypeTexture::eUnsignedByte, nullptr, C::FilterTexture::eNearest, C::FilterTexture::eNearest));
+    unsigned const name = static_cast<VS_CanvasTextureObjGL*>(texture.get())->GetName();
+    ASSERT_TRUE(Gl()->glIsTexture(name));
+    Widget()->doneCurrent();
+    ASSERT_EQ(nullptr, QOpenGLContext::currentContext());
+    // As when the memory cache evicts a shader outside painting.
+    texture.reset();
+    EXPECT_EQ(0u, VS_GLPendingTextureCount());
+    Widget()->makeCurrent();
+    EXPECT_FALSE(Gl()->glIsTexture(name));
+}
+
+TEST_F(VS_CanvasGLTest, EndDrawTellsWhetherTheBackBufferIsTheFront)
+{
+    struct Case
+    {
+        bool backBuffer;
+        bool swap;
+        bool backEqFront;
+    };
+    Case const cases[] = {
+        {false, true, true}, {true, false, false}, {true, true, true}, {false, false, true}};
+    for (Case const& c : cases)
+    {
+        ASSERT_TRUE(m_canvas->BeginDraw(c.backBuffer, true, false));
+        EXPECT_EQ(m_canvas.get(), VS_CanvasGL::m_pCurrentCanvas);
+        m_canvas->EndDraw(c.swap);
+        EXPECT_EQ(c.backEqFront, m_canvas->IsBackEqFront()) << c.backBuffer << c.swap;
+        EXPECT_EQ(nullptr, VS_CanvasGL::m_pCurrentCanvas);
+    }
+    EXPECT_TRUE(m_canvas->IsWindowCanvas());
+    EXPECT_FALSE(m_canvas->Create(10, 10, 32));
+}
+
+TEST_F(VS_CanvasGLTest, ACanvasWithoutItsWidgetDoesNotDraw)
+{
+    VS_CanvasGLQt unbound;
+    EXPECT_FALSE(unbound.BeginDraw(true, true, false));
+    EXPECT_FALSE(unbound.IsDrawing());
+}

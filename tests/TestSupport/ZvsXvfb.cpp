@@ -1,0 +1,131 @@
+#include "ZvsXvfb.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace test_support
+{
+namespace
+{
+constexpr char const* kCandidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"};
+constexpr int kStartTimeoutMs = 15000;
+
+std::string FindXvfb()
+{
+    for (char const* path : kCandidates)
+    {
+        if (::access(path, X_OK) == 0)
+            return path;
+    }
+    return {};
+}
+} // namespace
+
+ZvsXvfb& ZvsXvfb::Instance()
+{
+    static ZvsXvfb server;
+    return server;
+}
+
+ZvsXvfb::ZvsXvfb()
+{
+    Start();
+}
+
+void ZvsXvfb::Start()
+{
+    std::string const binary = FindXvfb();
+    m_installed = !binary.empty();
+    if (!m_installed)
+    {
+        m_error = "no Xvfb binary";
+        return;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+    {
+        m_error = std::strerror(errno);
+        return;
+    }
+    pid_t const pid = ::fork();
+    if (pid < 0)
+    {
+        m_error = std::strerror(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (pid == 0)
+    {
+        // The child: the server writes the display number it chose to the pipe. It ends with the test binary,
+        // also when that is killed before it could stop the server.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::close(fds[0]);
+        int const flags = ::fcntl(fds[1], F_GETFD);
+        ::fcntl(fds[1], F_SETFD, flags & ~FD_CLOEXEC);
+        int const devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0)
+        {
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+        }
+        std::string const fd = std::to_string(fds[1]);
+        ::execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                "1280x1024x24", "-nocursor", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    m_pid = pid;
+    std::string number;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd in{fds[0], POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        ssize_t const got = ::read(fds[0], &c, 1);
+        if (got <= 0 || c == '\n')
+            break;
+        number.push_back(c);
+    }
+    ::close(fds[0]);
+    if (number.empty())
+    {
+        m_error = "Xvfb did not report a display";
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        return;
+    }
+    // The number is reported once the server listens; its socket is there too, but wait for it anyway.
+    std::string const socket = "/tmp/.X11-unix/X" + number;
+    struct stat info;
+    while (::stat(socket.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_display = ":" + number;
+    ::setenv("DISPLAY", m_display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+ZvsXvfb::~ZvsXvfb()
+{
+    if (m_pid > 0)
+    {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+} // namespace test_support

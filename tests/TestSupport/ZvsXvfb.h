@@ -1,0 +1,39 @@
+#pragma once
+// A private X server for the tests that need a real display (OpenGL through Mesa): Xvfb on a display number
+// it picks itself, listening on its local socket only. While it runs, the test process draws on it through
+// Qt's xcb platform. Started once per test binary; the server is stopped when the binary ends.
+
+#include <string>
+
+namespace test_support
+{
+
+class ZvsXvfb
+{
+public:
+    // The binary's server, started on first call. Call before any Qt application object is made.
+    static ZvsXvfb& Instance();
+
+    ZvsXvfb(ZvsXvfb const&) = delete;
+    ZvsXvfb& operator=(ZvsXvfb const&) = delete;
+    ~ZvsXvfb();
+
+    // False when there is no Xvfb binary: GL tests skip then.
+    bool Installed() const { return m_installed; }
+    bool Running() const { return m_pid > 0; }
+    // ":N" while running.
+    std::string const& Display() const { return m_display; }
+    // Why the server is not running.
+    std::string const& Error() const { return m_error; }
+
+private:
+    ZvsXvfb();
+    void Start();
+
+    bool m_installed = false;
+    int m_pid = -1;
+    std::string m_display;
+    std::string m_error;
+};
+
+} // namespace test_support
