@@ -13,8 +13,8 @@
 
 class MMX_SoundPlayer;
 
-// The media sequence a movie-clip cell shows: the scene its sound comes from and where it lies in the exposure
-// sheet it is placed in (from its first frame to its end, the frame after its last).
+// The media sequence a movie-clip cell shows: the scene its sound comes from and where it lies in the
+// exposure sheet it is placed in (from its first frame to its end, the frame after its last).
 struct MMX_MediaSequence
 {
     CDopeSheetObj* scene = nullptr;
