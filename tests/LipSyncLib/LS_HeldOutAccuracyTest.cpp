@@ -182,8 +182,8 @@ TEST(LS_HeldOutAccuracy, RecognitionClearlyBeatsTheBaselines)
                       << ours.confusion[t][g];
         std::cout << "   " << (ours.truthCount[t] ? double(ours.hits[t]) / ours.truthCount[t] : 0.0) << "\n";
     }
-    // Floors from the trained result (exact 0.596, mean recall 0.526) less a margin; both clearly above the
-    // baselines (exact 0.466 and 0.463, mean recall 0.125 and 0.232).
+    // Floors from the trained result (exact 0.591, mean recall 0.526) less a margin; both clearly above the
+    // baselines (exact 0.463 and 0.458, mean recall 0.125 and 0.231).
     double const exactFloor = 0.56;
     double const recallFloor = 0.48;
     EXPECT_GE(ours.Exact(), exactFloor);

@@ -1,5 +1,7 @@
 #include "MMX_SoundPlayer.h"
 #include "AS_CompositionOrder.h"
+#include "AS_MediaLinkLevelObj.h"
+#include "AS_TemplateNodeInterface.h"
 #include "CDopeSheetObj.h"
 #include "GuiTestApplication.h"
 #include "MMX_MediaSoundPlayer.h"
@@ -465,6 +467,92 @@ TEST_F(MMX_SoundPlayerTest, AMovieClipSelectionWithoutSoundOrSequenceLeavesNoPla
     EXPECT_FLOAT_EQ(cell.GetStopTime(), 32.0f / 24.0f);
     cell.StopMedia();
     EXPECT_FALSE(cell.IsPlaying());
+}
+
+// A template of the library whose animation is a sound column over a file ffmpeg made: the media object of a
+// media link level loads it into its private scene on first use.
+class SoundTemplate : public AS_TemplateNodeInterface
+{
+public:
+    explicit SoundTemplate(QString path) : m_path(std::move(path)) {}
+    UT_Id GetId() const override { return UT_Id(41); }
+    UT_String GetName() const override { return UT_String("Talk"); }
+    UT_String GetFullDisplayName() const override { return UT_String("Local/Talk"); }
+    bool IsTemplateNode() const override { return true; }
+    void FailToLoad() override {}
+    bool DropIntoScene(CDopeSheetObj& scene, AS_SPCompositionOrder&, CAnimationSetObj*) const override
+    {
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene.GetNextLevelId());
+        if (level->Import(sound_test::Imported(m_path, "talk.m4a"), 0) < 0)
+        {
+            delete level;
+            return false;
+        }
+        return scene.AddLevel(level, false);
+    }
+
+private:
+    QString m_path;
+};
+
+TEST_F(MMX_SoundPlayerTest, AMediaLinkSelectionPlaysTheSoundOfItsTemplateFromTheSelectedFrame)
+{
+    test_support::GuiTestApplication();
+    sound_test::SoundFolder const folder;
+    QString const file = folder.Encoded("talk.m4a", 1.0, kRate, "aac");
+    ASSERT_FALSE(file.isEmpty());
+    SoundTemplate talk(file);
+    AS_MediaManager manager;
+    CDopeSheetObj sheet;
+    sheet.Initialize(AS_DopeSheetId(1), UT_String("Sheet"), nullptr);
+    auto* level = static_cast<AS_MediaLinkLevelObj*>(
+        AS_MediaLinkLevelObj::BuildLevel(UT_String("Clips"), sheet.GetNextLevelId()));
+    ASSERT_TRUE(sheet.AddLevel(level, false));
+    level->SetMediaManager(&manager);
+    unsigned int length = 0;
+    ASSERT_TRUE(level->DropMedia(talk, 8, 1, length));
+    ASSERT_GE(length, 24u); // a second at 24 fps, and what the encoder's padding adds
+
+    auto selection = [&](int top, int bottom, int current)
+    {
+        AS_CellIterator it(&sheet, sheet.GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eAllGroup, top, 0, bottom, 0);
+        it.SetCurrentPos(current, AS_COVisIdx(AS_COVisIdx::eAllGroup, 0));
+        return it;
+    };
+    MMX_MediaSoundPlayer player(selection(10, 13, 10));
+    player.PlayMedia(24);
+    ASSERT_TRUE(player.IsPlaying());
+    ASSERT_EQ(player.GetClips().size(), 1u);
+    EXPECT_FLOAT_EQ(player.GetStopTime(), 5.0f / 24.0f);
+    // The first buffer begins two frames into the template's sound, as ffmpeg decodes it.
+    ASSERT_TRUE(Sink(0)->WaitForQueued(1));
+    std::vector<short> const played = Sink(0)->Queued(0);
+    std::vector<short> const reference = folder.Reference(file, kRate, 2);
+    std::size_t const from = 2 * static_cast<std::size_t>(kRate * 2 / 24);
+    std::size_t const n = 2 * 2000;
+    ASSERT_GE(played.size(), n);
+    ASSERT_GE(reference.size(), from + n);
+    std::vector<short> const expected(reference.begin() + static_cast<long>(from),
+                                      reference.begin() + static_cast<long>(from + n));
+    EXPECT_LE(sound_test::AlignedRms(std::vector<short>(played.begin(), played.begin() + n), expected, 8),
+              60.0);
+    player.StopMedia();
+
+    // A one-cell selection plays to the sequence's end; a frame past it, or another kind of level, plays
+    // nothing.
+    MMX_MediaSoundPlayer cell(selection(12, 12, 12));
+    cell.PlayMedia(24);
+    ASSERT_TRUE(cell.IsPlaying());
+    EXPECT_FLOAT_EQ(cell.GetStopTime(), static_cast<float>(length) / 24.0f);
+    cell.StopMedia();
+    MMX_MediaSoundPlayer after(selection(100, 100, 100));
+    after.PlayMedia(24);
+    EXPECT_FALSE(after.IsPlaying());
+    StandInMovieClip other;
+    MMX_MediaSoundPlayer column(other.Selection(10, 13));
+    column.PlayMedia(24);
+    EXPECT_FALSE(column.IsPlaying());
 }
 
 } // namespace

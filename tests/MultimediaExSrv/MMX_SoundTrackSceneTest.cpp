@@ -2,11 +2,15 @@
 
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
+#include "AS_SceneExportIterator.h"
 #include "AS_SoundLevel.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GuiTestApplication.h"
 #include "MMX_SoundTrackExporter.h"
 #include "SE_SoundBufferIntrf.h"
+#include "SceneTestSupport.h"
 #include "SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +100,46 @@ TEST(MMX_SoundTrackScenes, ExportedScenesFollowOneAnotherWithTheirVisibleStreame
         EXPECT_EQ(clips[i].TrackEnd(), track[i].m_offset + track[i].m_stopFrame);
         EXPECT_EQ(clips[i].buffer, track[i].m_buffer);
     }
+}
+
+TEST(MMX_SoundTrackScenes, AnExportOfTheWholeProjectPlacesEachVisibleScenesSoundAfterThePreviousScene)
+{
+    scene_test::SceneFixture const fixture;
+    SoundFolder const folder;
+    ASSERT_TRUE(folder.IsValid());
+    QString const mp3 = folder.Encoded("voice.mp3", 0.5, 22050, "libmp3lame");
+    QString const m4a = folder.Encoded("music.m4a", 0.5, 22050, "aac");
+    ASSERT_FALSE(mp3.isEmpty() || m4a.isEmpty());
+
+    auto project = scene_test::NewProject();
+    CDopeSheetObj* first = project->GetCurrentDopeSheet();
+    CDopeSheetObj* hidden = scene_test::AddScene(*project, "Hidden");
+    CDopeSheetObj* last = scene_test::AddScene(*project, "Last");
+    auto sound = [](CDopeSheetObj& scene, QString const& path, char const* name, long frame)
+    {
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String(name), scene.GetNextLevelId());
+        ASSERT_GE(level->Import(Imported(path, QString(name)), frame), 0);
+        ASSERT_TRUE(scene.AddLevel(level, false));
+    };
+    for (CDopeSheetObj* scene : {first, hidden, last})
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Picture");
+        level->SetCellDrawingId(level->CreateDrawing(), 0, 30);
+    }
+    sound(*first, mp3, "voice.mp3", 4);
+    sound(*hidden, mp3, "voice.mp3", 0);
+    sound(*last, m4a, "music.m4a", 2);
+    hidden->SetVisible(false);
+
+    AS_SceneExportIterator exported;
+    exported.InitIterator(project.get(), AS_SceneExportIterator::eAllFrames);
+    AS_SoundCol track;
+    MMX_SoundTrackExporter::DoExport(exported, track);
+    // Half a second is twelve frames at 24 fps, and one more for what the encoders pad; the last scene
+    // follows the first one's thirty frames.
+    EXPECT_EQ(Placements(track), (Placed{{"music.m4a", 32, 45}, {"voice.mp3", 4, 17}}));
+    // The export walked a copy: the caller's iterator still starts from the first scene.
+    AS_CellIterator it;
+    ASSERT_TRUE(exported.GetNextIterator(it));
+    EXPECT_EQ(it.GetDopeSheet(), first);
 }

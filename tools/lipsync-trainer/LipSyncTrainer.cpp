@@ -7,6 +7,11 @@
 #include "LS_Model.h"
 #include "LS_Runtime.h"
 #include "LipSyncConfigAdaptor.h"
+#include "PL_FileSpec.h"
+#include "SE_SoundBufferIntrf.h"
+#include "SE_SoundData.h"
+#include "SE_SoundDataIteratorInterface.h"
+#include "UT_SharedPtr.h"
 
 #include <espeak-ng/speak_lib.h>
 extern "C"
@@ -26,6 +31,7 @@ extern "C"
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -36,7 +42,7 @@ using namespace LipSyncEngine;
 namespace
 {
 
-constexpr char const* kVersion = "lipsync-trainer 1";
+constexpr char const* kVersion = "lipsync-trainer 2";
 constexpr char kShapes[] = "ABCDEFGX";
 constexpr int kStreams = 4;
 constexpr int kWidth[kStreams] = {8, 8, 8, 3};
@@ -189,28 +195,102 @@ Speech SpeakFlite(std::string const& text, cst_voice* voice)
 
 std::string g_tmp;
 
-std::vector<short> To8k(Speech const& s, int reverb)
+void WriteWav16Mono(std::string const& path, std::vector<short> const& samples, int rate)
 {
-    std::string const in = g_tmp + "/in.raw";
-    std::string const out = g_tmp + "/out.raw";
+    auto put32 = [](std::ofstream& f, std::uint32_t v)
     {
-        std::ofstream f(in, std::ios::binary);
-        f.write(reinterpret_cast<char const*>(s.samples.data()), static_cast<long>(s.samples.size() * 2));
-    }
-    std::string cmd = "sox -q -R -D -t raw -r " + std::to_string(s.rate) + " -e signed -b 16 -c 1 " + in +
-                      " -t raw -r 8000 -e signed -b 16 -c 1 " + out;
-    if (reverb > 0)
-        cmd += " reverb " + std::to_string(reverb) + " 50 60";
-    cmd += " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0)
+        unsigned char const b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        f.write(reinterpret_cast<char const*>(b), 4);
+    };
+    auto put16 = [](std::ofstream& f, std::uint16_t v)
     {
-        std::cerr << "sox failed: " << cmd << "\n";
-        std::exit(1);
-    }
-    std::ifstream f(out, std::ios::binary);
+        unsigned char const b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+        f.write(reinterpret_cast<char const*>(b), 2);
+    };
+    std::uint32_t const bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::ofstream f(path, std::ios::binary);
+    f.write("RIFF", 4);
+    put32(f, 36 + bytes);
+    f.write("WAVEfmt ", 8);
+    put32(f, 16);
+    put16(f, 1);
+    put16(f, 1);
+    put32(f, static_cast<std::uint32_t>(rate));
+    put32(f, static_cast<std::uint32_t>(rate) * 2);
+    put16(f, 2);
+    put16(f, 16);
+    f.write("data", 4);
+    put32(f, bytes);
+    for (short v : samples)
+        put16(f, static_cast<std::uint16_t>(v));
+}
+
+std::vector<short> ReadRaw16(std::string const& path)
+{
+    std::ifstream f(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::vector<short> r(bytes.size() / 2);
     std::memcpy(r.data(), bytes.data(), r.size() * 2);
+    return r;
+}
+
+// The speech as the program hears it in a sound cell: written as a WAV file, imported by the sound model and
+// decoded at 8 kHz, 16 bits, mono by the program's own iterator, the one the lip-sync driver reads through.
+std::vector<short> ProgramDecode8k(Speech const& s)
+{
+    std::string const wav = g_tmp + "/speech.wav";
+    WriteWav16Mono(wav, s.samples, s.rate);
+    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
+    if (!data->ImportFile_priv(PL_FileSpec(UT_String(wav.c_str())), UT_String("speech.wav")))
+    {
+        std::cerr << "the sound model could not import " << wav << "\n";
+        std::exit(1);
+    }
+    std::unique_ptr<SE_SoundBufferIntrf> buffer(SE_SoundBufferFactoryAbstract::m_impl->Create(data, 24));
+    std::unique_ptr<SE_SoundDataIteratorInterface> it(
+        buffer ? SE_SoundBufferFactoryAbstract::m_impl->GetIterator(buffer.get()) : nullptr);
+    if (!it)
+    {
+        std::cerr << "no iterator for " << wav << "\n";
+        std::exit(1);
+    }
+    it->Begin(8000, 16, 1);
+    std::vector<short> r;
+    std::vector<short> block(4096);
+    for (;;)
+    {
+        unsigned long count = block.size();
+        if (!it->FillNextBuffer(block.data(), count) || count == 0)
+            break;
+        r.insert(r.end(), block.begin(), block.begin() + static_cast<long>(count));
+    }
+    return r;
+}
+
+// 8 kHz speech; with reverb > 0, sox adds reverberation to it (at 8 kHz: the rate conversion stays the
+// program's).
+std::vector<short> To8k(Speech const& s, int reverb)
+{
+    std::vector<short> r = ProgramDecode8k(s);
+    if (reverb > 0)
+    {
+        std::string const in = g_tmp + "/in.raw";
+        std::string const out = g_tmp + "/out.raw";
+        {
+            std::ofstream f(in, std::ios::binary);
+            f.write(reinterpret_cast<char const*>(r.data()), static_cast<long>(r.size() * 2));
+        }
+        std::string const cmd = "sox -q -R -D -t raw -r 8000 -e signed -b 16 -c 1 " + in +
+                                " -t raw -r 8000 -e signed -b 16 -c 1 " + out + " reverb " +
+                                std::to_string(reverb) + " 50 60 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+        {
+            std::cerr << "sox failed: " << cmd << "\n";
+            std::exit(1);
+        }
+        r = ReadRaw16(out);
+    }
     std::size_t const length = static_cast<std::size_t>(s.samples.size() * 8000.0 / s.rate);
     r.resize(std::min(r.size(), length));
     return r;

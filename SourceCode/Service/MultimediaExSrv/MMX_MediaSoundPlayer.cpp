@@ -1,8 +1,33 @@
 #include "MMX_MediaSoundPlayer.h"
 
+#include "AS_MediaLinkLevelObj.h"
+#include "CDopeSheetObj.h"
 #include "MMX_SoundPlayer.h"
 #include "MMX_SoundTrackDataIterator.h"
 #include "MMX_SoundTrackExporter.h"
+
+bool MMX_MediaLinkSequenceFinder::GetMediaSequenceUnder(AS_CellIterator const& it,
+                                                        MMX_MediaSequence& sequence)
+{
+    auto const* level = dynamic_cast<AS_MediaLinkLevelObj const*>(it.GetCurrentLevelPtr());
+    if (!level)
+        return false;
+    AS_MediaSequence const* under = level->GetMediaSequenceUnderSeq(it.GetCurrentFrame(), 1);
+    AS_MediaObj* media = under ? under->GetMedia() : nullptr;
+    CDopeSheetObj* scene = media ? media->GetDopeSheet() : nullptr;
+    if (!scene || under->GetStopFrame() <= under->GetStartFrame())
+        return false;
+    sequence.scene = scene;
+    sequence.order = scene->GetSPCompositionOrder();
+    sequence.startFrame = static_cast<int>(under->GetStartFrame());
+    sequence.endFrame = static_cast<int>(under->GetStopFrame());
+    return true;
+}
+
+MMX_MediaSoundPlayer::MMX_MediaSoundPlayer(AS_CellIterator const& it) : MMX_MediaSoundPlayer(it, nullptr)
+{
+    m_finder = &m_mediaLinks;
+}
 
 MMX_MediaSoundPlayer::MMX_MediaSoundPlayer(AS_CellIterator const& it, MMX_MediaSequenceFinder* finder)
     : m_it(it), m_finder(finder)

@@ -13,8 +13,8 @@
 
 class MMX_SoundPlayer;
 
-// The media sequence a movie-clip cell shows: the scene its sound comes from and the frames it covers in the
-// exposure sheet it is placed in (end included).
+// The media sequence a movie-clip cell shows: the scene its sound comes from and where it lies in the
+// exposure sheet it is placed in (from its first frame to its end, the frame after its last).
 struct MMX_MediaSequence
 {
     CDopeSheetObj* scene = nullptr;
@@ -32,9 +32,19 @@ public:
     virtual bool GetMediaSequenceUnder(AS_CellIterator const& it, MMX_MediaSequence& sequence) = 0;
 };
 
+// The finder of the program: the media link level at the iterator's current level answers with the sequence
+// under the current frame, whose media's private scene holds the sound.
+class MMX_MediaLinkSequenceFinder : public MMX_MediaSequenceFinder
+{
+public:
+    bool GetMediaSequenceUnder(AS_CellIterator const& it, MMX_MediaSequence& sequence) override;
+};
+
 class MMX_MediaSoundPlayer : public QObject
 {
 public:
+    // Over the media link levels of the program.
+    explicit MMX_MediaSoundPlayer(AS_CellIterator const& it);
     // The finder is borrowed; without one nothing is ever played.
     MMX_MediaSoundPlayer(AS_CellIterator const& it, MMX_MediaSequenceFinder* finder);
     ~MMX_MediaSoundPlayer() override;
@@ -55,6 +65,7 @@ public:
 
 private:
     AS_CellIterator m_it;
+    MMX_MediaLinkSequenceFinder m_mediaLinks;
     MMX_MediaSequenceFinder* m_finder;
     AS_SoundCol m_clips;
     std::unique_ptr<MMX_SoundPlayer> m_player;

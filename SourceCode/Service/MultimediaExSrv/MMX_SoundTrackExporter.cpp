@@ -1,6 +1,7 @@
 #include "MMX_SoundTrackExporter.h"
 
 #include "AS_CellIterator.h"
+#include "AS_SceneExportIterator.h"
 #include "AS_SoundLevel.h"
 
 #include <algorithm>
@@ -63,6 +64,30 @@ void MMX_SoundTrackExporter::DoExport(std::vector<AS_CellIterator> const& scenes
     {
         int start = 0;
         for (AS_CellIterator const& scene : scenes)
+        {
+            int const top = scene.GetTopFrame();
+            BuildSoundTrackForOneScene(scene, start - top, track);
+            start += scene.GetBottomFrame() - top + 1;
+        }
+    }
+    catch (...)
+    {
+        track.clear();
+        throw;
+    }
+}
+
+void MMX_SoundTrackExporter::DoExport(AS_SceneExportIterator const& exported, AS_SoundCol& track)
+{
+    track.clear();
+    // Each scene is gathered as soon as the walk gives it: the walk may lend the scene's iterator an order it
+    // prepares anew for the next scene.
+    AS_SceneExportIterator walk(exported);
+    AS_CellIterator scene;
+    try
+    {
+        int start = 0;
+        while (walk.GetNextIterator(scene))
         {
             int const top = scene.GetTopFrame();
             BuildSoundTrackForOneScene(scene, start - top, track);

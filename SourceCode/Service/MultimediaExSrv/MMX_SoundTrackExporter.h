@@ -7,6 +7,7 @@
 #include <vector>
 
 class AS_CellIterator;
+class AS_SceneExportIterator;
 class AS_SoundCol;
 
 class MMX_SoundTrackExporter
@@ -28,6 +29,9 @@ public:
     // The scene walk of an export: each cell iterator is one exported scene whose top and bottom frames
     // bound its range. The column is emptied and filled with every scene's sound, one after the other.
     static void DoExport(std::vector<AS_CellIterator> const& scenes, AS_SoundCol& track);
+    // The same over the scenes an export request walks (a copy of it is walked; the caller's keeps its
+    // place).
+    static void DoExport(AS_SceneExportIterator const& exported, AS_SoundCol& track);
     // Appends the sound of one scene (every visible level's streamed sound) that touches its exported range,
     // each clip shifted by offset frames.
     static void BuildSoundTrackForOneScene(AS_CellIterator const& scene, int offset, AS_SoundCol& track);

@@ -336,12 +336,23 @@ CPersistentStore& CPersistentStore::operator>>(UT_String& value)
 void CPersistentStore::ReadUnits(UT_String& value, unsigned int count)
 {
     RequireBytes(2ULL * count);
-    std::vector<unsigned char> slice(std::min<std::size_t>(2ULL * count, kSliceBytes));
+    // Most strings are short names: they are read through a buffer on the stack, without an allocation. The
+    // string still grows one slice at a time, since a stream of unknown length may end before the count.
+    unsigned char local[256];
+    std::vector<unsigned char> large;
+    unsigned char* slice = local;
+    unsigned int sliceBytes = sizeof local;
+    if (2ULL * count > sizeof local)
+    {
+        large.resize(std::min<std::size_t>(2ULL * count, kSliceBytes));
+        slice = large.data();
+        sliceBytes = static_cast<unsigned int>(large.size());
+    }
     unsigned int done = 0;
     while (done < count)
     {
-        unsigned int const units = std::min(count - done, kSliceBytes / 2);
-        m_stream->Read(slice.data(), 2UL * units);
+        unsigned int const units = std::min(count - done, sliceBytes / 2);
+        m_stream->Read(slice, 2UL * units);
         value.resize(done + units);
         for (unsigned int i = 0; i < units; ++i)
             value[done + i] = static_cast<unsigned short>(slice[2 * i] | (slice[2 * i + 1] << 8));

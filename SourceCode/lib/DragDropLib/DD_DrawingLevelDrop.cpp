@@ -8,6 +8,7 @@
 #include "DB_RegisterObjList.h"
 #include "DB_StoreTemplates.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_DrawingUpdateInfo.h"
 #include "DD_DropMode.h"
 #include "DD_SharedCellsBank.h"
 #include "GR_BitmapDrawingObj.h"
@@ -15,6 +16,8 @@
 #include "UT_ProgressLogger.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -282,13 +285,7 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
         return false;
     bool result = false;
     int const n = sequence.CountFrames();
-    DD_SharedCellsBank* levelBank = banks.FindBank(m_level.GetLevelName());
-    if (!levelBank)
-    {
-        levelBank =
-            new DD_SharedCellsBank(m_level.GetLevelId(), m_level.GetLevelName(), m_level.GetCommonLevelId());
-        banks.AddBank(levelBank, true);
-    }
+    DD_SharedCellsBank* levelBank = &LevelBank(banks);
     DD_SharedCellsBank* global = banks.FindBank(DD_SharedCellsBank::GlobalBankName());
     if (!global)
     {
@@ -381,5 +378,175 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
     DopeSheetDrawingId const last = g > 0 ? m_level.GetCellDrawingId(g - 1) : DopeSheetDrawingId();
     if (runAfter > 0 && last.IsValid())
         m_level.SetCellDrawingId(last, g, runAfter);
+    return result;
+}
+
+DD_SharedCellsBank& DD_DrawingLevelDrop::LevelBank(DD_SharedCellsBankList& banks)
+{
+    DD_SharedCellsBank* levelBank = banks.FindBank(m_level.GetLevelName());
+    if (!levelBank)
+    {
+        levelBank =
+            new DD_SharedCellsBank(m_level.GetLevelId(), m_level.GetLevelName(), m_level.GetCommonLevelId());
+        banks.AddBank(levelBank, true);
+    }
+    return *levelBank;
+}
+
+bool DD_DrawingLevelDrop::IsFromTemplate(AS_DopeSheetDrawingObj const& drawing, DD_DragFrame const& frame,
+                                         DD_DropMode const& mode, DD_DrawingUpdateInfoCol const& infos) const
+{
+    if (infos.IsDrawingId() && (drawing.GetTemplateDrawingId() != frame.GetDrawingId() ||
+                                drawing.GetTemplateId() != mode.m_templateId))
+        return false;
+    if (infos.IsDrawingName() && drawing.GetNameSuffix().compare_nocase(frame.GetLabel()) != 0)
+        return false;
+    return true;
+}
+
+void DD_DrawingLevelDrop::QueryUpdateDrawings(DD_DragSequence const& sequence, DD_DropMode const& mode,
+                                              DD_DrawingUpdateInfoCol& infos)
+{
+    AS_CommonDrawingLevel* bank = m_level.GetCommon();
+    if ((!infos.IsDrawingId() && !infos.IsDrawingName()) || !bank)
+        return;
+    AS_CommonLevelId const common = m_level.GetCommonLevelId();
+    UT_String const levelName = m_level.GetLevelName();
+    bool const own = levelName == infos.GetTemplateLevelName();
+    if (own)
+        infos.DeleteAllReference(common, mode.m_templateId);
+    else if (infos.IsElementReference(common, mode.m_templateId))
+        return;
+    std::vector<DD_DragFrame const*> unmatched;
+    bool found = false;
+    for (int k = 0; k < sequence.CountFrames(); ++k)
+    {
+        auto const* frame =
+            dynamic_cast<DD_DragFrame const*>(sequence.GetFrame(static_cast<unsigned int>(k)));
+        if (!frame)
+            continue;
+        UT_String const templateName =
+            AS_DopeSheetDrawingObj::BuildDisplayName(infos.GetTemplateLevelName(), frame->GetLabel());
+        bool matched = false;
+        for (auto it = bank->BeginDrawing(); it != bank->EndDrawing(); ++it)
+        {
+            AS_DopeSheetDrawingObj& drawing = it->second;
+            if (!IsFromTemplate(drawing, *frame, mode, infos))
+                continue;
+            infos.AddInfo(DD_DrawingUpdateInfo(
+                common, drawing.GetDrawingId(), mode.m_templateId, drawing.GetTemplateVersionId(),
+                AS_DopeSheetDrawingObj::BuildDisplayName(levelName, drawing.GetNameSuffix()), templateName,
+                frame->GetDrawingId(), drawing.IsDrawingModifiedSinceCreated(), false, own));
+            matched = true;
+        }
+        found = found || matched;
+        if (!matched)
+            unmatched.push_back(frame);
+    }
+    if (!found)
+        return;
+    for (DD_DragFrame const* frame : unmatched)
+    {
+        UT_String const& label = frame->GetLabel();
+        bool const taken = label.empty() || m_level.GetDrawing(label) != nullptr;
+        infos.AddInfo(DD_DrawingUpdateInfo(
+            common, DopeSheetDrawingId(), mode.m_templateId, mode.m_templateVersionId,
+            AS_DopeSheetDrawingObj::BuildDisplayName(levelName, taken ? UT_String("?") : label),
+            AS_DopeSheetDrawingObj::BuildDisplayName(infos.GetTemplateLevelName(), label),
+            frame->GetDrawingId(), false, true, own));
+    }
+}
+
+bool DD_DrawingLevelDrop::UpdateDrawings(DD_DragSequence const& sequence, DD_SharedCellsBankList& banks,
+                                         DB_RegisterObjList& registers, DD_DropMode const& mode,
+                                         DD_DrawingUpdateInfoCol& infos, std::set<GR_DrawingObj*>& loaded,
+                                         std::set<GR_DrawingObj*>& used, AS_DopeSheetId const& scene)
+{
+    AS_CommonDrawingLevel* bank = m_level.GetCommon();
+    if ((!infos.IsDrawingId() && !infos.IsDrawingName()) || !bank)
+        return false;
+    AS_CommonLevelId const common = m_level.GetCommonLevelId();
+    UT_String const levelName = m_level.GetLevelName();
+    DD_SharedCellsBank& levelBank = LevelBank(banks);
+    bool const own = levelName.compare_nocase(infos.GetTemplateLevelName()) == 0;
+    bool levelNamed = false;
+    bool const named = infos.IsElementName(common, mode.m_templateId, levelNamed) && (!levelNamed || own);
+    std::set<UT_String> names;
+    // An object one drawing took already goes to every further drawing as a copy of its own.
+    auto take = [&](GR_DrawingObj* object) -> GR_DrawingObj*
+    {
+        if (!object || !used.contains(object))
+            return object;
+        GR_DrawingObj* copy = nullptr;
+        DB_CopyObject<GR_DrawingObj>(object, copy, m_level.GetPalettes(), scene);
+        return copy;
+    };
+    // Objects of other classes the frames' shared objects brought in; a later frame may name them again.
+    std::vector<std::unique_ptr<CPersistentObjBase>> others;
+    bool result = false;
+    for (int k = 0; k < sequence.CountFrames(); ++k)
+    {
+        auto const* frame =
+            dynamic_cast<DD_DragFrame const*>(sequence.GetFrame(static_cast<unsigned int>(k)));
+        if (!frame)
+            continue;
+        CPersistentObjBase* read = DD_LoadDrawingFromDataStore(*frame, registers, m_level.GetPalettes(),
+                                                               mode.m_updateColors, scene, names);
+        auto* object = dynamic_cast<GR_DrawingObj*>(read);
+        if (object)
+            loaded.insert(object);
+        else if (read)
+            others.emplace_back(read);
+        UT_String const& label = frame->GetLabel();
+        bool matched = false;
+        std::vector<AS_DopeSheetDrawingObj*> matches;
+        for (auto it = bank->BeginDrawing(); it != bank->EndDrawing(); ++it)
+            if (IsFromTemplate(it->second, *frame, mode, infos))
+                matches.push_back(&it->second);
+        for (AS_DopeSheetDrawingObj* drawing : matches)
+        {
+            matched = true;
+            if (infos.IsDrawingName() && !named)
+                continue;
+            if (!infos.GetAuthorisation(
+                    common, drawing->GetDrawingId(),
+                    AS_DopeSheetDrawingObj::BuildDisplayName(levelName, drawing->GetNameSuffix())))
+                continue;
+            if (levelBank.FindCell(label).empty())
+            {
+                GR_DrawingObj* present = drawing->GetDrawingObj();
+                if (present && present != object)
+                    levelBank.AddCell(label, drawing->GetNameSuffix(), drawing->GetDrawingId(),
+                                      DD_StoreDrawingToDataStore(*std::make_unique<DB_RegisterObjList>(),
+                                                                 present, m_level.GetPalettes(), scene,
+                                                                 nullptr));
+                if (GR_DrawingObj* given = take(object))
+                {
+                    drawing->SetDrawingObj(given);
+                    m_level.CopyPivotToDrawing(given);
+                    used.insert(given);
+                }
+            }
+            drawing->SetTemplateId(frame->GetDrawingId(), mode.m_templateId, mode.m_templateVersionId);
+            result = true;
+        }
+        if (matched)
+            continue;
+        result = true;
+        if (!object || !named || !levelBank.FindCell(label).empty() ||
+            !infos.GetAuthorisation(common, mode.m_templateId, frame->GetDrawingId()))
+            continue;
+        UT_String const name =
+            label.empty() || m_level.GetDrawing(label) ? bank->GetNextDrawingName() : label;
+        AS_DopeSheetDrawingObj* drawing = m_level.CreateDopeSheetDrawingObj(name);
+        GR_DrawingObj* given = drawing ? take(object) : nullptr;
+        if (!given)
+            continue;
+        drawing->SetDrawingObj(given);
+        m_level.CopyPivotToDrawing(given);
+        used.insert(given);
+        levelBank.AddCell(label, drawing->GetNameSuffix(), drawing->GetDrawingId());
+        drawing->SetTemplateId(frame->GetDrawingId(), mode.m_templateId, mode.m_templateVersionId);
+    }
     return result;
 }

@@ -10,6 +10,7 @@ class AS_DopeSheetDrawingObj;
 class AS_DrawingLevelObj;
 class CM_PaletteList;
 class DD_DragFrame;
+class DD_DrawingUpdateInfoCol;
 class DD_SharedCellsBank;
 
 // A new data store holding the drawing object, written as a shared object through the register list; the
@@ -49,7 +50,23 @@ public:
                                              DD_SharedCellsBank& levelBank, GR_DrawingObj* object,
                                              UT_String const& label, AS_DopeSheetId const& scene);
 
+    // Update from a newer version of a template (the drop mode names it): lists the level's drawings that
+    // stem from the dragged frames' template drawings (matched as the list says) and, once one matched, the
+    // frames that would become new drawings.
+    void QueryUpdateDrawings(DD_DragSequence const& sequence, DD_DropMode const& mode,
+                             DD_DrawingUpdateInfoCol& infos);
+    // Replaces the authorised drawings' objects (recording the previous ones in the level's shared cells
+    // bank, for undo) and adds the authorised new drawings. Every object read from the sequence goes to
+    // loaded, the ones a drawing took to used: the caller deletes loaded objects that were not used.
+    bool UpdateDrawings(DD_DragSequence const& sequence, DD_SharedCellsBankList& banks,
+                        DB_RegisterObjList& registers, DD_DropMode const& mode,
+                        DD_DrawingUpdateInfoCol& infos, std::set<GR_DrawingObj*>& loaded,
+                        std::set<GR_DrawingObj*>& used, AS_DopeSheetId const& scene);
+
 private:
+    DD_SharedCellsBank& LevelBank(DD_SharedCellsBankList& banks);
+    bool IsFromTemplate(AS_DopeSheetDrawingObj const& drawing, DD_DragFrame const& frame,
+                        DD_DropMode const& mode, DD_DrawingUpdateInfoCol const& infos) const;
     // Gives the drawing the object (the drawing owns it from now on).
     void GiveObject(AS_DopeSheetDrawingObj& drawing, GR_DrawingObj* object, DD_DropContext& context);
     GR_DrawingObj* Vectorize(GR_DrawingObj* object, DD_DropContext& context);

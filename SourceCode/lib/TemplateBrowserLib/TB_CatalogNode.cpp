@@ -146,7 +146,7 @@ void TB_CatalogNode::Load(CPersistentStore& store)
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* node = dynamic_cast<TB_Node*>(object.get());
         // A library root is never a child; other stored classes are discarded.
-        if (!node || dynamic_cast<TB_CatalogRootNode*>(node))
+        if (!node || node->IsLibraryRoot())
             continue;
         object.release();
         node->SetParentNode(this);

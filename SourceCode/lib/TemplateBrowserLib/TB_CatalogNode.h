@@ -16,6 +16,7 @@ public:
     using Children = std::vector<TB_Node*>;
 
     TB_CatalogNode(TB_CatalogNode* parent, UT_String const& name, bool modified);
+    TB_CatalogNode* AsCatalog() override { return this; }
     TB_CatalogNode(); // for loading
     ~TB_CatalogNode() override;
 

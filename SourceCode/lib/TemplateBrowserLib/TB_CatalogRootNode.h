@@ -35,6 +35,7 @@ public:
     TB_Node* DuplicateNode() override;
     TB_CatalogRootNode const* GetRoot() const override { return this; }
     TB_CatalogRootNode* GetRoot() override { return this; }
+    bool IsLibraryRoot() const override { return true; }
     UT_String GetFullDisplayName() const override { return GetName(); }
     void SaveWasSuccessfull() override;
 

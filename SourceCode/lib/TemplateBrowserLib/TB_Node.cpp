@@ -23,7 +23,9 @@ constexpr int kLinkSourceAfter = 10001;
 
 bool TB_Names::IsPlainName(UT_String const& name)
 {
-    if (name.empty() || name == UT_String(".") || name == UT_String(".."))
+    // Compared unit by unit: this runs for every node of a library being opened.
+    std::size_t const n = name.size();
+    if (n == 0 || (name[0] == '.' && (n == 1 || (n == 2 && name[1] == '.'))))
         return false;
     for (UT_Char const unit : name)
         if (unit == '/' || unit == 0)

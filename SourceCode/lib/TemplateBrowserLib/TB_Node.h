@@ -59,6 +59,9 @@ public:
     virtual TB_Node* DuplicateNode() = 0;
     virtual TB_CatalogRootNode const* GetRoot() const;
     virtual TB_CatalogRootNode* GetRoot();
+    // The node as a catalog, or null: a library of thousands of nodes is walked without a type search each.
+    virtual TB_CatalogNode* AsCatalog() { return nullptr; }
+    virtual bool IsLibraryRoot() const { return false; }
     // The parent's full display name, "/", the name (Global/Characters/Tree.zvt).
     virtual UT_String GetFullDisplayName() const;
     virtual bool IsSomethingModified() const;

@@ -7,7 +7,9 @@
 
 #include "UT_Id.h"
 
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 class TB_Node;
 
@@ -39,5 +41,10 @@ public:
     std::size_t Count() const { return m_nodes.size(); }
 
 private:
-    std::map<UT_Id, TB_Node*> m_nodes;
+    struct IdHash
+    {
+        std::size_t operator()(UT_Id const& id) const { return std::hash<std::int64_t>()(id.AsInt64()); }
+    };
+    // Looked up by identifier only, never walked in order: a library of thousands of nodes registers fast.
+    std::unordered_map<UT_Id, TB_Node*, IdHash> m_nodes;
 };

@@ -60,7 +60,7 @@ bool FolderReadable(PL_FileSpec const& folder)
 
 void RegisterSubtree(TB_Node* node)
 {
-    if (auto* catalog = dynamic_cast<TB_CatalogNode*>(node))
+    if (TB_CatalogNode* catalog = node->AsCatalog())
         for (auto it = catalog->Begin(); it != catalog->End(); ++it)
             RegisterSubtree(*it);
     TB_NodeRegistry::GetCurrent()->InsertTemplateNode(node);
@@ -68,7 +68,7 @@ void RegisterSubtree(TB_Node* node)
 
 void UnregisterSubtree(TB_Node* node)
 {
-    if (auto* catalog = dynamic_cast<TB_CatalogNode*>(node))
+    if (TB_CatalogNode* catalog = node->AsCatalog())
         for (auto it = catalog->Begin(); it != catalog->End(); ++it)
             UnregisterSubtree(*it);
     // Only this node's own registration goes: another node of the same identifier keeps its own.

@@ -1,5 +1,6 @@
 #include "TB_ZorvaneTemplate.h"
 
+#include "AS_MediaObj.h"
 #include "BM_System.h"
 #include "CDatabaseManager.h"
 #include "CPersistentStore.h"
@@ -12,6 +13,9 @@
 #include "DD_DragObject.h"
 #include "DD_DragObjectDescriptor.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_DropMode.h"
+#include "DD_DropTemplateNodeUtil.h"
+#include "DD_SharedCellsBank.h"
 #include "PR_Preferences.h"
 #include "UT_Cache.h"
 #include "UT_FormatMessage.h"
@@ -279,7 +283,42 @@ TB_ZorvaneTemplate::TB_ZorvaneTemplate(TB_CatalogNode* parent, UT_String const& 
     Drop(drag);
 }
 
-TB_ZorvaneTemplate::~TB_ZorvaneTemplate() = default;
+TB_ZorvaneTemplate::~TB_ZorvaneTemplate()
+{
+    // The media object may outlive the node (the project holds it too): it must not call a node that is gone.
+    if (m_media && m_media->GetTemplateNode() == this)
+        m_media->NotifyNodeDeleted();
+}
+
+bool TB_ZorvaneTemplate::DropIntoScene(CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                       CAnimationSetObj* project) const
+{
+    DD_SharedCellsBankList banks;
+    // Reading the contents may load them from the file and release them again: the node's state, not its
+    // meaning.
+    auto& self = const_cast<TB_ZorvaneTemplate&>(*this);
+    return DD_DropTemplateNodeUtil::DropTemplateSequence(self, scene, order, project, true,
+                                                         AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false,
+                                                         banks, DD_DropMode(DD_DropMode::eOverwrite));
+}
+
+AS_MediaObj* TB_ZorvaneTemplate::GetMediaObj(bool create, bool load)
+{
+    if (!m_media)
+    {
+        AS_MediaManager* manager = AS_MediaManager::GetInstance();
+        if (!create || !manager)
+            return nullptr;
+        m_media = manager->FindOrAddTemplate(*this);
+    }
+    if (load)
+    {
+        m_media->LoadFirstTime();
+        if (m_media->IsLoaded())
+            ReleaseIfNotModified();
+    }
+    return m_media.get();
+}
 
 DD_DragFileDescriptor* TB_ZorvaneTemplate::CreateDragFileDescriptor() const
 {

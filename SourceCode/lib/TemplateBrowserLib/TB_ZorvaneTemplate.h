@@ -6,13 +6,16 @@
 // as typed objects), then copies of the bitmap files the body refers to: a count and, per entry, a file
 // name, a byte length and the bytes.
 
+#include "AS_TemplateNodeInterface.h"
 #include "CPersistentType.h"
 #include "TB_FileNodes.h"
+#include "UT_SharedPtr.h"
 
 #include <map>
 #include <memory>
 #include <string>
 
+class AS_MediaObj;
 class CPersistentStore;
 class DD_DragBmpList;
 class DD_DragLevelDescriptorList;
@@ -95,7 +98,9 @@ public:
                          CPersistentObjBase const* levels);
 };
 
-class TB_ZorvaneTemplate : public TB_TemplateNode
+// As an AS_TemplateNodeInterface it is the library side of a media object: the scene model loads the media's
+// content by dropping the template into the media's private scene.
+class TB_ZorvaneTemplate : public TB_TemplateNode, public AS_TemplateNodeInterface
 {
 public:
     using BitmapPaths = std::map<UT_String, UT_String>;
@@ -128,6 +133,20 @@ public:
     bool LoadTemplateFromDisk(PL_FileSpec const& file) override;
     bool SaveTemplateToDisk(PL_FileSpec const& file) override;
 
+    UT_Id GetId() const override { return TB_Node::GetId(); }
+    UT_String GetName() const override { return TB_Node::GetName(); }
+    UT_String GetFullDisplayName() const override { return TB_Node::GetFullDisplayName(); }
+    bool IsTemplateNode() const override { return true; }
+    void FailToLoad() override { TB_TemplateNode::FailToLoad(); }
+    // New levels at the top of the scene-planning order, their sequences from frame 0.
+    bool DropIntoScene(CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                       CAnimationSetObj* project) const override;
+
+    // The template's media object: the one this node holds (loaded when asked); otherwise, with create, the
+    // current project's media manager finds or adds it and the node keeps it (and, once it is loaded, drops
+    // its own bytes). Null without create, or without a project.
+    AS_MediaObj* GetMediaObj(bool create, bool load);
+
     std::string GetVersion();
     // The stored-layout version of the contents: 68 for new templates, 0 when unreadable or unknown.
     int GetVersionNumber() const { return m_version; }
@@ -159,6 +178,7 @@ private:
     std::string m_versionString;
     int m_version = 0;
     BitmapPaths m_bitmapPaths;
+    UT_SharedPtr<AS_MediaObj> m_media;
 };
 
 template <> unsigned short const CPersistentType<TB_ZorvaneTemplate>::s_id;
