@@ -10,8 +10,8 @@
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "DB_MemFile.h"
+#include "DD_DropMode.h"
 #include "FuzzSupport.h"
-#include "SP_DropMode.h"
 #include "SP_LevelDrag.h"
 #include "VS_Matrix.h"
 
@@ -43,7 +43,7 @@ void Exercise(CPersistentObjBase* object)
             common->getNextKey(0, true);
             common->adjustVelocity(false);
             peg->CreateCells(peg->GetFirstKeyframe() + 1, true, 2);
-            peg->DeleteCells(0, 3, SP_DropMode());
+            peg->DeleteCells(0, 3, DD_DropMode());
         }
     }
     if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(object))
@@ -90,12 +90,12 @@ void ReadPayload(CPersistentStore& store, std::uint8_t kind)
     if (auto* peg = dynamic_cast<AS_PegLevelObj*>(level.get()))
     {
         peg->DropProperties(store, kind & 8);
-        peg->DropSequence(3, 6, std::nullopt, SP_DropMode(), dropped, AS_DopeSheetId(1));
+        peg->DropSequence(3, 6, std::nullopt, DD_DropMode(), dropped, AS_DopeSheetId(1));
     }
     else if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level.get()))
     {
         bone->DropProperties(store, kind & 8);
-        bone->DropSequence(3, 6, std::nullopt, SP_DropMode(), dropped, AS_DopeSheetId(1));
+        bone->DropSequence(3, 6, std::nullopt, DD_DropMode(), dropped, AS_DopeSheetId(1));
     }
     else if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(level.get()))
         camera->DropProperties(store, kind & 8);

@@ -1,14 +1,24 @@
 #include "AS_SoundLevel.h"
 #include "AS_CellIterator.h"
 #include "AS_DopeSheetLevelObjFactory.h"
+#include "AS_SoundFileManager.h"
+#include "ByteTestSupport.h"
 #include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
+#include "DB_Exception.h"
 #include "DB_MemFile.h"
+#include "DB_RegisterObjList.h"
+#include "DD_DropMode.h"
+#include "MemorySoundStore.h"
 #include "SE_EditSoundLevelCmd.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SceneTestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <memory>
 
@@ -556,4 +566,247 @@ TEST_F(AS_SoundLevelTest, TheEditCommandAndItsInverseRestoreTheLevel)
     SE_EditSoundLevelCmd none(nullptr, detached);
     EXPECT_FALSE(none.PrepareEdit());
     EXPECT_EQ(none.Execute(), nullptr);
+}
+
+namespace
+{
+
+// The contents of a payload holding frames [first, first + count) of the level.
+std::vector<unsigned char> CopyOut(AS_SoundLevel const& level, long first, long count)
+{
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, false);
+        DB_RegisterObjList sounds;
+        level.WriteSequence(store, first, count, sounds);
+    }
+    std::vector<unsigned char> bytes(memory.GetLength());
+    memory.Reset();
+    memory.Read(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    return bytes;
+}
+
+void PasteIn(AS_SoundLevel& level, std::vector<unsigned char> const& bytes, long first, long count,
+             DD_DropMode const& mode, std::map<UT_String, UT_String>* names = nullptr)
+{
+    DB_MemFile memory;
+    memory.Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    memory.Reset();
+    CPersistentStore store(&memory, false);
+    DB_RegisterObjList sounds;
+    std::map<UT_String, UT_String> own;
+    level.ReadSequence(store, first, count, mode, names ? *names : own, sounds);
+    EXPECT_EQ(memory.BytesLeft(), 0u);
+}
+
+// A sound the project keeps, with bytes of its own.
+UT_SharedPtr<SE_SoundData> SoundWithBytes(char const* name, std::size_t size)
+{
+    std::vector<unsigned char> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
+    return UT_SharedPtr<SE_SoundData>(
+        AS_SoundFileManager::GetInstance().CreateWithPtr(UT_String(name), bytes.data(), bytes.size()));
+}
+
+AS_DopeSheetSoundCell CellOver(UT_SharedPtr<SE_SoundData> data, unsigned start, unsigned stop,
+                               float startTime = 0)
+{
+    SE_SoundBufferDesc desc;
+    desc.m_startFrame = start;
+    desc.m_stopFrame = stop;
+    desc.m_startTime = startTime;
+    desc.m_stopTime = startTime + static_cast<float>(stop - start) / 24.0f;
+    return AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(std::move(data), desc));
+}
+
+} // namespace
+
+TEST_F(AS_SoundLevelTest, CopiedFramesPasteBackWithTheirPartOfTheSound)
+{
+    MemorySoundStoreFactory stores;
+    m_level->AddSoundCell(CellOver(SoundWithBytes("copy.wav", 300), 0, 40));
+    std::vector<unsigned char> const payload = CopyOut(*m_level, 10, 10);
+
+    // Pasted into an empty level the element starts at the paste frame, 10 frames into the sound.
+    AS_SoundLevel empty;
+    PasteIn(empty, payload, 0, 10, DD_DropMode(DD_DropMode::eOverwrite));
+    ASSERT_EQ(Frames(empty), (Frames_t{{0, 10}}));
+    SE_SoundBufferDesc const pasted = empty.GetSoundCells()[0].GetSoundBuffer()->GetProperties();
+    EXPECT_FLOAT_EQ(pasted.m_startTime, 10.0f / 24.0f);
+    EXPECT_FLOAT_EQ(pasted.m_stopTime, 20.0f / 24.0f);
+
+    struct Case
+    {
+        char const* what;
+        DD_DropMode::WriteMode mode;
+        long at;
+        Frames_t expected;
+    } const cases[] = {
+        // The pasted frames continue the sound where the first half ends and join it; the moved second half
+        // starts 10 frames into the sound again, so it stays apart.
+        {"inserted where they came from", DD_DropMode::eInsert, 10, {{0, 20}, {20, 50}}},
+        {"inserted elsewhere", DD_DropMode::eInsert, 30, {{0, 30}, {30, 40}, {40, 50}}},
+        {"laid over", DD_DropMode::eOverwrite, 30, {{0, 30}, {30, 40}}},
+        {"drawings only changes nothing", DD_DropMode::eDrawingsOnly, 30, {{0, 40}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AS_SoundLevel level;
+        level.AddSoundCell(CellOver(m_level->GetSoundData(0), 0, 40));
+        PasteIn(level, payload, c.at, 10, DD_DropMode(c.mode));
+        EXPECT_EQ(Frames(level), c.expected);
+    }
+}
+
+TEST_F(AS_SoundLevelTest, APayloadCarriesEachSoundsBytesOnceAndItsLipSync)
+{
+    MemorySoundStoreFactory stores;
+    UT_SharedPtr<SE_SoundData> const sound = SoundWithBytes("twice.wav", 500);
+    AS_DopeSheetSoundCell first = CellOver(sound, 0, 10);
+    for (int f = 0; f < 10; ++f)
+        first.SetLipSyncInfo(f, f % 5 + 1, false);
+    first.SetLipSyncInfo(7, UT_String("oh"));
+    first.ValidateLipSync();
+    first.SetLipSyncMode(true);
+    m_level->AddSoundCell(first);
+    m_level->AddSoundCell(CellOver(sound, 20, 30, 3.0f));
+    std::vector<unsigned char> const payload = CopyOut(*m_level, 0, 30);
+    EXPECT_GT(payload.size(), 500u);
+    EXPECT_LT(payload.size(), 1000u) << "the second element names the sound written before";
+
+    // Into another project's manager: the sound is made once from the payload and both elements use it.
+    AS_SoundLevel target;
+    std::map<UT_String, UT_String> names;
+    PasteIn(target, payload, 100, 30, DD_DropMode(DD_DropMode::eOverwrite), &names);
+    ASSERT_EQ(Frames(target), (Frames_t{{100, 110}, {120, 130}}));
+    EXPECT_EQ(target.GetSoundData(100).get(), target.GetSoundData(125).get());
+    ASSERT_EQ(names.count(UT_String("twice.wav")), 1u);
+    EXPECT_EQ(names[UT_String("twice.wav")], target.GetSoundData(100)->GetName());
+    for (int f = 0; f < 10; ++f)
+        EXPECT_EQ(target.GetLipSyncInfo(100 + f), f % 5 + 1) << f;
+    UT_String text;
+    EXPECT_TRUE(target.GetLipSyncName(107, text));
+    EXPECT_EQ(text, UT_String("oh"));
+    EXPECT_TRUE(target.IsLipSyncValid(100));
+    EXPECT_TRUE(target.InLipSyncMode(100));
+    EXPECT_FALSE(target.InLipSyncMode(125));
+
+    // Lip-sync copied out of the middle of a cell starts at the range's first frame.
+    AS_SoundLevel middle;
+    PasteIn(middle, CopyOut(*m_level, 4, 3), 0, 3, DD_DropMode(DD_DropMode::eOverwrite));
+    EXPECT_EQ(Frames(middle), (Frames_t{{0, 3}}));
+    EXPECT_EQ(middle.GetLipSyncInfo(0), 5);
+    EXPECT_EQ(middle.GetLipSyncInfo(2), 2);
+}
+
+TEST_F(AS_SoundLevelTest, ADamagedPayloadLeavesTheLevelAsItWas)
+{
+    MemorySoundStoreFactory stores;
+    AS_DopeSheetSoundCell cell = CellOver(SoundWithBytes("cut.wav", 40), 0, 6);
+    cell.SetLipSyncInfo(2, 3, false);
+    m_level->AddSoundCell(cell);
+    std::vector<unsigned char> const payload = CopyOut(*m_level, 0, 6);
+
+    auto expectRefused = [&](std::vector<unsigned char> const& bytes, std::string const& what)
+    {
+        AS_SoundLevel level;
+        level.AddSoundCell(Cell("here.wav", 0, 20));
+        DB_MemFile memory;
+        memory.Write(bytes.data(), static_cast<unsigned int>(bytes.size()));
+        memory.Reset();
+        CPersistentStore store(&memory, false);
+        DB_RegisterObjList sounds;
+        std::map<UT_String, UT_String> names;
+        EXPECT_THROW(level.ReadSequence(store, 3, 6, DD_DropMode(), names, sounds), DB_Exception) << what;
+        EXPECT_EQ(Frames(level), (Frames_t{{0, 20}})) << what;
+    };
+    for (std::size_t n = 0; n < payload.size(); ++n)
+        expectRefused(std::vector<unsigned char>(payload.begin(), payload.begin() + static_cast<long>(n)),
+                      "cut at " + std::to_string(n));
+
+    // Counts, frames and mouth codes no writer makes.
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, false);
+        SE_SoundBufferDesc desc;
+        desc.m_startFrame = 0;
+        desc.m_stopFrame = 1;
+        store << std::uint32_t{1} << UT_String("x") << desc << true << true << false << std::int32_t{300}
+              << UT_String() << std::uint32_t{0};
+    }
+    std::vector<unsigned char> badCode(memory.GetLength());
+    memory.Reset();
+    memory.Read(badCode.data(), static_cast<unsigned int>(badCode.size()));
+    expectRefused(badCode, "a mouth code out of range");
+    expectRefused({0xff, 0xff, 0xff, 0x7f}, "a count beyond the bytes");
+}
+
+TEST_F(AS_SoundLevelTest, DroppedSoundBytes)
+{
+    MemorySoundStoreFactory stores;
+    std::vector<unsigned char> const bytes(64, 9);
+    struct Case
+    {
+        char const* what;
+        DD_DropMode::WriteMode mode;
+        unsigned int frame;
+        bool answer;
+        unsigned int length;
+        Frames_t expected;
+    } const cases[] = {
+        {"inserted into a cell", DD_DropMode::eInsert, 5, true, 100, {{0, 5}, {5, 105}, {105, 120}}},
+        {"laid after the cells", DD_DropMode::eOverwrite, 30, true, 100, {{0, 20}, {30, 130}}},
+        {"onto sound adds nothing", DD_DropMode::eOverwrite, 5, true, 0, {{0, 20}}},
+        {"drawings only", DD_DropMode::eDrawingsOnly, 30, true, 0, {{0, 20}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AS_SoundLevel level;
+        level.AddSoundCell(Cell("here.wav", 0, 20));
+        unsigned int length = 7;
+        EXPECT_EQ(level.DropSound(bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                  UT_String("drop.wav"), c.frame, DD_DropMode(c.mode), length),
+                  c.answer);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(Frames(level), c.expected);
+    }
+}
+
+// The seeds of the sound-payload reading harness are what the level writes: each committed seed must equal
+// the bytes written now. With the environment variable ZVS_WRITE_SEEDS set the seeds are written instead.
+TEST_F(AS_SoundLevelTest, SoundPayloadSeedsAreTheWritersOwn)
+{
+    MemorySoundStoreFactory stores;
+    UT_SharedPtr<SE_SoundData> const sound = SoundWithBytes("seed.wav", 24);
+    AS_DopeSheetSoundCell cell = CellOver(sound, 0, 4);
+    cell.SetLipSyncInfo(1, 3, false);
+    cell.SetLipSyncInfo(1, UT_String("ee"));
+    cell.SetLipSyncMode(true);
+    m_level->AddSoundCell(cell);
+    m_level->AddSoundCell(CellOver(sound, 6, 9, 1.0f));
+    struct Seed
+    {
+        char const* name;
+        unsigned char selector;
+        long first;
+        long count;
+    } const seeds[] = {{"insert-two-elements", 0, 0, 10}, {"overwrite-cut-element", 1, 2, 5}};
+    for (Seed const& s : seeds)
+    {
+        std::vector<unsigned char> seed{s.selector};
+        std::vector<unsigned char> const bytes = CopyOut(*m_level, s.first, s.count);
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        QString const path = QString(ZVS_SOURCE_DIR) + "/fuzz/SoundSequence/corpus/" + s.name;
+        if (std::getenv("ZVS_WRITE_SEEDS"))
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<char const*>(seed.data()), static_cast<qint64>(seed.size()));
+            continue;
+        }
+        EXPECT_EQ(test_support::ToHex(test_support::FileBytes(path)), test_support::ToHex(seed)) << s.name;
+    }
 }

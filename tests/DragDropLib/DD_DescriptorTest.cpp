@@ -1,10 +1,13 @@
+#include "AS_DopeSheetLevelObj.h"
 #include "BM_System.h"
 #include "ByteTestSupport.h"
+#include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_DragUtil.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
 
@@ -319,6 +322,39 @@ TEST(DD_DescriptorTest, FileKindsComeFromTheExtension)
     EXPECT_EQ(
         std::unique_ptr<DD_DragFileDescriptor>(DD_DragFileDescriptor::CreateFileDescriptor(UT_String("mov"))),
         nullptr);
+}
+
+TEST(DD_DescriptorTest, ADraggedFileMakesTheLevelOfItsKind)
+{
+    CDopeSheetObj scene;
+    scene.Initialize(AS_DopeSheetId(1), UT_String("S"), nullptr);
+    struct Case
+    {
+        char const* what;
+        std::unique_ptr<DD_DragFileDescriptor> file;
+        int type;
+    };
+    Case cases[] = {
+        {"an image", std::make_unique<DD_DragImageFileDescriptor>(), AS_DopeSheetLevelType::eBitmapDrawing},
+        {"a sound", std::make_unique<DD_DragSoundFileDescriptor>(), AS_DopeSheetLevelType::eSound},
+        {"a movie", std::make_unique<DD_DragMovieFileDescriptor>(), AS_DopeSheetLevelType::eMedia},
+        {"a template", std::make_unique<DD_DragTemplateFileDescriptor>(), -1},
+        {"a catalog", std::make_unique<DD_DragCatalogFileDescriptor>(), -1},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<AS_DopeSheetLevelObj> const level(
+            DD_CellItrDragUtil::CreateLevel(*c.file, scene, UT_String("Dropped")));
+        if (c.type < 0)
+        {
+            EXPECT_EQ(level, nullptr);
+            continue;
+        }
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetLevelType().GetType(), c.type);
+        EXPECT_EQ(level->GetLevelName(), UT_String("Dropped"));
+    }
 }
 
 TEST(DD_DescriptorTest, ExternalFilesKeepReadableLocalFilesOnly)

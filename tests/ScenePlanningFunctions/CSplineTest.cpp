@@ -242,3 +242,120 @@ TEST(CSpline, CubicRootsOfKnownPolynomials)
     EXPECT_NEAR(std::min(r1, r2), 0.5, 1e-12);
     EXPECT_NEAR(std::max(r1, r2), 1.0, 1e-12);
 }
+
+namespace
+{
+
+double BezierOf(double a, double b, double c, double d, double t)
+{
+    double const u = 1.0 - t;
+    return u * u * u * a + 3.0 * u * u * t * b + 3.0 * u * t * t * c + t * t * t * d;
+}
+
+// The bracket of seven halvings of the curve parameter, step by step.
+std::pair<C2DPoint, C2DPoint> BisectedBracket(CSplinePoint const& p, CSplinePoint const& q, double frame)
+{
+    C2DPoint const p0 = p.m_position, p1 = p.m_rightControlPoint.m_position;
+    C2DPoint const p2 = q.m_leftControlPoint.m_position, p3 = q.m_position;
+    double t0 = 0.0, t1 = 1.0;
+    for (int i = 0; i < 7; ++i)
+    {
+        double const tm = t0 + (t1 - t0) / 2.0;
+        if (BezierOf(p0.x, p1.x, p2.x, p3.x, tm) > frame)
+            t1 = tm;
+        else
+            t0 = tm;
+    }
+    auto at = [&](double t)
+    { return C2DPoint(BezierOf(p0.x, p1.x, p2.x, p3.x, t), BezierOf(p0.y, p1.y, p2.y, p3.y, t)); };
+    return {at(t0), at(t1)};
+}
+
+} // namespace
+
+// The bracket is found without the chain of halvings where it can be; it must be the halvings' own bracket,
+// to the last bit, for straight, eased, steep and overshooting handles, at the brackets' own ends too.
+TEST(CSpline, TheBracketIsTheHalvingsOwnWhateverTheHandles)
+{
+    struct Case
+    {
+        char const* what;
+        C2DPoint right;
+        C2DPoint left;
+    } const cases[] = {
+        {"handles at thirds", C2DPoint(10.0 / 3, 20), C2DPoint(20.0 / 3, 60)},
+        {"flat ease", C2DPoint(2.5, 0), C2DPoint(7.5, 90)},
+        {"half-length ease", C2DPoint(5, 0), C2DPoint(5, 90)},
+        {"vertical handles", C2DPoint(0, 80), C2DPoint(10, 10)},
+        {"handles past each other", C2DPoint(9, -40), C2DPoint(1, 130)},
+        {"uneven thirds", C2DPoint(3.3333, 5), C2DPoint(6.6667, 85)},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSpline f(0.0f, 0, 0.0, 10, 90.0, false);
+        Key(f, 0)->m_rightControlPoint.m_position = c.right;
+        Key(f, 1)->m_leftControlPoint.m_position = c.left;
+        std::vector<double> frames;
+        for (int i = 0; i <= 1000; ++i)
+            frames.push_back(i / 100.0);
+        for (int k = 0; k <= 128; ++k)
+        {
+            double const x = BezierOf(0, c.right.x, c.left.x, 10, k / 128.0);
+            frames.insert(frames.end(), {x, std::nextafter(x, -1.0), std::nextafter(x, 11.0)});
+        }
+        for (double frame : frames)
+        {
+            C2DPoint before, after;
+            f.GetSegmentAt(0, 1, frame, before, after);
+            auto const expected = BisectedBracket(*Key(f, 0), *Key(f, 1), frame);
+            ASSERT_EQ(before, expected.first) << frame;
+            ASSERT_EQ(after, expected.second) << frame;
+        }
+    }
+}
+
+// Evenly spread keys are found where the spread puts the frame; any other spread must find the same pair as
+// a walk over the keys.
+TEST(CSpline, TheKeyPairIsTheWalksWhateverTheSpread)
+{
+    struct Case
+    {
+        char const* what;
+        std::vector<double> frames;
+    } const cases[] = {
+        {"even", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"bunched", {0, 1, 2, 50, 51, 400, 401, 402, 999, 1000}},
+        {"two", {3, 700}},
+        {"fractional", {0.5, 0.75, 10.25, 10.5, 11}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<fn_test::Key> keys;
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            keys.push_back({c.frames[i], double(i * i % 7) * 10.0});
+        auto f = Make<CSpline>(keys);
+        double const first = c.frames.front(), last = c.frames.back();
+        std::vector<double> asked{first - 1, first, last, last + 1, std::nan("")};
+        for (double frame : c.frames)
+            asked.insert(asked.end(), {frame, std::nextafter(frame, -1e9), std::nextafter(frame, 1e9)});
+        for (int i = 1; i < 500; ++i)
+            asked.push_back(first + (last - first) * i / 500.0);
+        for (double frame : asked)
+        {
+            double expected = f->ValueAt(frame);
+            if (frame > first && frame < last)
+            {
+                size_t i = 1;
+                while (frame > f->Points()[i]->Frame())
+                    ++i;
+                expected = frame == f->Points()[i]->Frame() ? f->Points()[i]->Value()
+                                                            : f->CurveValue(int(i - 1), int(i), frame);
+            }
+            if (std::isnan(frame))
+                continue;
+            EXPECT_EQ(f->ValueAt(frame), expected) << frame;
+        }
+    }
+}

@@ -6,9 +6,9 @@
 #include "ByteTestSupport.h"
 #include "CSpline.h"
 #include "CVelocityBased.h"
+#include "DD_DropMode.h"
 #include "FunctionTestSupport.h"
 #include "LevelTestSupport.h"
-#include "SP_DropMode.h"
 #include "SP_LevelDrag.h"
 #include "VS_Matrix.h"
 #include "VS_Vector.h"
@@ -123,13 +123,13 @@ TEST(BoneLevel, LocalMatrixCarriesTheRestingBoneOntoThePosedOne)
 
 TEST(BoneLevel, FrameEditsOfTheSharedData)
 {
-    SP_DropMode shift;
-    shift.SetReadMode(0);
-    SP_DropMode inPlace;
+    DD_DropMode shift;
+    shift.m_reverseMode = 0;
+    DD_DropMode inPlace;
     struct Case
     {
         int duration, at, count;
-        SP_DropMode mode;
+        DD_DropMode mode;
         int expected;
     } const cases[] = {
         {8, 10, 5, shift, 8},   // starting past the end deletes nothing
@@ -146,9 +146,9 @@ TEST(BoneLevel, FrameEditsOfTheSharedData)
     // Emptying in place with the rotation alone selected answers the duration: the other channels keep it.
     AS_CommonBoneLevel common(UT_String("B"), DopeSheetLevelId(1), 10);
     common.SetRotationAngle(Make<CSpline>({{0, 0}, {3, 5}, {9, 1}}).release());
-    SP_DropMode rotationOnly;
+    DD_DropMode rotationOnly;
     rotationOnly.SetAllFunctions(false);
-    rotationOnly.m_boneRotation = true;
+    rotationOnly.m_boneFunctions[DD_DropMode::eBoneRotation] = true;
     EXPECT_EQ(common.DeleteFrames(2, 3, rotationOnly), 10);
 }
 
@@ -174,12 +174,12 @@ TEST(BoneLevel, CellsMoveOrLengthenTheBone)
     bone->CreateCells(2, true, 4);
     EXPECT_EQ(bone->GetFirstKeyframe(), 14);
 
-    SP_DropMode ignored;
-    ignored.SetReadMode(2);
+    DD_DropMode ignored;
+    ignored.m_reverseMode = 2;
     bone->DeleteCells(14, 3, ignored);
     EXPECT_EQ(bone->GetKeyframeDuration(), 8);
-    SP_DropMode shift;
-    shift.SetReadMode(0);
+    DD_DropMode shift;
+    shift.m_reverseMode = 0;
     bone->DeleteCells(10, 6, shift); // four frames before the bone, two inside it
     EXPECT_EQ(bone->GetFirstKeyframe(), 10);
     EXPECT_EQ(bone->GetKeyframeDuration(), 6);
@@ -283,7 +283,7 @@ TEST(BoneLevel, DropOntoAnEmptyBoneTakesTheDroppedPose)
                          target->DropProperties(store, false);
                      });
     SP_DropRegister dropped;
-    ASSERT_TRUE(target->DropSequence(4, 6, 0, SP_DropMode(), dropped, AS_DopeSheetId(1)));
+    ASSERT_TRUE(target->DropSequence(4, 6, 0, DD_DropMode(), dropped, AS_DopeSheetId(1)));
     AS_BoneLevelObj::AttributeData rest;
     target->GetRestingData(rest);
     EXPECT_DOUBLE_EQ(rest.m_length, 120.0);
@@ -301,7 +301,7 @@ TEST(BoneLevel, DropOntoAnEmptyBoneTakesTheDroppedPose)
                          restored->DropProperties(store, false);
                      });
     SP_DropRegister again;
-    restored->DropSequence(0, 0, -1000000, SP_DropMode(), again, AS_DopeSheetId(1));
+    restored->DropSequence(0, 0, -1000000, DD_DropMode(), again, AS_DopeSheetId(1));
     EXPECT_EQ(level_test::StoredObject(*restored->GetCommonBone()).size(),
               level_test::StoredObject(*source->GetCommonBone()).size());
     EXPECT_EQ(restored->GetKeyframeDuration(), 6);

@@ -7,9 +7,9 @@
 #include "CInterpolation.h"
 #include "CSpline.h"
 #include "CVelocityBased.h"
+#include "DD_DropMode.h"
 #include "FunctionTestSupport.h"
 #include "LevelTestSupport.h"
-#include "SP_DropMode.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +77,9 @@ TEST(CameraLevel, DropPlacesTheCameraAtTheDropFramePlusItsOffset)
 {
     auto camera = Camera();
     camera->SetFirstFrame(3);
-    std::optional<int> const offset = camera->CreateSequence(0, SP_DragMode(false));
+    std::optional<int> const offset = camera->CreateSequence(0, DD_DragMode(false));
     EXPECT_EQ(offset, std::optional<int>(3));
-    EXPECT_EQ(camera->CreateSequence(0, SP_DragMode(true)), std::nullopt);
+    EXPECT_EQ(camera->CreateSequence(0, DD_DragMode(true)), std::nullopt);
 
     camera->DropSequence(20, 5);
     EXPECT_EQ(camera->FirstFrame(), 25);

@@ -6,9 +6,9 @@
 
 #include "CCatmullCurve.h"
 #include "CSpline.h"
+#include "DD_DropMode.h"
 #include "FunctionTestSupport.h"
 #include "LevelTestSupport.h"
-#include "SP_DropMode.h"
 #include "SP_LevelDrag.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ std::unique_ptr<AS_PegLevelObj> Peg(int duration)
         AS_PegLevelObj::BuildPeg(UT_String("Peg"), DopeSheetLevelId(2001), duration));
 }
 
-SP_DropMode ReadMode(int readMode)
+DD_DropMode ReadMode(int readMode)
 {
-    SP_DropMode mode;
-    mode.SetReadMode(readMode);
+    DD_DropMode mode;
+    mode.m_reverseMode = readMode;
     return mode;
 }
 
@@ -50,14 +50,14 @@ void DropPayload(AS_PegLevelObj& source, AS_PegLevelObj& target)
 
 TEST(PegEdits, DeleteFramesClosesTheGapOrEmptiesTheSelectedChannels)
 {
-    SP_DropMode scalingOnly = ReadMode(1);
+    DD_DropMode scalingOnly = ReadMode(1);
     scalingOnly.SetAllFunctions(false);
     scalingOnly.m_scaling = true;
     struct Case
     {
         char const* what;
         int start, count;
-        SP_DropMode mode;
+        DD_DropMode mode;
         int expected;
     } const cases[] = {
         {"closing the gap", 2, 3, ReadMode(0), 7},
@@ -105,13 +105,13 @@ TEST(PegEdits, UndoOffsetRestoresRecordAndPegDataExactly)
     source->SetFirstkeyframe(7);
     source->SetOffsetEW(40);
     source->SetLoopFlag(true);
-    std::optional<int> const offset = source->CreateSequence(0, SP_DragMode(true));
+    std::optional<int> const offset = source->CreateSequence(0, DD_DragMode(true));
     ASSERT_EQ(offset, std::optional<int>(AS_PegLevelBase::UNDO_COMMAND_OFFSET));
 
     auto target = Peg(3);
     DropPayload(*source, *target);
     // Whatever the channel options, as long as one is set.
-    SP_DropMode mode;
+    DD_DropMode mode;
     mode.SetAllFunctions(false);
     mode.m_skew = true;
     SP_DropRegister dropped;
@@ -132,7 +132,7 @@ TEST(PegEdits, DropScalesInsertedScaleKeysByTheStaticRatio)
     target->GetCommonPegLevel()->SetPegStaticScaleEW(2);
     DropPayload(*source, *target);
 
-    SP_DropMode mode(2);
+    DD_DropMode mode(DD_DropMode::eOverwrite);
     mode.SetAllFunctions(false);
     mode.m_scaling = true;
     SP_DropRegister dropped;
@@ -155,7 +155,7 @@ TEST(PegEdits, DropOntoAnEmptyPegTakesTheStaticValuesAndFlags)
     auto target = Peg(0);
     DropPayload(*source, *target);
     SP_DropRegister dropped;
-    target->DropSequence(8, 6, 0, SP_DropMode(), dropped, AS_DopeSheetId(1));
+    target->DropSequence(8, 6, 0, DD_DropMode(), dropped, AS_DopeSheetId(1));
     AS_CommonPegLevel* t = target->GetCommonPegLevel();
     EXPECT_EQ(target->GetFirstKeyframe(), 8);
     EXPECT_EQ(t->GetPegDuration(), 6);
@@ -168,7 +168,7 @@ TEST(PegEdits, DropOntoAnEmptyPegTakesTheStaticValuesAndFlags)
     // A second clone of the same peg data in the same drop only moves.
     auto clone = std::unique_ptr<AS_PegLevelObj>(
         static_cast<AS_PegLevelObj*>(target->Clone(DopeSheetLevelId(9), true)));
-    clone->DropSequence(8, 6, 3, SP_DropMode(), dropped, AS_DopeSheetId(1));
+    clone->DropSequence(8, 6, 3, DD_DropMode(), dropped, AS_DopeSheetId(1));
     EXPECT_EQ(clone->GetFirstKeyframe(), 3);
     EXPECT_EQ(t->GetPegDuration(), 6);
 }

@@ -3,8 +3,13 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CellLevelInterface.h"
 #include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_EffectLevel.h"
+#include "AS_PegLevelBase.h"
+#include "C3DFunction.h"
 #include "CDopeSheetObj.h"
+#include "GR_PageObj.h"
 
 #include <QCoreApplication>
 
@@ -448,6 +453,12 @@ int AS_CellIterator::KindOf(AS_DopeSheetLevelObj const* level) const
 {
     if (!level)
         return 0;
+    if (level->GetLevelType().GetType() == AS_DopeSheetLevelType::ePage)
+        if (auto const* pages = dynamic_cast<AS_DrawingLevelObj const*>(level))
+            if (AS_DopeSheetDrawingObj* exposed = pages->GetDrawing(m_position.m_frame))
+                if (auto const* page = dynamic_cast<GR_PageObj const*>(exposed->GetDrawingObj()))
+                    if (page->GetPageElementByID(page->GetCurrentPageElementID()))
+                        return ePageElement;
     switch (level->GetLevelType().GetType())
     {
     case AS_DopeSheetLevelType::eVectorDrawing:
@@ -493,6 +504,45 @@ AS_DopeSheetDrawingObj* AS_CellIterator::GetDrawing() const
 {
     auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(GetCurrentLevelPtr());
     return level ? level->GetDrawing(m_position.m_frame) : nullptr;
+}
+
+GR_PageElementObj* AS_CellIterator::GetCurrentPageElement() const
+{
+    AS_DopeSheetDrawingObj* exposed = GetDrawing();
+    auto const* page = exposed ? dynamic_cast<GR_PageObj const*>(exposed->GetDrawingObj()) : nullptr;
+    return page ? page->GetPageElementByID(page->GetCurrentPageElementID()) : nullptr;
+}
+
+C3DFunctionPoint* AS_CellIterator::GetSelectedSplinePoint() const
+{
+    if (m_kind != eSplinePoint)
+        return nullptr;
+    auto* moving = dynamic_cast<AS_PegLevelBase*>(GetCurrentLevelPtr());
+    C3DFunction const* path = moving ? moving->GetPegMotionPath() : nullptr;
+    // The point is addressed by a 16-bit number, as the path numbers its points.
+    return path ? path->GetFunctionPoint(static_cast<short>(m_selectedPoint)) : nullptr;
+}
+
+bool AS_CellIterator::HasSelectedParent(AS_COVisIdx const& index) const
+{
+    if (!m_order || index.m_index < 0)
+        return false;
+    int node = m_order->GetIdxFromVisIdx(index);
+    // Each step goes one level up, so the walk ends within the order's size.
+    for (int guard = 0; node >= 0 && guard < m_order->GetSize(); ++guard)
+    {
+        node = m_order->GetParentIdx(node);
+        if (node < 0)
+            return false;
+        AS_DopeSheetLevelObj* parent = m_order->GetLevelPtr(static_cast<unsigned int>(node));
+        auto const* effect = dynamic_cast<AS_EffectLevel const*>(parent);
+        bool const carries =
+            dynamic_cast<AS_PegLevelBase*>(parent) || (effect && effect->CanBeSelectedParent());
+        if (carries && index.m_group == m_group &&
+            IsLevelSelected(AS_COVisIdx(index.m_group, m_order->GetVisIdxFromIdx(index.m_group, node))))
+            return true;
+    }
+    return false;
 }
 
 AS_DopeSheetDrawingObj* AS_CellIterator::CreateDrawing()

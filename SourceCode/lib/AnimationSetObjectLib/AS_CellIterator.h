@@ -10,6 +10,8 @@
 #include <vector>
 
 class AS_DopeSheetDrawingObj;
+class C3DFunctionPoint;
+class GR_PageElementObj;
 class AS_CellLevelInterface;
 class AS_DopeSheetLevelObj;
 class AS_NamedCellLevelInterface;
@@ -95,6 +97,12 @@ public:
     bool IsLevelSelected(DopeSheetLevelId const& id) const;
     int GetSelectedSplinePointIndex() const { return m_kind == eSplinePoint ? m_selectedPoint : -1; }
     int GetSelectedFramePoint() const { return m_kind == eFramePoint ? m_selectedPoint : -1; }
+    // The selected point of the current level's motion path when a spline point is selected and the level
+    // moves on a path; null otherwise.
+    C3DFunctionPoint* GetSelectedSplinePoint() const;
+    // Whether an ancestor of that node that carries its descendants along (a level with a transform part, or
+    // a drop-shadow effect) is selected.
+    bool HasSelectedParent(AS_COVisIdx const& index) const;
     // Whether a child of that node that can hang under a transform (drawing, media link, peg, skeleton)
     // exists; the first such child that is selected sets the flag and, when asked, leaves the selection.
     bool HasChildren(AS_COVisIdx const& index, bool& childSelected, bool removeSelected);
@@ -116,6 +124,8 @@ public:
     int GetCurrentLevelSelectionType() const;
     // The drawing exposed at the current frame of a drawing level.
     AS_DopeSheetDrawingObj* GetDrawing() const;
+    // The page element the page exposed at the current frame names as current; null when there is none.
+    GR_PageElementObj* GetCurrentPageElement() const;
     // A new drawing of the current drawing level, exposed in the current cell.
     AS_DopeSheetDrawingObj* CreateDrawing();
 

@@ -12,7 +12,7 @@ int AS_CommonPegSource::getNextKey(int, bool) const
     return -1;
 }
 
-int AS_CommonPegSource::DeleteFrames(int, int, SP_DropMode const&)
+int AS_CommonPegSource::DeleteFrames(int, int, DD_DropMode const&)
 {
     return GetPegDuration();
 }

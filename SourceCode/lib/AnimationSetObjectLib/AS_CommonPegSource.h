@@ -7,7 +7,7 @@
 class C3DFunction;
 class CFunctionBase;
 class SP_Cube;
-class SP_DropMode;
+class DD_DropMode;
 
 class AS_CommonPegSource : public SP_PegFunctionSource
 {
@@ -48,6 +48,6 @@ public:
     // The smallest key frame at or after frame over every channel (the velocity when asked); -1 for none.
     virtual int getNextKey(int frame, bool withVelocity) const;
     // Removes or empties frames as the drop mode says; the duration to use afterwards.
-    virtual int DeleteFrames(int start, int count, SP_DropMode const& mode);
+    virtual int DeleteFrames(int start, int count, DD_DropMode const& mode);
     virtual void ResequenceFunctions(int duration, bool createEnds);
 };

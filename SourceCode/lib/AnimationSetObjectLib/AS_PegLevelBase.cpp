@@ -1,9 +1,12 @@
 #include "AS_PegLevelBase.h"
 
+#include "AS_CompositionOrder.h"
+#include "AS_ScenePlanningHooks.h"
 #include "C3DFunction.h"
+#include "CDopeSheetObj.h"
 #include "CFunctionBase.h"
+#include "DD_DropMode.h"
 #include "SP_Cube.h"
-#include "SP_DropMode.h"
 
 #include <algorithm>
 
@@ -318,7 +321,7 @@ void AS_PegLevelBase::PegPropertyLoad(CPersistentStore& store, bool dropped, boo
     SP_PegTransform::PegPropertyLoad(store, dropped, apply, GetCommonPegLevel() != nullptr);
 }
 
-void AS_PegLevelBase::DeletePegCells(int first, int count, SP_DropMode const& mode, int)
+void AS_PegLevelBase::DeletePegCells(int first, int count, DD_DropMode const& mode, int)
 {
     AS_CommonPegSource* common = GetCommonPegLevel();
     if (mode.GetReadMode() == 2 || !common || count <= 0)
@@ -354,4 +357,11 @@ void AS_PegLevelBase::DeletePegCells(int first, int count, SP_DropMode const& mo
     common->ResequenceFunctions(duration, false);
     if (duration < 1)
         SetFirstkeyframe(0);
+}
+
+bool AS_PegLevelBase::GetDrawingPivot(int frame, C3DPoint& pivot) const
+{
+    CDopeSheetObj const* scene = m_compositionOrder ? m_compositionOrder->GetDopeSheet() : nullptr;
+    AS_ScenePlanningHooks const* hooks = scene ? scene->GetScenePlanningHooks() : nullptr;
+    return hooks && hooks->GetChildPivot(m_compositionOrder, GetLevelId(), frame, pivot);
 }

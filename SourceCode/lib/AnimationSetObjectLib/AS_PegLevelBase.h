@@ -10,7 +10,7 @@
 #include "UT_String.h"
 
 class AS_SPCompositionOrder;
-class SP_DropMode;
+class DD_DropMode;
 class SP_Cube;
 class DopeSheetLevelId;
 
@@ -124,6 +124,10 @@ public:
 
     SP_PegFunctionSource* GetPegFunctionSource() const final { return GetCommonPegLevel(); }
 
+    // The pivot of the drawing below the level (see "use drawing pivot"), found through the scene-planning
+    // hooks of the composition order's scene; false without an order, a scene, hooks or such a drawing.
+    bool GetDrawingPivot(int frame, C3DPoint& pivot) const override;
+
     // The scene's composition order, in which the drawing below the level is found; not owned.
     void SetCompositionOrder(AS_SPCompositionOrder* order) { m_compositionOrder = order; }
     AS_SPCompositionOrder* GetCompositionOrder() const { return m_compositionOrder; }
@@ -135,7 +139,7 @@ public:
     // Removes count scene frames from first on out of the level's animation (nothing with read mode 2):
     // frames before the level move it (closing the gap) or make it start at its next key (emptied in place
     // with every channel), frames inside it are deleted from its peg data.
-    void DeletePegCells(int first, int count, SP_DropMode const& mode, int ignored = 0);
+    void DeletePegCells(int first, int count, DD_DropMode const& mode, int ignored = 0);
 
 protected:
     AS_SPCompositionOrder* m_compositionOrder = nullptr;

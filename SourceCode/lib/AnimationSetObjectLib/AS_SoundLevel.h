@@ -9,11 +9,14 @@
 #include "SE_SoundData.h"
 #include "UT_SharedPtr.h"
 #include "UT_String.h"
+#include <map>
 #include <utility>
 #include <vector>
 
 class AS_CellIterator;
 class CPersistentStore;
+class DB_RegisterObjList;
+class DD_DropMode;
 class SE_SoundBufferIntrf;
 class SE_SoundConverterProgressIntrf;
 
@@ -214,6 +217,21 @@ public:
     int Import(PL_FileSpec const& file, long frame);
     // An element of the given description, not shortened against a following cell.
     int Import(UT_SharedPtr<SE_SoundData> data, SE_SoundBufferDesc& desc);
+
+    // Sound bytes dropped at a frame under the name: the length of the new element (0 when nothing was
+    // added), false when the bytes give no sound or its length cannot be learned. Write mode 3 adds nothing,
+    // write mode 1 makes room for the whole sound first.
+    bool DropSound(unsigned char const* bytes, unsigned int size, UT_String const& name, unsigned int frame,
+                   DD_DropMode const& mode, unsigned int& length);
+    // Copying frames [first, first + count) out as a payload's contents, and pasting such contents back at
+    // first. sounds is the payload's table of objects: a sound whose bytes were written once is named by
+    // the later elements of the same payload. names maps the payload's sound names to the names of the
+    // sounds made on this side, for all the sound levels of one drop. Write mode 3 reads the contents and
+    // changes nothing. A payload that cannot be read whole fails with the stream's DB_Exception before the
+    // level changes.
+    void WriteSequence(CPersistentStore& store, long first, long count, DB_RegisterObjList& sounds) const;
+    void ReadSequence(CPersistentStore& store, long first, long count, DD_DropMode const& mode,
+                      std::map<UT_String, UT_String>& names, DB_RegisterObjList& sounds);
 
     // Reads one stored cell; a sound the store does not embed is found through the sound file manager.
     static void ReadCell(CPersistentStore& store, AS_DopeSheetSoundCell& cell);

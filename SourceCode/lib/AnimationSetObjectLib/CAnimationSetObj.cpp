@@ -5,6 +5,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_ReadAheadStream.h"
+#include "AS_ScenePlanningHooks.h"
 #include "AS_SoundFileManager.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
@@ -117,6 +118,11 @@ CAnimationSetObj::CAnimationSetObj()
 
 CAnimationSetObj::~CAnimationSetObj()
 {
+    if (m_hooks)
+    {
+        m_proxy->RemoveObserver(m_hooks->GetSceneObserver());
+        m_hooks->ProjectClosing(*this);
+    }
     m_current = nullptr;
     m_order.clear();
     for (auto& entry : m_scenes)
@@ -185,8 +191,29 @@ void CAnimationSetObj::SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type)
     m_currentType = type;
     m_current = scene;
     if (scene)
+    {
+        // A template's scene is not in the map, so it learns the hooks when it becomes current.
+        scene->SetScenePlanningHooks(m_hooks);
         scene->AddDefaultCamera(m_cameraWidth, m_cameraHeight);
+    }
     AS_GlobalCellIteratorObservable.Initialize(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
+    if (m_hooks)
+        m_hooks->CurrentSceneChanged(*this);
+}
+
+void CAnimationSetObj::SetScenePlanningHooks(AS_ScenePlanningHooks* hooks)
+{
+    if (m_hooks == hooks)
+        return;
+    if (m_hooks)
+        m_proxy->RemoveObserver(m_hooks->GetSceneObserver());
+    m_hooks = hooks;
+    if (m_hooks)
+        m_proxy->AddObserver(m_hooks->GetSceneObserver());
+    for (auto& entry : m_scenes)
+        entry.second.m_scene->SetScenePlanningHooks(hooks);
+    if (m_current)
+        m_current->SetScenePlanningHooks(hooks);
 }
 
 void CAnimationSetObj::SetCurrentDopeSheet(AS_DopeSheetId const& id)
@@ -218,6 +245,7 @@ void CAnimationSetObj::AddDopeSheet(CDopeSheetObj* scene, int position)
         m_order.insert(m_order.begin() + at, scene);
     if (m_root.IsValid())
         scene->SetRootDir(m_root);
+    scene->SetScenePlanningHooks(m_hooks);
 }
 
 void CAnimationSetObj::DeleteDopeSheet(AS_DopeSheetId const& id, bool deleteFiles)
@@ -466,6 +494,7 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
     for (auto& entry : m_scenes)
     {
         entry.second.m_scene->SetRootDir(m_root);
+        entry.second.m_scene->SetScenePlanningHooks(m_hooks);
         ids.push_back(entry.first);
     }
     m_palettes->CheckIntegrity(ids);

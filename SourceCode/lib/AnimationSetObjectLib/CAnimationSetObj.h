@@ -16,6 +16,7 @@
 
 class AS_DopeSheetNotifProxy;
 class AS_MediaManager;
+class AS_ScenePlanningHooks;
 class AS_SoundFileManager;
 class CDopeSheetObj;
 class CM_PaletteList;
@@ -98,6 +99,12 @@ public:
     void InitializeEmptyAnim(UT_String const& name);
     void SaveWasSuccessfull();
 
+    // The scene-planning layer's part in the project, handed in by that layer; null (the default) leaves the
+    // project without it. Not owned: the hooks must outlive the project or be replaced by null first. Every
+    // scene of the project, and each scene made current later, is given the same hooks.
+    void SetScenePlanningHooks(AS_ScenePlanningHooks* hooks);
+    AS_ScenePlanningHooks* GetScenePlanningHooks() const { return m_hooks; }
+
 private:
     void PurgeRemovedScenes();
     void CollectFonts(std::set<unsigned int>& fonts) const;
@@ -126,6 +133,7 @@ private:
     mutable int m_loadedVersion = 68;
     bool m_soundFolder = true;
     UT_String m_sourceExtension;
+    AS_ScenePlanningHooks* m_hooks = nullptr;
 };
 
 // Font indexes of a drawing's texts.

@@ -16,6 +16,7 @@
 #include <vector>
 
 class AS_ClonableLevel;
+class AS_ScenePlanningHooks;
 class CM_PaletteList;
 
 class CDopeSheetObj : public CPersistentObjBase
@@ -86,6 +87,9 @@ public:
 
     PL_FileSpec GetRootDir() const;
     void SetRootDir(PL_FileSpec const& projectFolder);
+    // What the scene-planning layer does for this scene's levels; null without that layer. Not owned.
+    void SetScenePlanningHooks(AS_ScenePlanningHooks* hooks) { m_hooks = hooks; }
+    AS_ScenePlanningHooks* GetScenePlanningHooks() const { return m_hooks; }
     bool CreateDirectories();
     void DeleteAllFiles();
     void PurgeForDelete();
@@ -115,6 +119,7 @@ private:
     AS_DopeSheetLevelObj* m_currentCamera = nullptr;
     std::unique_ptr<AS_DopeSheetLevelObj> m_defaultCamera;
     CM_PaletteList* m_palettes = nullptr;
+    AS_ScenePlanningHooks* m_hooks = nullptr;
     VS_RGBA m_background = VS_RGBA(255, 255, 255, 255);
 };
 

@@ -56,6 +56,33 @@ bool LevelTypeOf(DD_DragLevelDescriptor const& descriptor, AS_DopeSheetLevelType
     return false;
 }
 
+bool LevelTypeOf(DD_DragFileDescriptor const& descriptor, AS_DopeSheetLevelType& type)
+{
+    if (descriptor.IsKindOf(*DD_DragSoundFileDescriptor::s_pObjectType))
+        type = AS_DopeSheetLevelType(AS_DopeSheetLevelType::eSound);
+    else if (descriptor.IsKindOf(*DD_DragImageFileDescriptor::s_pObjectType))
+        type = AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing);
+    else if (descriptor.IsKindOf(*DD_DragMovieFileDescriptor::s_pObjectType))
+        type = AS_DopeSheetLevelType(AS_DopeSheetLevelType::eMedia);
+    else
+        return false;
+    return true;
+}
+
+// A level of the kind from the factory, or null when the kind has no builder or the factory fails.
+AS_DopeSheetLevelObj* MakeLevel(AS_DopeSheetLevelType const& type, CDopeSheetObj& scene,
+                                UT_String const& name)
+{
+    try
+    {
+        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(type, name, scene.GetNextLevelId());
+    }
+    catch (DB_Exception const&)
+    {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 void DD_DragUtil::GetDragInfo(DD_DragObject& object, DD_DragLevelDescriptorList*& levelDescriptors,
@@ -119,16 +146,14 @@ AS_DopeSheetLevelObj* DD_CellItrDragUtil::CreateLevel(DD_DragLevelDescriptor con
                                                       CDopeSheetObj& scene, UT_String const& name)
 {
     AS_DopeSheetLevelType type;
-    if (!LevelTypeOf(descriptor, type))
-        return nullptr;
-    try
-    {
-        return AS_DopeSheetLevelObjFactory::_instance.CreateLevel(type, name, scene.GetNextLevelId());
-    }
-    catch (DB_Exception const&)
-    {
-        return nullptr;
-    }
+    return LevelTypeOf(descriptor, type) ? MakeLevel(type, scene, name) : nullptr;
+}
+
+AS_DopeSheetLevelObj* DD_CellItrDragUtil::CreateLevel(DD_DragFileDescriptor const& descriptor,
+                                                      CDopeSheetObj& scene, UT_String const& name)
+{
+    AS_DopeSheetLevelType type;
+    return LevelTypeOf(descriptor, type) ? MakeLevel(type, scene, name) : nullptr;
 }
 
 bool DD_CellItrDragUtil::ExtractProperty(DD_DragLevel const& level, UT_String& name,

@@ -70,6 +70,10 @@ public:
     // has no level or the factory fails.
     static AS_DopeSheetLevelObj* CreateLevel(DD_DragLevelDescriptor const& descriptor, CDopeSheetObj& scene,
                                              UT_String const& name);
+    // A new level for a dragged file: a bitmap level for an image, a sound level for a sound, a media link
+    // level for a movie; null for any other file (templates and catalogs make no level of their own).
+    static AS_DopeSheetLevelObj* CreateLevel(DD_DragFileDescriptor const& descriptor, CDopeSheetObj& scene,
+                                             UT_String const& name);
     // The head of a dragged level's property store: its name and the common level id it came from. False
     // when the properties are not a store the scene model wrote.
     static bool ExtractProperty(DD_DragLevel const& level, UT_String& name, AS_CommonLevelId& commonLevelId);

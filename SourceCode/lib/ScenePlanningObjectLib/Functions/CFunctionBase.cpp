@@ -213,8 +213,22 @@ double CFunctionBase::ValueAt(double frame)
         return points.front()->Value();
     if (frame >= points.back()->Frame())
         return points.back()->Value();
+    // The key pair around the frame: the last key before it and the next one. Keys are usually spread
+    // evenly, so the pair where an even spread puts the frame is tried first; it is the pair when the frame
+    // lies between its keys, which answers in two reads what the search needs ten for at a thousand keys.
     size_t lo = 0;
     size_t hi = n - 1;
+    double const spread =
+        (frame - points.front()->Frame()) / (points.back()->Frame() - points.front()->Frame());
+    if (spread >= 0.0 && spread < 1.0)
+    {
+        size_t const guess = std::min(size_t(spread * double(n - 1)), n - 2);
+        if (points[guess]->Frame() < frame && frame <= points[guess + 1]->Frame())
+        {
+            lo = guess;
+            hi = guess + 1;
+        }
+    }
     // Selects rather than branches: the frames asked of a function jump around.
     while (hi - lo > 1)
     {

@@ -47,6 +47,35 @@ Segment SegmentOf(CSplinePoint const& p, CSplinePoint const& q)
                    q.m_position};
 }
 
+// The bracket [k/128, (k+1)/128] the bisection of a segment's frame curve ends in, found without its chain
+// of seven dependent evaluations when a guess is right: the bisection's path to bracket k is fixed by k's
+// bits, so the guess holds exactly when the frame curve at each of the seven midpoints on that path lies on
+// the side the path takes. Those seven evaluations do not wait for one another. The guess is where the frame
+// would sit if the frame curve were straight between the keys, which it is when the handles lie at thirds of
+// the segment (new keys, converted curves); -1 when the guess is not the bisection's bracket.
+int GuessedBracket(Segment const& s, double frame)
+{
+    constexpr int kBrackets = 1 << kBisectionSteps;
+    double const span = s.p3.x - s.p0.x;
+    if (!(span > 0.0))
+        return -1;
+    double const u = (frame - s.p0.x) / span * kBrackets;
+    if (!(u >= 0.0 && u < kBrackets))
+        return -1;
+    int const k = int(u);
+    bool holds = true;
+    for (int level = kBisectionSteps - 1; level >= 0; --level)
+    {
+        // The midpoint tested at this depth of the path, and the side the path takes there.
+        int const mid = ((k >> level) | 1) << level;
+        bool const right = (k >> level & 1) != 0;
+        double const tm = double(mid) / kBrackets;
+        bool const past = Bezier(s.p0.x, s.p1.x, s.p2.x, s.p3.x, tm) > frame;
+        holds = holds && past != right;
+    }
+    return holds ? k : -1;
+}
+
 C2DPoint Lerp(C2DPoint const& a, C2DPoint const& b, double t)
 {
     return C2DPoint(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
@@ -543,6 +572,12 @@ void CSpline::GetSegmentAt(int lo, int hi, double frame, C2DPoint& before, C2DPo
         return;
     }
     Segment const s = SegmentOf(*SplineAt(size_t(lo)), *SplineAt(size_t(hi)));
+    if (int const k = GuessedBracket(s, frame); k >= 0)
+    {
+        before = Bezier(s, double(k) / (1 << kBisectionSteps));
+        after = Bezier(s, double(k + 1) / (1 << kBisectionSteps));
+        return;
+    }
     double t0 = 0.0;
     double t1 = 1.0;
     for (int i = 0; i < kBisectionSteps; ++i)

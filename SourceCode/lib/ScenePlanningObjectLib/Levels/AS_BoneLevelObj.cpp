@@ -2,7 +2,7 @@
 
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "CPersistentStore.h"
-#include "SP_DropMode.h"
+#include "DD_DropMode.h"
 #include "SP_LevelDrag.h"
 #include "VS_Matrix.h"
 
@@ -374,7 +374,7 @@ void AS_BoneLevelObj::CreateCells(int at, bool insert, int count)
     }
 }
 
-void AS_BoneLevelObj::DeleteCells(int at, int count, SP_DropMode const& mode)
+void AS_BoneLevelObj::DeleteCells(int at, int count, DD_DropMode const& mode)
 {
     if (mode.GetReadMode() == 2 || !m_commonBone)
         return;
@@ -503,14 +503,14 @@ void AS_BoneLevelObj::DropProperties(CPersistentStore& store, bool apply)
     PropertyLoad(store, true, apply);
 }
 
-std::optional<int> AS_BoneLevelObj::CreateSequence(int start, SP_DragMode const& mode) const
+std::optional<int> AS_BoneLevelObj::CreateSequence(int start, DD_DragMode const& mode) const
 {
-    if (mode.m_forUndo && !mode.m_third)
+    if (mode.m_forCommand && !mode.m_keepOffset)
         return -1000000;
     return GetFirstKeyframe() - start;
 }
 
-bool AS_BoneLevelObj::DropSequence(long start, long count, std::optional<int> offset, SP_DropMode const& mode,
+bool AS_BoneLevelObj::DropSequence(long start, long count, std::optional<int> offset, DD_DropMode const& mode,
                                    SP_DropRegister& dropped, AS_DopeSheetId const& sceneId)
 {
     if (!mode.IsAnyBoneFunction() || !m_commonBone)

@@ -11,8 +11,8 @@
 
 #include <optional>
 
-class SP_DragMode;
-class SP_DropMode;
+class DD_DragMode;
+class DD_DropMode;
 class SP_DropRegister;
 class VS_Matrix;
 
@@ -77,7 +77,7 @@ public:
 
     // Cells.
     void CreateCells(int at, bool insert, int count);
-    void DeleteCells(int at, int count, SP_DropMode const& mode);
+    void DeleteCells(int at, int count, DD_DropMode const& mode);
 
     // Bone data, kept in the shared data.
     void GetRestingData(AttributeData& data) const;
@@ -115,8 +115,8 @@ public:
     void PropertyLoad(CPersistentStore& store, bool drop, bool apply);
     void CreateLevelProperties(CPersistentStore& store) const;
     void DropProperties(CPersistentStore& store, bool apply);
-    std::optional<int> CreateSequence(int start, SP_DragMode const& mode) const;
-    bool DropSequence(long start, long count, std::optional<int> offset, SP_DropMode const& mode,
+    std::optional<int> CreateSequence(int start, DD_DragMode const& mode) const;
+    bool DropSequence(long start, long count, std::optional<int> offset, DD_DropMode const& mode,
                       SP_DropRegister& dropped, AS_DopeSheetId const& sceneId);
     BoneProperties const& GetProperties() const { return m_properties; }
     BoneProperties const& GetDroppedProperties() const { return m_droppedProperties; }

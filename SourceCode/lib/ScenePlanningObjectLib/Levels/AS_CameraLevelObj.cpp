@@ -3,7 +3,7 @@
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "CPersistentStore.h"
 #include "CSpline.h"
-#include "SP_DropMode.h"
+#include "DD_DropMode.h"
 #include "SP_FunctionPrefs.h"
 #include "SP_LevelDrag.h"
 #include "UT_Coordinate.h"
@@ -206,9 +206,9 @@ void AS_CameraLevelObj::DropProperties(CPersistentStore& store, bool)
     PropertyLoad(store);
 }
 
-std::optional<int> AS_CameraLevelObj::CreateSequence(int first, SP_DragMode const& mode) const
+std::optional<int> AS_CameraLevelObj::CreateSequence(int first, DD_DragMode const& mode) const
 {
-    if (mode.m_forUndo)
+    if (mode.m_forCommand)
         return std::nullopt;
     return m_firstFrame - first;
 }

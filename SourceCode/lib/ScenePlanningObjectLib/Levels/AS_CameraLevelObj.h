@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class SP_DragMode;
+class DD_DragMode;
 
 // The shared data of a camera and its clones: a name and an id only.
 class AS_CommonCameraLevel : public AS_CommonLevel
@@ -90,7 +90,7 @@ public:
     // Drag and drop.
     void CreateLevelProperties(CPersistentStore& store) const;
     void DropProperties(CPersistentStore& store, bool apply);
-    std::optional<int> CreateSequence(int first, SP_DragMode const& mode) const;
+    std::optional<int> CreateSequence(int first, DD_DragMode const& mode) const;
     bool DropSequence(long dropFrame, std::optional<int> offset);
 
 private:

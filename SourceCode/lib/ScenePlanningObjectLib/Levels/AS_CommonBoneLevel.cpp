@@ -2,8 +2,8 @@
 
 #include "CPersistentStore.h"
 #include "CSpline.h"
+#include "DD_DropMode.h"
 #include "GR_SharedPath.h"
-#include "SP_DropMode.h"
 
 #include <algorithm>
 #include <climits>
@@ -180,7 +180,7 @@ void AS_CommonBoneLevel::shiftAllKeyFrames(int delta)
             f->shiftAllKeyFrames(delta);
 }
 
-int AS_CommonBoneLevel::DeleteFrames(int at, int count, SP_DropMode const& mode)
+int AS_CommonBoneLevel::DeleteFrames(int at, int count, DD_DropMode const& mode)
 {
     Attributes& a = m_attributes;
     int const duration = a.m_duration;
@@ -197,10 +197,10 @@ int AS_CommonBoneLevel::DeleteFrames(int at, int count, SP_DropMode const& mode)
         CFunctionBox* box;
         bool selected;
     };
-    Channel const channels[] = {{&a.m_rotationAngle, mode.m_boneRotation},
-                                {&a.m_length, mode.m_boneLength},
-                                {&a.m_positionX, mode.m_bonePositionX},
-                                {&a.m_positionY, mode.m_bonePositionY}};
+    Channel const channels[] = {{&a.m_rotationAngle, mode.m_boneFunctions[DD_DropMode::eBoneRotation]},
+                                {&a.m_length, mode.m_boneFunctions[DD_DropMode::eBoneLength]},
+                                {&a.m_positionX, mode.m_boneFunctions[DD_DropMode::eBonePositionX]},
+                                {&a.m_positionY, mode.m_boneFunctions[DD_DropMode::eBonePositionY]}};
     for (Channel const& c : channels)
     {
         CFunctionBase* f = c.box->Get();
@@ -215,7 +215,7 @@ int AS_CommonBoneLevel::DeleteFrames(int at, int count, SP_DropMode const& mode)
 }
 
 void AS_CommonBoneLevel::InsertFunctionRange(int sourceStart, int count, int destinationStart,
-                                             SP_DropMode const& mode, Delta const& delta)
+                                             DD_DropMode const& mode, Delta const& delta)
 {
     Attributes& a = m_attributes;
     Attributes& d = m_droppedAttributes;
@@ -226,10 +226,13 @@ void AS_CommonBoneLevel::InsertFunctionRange(int sourceStart, int count, int des
             live.Get()->InsertFunctionRange(dropped.Get(), sourceStart, count, destinationStart,
                                             mode.m_createKeyframe, insert, float(offset), float(scale));
     };
-    range(mode.m_bonePositionX, a.m_positionX, d.m_positionX, delta.m_positionX, 1.0);
-    range(mode.m_bonePositionY, a.m_positionY, d.m_positionY, delta.m_positionY, 1.0);
-    range(mode.m_boneLength, a.m_length, d.m_length, 0.0, delta.m_lengthRatio);
-    range(mode.m_boneRotation, a.m_rotationAngle, d.m_rotationAngle, delta.m_rotation, 1.0);
+    range(mode.m_boneFunctions[DD_DropMode::eBonePositionX], a.m_positionX, d.m_positionX, delta.m_positionX,
+          1.0);
+    range(mode.m_boneFunctions[DD_DropMode::eBonePositionY], a.m_positionY, d.m_positionY, delta.m_positionY,
+          1.0);
+    range(mode.m_boneFunctions[DD_DropMode::eBoneLength], a.m_length, d.m_length, 0.0, delta.m_lengthRatio);
+    range(mode.m_boneFunctions[DD_DropMode::eBoneRotation], a.m_rotationAngle, d.m_rotationAngle,
+          delta.m_rotation, 1.0);
 }
 
 // ---------------------------------------------------------------- key queries
@@ -276,7 +279,7 @@ int AS_CommonBoneLevel::getRelativeLastFrameWithKeyFrame() const
 
 // ---------------------------------------------------------------- drops
 
-bool AS_CommonBoneLevel::isDropSequenceEmpty(SP_DropMode const& mode, int start, int count, int& first,
+bool AS_CommonBoneLevel::isDropSequenceEmpty(DD_DropMode const& mode, int start, int count, int& first,
                                              int& last) const
 {
     int const lo = std::max(start, 0);
@@ -293,13 +296,13 @@ bool AS_CommonBoneLevel::isDropSequenceEmpty(SP_DropMode const& mode, int start,
     std::vector<int> frames;
     int a = 0, b = 0;
     bool any = false;
-    if (mode.m_boneRotation)
+    if (mode.m_boneFunctions[DD_DropMode::eBoneRotation])
         AddKeys(frames, a, b, any, d.m_rotationAngle.Get());
-    if (mode.m_boneLength)
+    if (mode.m_boneFunctions[DD_DropMode::eBoneLength])
         AddKeys(frames, a, b, any, d.m_length.Get());
-    if (mode.m_bonePositionX)
+    if (mode.m_boneFunctions[DD_DropMode::eBonePositionX])
         AddKeys(frames, a, b, any, d.m_positionX.Get());
-    if (mode.m_bonePositionY)
+    if (mode.m_boneFunctions[DD_DropMode::eBonePositionY])
         AddKeys(frames, a, b, any, d.m_positionY.Get());
     bool found = false;
     for (int key : frames)
@@ -314,7 +317,7 @@ bool AS_CommonBoneLevel::isDropSequenceEmpty(SP_DropMode const& mode, int start,
 }
 
 int AS_CommonBoneLevel::DropSequence(long start, long count, int firstKeyframe, int startOffset,
-                                     SP_DropMode const& mode, AS_DopeSheetId const&)
+                                     DD_DropMode const& mode, AS_DopeSheetId const&)
 {
     Attributes& a = m_attributes;
     Attributes& d = m_droppedAttributes;
@@ -372,8 +375,8 @@ int AS_CommonBoneLevel::DropSequence(long start, long count, int firstKeyframe, 
         result = (len != 0 ? int(start) : firstKeyframe) + std::max(e, 0);
         if (liveEmpty)
         {
-            SP_DropMode shift(mode);
-            shift.SetReadMode(0);
+            DD_DropMode shift(mode);
+            shift.m_reverseMode = 0;
             DeleteFrames(0, a.m_duration, shift);
             newDuration = int(len);
         }
@@ -400,7 +403,7 @@ int AS_CommonBoneLevel::DropSequence(long start, long count, int firstKeyframe, 
     }
     if (!liveEmpty)
     {
-        newDuration = mode.GetWriteMode() == SP_DropMode::eInsert
+        newDuration = mode.m_writeMode == DD_DropMode::eInsert
                           ? int(len) + std::max(destStart, a.m_duration)
                           : std::max<int>(a.m_duration, int(len) + destStart);
         delta.m_lengthRatio = a.m_restingLength == 0.0 ? 1.0 : d.m_restingLength / a.m_restingLength;

@@ -10,7 +10,7 @@
 #include "GR_Deform.h"
 
 class AS_DopeSheetId;
-class SP_DropMode;
+class DD_DropMode;
 
 class AS_CommonBoneLevel : public AS_CommonLevel
 {
@@ -97,10 +97,10 @@ public:
     // Frame edits, in frames relative to the bone's first keyframe.
     void CreateFrames(int at, int count);
     // The duration to resequence with.
-    int DeleteFrames(int at, int count, SP_DropMode const& mode);
+    int DeleteFrames(int at, int count, DD_DropMode const& mode);
     void ResequenceFunctions(int duration);
     void shiftAllKeyFrames(int delta);
-    void InsertFunctionRange(int sourceStart, int count, int destinationStart, SP_DropMode const& mode,
+    void InsertFunctionRange(int sourceStart, int count, int destinationStart, DD_DropMode const& mode,
                              Delta const& delta);
 
     int getNextKey(int frame) const;
@@ -110,8 +110,8 @@ public:
     // Drops.
     void createLevelProperties(CPersistentStore& store) const;
     void dropLevelProperties(CPersistentStore& store, bool apply);
-    bool isDropSequenceEmpty(SP_DropMode const& mode, int start, int count, int& first, int& last) const;
-    int DropSequence(long start, long count, int firstKeyframe, int startOffset, SP_DropMode const& mode,
+    bool isDropSequenceEmpty(DD_DropMode const& mode, int start, int count, int& first, int& last) const;
+    int DropSequence(long start, long count, int firstKeyframe, int startOffset, DD_DropMode const& mode,
                      AS_DopeSheetId const& sceneId);
     void CopyDroppedBone();
 

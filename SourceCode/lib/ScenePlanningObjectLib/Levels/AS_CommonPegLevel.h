@@ -13,7 +13,7 @@
 #include "SP_Points.h"
 
 class AS_DopeSheetId;
-class SP_DropMode;
+class DD_DropMode;
 
 class AS_CommonPegLevel : public AS_CommonLevel, public AS_CommonPegSource
 {
@@ -145,27 +145,27 @@ public:
     // Frame edits, in frames relative to the peg's first keyframe.
     void CreateFrames(int start, int count);
     // The duration to use afterwards.
-    int DeleteFrames(int start, int count, SP_DropMode const& mode) override;
+    int DeleteFrames(int start, int count, DD_DropMode const& mode) override;
     void ResequenceFunctions(int duration, bool createEnds) override;
     void shiftAllKeyFrames(int delta);
     int getNextKey(int frame, bool withVelocity) const override;
     int getRelativeFirstFrameWithKeyFrame(bool withVelocity) const;
     int getRelativeLastFrameWithKeyFrame(bool withVelocity) const;
     bool fixMotionPathLooseKeys(int& lastFrame, int unused);
-    bool isDropSequenceEmpty(SP_DropMode const& mode, int start, int count, int& first, int& last,
+    bool isDropSequenceEmpty(DD_DropMode const& mode, int start, int count, int& first, int& last,
                              bool withVelocity) const;
-    void InsertFunctionRange(int sourceStart, int count, int destStart, SP_DropMode const& mode,
+    void InsertFunctionRange(int sourceStart, int count, int destStart, DD_DropMode const& mode,
                              Delta const& delta);
     // Merges the dropped peg's frames into the live channels; the peg's new first keyframe.
     virtual int DropSequence(long dropFrame, long length, int firstKeyframe, int startOffset,
-                             SP_DropMode const& mode, Delta const& delta, AS_DopeSheetId const& sceneId);
+                             DD_DropMode const& mode, Delta const& delta, AS_DopeSheetId const& sceneId);
     // Brings the velocity keys to the span the path and velocity-based scales animate; whether it changed.
     virtual bool adjustVelocity(bool keepKeys);
 
 private:
     static void LoadFunction(CPersistentStore& store, CFunctionBox& box);
     static void Load3DFunction(CPersistentStore& store, C3DFunctionBox& box);
-    int ClearSelectedChannels(int start, int count, SP_DropMode const& mode);
+    int ClearSelectedChannels(int start, int count, DD_DropMode const& mode);
 
     Attributes m_attributes;
     Attributes m_droppedAttributes;

@@ -8,7 +8,7 @@
 #include "CFunctionAdapter.h"
 #include "CSpline.h"
 #include "CVelocityBased.h"
-#include "SP_DropMode.h"
+#include "DD_DropMode.h"
 #include "SP_FunctionPrefs.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ bool HasKeys(C3DFunction const* f)
 constexpr int kMaxDropOffset = 1 << 24;
 
 // The motion, rotation and scaling channels are all taken: velocity and pivot follow them.
-bool TransformChannels(SP_DropMode const& mode)
+bool TransformChannels(DD_DropMode const& mode)
 {
     return mode.m_motion && mode.m_rotation && mode.m_scaling;
 }
@@ -102,7 +102,7 @@ void AS_CommonPegLevel::CreateFrames(int start, int count)
         [&](C3DFunction& f) { f.OffsetPoints(start, count); });
 }
 
-int AS_CommonPegLevel::DeleteFrames(int start, int count, SP_DropMode const& mode)
+int AS_CommonPegLevel::DeleteFrames(int start, int count, DD_DropMode const& mode)
 {
     int const duration = m_attributes.m_duration;
     if (start >= duration)
@@ -117,7 +117,7 @@ int AS_CommonPegLevel::DeleteFrames(int start, int count, SP_DropMode const& mod
     return ClearSelectedChannels(start, count, mode);
 }
 
-int AS_CommonPegLevel::ClearSelectedChannels(int start, int count, SP_DropMode const& mode)
+int AS_CommonPegLevel::ClearSelectedChannels(int start, int count, DD_DropMode const& mode)
 {
     Attributes& a = m_attributes;
     int const duration = a.m_duration;
@@ -225,7 +225,7 @@ bool AS_CommonPegLevel::fixMotionPathLooseKeys(int& lastFrame, int unused)
     return path && path->fixMotionPathLooseKeys(lastFrame, unused);
 }
 
-bool AS_CommonPegLevel::isDropSequenceEmpty(SP_DropMode const& mode, int start, int count, int& first,
+bool AS_CommonPegLevel::isDropSequenceEmpty(DD_DropMode const& mode, int start, int count, int& first,
                                             int& last, bool withVelocity) const
 {
     int const s = std::max(start, 0);
@@ -268,7 +268,7 @@ bool AS_CommonPegLevel::isDropSequenceEmpty(SP_DropMode const& mode, int start, 
 }
 
 void AS_CommonPegLevel::InsertFunctionRange(int sourceStart, int count, int destStart,
-                                            SP_DropMode const& mode, Delta const& delta)
+                                            DD_DropMode const& mode, Delta const& delta)
 {
     Attributes& a = m_attributes;
     Attributes& d = m_droppedAttributes;
@@ -323,7 +323,7 @@ void AS_CommonPegLevel::InsertFunctionRange(int sourceStart, int count, int dest
 }
 
 int AS_CommonPegLevel::DropSequence(long dropFrame, long length, int firstKeyframe, int startOffset,
-                                    SP_DropMode const& mode, Delta const& callerDelta, AS_DopeSheetId const&)
+                                    DD_DropMode const& mode, Delta const& callerDelta, AS_DopeSheetId const&)
 {
     Attributes& a = m_attributes;
     Attributes& dropped = m_droppedAttributes;
@@ -378,8 +378,8 @@ int AS_CommonPegLevel::DropSequence(long dropFrame, long length, int firstKeyfra
 
     // Where the frames go in the live peg, and the new first keyframe.
     int const d = a.m_duration;
-    SP_DropMode removal(mode);
-    removal.SetReadMode(0);
+    DD_DropMode removal(mode);
+    removal.m_reverseMode = 0;
     int result = firstKeyframe;
     int destStart = 0;
     int newDuration = -1;
@@ -413,7 +413,7 @@ int AS_CommonPegLevel::DropSequence(long dropFrame, long length, int firstKeyfra
     }
     int const liveDuration = a.m_duration;
     if (newDuration < 0)
-        newDuration = mode.GetWriteMode() == SP_DropMode::eInsert
+        newDuration = mode.m_writeMode == DD_DropMode::eInsert
                           ? std::max<int>(int(count) + destStart, int(count) + liveDuration)
                           : std::max<int>(liveDuration, int(count) + destStart);
 

@@ -2,7 +2,7 @@
 
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "CPersistentStore.h"
-#include "SP_DropMode.h"
+#include "DD_DropMode.h"
 #include "SP_LevelDrag.h"
 #include "SP_LevelUtils.h"
 #include "SP_Utils.h"
@@ -155,7 +155,7 @@ void AS_PegLevelObj::CreateCells(int frame, bool insert, int count)
     }
 }
 
-void AS_PegLevelObj::DeleteCells(int first, int count, SP_DropMode const& mode)
+void AS_PegLevelObj::DeleteCells(int first, int count, DD_DropMode const& mode)
 {
     DeletePegCells(first, count, mode);
 }
@@ -223,15 +223,15 @@ void AS_PegLevelObj::DropProperties(CPersistentStore& store, bool apply)
     PropertyLoad(store, true, apply);
 }
 
-std::optional<int> AS_PegLevelObj::CreateSequence(int first, SP_DragMode const& mode) const
+std::optional<int> AS_PegLevelObj::CreateSequence(int first, DD_DragMode const& mode) const
 {
-    if (mode.m_forUndo && !mode.m_third)
+    if (mode.m_forCommand && !mode.m_keepOffset)
         return UNDO_COMMAND_OFFSET;
     return GetFirstKeyframe() - first;
 }
 
 bool AS_PegLevelObj::DropSequence(long dropFrame, long length, std::optional<int> offset,
-                                  SP_DropMode const& mode, SP_DropRegister& dropped,
+                                  DD_DropMode const& mode, SP_DropRegister& dropped,
                                   AS_DopeSheetId const& sceneId)
 {
     if (!mode.IsAnyPegFunction() || !m_commonPeg)

@@ -10,8 +10,8 @@
 
 #include <optional>
 
-class SP_DragMode;
-class SP_DropMode;
+class DD_DragMode;
+class DD_DropMode;
 class SP_DropRegister;
 
 class AS_PegLevelObj : public AS_ClonableLevel, public AS_PegLevelBase
@@ -50,7 +50,7 @@ public:
     // Cells: inserting frames before the peg moves it, inside it inserts frames in its channels.
     virtual void CreateCells(int frame, bool insert, int count);
     // Removes frames from the peg (the exposure sheet's deletion); nothing with read mode 2.
-    virtual void DeleteCells(int first, int count, SP_DropMode const& mode);
+    virtual void DeleteCells(int first, int count, DD_DropMode const& mode);
 
     // Matrices.
     void GetMatrix(VS_Matrix& m, double frame, bool withOrientRotation) override;
@@ -68,8 +68,8 @@ public:
     // the merge of a dropped peg.
     void CreateLevelProperties(CPersistentStore& store) const;
     void DropProperties(CPersistentStore& store, bool apply);
-    std::optional<int> CreateSequence(int first, SP_DragMode const& mode) const;
-    bool DropSequence(long dropFrame, long length, std::optional<int> offset, SP_DropMode const& mode,
+    std::optional<int> CreateSequence(int first, DD_DragMode const& mode) const;
+    bool DropSequence(long dropFrame, long length, std::optional<int> offset, DD_DropMode const& mode,
                       SP_DropRegister& dropped, AS_DopeSheetId const& sceneId);
 
 protected:

@@ -26,6 +26,7 @@ public:
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
 
     bool IsConnected() const { return m_cellIterator != nullptr; }
+    CAnimationSetObj* GetProject() const { return m_project; }
 
 private:
     CAnimationSetObj* m_project = nullptr;

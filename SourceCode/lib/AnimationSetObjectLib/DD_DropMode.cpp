@@ -51,6 +51,13 @@ bool DD_DropMode::IsAllBoneFunctions() const
     return m_boneFunctions[0] && m_boneFunctions[1] && m_boneFunctions[2] && m_boneFunctions[3];
 }
 
+void DD_DropMode::SetAllFunctions(bool selected)
+{
+    m_velocity = m_motion = m_scaling = m_rotation = m_skew = m_pivotPath = selected;
+    for (bool& function : m_boneFunctions)
+        function = selected;
+}
+
 void DD_DropMode::SetTemplateSource(UT_Id const& templateId, UT_Id const& versionId)
 {
     m_templateId = templateId;

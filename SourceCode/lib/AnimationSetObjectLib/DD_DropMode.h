@@ -1,6 +1,8 @@
 #pragma once
 // What a drop is to do (copy, move or link, how the cells are written, which animation functions take part),
 // and the options of a drag. A drop mode travels at the head of every drag payload in a fixed 51-byte form.
+// They live with the scene model because its levels read them while they place, delete and build cells and
+// keys; the drag-and-drop layer above fills them.
 
 #include "AS_CellLevelInterface.h"
 #include "DS_VelmarGridObservable.h"
@@ -21,6 +23,15 @@ public:
         eOverwrite = 2,
         eDrawingsOnly = 3,
         eMerge = 4
+    };
+
+    // The four bone functions, as indexes of m_boneFunctions.
+    enum BoneFunction : int
+    {
+        eBoneRotation = 0,
+        eBoneLength = 1,
+        eBonePositionX = 2,
+        eBonePositionY = 3
     };
 
     DD_DropMode() = default;
@@ -44,6 +55,11 @@ public:
     bool IsAnyBoneFunction() const;
     bool IsAllBoneFunctions() const;
     bool IsPegToVec() const { return m_pegToVec; }
+    // Peg and bone functions take dropped keys inserted (later keys shift) with write mode 1, and also when
+    // the fourth mode integer (the template-source kind) is 2.
+    bool IsInsert() const { return m_writeMode == eInsert || m_hasTemplateSource == 2; }
+    // Selects or clears every peg and bone function at once.
+    void SetAllFunctions(bool selected);
     void SetTemplateSource(UT_Id const& templateId, UT_Id const& versionId);
 
     // The mode an undo of this drop uses.
