@@ -4,6 +4,7 @@
 #include "DB_SaveLog.h"
 #include "DocumentTestSupport.h"
 #include "GUT_CmdUI.h"
+#include "SP_ScenePlanningHooks.h"
 #include "UT_Command.h"
 #include "UT_UndoRedoManager.h"
 #include "UT_UnzipMgr.h"
@@ -141,6 +142,8 @@ TEST_F(DocumentTest, NewSaveCloseReopenGivesTheSameProject)
         document.InitDocument();
         EXPECT_EQ(m_host->newDocuments, 1);
         EXPECT_EQ(CAnimationSetObj::s_pAS, document.GetAnimationSet());
+        // The staging selection follows this project's scenes.
+        EXPECT_EQ(document.GetAnimationSet()->GetScenePlanningHooks(), &SP_ScenePlanningHooks::Global());
         EXPECT_EQ(document.GetProjectName().ToQString(), QStringLiteral("Untitled"));
         EXPECT_FALSE(document.GetProjectFolder().IsValid());
 
@@ -173,6 +176,7 @@ TEST_F(DocumentTest, NewSaveCloseReopenGivesTheSameProject)
         document.InitDocument(given);
         EXPECT_EQ(m_host->newDocuments, 1); // opening leaves OnNewDocument to the caller
         EXPECT_EQ(document.GetProjectName().ToQString(), QStringLiteral("x"));
+        EXPECT_EQ(document.GetAnimationSet()->GetScenePlanningHooks(), &SP_ScenePlanningHooks::Global());
         EXPECT_EQ(document.GetProjectFolder(), Path(QStringLiteral("x.zvpd")));
         EXPECT_FALSE(document.IsConverted());
         EXPECT_FALSE(document.IsDocumentDirty());

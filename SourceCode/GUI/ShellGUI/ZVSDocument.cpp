@@ -14,6 +14,7 @@
 #include "RM_CoreResource.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
+#include "SP_ScenePlanningHooks.h"
 #include "TB_NodeRegistry.h"
 #include "TB_TemplateMgr.h"
 #include "UT_Config.h"
@@ -173,6 +174,9 @@ void ZVSDocument::CreateModel()
 
 void ZVSDocument::InitCellIterator()
 {
+    // The staging selection follows the project's current scene from now on, and element levels find the
+    // pivots of the drawings below them.
+    SP_ScenePlanningHooks::Global().Connect(*m_animationSet);
     CDopeSheetObj* const scene = m_animationSet->GetCurrentDopeSheet();
     AS_GlobalCellIteratorObservable =
         AS_CellIterator(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
