@@ -306,3 +306,34 @@ TEST(BoneLevel, DropOntoAnEmptyBoneTakesTheDroppedPose)
               level_test::StoredObject(*source->GetCommonBone()).size());
     EXPECT_EQ(restored->GetKeyframeDuration(), 6);
 }
+
+TEST(BoneLevel, AnUnknownLoopKindInDroppedBytesLoopsByCount)
+{
+    auto source = Bone(6);
+    source->SetLoopType(Keyframe::LoopUntilFrame);
+    std::vector<unsigned char> payload =
+        level_test::Write([&](CPersistentStore& store) { source->CreateLevelProperties(store); });
+    // The loop kind is the 32-bit field before the last one (the loop value).
+    ASSERT_GE(payload.size(), 8u);
+    struct Case
+    {
+        unsigned char kind;
+        Keyframe::LoopTypes_t expected;
+    };
+    for (Case const c : {Case{1, Keyframe::LoopUntilFrame}, Case{2, Keyframe::LoopFixedLength},
+                         Case{7, Keyframe::LoopCount}, Case{0xFF, Keyframe::LoopCount}})
+    {
+        SCOPED_TRACE(int(c.kind));
+        std::size_t const at = payload.size() - 8;
+        payload[at] = c.kind;
+        payload[at + 1] = payload[at + 2] = payload[at + 3] = c.kind == 0xFF ? 0xFF : 0;
+        auto target = Bone(0);
+        level_test::Read(payload,
+                         [&](CPersistentStore& store)
+                         {
+                             SP_SkipDragHeader(store);
+                             target->DropProperties(store, true);
+                         });
+        EXPECT_EQ(target->GetLoopType(), c.expected);
+    }
+}

@@ -35,8 +35,9 @@ void AS_ClonableLevel::Load(CPersistentStore& store)
 {
     AS_DopeSheetLevelObj::Load(store);
     store >> m_cloneNumber;
-    CPersistentObjBase* object = store.LoadRegisteredObj();
-    m_common = dynamic_cast<AS_CommonLevel*>(object);
+    // Strictly a common level or nothing: an object of another class is corrupt data, refused before it can
+    // be lost here.
+    m_common = store.LoadRegisteredObjAs<AS_CommonLevel>();
     if (!m_common)
         return;
     int const version = store.GetFileVersion();

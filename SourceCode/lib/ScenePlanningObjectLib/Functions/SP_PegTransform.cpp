@@ -516,6 +516,9 @@ void SP_PegTransform::PegPropertyLoad(CPersistentStore& store, bool dropped, boo
 
     store >> record.m_offsetNS >> record.m_offsetEW >> record.m_offsetFB >> record.m_splineOffsetNS >>
         record.m_splineOffsetEW >> record.m_splineOffsetFB >> record.m_loopFlag >> record.m_loopType;
+    // A loop kind this program does not know loops by count, the default.
+    if (record.m_loopType < Keyframe::LoopCount || record.m_loopType > Keyframe::LoopFixedLength)
+        record.m_loopType = Keyframe::LoopCount;
     if (version == kFirstVersionDoubleLoopValue || version == kLastVersionDoubleLoopValue)
     {
         double value = 0.0;

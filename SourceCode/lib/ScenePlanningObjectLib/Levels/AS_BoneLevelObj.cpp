@@ -468,6 +468,9 @@ void AS_BoneLevelObj::PropertyLoad(CPersistentStore& store, bool drop, bool appl
     store >> first >> loopFlag >> loopType >> loopValue;
     first = std::clamp(first, -kMaxFrameValue, kMaxFrameValue);
     loopValue = std::clamp(loopValue, -kMaxFrameValue, kMaxFrameValue);
+    // A loop kind this program does not know loops by count, the default.
+    if (loopType < Keyframe::LoopCount || loopType > Keyframe::LoopFixedLength)
+        loopType = Keyframe::LoopCount;
     if (drop)
         target.m_droppedFirstKeyframe = first;
     else
