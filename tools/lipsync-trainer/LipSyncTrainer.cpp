@@ -3,6 +3,7 @@
 // then Viterbi re-estimation scored by the recogniser's own code) and the bigram, and writes LipSyncData.cpp
 // and the held-out test utterances. Usage:
 //   LipSyncTrainer manifest.txt LipSyncData.cpp heldout-folder
+#include "ArpabetShapes.h"
 #include "LS_FrontEnd.h"
 #include "LS_Model.h"
 #include "LS_Runtime.h"
@@ -55,23 +56,7 @@ int ShapeIndex(char c)
 
 // ---- phoneme to mouth shape (the program's one table; diphthongs split in two halves) ----
 
-std::string ShapesOfArpabet(std::string p)
-{
-    for (char& c : p)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (!p.empty() && std::isdigit(static_cast<unsigned char>(p.back())))
-        p.pop_back();
-    static std::map<std::string, std::string> const table = {
-        {"M", "A"},  {"B", "A"},   {"P", "A"},   {"T", "B"},   {"D", "B"},   {"K", "B"},   {"G", "B"},
-        {"N", "B"},  {"NG", "B"},  {"S", "B"},   {"Z", "B"},   {"Y", "B"},   {"HH", "B"},  {"R", "B"},
-        {"TH", "B"}, {"DH", "B"},  {"CH", "B"},  {"JH", "B"},  {"SH", "B"},  {"ZH", "B"},  {"IY", "B"},
-        {"IH", "B"}, {"EH", "C"},  {"AE", "C"},  {"AH", "C"},  {"AX", "C"},  {"L", "C"},   {"AA", "D"},
-        {"AO", "E"}, {"ER", "E"},  {"UH", "E"},  {"UW", "F"},  {"OW", "F"},  {"W", "F"},   {"F", "G"},
-        {"V", "G"},  {"AY", "DB"}, {"AW", "DF"}, {"EY", "CB"}, {"OY", "EB"}, {"PAU", "X"}, {"SIL", "X"},
-        {"H#", "X"}};
-    auto const it = table.find(p);
-    return it == table.end() ? "X" : it->second;
-}
+using lipsync_shapes::ShapesOfArpabet;
 
 // eSpeak's English phoneme mnemonics, through their ARPAbet equivalents.
 std::string ShapesOfEspeak(std::string p)
