@@ -28,6 +28,17 @@ constexpr int64_t kAnalyzeMicroseconds = 5 * AV_TIME_BASE;
 constexpr int kIoBlock = 32768;
 // Damaged packets skipped before the data is taken as ended.
 constexpr int kMaxDecodingErrors = 32;
+// What real sound uses; a stream claiming more (read from the file's own bytes) would make the resampler
+// allocate gigabytes.
+constexpr int kMinSampleRate = 1000;
+constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxChannels = 64;
+
+bool PlausibleSound(int sampleRate, int channels)
+{
+    return sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate && channels >= 1 &&
+           channels <= kMaxChannels;
+}
 // The packet length assumed for pre-roll when the stream does not give one (an MPEG audio frame).
 constexpr int64_t kDefaultPacketFrames = 1152;
 
@@ -200,7 +211,7 @@ struct MMX_FFmpegSoundDecoder::State
         if (avcodec_parameters_to_context(codec, parameters) < 0 ||
             avcodec_open2(codec, decoder, nullptr) < 0)
             throw QT_Exception(kNoCodec);
-        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+        if (!PlausibleSound(codec->sample_rate, codec->ch_layout.nb_channels))
             throw QT_Exception(kNoCodec);
         pending.clear();
         pendingAt = 0;
@@ -291,6 +302,9 @@ struct MMX_FFmpegSoundDecoder::State
             av_channel_layout_compare(&frame->ch_layout, &swrLayout) == 0)
             return true;
         swr_free(&swr);
+        // A frame may change its format midway; what it changes to is checked like the stream was.
+        if (!PlausibleSound(frame->sample_rate, frame->ch_layout.nb_channels))
+            return false;
         AVChannelLayout outLayout{};
         av_channel_layout_default(&outLayout, outChannels);
         int result =
