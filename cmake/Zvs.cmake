@@ -62,8 +62,17 @@ function(zvs_add_test lib)
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
   zvs_precompile(${exe} ${ZVS_TEST_PCH_HEADERS})
-  target_compile_definitions(${exe} PRIVATE ZVS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-                                            ZVS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The two folders are absolute paths, so only the files that name them get
+  # them: on every other file the command line stays the same in every
+  # checkout and the compiler cache hits. A file that starts naming one needs
+  # a new configure (touch its CMakeLists.txt).
+  foreach(src IN LISTS ARG_SOURCES)
+    file(STRINGS "${src}" uses REGEX "ZVS_TEST_DATA_DIR|ZVS_SOURCE_DIR" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS
+                   ZVS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" ZVS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    endif()
+  endforeach()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
