@@ -145,6 +145,8 @@ TEST(BoneLevel, FrameEditsOfTheSharedData)
 
     // Emptying in place with the rotation alone selected answers the duration: the other channels keep it.
     AS_CommonBoneLevel common(UT_String("B"), DopeSheetLevelId(1), 10);
+    // The setter hands the previous function back to the caller, as an undo step keeps it.
+    std::unique_ptr<CFunctionBase> previous(common.GetRotationAngle());
     common.SetRotationAngle(Make<CSpline>({{0, 0}, {3, 5}, {9, 1}}).release());
     DD_DropMode rotationOnly;
     rotationOnly.SetAllFunctions(false);

@@ -76,6 +76,8 @@ TEST(PegEdits, DeleteFramesClosesTheGapOrEmptiesTheSelectedChannels)
 
     // Closing the gap cuts the frames out of every channel.
     auto peg = Peg(10);
+    // The setters hand the previous function back to the caller, as an undo step keeps it.
+    std::unique_ptr<CFunctionBase> previous(peg->GetCommonPegLevel()->GetPegRotationAngle());
     peg->GetCommonPegLevel()->SetPegRotationAngle(Make<CSpline>({{0, 0}, {3, 5}, {9, 1}}).release());
     level_test::MessageRecorder messages;
     peg->GetCommonPegLevel()->DeleteFrames(2, 3, ReadMode(0));
@@ -101,6 +103,7 @@ TEST(PegEdits, UndoOffsetRestoresRecordAndPegDataExactly)
 {
     auto source = Peg(12);
     source->GetCommonPegLevel()->SetPegStaticRotation(25);
+    std::unique_ptr<CFunctionBase> previous(source->GetCommonPegLevel()->GetPegRotationAngle());
     source->GetCommonPegLevel()->SetPegRotationAngle(Make<CSpline>({{0, 0}, {6, 90}, {11, 0}}).release());
     source->SetFirstkeyframe(7);
     source->SetOffsetEW(40);
@@ -178,6 +181,7 @@ TEST(PegEdits, VelocityFollowsTheSpanThePathAnimates)
     auto peg = Peg(0);
     AS_CommonPegLevel* common = peg->GetCommonPegLevel();
     auto* path = new CCatmullCurve(C3DPoint(), 0, C3DPoint(), 20, C3DPoint(100, 0, 0), nullptr, false);
+    std::unique_ptr<C3DFunction> previous(common->GetPegMotionPath());
     common->SetPegMotionPath(path);
     ASSERT_EQ(common->GetPegVelocity()->Points().size(), 0u);
     EXPECT_TRUE(common->adjustVelocity(false));

@@ -17,7 +17,9 @@
 class AS_BaseLevelElement : public AS_ClonableLevel, public AS_PegLevelBase
 {
 public:
-    enum enElementType_t
+    // Files may carry kinds this version does not name; the fixed underlying type keeps them
+    // representable so they are stored back unchanged.
+    enum enElementType_t : int
     {
         eDefaultElement = 0
     };
