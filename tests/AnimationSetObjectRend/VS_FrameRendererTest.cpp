@@ -3,13 +3,16 @@
 
 #include "VS_FrameRenderer.h"
 #include "AS_CameraLevelObj.h"
+#include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingDrawIntrf.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
+#include "CM_ColorId.h"
 #include "GR_DrawingObj.h"
+#include "GR_PickingColorTransform.h"
 #include "GR_RendererAdaptor.h"
 #include "GraphicOpsAbstrFactory.h"
 #include "RendTestSupport.h"
@@ -37,7 +40,7 @@ public:
         VS_Canvas* canvas = VS_GetCanvas(ops);
         if (!canvas)
             return;
-        canvas->AddColor(kInk);
+        canvas->AddColor(ops.IsPicking() ? ops.ApplyColor(CM_ColorId_t(0)) : kInk);
         canvas->BeginTriangleStrip();
         for (VS_Vector const& p : {VS_Vector(-500, 500, 0), VS_Vector(500, 500, 0), VS_Vector(-500, -500, 0),
                                    VS_Vector(500, -500, 0)})
@@ -217,6 +220,22 @@ TEST_F(FrameRendererTest, AComposedFrameShowsTheDrawingWhereTheCameraSeesIt)
     EXPECT_NE(Pixel(32, 24), kInk);
 }
 
+TEST_F(FrameRendererTest, InThePickingPassTheDrawingShowsItsPickColour)
+{
+    m_renderer.Setup(true, 64, 48, &m_canvas, nullptr, &m_adaptor, 32);
+    m_renderer.SetRenderScene(m_fixture.m_scene);
+    GR_PickingColorTransform picking;
+    CGraphicOps& ops = *m_renderer.GetGraphicOps();
+    ops.SetColorTransform(&picking);
+    ops.m_pickMode = CGraphicOps::eScenePicking;
+    ASSERT_TRUE(m_renderer.Render(0, nullptr));
+    ops.m_pickMode = CGraphicOps::eNoPicking;
+    ops.SetColorTransform(nullptr);
+    ASSERT_EQ(picking.GetPickableCount(), 1u);
+    EXPECT_EQ(Pixel(32, 24), GR_PickingColorTransform::ColorOfNumber(1));
+    EXPECT_EQ(picking.At(Pixel(1, 1)), nullptr);
+}
+
 TEST_F(FrameRendererTest, DrawingModeDrawsTheLevelsFlat)
 {
     m_renderer.Setup(false, 32, 32, &m_canvas, nullptr, &m_adaptor, 32);
@@ -226,6 +245,25 @@ TEST_F(FrameRendererTest, DrawingModeDrawsTheLevelsFlat)
     // The 1000-unit square in the middle of the 5000-unit drawing view.
     EXPECT_EQ(Pixel(16, 16), kInk);
     EXPECT_NE(Pixel(2, 2), kInk);
+}
+
+TEST_F(FrameRendererTest, SelectedCellsAreDrawnFromTheIteratorsLevels)
+{
+    AS_VectorGraphicLevelObj* second = m_fixture.AddDrawing("E");
+    (void)second;
+    m_renderer.Setup(false, 16, 16, &m_canvas, nullptr, &m_adaptor, 32);
+    AS_CellIterator cells(m_fixture.m_scene, m_fixture.m_scene->GetSPCompositionOrder());
+    cells.SetSelection(m_drawing);
+    ASSERT_TRUE(cells.FirstLevel());
+    ASSERT_TRUE(m_renderer.Render(cells, nullptr));
+    EXPECT_EQ(m_drawer.m_drawn, 1);
+    EXPECT_EQ(Pixel(8, 8), kInk);
+
+    // In camera mode the iterator only names the frame.
+    m_renderer.Setup(true, 16, 16, &m_canvas, nullptr, &m_adaptor, 32);
+    m_renderer.SetRenderScene(m_fixture.m_scene);
+    ASSERT_TRUE(m_renderer.Render(cells, nullptr));
+    EXPECT_EQ(m_drawer.m_drawn, 3);
 }
 
 TEST(VS_RenderUtilRegion, ADrawingIsFittedToTheCameraOrToItsBox)
