@@ -1,5 +1,6 @@
 #include "AS_DopeSheetRenderer.h"
 
+#include "AS_BaseLevelElement.h"
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_CellIterator.h"
@@ -7,6 +8,7 @@
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
+#include "AS_LevelElementVisitors.h"
 #include "AS_SkeletonLevelObj.h"
 #include "CGraphicOps.h"
 #include "GR_GraphicOpsColorTransform.h"
@@ -89,6 +91,12 @@ public:
         canvas->SetDepthTest(VS_CanvasObjBuilder::eLessOrEqual);
         SP_PegDrawingObj gizmo(entry.m_level);
         gizmo.m_picking = ops.IsPicking();
+        gizmo.m_elementBox = [](AS_BaseLevelElement& element, int frame)
+        {
+            AS_BaseLevelElementGetBBoxVisitor box(frame);
+            element.Accept(box);
+            return box.m_box;
+        };
         if (auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(entry.m_level))
         {
             AS_SkeletonLevelObj::Attributes attributes;

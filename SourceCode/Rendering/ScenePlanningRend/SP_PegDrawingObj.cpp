@@ -1,6 +1,8 @@
 #include "SP_PegDrawingObj.h"
 
+#include "AS_BaseLevelElement.h"
 #include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_PegLevelBase.h"
 #include "C3DFunction.h"
@@ -13,6 +15,7 @@
 #include "VS_GraphicOpsRend.h"
 #include "VS_Matrix.h"
 #include "VU_RendUtils.h"
+#include "VU_Utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,9 +134,8 @@ void SP_PegDrawingObj::DrawCatmullCurve(CGraphicOps& ops, bool showPivotPath, bo
     SetDefaultColor(builder, ops);
     path->DiscretizeCurve(false);
     bool const current = IsCurrentPeg();
-    // Ghost paths of the elements need the element bounding boxes of the scene renderer; they are drawn by
-    // the staging views' own gizmo drawer.
-    (void)showGhosts;
+    if (current && showGhosts)
+        DrawMotionPathGhosts(builder, ops, path, frame);
     DrawMotionPath(builder, ops, selected);
     if (showPivotPath && current)
         DrawPivotPath(builder, ops, showPoints, selected, frame);
@@ -193,6 +195,70 @@ void SP_PegDrawingObj::Draw3DPath(VS_CanvasObjBuilder* builder, C3DFunction* pat
             break;
     }
     builder->EndObject();
+}
+
+void SP_PegDrawingObj::DrawMotionPathGhosts(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
+                                            int frame)
+{
+    AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    int const pegIndex = order && m_level ? order->GetIdxFromLevelId(m_level->GetLevelId()) : -1;
+    if (pegIndex < 0)
+        return;
+    VS_Matrix const initial = BuilderModel(builder);
+    VS_Matrix pegMatrix;
+    m_peg->GetMatrix(pegMatrix, frame);
+    VS_Vector const pathValue = ToVector(m_peg->GetPegMotionPathValueAt(frame));
+    VS_Vector const pegOffsets(static_cast<float>(m_peg->GetOffsetEW()),
+                               static_cast<float>(m_peg->GetOffsetNS()),
+                               static_cast<float>(m_peg->GetOffsetFB()));
+    VS_Vector const step = CycleDisplacement(path);
+    NoPegRecursionChildScanner scanner(order, pegIndex);
+    for (int i = order->GetNextChild(scanner); !scanner.IsScanComplete(); i = order->GetNextChild(scanner))
+    {
+        auto* element = dynamic_cast<AS_BaseLevelElement*>(order->GetLevelPtr(static_cast<unsigned>(i)));
+        if (!element || !order->IsSceneVisible(i))
+            continue;
+        C3DPoint const savedGhost = element->GetPegGhost();
+        VS_CanvasObjBuilder* ghostBuilder = builder;
+        if (m_picking)
+            ghostBuilder = MakeBuilder(ops, Factory::GhostSpline(m_level, element));
+        if (!ghostBuilder)
+            continue;
+        SetColor(ghostBuilder, Colour(ops, 160, 120, 65));
+        VS_Matrix elementMatrix;
+        element->GetMatrix(elementMatrix, frame);
+        GR_Box2d const box = m_elementBox ? m_elementBox(*element, frame) : GR_Box2d();
+        if (!box.IsEmpty())
+        {
+            // The ghost point is kept on the artwork: the nearest point of its box.
+            GR_Box2d const seen = VU_Utils::TransformBox(box, elementMatrix);
+            VS_Vector const at = elementMatrix.TransformVector(ToVector(savedGhost));
+            GR_Point2d const clipped = seen.GetClip(GR_Point2d(at.x, at.y));
+            VS_Matrix inverse;
+            if (inverse.MatrixInverse(elementMatrix))
+            {
+                VS_Vector const back = inverse.TransformVector(
+                    VS_Vector(static_cast<float>(clipped.x), static_cast<float>(clipped.y),
+                              static_cast<float>(element->GetOffsetFB())));
+                element->SetPegGhost(C3DPoint(back.x, back.y, back.z));
+            }
+        }
+        C3DPoint const ghost = element->GetPegGhost();
+        VS_Vector const anchor =
+            pegMatrix.TransformVector(elementMatrix.TransformVector(VS_Vector(ghost.x, ghost.y, 0.0f)));
+        VS_Matrix const shift = VS_Matrix::CreateTranslate(anchor - pegOffsets - pathValue);
+        ops.SetModelMatrix(shift * initial);
+        VS_Vector offset(0.0f, 0.0f, 0.0f);
+        for (Cycle const& cycle : Cycles(m_peg->GetKeyframeDuration(), m_peg->GetKeyframeRange()))
+        {
+            Draw3DPath(ghostBuilder, path, cycle.m_frameCount, false, offset.x, offset.y, offset.z);
+            offset = offset + step;
+        }
+        DrawCurrentFrameIndicator(ghostBuilder, ops, frame, 3, element);
+        EndBuilder(ops, ghostBuilder);
+        element->SetPegGhost(savedGhost);
+    }
+    ops.SetModelMatrix(initial);
 }
 
 void SP_PegDrawingObj::DrawPivotPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool showBoxes,
@@ -396,6 +462,9 @@ void SP_PegDrawingObj::DrawFramePoint(VS_CanvasObjBuilder* builder, CGraphicOps&
 void SP_PegDrawingObj::DrawCurrentFrameIndicator(VS_CanvasObjBuilder* builder, CGraphicOps& ops, int frame,
                                                  int radiusPixels, AS_BaseLevelElement*)
 {
+    // The ring may be drawn inside another object (a ghost path): that object's pick context comes back.
+    GR_PickingColorTransform::Context const outerContext = m_pickContext;
+    bool const outerBegun = m_pickBegun;
     if (m_picking)
         builder = MakeBuilder(ops, Factory::FramePoint(m_level, -2));
     if (!builder)
@@ -413,4 +482,6 @@ void SP_PegDrawingObj::DrawCurrentFrameIndicator(VS_CanvasObjBuilder* builder, C
     VU_Circle().BuildThick(builder, w, normal, r, 4, static_cast<float>(r / 3.0));
     ops.SetModelMatrix(model);
     EndBuilder(ops, builder);
+    m_pickContext = outerContext;
+    m_pickBegun = outerBegun;
 }

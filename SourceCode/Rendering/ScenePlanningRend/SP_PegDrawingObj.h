@@ -4,10 +4,12 @@
 // frame. Marks keep their size on screen at every zoom and face the viewer in every view. In the picking
 // pass the path, each point, each tick and the ring are objects of their own.
 
+#include "GR_Box2d.h"
 #include "SP_DrawingObj.h"
 #include "VS_RGBA.h"
 #include "VS_Vector.h"
 
+#include <functional>
 #include <vector>
 
 class AS_BaseLevelElement;
@@ -45,6 +47,9 @@ public:
     void DrawMotionPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool selected);
     void Draw3DPath(VS_CanvasObjBuilder* builder, C3DFunction* path, int frameCount, bool selected, double dx,
                     double dy, double dz);
+    // For every scene-visible element under the peg (not inside further pegs), the path its ghost point
+    // travels with the peg, and a small ring at the current frame.
+    void DrawMotionPathGhosts(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path, int frame);
     void DrawPivotPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool showBoxes, bool selected,
                        int frame);
     void DrawMotionPathPoints(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
@@ -67,6 +72,9 @@ public:
     AS_DopeSheetLevelObj* m_level;
     // The colour of the current-frame ring.
     VS_RGBA m_colour = VS_RGBA(255, 0, 0, 255);
+    // The box of an element's artwork at a frame, in the element's space; the ghost point of an element is
+    // kept on it. Without it the ghost point is used as it is.
+    std::function<GR_Box2d(AS_BaseLevelElement&, int)> m_elementBox;
 
 private:
     VS_CanvasObjBuilder* VisualBuilder(CGraphicOps& ops) const;
