@@ -511,6 +511,20 @@ TEST(BuiltInGizmosTest, TheCurrentPegShowsTheGhostPathsOfItsElementsWhenAsked)
     };
 
     EXPECT_TRUE(ghosts().empty());
+
+    // The pivot path of the current peg, when asked: the path moved by the pivot, frame by tenth of a frame.
+    renderer.m_displayPivotPath = true;
+    canvas.Clear();
+    renderer.Draw(context.Ops(), data, nullptr);
+    auto const pivot =
+        std::find_if(canvas.m_draws.begin(), canvas.m_draws.end(),
+                     [](TracingCanvas::Draw const& draw)
+                     { return draw.colours.at(0) == VS_RGBA(0, 0, 128, 255) && draw.vertices.size() > 2; });
+    ASSERT_NE(pivot, canvas.m_draws.end());
+    EXPECT_EQ(pivot->vertices.size(), 90u);
+    EXPECT_NEAR(pivot->vertices.back().x, 0.9f, 1e-3f);
+    renderer.m_displayPivotPath = false;
+
     renderer.m_displayPegGhosts = true;
     std::vector<TracingCanvas::Draw> const drawn = ghosts();
     // The ghost path, and a second current-frame ring (triangles) on it.

@@ -287,19 +287,43 @@ void SP_PegDrawingObj::DrawPivotPath(VS_CanvasObjBuilder* builder, CGraphicOps& 
             }
             return v;
         };
+        // A further cycle starts where the previous one ended, pivot included.
+        CDiscretized3DCurve* curve = path->GetDiscretizedCurve();
+        C3DCurvePoint firstSample;
+        C3DCurvePoint lastSample;
+        curve->GetCurvePoint(0, firstSample);
+        curve->GetCurvePoint(curve->GetCurveLength() - 1, lastSample);
+        VS_Vector const displacement = (ToVector(lastSample.m_position) +
+                                        pivotAt(lastSample.m_frame, pivot->ValueAt(lastSample.m_frame))) -
+                                       (ToVector(firstSample.m_position) +
+                                        pivotAt(firstSample.m_frame, pivot->ValueAt(firstSample.m_frame)));
         double const step = rotates ? 0.05 : 0.1;
         int const first = m_peg->GetFirstKeyframe();
         int const last = m_peg->GetLastKeyframe();
         int const count = static_cast<int>(std::floor((last - first) / step));
+        std::vector<std::pair<VS_Vector, C3DPoint>> samples;
         builder->BeginPolyline();
         double f = first;
         for (int i = 0; i < count; ++i)
         {
             if (i == count - 1)
                 f = last;
-            builder->AddVertice(ToVector(m_peg->GetPegMotionPathValueAt(f)) +
-                                pivotAt(f, m_peg->GetPegPivotPointValueAt(f, false)));
+            VS_Vector const m = ToVector(m_peg->GetPegMotionPathValueAt(f));
+            C3DPoint const q = m_peg->GetPegPivotPointValueAt(f, false);
+            samples.emplace_back(m, q);
+            builder->AddVertice(m + pivotAt(f, q));
             f += step;
+        }
+        std::size_t const cycles = Cycles(m_peg->GetKeyframeDuration(), m_peg->GetKeyframeRange()).size();
+        VS_Vector offset(0.0f, 0.0f, 0.0f);
+        for (std::size_t k = 1; k < cycles; ++k)
+        {
+            offset = offset + displacement;
+            for (auto const& [m, q] : samples)
+            {
+                builder->AddVertice(m + pivotAt(f, q) + offset);
+                f += step;
+            }
         }
         builder->EndObject();
         for (C3DFunctionPoint* point : pivot->GetPointList())
