@@ -4,12 +4,14 @@
 #include "AS_DopeSheetRenderer.h"
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
+#include "AS_CellIteratorObservable.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetCompositor.h"
 #include "AS_EffectLevel.h"
 #include "AS_PegLevelObj.h"
 #include "AS_SkeletonLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
+#include "C3DInterpolation.h"
 #include "CDopeSheetObj.h"
 #include "FX_Effects.h"
 #include "GR_GraphicOpsColorTransform.h"
@@ -422,4 +424,122 @@ TEST(BuiltInGizmosTest, ASkeletonShowsItsRootOnlyWhenItDoesNotHideIt)
     renderer.Draw(context.Ops(), data, nullptr);
     ASSERT_EQ(canvas.m_draws.size(), 2u); // ring and cross
     EXPECT_EQ(canvas.m_draws[0].colours.at(0), VS_RGBA(0, 0, 255, 255));
+}
+
+TEST(BuiltInGizmosTest, PegsDrawTheirPathHighlightedWhenCurrentUnlessAPointOfItIsSelected)
+{
+    rend_test::SceneFixture fixture;
+    auto* peg = fixture.Add(AS_PegLevelObj::BuildPeg(UT_String("P"), fixture.NextId(), 10));
+    auto* path = new C3DInterpolation();
+    for (auto const& [frame, x] : {std::pair<short, float>(0, 0.0f), std::pair<short, float>(9, 0.9f)})
+    {
+        short number = -1;
+        path->AddPoint(false, C3DPoint(x, 0.0f, 0.0f), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(path);
+    rend_test::DepthTracingCanvas canvas;
+    rend_test::CanvasContext context(&canvas);
+    VL_CameraView view;
+    VS_GetRendPart(context.Ops())->SetView(&view);
+    context.Ops().SetWindowCoord(UT_Rect(0, 0, 100, 100));
+    context.Ops().SetRenderMode(false);
+    AS_DopeSheetRenderData data;
+    LevelInfo entry;
+    entry.m_level = peg;
+    data.Insert(entry);
+    AS_DopeSheetRenderer renderer;
+    auto pathColour = [&]
+    {
+        canvas.Clear();
+        renderer.Draw(context.Ops(), data, nullptr);
+        return canvas.m_draws.empty() ? VS_RGBA() : canvas.m_draws.front().colours.at(0);
+    };
+
+    EXPECT_EQ(pathColour(), VS_RGBA(100, 75, 40, 255));
+    // Drawn translucent and depth-tested, a little nearer than what lies in its plane.
+    EXPECT_FALSE(Lines(canvas, {"SetSmoothingImpl(true)"}).empty());
+    EXPECT_FALSE(Lines(canvas, {"SetDepthMode(true, true)"}).empty());
+
+    renderer.m_currentLevel = peg;
+    EXPECT_EQ(pathColour(), VS_RGBA(190, 150, 80, 255));
+
+    // A selected point of the path takes the highlight from the path.
+    AS_GlobalCellIteratorObservable =
+        AS_CellIterator(fixture.m_scene, fixture.m_scene->GetSPCompositionOrder());
+    AS_GlobalCellIteratorObservable.SelectSplinePoint(peg, path->GetPointList().front()->GetPointNumber());
+    EXPECT_EQ(pathColour(), VS_RGBA(100, 75, 40, 255));
+    AS_GlobalCellIteratorObservable = AS_CellIterator();
+}
+
+TEST(BuiltInGizmosTest, TheCurrentPegShowsTheGhostPathsOfItsElementsWhenAsked)
+{
+    rend_test::SceneFixture fixture;
+    auto* peg = fixture.Add(AS_PegLevelObj::BuildPeg(UT_String("P"), fixture.NextId(), 10));
+    auto* path = new C3DInterpolation();
+    for (auto const& [frame, x] : {std::pair<short, float>(0, 0.0f), std::pair<short, float>(9, 0.9f)})
+    {
+        short number = -1;
+        path->AddPoint(false, C3DPoint(x, 0.0f, 0.0f), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(path);
+    AS_VectorGraphicLevelObj* element = fixture.AddDrawing("E", peg);
+    element->SetPegGhost(C3DPoint(0.25f, 0.5f, 0.0f));
+    rend_test::DepthTracingCanvas canvas;
+    rend_test::CanvasContext context(&canvas);
+    VL_CameraView view;
+    VS_GetRendPart(context.Ops())->SetView(&view);
+    context.Ops().SetWindowCoord(UT_Rect(0, 0, 100, 100));
+    context.Ops().SetRenderMode(false);
+    AS_DopeSheetRenderData data;
+    LevelInfo entry;
+    entry.m_level = peg;
+    data.Insert(entry);
+    AS_DopeSheetRenderer renderer;
+    AS_GlobalCellIteratorObservable =
+        AS_CellIterator(fixture.m_scene, fixture.m_scene->GetSPCompositionOrder());
+    AS_GlobalCellIteratorObservable.SetSelection(peg);
+    ASSERT_EQ(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr(), peg);
+    auto ghosts = [&]
+    {
+        canvas.Clear();
+        renderer.Draw(context.Ops(), data, nullptr);
+        std::vector<TracingCanvas::Draw> found;
+        for (TracingCanvas::Draw const& draw : canvas.m_draws)
+            if (!draw.colours.empty() && draw.colours.front() == VS_RGBA(160, 120, 65, 255))
+                found.push_back(draw);
+        return found;
+    };
+
+    EXPECT_TRUE(ghosts().empty());
+
+    // The pivot path of the current peg, when asked: the path moved by the pivot, frame by tenth of a frame.
+    renderer.m_displayPivotPath = true;
+    canvas.Clear();
+    renderer.Draw(context.Ops(), data, nullptr);
+    auto const pivot =
+        std::find_if(canvas.m_draws.begin(), canvas.m_draws.end(),
+                     [](TracingCanvas::Draw const& draw)
+                     { return draw.colours.at(0) == VS_RGBA(0, 0, 128, 255) && draw.vertices.size() > 2; });
+    ASSERT_NE(pivot, canvas.m_draws.end());
+    EXPECT_EQ(pivot->vertices.size(), 90u);
+    EXPECT_NEAR(pivot->vertices.back().x, 0.9f, 1e-3f);
+    renderer.m_displayPivotPath = false;
+
+    renderer.m_displayPegGhosts = true;
+    std::vector<TracingCanvas::Draw> const drawn = ghosts();
+    // The ghost path, and a second current-frame ring (triangles) on it.
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(std::count_if(canvas.m_draws.begin(), canvas.m_draws.end(),
+                            [](TracingCanvas::Draw const& draw) { return draw.kind == 28u; }),
+              2);
+    // The path is moved so that it passes through the element's ghost point at the current frame (frame 0,
+    // where the path is at its start): the model matrix is that translation while the ghost is drawn.
+    std::vector<std::string> const models = Lines(canvas, {"SetModelMatrixImpl"});
+    EXPECT_NE(std::find(models.begin(), models.end(), "SetModelMatrixImpl(0.25, 0.5, 0)"), models.end());
+    // The ghost point is the element's again afterwards.
+    EXPECT_EQ(element->GetPegGhost().x, 0.25f);
+    // Hidden elements have no ghost.
+    fixture.m_scene->GetSPCompositionOrder()->SetSceneVisible(fixture.IndexOf(element), false);
+    EXPECT_TRUE(ghosts().empty());
+    AS_GlobalCellIteratorObservable = AS_CellIterator();
 }

@@ -84,7 +84,8 @@ void LoggingDrawer::DrawDrawing(CGraphicOps& ops, GR_DrawingObj&, bool outline)
 {
     Seen seen;
     GR_GraphicOpsColorTransform const* transform = ops.GetColorTransform();
-    seen.m_kind = dynamic_cast<GR_GraphicOpsColorWashColorTransform const*>(transform)   ? "colourWash"
+    seen.m_kind = dynamic_cast<GR_GraphicOpsHiliteColorTransform const*>(transform)      ? "highlight"
+                  : dynamic_cast<GR_GraphicOpsColorWashColorTransform const*>(transform) ? "colourWash"
                   : dynamic_cast<GR_GraphicOpsAplhaWashColorTransform const*>(transform) ? "alphaWash"
                   : dynamic_cast<GR_GraphicOpsWashColorTransform const*>(transform)      ? "wash"
                                                                                          : "normal";
@@ -134,5 +135,9 @@ CanvasContext::CanvasContext(VS_Canvas* canvas) : m_ops(std::make_unique<CGraphi
     VS_GetRendPart(*m_ops)->SetCanvas(canvas);
 }
 
-CanvasContext::~CanvasContext() = default;
+CanvasContext::~CanvasContext()
+{
+    m_ops.reset();
+    GraphicOpsAbstrFactory::m_instance = m_previousFactory;
+}
 } // namespace rend_test

@@ -95,6 +95,8 @@ public:
     CGraphicOps& Ops() { return *m_ops; }
 
 private:
+    // The factory installed before, back when the context ends.
+    GraphicOpsAbstrFactory* m_previousFactory = GraphicOpsAbstrFactory::m_instance;
     VS_GraphicOpsRendFactory m_factory;
     std::unique_ptr<CGraphicOps> m_ops;
 };

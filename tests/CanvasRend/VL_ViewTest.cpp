@@ -1,6 +1,7 @@
 // The views' zoom, pan and matrices, and how they set up a graphic context.
 
 #include "VL_View.h"
+#include "AS_CameraLevelObj.h"
 #include "CanvasTestSupport.h"
 #include "GR_Point2d.h"
 #include "TracingCanvas.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 TEST(VL_ViewTest, ZoomLevelsAreClampedPerKindOfView)
 {
@@ -180,4 +182,46 @@ TEST(VL_ViewTest, SwitchingViewsExchangesTheViewPoints)
     EXPECT_EQ(view.GetViewOffset().y, 2.0);
     view.MoveViewPosition(1, 1);
     EXPECT_EQ(view.GetViewOffset().x, 2.0);
+}
+
+TEST(VL_ViewTest, TheCameraViewLooksThroughItsCameraWithTheCamerasFieldOfView)
+{
+    std::unique_ptr<AS_CameraLevelObj> camera(
+        AS_CameraLevelObj::BuildCamera(UT_String("Cam"), DopeSheetLevelId(2000), 10, 640, 480));
+    camera->SetPositionEW(100.0);
+    camera->SetPositionNS(-50.0);
+    camera->SetPositionFB(1000.0);
+    camera->SetConstantFOV(true);
+    camera->SetFixedFOV(60.0);
+    VL_CameraView view(VL_CameraView::eFixedViewPoint, 1.0f);
+    // Without a camera the eye stays at the origin.
+    EXPECT_EQ(view.GetViewMatrix(0), VS_Matrix::CreateIdentity());
+
+    view.SetCamera(camera.get());
+    VS_Matrix const v = view.GetViewMatrix(0);
+    struct Case
+    {
+        VS_Vector world;
+        VS_Vector eye;
+    };
+    for (Case const& c : {Case{VS_Vector(100, -50, 1000), VS_Vector(0, 0, 0)},
+                          Case{VS_Vector(100, -50, 0), VS_Vector(0, 0, -1000)},
+                          Case{VS_Vector(130, -40, 900), VS_Vector(30, 10, -100)}})
+    {
+        VS_Vector const seen = v.TransformVector(c.world);
+        EXPECT_NEAR(seen.x, c.eye.x, 1e-3) << c.world.x;
+        EXPECT_NEAR(seen.y, c.eye.y, 1e-3) << c.world.y;
+        EXPECT_NEAR(seen.z, c.eye.z, 1e-3) << c.world.z;
+    }
+
+    // A point on the edge of a 60-degree field of view at the depth of the scene projects to the edge of
+    // the picture (square frustum, aspect 1, zoom 1).
+    SP_Cube cube;
+    cube.SetFromCorners(VS_Vector(200, 200, 0), VS_Vector(-200, -200, -100));
+    view.SetSceneCube(cube);
+    double const depth = 1000.0;
+    double const half = depth * std::tan(30.0 * 3.14159265358979 / 180.0);
+    VS_Vector const edge = (v * view.GetProjectionMatrix(0))
+                               .TransformVector(VS_Vector(static_cast<float>(100.0 + half), -50.0f, 0.0f));
+    EXPECT_NEAR(std::abs(edge.x), 1.0, 1e-3);
 }

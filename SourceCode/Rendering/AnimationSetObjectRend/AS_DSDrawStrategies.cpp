@@ -1,5 +1,6 @@
 #include "AS_DSDrawStrategies.h"
 
+#include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetRenderer.h"
 #include "AS_DrawingDrawIntrf.h"
@@ -10,6 +11,7 @@
 #include "AS_MediaRendDecorators.h"
 #include "AS_SkeletonLevelObj.h"
 #include "CGraphicOps.h"
+#include "CM_ColorId.h"
 #include "FX_Effects.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "UR_Factory.h"
@@ -18,6 +20,7 @@
 #include "VS_Canvas.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -158,6 +161,31 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* matrix, bool)
     int const savedKind = ops.m_objectKind;
     ops.m_objectKind = CGraphicOps::eElementObject;
 
+    // Picking: the drawing picks as its level (as the effect level inside a drop shadow). Otherwise a level
+    // selected in the exposure sheet may be drawn highlighted.
+    std::optional<AS_DopeSheetRenderer::PickScope> pick;
+    GR_GraphicOpsColorTransform* replaced = nullptr;
+    bool highlighted = false;
+    if (ops.IsPicking())
+    {
+        // Inside a linked scene the drawings pick as the link level, begun by the link's strategy.
+        if (!renderer.m_inMediaLink)
+        {
+            pick.emplace(ops, renderer.m_pickShadow && renderer.m_shadowLevel
+                                  ? static_cast<AS_DopeSheetLevelObj*>(renderer.m_shadowLevel)
+                                  : entry.m_level);
+            if (canvas && pick->IsActive())
+                canvas->AddColor(ops.ApplyColor(CM_ColorId_t(0)));
+        }
+    }
+    else if (!renderer.m_inMediaLink && !renderer.m_inShadow && !renderer.m_noSelectionHighlight &&
+             ops.IsDefaultColorTransform() &&
+             AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
+    {
+        replaced = ops.SetColorTransform(&HighlightTransform());
+        highlighted = true;
+    }
+
     // Bitmaps fitted to the view: a view wider than the bitmap scales it to the view's height.
     if (entry.m_level->GetLevelType() == AS_DopeSheetLevelType::eBitmapDrawing &&
         UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ElementTransform))
@@ -199,6 +227,9 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* matrix, bool)
         entry.m_deformation->second = savedDeformationMatrix;
 
     RestoreState(canvas);
+    pick.reset();
+    if (highlighted)
+        ops.SetColorTransform(replaced);
     if (!ops.IsPicking())
         ops.GetColorTransform()->ResetLinear();
     ops.m_objectKind = savedKind;
@@ -250,8 +281,13 @@ void AS_DSDrawMediaLinkLevel::Draw(LevelInfo entry, VS_Matrix* matrix, bool)
     CGraphicOps& ops = *renderer.m_graphicOps;
     GR_GraphicOpsColorTransform* replaced = nullptr;
     bool highlighted = false;
-    if (!ops.IsPicking() && renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel &&
-        !renderer.m_noSelectionHighlight)
+    std::optional<AS_DopeSheetRenderer::PickScope> pick;
+    if (ops.IsPicking())
+    {
+        pick.emplace(ops, entry.m_level);
+    }
+    else if (renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel &&
+             !renderer.m_noSelectionHighlight)
     {
         replaced = ops.SetColorTransform(&HighlightTransform());
         highlighted = true;
@@ -431,6 +467,7 @@ void AS_DSDrawEffectLevel::DrawClip(AS_DopeSheetRenderer& renderer, LevelInfo co
         canvas->SaveGraphicState();
         int const savedKind = ops.m_objectKind;
         int const savedPickMode = ops.m_pickMode;
+        std::optional<AS_DopeSheetRenderer::PickScope> maskPick;
         ops.m_objectKind = CGraphicOps::eClipMaskObject;
         bool const picking = ops.IsPicking();
         if (ops.IsInDrawingMode())
@@ -448,6 +485,11 @@ void AS_DSDrawEffectLevel::DrawClip(AS_DopeSheetRenderer& renderer, LevelInfo co
                 canvas->SetDepthTest(VS_CanvasObjBuilder::eNever);
                 ops.m_pickMode = CGraphicOps::eNoPicking;
             }
+            else
+            {
+                // The user edits inside the group: the mask itself can be picked.
+                maskPick.emplace(ops, mask->m_level);
+            }
             ops.GetColorTransform()->ResetLinear();
         }
         else
@@ -464,6 +506,7 @@ void AS_DSDrawEffectLevel::DrawClip(AS_DopeSheetRenderer& renderer, LevelInfo co
         ops.m_deformation = savedDeformation;
         CopyCurrentMatrix(renderer, *mask, matrix);
         canvas->EndStencil();
+        maskPick.reset();
         ops.m_pickMode = savedPickMode;
         ops.m_objectKind = savedKind;
         canvas->RestoreGraphicState();

@@ -1,10 +1,14 @@
 #include "AS_DopeSheetRenderer.h"
 
+#include "AS_BaseLevelElement.h"
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
+#include "AS_CellIterator.h"
+#include "AS_CellIteratorObservable.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
+#include "AS_LevelElementVisitors.h"
 #include "AS_SkeletonLevelObj.h"
 #include "CGraphicOps.h"
 #include "GR_GraphicOpsColorTransform.h"
@@ -12,6 +16,8 @@
 #include "SP_BoneDrawingObj.h"
 #include "SP_BoneRootDrawingObj.h"
 #include "SP_CameraDrawingObj.h"
+#include "SP_PegDrawingObj.h"
+#include "SP_PickableLevelObjFactoryInterface.h"
 #include "UR_Factory.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
@@ -24,6 +30,31 @@ AS_DrawingDrawIntrf::~AS_DrawingDrawIntrf() = default;
 AS_RetainedCanvasIntrf::~AS_RetainedCanvasIntrf() = default;
 AS_DopeSheetRenderer::SPRendering::~SPRendering() = default;
 
+GR_PickingColorTransform::Context
+AS_DopeSheetRenderer::SPRendering::CreatePickingObject(CGraphicOps& ops, AS_DopeSheetLevelObj* level)
+{
+    GR_PickingColorTransform* picking = ops.GetPickingTransform();
+    if (!picking)
+        return GR_PickingColorTransform::Context{};
+    return picking->BeginPickableObj(SP_PickableLevelObjFactoryInterface::DSLevel(level, false));
+}
+
+AS_DopeSheetRenderer::PickScope::PickScope(CGraphicOps& ops, AS_DopeSheetLevelObj* level)
+{
+    if (!ops.IsPicking() || !ops.GetPickingTransform())
+        return;
+    m_context = GetSPRenderingImplementation()->CreatePickingObject(ops, level);
+    m_ops = &ops;
+}
+
+AS_DopeSheetRenderer::PickScope::~PickScope()
+{
+    if (!m_ops)
+        return;
+    if (GR_PickingColorTransform* picking = m_ops->GetPickingTransform())
+        picking->EndPickableObj(m_context);
+}
+
 AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr;
 
 AS_DopeSheetRenderer::AS_DopeSheetRenderer() = default;
@@ -35,6 +66,50 @@ namespace
 class BuiltInSPRendering : public AS_DopeSheetRenderer::SPRendering
 {
 public:
+    void DrawPeg(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
+    {
+        VS_Canvas* canvas = renderer.Canvas();
+        if (!canvas || !entry.m_level)
+            return;
+        CGraphicOps& ops = *renderer.m_graphicOps;
+        canvas->SaveGraphicState();
+        // Gizmos win depth ties with what lies in their plane.
+        VS_Matrix nearer = VS_Matrix::CreateIdentity();
+        nearer.m[14] = -1.0f / 8192.0f;
+        canvas->AddPostProjectionMatrix(nearer);
+        VS_Matrix const saved = ops.GetModelMatrix();
+        ops.SetModelMatrix(entry.m_pegMatrix);
+        int const pointSelection = AS_CellIterator::eSplinePoint | AS_CellIterator::eFramePoint;
+        bool const highlighted = renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel &&
+                                 (AS_GlobalCellIteratorObservable.GetSelectionKind() & pointSelection) == 0;
+        if (renderer.m_translucentPegs && !ops.IsPicking())
+        {
+            canvas->SetSmoothing(true);
+            canvas->SetTransparency(true);
+        }
+        canvas->SetDepthMode(true, true);
+        canvas->SetDepthTest(VS_CanvasObjBuilder::eLessOrEqual);
+        SP_PegDrawingObj gizmo(entry.m_level);
+        gizmo.m_picking = ops.IsPicking();
+        gizmo.m_elementBox = [](AS_BaseLevelElement& element, int frame)
+        {
+            AS_BaseLevelElementGetBBoxVisitor box(frame);
+            element.Accept(box);
+            return box.m_box;
+        };
+        if (auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(entry.m_level))
+        {
+            AS_SkeletonLevelObj::Attributes attributes;
+            skeleton->GetRestingData(attributes);
+            gizmo.m_colour = attributes.m_color;
+        }
+        gizmo.DrawCatmullCurve(ops, renderer.m_displayPivotPath, renderer.m_displayPegGhosts,
+                               renderer.m_displayPegTicks, entry.m_frame, renderer.m_drawMotionPoints,
+                               highlighted);
+        ops.SetModelMatrix(saved);
+        canvas->RestoreGraphicState();
+    }
+
     void DrawCamera(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
     {
         auto* camera = dynamic_cast<AS_CameraLevelObj*>(entry.m_level);
@@ -56,6 +131,7 @@ public:
             canvas->SetSmoothing(true);
             canvas->SetTransparency(true);
         }
+        AS_DopeSheetRenderer::PickScope pick(ops, entry.m_level);
         SP_CameraDrawingObj gizmo(camera, dynamic_cast<AS_CameraLevelObj*>(renderer.m_viewCamera));
         gizmo.m_picking = ops.IsPicking();
         gizmo.DrawCamera(ops, static_cast<short>(entry.m_frame),

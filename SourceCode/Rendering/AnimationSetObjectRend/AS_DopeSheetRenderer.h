@@ -5,6 +5,7 @@
 // own frame's projection. The view's camera is never drawn: its entry comes back in m_pending.
 
 #include "AS_DopeSheetRenderData.h"
+#include "GR_PickingColorTransform.h"
 #include "VS_Matrix.h"
 
 #include <map>
@@ -28,11 +29,15 @@ public:
     };
 
     // The drawer of the staging gizmos (pegs, cameras, bones, skeleton roots and influence regions). The
-    // built-in one draws cameras, bones and skeleton roots; the staging renderers install theirs.
+    // built-in one draws pegs, cameras, bones and skeleton roots; the staging renderers install theirs.
     class SPRendering
     {
     public:
         virtual ~SPRendering();
+        // Begins a pickable object for the level on the context's picking transform (the object made by the
+        // staging tools' pickable factory, none without one) and returns the pick colour to restore.
+        virtual GR_PickingColorTransform::Context CreatePickingObject(CGraphicOps& ops,
+                                                                      AS_DopeSheetLevelObj* level);
         virtual void DrawPeg(AS_DopeSheetRenderer&, LevelInfo const&) {}
         virtual void DrawCamera(AS_DopeSheetRenderer&, LevelInfo const&) {}
         virtual void DrawBone(AS_DopeSheetRenderer&, LevelInfo const&) {}
@@ -49,6 +54,21 @@ public:
     void DrawLevel(LevelInfo const& entry, VS_Matrix* matrix, bool onion);
 
     static SPRendering* GetSPRenderingImplementation();
+
+    // While it lives, the level is the object drawn in the picking pass (nothing outside picking).
+    class PickScope
+    {
+    public:
+        PickScope(CGraphicOps& ops, AS_DopeSheetLevelObj* level);
+        PickScope(PickScope const&) = delete;
+        PickScope& operator=(PickScope const&) = delete;
+        ~PickScope();
+        bool IsActive() const { return m_ops != nullptr; }
+
+    private:
+        CGraphicOps* m_ops = nullptr;
+        GR_PickingColorTransform::Context m_context;
+    };
 
     // The colour wash of an onion entry offset frames away from the current one (negative: before).
     struct OnionWash

@@ -1,8 +1,11 @@
 #include "VL_View.h"
 
+#include "AS_CameraLevelObj.h"
+#include "AS_CompositionOrder.h"
 #include "CGraphicOps.h"
 #include "GR_Point2d.h"
 #include "PR_Preferences.h"
+#include "SP_LevelUtils.h"
 #include "UT_Point.h"
 #include "UT_Rect.h"
 #include "VS_GraphicOpsRend.h"
@@ -233,10 +236,25 @@ unsigned long VL_CameraView::GetBackgroundColor() const
     return DrawingViewBackground();
 }
 
-VS_Matrix VL_CameraView::GetViewMatrix(double)
+VS_Matrix VL_CameraView::GetViewMatrix(double frame)
 {
-    // The eye at the origin looking along -z: the camera level's placement is not applied here yet.
-    return Identity();
+    if (!m_camera)
+        return Identity();
+    // The eye at the camera's place, looking along -z with y up.
+    auto const eye = VS_Vector(static_cast<float>(m_camera->GetPositionEW()),
+                               static_cast<float>(m_camera->GetPositionNS()),
+                               static_cast<float>(m_camera->GetPositionFB()));
+    VS_Matrix lookAt;
+    lookAt.ViewMatrix(eye, VS_Vector(eye.x, eye.y, eye.z - 1.0f), VS_Vector(0.0f, 1.0f, 0.0f), 0.0f);
+    // A camera hung under pegs moves with them: their placement is undone first.
+    if (auto const* order = dynamic_cast<AS_SPCompositionOrder const*>(m_compositionOrder))
+    {
+        VS_Matrix parents;
+        SP_Utils::GetParentMatrix(order, static_cast<int>(frame), m_camera->GetLevelId(),
+                                  SP_Utils::eInverseTranslationRotation, parents);
+        return parents * lookAt;
+    }
+    return lookAt;
 }
 
 VS_Matrix VL_CameraView::GetProjectionMatrix(double frame)
@@ -251,7 +269,8 @@ VS_Matrix VL_CameraView::GetProjectionMatrix(double frame)
     // The eye looks along -z: the near plane stays within [1, 3500], the far plane at 4500 or beyond.
     float const zNear = std::max(std::min(-0.875f * zmax, 3500.0f), 1.0f);
     float const zFar = std::max(-1.125f * zmin, 4500.0f);
-    double const fov = std::clamp(m_current.m_fov, m_current.m_minFOV, m_current.m_maxFOV);
+    double const fov = std::clamp(m_camera ? m_camera->GetFOVValueAt(frame) : m_current.m_fov,
+                                  m_current.m_minFOV, m_current.m_maxFOV);
     auto const h = static_cast<float>(zNear * std::tan(fov * std::numbers::pi / 360.0));
     CalcZoomFactor();
     VS_Matrix frustum;
