@@ -1,0 +1,349 @@
+// Drawings bent by bones on the canvases: the bones brought into the drawing's model space, the bone texture
+// of the vertex shader path, and the processor path from the queued first sight of a drawing to its bent
+// geometry, frame after frame.
+
+#include "GR_DeformedData.h"
+#include "AS_CellIteratorObservable.h"
+#include "GR_DrawingObjDecorator.h"
+#include "GR_QueuedCanvasOperationManager.h"
+#include "RenderTestSupport.h"
+#include "TracingCanvas.h"
+#include "VS_CanvasObj.h"
+#include "VS_CanvasObjManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+using namespace render_test;
+using namespace GR_Deform;
+
+namespace
+{
+InfluenceInfo Infinite()
+{
+    InfluenceInfo zone;
+    zone.m_influenceType = eInfinite;
+    return zone;
+}
+
+Bone MakeBone(double x, double y, double dx, double dy)
+{
+    return Bone(GR_Point2d(x, y), GR_Vector2d(dx, dy));
+}
+
+// Two bones along x, 100 units each from the origin; the second posed as given.
+Deformation Arm(Bone const& posedSecond)
+{
+    Deformation d;
+    Bone const upper = MakeBone(0, 0, 100, 0);
+    d.addBone(upper, upper, Infinite(), true);
+    d.addBone(MakeBone(100, 0, 100, 0), posedSecond, Infinite(), false);
+    d.finalize();
+    return d;
+}
+
+VS_Matrix Translation(float x, float y, float z)
+{
+    VS_Matrix m = VS_Matrix::CreateIdentity();
+    m.TranslateMatrix(x, y, z);
+    return m;
+}
+} // namespace
+
+TEST(DeformedDrawingRendererTest, BonesComeIntoModelSpaceProjectedOnlyBeyondFiftyUnitsOfDepth)
+{
+    TracingCanvas canvas;
+    RenderContext context(&canvas);
+    CGraphicOps& ops = context.Ops();
+    // Model space: scaled by 2 and moved by (10, 20); the camera 1000 units away.
+    VS_Matrix model = VS_Matrix::CreateIdentity();
+    model.ScaleMatrix(2.0f, 2.0f, 1.0f);
+    model.Translate(10.0f, 20.0f, 0.0f);
+    ops.SetModelMatrix(model);
+    ops.SetViewMatrix(Translation(0.0f, 0.0f, -1000.0f));
+    struct Case
+    {
+        float skeletonZ;
+        double scale;
+    } const cases[] = {
+        {0.0f, 1.0},
+        {50.0f, 1.0},
+        {-50.0f, 1.0},
+        {-51.0f, 1000.0 / 1051.0},
+        {60.0f, 1000.0 / 940.0},
+        // A skeleton depth of 0 gives no ratio.
+        {1000.0f, 1.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.skeletonZ);
+        GR_DeformedData::DeformedDrawingRenderer renderer(ops);
+        renderer.setupDeformationMatrix(Translation(30.0f, 40.0f, c.skeletonZ));
+        // A^-1(s B(p)) with B(p) = p + (30, 40) and A(p) = 2p + (10, 20).
+        for (GR_Point2d const p : {GR_Point2d(0, 0), GR_Point2d(1, 0), GR_Point2d(0, 1), GR_Point2d(-7, 3)})
+        {
+            GR_Point2d const q = renderer.convertPoint(p);
+            EXPECT_NEAR(q.x, (c.scale * (p.x + 30.0) - 10.0) / 2.0, 1e-4);
+            EXPECT_NEAR(q.y, (c.scale * (p.y + 40.0) - 20.0) / 2.0, 1e-4);
+        }
+    }
+}
+
+TEST(DeformedDrawingRendererTest, ConvertingADeformationMovesItsRestingAndPosedFrames)
+{
+    TracingCanvas canvas;
+    RenderContext context(&canvas);
+    CGraphicOps::DeformationRecord record{Arm(MakeBone(100, 0, 0, 100)), Translation(5.0f, 0.0f, 0.0f)};
+    Deformation converted;
+    GR_DrawingObjDecoratorFactory::convertDeformationReferential(context.Ops(), &record, converted);
+    ASSERT_EQ(converted.getPosedNetwork().size(), 1u);
+    ASSERT_EQ(converted.getPosedNetwork()[0].size(), 3u);
+    EXPECT_NEAR(converted.getPosedNetwork()[0][2].m_origin.x, 105.0, 1e-9);
+    EXPECT_NEAR(converted.getPosedNetwork()[0][2].m_origin.y, 100.0, 1e-9);
+    EXPECT_NEAR(converted.getRestingNetwork()[0][2].m_origin.x, 205.0, 1e-9);
+}
+
+TEST(BoneTextureTest, RowsAreAPowerOfTwoHoldingTwoTexelsAFrame)
+{
+    struct Case
+    {
+        int frames;
+        int rows;
+    } const cases[] = {{1, 1}, {512, 1}, {513, 2}, {1024, 2}, {1025, 4}, {1536, 4}, {2048, 4}, {2049, 8}};
+    for (Case const& c : cases)
+        EXPECT_EQ(GR_DeformedData::BoneTextureRows(c.frames), c.rows) << c.frames;
+}
+
+TEST(BoneTextureTest, FramesAreUploadedInPathOrderSixFloatsEachThenZeros)
+{
+    TracingCanvas canvas;
+    GR_DeformedData::CachedData data;
+    ReferenceFrameNetwork posed;
+    posed.m_paths.resize(2);
+    for (int i = 0; i < 3; ++i)
+        posed.m_paths[0].push_back(ReferenceFrame(GR_Point2d(i, 0), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
+    for (int i = 0; i < 2; ++i)
+        posed.m_paths[1].push_back(ReferenceFrame(GR_Point2d(7, i), GR_Vector2d(0, 1), GR_Vector2d(-1, 0)));
+    data.computeDeformerTexture(&canvas, posed);
+
+    ASSERT_EQ(data.m_textureData.size(), 3u * 1024u);
+    EXPECT_EQ(data.m_textureRows, 1);
+    EXPECT_EQ(data.FrameNumber(0, 2), 2);
+    EXPECT_EQ(data.FrameNumber(1, 1), 4);
+    std::vector<float> const frame4(data.m_textureData.begin() + 24, data.m_textureData.begin() + 30);
+    EXPECT_EQ(frame4, (std::vector<float>{7, 1, 0, 1, -1, 0}));
+    EXPECT_TRUE(std::all_of(data.m_textureData.begin() + 30, data.m_textureData.end(),
+                            [](float v) { return v == 0.0f; }));
+    // The uploaded network ends with one path of all frames in upload order.
+    ASSERT_EQ(data.m_uploadedNetwork.size(), 3u);
+    EXPECT_EQ(data.m_uploadedNetwork[2].size(), 5u);
+    EXPECT_EQ(data.m_uploadedNetwork[2][3], posed[1][0]);
+    EXPECT_EQ(canvas.Calls("CreateTexture"), std::vector<std::string>{"CreateTexture(1, 1024, 1)"});
+    ASSERT_NE(data.m_textureObject, nullptr);
+
+    // A pose without frames leaves the texture as it was.
+    VS_CanvasTextureObj* const texture = data.m_textureObject;
+    data.computeDeformerTexture(&canvas, ReferenceFrameNetwork());
+    EXPECT_EQ(data.m_textureObject, texture);
+    EXPECT_TRUE(data.m_frameIndexMap.empty());
+    // A pair that was never uploaded reads as frame 0.
+    EXPECT_EQ(data.FrameNumber(3, 9), 0);
+}
+
+TEST(BoneTextureTest, FiveHundredAndThirteenFramesTakeTwoRows)
+{
+    TracingCanvas canvas;
+    GR_DeformedData::CachedData data;
+    ReferenceFrameNetwork posed;
+    posed.m_paths.resize(1);
+    posed.m_paths[0].resize(513, ReferenceFrame(GR_Point2d(1, 2), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
+    data.computeDeformerTexture(&canvas, posed);
+    EXPECT_EQ(data.m_textureRows, 2);
+    EXPECT_EQ(data.m_textureData.size(), 2u * 3u * 1024u);
+    // Frame 512 starts the second row.
+    EXPECT_EQ(data.m_textureData[3u * 1024u], 1.0f);
+    EXPECT_EQ(data.m_textureData[3u * 1024u + 6u], 0.0f);
+}
+
+namespace
+{
+// A 200 x 20 bar along the two bones, bent up by 90 degrees at the second bone.
+class BentDrawingTest : public ::testing::Test
+{
+protected:
+    BentDrawingTest()
+        : context(&canvas, 400, 400), record{Arm(MakeBone(100, 0, 0, 100)), VS_Matrix::CreateIdentity()}
+    {
+        palettes.AttachTo(context.Ops());
+        drawing.AddSquare(0, -10, 200, 10);
+        drawing.PaintStrokes(kRedId);
+        context.Ops().m_deformation = &record;
+        context.Ops().m_deformationCache = &cache;
+        AS_GlobalCellIteratorObservable.SetCurrentFrame(0);
+    }
+    ~BentDrawingTest() override
+    {
+        GR_QueuedCanvasOperationManager::GetInstance()->RemoveDrawingObj(&drawing.Drawing());
+        cache.clear();
+        AS_GlobalCellIteratorObservable.SetCurrentFrame(0);
+    }
+
+    void Draw()
+    {
+        canvas.Clear();
+        GR_DrawingObjDecoratorFactory::GetDecorator(&drawing.Drawing())->Draw(context.Ops());
+    }
+
+    // Builds the drawing as a redraw after the queue's processing does.
+    void DrawUntilBuilt()
+    {
+        Draw();
+        GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+        Draw();
+    }
+
+    GR_DeformedData::CachedData* Data()
+    {
+        return dynamic_cast<GR_DeformedData::CachedData*>(cache.data(
+            &drawing.Drawing(), GR_DeformedData::DefaultSettings(), Converted().getRestingNetwork()));
+    }
+
+    Deformation Converted()
+    {
+        Deformation converted;
+        GR_DrawingObjDecoratorFactory::convertDeformationReferential(context.Ops(), &record, converted);
+        return converted;
+    }
+
+    struct Extent
+    {
+        double minX = std::numeric_limits<double>::max();
+        double maxX = std::numeric_limits<double>::lowest();
+        double maxY = std::numeric_limits<double>::lowest();
+        void Add(VS_Vector const& v)
+        {
+            minX = std::min(minX, static_cast<double>(v.x));
+            maxX = std::max(maxX, static_cast<double>(v.x));
+            maxY = std::max(maxY, static_cast<double>(v.y));
+        }
+    };
+
+    Extent Drawn() const
+    {
+        Extent extent;
+        for (auto const& draw : canvas.m_draws)
+            for (VS_Vector const& v : draw.vertices)
+                extent.Add(v);
+        return extent;
+    }
+
+    TracingCanvas canvas;
+    RenderContext context;
+    Palettes palettes;
+    TestDrawing drawing;
+    CGraphicOps::DeformationRecord record;
+    GR_DeformedDrawingInfoCache cache;
+};
+} // namespace
+
+TEST_F(BentDrawingTest, ADrawingIsQueuedFirstThenBuiltOnceAndDrawnBent)
+{
+    Draw();
+    EXPECT_TRUE(canvas.m_draws.empty());
+    EXPECT_TRUE(drawing.Drawing().IsQueued());
+    EXPECT_EQ(cache.empty(), true);
+
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    Draw();
+    ASSERT_FALSE(canvas.m_draws.empty());
+    EXPECT_FALSE(drawing.Drawing().IsBuildNow());
+    // The bar's far end stands up at (100, 100) instead of lying at x = 200.
+    Extent const bent = Drawn();
+    EXPECT_NEAR(bent.maxY, 100.0, 1.0);
+    EXPECT_LT(bent.maxX, 115.0);
+    EXPECT_GT(bent.minX, -1.0);
+    for (auto const& draw : canvas.m_draws)
+        for (VS_RGBA const& colour : draw.colours)
+            EXPECT_EQ(colour, VS_RGBA(255, 0, 0, 255));
+
+    // The built object keeps its rest positions between draws, and the bindings are kept.
+    GR_DeformedData::CachedData* const data = Data();
+    ASSERT_NE(data, nullptr);
+    auto* const object = dynamic_cast<VS_CanvasObj*>(data->m_shader.get());
+    ASSERT_NE(object, nullptr);
+    Extent rest;
+    for (VS_Vector const& v : object->m_vertices)
+        rest.Add(v);
+    EXPECT_NEAR(rest.maxX, 200.0, 1e-3);
+    EXPECT_EQ(data->m_vertexBindings.size(), object->m_vertices.size());
+
+    // Drawn again: the same geometry, not rebuilt.
+    SmPtr<VS_Shader> const built = data->m_shader;
+    Draw();
+    EXPECT_EQ(Data()->m_shader.get(), built.get());
+    EXPECT_NEAR(Drawn().maxY, bent.maxY, 1e-4);
+}
+
+TEST_F(BentDrawingTest, ANewPoseMovesTheSameGeometry)
+{
+    DrawUntilBuilt();
+    ASSERT_NE(Data(), nullptr);
+    SmPtr<VS_Shader> const built = Data()->m_shader;
+    // The second bone straight again: the bar lies at rest.
+    record.first = Arm(MakeBone(100, 0, 100, 0));
+    Draw();
+    EXPECT_EQ(Data()->m_shader.get(), built.get());
+    Extent const straight = Drawn();
+    EXPECT_NEAR(straight.maxX, 200.0, 1e-3);
+    EXPECT_NEAR(straight.maxY, 10.0, 1e-3);
+}
+
+TEST_F(BentDrawingTest, ADirtyObjectIsRebuiltOnlyAfterTheNextQueueProcessing)
+{
+    DrawUntilBuilt();
+    ASSERT_NE(Data(), nullptr);
+    Data()->m_shader->SetDirty(true);
+    Draw();
+    EXPECT_TRUE(canvas.m_draws.empty());
+    EXPECT_TRUE(drawing.Drawing().IsQueued());
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    Draw();
+    EXPECT_FALSE(canvas.m_draws.empty());
+}
+
+TEST_F(BentDrawingTest, PositionsAreKeptPerFrameUpToFourHundredFrames)
+{
+    DrawUntilBuilt();
+    for (int frame = 1; frame < 400; ++frame)
+    {
+        AS_GlobalCellIteratorObservable.SetCurrentFrame(frame);
+        Draw();
+    }
+    ASSERT_NE(Data(), nullptr);
+    EXPECT_EQ(Data()->m_framePositions.size(), 400u);
+    // Back to a frame seen: nothing added.
+    AS_GlobalCellIteratorObservable.SetCurrentFrame(7);
+    Draw();
+    EXPECT_EQ(Data()->m_framePositions.size(), 400u);
+    EXPECT_NEAR(Drawn().maxY, 100.0, 1.0);
+    // The 401st frame number empties the map before its positions are stored.
+    AS_GlobalCellIteratorObservable.SetCurrentFrame(400);
+    Draw();
+    EXPECT_EQ(Data()->m_framePositions.size(), 1u);
+    EXPECT_NEAR(Drawn().maxY, 100.0, 1.0);
+}
+
+TEST_F(BentDrawingTest, BonesWithoutInfluenceDrawNothingOnTheCanvas)
+{
+    Deformation far;
+    InfluenceInfo zone;
+    zone.m_influenceType = eElliptical;
+    Bone const bone = MakeBone(5000, 5000, 10, 0);
+    far.addBone(bone, bone, zone, true);
+    record.first = far;
+    DrawUntilBuilt();
+    EXPECT_TRUE(canvas.m_draws.empty());
+    EXPECT_TRUE(cache.empty());
+}
