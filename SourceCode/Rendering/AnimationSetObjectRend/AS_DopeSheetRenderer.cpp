@@ -3,6 +3,7 @@
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_DSDrawStrategies.h"
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
 #include "AS_SkeletonLevelObj.h"
@@ -26,7 +27,8 @@ AS_DopeSheetRenderer::SPRendering::~SPRendering() = default;
 
 AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr;
 
-AS_DopeSheetRenderer::AS_DopeSheetRenderer() = default;
+// Drawings are drawn by the drawing decorators unless whoever sets the renderer up hands it another drawer.
+AS_DopeSheetRenderer::AS_DopeSheetRenderer() : m_drawingDrawer(&AS_DecoratorDrawingDrawer::Instance()) {}
 AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
 
 namespace
