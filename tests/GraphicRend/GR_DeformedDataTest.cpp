@@ -33,13 +33,13 @@ Bone MakeBone(double x, double y, double dx, double dy)
     return Bone(GR_Point2d(x, y), GR_Vector2d(dx, dy));
 }
 
-// Two bones along x, 100 units each from the origin; the second posed as given.
+// Two bones along x, 1000 units each from the origin; the second posed as given.
 Deformation Arm(Bone const& posedSecond)
 {
     Deformation d;
-    Bone const upper = MakeBone(0, 0, 100, 0);
+    Bone const upper = MakeBone(0, 0, 1000, 0);
     d.addBone(upper, upper, Infinite(), true);
-    d.addBone(MakeBone(100, 0, 100, 0), posedSecond, Infinite(), false);
+    d.addBone(MakeBone(1000, 0, 1000, 0), posedSecond, Infinite(), false);
     d.finalize();
     return d;
 }
@@ -95,14 +95,14 @@ TEST(DeformedDrawingRendererTest, ConvertingADeformationMovesItsRestingAndPosedF
 {
     TracingCanvas canvas;
     RenderContext context(&canvas);
-    CGraphicOps::DeformationRecord record{Arm(MakeBone(100, 0, 0, 100)), Translation(5.0f, 0.0f, 0.0f)};
+    CGraphicOps::DeformationRecord record{Arm(MakeBone(1000, 0, 0, 1000)), Translation(5.0f, 0.0f, 0.0f)};
     Deformation converted;
     GR_DrawingObjDecoratorFactory::convertDeformationReferential(context.Ops(), &record, converted);
     ASSERT_EQ(converted.getPosedNetwork().size(), 1u);
     ASSERT_EQ(converted.getPosedNetwork()[0].size(), 3u);
-    EXPECT_NEAR(converted.getPosedNetwork()[0][2].m_origin.x, 105.0, 1e-9);
-    EXPECT_NEAR(converted.getPosedNetwork()[0][2].m_origin.y, 100.0, 1e-9);
-    EXPECT_NEAR(converted.getRestingNetwork()[0][2].m_origin.x, 205.0, 1e-9);
+    EXPECT_NEAR(converted.getPosedNetwork()[0][2].m_origin.x, 1005.0, 1e-9);
+    EXPECT_NEAR(converted.getPosedNetwork()[0][2].m_origin.y, 1000.0, 1e-9);
+    EXPECT_NEAR(converted.getRestingNetwork()[0][2].m_origin.x, 2005.0, 1e-9);
 }
 
 TEST(BoneTextureTest, RowsAreAPowerOfTwoHoldingTwoTexelsAFrame)
@@ -169,15 +169,15 @@ TEST(BoneTextureTest, FiveHundredAndThirteenFramesTakeTwoRows)
 
 namespace
 {
-// A 200 x 20 bar along the two bones, bent up by 90 degrees at the second bone.
+// A 2000 x 200 bar along the two bones, bent up by 90 degrees at the second bone.
 class BentDrawingTest : public ::testing::Test
 {
 protected:
     BentDrawingTest()
-        : context(&canvas, 400, 400), record{Arm(MakeBone(100, 0, 0, 100)), VS_Matrix::CreateIdentity()}
+        : context(&canvas, 400, 400), record{Arm(MakeBone(1000, 0, 0, 1000)), VS_Matrix::CreateIdentity()}
     {
         palettes.AttachTo(context.Ops());
-        drawing.AddSquare(0, -10, 200, 10);
+        drawing.AddSquare(0, -100, 2000, 100);
         drawing.PaintStrokes(kRedId);
         context.Ops().m_deformation = &record;
         context.Ops().m_deformationCache = &cache;
@@ -230,6 +230,34 @@ protected:
         }
     };
 
+    // Whether a drawn triangle covers the point.
+    bool Covered(double x, double y) const
+    {
+        auto side = [](VS_Vector const& a, VS_Vector const& b, double px, double py)
+        { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); };
+        for (auto const& draw : canvas.m_draws)
+            for (std::size_t i = 0; i + 2 < draw.vertices.size(); i += 3)
+            {
+                double const s0 = side(draw.vertices[i], draw.vertices[i + 1], x, y);
+                double const s1 = side(draw.vertices[i + 1], draw.vertices[i + 2], x, y);
+                double const s2 = side(draw.vertices[i + 2], draw.vertices[i], x, y);
+                if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                    return true;
+            }
+        return false;
+    }
+
+    // The bar bent: its first half in place, its second half standing up at x = 1000.
+    void ExpectBent() const
+    {
+        EXPECT_TRUE(Covered(500, 0));
+        EXPECT_TRUE(Covered(1000, 600));
+        EXPECT_TRUE(Covered(950, 900));
+        EXPECT_FALSE(Covered(1500, 0));
+        EXPECT_FALSE(Covered(500, 500));
+        EXPECT_FALSE(Covered(1400, 600));
+    }
+
     Extent Drawn() const
     {
         Extent extent;
@@ -259,11 +287,12 @@ TEST_F(BentDrawingTest, ADrawingIsQueuedFirstThenBuiltOnceAndDrawnBent)
     Draw();
     ASSERT_FALSE(canvas.m_draws.empty());
     EXPECT_FALSE(drawing.Drawing().IsBuildNow());
-    // The bar's far end stands up at (100, 100) instead of lying at x = 200.
+    // The bar's far end stands up at (1000, 1000) instead of lying at x = 2000.
     Extent const bent = Drawn();
-    EXPECT_NEAR(bent.maxY, 100.0, 1.0);
-    EXPECT_LT(bent.maxX, 115.0);
-    EXPECT_GT(bent.minX, -1.0);
+    EXPECT_NEAR(bent.maxY, 1000.0, 1.0);
+    EXPECT_NEAR(bent.maxX, 1100.0, 1.0);
+    EXPECT_NEAR(bent.minX, 0.0, 1.0);
+    ExpectBent();
     for (auto const& draw : canvas.m_draws)
         for (VS_RGBA const& colour : draw.colours)
             EXPECT_EQ(colour, VS_RGBA(255, 0, 0, 255));
@@ -276,7 +305,7 @@ TEST_F(BentDrawingTest, ADrawingIsQueuedFirstThenBuiltOnceAndDrawnBent)
     Extent rest;
     for (VS_Vector const& v : object->m_vertices)
         rest.Add(v);
-    EXPECT_NEAR(rest.maxX, 200.0, 1e-3);
+    EXPECT_NEAR(rest.maxX, 2000.0, 1e-3);
     EXPECT_EQ(data->m_vertexBindings.size(), object->m_vertices.size());
 
     // Drawn again: the same geometry, not rebuilt.
@@ -292,12 +321,13 @@ TEST_F(BentDrawingTest, ANewPoseMovesTheSameGeometry)
     ASSERT_NE(Data(), nullptr);
     SmPtr<VS_Shader> const built = Data()->m_shader;
     // The second bone straight again: the bar lies at rest.
-    record.first = Arm(MakeBone(100, 0, 100, 0));
+    record.first = Arm(MakeBone(1000, 0, 1000, 0));
     Draw();
     EXPECT_EQ(Data()->m_shader.get(), built.get());
     Extent const straight = Drawn();
-    EXPECT_NEAR(straight.maxX, 200.0, 1e-3);
-    EXPECT_NEAR(straight.maxY, 10.0, 1e-3);
+    EXPECT_NEAR(straight.maxX, 2000.0, 1e-3);
+    EXPECT_NEAR(straight.maxY, 100.0, 1e-3);
+    EXPECT_TRUE(Covered(1500, 0));
 }
 
 TEST_F(BentDrawingTest, ADirtyObjectIsRebuiltOnlyAfterTheNextQueueProcessing)
@@ -327,12 +357,12 @@ TEST_F(BentDrawingTest, PositionsAreKeptPerFrameUpToFourHundredFrames)
     AS_GlobalCellIteratorObservable.SetCurrentFrame(7);
     Draw();
     EXPECT_EQ(Data()->m_framePositions.size(), 400u);
-    EXPECT_NEAR(Drawn().maxY, 100.0, 1.0);
+    ExpectBent();
     // The 401st frame number empties the map before its positions are stored.
     AS_GlobalCellIteratorObservable.SetCurrentFrame(400);
     Draw();
     EXPECT_EQ(Data()->m_framePositions.size(), 1u);
-    EXPECT_NEAR(Drawn().maxY, 100.0, 1.0);
+    ExpectBent();
 }
 
 TEST_F(BentDrawingTest, BonesWithoutInfluenceDrawNothingOnTheCanvas)

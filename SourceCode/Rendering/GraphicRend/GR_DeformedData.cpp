@@ -46,8 +46,8 @@ bool HardwarePath(CGraphicOps const& ops)
 {
     PR_Preferences const* const prefs = PR_Preferences::GetInstance();
     VS_ShaderManager* const manager = VS_ShaderManager::_pParentInstance;
-    return prefs && prefs->m_hardwareShaders && manager && manager->VertexShaderTextureFetchSupport() &&
-           ops.GetPickMode() == CGraphicOps::eNoPicking;
+    return prefs && prefs->m_startupHardwareShaders && manager &&
+           manager->VertexShaderTextureFetchSupport() && ops.GetPickMode() == CGraphicOps::eNoPicking;
 }
 
 // Builds the canvas object of the data's generated drawing and keeps it in the data.
