@@ -4,8 +4,10 @@
 
 #include "GR_DeformedData.h"
 #include "AS_CellIteratorObservable.h"
+#include "GR_DiscretizeAndShadeDrawingInterface.h"
 #include "GR_DrawingObjDecorator.h"
 #include "GR_QueuedCanvasOperationManager.h"
+#include "GR_RendererAdaptor.h"
 #include "RenderTestSupport.h"
 #include "TracingCanvas.h"
 #include "VS_CanvasObj.h"
@@ -376,4 +378,66 @@ TEST_F(BentDrawingTest, BonesWithoutInfluenceDrawNothingOnTheCanvas)
     DrawUntilBuilt();
     EXPECT_TRUE(canvas.m_draws.empty());
     EXPECT_TRUE(cache.empty());
+}
+
+namespace
+{
+// Notes, for each layer that reaches the back end, which drawing it belongs to and where the installed
+// drawing interface takes a point of the bar's far end.
+class InterfaceNotingAdaptor : public GR_RendererAdaptor
+{
+public:
+    void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override
+    {
+        layers.push_back(layer);
+        GR_DiscretizeAndShadeDrawingInterface* const installed = ops.m_drawingInterface;
+        interfaces.push_back(installed);
+        if (installed)
+        {
+            GR_Point2d p(2000, 0);
+            installed->deformPoints(&p, 1);
+            farEnd.push_back(p);
+        }
+    }
+    void DrawImage(CGraphicOps&, BM_ZVTBitmap*) override {}
+    void DrawImageBoundingBox(CGraphicOps&, BM_ZVTBitmap*, VS_RGBA) override {}
+    void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
+
+    std::vector<GR_Layer const*> layers;
+    std::vector<GR_DiscretizeAndShadeDrawingInterface*> interfaces;
+    std::vector<GR_Point2d> farEnd;
+};
+} // namespace
+
+TEST_F(BentDrawingTest, AFrameRendererDrawsTheBoundCopyThroughAnInterfaceThatBendsPoints)
+{
+    InterfaceNotingAdaptor adaptor;
+    GR_RendererAdaptor* const previous = context.Part()->m_renderer;
+    context.Part()->m_renderer = &adaptor;
+    context.Part()->m_frameRendering = true;
+    Draw();
+    ASSERT_EQ(adaptor.layers.size(), 1u);
+    // Not the drawing's own layer, but its bound copy, with the interface installed while drawn.
+    EXPECT_NE(adaptor.layers.front(), &drawing.Layer());
+    ASSERT_NE(adaptor.interfaces.front(), nullptr);
+    EXPECT_NEAR(adaptor.farEnd.front().x, 1000.0, 1e-3);
+    EXPECT_NEAR(adaptor.farEnd.front().y, 1000.0, 1e-3);
+    EXPECT_EQ(context.Ops().m_drawingInterface, nullptr);
+
+    // Bones that bind nothing: the drawing itself, without interface.
+    Deformation far;
+    InfluenceInfo zone;
+    zone.m_influenceType = eElliptical;
+    Bone const bone = MakeBone(50000, 50000, 10, 0);
+    far.addBone(bone, bone, zone, true);
+    record.first = far;
+    adaptor.layers.clear();
+    adaptor.interfaces.clear();
+    Draw();
+    ASSERT_EQ(adaptor.layers.size(), 1u);
+    EXPECT_EQ(adaptor.layers.front(), &drawing.Layer());
+    EXPECT_EQ(context.Ops().m_drawingInterface, nullptr);
+
+    context.Part()->m_frameRendering = false;
+    context.Part()->m_renderer = previous;
 }
