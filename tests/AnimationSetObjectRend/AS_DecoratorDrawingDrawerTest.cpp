@@ -5,7 +5,9 @@
 #include "AS_DecoratorDrawingDrawer.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetCompositor.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetRenderer.h"
+#include "AS_OnionSkinCellSource.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAutoLightTableControl.h"
 #include "CDopeSheetObj.h"
@@ -18,6 +20,7 @@
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorModel.h"
+#include "PR_Preferences.h"
 #include "RendTestSupport.h"
 #include "UT_Rect.h"
 #include "VL_View.h"
@@ -51,12 +54,12 @@ private:
     std::unique_ptr<CGraphicOps> m_ops;
 };
 
-// Puts a painted square on the level's drawing at frame 0.
-void PaintSquare(AS_VectorGraphicLevelObj& level, double x0, double y0, double x1, double y1)
+// Puts a painted square on the level's drawing at the frame.
+void PaintSquare(AS_VectorGraphicLevelObj& level, double x0, double y0, double x1, double y1, int frame = 0)
 {
     GR_TopologyEngine::Install();
     GR_VectorModel::Install();
-    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(level.GetDrawing(0)->GetDrawingObj());
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(level.GetDrawing(frame)->GetDrawingObj());
     ASSERT_NE(drawing, nullptr);
     auto* layer = new GR_Layer(drawing, GR_Layer::eGenericLayer);
     drawing->AppendLayer(layer);
@@ -191,4 +194,56 @@ TEST_F(LightTableTest, OtherLevelsAreDrawnWashedAndNothingWhenOffOutsidePlayback
             EXPECT_NE(m_canvas.m_draws.front().colours.front(), washed);
         }
     }
+}
+
+TEST_F(LightTableTest, OnionSkinGhostsAreTheLevelsNeighbouringDrawingsUpToItsEnds)
+{
+    // The edited level shows drawing 1 on frames 0 to 9, 2 on 10 to 19 and 3 on 20 to 29, squares of areas
+    // 100, 400 and 900; the current cell is frame 12.
+    AS_VectorGraphicLevelObj* const level = m_levels[1];
+    DopeSheetDrawingId const first = level->GetCellDrawingId(0);
+    DopeSheetDrawingId const second = level->CreateDrawing(UT_String("2"));
+    DopeSheetDrawingId const third = level->CreateDrawing(UT_String("3"));
+    level->SetCellDrawingId(first, 0, 10);
+    level->SetCellDrawingId(second, 10, 10);
+    level->SetCellDrawingId(third, 20, 10);
+    for (int frame : {10, 20})
+        level->GetDrawing(frame)->CreateDrawing();
+    // Drawing 1 keeps the square of area 400 made with the level; 2 and 3 get theirs.
+    PaintSquare(*level, 0, 0, 10, 10, 10);
+    PaintSquare(*level, 0, 0, 30, 30, 20);
+    AS_GlobalCellIteratorObservable.SetCurrentFrame(12);
+    PR_Preferences& prefs = *PR_Preferences::GetInstance();
+    bool const outline = prefs.m_outlineOnOnionSkin;
+    prefs.m_outlineOnOnionSkin = false;
+
+    struct Case
+    {
+        int previous;
+        int next;
+        double area;
+    } const cases[] = {{3, 0, 400.0}, {0, 5, 900.0}, {1, 1, 1300.0}, {0, 0, 0.0}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.previous << " " << c.next);
+        m_canvas.Clear();
+        AS_OnionSkinCellSource source;
+        source.m_previous = c.previous;
+        source.m_next = c.next;
+        COnionSkinControl control;
+        GR_GraphicOpsColorTransform* const before = m_context.Ops().GetColorTransform();
+        control.Draw(m_context.Ops(), source);
+        EXPECT_NEAR(Area(m_canvas), c.area, 1e-3);
+        EXPECT_EQ(m_context.Ops().GetColorTransform(), before);
+    }
+
+    // As outlines: the ghost's four strokes as lines, nothing filled.
+    prefs.m_outlineOnOnionSkin = true;
+    m_canvas.Clear();
+    AS_OnionSkinCellSource source;
+    source.m_previous = 1;
+    COnionSkinControl().Draw(m_context.Ops(), source);
+    EXPECT_EQ(Area(m_canvas), 0.0);
+    EXPECT_EQ(m_canvas.m_draws.size(), 4u);
+    prefs.m_outlineOnOnionSkin = outline;
 }
