@@ -6,6 +6,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "GR_DiscretizeAndShadeDrawingInterface.h"
 #include "GR_DrawingObjDecorator.h"
+#include "GR_LayerRenderer.h"
 #include "GR_QueuedCanvasOperationManager.h"
 #include "GR_RendererAdaptor.h"
 #include "RenderTestSupport.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 using namespace render_test;
 using namespace GR_Deform;
@@ -440,4 +442,59 @@ TEST_F(BentDrawingTest, AFrameRendererDrawsTheBoundCopyThroughAnInterfaceThatBen
 
     context.Part()->m_frameRendering = false;
     context.Part()->m_renderer = previous;
+}
+
+TEST(DeformedTriangleOrderTest, TrianglesNoBoneMovesComeFirst)
+{
+    TracingCanvas canvas;
+    RenderContext context(&canvas, 400, 400);
+    Palettes palettes;
+    palettes.AttachTo(context.Ops());
+    TestDrawing drawing;
+    drawing.AddSquare(0, 0, 200, 200);
+    // A gradient is refined into many triangles under bones.
+    drawing.PaintAll(kGradientId);
+    // One bone along the square's right half whose zone reaches 50 units on either side.
+    Deformation deformation;
+    InfluenceInfo zone;
+    zone.m_influenceType = eElliptical;
+    zone.m_radiusHeight = 50;
+    zone.m_radiusWidth = 10;
+    Bone const bone = MakeBone(120, 100, 60, 0);
+    deformation.addBone(bone, bone, zone, true);
+    CGraphicOps::DeformationRecord record{deformation, VS_Matrix::CreateIdentity()};
+    context.Ops().m_deformation = &record;
+
+    GR_LayerRenderer renderer;
+    GR_LayerRenderer::LayerFunctor const functor(&drawing.Layer(), nullptr, nullptr, true, true);
+    GR_Renderer::LayerInfos records;
+    functor.populate(records);
+    std::unique_ptr<VS_CanvasObj> const object(renderer.buildCanvasObj(context.Ops(), records, 2.0));
+    context.Ops().m_deformation = nullptr;
+    ASSERT_NE(object, nullptr);
+
+    Engine engine;
+    engine.init(deformation, GR_DeformedData::DefaultSettings(), nullptr);
+    auto bound = [&](VS_Vector const& v)
+    { return engine.computePointInfo(GR_Point2d(v.x, v.y)).m_pathIndex >= 0; };
+    std::vector<bool> free;
+    for (std::size_t pos = 0; pos < object->PrimitiveEnd(); pos = object->NextPrimitive(pos))
+    {
+        if (object->KindAt(pos) != 23)
+            continue;
+        auto const shape = object->ReadPrimitive<VS_CanvasObj::IndexedShapePrim>(pos);
+        for (std::uint32_t i = 0; i + 2 < shape.indexCount; i += 3)
+        {
+            VS_Vector const& a = object->m_vertices[object->m_indices[shape.firstIndex + i]];
+            VS_Vector const& b = object->m_vertices[object->m_indices[shape.firstIndex + i + 1]];
+            VS_Vector const& c = object->m_vertices[object->m_indices[shape.firstIndex + i + 2]];
+            VS_Vector const centroid((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, 0);
+            free.push_back(!bound(centroid) && !bound(a) && !bound(b) && !bound(c));
+        }
+    }
+    ASSERT_GT(free.size(), 10u);
+    EXPECT_TRUE(free.front());
+    EXPECT_FALSE(free.back());
+    // Once a triangle a bone moves comes, every following one is moved too.
+    EXPECT_TRUE(std::is_partitioned(free.begin(), free.end(), [](bool f) { return f; }));
 }

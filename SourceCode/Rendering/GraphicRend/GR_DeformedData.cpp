@@ -249,7 +249,10 @@ void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline)
     double widest = 0.0;
     engine.prepareForDrawing(drawing, data->m_generatedDrawing.get(), kBuildScale, builder.m_strokeMap,
                              widest);
+    // The triangles are ordered with the bindings the vertices get.
+    builder.m_deformEngine = &data->m_engine;
     BuildInto(ops, builder, *data);
+    builder.m_deformEngine = nullptr;
     drawing->SetBuildNow(false);
     drawCommon(builder, data, converted, data->m_generatedDrawing.get(), outline);
 }
@@ -359,6 +362,26 @@ void DeformedDrawingRenderer::drawCommon(DeformedDrawingShaderBuilder& builder, 
             std::swap(object->m_vertices, positions);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+void sortTrianglesTemplate(CGraphicOps& ops, GR_Delaunay::Triangulation& triangulation,
+                           std::vector<GR_Delaunay::Triangle>& parallel, GR_Deform::Engine const* engine)
+{
+    if (!ops.m_deformation || triangulation.triangles.empty())
+        return;
+    GR_Deform::Engine local;
+    if (!engine)
+    {
+        GR_Deform::Deformation converted;
+        DeformedDrawingRenderer(ops).convertDeformationReferential(ops.m_deformation, converted);
+        if (converted.empty())
+            return;
+        local.init(converted, DefaultSettings(), &ops);
+        engine = &local;
+    }
+    engine->sortTriangles(triangulation, parallel);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -124,6 +124,12 @@ private:
     GR_Matrix2x3 m_matrix;
 };
 
+// Orders the triangles of a triangulation of model points (at rest or bent) as the engine's sortTriangles
+// does, with the engine given or, when null, one bound to the context's bones; parallel follows when it has
+// one entry a triangle. Nothing changes without bones on the context or without triangles.
+void sortTrianglesTemplate(CGraphicOps& ops, GR_Delaunay::Triangulation& triangulation,
+                           std::vector<GR_Delaunay::Triangle>& parallel, GR_Deform::Engine const* engine);
+
 // Bracket one draw whose vertices the displacement technique moves.
 void beginDeform(VS_Canvas* canvas, VS_CanvasTextureObj* texture, int rows);
 void endDeform();
