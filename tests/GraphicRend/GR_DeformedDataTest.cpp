@@ -498,3 +498,59 @@ TEST(DeformedTriangleOrderTest, TrianglesNoBoneMovesComeFirst)
     // Once a triangle a bone moves comes, every following one is moved too.
     EXPECT_TRUE(std::is_partitioned(free.begin(), free.end(), [](bool f) { return f; }));
 }
+
+namespace
+{
+// Notes the polygon modes asked for and the draws made in line mode.
+class PolygonModeCanvas : public TracingCanvas
+{
+public:
+    PolygonMode_t setPolygonMode(PolygonMode_t mode) override
+    {
+        PolygonMode_t const previous = m_mode;
+        m_mode = mode;
+        m_modes.push_back(mode);
+        return previous;
+    }
+    void RenderIndexVertices(unsigned kind, unsigned count, unsigned long const* indices) override
+    {
+        TracingCanvas::RenderIndexVertices(kind, count, indices);
+        if (m_mode == ePolygonLines)
+            ++m_lineDraws;
+    }
+
+    PolygonMode_t m_mode = ePolygonFill;
+    std::vector<PolygonMode_t> m_modes;
+    int m_lineDraws = 0;
+};
+} // namespace
+
+TEST(DeformedOutlineTest, AnOutlineDrawsTheBentTrianglesAsLinesAndPutsTheFillBack)
+{
+    PolygonModeCanvas canvas;
+    RenderContext context(&canvas, 400, 400);
+    Palettes palettes;
+    palettes.AttachTo(context.Ops());
+    TestDrawing drawing;
+    drawing.AddSquare(0, -100, 2000, 100);
+    drawing.PaintStrokes(kRedId);
+    CGraphicOps::DeformationRecord record{Arm(MakeBone(1000, 0, 0, 1000)), VS_Matrix::CreateIdentity()};
+    GR_DeformedDrawingInfoCache cache;
+    context.Ops().m_deformation = &record;
+    context.Ops().m_deformationCache = &cache;
+    GR_DrawingObjDecoratorBase* decorator = GR_DrawingObjDecoratorFactory::GetDecorator(&drawing.Drawing());
+    decorator->DrawOutline(context.Ops(), VS_RGBA(0, 0, 255, 255));
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    canvas.Clear();
+    decorator = GR_DrawingObjDecoratorFactory::GetDecorator(&drawing.Drawing());
+    decorator->DrawOutline(context.Ops(), VS_RGBA(0, 0, 255, 255));
+    EXPECT_EQ(canvas.m_modes,
+              (std::vector<VS_Canvas::PolygonMode_t>{VS_Canvas::ePolygonLines, VS_Canvas::ePolygonFill}));
+    EXPECT_GT(canvas.m_lineDraws, 0);
+    // In the drawing's own colours.
+    for (auto const& draw : canvas.m_draws)
+        for (VS_RGBA const& colour : draw.colours)
+            EXPECT_EQ(colour, VS_RGBA(255, 0, 0, 255));
+    GR_QueuedCanvasOperationManager::GetInstance()->RemoveDrawingObj(&drawing.Drawing());
+    cache.clear();
+}
