@@ -70,13 +70,20 @@ void Palettes::AttachTo(CGraphicOps& ops)
     ops.AttachPalettes(&list, kScene);
 }
 
-TestDrawing::TestDrawing()
+TestDrawing::TestDrawing() : m_owned(std::make_unique<GR_VectorDrawingObj>()), m_drawing(m_owned.get())
 {
     GR_TopologyEngine::Install();
     // The model answers the triangulation's questions about contours.
     GR_VectorModel::Install();
-    m_layer = new GR_Layer(&m_drawing, GR_Layer::eGenericLayer);
-    m_drawing.AppendLayer(m_layer);
+    m_layer = new GR_Layer(m_drawing, GR_Layer::eGenericLayer);
+    m_drawing->AppendLayer(m_layer);
+}
+
+GR_Layer& TestDrawing::AddLayer()
+{
+    m_layer = new GR_Layer(m_drawing, GR_Layer::eGenericLayer);
+    m_drawing->AppendLayer(m_layer);
+    return *m_layer;
 }
 
 GR_VectorStroke* TestDrawing::AddStroke(std::initializer_list<GR_Point2d> points, GR_LineStyle const& style)
@@ -105,6 +112,17 @@ void TestDrawing::PaintAll(int colourId)
          contour = m_layer->GetNextContour(contour, false))
         if (!contour->IsOutlineContour())
             contour->SetInsideColor(GR_Color::CreateWith(CM_ColorId_t(colourId)));
+}
+
+void TestDrawing::PaintStrokes(int colourId)
+{
+    UT_SharedPtr<GR_Color> const colour = GR_Color::CreateWith(CM_ColorId_t(colourId));
+    for (GR_VectorStroke* stroke : m_layer->GetStrokes())
+    {
+        stroke->SetColor(GR_StrokeAttributes::StrokeSide(0), colour);
+        stroke->SetColor(GR_StrokeAttributes::StrokeSide(1), colour);
+    }
+    PaintAll(colourId);
 }
 
 double TriangleArea(std::vector<VS_Vector> const& v)

@@ -57,7 +57,11 @@ class TestDrawing
 public:
     TestDrawing();
     GR_Layer& Layer() { return *m_layer; }
-    GR_VectorDrawingObj& Drawing() { return m_drawing; }
+    // Puts a new layer on top; the following strokes and paint go to it.
+    GR_Layer& AddLayer();
+    GR_VectorDrawingObj& Drawing() { return *m_drawing; }
+    // Hands the drawing over to an owner that outlives the test's use of it (Drawing() still reaches it).
+    GR_VectorDrawingObj* Release() { return m_owned.release(); }
     // A stroke through the points (straight pieces) with the line style.
     GR_VectorStroke* AddStroke(std::initializer_list<GR_Point2d> points, GR_LineStyle const& style);
     // A closed square ring of four strokes with invisible lines; answers nothing.
@@ -66,9 +70,13 @@ public:
                                                             true));
     // Paints every inside contour of the layer with the colour (-1: unpainted).
     void PaintAll(int colourId);
+    // Paints both sides of every stroke of the layer, so that the regions they close take the colour also
+    // in copies of the drawing (which rebuild their regions from the strokes).
+    void PaintStrokes(int colourId);
 
 private:
-    GR_VectorDrawingObj m_drawing;
+    std::unique_ptr<GR_VectorDrawingObj> m_owned;
+    GR_VectorDrawingObj* m_drawing;
     GR_Layer* m_layer;
 };
 

@@ -6,6 +6,7 @@
 #include "AS_CellIterator.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_DSDrawStrategies.h"
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingDrawIntrf.h"
 #include "AS_LevelElementVisitors.h"
@@ -57,7 +58,8 @@ AS_DopeSheetRenderer::PickScope::~PickScope()
 
 AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr;
 
-AS_DopeSheetRenderer::AS_DopeSheetRenderer() = default;
+// Drawings are drawn by the drawing decorators unless whoever sets the renderer up hands it another drawer.
+AS_DopeSheetRenderer::AS_DopeSheetRenderer() : m_drawingDrawer(&AS_DecoratorDrawingDrawer::Instance()) {}
 AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
 
 namespace

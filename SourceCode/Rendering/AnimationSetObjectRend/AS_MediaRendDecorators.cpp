@@ -55,7 +55,8 @@ void AS_MediaObjRendDecorator::Draw(CGraphicOps& ops, unsigned frame) const
     AS_DopeSheetId const previousScene = ops.GetSceneId();
     CM_PaletteList const* previous = ops.AttachPalettes(m_media->GetPaletteList(), m_media->GetDopeSheetId());
     AS_DopeSheetRenderer renderer;
-    renderer.m_drawingDrawer = m_drawer;
+    if (m_drawer)
+        renderer.m_drawingDrawer = m_drawer;
     renderer.Draw(ops, data, nullptr);
     ops.AttachPalettes(previous, previousScene);
 }

@@ -8,6 +8,7 @@
 #include "GR_Color.h"
 #include "GR_ColorTransformAutoSetter.h"
 #include "GR_Contour.h"
+#include "GR_DeformedData.h"
 #include "GR_Layer.h"
 #include "GR_PickableObj.h"
 #include "GR_PickingColorTransform.h"
@@ -638,6 +639,8 @@ void GR_Renderer::drawContour(CGraphicOps& ops, GR_Contour const* contour, unsig
         GR_Delaunay::compute(contour, triangulation, settings, delaunayDiscretizedStrokeMap());
         if (triangulation.triangles.empty())
             return;
+        // Triangles no bone moves first, then bone by bone along each bone.
+        GR_DeformedData::sortTrianglesTemplate(ops, triangulation, triangulation.neighbours, m_deformEngine);
         for (GR_Point2d const& point : triangulation.points)
         {
             m_indexMap.push_back(static_cast<int>(m_vertexPool.size()));

@@ -37,6 +37,10 @@ class GR_Layer;
 class GR_TextLayer;
 class GR_VectorStroke;
 class GR_ZVTriangulation;
+namespace GR_Deform
+{
+class Engine;
+}
 class VS_CanvasObj;
 class VS_CanvasObjBuilder;
 
@@ -207,6 +211,10 @@ public:
     static std::vector<GR_Vector2d> const& circleArray(int k);
 
     std::vector<GR_Point2d> const& GetVertexPool() const { return m_vertexPool; }
+
+    // The engine a deformed drawing is bound with while its geometry is built; not owned, null otherwise
+    // (the bones on the context are then bound again for ordering the triangles).
+    GR_Deform::Engine const* m_deformEngine = nullptr;
     GR_Box2d const& GetStrokeExtent() const { return m_strokeExtent; }
 
 protected:

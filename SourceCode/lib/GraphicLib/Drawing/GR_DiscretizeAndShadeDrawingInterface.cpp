@@ -1,0 +1,3 @@
+#include "GR_DiscretizeAndShadeDrawingInterface.h"
+
+GR_DiscretizeAndShadeDrawingInterface::~GR_DiscretizeAndShadeDrawingInterface() = default;
