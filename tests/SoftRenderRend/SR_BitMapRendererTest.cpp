@@ -1,5 +1,7 @@
 #include "SR_BitMapRenderer.h"
 
+#include "BM_PixelMap.h"
+#include "BM_ZVTBitmap.h"
 #include "CM_Color.h"
 #include "CM_GradientData.h"
 #include "CM_Palette.h"
@@ -212,4 +214,58 @@ TEST(SR_BitMapRendererTest, TheTransformMapsTheContextsWorldToPixels)
     EXPECT_NEAR(origin.y, 100, 1e-4);
     EXPECT_NEAR(corner.x, 100, 1e-4);
     EXPECT_NEAR(corner.y, 0, 1e-4);
+}
+
+TEST(SR_BitMapRendererTest, AnImageSpansTheWorldWidthCentredOnTheOrigin)
+{
+    Scene scene;
+    // 1 pixel = 50 drawing units: the 200 x 100 image spans 5000 x 2500 units, so 100 x 50 pixels centred on
+    // the world origin, which is the canvas's bottom-left corner.
+    scene.context.Zoom(0.02f);
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(200, 100);
+    for (unsigned y = 0; y < 100; ++y)
+        for (unsigned x = 0; x < 200; ++x)
+        {
+            unsigned char* p = pixels->GetPixelAddressAt(x, y);
+            p[0] = 255;
+            p[1] = 0;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    BM_ZVTBitmap image(pixels);
+    scene.renderer.StartNewImage();
+    scene.renderer.DrawImage(scene.context.Ops(), &image);
+    ASSERT_TRUE(scene.renderer.FinishImage(nullptr));
+    QImage const& picture = *scene.canvas.GetImage();
+    EXPECT_EQ(picture.pixel(10, 90), kRed);
+    EXPECT_EQ(picture.pixel(49, 76), kRed);
+    EXPECT_EQ(picture.pixel(51, 90), kWhite);
+    EXPECT_EQ(picture.pixel(10, 73), kWhite);
+}
+
+TEST(SR_BitMapRendererTest, FlattenedGroupsShowOnlyTheirFrontMemberWhereMembersOverlap)
+{
+    for (bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed);
+        Scene scene;
+        TestDrawing front;
+        front.AddSquare(10, 10, 60, 60);
+        front.PaintAll(kHalfBlueId);
+        TestDrawing back;
+        back.AddSquare(40, 40, 90, 90);
+        back.PaintAll(kHalfBlueId);
+        scene.renderer.StartNewImage();
+        scene.renderer.BeginFlatten(scene.context.Ops(), false);
+        scene.renderer.DrawVector(scene.context.Ops(), &back.Layer());
+        scene.renderer.DrawVector(scene.context.Ops(), &front.Layer());
+        // A group left open is closed into its parent when the image is finished: nothing drawn is lost.
+        if (closed)
+            scene.renderer.EndFlatten(scene.context.Ops(), false, VS_RGBA());
+        ASSERT_TRUE(scene.renderer.FinishImage(nullptr));
+        QRgb const single = scene.At(20, 20);
+        EXPECT_NE(single, kWhite);
+        EXPECT_EQ(scene.At(50, 50), single);
+        EXPECT_EQ(scene.At(80, 80), single);
+    }
 }
