@@ -93,6 +93,47 @@ bool Inside(Traced const& traced, double px, double py)
     return inside;
 }
 
+// Set components (8-connected) plus holes (4-connected clear components other than the one around all).
+int CountBoundaries(Bitmap const& bitmap)
+{
+    int const w = int(bitmap.GetWidth());
+    int const h = int(bitmap.GetHeight());
+    std::vector<int> seen(size_t(w) * size_t(h), 0);
+    auto value = [&](int x, int y) { return bitmap.GetPixelAt(unsigned(x), unsigned(y)).value; };
+    int count = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            if (seen[size_t(y * w + x)])
+                continue;
+            int const v = value(x, y);
+            bool touchesBorder = false;
+            std::vector<std::pair<int, int>> stack{{x, y}};
+            seen[size_t(y * w + x)] = 1;
+            while (!stack.empty())
+            {
+                auto const [cx, cy] = stack.back();
+                stack.pop_back();
+                touchesBorder = touchesBorder || cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        if ((dx == 0 && dy == 0) || (v == 0 && dx != 0 && dy != 0))
+                            continue;
+                        int const nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[size_t(ny * w + nx)] ||
+                            value(nx, ny) != v)
+                            continue;
+                        seen[size_t(ny * w + nx)] = 1;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            if (v == 1 || !touchesBorder)
+                ++count;
+        }
+    return count;
+}
+
 // Every path is closed, on-curve only, and steps from one edge midpoint to a neighbouring one.
 void ExpectWellFormed(Traced const& traced)
 {
@@ -167,6 +208,13 @@ TEST(GR_Bitmap2Vector, BoundaryCountsOfShapes)
          {"..........", "..........", "..#####...", "..#.###...", "..##.##...", "..#####...", "..........",
           ".........."},
          3},
+        // A ring of four pixels around a clear one, met first at the hole's top edge (the clear bytes
+        // before it are passed whole): the hole and the outline stay two boundaries.
+        {"ring met at its hole",
+         {"........................", "........................", "................#.......",
+          "...............#.#......", "................#.......", "........................",
+          "........................"},
+         2},
         {"two separate blobs",
          {"............", "............", "..##....##..", "..##....##..", "............", "............"},
          2},
@@ -244,6 +292,9 @@ TEST(GR_Bitmap2Vector, TheTracedPathsFillExactlyTheSetPixels)
                     ++wrong;
             }
         EXPECT_EQ(wrong, 0);
+        // One path per group of set pixels (joined across corners) and one per hole (clear pixels joined
+        // by edges only, away from the outside).
+        EXPECT_EQ(traced.size(), size_t(CountBoundaries(*bitmap)));
     }
 }
 

@@ -217,22 +217,17 @@ bool GR_Bitmap2Vector<BM_Pixel1>::WalkOneDirection(GR_BezierPath2d& path, int x,
 
         bool inward = vp == vo;
         bool straight = vq == vo && vp == vs;
-        bool outward = false;
-        if (vq == vs)
-        {
-            outward = !(fq & masks[(r + 2) % 4]);
-        }
-        else if (!inward && !straight)
+        bool outward = vq == vs;
+        if (!outward && !inward && !straight)
         {
             found.push_back(Midpoint(ppx, ppy, qx, qy));
             deadEnd = true;
             break;
         }
-        if (inward)
-            inward = !(fp & masks[(r + 2) % 4]);
-        if (straight)
-            straight = !(fp & masks[(r + 1) % 4]);
-        // Set pixels join across corners, clear ones do not.
+        // Where two boundaries cross a corner, set pixels join across it and clear ones do not. The choice
+        // is made before the marks are looked at: when the edge it leads to is traced already, this
+        // boundary has come back to its start and closes there, rather than running on into the other
+        // boundary of the corner (which would merge a hole into its outline).
         if (outward && inward)
         {
             if (vs == 1)
@@ -240,6 +235,12 @@ bool GR_Bitmap2Vector<BM_Pixel1>::WalkOneDirection(GR_BezierPath2d& path, int x,
             else
                 outward = false;
         }
+        if (outward)
+            outward = !(fq & masks[(r + 2) % 4]);
+        if (inward)
+            inward = !(fp & masks[(r + 2) % 4]);
+        if (straight)
+            straight = !(fp & masks[(r + 1) % 4]);
 
         if (straight)
         {
