@@ -206,3 +206,25 @@ TEST(SR_SamplingTest, StencilsAndFlatten)
     line.Add(other);
     EXPECT_FALSE(line.IsTouched());
 }
+
+TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)
+{
+    SR_SamplingMask mask;
+    mask.setSubPixel4(1, 2); // sub-columns 4..7, sub-rows 8..11
+    ASSERT_TRUE(mask.IsPartial());
+    for (int r = 0; r < 16; ++r)
+        EXPECT_EQ(mask.SubRow(r), (r >= 8 && r < 12) ? 0x00f0 : 0) << r;
+    mask.setSubPixel4(3, 0);
+    EXPECT_EQ(mask.SubRow(0), 0xf000);
+    EXPECT_EQ(mask.SubRow(9), 0x00f0);
+    EXPECT_EQ(mask.Area(), 32);
+    // Every cell set gives every bit; a full mask stays full.
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            mask.setSubPixel4(c, r);
+    EXPECT_TRUE(mask.AllBitsSet());
+    SR_SamplingMask full;
+    full.SetFull();
+    full.setSubPixel4(0, 0);
+    EXPECT_TRUE(full.IsFull());
+}

@@ -226,6 +226,17 @@ void SR_SamplingMask::Invert()
             w = ~w;
 }
 
+void SR_SamplingMask::setSubPixel4(int column, int subRow)
+{
+    if (m_kind == eFull)
+        return;
+    if (m_kind == eEmpty)
+        SetAllBits(false);
+    std::uint32_t const bits = 0x000f000fu << (4 * (column & 3));
+    m_bits[2 * (subRow & 3)] |= bits;
+    m_bits[2 * (subRow & 3) + 1] |= bits;
+}
+
 void SR_SamplingMask::SetLastColumn(int n)
 {
     if (n <= 0)

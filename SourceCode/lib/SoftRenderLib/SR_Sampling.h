@@ -65,6 +65,9 @@ public:
     void SetLastColumnRight(int n);
     void AddLastColumnRight(int n);
     void ClearLastColumnRight(int n);
+    // Sets the 4 x 4 block of sub-columns 4 column .. 4 column + 3 and sub-rows 4 subRow .. 4 subRow + 3 (one
+    // quarter-pixel cell). A full mask stays full; an empty one becomes partial first.
+    void setSubPixel4(int column, int subRow);
 
     // Entry n has the low n bits of both 16-bit halves set.
     static std::uint32_t const LastColumnMask[17];

@@ -1,0 +1,551 @@
+#include "SR_BitMapRenderer.h"
+
+#include "BM_UncompressedBitmap.h"
+#include "BM_ZVTBitmap.h"
+#include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
+#include "CM_Color.h"
+#include "CM_GradientData.h"
+#include "CM_StylizedColor.h"
+#include "GR_BezierPathDiscretizer.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
+#include "GR_Renderer.h"
+#include "GR_VectorStroke.h"
+#include "SR_BitMapCanvas.h"
+#include "SR_PolyLine.h"
+#include "SR_Polygon.h"
+#include "SR_Sampling.h"
+#include "SR_Shader.h"
+#include "SR_SoftRenderOptions.h"
+#include "SR_Texture.h"
+#include "UT_Progress.h"
+#include "VL_View.h"
+#include "VS_Matrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double kWorldSize = 5000.0; // the drawing-space width of an image
+
+SR_Matrix FromVS(VS_Matrix const& v)
+{
+    SR_Matrix m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i] = v.m[i];
+    return m;
+}
+
+// a then b.
+SR_Matrix Then(SR_Matrix const& a, SR_Matrix const& b)
+{
+    SR_Matrix r;
+    r.MatrixMult(a, b);
+    return r;
+}
+
+bool Invert(SR_Matrix const& m, SR_Matrix& out)
+{
+    SR_Matrix lu = m;
+    int index[4];
+    double parity = 1.0;
+    if (!lu.LUDecomposition(index, &parity))
+        return false;
+    for (int c = 0; c < 4; ++c)
+    {
+        double column[4] = {0, 0, 0, 0};
+        column[c] = 1.0;
+        lu.BackwardSubsitution(index, column);
+        for (int r = 0; r < 4; ++r)
+            out.m[4 * r + c] = column[r];
+    }
+    return true;
+}
+
+double Distance(SR_Vector3D const& a, SR_Vector3D const& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// The flattening tolerance: doubled in drawing mode and then rounded down to a power of two.
+double Tolerance(CGraphicOps const& ops)
+{
+    double scale = ops.GetDiscretizationScale();
+    if (ops.IsInDrawingMode())
+    {
+        float f = float(scale * 2.0);
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        bits &= 0xff800000u;
+        std::memcpy(&f, &bits, sizeof bits);
+        scale = f;
+    }
+    return scale;
+}
+
+VS_RGBA LineColour(CGraphicOps& ops, CM_ColorId_t const& id)
+{
+    CM_StylizedColor const stylized = ops.GetColor(id);
+    CM_BaseColorObj const* object = stylized.GetColor();
+    if (object && object->GetKindOfColor() != 0)
+    {
+        VS_RGBA c = ops.ApplyColor(0ul);
+        c.a = 255;
+        return c;
+    }
+    if (auto const* colour = dynamic_cast<CM_Color const*>(object); colour && colour->GetColorType() != 0)
+    {
+        CM_Rgba const first = colour->GetColor(stylized.GetStyle(), 0.0);
+        VS_RGBA c =
+            ops.ApplyColor(static_cast<unsigned long>(first.r) | (static_cast<unsigned long>(first.g) << 8) |
+                           (static_cast<unsigned long>(first.b) << 16));
+        c.a = first.a;
+        return c;
+    }
+    return ops.ApplyColor(id);
+}
+
+std::uint32_t ColourKey(VS_RGBA const& c)
+{
+    return std::uint32_t(c.r) | (std::uint32_t(c.g) << 8) | (std::uint32_t(c.b) << 16) |
+           (std::uint32_t(c.a) << 24);
+}
+
+// The row range of an object, when it has any point.
+bool RowsOf(SR_DrawingObject const& object, int& first, int& last)
+{
+    if (!(object.GetTop() <= object.GetBottom()))
+        return false;
+    first = int(std::max(object.GetTop(), -2147483520.0f));
+    last = int(std::min(object.GetBottom(), 2147483520.0f));
+    return true;
+}
+} // namespace
+
+// ---- containers -------------------------------------------------------------------------------------------
+
+SR_PolygonContainer::~SR_PolygonContainer()
+{
+    clear();
+}
+
+void SR_PolygonContainer::clear()
+{
+    for (SR_ShadedObject* object : m_objects)
+        delete object;
+    m_objects.clear();
+}
+
+void SR_PolygonContainer::Prepare(int height, int width, SR_Options const& options)
+{
+    m_prepared = true;
+    for (SR_ShadedObject* object : m_objects)
+    {
+        object->Prepare(height, width, options);
+        int first, last;
+        if (RowsOf(*object, first, last))
+        {
+            m_firstRow = std::min(m_firstRow, first);
+            m_lastRow = std::max(m_lastRow, last);
+        }
+    }
+}
+
+void SR_PolygonContainer::Shade(SR_Sampling& sampling)
+{
+    int const row = sampling.GetRow();
+    if (row < m_firstRow || row > m_lastRow)
+        return;
+    for (SR_ShadedObject* object : m_objects)
+    {
+        int first, last;
+        if (RowsOf(*object, first, last) && first <= row && row <= last)
+            object->Shade(sampling);
+    }
+}
+
+void SR_PolygonContainer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
+{
+    int const row = line.GetRow();
+    if (row < m_firstRow || row > m_lastRow)
+        return;
+    for (SR_ShadedObject* object : m_objects)
+    {
+        int first, last;
+        if (RowsOf(*object, first, last) && first <= row && row <= last)
+            object->Shade(line, sampling);
+    }
+}
+
+SR_PolyLineContainer::~SR_PolyLineContainer()
+{
+    for (SR_PolyLine* line : m_lines)
+        delete line;
+}
+
+void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& options)
+{
+    for (SR_PolyLine* line : m_lines)
+    {
+        line->Prepare(height, width, options);
+        int first, last;
+        if (RowsOf(*line, first, last))
+        {
+            m_firstRow = std::min(m_firstRow, first);
+            m_lastRow = std::max(m_lastRow, last);
+        }
+    }
+}
+
+void SR_PolyLineContainer::Shade(SR_Sampling& sampling)
+{
+    int const row = sampling.GetRow();
+    if (row < m_firstRow || row > m_lastRow)
+        return;
+    SR_MaskLine& mask = sampling.GetSecondLineMask();
+    mask.Reset(row);
+    // One coverage for all lines of the colour.
+    for (SR_PolyLine const* line : m_lines)
+        line->CalcCoverage(mask, &sampling);
+    if (!mask.IsTouched())
+        return;
+    int const first = std::max(mask.GetFirst(), 0);
+    int const last = std::min(mask.GetLast(), mask.GetLength() - 1);
+    bool any = false;
+    for (int x = first; x <= last; ++x)
+    {
+        if (mask[x].IsPartial() && mask[x].NoBitSet())
+            mask[x].SetEmpty();
+        any = any || !mask[x].IsEmpty();
+    }
+    if (!any)
+        return;
+    if (sampling.HasClipping())
+        for (int x = first; x <= last; ++x)
+            sampling.ClipWithClippingPlane(x, mask[x]);
+    if (!sampling.IsAntiAliased())
+        mask.Threshold(0.5f);
+    bool const translucent = m_colour.a < 1.0f;
+    for (int x = first; x <= last; ++x)
+    {
+        if (translucent)
+            sampling.AddWithAlpha(x, mask[x], m_colour);
+        else
+            sampling.AddNoAlpha(x, mask[x], m_colour);
+    }
+}
+
+SR_PolyLineContainer& SR_DrawingLayer::Lines(VS_RGBA const& colour)
+{
+    SR_PolyLineContainer& lines = m_lines[ColourKey(colour)];
+    lines.SetColour(SR_Colour(colour));
+    return lines;
+}
+
+void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    int const height = canvas ? int(canvas->GetHeight()) : 0;
+    int const width = canvas ? int(canvas->GetWidth()) : 0;
+    m_polygons.Prepare(height, width, options);
+    for (auto& entry : m_lines)
+        entry.second.Prepare(height, width, options);
+}
+
+void SR_DrawingLayer::Shade(SR_Sampling& sampling)
+{
+    for (auto& entry : m_lines)
+        entry.second.Shade(sampling);
+    m_polygons.Shade(sampling);
+}
+
+void SR_DrawingLayer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
+{
+    m_polygons.Shade(line, sampling);
+}
+
+// ---- the transform ----------------------------------------------------------------------------------------
+
+bool SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModelMatrix, SR_Matrix& out)
+{
+    SR_Matrix const model = FromVS(canvasModelMatrix);
+    SR_Matrix const D = Then(model, FromVS(ops.GetMatrix()));
+    SR_Vector3D const origin(0, 0, 0);
+    SR_Vector3D const p0 = D.Transform(origin);
+    if (p0.z > 1.0)
+        return false;
+
+    double width = 0.0;
+    double height = 0.0;
+    CGraphicOpsRend const* part = GR_GetRendPart(ops);
+    if (auto const* canvas = dynamic_cast<SR_BitMapCanvas const*>(part ? part->GetVisualCanvas() : nullptr))
+    {
+        width = canvas->GetWidth();
+        height = canvas->GetHeight();
+    }
+    else
+    {
+        width = ops.GetWindowCoord().Width();
+        height = ops.GetWindowCoord().Height();
+    }
+    SR_Matrix const V = Then(SR_Matrix(SR_Matrix::eScale, width / 2, -height / 2, 1),
+                             SR_Matrix(SR_Matrix::eTranslate, width / 2, height / 2, 0));
+    SR_Matrix P = Then(model, FromVS(ops.GetViewMatrix()));
+    if (VL_View const* view = part ? part->GetView() : nullptr)
+        P = Then(P, FromVS(view->GetGrabberMatrix()));
+    P = Then(P, V);
+
+    SR_Vector3D const unit(1, 1, 0);
+    double const projected = Distance(P.Transform(unit), P.Transform(origin));
+    double const k = projected > 0.0 ? Distance(D.Transform(unit), p0) / projected : 1.0;
+    out = Then(SR_Matrix(SR_Matrix::eScale, k, k, 1), P);
+    SR_Vector3D const o = out.Transform(origin);
+    out.Translate(SR_Vector3D(p0.x - o.x, p0.y - o.y, 0));
+    return true;
+}
+
+// ---- the renderer -----------------------------------------------------------------------------------------
+
+SR_BitMapRenderer::SR_BitMapRenderer(bool option1, bool option2, bool option3, bool /*option4*/, bool option5,
+                                     bool option6, bool option7)
+    : m_transparencyLists(option2), m_budgetFromPreferences(option1), m_option3(option3),
+      m_edgeCoverage(option6), m_antiAliased(option5), m_keepAlpha(option7),
+      m_textures(std::make_unique<SR_TextureManager>())
+{
+}
+
+SR_BitMapRenderer::~SR_BitMapRenderer() = default;
+
+void SR_BitMapRenderer::FreeTextureMemory()
+{
+    m_textures->Purge();
+}
+
+void SR_BitMapRenderer::StartNewImage()
+{
+    if (m_budgetFromPreferences && MMX_SoftRenderOptions_TextureUseAA())
+        m_textures->AdjustMemory(SR_TextureMemoryBudget());
+    m_stack = std::make_unique<SR_LayerStack>();
+}
+
+SR_BitMapCanvas* SR_BitMapRenderer::CallCanvas(CGraphicOps& ops) const
+{
+    if (!m_stack)
+        return nullptr;
+    CGraphicOpsRend const* part = GR_GetRendPart(ops);
+    return dynamic_cast<SR_BitMapCanvas*>(part ? part->GetVisualCanvas() : nullptr);
+}
+
+bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
+{
+    auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    if (!canvas || !m_stack)
+    {
+        // Nothing was rasterised: an export must not take the canvas for a finished image.
+        m_stack.reset();
+        return false;
+    }
+    SR_Options options;
+    options.m_edgeCoverage = m_edgeCoverage;
+    options.m_texturesInUse = m_textures->GetMemoryLimit() > 0;
+    options.m_keepAlpha = m_keepAlpha;
+
+    std::unique_ptr<SR_LayerContainer> root = m_stack->TakeRoot();
+    m_stack.reset();
+    root->Prepare(canvas, options);
+    int const width = int(canvas->GetWidth());
+    int const height = int(canvas->GetHeight());
+    bool cancelled = false;
+    if (width > 0 && height > 0)
+    {
+        SR_TSP_MemoryPool* pool = m_transparencyLists ? SR_Sampling::CreatePool(width) : nullptr;
+        {
+            SR_Sampling sampling(width, 0, m_transparencyLists, m_antiAliased, pool);
+            for (int row = 0; row < height; ++row)
+            {
+                if (progress)
+                {
+                    progress->NextStep();
+                    progress->PeekAndPump();
+                    if (progress->Cancelled())
+                    {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                sampling.Reset(row);
+                root->Shade(sampling);
+                canvas->Compose(options, row, sampling);
+            }
+        }
+        if (pool)
+            SR_Sampling::DeletePool(pool);
+    }
+    root.reset();
+    m_textures->ClearUnused();
+    return !cancelled;
+}
+
+void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
+{
+    SR_BitMapCanvas* canvas = CallCanvas(ops);
+    if (!canvas || !layer)
+        return;
+    VS_Matrix const* canvasModel = canvas->ModelMatrix();
+    SR_Matrix F;
+    if (!SetTransformation(ops, canvasModel ? *canvasModel : VS_Matrix::CreateIdentity(), F))
+        return;
+    SR_Matrix I;
+    if (!Invert(F, I))
+        I = SR_Matrix();
+    m_deformation = ops.m_drawingInterface;
+
+    SR_Vector3D const ux = F.TransformFloatingVector(SR_Vector3D(1, 0, 0));
+    SR_Vector3D const uy = F.TransformFloatingVector(SR_Vector3D(0, 1, 0));
+    bool const orientation = SR_Vector3D::CrossProduct(ux, uy).z > 0.0;
+
+    // Every stroke flattened once, in the layer's order.
+    std::vector<GR_Point2d> points;
+    SR_StrokeInfoMap infos;
+    GR_BezierPathDiscretizer const discretizer(Tolerance(ops), nullptr);
+    for (GR_VectorStroke const* stroke : layer->GetStrokes())
+    {
+        SR_DiscretizedVectorStrokeInfo info;
+        info.m_first = int(points.size());
+        info.m_count = discretizer.Discretize(stroke->GetBezierPath(), points);
+        infos[stroke] = info;
+    }
+
+    auto drawing = std::make_unique<SR_DrawingLayer>();
+    std::vector<GR_Renderer::ContourElem> contours;
+    unsigned number = 1;
+    for (GR_Contour* contour = layer->GetContourBegin(); contour;
+         contour = layer->GetNextContour(contour, false))
+    {
+        if (contour->IsOutlineContour() || !contour->GetInsideColor())
+            continue;
+        GR_Renderer::ContourElem element;
+        element.contour = contour;
+        element.id = number++;
+        contours.push_back(element);
+    }
+    if (ops.m_deformation)
+        GR_Renderer::sortContours(&ops, contours);
+    std::stable_sort(contours.begin(), contours.end(), GR_Renderer::ContourPred());
+    // Later contours first: earlier ones lie in front.
+    for (auto it = contours.rbegin(); it != contours.rend(); ++it)
+        if (SR_ShadedObject* object =
+                CreatePolygon(ops, it->contour, infos, points, F, I, m_textures->GetMemoryLimit() > 0,
+                              m_textures.get(), orientation, m_option3, m_texturedFills))
+            drawing->Polygons().Add(object);
+
+    if (!m_stack->Top().IsBuildingMask())
+    {
+        SR_Vector3D const unitY = F.TransformFloatingVector(SR_Vector3D(0, 1, 0));
+        double const pixelScale = std::hypot(unitY.x, unitY.y);
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
+        {
+            GR_LineStyle const& style = stroke->GetLineStyle();
+            float halfWidth;
+            if (style.GetLineType() == GR_LineStyle::Hairline)
+                halfWidth = 0.5f;
+            else if (style.GetLineType() == GR_LineStyle::Thick)
+                halfWidth = float(style.GetThickness() * pixelScale);
+            else
+                continue;
+            SR_DiscretizedVectorStrokeInfo const& info = infos[stroke];
+            if (info.m_count <= 0)
+                continue;
+            VS_RGBA const colour = LineColour(ops, style.GetColorID());
+            auto line = std::make_unique<SR_PolyLine>(halfWidth, nullptr, style.GetFlag());
+            for (int i = info.m_first; i < info.m_first + info.m_count; ++i)
+            {
+                GR_Point2d const& p = points[std::size_t(i)];
+                GR_Vector2d const q = F.Transform2D(p.x, p.y);
+                line->Add(SR_Point(float(q.x), float(q.y)));
+            }
+            drawing->Lines(colour).Add(line.release());
+        }
+    }
+    m_stack->Add(drawing.release());
+    m_deformation = nullptr;
+}
+
+void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_ZVTBitmap* image)
+{
+    SR_BitMapCanvas* canvas = CallCanvas(ops);
+    if (!canvas || !image)
+        return;
+    auto const* bitmap = dynamic_cast<BM_UncompressedBitmap const*>(image->GetBitmap());
+    if (!bitmap)
+        return;
+    VS_Matrix const* canvasModel = canvas->ModelMatrix();
+    SR_Matrix F;
+    if (!SetTransformation(ops, canvasModel ? *canvasModel : VS_Matrix::CreateIdentity(), F))
+        return;
+    SR_Matrix I;
+    if (!Invert(F, I))
+        I = SR_Matrix();
+
+    double const w = image->GetWidth();
+    double const h = image->GetHeight();
+    double const r = w != 0.0 ? h / w : h;
+    double const halfW = kWorldSize / 2;
+    double const halfH = r * kWorldSize / 2;
+    // The quad onto the unit square.
+    GR_Matrix2x3 const toTexture(1.0 / kWorldSize, 0, 0, r != 0.0 ? 1.0 / (r * kWorldSize) : 0.0, 0.5, 0.5);
+    auto* shader = new SR_BitMapShader(toTexture, I, SR_TextureKey::ForImage(*bitmap), bitmap, false,
+                                       m_textures->GetMemoryLimit() > 0, m_textures.get(), true,
+                                       ops.m_drawingInterface != nullptr);
+    if (!ops.GetColorTransform()->IsIdentityColorTransform())
+        SetShaderColourTransform(ops, *shader);
+    auto polygon = std::make_unique<SR_Polygon>(false, shader, nullptr);
+    for (GR_Point2d const& corner : {GR_Point2d(-halfW, -halfH), GR_Point2d(-halfW, halfH),
+                                     GR_Point2d(halfW, halfH), GR_Point2d(halfW, -halfH)})
+    {
+        GR_Vector2d const q = F.Transform2D(corner.x, corner.y);
+        polygon->Add(float(q.x), float(q.y));
+    }
+    polygon->CloseOutline();
+    auto drawing = std::make_unique<SR_DrawingLayer>();
+    drawing->Polygons().Add(polygon.release());
+    m_stack->Add(drawing.release());
+}
+
+void SR_BitMapRenderer::DrawText(CGraphicOps&, GR_TextLayer const*)
+{
+    // The text drawer that turns text layers into drawing calls is not part of this build yet; text
+    // layers draw nothing in software images until it is.
+}
+
+void SR_BitMapRenderer::BeginStencil(bool)
+{
+    if (m_stack)
+        m_stack->BeginStencil();
+}
+
+void SR_BitMapRenderer::EndStencil()
+{
+    if (m_stack)
+        m_stack->EndStencil();
+}
+
+void SR_BitMapRenderer::ClearStencil()
+{
+    if (m_stack)
+        m_stack->ClearStencil();
+}
+
+void SR_BitMapRenderer::BeginFlatten(CGraphicOps&, bool)
+{
+    if (m_stack)
+        m_stack->BeginFlatten();
+}
+
+void SR_BitMapRenderer::EndFlatten(CGraphicOps&, bool, VS_RGBA const&)
+{
+    if (m_stack)
+        m_stack->EndFlatten();
+}

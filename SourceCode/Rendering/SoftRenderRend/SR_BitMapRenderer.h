@@ -1,0 +1,143 @@
+#pragma once
+// The software back end of a graphic context: vector layers and images become shaded objects (filled
+// polygons, stroked polylines) grouped in render layers, and FinishImage rasterises the whole image row by
+// row, front to back, into the attached SR_BitMapCanvas. Used for thumbnails, previews and image and movie
+// export, where no OpenGL is at hand.
+//
+// Options, in constructor order: 1 texture budget from the preferences, 2 transparency lists, 3 (passed
+// on, not read), 4 (not read), 5 anti-aliased coverage, 6 edge coverage, 7 keep alpha.
+//
+// Deformed drawings: the context's deformation interface is taken for the duration of one drawing call;
+// its meshes (SR_Triangulation) join CreatePolygon once that interface hands them over, so every region is
+// drawn as a plain polygon for now.
+
+#include "GR_RendererAdaptor.h"
+#include "SR_Colour.h"
+#include "SR_ContourFill.h"
+#include "SR_DrawingObject.h"
+#include "SR_Layer.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class GR_DiscretizeAndShadeDrawingInterface;
+class SR_Matrix;
+class SR_PolyLine;
+class SR_ShadedObject;
+class SR_TextureManager;
+class VS_Matrix;
+
+// The fills of one drawing call; the first object lies in front.
+class SR_PolygonContainer
+{
+public:
+    SR_PolygonContainer() = default;
+    SR_PolygonContainer(SR_PolygonContainer const&) = delete;
+    SR_PolygonContainer& operator=(SR_PolygonContainer const&) = delete;
+    ~SR_PolygonContainer();
+
+    // Owns the object.
+    void Add(SR_ShadedObject* object) { m_objects.push_back(object); }
+    void Prepare(int height, int width, SR_Options const& options);
+    void Shade(SR_Sampling& sampling);
+    void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
+    void clear();
+    std::size_t size() const { return m_objects.size(); }
+
+private:
+    std::vector<SR_ShadedObject*> m_objects;
+    bool m_prepared = false;
+    int m_firstRow = 2147483647;
+    int m_lastRow = -2147483647 - 1;
+};
+
+// The lines of one colour of one drawing call: their union is filled once, so overlapping translucent lines
+// of one colour do not darken each other.
+class SR_PolyLineContainer
+{
+public:
+    SR_PolyLineContainer() = default;
+    SR_PolyLineContainer(SR_PolyLineContainer const&) = delete;
+    SR_PolyLineContainer& operator=(SR_PolyLineContainer const&) = delete;
+    ~SR_PolyLineContainer();
+
+    void Add(SR_PolyLine* line) { m_lines.push_back(line); }
+    void SetColour(SR_Colour const& colour) { m_colour = colour; }
+    SR_Colour const& GetColour() const { return m_colour; }
+    void Prepare(int height, int width, SR_Options const& options);
+    void Shade(SR_Sampling& sampling);
+    std::size_t size() const { return m_lines.size(); }
+
+private:
+    std::list<SR_PolyLine*> m_lines;
+    SR_Colour m_colour;
+    int m_firstRow = 2147483647;
+    int m_lastRow = -2147483647 - 1;
+};
+
+// What one drawing call made: fills, and lines by colour (the colour read as a little-endian 32-bit key).
+class SR_DrawingLayer : public SR_Layer
+{
+public:
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    // Lines first (smaller keys in front), then the fills.
+    void Shade(SR_Sampling& sampling) override;
+    // Fills only: lines never contribute to stencil masks.
+    void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
+
+    SR_PolygonContainer& Polygons() { return m_polygons; }
+    SR_PolyLineContainer& Lines(VS_RGBA const& colour);
+    std::map<std::uint32_t, SR_PolyLineContainer> const& GetLines() const { return m_lines; }
+
+private:
+    SR_PolygonContainer m_polygons;
+    std::map<std::uint32_t, SR_PolyLineContainer> m_lines;
+};
+
+// The drawing-to-pixel transform of a call; false when the drawing's origin lies beyond depth 1.
+bool SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModelMatrix, SR_Matrix& out);
+
+class SR_BitMapRenderer : public GR_RendererAdaptor
+{
+public:
+    SR_BitMapRenderer(bool option1, bool option2, bool option3, bool option4, bool option5, bool option6,
+                      bool option7);
+    ~SR_BitMapRenderer() override;
+
+    void StartNewImage() override;
+    // Rasterises the image into the attached software canvas. False when the user cancelled, and when there
+    // was no image to make: no software canvas attached, or no image started.
+    bool FinishImage(UT_Progress* progress) override;
+    void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override;
+    void DrawImage(CGraphicOps& ops, BM_ZVTBitmap* bitmap) override;
+    void DrawImageBoundingBox(CGraphicOps&, BM_ZVTBitmap*, VS_RGBA) override {}
+    // Text layers reach the software canvas through the text drawer, which draws them through the context.
+    void DrawText(CGraphicOps& ops, GR_TextLayer const* textLayer) override;
+    void BeginStencil(bool invisible) override;
+    void EndStencil() override;
+    void ClearStencil() override;
+    void BeginFlatten(CGraphicOps& ops, bool flag) override;
+    void EndFlatten(CGraphicOps& ops, bool flag, VS_RGBA const& colour) override;
+
+    // Drops every texture kept between images.
+    void FreeTextureMemory();
+    SR_TextureManager& GetTextureManager() const { return *m_textures; }
+
+private:
+    // The software canvas a drawing call draws to and the open image, or null.
+    SR_BitMapCanvas* CallCanvas(CGraphicOps& ops) const;
+
+    std::unique_ptr<SR_LayerStack> m_stack;
+    bool m_transparencyLists;
+    bool m_budgetFromPreferences;
+    bool m_option3;
+    bool m_texturedFills = true;
+    bool m_edgeCoverage;
+    bool m_antiAliased;
+    bool m_keepAlpha;
+    std::unique_ptr<SR_TextureManager> m_textures;
+    GR_DiscretizeAndShadeDrawingInterface* m_deformation = nullptr;
+};

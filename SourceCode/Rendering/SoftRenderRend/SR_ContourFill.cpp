@@ -1,0 +1,188 @@
+#include "SR_ContourFill.h"
+
+#include "BM_UncompressedBitmap.h"
+#include "CGraphicOps.h"
+#include "CM_Color.h"
+#include "CM_StylizedColor.h"
+#include "CM_Texture.h"
+#include "GR_Contour.h"
+#include "GR_GraphicOpsColorTransform.h"
+#include "GR_Matrix2x3.h"
+#include "GR_Vector2d.h"
+#include "SR_Polygon.h"
+#include "SR_Shader.h"
+#include "SR_Texture.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+SR_Shader* ConstantOf(CM_Rgba const& c)
+{
+    return new SR_ConstantShader(SR_Colour(VS_RGBA(c.r, c.g, c.b, c.a)));
+}
+
+bool Differs(float value, float neutral)
+{
+    return std::isnan(value) || value != neutral;
+}
+} // namespace
+
+void SetShaderColourTransform(CGraphicOps& ops, SR_Shader& shader)
+{
+    GR_GraphicOpsColorTransform const* transform = ops.GetColorTransform();
+    if (!transform || transform->IsIdentityColorTransform())
+        return;
+    float const* m = transform->m_factors;
+    float const* a = transform->m_offsets;
+    if (Differs(m[0], 1) || Differs(m[1], 1) || Differs(m[2], 1) || Differs(m[3], 1))
+        shader.SetMultiplicativeColourTransform(m[0], m[1], m[2], m[3]);
+    if (Differs(a[0], 0) || Differs(a[1], 0) || Differs(a[2], 0) || Differs(a[3], 0))
+        shader.SetAdditiveColourTransform(a[0], a[1], a[2], a[3] / 255.0f);
+}
+
+void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap const& strokeInfos,
+                                std::vector<GR_Point2d> const& points, SR_Polygon& polygon,
+                                SR_Matrix const& F)
+{
+    if (!contour)
+        return;
+    std::vector<GR_StrokeAccess> ring;
+    contour->GetBoundary(ring);
+    // The points of one access: a range of the point vector, checked against it.
+    auto rangeOf = [&](GR_StrokeAccess const& access, int& first, int& count)
+    {
+        first = 0;
+        count = 0;
+        auto it = strokeInfos.find(access.GetStroke());
+        if (it == strokeInfos.end())
+            return;
+        int const f = it->second.m_first;
+        int const n = it->second.m_count;
+        if (f < 0 || n <= 0 || std::size_t(f) + std::size_t(n) > points.size())
+            return;
+        first = f;
+        count = n;
+    };
+    int sum = 0;
+    for (GR_StrokeAccess const& access : ring)
+    {
+        int first, count;
+        rangeOf(access, first, count);
+        if (count > 0)
+            sum += count - 1;
+        if (sum > 2)
+            break;
+    }
+    if (sum <= 2)
+        return;
+    polygon.OpenOutline();
+    for (GR_StrokeAccess const& access : ring)
+    {
+        int first, count;
+        rangeOf(access, first, count);
+        if (count < 2)
+            continue;
+        // Each stroke leaves out its far end, which is where the next one starts.
+        auto add = [&](int i)
+        {
+            GR_Point2d const& p = points[std::size_t(i)];
+            GR_Vector2d const q = F.Transform2D(p.x, p.y);
+            polygon.Add(float(q.x), float(q.y));
+        };
+        if (access.GetExtremity() == GR_StrokeEnd::End)
+            for (int i = first; i < first + count - 1; ++i)
+                add(i);
+        else
+            for (int i = first + count - 1; i > first; --i)
+                add(i);
+    }
+    polygon.CloseOutline();
+}
+
+SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
+                               SR_StrokeInfoMap const& strokeInfos, std::vector<GR_Point2d> const& points,
+                               SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
+                               SR_TextureManager* manager, bool orientation, bool /*option3*/,
+                               bool texturedFills)
+{
+    if (!contour || contour->IsOutlineContour() || !contour->GetInsideColor())
+        return nullptr;
+    GR_Color const& colour = *contour->GetInsideColor();
+    CM_ColorId_t const id = colour.GetColorID();
+    if (id == UT_Id(-1))
+        return nullptr;
+
+    CM_StylizedColor const stylized = ops.GetColor(id);
+    CM_BaseColorObj const* object = stylized.GetColor();
+    CM_StyleId const& style = stylized.GetStyle();
+    bool const texturesAllowed = texturedFills && ops.m_texturedFills;
+    GR_Matrix2x3 inverse;
+    bool const invertible = inverse.MatrixInverse(colour.GetMatrix());
+
+    std::unique_ptr<SR_Shader> shader;
+    if (object && object->GetKindOfColor() != 0)
+    {
+        auto const* texture = dynamic_cast<CM_Texture const*>(object);
+        if (!texturesAllowed)
+        {
+            shader.reset(new SR_ConstantShader(SR_Colour(VS_RGBA(0, 0, 0, 255))));
+        }
+        else
+        {
+            BM_Bitmap* bitmap = texture ? texture->GetBitmap(style) : nullptr;
+            if (dynamic_cast<BM_UncompressedBitmap*>(bitmap) && invertible && manager)
+                shader.reset(new SR_BitMapShader(inverse, I, SR_TextureKey(0, id), bitmap,
+                                                 texture->IsTile(style), texturesInUse, manager,
+                                                 object->IsDeformable(), false));
+            else
+                // A texture object has no colour of its own: its fallback is opaque black.
+                shader.reset(new SR_ConstantShader(SR_Colour(VS_RGBA(0, 0, 0, 255))));
+        }
+    }
+    else if (auto const* gradient = dynamic_cast<CM_Color const*>(object);
+             gradient && gradient->GetColorType() != 0)
+    {
+        if (!texturesAllowed)
+        {
+            shader.reset(ConstantOf(gradient->GetColor(style)));
+        }
+        else if (invertible)
+        {
+            std::vector<SR_GradientShader::ColourPos> stops;
+            for (auto it = gradient->Begin(style); it != gradient->End(style); ++it)
+            {
+                SR_GradientShader::ColourPos stop;
+                stop.m_colour =
+                    SR_ColourNonPreMul(VS_RGBA(it->m_rgba.r, it->m_rgba.g, it->m_rgba.b, it->m_rgba.a));
+                stop.m_position = float(it->m_pos);
+                stops.push_back(stop);
+            }
+            bool const radial = gradient->GetColorType() == eRadialGradient;
+            if (stops.size() < 3)
+                shader.reset(new SR_GradientShaderDual(inverse, I, stops, radial, object->IsDeformable()));
+            else
+                shader.reset(
+                    new SR_GradientShaderMultiple(inverse, I, stops, radial, object->IsDeformable()));
+        }
+        else
+        {
+            shader.reset(ConstantOf(gradient->GetColor(style)));
+        }
+    }
+    else
+    {
+        // Only the plain colour carries the context's colour transform, through ApplyColor.
+        shader.reset(new SR_ConstantShader(SR_Colour(ops.ApplyColor(id))));
+    }
+    SetShaderColourTransform(ops, *shader);
+
+    auto polygon = std::make_unique<SR_Polygon>(orientation, shader.release(), nullptr);
+    FeedContourPointsToPolygon(contour, strokeInfos, points, *polygon, F);
+    for (GR_Layer::ComponentConstIterator it = contour->GetChildrenComponentBegin(); it.GetContour();
+         it.Increment())
+        if (GR_Contour const* inside = it->GetInsideContourBegin())
+            FeedContourPointsToPolygon(inside, strokeInfos, points, *polygon, F);
+    return polygon.release();
+}
