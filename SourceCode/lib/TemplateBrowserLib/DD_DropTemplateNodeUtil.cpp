@@ -27,6 +27,7 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -78,7 +79,11 @@ bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(TB_Node& node, CDopeSheetO
     }
     catch (DB_Exception const&)
     {
-        // A sound whose length cannot be learned.
+        dropped = false;
+    }
+    catch (std::runtime_error const&)
+    {
+        // A sound whose format cannot be read: the sound factory says so by throwing.
         dropped = false;
     }
     if (!dropped)
