@@ -1,6 +1,9 @@
 // The drop side of levels without drawings (pegs here; sound and media-link levels are dropped in the tests
 // of the libraries that make real sounds and templates), and the drawing selection a drop's banks give.
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
+#include "AS_CommonBoneLevel.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingKey.h"
 #include "AS_MediaLinkLevelObj.h"
@@ -9,6 +12,7 @@
 #include "ByteTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CSpline.h"
 #include "DB_RegisterObjList.h"
 #include "DC_DrawingSelection.h"
 #include "DD_DragLevelDescriptor.h"
@@ -80,9 +84,12 @@ protected:
         CSelection first(-1, AS_COVisIdx());
         CSelection last(-1, AS_COVisIdx());
         DD_SharedCellsBankList banks;
-        return DD_CellItrDragUtil::DropSequences(
-            *readLevels, *readDescriptors, DD_DropMode(DD_DropMode::eOverwrite), *m_target, m_project.get(),
-            order, frame, m_infos, true, false, first, last, banks, nullptr);
+        // Every channel of pegs and bones goes with the drop.
+        DD_DropMode mode(DD_DropMode::eOverwrite);
+        mode.SetAllFunctions(true);
+        return DD_CellItrDragUtil::DropSequences(*readLevels, *readDescriptors, mode, *m_target,
+                                                 m_project.get(), order, frame, m_infos, true, false, first,
+                                                 last, banks, nullptr);
     }
 
     scene_test::SceneFixture m_fixture;
@@ -112,6 +119,38 @@ TEST_F(DD_LevelKindDropTest, APegTravelsWithItsChannelsAndArrivesAtTheDropFrame)
     EXPECT_DOUBLE_EQ(arrived->GetCommonPegLevel()->GetPegStaticRotation(), 12.0);
     // The source is untouched.
     EXPECT_EQ(peg->GetFirstKeyframe(), 0);
+}
+
+TEST_F(DD_LevelKindDropTest, CamerasAndBonesArriveAtTheDropFrame)
+{
+    AS_CameraLevelObj* camera =
+        AS_CameraLevelObj::BuildCamera(UT_String("Cam"), m_source->GetNextLevelId(), 10, 640, 480);
+    ASSERT_TRUE(m_source->AddLevel(camera, false));
+    camera->SetAnnotation(UT_String("wide"));
+    ASSERT_TRUE(DragAsNewLevel(*camera, new DD_DragCameraLevelDescriptor(1, true), 0, 10, 8));
+    ASSERT_EQ(m_infos.size(), 1u);
+    auto* cameraArrived = dynamic_cast<AS_CameraLevelObj*>(m_target->GetLevelPtr(m_infos[0].m_levelId));
+    ASSERT_TRUE(cameraArrived);
+    EXPECT_EQ(cameraArrived->GetLevelName(), UT_String("Cam"));
+    EXPECT_EQ(cameraArrived->FirstFrame(), 8);
+
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Shin"), m_source->GetNextLevelId(), 6);
+    ASSERT_TRUE(m_source->AddLevel(bone, false));
+    bone->SetAnnotation(UT_String("knee"));
+    // A bone that turns: an empty one has nothing to drop but its settings.
+    auto turn = std::make_unique<CSpline>();
+    turn->AddPoint(true, false, 0, 0, false);
+    turn->AddPoint(true, false, 5, 40, false);
+    turn->Resequence();
+    bone->GetCommonBone()->GetRotationAngleBox()->Replace(turn.release());
+    ASSERT_TRUE(DragAsNewLevel(*bone, new DD_DragBoneLevelDescriptor(1, true), 0, 6, 8));
+    ASSERT_EQ(m_infos.size(), 1u);
+    auto* boneArrived = dynamic_cast<AS_BoneLevelObj*>(m_target->GetLevelPtr(m_infos[0].m_levelId));
+    ASSERT_TRUE(boneArrived);
+    EXPECT_EQ(boneArrived->GetLevelName(), UT_String("Shin"));
+    EXPECT_EQ(boneArrived->GetAnnotation(), UT_String("knee"));
+    EXPECT_EQ(boneArrived->GetFirstKeyframe(), 8);
+    EXPECT_EQ(boneArrived->GetKeyframeDuration(), 6);
 }
 
 TEST_F(DD_LevelKindDropTest, ASequenceOfAnotherKindIsRefusedWithoutChange)

@@ -1,5 +1,7 @@
 #include "DD_LevelDrop.h"
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_PegLevelObj.h"
@@ -68,5 +70,9 @@ DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
     if (auto* peg = dynamic_cast<AS_PegLevelObj*>(level);
         peg && level->GetLevelType() == AS_DopeSheetLevelType::ePeg)
         return {new DD_PegLevelDrop(*peg), destroy};
+    if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(level))
+        return {new DD_CameraLevelDrop(*camera), destroy};
+    if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))
+        return {new DD_BoneLevelDrop(*bone), destroy};
     return {nullptr, keep};
 }

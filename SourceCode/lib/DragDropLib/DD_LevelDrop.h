@@ -105,6 +105,6 @@ public:
 };
 
 // The drop side of a level: the level itself when it implements the interface, an adapter for the drawing
-// levels, sound, media-link and peg levels, null for a kind whose drop side is not built.
+// levels, sound, media-link, peg, camera and bone levels, null for a kind whose drop side is not built.
 std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
 DD_GetLevelDrop(AS_DopeSheetLevelObj* level);

@@ -1,5 +1,7 @@
 #include "DD_LevelKindDrops.h"
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
 #include "AS_CommonPegLevel.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
@@ -227,6 +229,98 @@ bool DD_PegLevelDrop::DropSequence(int from, int count, CPersistentObjBase const
                                    DD_DropMode const& mode, DD_SharedCellsBankList&, DD_DropContext& context,
                                    bool, AS_DopeSheetId const& scene, AS_SPCompositionOrder*,
                                    CAnimationSetObj*, UT_ComplexCommand*)
+{
+    auto const* offset = dynamic_cast<DD_DragOffset const*>(&sequence);
+    if (!offset || from < 0 || count < 0)
+        return false;
+    return m_level.DropSequence(from, count, offset->GetStartOffset(), mode, context.GetPegRegister(), scene);
+}
+
+// ---------------------------------------------------------------- cameras and bones
+
+namespace
+{
+
+// The properties of a level that writes them itself, after the head the drop has read already.
+template <class Level> DD_DragDataStore* StoreOwnProperties(Level const& level)
+{
+    auto* properties = new DD_DragDataStore;
+    level.CreateLevelProperties(properties->GetStore());
+    return properties;
+}
+
+template <class Level> void DropOwnProperties(Level& level, DD_DragDataStore* properties, bool flag)
+{
+    if (!properties)
+        return;
+    CPersistentStore& store = properties->GetStore();
+    store.Rewind();
+    SP_SkipDragHeader(store);
+    level.DropProperties(store, flag);
+}
+
+} // namespace
+
+DD_DragDataStore* DD_CameraLevelDrop::CreateLevelProperties()
+{
+    return StoreOwnProperties(m_level);
+}
+
+void DD_CameraLevelDrop::DropProperties(DD_DragDataStore* properties, bool flag)
+{
+    DropOwnProperties(m_level, properties, flag);
+}
+
+CPersistentObjBase* DD_CameraLevelDrop::CreateSequence(int from, int, DB_RegisterObjList&,
+                                                       DD_DragMode const& mode, AS_DopeSheetId const&,
+                                                       DD_DragBmpList*)
+{
+    std::optional<int> const offset = m_level.CreateSequence(from, mode);
+    return offset ? new DD_DragOffset(*offset) : nullptr;
+}
+
+int DD_CameraLevelDrop::ComputeDropSequenceRange(int, int count, DD_DropMode const&)
+{
+    return count;
+}
+
+bool DD_CameraLevelDrop::DropSequence(int from, int, CPersistentObjBase const& sequence, DD_DropMode const&,
+                                      DD_SharedCellsBankList&, DD_DropContext&, bool, AS_DopeSheetId const&,
+                                      AS_SPCompositionOrder*, CAnimationSetObj*, UT_ComplexCommand*)
+{
+    auto const* offset = dynamic_cast<DD_DragOffset const*>(&sequence);
+    if (!offset || from < 0)
+        return false;
+    return m_level.DropSequence(from, offset->GetStartOffset());
+}
+
+DD_DragDataStore* DD_BoneLevelDrop::CreateLevelProperties()
+{
+    return StoreOwnProperties(m_level);
+}
+
+void DD_BoneLevelDrop::DropProperties(DD_DragDataStore* properties, bool flag)
+{
+    DropOwnProperties(m_level, properties, flag);
+}
+
+CPersistentObjBase* DD_BoneLevelDrop::CreateSequence(int from, int, DB_RegisterObjList&,
+                                                     DD_DragMode const& mode, AS_DopeSheetId const&,
+                                                     DD_DragBmpList*)
+{
+    std::optional<int> const offset = m_level.CreateSequence(from, mode);
+    return offset ? new DD_DragOffset(*offset) : nullptr;
+}
+
+int DD_BoneLevelDrop::ComputeDropSequenceRange(int, int count, DD_DropMode const&)
+{
+    return count;
+}
+
+bool DD_BoneLevelDrop::DropSequence(int from, int count, CPersistentObjBase const& sequence,
+                                    DD_DropMode const& mode, DD_SharedCellsBankList&, DD_DropContext& context,
+                                    bool, AS_DopeSheetId const& scene, AS_SPCompositionOrder*,
+                                    CAnimationSetObj*, UT_ComplexCommand*)
 {
     auto const* offset = dynamic_cast<DD_DragOffset const*>(&sequence);
     if (!offset || from < 0 || count < 0)
