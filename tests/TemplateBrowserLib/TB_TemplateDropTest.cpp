@@ -1,10 +1,16 @@
 // Templates dropped into scenes, and the media object a template serves as.
 
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DopeSheetLevelObjFactory.h"
+#include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_VectorGraphicLevelObj.h"
+#include "BM_System.h"
+#include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "DB_Exception.h"
 #include "DB_RegisterObjList.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
@@ -13,12 +19,18 @@
 #include "DD_DrawingLevelDrop.h"
 #include "DD_DropMode.h"
 #include "DD_DropTemplateNodeUtil.h"
+#include "DD_LevelDrop.h"
 #include "DD_SharedCellsBank.h"
+#include "GR_BitmapDrawingObj.h"
 #include "GR_VectorDrawingObj.h"
 #include "SceneTestSupport.h"
 #include "TB_TestSupport.h"
 #include "TB_ZorvaneTemplate.h"
 
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -185,4 +197,335 @@ TEST_F(TemplateDropTest, WritesAFuzzSeedWithDrawingsWhenAsked)
     WriteFile(PL_FileSpec(UT_String(seeds + "/TemplateFile/corpus/v6-drawings")),
               QByteArray(reinterpret_cast<char const*>(contents->data()),
                          static_cast<qsizetype>(contents->size())));
+}
+
+namespace
+{
+
+// The bytes of a small PNG picture of the given width, as an image file of the library holds them.
+TB_TemplateNode::Bytes PngBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return TB_TemplateNode::Bytes(encoded.begin(), encoded.end());
+}
+
+// The ids of the scene's order, top to bottom, with the depth of each.
+std::vector<std::pair<int, int>> OrderOf(AS_CompositionOrder const& order)
+{
+    std::vector<std::pair<int, int>> nodes;
+    for (int i = 0; i < order.GetSize(); ++i)
+        nodes.emplace_back(order.GetLevelId(i).GetId(), order.GetLevelDepth(i));
+    return nodes;
+}
+
+class FileDropTest : public TemplateDropTest
+{
+protected:
+    void SetUp() override
+    {
+        TemplateDropTest::SetUp();
+        BM_System::InstallDefault();
+        // Added bottom first: the order reads A, B, C.
+        for (char const* name : {"C", "B", "A"})
+            m_ids.push_back(scene_test::AddVectorLevel(*m_target, name)->GetLevelId().GetId());
+        std::reverse(m_ids.begin(), m_ids.end());
+    }
+
+    AS_DrawingLevelObj* AddBitmapLevel(char const* name)
+    {
+        AS_DopeSheetLevelObj* level = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+            AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing), UT_String(name),
+            m_target->GetNextLevelId());
+        EXPECT_TRUE(m_target->AddLevel(level, false));
+        return dynamic_cast<AS_DrawingLevelObj*>(level);
+    }
+
+    bool DropFile(TB_Node& node, DD_DragFileDescriptor const& descriptor, DD_DropMode const& mode,
+                  AS_COVisIdx const& position, int frame, bool asChild)
+    {
+        return DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(
+            node, *m_target, *m_target->GetSPCompositionOrder(), m_project.get(), descriptor, mode, position,
+            frame, asChild);
+    }
+
+    std::vector<int> m_ids; // A, B, C
+};
+
+} // namespace
+
+TEST_F(FileDropTest, AnImageFileArrivesAsABitmapLevelShowingItAtTheFrame)
+{
+    TB_ImageFileNode picture(nullptr, UT_String("Dot.png"), PngBytes(3, 2), false);
+    TB_ImageFileNode text(nullptr, UT_String("Notes.png"), TB_TemplateNode::Bytes{'n', 'o', 't', 'e'}, false);
+    TB_ImageFileNode empty(nullptr, UT_String("Empty.png"), TB_TemplateNode::Bytes{}, false);
+    int const before = m_target->GetNumberOfLevel();
+    // Bytes that are no image, or none, leave the scene without a new level.
+    EXPECT_FALSE(DropFile(text, DD_DragImageFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+                          AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 3, false));
+    EXPECT_FALSE(DropFile(empty, DD_DragImageFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+                          AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 3, false));
+    EXPECT_EQ(m_target->GetNumberOfLevel(), before);
+    EXPECT_EQ(OrderOf(*m_target->GetSPCompositionOrder()),
+              (std::vector<std::pair<int, int>>{{m_ids[0], 1}, {m_ids[1], 1}, {m_ids[2], 1}}));
+
+    ASSERT_TRUE(DropFile(picture, DD_DragImageFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+                         AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 3, false));
+    EXPECT_EQ(m_target->GetNumberOfLevel(), before + 1);
+    AS_DrawingLevelObj* dot = LevelNamed(*m_target, "Dot.png");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->GetLevelType().GetType(), AS_DopeSheetLevelType::eBitmapDrawing);
+    EXPECT_EQ(CellNames(*dot),
+              (std::vector<UT_String>{UT_String(), UT_String(), UT_String(), UT_String("1")}));
+    auto const* object = dynamic_cast<GR_BitmapDrawingObj*>(dot->GetDrawing(3)->GetDrawingObj());
+    ASSERT_TRUE(object && object->GetBitmap());
+    EXPECT_EQ(object->GetBitmap()->GetWidth(), 3u);
+    EXPECT_EQ(object->GetBitmap()->GetHeight(), 2u);
+}
+
+TEST_F(FileDropTest, ABitmapLevelTakesAnImageOnlyWhereItShowsNoDrawing)
+{
+    TB_ImageFileNode picture(nullptr, UT_String("Dot.png"), PngBytes(4, 4), false);
+    UT_String const none;
+    struct Case
+    {
+        char const* what;
+        DD_DropMode::WriteMode mode;
+        int drawnAt; // a drawing of the level's own is shown there (-1: none)
+        bool answer;
+        unsigned int count;
+        std::vector<UT_String> cells;
+        char const* made; // the new drawing's name
+    } const cases[] = {
+        {"overwrite onto a drawing",
+         DD_DropMode::eOverwrite,
+         2,
+         false,
+         7,
+         {none, none, UT_String("1")},
+         nullptr},
+        {"overwrite onto an empty frame",
+         DD_DropMode::eOverwrite,
+         -1,
+         true,
+         1,
+         {none, none, UT_String("1")},
+         "1"},
+        {"drawings only", DD_DropMode::eDrawingsOnly, -1, true, 0, {}, "1"},
+        {"insert before a drawing",
+         DD_DropMode::eInsert,
+         3,
+         true,
+         1,
+         {none, none, UT_String("2"), none, UT_String("1")},
+         "2"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AS_DrawingLevelObj* level = AddBitmapLevel(c.what);
+        ASSERT_TRUE(level);
+        if (c.drawnAt >= 0)
+        {
+            AS_DopeSheetDrawingObj* drawing = level->CreateDopeSheetDrawingObj(UT_String("1"));
+            drawing->SetDrawingObj(new GR_BitmapDrawingObj);
+            level->CreateCells(c.drawnAt, false, 1);
+            level->SetCellDrawingId(drawing->GetDrawingId(), c.drawnAt);
+        }
+        unsigned int count = 7;
+        DD_SharedCellsBankList banks;
+        EXPECT_EQ(DD_DropTemplateNodeUtil::DropTemplateToLevel(picture, DD_DragImageFileDescriptor(), level,
+                                                               2, DD_DropMode(c.mode), count, banks),
+                  c.answer);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(CellNames(*level), c.cells);
+        EXPECT_EQ(level->GetCommon()->GetDrawingCount(), (c.drawnAt >= 0 ? 1u : 0u) + (c.made ? 1u : 0u));
+        // Every new drawing is recorded in the level's bank under its own name.
+        DD_SharedCellsBank const* bank = banks.FindBank(level->GetLevelName());
+        EXPECT_EQ(bank != nullptr, c.made != nullptr);
+        if (bank && c.made)
+        {
+            EXPECT_EQ(bank->FindCellDrawingId(UT_String(c.made)),
+                      level->GetDrawing(UT_String(c.made))->GetDrawingId());
+        }
+    }
+    // A level of another kind takes no file.
+    unsigned int count = 7;
+    DD_SharedCellsBankList banks;
+    EXPECT_FALSE(DD_DropTemplateNodeUtil::DropTemplateToLevel(
+        picture, DD_DragImageFileDescriptor(), m_target->GetLevelPtr(DopeSheetLevelId(m_ids[0])), 0,
+        DD_DropMode(), count, banks));
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(FileDropTest, ADroppedFileTakesItsPlaceBesideOrBelowTheLevelAtThePosition)
+{
+    struct Case
+    {
+        char const* what;
+        int index;
+        bool asChild;
+        // Where the new level stands in the order, and its depth.
+        std::size_t at;
+        int depth;
+    } const cases[] = {
+        {"at the top", -1, false, 0, 1},
+        {"beside B", 1, false, 1, 1},
+        {"below B", 1, true, 2, 2},
+        {"below nothing: at the end", -1, true, 3, 1},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TB_ImageFileNode picture(nullptr, UT_String("Dot.png"), PngBytes(2, 2), false);
+        AS_SPCompositionOrder& order = *m_target->GetSPCompositionOrder();
+        ASSERT_TRUE(DropFile(picture, DD_DragImageFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+                             AS_COVisIdx(AS_COVisIdx::eAllGroup, c.index), 0, c.asChild));
+        std::vector<std::pair<int, int>> expected{{m_ids[0], 1}, {m_ids[1], 1}, {m_ids[2], 1}};
+        int const added = order.GetLevelId(static_cast<int>(c.at)).GetId();
+        expected.insert(expected.begin() + static_cast<long>(c.at), {added, c.depth});
+        EXPECT_EQ(OrderOf(order), expected);
+        EXPECT_TRUE(m_target->GetLevelPtr(DopeSheetLevelId(added))->GetLevelName().utf8().starts_with("Dot"));
+        // The next case starts from A, B, C again.
+        m_target->DeleteLevel(DopeSheetLevelId(added), false);
+    }
+}
+
+TEST_F(FileDropTest, ATemplateDroppedAsALinkShowsItsMediaFromTheFrame)
+{
+    DD_DropMode mode(DD_DropMode::eOverwrite);
+    mode.m_link = true;
+    ASSERT_TRUE(DropFile(*m_template, DD_DragTemplateFileDescriptor(), mode,
+                         AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false));
+    // A template descriptor drops the template's levels even with the link flag; a link level comes from a
+    // drop onto one.
+    AS_DopeSheetLevelObj* link = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        AS_DopeSheetLevelType(AS_DopeSheetLevelType::eMedia), UT_String("Clip"), m_target->GetNextLevelId());
+    ASSERT_TRUE(m_target->AddLevel(link, false));
+    unsigned int count = 0;
+    DD_SharedCellsBankList banks;
+    ASSERT_TRUE(DD_DropTemplateNodeUtil::DropTemplateToLevel(*m_template, DD_DragTemplateFileDescriptor(),
+                                                             link, 2, mode, count, banks));
+    EXPECT_EQ(count, 3u);
+    auto const* media = dynamic_cast<AS_MediaLinkLevelObj*>(link);
+    ASSERT_EQ(media->GetSequences().size(), 1u);
+    EXPECT_EQ(media->GetSequences().front().GetStartFrame(), 2u);
+    EXPECT_EQ(media->GetSequences().front().GetStopFrame(), 5u);
+    // An image file is no media.
+    TB_ImageFileNode picture(nullptr, UT_String("Dot.png"), PngBytes(2, 2), false);
+    EXPECT_FALSE(DD_DropTemplateNodeUtil::DropTemplateToLevel(picture, DD_DragImageFileDescriptor(), link, 10,
+                                                              mode, count, banks));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(media->GetSequences().size(), 1u);
+}
+
+// Media sequences travel as a data store of the media and the shown frames; a payload that cannot be read
+// whole leaves the receiving level as it was.
+TEST_F(FileDropTest, MediaSequencesTravelBetweenLinkLevelsAndDamagedOnesChangeNothing)
+{
+    auto makeLink = [this](char const* name)
+    {
+        auto* link = dynamic_cast<AS_MediaLinkLevelObj*>(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+            AS_DopeSheetLevelType(AS_DopeSheetLevelType::eMedia), UT_String(name),
+            m_target->GetNextLevelId()));
+        EXPECT_TRUE(m_target->AddLevel(link, false));
+        link->SetMediaManager(m_project->GetMediaManager());
+        return link;
+    };
+    auto sequences = [](AS_MediaLinkLevelObj const& level)
+    {
+        std::vector<std::pair<unsigned int, unsigned int>> spans;
+        for (AS_MediaSequence const& sequence : level.GetSequences())
+            spans.emplace_back(sequence.GetStartFrame(), sequence.GetStopFrame());
+        return spans;
+    };
+    AS_MediaLinkLevelObj* source = makeLink("Clip");
+    unsigned int length = 0;
+    ASSERT_TRUE(source->DropMedia(*m_template, 2, 1, length));
+    AS_MediaLinkLevelObj* target = makeLink("Copy");
+    ASSERT_TRUE(target->DropMedia(*m_template, 0, 1, length));
+
+    auto drag = DD_GetLevelDrop(source);
+    ASSERT_TRUE(drag);
+    DB_RegisterObjList registers;
+    std::unique_ptr<CPersistentObjBase> const payload(
+        drag->CreateSequence(3, 2, registers, DD_DragMode(), m_target->GetDopeSheetId(), nullptr));
+    auto const* store = dynamic_cast<DD_DragDataStore const*>(payload.get());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->HasOffset());
+    EXPECT_EQ(dynamic_cast<DD_DragOffset const*>(store->GetOffset())->GetStartOffset(),
+              source->GetFirstKeyframe() - 3);
+
+    auto drop = DD_GetLevelDrop(target);
+    DD_DropContext context;
+    DD_SharedCellsBankList banks;
+    // Every shortened payload is refused whole.
+    for (unsigned int size = 1; size < store->GetStoreSize(); ++size)
+    {
+        SCOPED_TRACE(size);
+        auto* bytes = new unsigned char[size];
+        std::copy(store->GetBuffer(), store->GetBuffer() + size, bytes);
+        DD_DragDataStore damaged(bytes, size);
+        EXPECT_THROW(drop->DropSequence(10, 2, damaged, DD_DropMode(DD_DropMode::eOverwrite), banks, context,
+                                        false, m_target->GetDopeSheetId(), nullptr, m_project.get(), nullptr),
+                     DB_Exception);
+        EXPECT_EQ(sequences(*target), (std::vector<std::pair<unsigned int, unsigned int>>{{0, 3}}));
+    }
+    // Frames 3 and 4 of the clip (media frames 2 and 3) arrive at frame 10.
+    EXPECT_TRUE(drop->DropSequence(10, 2, *payload, DD_DropMode(DD_DropMode::eOverwrite), banks, context,
+                                   false, m_target->GetDopeSheetId(), nullptr, m_project.get(), nullptr));
+    EXPECT_EQ(sequences(*target), (std::vector<std::pair<unsigned int, unsigned int>>{{0, 3}, {10, 12}}));
+    int mediaFrame = 0;
+    ASSERT_TRUE(target->GetCellFrameSequence(10, mediaFrame));
+    EXPECT_EQ(mediaFrame, 2);
+}
+
+// A template not saved yet has no file to read its bytes from again: reading them keeps them.
+TEST_F(TemplateDropTest, ATemplateNotSavedYetDropsAgainAfterItsBytesWereRead)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(m_template->CloneFileBuffer());
+        EXPECT_TRUE(DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(
+            *m_template, *m_target, *m_target->GetSPCompositionOrder(), m_project.get(),
+            DD_DragTemplateFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+            AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false));
+        EXPECT_TRUE(m_template->HasContents());
+    }
+    EXPECT_EQ(m_target->GetNumberOfLevel(), 2);
+}
+
+// A template whose media was edited is written anew from what the media shows, and drops that since.
+TEST_F(TemplateDropTest, ATemplateIsWrittenAnewFromItsLoadedMedia)
+{
+    std::unique_ptr<TB_ZorvaneTemplate> const plain = MakeTemplate(*LevelNamed(*m_source, "Walk"));
+    TB_TemplateNode::Bytes const before = *plain->GetContents();
+    EXPECT_FALSE(plain->RecreateTemplateStore());
+    EXPECT_EQ(*plain->GetContents(), before);
+
+    AS_MediaObj* media = m_template->GetMediaObj(true, true);
+    ASSERT_TRUE(media && media->IsLoaded());
+    AS_DrawingLevelObj* walk = LevelNamed(*media->GetDopeSheet(), "Walk");
+    ASSERT_TRUE(walk);
+    // The media's last frame shows drawing 1 now, and one more frame follows.
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("1"))->GetDrawingId(), 2, 2);
+    UT_Id const version = m_template->GetVersionId();
+    ASSERT_TRUE(m_template->RecreateTemplateStore());
+    EXPECT_EQ(m_template->GetVersionNumber(), 68);
+    EXPECT_EQ(m_template->GetVersion(), std::string("v6.0"));
+    EXPECT_EQ(m_template->GetVersionId(), version);
+
+    ASSERT_TRUE(DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(
+        *m_template, *m_target, *m_target->GetSPCompositionOrder(), m_project.get(),
+        DD_DragTemplateFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+        AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false));
+    AS_DrawingLevelObj* dropped = LevelNamed(*m_target, "Walk");
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(CellNames(*dropped),
+              (std::vector<UT_String>{UT_String("1"), UT_String("1"), UT_String("1"), UT_String("1")}));
 }

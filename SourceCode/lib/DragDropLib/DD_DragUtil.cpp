@@ -5,6 +5,7 @@
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "CDopeSheetObj.h"
 #include "DB_Exception.h"
+#include "DB_RegisterObjList.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
@@ -327,7 +328,7 @@ void DD_CellItrDragUtil::DropLevelSequences(DD_LevelDropInterface& drop, AS_Dope
         // Runs outside the reachable frames come only from damaged or foreign payloads.
         if (at < 0 || length < 0 || at > kMaxDropFrame || length > kMaxDropFrame - at)
             continue;
-        auto const* sequence = dynamic_cast<DD_DragSequence const*>(dragLevel.GetSequence(j));
+        CPersistentObjBase const* sequence = dragLevel.GetSequence(j);
         if (sequence)
             drop.DropSequence(static_cast<int>(at), static_cast<int>(length), *sequence, mode, banks, context,
                               sequenceFlag, scene.GetDopeSheetId(), &order, project, command);
@@ -385,4 +386,66 @@ bool DD_CellItrDragUtil::DropSequences(
         UT_WarningMessage(text);
     }
     return true;
+}
+
+DD_DragLevelDescriptor* DD_CellItrDragUtil::CreateLevelDescriptor(AS_DopeSheetLevelObj const& level,
+                                                                  int depth, bool visible, bool noteLevel)
+{
+    switch (level.GetLevelType().GetType())
+    {
+    case AS_DopeSheetLevelType::eVectorDrawing:
+        return new DD_DragVectorLevelDescriptor(depth, visible, noteLevel);
+    case AS_DopeSheetLevelType::eBitmapDrawing:
+        return new DD_DragBitmapLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eSound:
+        return new DD_DragSoundLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::ePeg:
+        return new DD_DragPegLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eCamera:
+        return new DD_DragCameraLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eMedia:
+        return new DD_DragMediaLinkLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eEffect:
+        return new DD_DragEffectLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eParamGroup:
+        return new DD_DragParamGroupLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::ePage:
+        return new DD_DragPageLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eSkeleton:
+        return new DD_DragSkeletonLevelDescriptor(depth, visible);
+    case AS_DopeSheetLevelType::eBone:
+        return new DD_DragBoneLevelDescriptor(depth, visible);
+    default:
+        return nullptr;
+    }
+}
+
+void DD_CellItrDragUtil::DragAllLevels(AS_CompositionOrder const& order, DD_DragMode const& mode,
+                                       AS_DopeSheetId const& scene, DD_DragLevelList& levels,
+                                       DD_DragLevelDescriptorList& descriptors, DD_DragBmpList* bitmaps)
+{
+    DB_RegisterObjList registers;
+    for (int i = 0; i < order.GetSize(); ++i)
+    {
+        AS_DopeSheetLevelObj* level = order.GetLevelPtr(static_cast<unsigned int>(i));
+        auto drop = DD_GetLevelDrop(level);
+        if (!level || !drop)
+            continue;
+        std::unique_ptr<DD_DragLevelDescriptor> descriptor(CreateLevelDescriptor(
+            *level, order.GetLevelDepth(i), order.IsSceneVisible(i), order.IsNoteLevel(i)));
+        if (!descriptor)
+            continue;
+        auto dragged = std::make_unique<DD_DragLevel>();
+        dragged->SetProperties(drop->CreateLevelProperties(), true);
+        int const first = std::max(level->FirstFrame(), 0);
+        int const count = level->Range() > 0 ? level->LastFrame() - first + 1 : 0;
+        if (count > 0)
+        {
+            descriptor->AddSequence(first, count);
+            dragged->AddSequence(first, drop->CreateSequence(first, count, registers, mode, scene, bitmaps),
+                                 true);
+        }
+        descriptors.AddObjectDescriptor(descriptor.release(), true);
+        levels.AddLevel(dragged.release(), true);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class AS_CompositionOrder;
 class AS_DopeSheetLevelObj;
 class AS_SPCompositionOrder;
 class CAnimationSetObj;
@@ -26,6 +27,7 @@ class DD_DragLevelList;
 class DD_DragObject;
 class DD_DragObjectDataList;
 class DD_DragObjectDescriptor;
+class DD_DragMode;
 class DD_DragObjectDescriptorList;
 class DD_DropContext;
 class DD_DropMode;
@@ -95,6 +97,16 @@ public:
                                    bool sequenceFlag, CSelection& first, CSelection& last,
                                    DD_SharedCellsBankList& banks, DD_DropContext& context,
                                    UT_ComplexCommand* command);
+    // Every level of the order whose drop side is built, top to bottom, as a dragged level with its
+    // properties and one sequence over its exposed frames (none for a level without frames), each described
+    // with its depth, visibility and note flag: a whole scene as a template or media carries it. The bitmap
+    // files the drawings name go to bitmaps when given.
+    static void DragAllLevels(AS_CompositionOrder const& order, DD_DragMode const& mode,
+                              AS_DopeSheetId const& scene, DD_DragLevelList& levels,
+                              DD_DragLevelDescriptorList& descriptors, DD_DragBmpList* bitmaps);
+    // A new descriptor of the level's kind; null for a kind no descriptor stands for.
+    static DD_DragLevelDescriptor* CreateLevelDescriptor(AS_DopeSheetLevelObj const& level, int depth,
+                                                         bool visible, bool noteLevel);
     // Grows the selection (first frame -1: empty) over a dropped sequence.
     static void SelectSequence(AS_COVisIdx const& position, int frame, int length, CSelection& first,
                                CSelection& last);

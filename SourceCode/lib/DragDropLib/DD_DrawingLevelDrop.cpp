@@ -276,13 +276,15 @@ GR_DrawingObj* DD_DrawingLevelDrop::Vectorize(GR_DrawingObj* object, DD_DropCont
     return vector;
 }
 
-bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence const& sequence,
+bool DD_DrawingLevelDrop::DropSequence(int from, int count, CPersistentObjBase const& dragged,
                                        DD_DropMode const& mode, DD_SharedCellsBankList& banks,
                                        DD_DropContext& context, bool, AS_DopeSheetId const& scene,
                                        AS_SPCompositionOrder*, CAnimationSetObj*, UT_ComplexCommand* command)
 {
-    if (mode.IsPegToVec())
+    auto const* frames = dynamic_cast<DD_DragSequence const*>(&dragged);
+    if (mode.IsPegToVec() || !frames)
         return false;
+    DD_DragSequence const& sequence = *frames;
     bool result = false;
     int const n = sequence.CountFrames();
     DD_SharedCellsBank* levelBank = &LevelBank(banks);
@@ -379,6 +381,32 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, DD_DragSequence cons
     if (runAfter > 0 && last.IsValid())
         m_level.SetCellDrawingId(last, g, runAfter);
     return result;
+}
+
+AS_DopeSheetDrawingObj* DD_DrawingLevelDrop::DropDrawing(GR_DrawingObj* object, int frame,
+                                                         DD_DropMode const& mode,
+                                                         DD_SharedCellsBankList& banks)
+{
+    std::unique_ptr<GR_DrawingObj> owned(object);
+    if (frame < 0 || !m_level.GetCommon())
+        return nullptr;
+    AS_DopeSheetDrawingObj* drawing =
+        m_level.CreateDopeSheetDrawingObj(m_level.GetCommon()->GetNextDrawingName());
+    if (!drawing)
+        return nullptr;
+    if (owned)
+    {
+        drawing->SetDrawingObj(owned.release());
+        m_level.CopyPivotToDrawing(drawing->GetDrawingObj());
+    }
+    if (mode.m_writeMode != DD_DropMode::eDrawingsOnly)
+    {
+        m_level.CreateCells(frame, mode.m_writeMode == DD_DropMode::eInsert, 1);
+        m_level.SetCellDrawingId(drawing->GetDrawingId(), frame);
+    }
+    UT_String const name = drawing->GetNameSuffix();
+    LevelBank(banks).AddCell(name, name, drawing->GetDrawingId());
+    return drawing;
 }
 
 DD_SharedCellsBank& DD_DrawingLevelDrop::LevelBank(DD_SharedCellsBankList& banks)

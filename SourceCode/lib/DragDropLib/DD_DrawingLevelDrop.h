@@ -4,6 +4,7 @@
 // into the cells and the drawing bank, reusing drawings already dropped, replacing or renaming drawings of
 // the same name and turning bitmaps dropped onto vector levels into vector drawings.
 
+#include "DD_DragPayloadObjects.h"
 #include "DD_LevelDrop.h"
 
 class AS_DopeSheetDrawingObj;
@@ -35,7 +36,7 @@ public:
                                     DD_DragMode const& mode, AS_DopeSheetId const& scene,
                                     DD_DragBmpList* bitmaps) override;
     int ComputeDropSequenceRange(int from, int count, DD_DropMode const& mode) override;
-    bool DropSequence(int from, int count, DD_DragSequence const& sequence, DD_DropMode const& mode,
+    bool DropSequence(int from, int count, CPersistentObjBase const& sequence, DD_DropMode const& mode,
                       DD_SharedCellsBankList& banks, DD_DropContext& context, bool flag,
                       AS_DopeSheetId const& scene, AS_SPCompositionOrder* order, CAnimationSetObj* project,
                       UT_ComplexCommand* command) override;
@@ -49,6 +50,13 @@ public:
                                              DD_DropMode const& mode, DD_SharedCellsBank& global,
                                              DD_SharedCellsBank& levelBank, GR_DrawingObj* object,
                                              UT_String const& label, AS_DopeSheetId const& scene);
+
+    // One graphic object (taken) dropped at one frame, as an image file of the library arrives: a new drawing
+    // under the next free name holds it and, unless the write mode is 3 (drawings only), the cell at frame
+    // shows it (inserted with write mode 1). The level's bank records the new name. Null (and the object
+    // deleted) when the level makes no drawing.
+    AS_DopeSheetDrawingObj* DropDrawing(GR_DrawingObj* object, int frame, DD_DropMode const& mode,
+                                        DD_SharedCellsBankList& banks);
 
     // Update from a newer version of a template (the drop mode names it): lists the level's drawings that
     // stem from the dragged frames' template drawings (matched as the list says) and, once one matched, the

@@ -1,11 +1,21 @@
 #include "DD_LevelDrop.h"
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_MediaLinkLevelObj.h"
+#include "AS_PegLevelObj.h"
+#include "AS_SoundLevel.h"
 #include "DB_RegisterObjList.h"
 #include "DD_DrawingLevelDrop.h"
+#include "DD_LevelKindDrops.h"
 #include "GR_DrawingObj.h"
+#include "SP_LevelDrag.h"
 
-DD_DropContext::DD_DropContext() : m_registers(std::make_unique<DB_RegisterObjList>()) {}
+DD_DropContext::DD_DropContext()
+    : m_registers(std::make_unique<DB_RegisterObjList>()), m_pegs(std::make_unique<SP_DropRegister>())
+{
+}
 
 DD_DropContext::~DD_DropContext()
 {
@@ -52,5 +62,17 @@ DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
         return {own, keep};
     if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level))
         return {new DD_DrawingLevelDrop(*drawing), destroy};
+    if (auto* sound = dynamic_cast<AS_SoundLevel*>(level))
+        return {new DD_SoundLevelDrop(*sound), destroy};
+    if (auto* link = dynamic_cast<AS_MediaLinkLevelObj*>(level))
+        return {new DD_MediaLinkLevelDrop(*link), destroy};
+    // Only pegs themselves: the kinds built on the peg's class drop their own way.
+    if (auto* peg = dynamic_cast<AS_PegLevelObj*>(level);
+        peg && level->GetLevelType() == AS_DopeSheetLevelType::ePeg)
+        return {new DD_PegLevelDrop(*peg), destroy};
+    if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(level))
+        return {new DD_CameraLevelDrop(*camera), destroy};
+    if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))
+        return {new DD_BoneLevelDrop(*bone), destroy};
     return {nullptr, keep};
 }

@@ -25,6 +25,7 @@ class DD_DropMode;
 class DD_SharedCellsBankList;
 class AS_DrawingLevelObj;
 class GR_DrawingObj;
+class SP_DropRegister;
 class UT_ComplexCommand;
 
 // Merges a dropped drawing into the drawing a level exposes at a frame (write mode 4). The drawing tools
@@ -48,6 +49,8 @@ public:
     ~DD_DropContext();
 
     DB_RegisterObjList& GetRegisterList() { return *m_registers; }
+    // The shared peg data already merged in this drop: clones of one peg dropped together merge it once.
+    SP_DropRegister& GetPegRegister() { return *m_pegs; }
     // A loaded drawing object held until a drawing takes it.
     void Hold(GR_DrawingObj* object);
     // The object is now owned by a drawing.
@@ -72,6 +75,7 @@ public:
 
 private:
     std::unique_ptr<DB_RegisterObjList> m_registers;
+    std::unique_ptr<SP_DropRegister> m_pegs;
     std::set<GR_DrawingObj*> m_held;
     std::set<GR_DrawingObj*> m_given;
     std::set<std::unique_ptr<CPersistentObjBase>> m_others;
@@ -85,20 +89,22 @@ public:
     // A new property store: its inner stream begins with the level id, the name and the common level id.
     virtual DD_DragDataStore* CreateLevelProperties() = 0;
     virtual void DropProperties(DD_DragDataStore* properties, bool flag) = 0;
-    // A new sequence of the cells from `from`, count of them.
-    virtual DD_DragSequence* CreateSequence(int from, int count, DB_RegisterObjList& registers,
-                                            DD_DragMode const& mode, AS_DopeSheetId const& scene,
-                                            DD_DragBmpList* bitmaps) = 0;
+    // A new dragged sequence of the cells from `from`, count of them: a sequence of frames for the drawing
+    // levels, a data store for sound and media-link levels, a start offset for pegs; null for none.
+    virtual CPersistentObjBase* CreateSequence(int from, int count, DB_RegisterObjList& registers,
+                                               DD_DragMode const& mode, AS_DopeSheetId const& scene,
+                                               DD_DragBmpList* bitmaps) = 0;
     // The frames a drop of count frames at `from` writes into the level.
     virtual int ComputeDropSequenceRange(int from, int count, DD_DropMode const& mode) = 0;
-    // Writes the dropped sequence from `from`; true when cells were written. Throws DB_Exception.
-    virtual bool DropSequence(int from, int count, DD_DragSequence const& sequence, DD_DropMode const& mode,
-                              DD_SharedCellsBankList& banks, DD_DropContext& context, bool flag,
-                              AS_DopeSheetId const& scene, AS_SPCompositionOrder* order,
+    // Writes the dropped sequence from `from`; true when cells were written. A sequence of another kind than
+    // the level writes is refused (false, nothing changes). Throws DB_Exception.
+    virtual bool DropSequence(int from, int count, CPersistentObjBase const& sequence,
+                              DD_DropMode const& mode, DD_SharedCellsBankList& banks, DD_DropContext& context,
+                              bool flag, AS_DopeSheetId const& scene, AS_SPCompositionOrder* order,
                               CAnimationSetObj* project, UT_ComplexCommand* command) = 0;
 };
 
 // The drop side of a level: the level itself when it implements the interface, an adapter for the drawing
-// levels, null for a kind that takes no drops.
+// levels, sound, media-link, peg, camera and bone levels, null for a kind whose drop side is not built.
 std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
 DD_GetLevelDrop(AS_DopeSheetLevelObj* level);

@@ -1,5 +1,8 @@
 #include "DD_SharedCellsBank.h"
 
+#include "AS_DopeSheetId.h"
+#include "AS_DrawingKey.h"
+#include "DC_DrawingSelection.h"
 #include "DD_DragPayloadObjects.h"
 
 UT_String DD_SharedCellsBank::GlobalBankName()
@@ -83,4 +86,28 @@ DD_SharedCellsBank* DD_SharedCellsBankList::FindBank(UT_String const& name) cons
 {
     auto const found = m_banks.find(name);
     return found == m_banks.end() ? nullptr : found->second.bank;
+}
+
+std::map<UT_String, UT_String> DD_SharedCellsBank::GetCellNames() const
+{
+    std::map<UT_String, UT_String> names;
+    for (auto const& [dragged, cell] : m_cells)
+        names.emplace(dragged, cell.newName);
+    return names;
+}
+
+void DD_SharedCellsBank::BuildDrawingSelection(AS_DopeSheetId const& sceneId, DC_DrawingSelection& selection)
+{
+    for (auto& [name, cell] : m_cells)
+        if (cell.drawingId.IsValid())
+            selection.AddDrawing(
+                AS_DrawingKey(sceneId, DopeSheetLevelId(m_commonLevelId), cell.drawingId, UT_Id(-1)),
+                cell.store.release());
+}
+
+void DD_SharedCellsBankList::BuildDrawingSelection(AS_DopeSheetId const& sceneId,
+                                                   DC_DrawingSelection& selection)
+{
+    for (auto& [name, entry] : m_banks)
+        entry.bank->BuildDrawingSelection(sceneId, selection);
 }

@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 
+class DC_DrawingSelection;
 class DD_DragDataStore;
+class AS_DopeSheetId;
 
 class DD_SharedCellsBank
 {
@@ -30,12 +32,18 @@ public:
                  DD_DragDataStore* store = nullptr);
     // The new name, or the empty text for a name never added.
     UT_String FindCell(UT_String const& draggedName) const;
+    // Every dragged name with its new name.
+    std::map<UT_String, UT_String> GetCellNames() const;
     DopeSheetDrawingId FindCellDrawingId(UT_String const& draggedName) const;
     // The replaced drawing kept for a dragged name, or null.
     DD_DragDataStore* FindCellStore(UT_String const& draggedName) const;
     void AddDrawing(long key, AS_CommonLevelId const& commonLevelId);
     // 0 the key is not held; 2 it was dropped into that common level; 1 into another.
     int FindDrawingInOtherCommonLevel(long key, AS_CommonLevelId const& commonLevelId) const;
+    // Adds each cell that names a drawing, in name order, to the selection as the drawing's key in this
+    // bank's common level, with the drawing the cell kept (the selection takes it; the cell keeps none): so
+    // a command can remove again the drawings a drop made, and put back the contents it replaced.
+    void BuildDrawingSelection(AS_DopeSheetId const& sceneId, DC_DrawingSelection& selection);
     UT_String const& GetDropBankName() const { return m_name; }
     DopeSheetLevelId const& GetLevelId() const { return m_levelId; }
     AS_CommonLevelId const& GetCommonLevelId() const { return m_commonLevelId; }
@@ -65,6 +73,8 @@ public:
     // Files the bank under its drop bank name, replacing an earlier bank of that name.
     void AddBank(DD_SharedCellsBank* bank, bool owned);
     DD_SharedCellsBank* FindBank(UT_String const& name) const;
+    // Every bank's cells, the banks in name order.
+    void BuildDrawingSelection(AS_DopeSheetId const& sceneId, DC_DrawingSelection& selection);
 
 private:
     struct Entry

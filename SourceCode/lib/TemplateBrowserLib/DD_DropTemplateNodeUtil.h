@@ -4,6 +4,7 @@
 
 #include "AS_COVisIdx.h"
 
+class AS_DopeSheetLevelObj;
 class AS_SPCompositionOrder;
 class CAnimationSetObj;
 class CDopeSheetObj;
@@ -15,8 +16,11 @@ class TB_Node;
 class DD_DropTemplateNodeUtil
 {
 public:
-    // A template file descriptor drops the template (new levels, at position); false for other descriptors
-    // (image, sound and movie files are dropped by their importers).
+    // A template file descriptor drops the template (new levels, at position). An image or sound file makes
+    // a new level of its kind (a media-link level with the mode's link flag) holding the file's content at
+    // frame, placed at position; the level joins the scene only when the content could be dropped into it.
+    // A movie file is imported by the movie importer, which this library does not have: false. True when
+    // cells were written.
     static bool DropTemplateToDopeSheet(TB_Node& node, CDopeSheetObj& scene, AS_SPCompositionOrder& order,
                                         CAnimationSetObj* project,
                                         DD_DragFileDescriptor const& fileDescriptor, DD_DropMode const& mode,
@@ -28,4 +32,31 @@ public:
                                      CAnimationSetObj* project, bool create, AS_COVisIdx const& position,
                                      int frame, bool asChild, DD_SharedCellsBankList& banks,
                                      DD_DropMode const& mode);
+
+    // A new level for a file node, named after it (made unique in the scene), with the scene's next level id
+    // and added to the scene: a media-link level with link, otherwise the kind the descriptor calls for.
+    // Null when the descriptor calls for no level.
+    static AS_DopeSheetLevelObj* CreateNewLevel(TB_Node& node, CDopeSheetObj& scene,
+                                                DD_DragFileDescriptor const& fileDescriptor, bool link);
+    // Drops the node's file content into the level at frame, by the level's kind: a bitmap level takes an
+    // image, a sound level a sound, a media-link level a template. count: the cells written. False (count 0)
+    // for any other kind.
+    static bool DropTemplateToLevel(TB_Node& node, DD_DragFileDescriptor const& fileDescriptor,
+                                    AS_DopeSheetLevelObj* level, int frame, DD_DropMode const& mode,
+                                    unsigned int& count, DD_SharedCellsBankList& banks);
+    // An image node as one new drawing at frame. False with count untouched when the level already shows a
+    // drawing with content there; false with count 0 when the node has no content or it is not an image.
+    static bool DropBitmapSequence(TB_Node& node, AS_DopeSheetLevelObj* level, int frame,
+                                   DD_DropMode const& mode, unsigned int& count,
+                                   DD_SharedCellsBankList& banks);
+    // A sound node's bytes as a sound element at frame (the sound level's own drop).
+    static bool DropSoundSequence(TB_Node& node, AS_DopeSheetLevelObj* level, int frame,
+                                  DD_DropMode const& mode, unsigned int& count);
+    // A template node as a media sequence at frame.
+    static bool DropMediaLinkSequence(TB_Node& node, AS_DopeSheetLevelObj* level, int frame,
+                                      DD_DropMode const& mode, unsigned int& count);
+    // Places a level just made (at the top of the order) at position: as a child of the level there with
+    // asChild, otherwise beside it under the same parent.
+    static void DropTemplateReorderLevel(AS_DopeSheetLevelObj const& level, AS_SPCompositionOrder& order,
+                                         AS_COVisIdx const& position, bool asChild);
 };

@@ -278,7 +278,8 @@ void TB_TemplateNode::AutoLoadProperties()
 
 void TB_TemplateNode::ReleaseIfNotModified()
 {
-    if (!IsModified())
+    // Only bytes the node's file holds as well may go: a node not saved yet keeps its only copy.
+    if (!IsModified() && GetFileName().IsFile())
         m_contents.reset();
 }
 

@@ -43,6 +43,7 @@ public:
     virtual void UpdateDataStore(Bytes const& contents);
 
     void AutoLoadProperties();
+    // Frees the bytes when the node is not modified and its file holds them.
     void ReleaseIfNotModified();
     // Seconds since 1970.
     long GetModifTime();

@@ -1,8 +1,10 @@
 #include "TB_ZorvaneTemplate.h"
 
+#include "AS_CompositionOrder.h"
 #include "AS_MediaObj.h"
 #include "BM_System.h"
 #include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
 #include "DB_BufferFile.h"
 #include "DB_Exception.h"
@@ -13,6 +15,7 @@
 #include "DD_DragObject.h"
 #include "DD_DragObjectDescriptor.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_DragUtil.h"
 #include "DD_DropMode.h"
 #include "DD_DropTemplateNodeUtil.h"
 #include "DD_SharedCellsBank.h"
@@ -441,7 +444,39 @@ TB_Node* TB_ZorvaneTemplate::DuplicateNode()
 
 void TB_ZorvaneTemplate::AutoLoadFromFile()
 {
+    if (!HasContents() && m_media && m_media->IsLoaded() && RecreateTemplateStore())
+        return;
     TB_TemplateNode::AutoLoadFromFile();
+}
+
+void TB_ZorvaneTemplate::Store(CPersistentStore& store) const
+{
+    if (m_media && m_media->IsLoaded())
+        const_cast<TB_ZorvaneTemplate*>(this)->RecreateTemplateStore();
+    TB_TemplateNode::Store(store);
+}
+
+bool TB_ZorvaneTemplate::RecreateTemplateStore()
+{
+    if (!m_media || !m_media->IsLoaded())
+        return false;
+    CDopeSheetObj* scene = m_media->GetDopeSheet();
+    if (!scene || !scene->GetSPCompositionOrder())
+        return false;
+    DD_DragLevelList levels(GetName(), scene->GetDopeSheetId());
+    DD_DragLevelDescriptorList descriptors;
+    DD_DragBmpList bitmaps;
+    DD_CellItrDragUtil::DragAllLevels(*scene->GetSPCompositionOrder(), DD_DragMode(), scene->GetDopeSheetId(),
+                                      levels, descriptors, &bitmaps);
+    DB_MemFile memory;
+    CPersistentStore store(&memory, false);
+    TB_ZorvaneTemplateWriter const writer(store, TB_Version::kSignature(), m_copyright, m_artistName,
+                                          TB_Version::kVersionCurrent(), &descriptors, &levels, &bitmaps);
+    SetContents(std::make_unique<Bytes>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength()));
+    m_versionString = TB_Version::kVersionCurrent();
+    m_version = CPersistentStore::kCurrentVersion;
+    m_bitmapPaths = bitmaps.GetBitmapPathList();
+    return true;
 }
 
 bool TB_ZorvaneTemplate::ExtractInfo()

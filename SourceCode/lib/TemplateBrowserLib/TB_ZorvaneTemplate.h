@@ -126,9 +126,14 @@ public:
                           std::unique_ptr<DD_DragBmpList>& bmpList, int& version);
 
     void Load(CPersistentStore& store) override;
+    // A template whose media object is loaded is written anew from it first: what the media shows now is
+    // what the library keeps.
+    void Store(CPersistentStore& store) const override;
     UT_String GetArtistName() override;
     UT_String GetCopyright() override;
     TB_Node* DuplicateNode() override;
+    // With a loaded media object and no contents, the contents are written anew from the media; otherwise
+    // they are read from the node's file.
     void AutoLoadFromFile() override;
     bool LoadTemplateFromDisk(PL_FileSpec const& file) override;
     bool SaveTemplateToDisk(PL_FileSpec const& file) override;
@@ -155,6 +160,10 @@ public:
 
     // Reads the header from the contents into the node's fields; false (version 0) when not valid.
     bool ExtractInfo();
+    // Writes the contents anew as a current template from the levels of the loaded media object's scene,
+    // keeping copyright and artist name; the bitmap paths become those the levels name. The node's version
+    // identifier and modified flag stay. False without a loaded media object.
+    bool RecreateTemplateStore();
     // Writes the contents anew as a current template from the given parts.
     void WriteContents(CPersistentObjBase const* levelDescriptors, CPersistentObjBase const* levels,
                        CPersistentObjBase const* bmpList, UT_String const& copyright,
