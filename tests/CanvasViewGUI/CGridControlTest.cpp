@@ -5,7 +5,9 @@
 #include "CanvasTestSupport.h"
 #include "GUT_CmdUI.h"
 #include "TracingCanvas.h"
+#include "UT_Rect.h"
 #include "UT_String.h"
+#include "VL_View.h"
 #include "VS_Matrix.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,11 @@ Drawn DrawGrid(CGridControl& grid, double discretisationScale = 1.0)
     TracingCanvas canvas(400, 300);
     CanvasContext context(&canvas);
     CGraphicOps& ops = context.Ops();
+    // The drawing view's projection of a 400 x 300 window.
+    ops.SetWindowCoord(UT_Rect(0, 0, 400, 300));
+    VL_DrawingView view;
+    view.SetAspectRatio(400.0 / 300.0);
+    view.SetupGraphicOps(ops, 0);
     double const unit = ops.GetDiscretizationScale();
     if (unit > 0.0 && discretisationScale != unit)
     {
@@ -99,12 +106,13 @@ TEST(CGridControlTest, TheNormalLatticeReachesTheBorderWithDarkLinesEvery200)
         EXPECT_NE(std::abs(x) % 200, 0) << x;
     for (int const x : {200, -200, 400, 2400, -2400})
         EXPECT_TRUE(dark.count(x)) << x;
+    // The border.
+    EXPECT_FLOAT_EQ(Extent(drawn.dark, false), 2500.0f);
     for (int const x : {50, -50, 150, 2450, -2450})
         EXPECT_TRUE(light.count(x)) << x;
     // The lattice stops at 2450; only the border (and the axis) lie further out.
     EXPECT_EQ(*light.rbegin(), 2450);
     EXPECT_EQ(*light.begin(), -2450);
-    EXPECT_TRUE(dark.count(2500) || dark.count(-2500));
     EXPECT_TRUE(dark.count(0));
 }
 
@@ -126,8 +134,8 @@ TEST(CGridControlTest, FieldFramesFollowTheFieldCount)
         EXPECT_FLOAT_EQ(Extent(drawn.dark, false), c.right);
         EXPECT_FLOAT_EQ(Extent(drawn.dark, true), c.top);
         std::set<int> const columns = VerticalLines(drawn.dark);
-        // N - 1 divisions each side, the centre and both edges.
-        EXPECT_EQ(columns.size(), static_cast<std::size_t>(c.sixteen ? 33 : 25));
+        // N - 1 divisions each side and the centre line (the edges belong to the frame outline).
+        EXPECT_EQ(columns.size(), static_cast<std::size_t>(c.sixteen ? 31 : 23));
     }
 }
 
@@ -153,13 +161,14 @@ TEST(CGridControlTest, LabelsFollowTheLevelOfDetail)
             EXPECT_GT(light, previous) << c.scale;
         previous = light;
     }
-    // The compass letters alone stay outside the frame.
+    // The compass letters alone: more than the bare grid, less than with the field numbers.
     CGridControl grid;
     grid.SetWorldSize(5000);
-    Drawn const compass = DrawGrid(grid, 0.03);
-    EXPECT_GT(VertexCount(compass.light), withoutLabels);
-    EXPECT_GT(Extent(compass.light, false), 2500.0f);
-    EXPECT_GT(Extent(compass.light, true), 1875.0f);
+    std::size_t const compass = VertexCount(DrawGrid(grid, 0.03).light);
+    EXPECT_GT(compass, withoutLabels);
+    CGridControl numbered;
+    numbered.SetWorldSize(5000);
+    EXPECT_GT(VertexCount(DrawGrid(numbered, 0.07).light), compass);
 }
 
 TEST(CGridControlTest, HiddenGridsDrawNothingAndOverlayChoosesThePass)

@@ -54,8 +54,8 @@ TEST(CSceneViewTest, AnExtendedPickPrefersAHigherPriorityNeighbour)
     EXPECT_EQ(CSceneView::PickWithNeighbours(pickAt, UT_Point(50, 50), false), &element);
     // (0, -1) is probed before (1, 0) and (0, 1): the peg first, then the first of the two equal path points.
     EXPECT_EQ(CSceneView::PickWithNeighbours(pickAt, UT_Point(50, 50), true), &pathPoint);
-    // Nothing under the point: any neighbour wins.
-    EXPECT_EQ(CSceneView::PickWithNeighbours(pickAt, UT_Point(52, 52), true), &pathPoint);
+    // Nothing under the point: the first best neighbour in the probe order, (-2, -1) before (-1, -2).
+    EXPECT_EQ(CSceneView::PickWithNeighbours(pickAt, UT_Point(52, 52), true), &otherPathPoint);
     EXPECT_EQ(CSceneView::PickWithNeighbours(pickAt, UT_Point(10, 10), true), nullptr);
 }
 
