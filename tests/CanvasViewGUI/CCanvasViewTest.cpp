@@ -128,6 +128,7 @@ TEST(CCanvasViewTest, AViewWithoutEditorWindowPaintsNothing)
 {
     ViewFixture fixture;
     CCanvasView& canvasView = *fixture.m_view;
+    int const updates = fixture.m_window->m_updates;
     fixture.m_environment->SetCurrentWindow(nullptr);
     EXPECT_EQ(canvasView.GetWidget(), nullptr);
     EXPECT_EQ(canvasView.GetVisualCanvas(), nullptr);
@@ -135,7 +136,7 @@ TEST(CCanvasViewTest, AViewWithoutEditorWindowPaintsNothing)
     canvasView.HandlePaintEvent();
     EXPECT_FALSE(canvasView.IsPainted());
     canvasView.InvalidateCanvas();
-    EXPECT_EQ(fixture.m_window->m_updates, 0);
+    EXPECT_EQ(fixture.m_window->m_updates, updates);
 }
 
 TEST(CCanvasViewTest, CentreOnMouseMovesThePointUnderTheMouseToTheCentreOnlyWhenInside)
@@ -184,7 +185,7 @@ TEST(CCanvasViewTest, ATemporaryOverlayGoesAtReleaseARequestedOneStays)
 
     DT_OverlayWindow* const temporary = canvasView.CreateTemporaryOverlayWindow();
     ASSERT_NE(temporary, nullptr);
-    EXPECT_EQ(temporary->parentWidget(), fixture.m_widget.get());
+    EXPECT_EQ(temporary->parentWidget(), fixture.m_widget);
     EXPECT_EQ(temporary->size(), fixture.m_widget->size());
     click();
     EXPECT_EQ(canvasView.GetOverlayWindow(), nullptr);

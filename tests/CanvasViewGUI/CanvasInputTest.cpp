@@ -220,18 +220,18 @@ TEST_F(CanvasInputTest, NothingArrivesBeforeTheFirstPaint)
     unpainted.Mouse(QEvent::MouseButtonPress, UT_Point(1, 1), Qt::LeftButton, Qt::LeftButton);
     unpainted.Mouse(QEvent::MouseButtonRelease, UT_Point(1, 1), Qt::LeftButton, Qt::NoButton);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(unpainted.m_widget.get(), &key);
+    QApplication::sendEvent(unpainted.m_widget, &key);
     EXPECT_TRUE(unpainted.m_drawingTools->m_record.calls.empty());
 }
 
 TEST_F(CanvasInputTest, KeysAndTheEraserReachTheToolManager)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(m_fixture.m_widget.get(), &press);
+    QApplication::sendEvent(m_fixture.m_widget, &press);
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
-    QApplication::sendEvent(m_fixture.m_widget.get(), &repeat);
+    QApplication::sendEvent(m_fixture.m_widget, &repeat);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(m_fixture.m_widget.get(), &release);
+    QApplication::sendEvent(m_fixture.m_widget, &release);
     m_fixture.Tablet(QEvent::TabletMove, UT_Point(3, 3), 0.5, true);
     std::vector<std::string> const expected = {"key down " + std::to_string(Qt::Key_A) + " a",
                                                "key up " + std::to_string(Qt::Key_A), "proximity 0 1"};

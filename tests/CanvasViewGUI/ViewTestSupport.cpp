@@ -116,7 +116,6 @@ void RegisterProductSwitches()
 
 ViewFixture::ViewFixture(ViewKind kind, int width, int height)
     : m_project(NewProject()), m_settings(std::make_unique<SPO_SettingsMgr>(m_project.get())),
-      m_widget(std::make_unique<QWidget>()),
       m_visual(static_cast<unsigned>(width), static_cast<unsigned>(height)),
       m_picking(static_cast<unsigned>(width), static_cast<unsigned>(height))
 {
@@ -126,9 +125,10 @@ ViewFixture::ViewFixture(ViewKind kind, int width, int height)
     m_drawingTools->SetTwinToolManager(&m_sceneTools);
     m_sceneTools.SetTwinToolManager(m_drawingTools);
     m_drawingTools->SetCurrentToolManager(true);
+    m_window = std::make_unique<CountingWindow>(nullptr, "EditorWindow", &m_visual, &m_picking);
+    m_widget = m_window->GetCanvasWidget();
+    // The window is not shown: the canvas keeps exactly this size.
     m_widget->resize(width, height);
-    m_widget->show();
-    m_window = std::make_unique<CountingWindow>(m_widget.get(), &m_visual, &m_picking);
 
     std::unique_ptr<VL_View> parameters;
     QString name;
@@ -159,17 +159,14 @@ ViewFixture::ViewFixture(ViewKind kind, int width, int height)
         std::make_unique<ZVSEditorEnvironment>(name, m_drawingTools, &m_sceneTools, std::move(parameters));
     m_environment->SetCanvasView(m_view.get());
     m_view->SetEnvironment(m_environment.get());
-    m_environment->SetCurrentWindow(m_window.get());
-    m_view->OnInitialUpdate();
-    m_widget->installEventFilter(m_view.get());
+    m_window->SetEditorEnvironment(m_environment.get());
 }
 
 ViewFixture::~ViewFixture()
 {
-    if (m_widget)
-        m_widget->removeEventFilter(m_view.get());
+    m_window->SetEditorEnvironment(nullptr);
     m_view.reset();
-    m_widget.reset();
+    m_window.reset();
 }
 
 void ViewFixture::Paint()
@@ -183,7 +180,7 @@ void ViewFixture::Mouse(QEvent::Type type, UT_Point const& point, Qt::MouseButto
     QPointF const local(point.x, point.y);
     QMouseEvent event(type, local, m_widget->mapToGlobal(local), button, buttons, modifiers);
     QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(m_widget.get(), &event);
+    QApplication::instance()->notify(m_widget, &event);
 }
 
 void ViewFixture::Tablet(QEvent::Type type, UT_Point const& point, double pressure, bool eraser)
@@ -193,6 +190,6 @@ void ViewFixture::Tablet(QEvent::Type type, UT_Point const& point, double pressu
     Qt::MouseButtons const buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
     QTabletEvent event(type, Pen(eraser), local, m_widget->mapToGlobal(local), pressure, 0.0f, 0.0f, 0.0f,
                        0.0, 0.0f, Qt::NoModifier, button, buttons);
-    QApplication::sendEvent(m_widget.get(), &event);
+    QApplication::sendEvent(m_widget, &event);
 }
 } // namespace view_test

@@ -78,7 +78,7 @@ public:
     Recording m_record;
 };
 
-// An editor window that counts the repaints asked of it.
+// An editor window (drawing on tracing canvases) that counts the repaints asked of it.
 class CountingWindow : public CScrollDrawView
 {
 public:
@@ -117,10 +117,11 @@ public:
     std::unique_ptr<SPO_SettingsMgr> m_settings;
     RecordingDrawingTools* m_drawingTools = nullptr;
     RecordingSceneTools m_sceneTools;
-    std::unique_ptr<QWidget> m_widget;
     TracingCanvas m_visual;
     TracingCanvas m_picking;
     std::unique_ptr<CountingWindow> m_window;
+    // The window's canvas widget.
+    QWidget* m_widget = nullptr;
     std::unique_ptr<ZVSEditorEnvironment> m_environment;
     std::unique_ptr<CCanvasView> m_view;
 
