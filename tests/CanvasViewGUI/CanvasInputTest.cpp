@@ -265,3 +265,45 @@ TEST_F(CanvasInputTest, TheCameraViewFeedsTheDrawingToolsOnlyWhileADrawingToolIs
     EXPECT_TRUE(top.m_drawingTools->m_record.messages.empty());
     EXPECT_EQ(top.m_sceneTools.m_record.Kinds(), (std::vector<int>{0}));
 }
+
+TEST_F(CanvasInputTest, ProximityNamesThePointerAndTellsTheToolManagerOfPensAndErasers)
+{
+    struct Case
+    {
+        QInputDevice::DeviceType device;
+        QPointingDevice::PointerType pointer;
+        bool entering;
+        int pointerNumber;
+        int deviceNumber;
+        char const* call;
+    };
+    Case const cases[] = {
+        {QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen, true, 1, 2, "proximity 0 0"},
+        {QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser, false, 3, 2,
+         "proximity 1 1"},
+        {QInputDevice::DeviceType::Airbrush, QPointingDevice::PointerType::Pen, true, 1, 3, "proximity 0 0"},
+        {QInputDevice::DeviceType::Puck, QPointingDevice::PointerType::Cursor, true, 2, 1, nullptr}};
+    qint64 id = 7000;
+    for (Case const& c : cases)
+    {
+        ++id;
+        QPointingDevice const device(QStringLiteral("proximity"), id, c.device, c.pointer,
+                                     QInputDevice::Capability::Position, 1, 2, QString(),
+                                     QPointingDeviceUniqueId::fromNumericId(id));
+        QTabletEvent const event(c.entering ? QEvent::TabletEnterProximity : QEvent::TabletLeaveProximity,
+                                 &device, QPointF(), QPointF(), 0.0, 0.0f, 0.0f, 0.0f, 0.0, 0.0f,
+                                 Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+        m_fixture.m_drawingTools->m_record.calls.clear();
+        EXPECT_TRUE(m_fixture.m_view->handleTabletProximityEvent(event));
+        EXPECT_EQ(CCanvasView::CurrentPointerType(), c.pointerNumber);
+        EXPECT_EQ(CCanvasView::CurrentTabletDevice(), c.deviceNumber);
+        EXPECT_EQ(CCanvasView::CurrentTabletUniqueId(), id);
+        EXPECT_EQ(CCanvasView::UsingTabletMouse(), c.call == nullptr);
+        EXPECT_EQ(m_fixture.m_drawingTools->m_record.calls,
+                  c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+    }
+    QTabletEvent const move(QEvent::TabletMove, QPointingDevice::primaryPointingDevice(), QPointF(),
+                            QPointF(), 0.5, 0.0f, 0.0f, 0.0f, 0.0, 0.0f, Qt::NoModifier, Qt::NoButton,
+                            Qt::NoButton);
+    EXPECT_FALSE(m_fixture.m_view->handleTabletProximityEvent(move));
+}

@@ -43,6 +43,11 @@ namespace
 {
 // The space bar held over any canvas.
 bool s_isSpacePressed = false;
+// The pointer last seen in proximity; one pen is near the tablet at a time, whichever view it is over.
+int s_currPointerType = 0;
+int s_currTabletDevice = 0;
+qint64 s_tabletUniqueId = 0;
+bool s_usingTabletMouse = false;
 // A double click this far (in pixels) from the press that started it is a new press.
 double const kDoubleClickDistance = 10.0;
 // Reserved stroke samples.
@@ -482,6 +487,44 @@ void CCanvasView::OnCenterOnMouse()
 bool CCanvasView::IsSpacePressed()
 {
     return s_isSpacePressed;
+}
+
+bool CCanvasView::handleTabletProximityEvent(QTabletEvent const& event)
+{
+    bool const entering = event.type() == QEvent::TabletEnterProximity;
+    if (!entering && event.type() != QEvent::TabletLeaveProximity)
+        return false;
+    s_tabletUniqueId = event.pointingDevice() ? event.pointingDevice()->uniqueId().numericId() : 0;
+    s_currPointerType = PointerTypeNumber(event);
+    s_currTabletDevice = DeviceTypeNumber(event);
+    bool const penOrEraser = s_currPointerType == 1 || s_currPointerType == 3;
+    s_usingTabletMouse = !penOrEraser || s_currTabletDevice == 1;
+    if (penOrEraser)
+        if (DT_ToolManager* const manager = GetToolManager())
+            manager->HandlerProximity(
+                entering ? DT_ToolManager::eInProximity : DT_ToolManager::eOutOfProximity,
+                s_currPointerType == 3 ? DT_ToolManager::eEraser : DT_ToolManager::ePen);
+    return true;
+}
+
+int CCanvasView::CurrentPointerType()
+{
+    return s_currPointerType;
+}
+
+int CCanvasView::CurrentTabletDevice()
+{
+    return s_currTabletDevice;
+}
+
+qint64 CCanvasView::CurrentTabletUniqueId()
+{
+    return s_tabletUniqueId;
+}
+
+bool CCanvasView::UsingTabletMouse()
+{
+    return s_usingTabletMouse;
 }
 
 int CCanvasView::PointerTypeNumber(QTabletEvent const& event)

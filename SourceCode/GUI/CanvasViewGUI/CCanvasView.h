@@ -122,6 +122,18 @@ public:
     // Whether the space bar is held over a canvas; shared by all views.
     static bool IsSpacePressed();
 
+    // A pen, eraser or puck entering or leaving the tablet's proximity (the application's tablet proximity
+    // events, handed to the canvas view the application chooses): records the pointer for every view and
+    // tells this view's tool manager when it is a pen or an eraser. True when the event was a proximity
+    // event.
+    bool handleTabletProximityEvent(QTabletEvent const& event);
+    // The pointer last seen in proximity: kind (as PointerTypeNumber), device (as DeviceTypeNumber), unique
+    // id, and whether it is a puck or tablet mouse rather than a pen or eraser.
+    static int CurrentPointerType();
+    static int CurrentTabletDevice();
+    static qint64 CurrentTabletUniqueId();
+    static bool UsingTabletMouse();
+
     // Qt's pointer kinds as this program numbers them: 0 unknown, 1 pen, 2 cursor (puck), 3 eraser.
     static int PointerTypeNumber(QTabletEvent const& event);
     // Qt's device kinds as this program numbers them: 0 none, 1 puck, 2 stylus, 3 airbrush.
