@@ -86,14 +86,17 @@ namespace
 {
 QPointingDevice const* Pen(bool eraser)
 {
-    static QPointingDevice const pen(
+    // Owned by the application, so that they go before it does.
+    static QPointingDevice const* const pen = new QPointingDevice(
         QStringLiteral("test pen"), 1001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
-        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-    static QPointingDevice const rubber(
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, QString(),
+        QPointingDeviceUniqueId::fromNumericId(1001), QCoreApplication::instance());
+    static QPointingDevice const* const rubber = new QPointingDevice(
         QStringLiteral("test eraser"), 1002, QInputDevice::DeviceType::Stylus,
         QPointingDevice::PointerType::Eraser,
-        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-    return eraser ? &rubber : &pen;
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3, QString(),
+        QPointingDeviceUniqueId::fromNumericId(1002), QCoreApplication::instance());
+    return eraser ? rubber : pen;
 }
 
 std::unique_ptr<CAnimationSetObj> NewProject()
