@@ -6,9 +6,11 @@
 #include "CAnimationSetObj.h"
 #include "CCanvas.h"
 #include "CGraphicOps.h"
+#include "CM_GlobalColorEditorObservable.h"
 #include "GR_Point2d.h"
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
+#include "UT_Id.h"
 #include "UT_String.h"
 #include "VL_View.h"
 #include "ViewTestSupport.h"
@@ -166,4 +168,29 @@ TEST(CDrawingViewTest, TheDrawingViewStacksItsCanvasObjectsOnce)
     fixture.m_view->OnDisconnect();
     fixture.m_view->OnInitialUpdate();
     EXPECT_EQ(fixture.m_view->GetCanvas()->GetCanvasObjCount(), count);
+}
+
+TEST(CDrawingViewTest, AColourEditReachesTheToolsAndRedraws)
+{
+    ViewFixture fixture;
+    fixture.Paint();
+    int const before = fixture.m_window->m_updates;
+    CM_GlobalColorEditorObservable::GetInstance().UpdateAllObserver(nullptr, CM_ColorUpdateData(UT_Id(42)));
+    EXPECT_EQ(fixture.m_drawingTools->m_record.calls, std::vector<std::string>{"colour 42"});
+    EXPECT_EQ(fixture.m_window->m_updates - before, 1);
+    // A view that is not shown is not told.
+    fixture.m_window->SetEditorEnvironment(nullptr);
+    fixture.m_view->OnDisconnect();
+    CM_GlobalColorEditorObservable::GetInstance().UpdateAllObserver(nullptr, CM_ColorUpdateData(UT_Id(43)));
+    EXPECT_EQ(fixture.m_drawingTools->m_record.calls.size(), 1u);
+}
+
+TEST(CDrawingViewTest, WithoutCurrentLevelNothingIsDrawnForTheDrawing)
+{
+    ViewFixture fixture;
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    fixture.m_visual.Clear();
+    fixture.Paint();
+    EXPECT_EQ(fixture.m_drawingTools->m_drawnWith, 1);
+    EXPECT_TRUE(fixture.m_view->IsPainted());
 }

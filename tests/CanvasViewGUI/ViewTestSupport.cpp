@@ -11,6 +11,7 @@
 #include "SPO_SettingsMgr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
+#include "UT_Id.h"
 #include "UT_String.h"
 #include "VL_View.h"
 #include "ZVSCoreConfig.h"
@@ -71,7 +72,12 @@ bool RecordingDrawingTools::DrawCurrentDrawing(CGraphicOps& ops)
 {
     auto const* wash = dynamic_cast<GR_GraphicOpsWashColorTransform const*>(ops.GetColorTransform());
     m_drawnWith = wash ? 2 : (ops.IsDefaultColorTransform() ? 1 : 3);
-    return true;
+    return m_drawsCurrentDrawing;
+}
+
+void RecordingDrawingTools::OnColorChange(UT_Id const& colourId)
+{
+    m_record.calls.push_back("colour " + std::to_string(colourId.GetLowWord()));
 }
 
 bool RecordingSceneTools::HandleToolMessage(DrawingViewToolMessage kind, PL_Keyboard::Flags flags,

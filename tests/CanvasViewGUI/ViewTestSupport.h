@@ -54,11 +54,14 @@ public:
     void OnKeyUp(PL_Keyboard::Key key) override;
     void cut() override { m_record.calls.push_back("cut"); }
     bool DrawCurrentDrawing(CGraphicOps& ops) override;
+    void OnColorChange(UT_Id const& colourId) override;
     using DT_DrawingToolManager::SetToolInUse;
 
     Recording m_record;
     // The colour transform the current drawing was drawn with: 0 none drawn, 1 default, 2 a wash of 0.85.
     int m_drawnWith = 0;
+    // Whether DrawCurrentDrawing answers that it drew the drawing.
+    bool m_drawsCurrentDrawing = true;
 };
 
 class RecordingSceneTools : public DT_ToolManager
