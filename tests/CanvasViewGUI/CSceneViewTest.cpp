@@ -73,7 +73,7 @@ TEST(CSceneViewTest, TopAndSideViewsHoldFourCanvasObjectsAndNoGrid)
         {
             GUT_CmdUI ui;
             ui.SetEnabled(true);
-            (fixture.m_view.get()->*update)(&ui);
+            (fixture.m_view->*update)(&ui);
             EXPECT_EQ(ui.m_enabled, camera);
         }
         // The grid commands change nothing without a grid, and do not fail.
@@ -89,7 +89,7 @@ TEST(CSceneViewTest, EditCommandsFollowTheToolManagerThatGetsTheInput)
     EXPECT_EQ(fixture.m_drawingTools->m_record.calls, std::vector<std::string>{"cut"});
     fixture.m_drawingTools->SelectTool(0);
     fixture.m_view->cut();
-    EXPECT_EQ(fixture.m_sceneTools.m_record.calls, std::vector<std::string>{"cut"});
+    EXPECT_EQ(fixture.m_sceneTools->m_record.calls, std::vector<std::string>{"cut"});
     // The base scene manager disables what it does not do.
     GUT_CmdUI ui;
     ui.SetEnabled(true);
@@ -99,7 +99,7 @@ TEST(CSceneViewTest, EditCommandsFollowTheToolManagerThatGetsTheInput)
     ViewFixture top(ViewKind::Top);
     top.m_view->cut();
     EXPECT_TRUE(top.m_drawingTools->m_record.calls.empty());
-    EXPECT_EQ(top.m_sceneTools.m_record.calls, std::vector<std::string>{"cut"});
+    EXPECT_EQ(top.m_sceneTools->m_record.calls, std::vector<std::string>{"cut"});
 }
 
 TEST(CSceneViewTest, NotificationsThatRedraw)

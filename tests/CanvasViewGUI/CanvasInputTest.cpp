@@ -249,13 +249,13 @@ TEST_F(CanvasInputTest, TheCameraViewFeedsTheDrawingToolsOnlyWhileADrawingToolIs
     };
     click();
     EXPECT_EQ(camera.m_drawingTools->m_record.Kinds(), (std::vector<int>{0, 1}));
-    camera.m_sceneTools.SetCurrentToolManager(true);
+    camera.m_sceneTools->SetCurrentToolManager(true);
     click();
-    EXPECT_EQ(camera.m_sceneTools.m_record.Kinds(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(camera.m_sceneTools->m_record.Kinds(), (std::vector<int>{0, 1}));
     camera.m_drawingTools->SetCurrentToolManager(true);
     camera.m_drawingTools->SelectTool(0);
     click();
-    EXPECT_EQ(camera.m_sceneTools.m_record.Kinds(), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(camera.m_sceneTools->m_record.Kinds(), (std::vector<int>{0, 1, 0, 1}));
     EXPECT_EQ(camera.m_drawingTools->m_record.Kinds(), (std::vector<int>{0, 1}));
 
     // The top view never feeds the drawing tools.
@@ -263,7 +263,7 @@ TEST_F(CanvasInputTest, TheCameraViewFeedsTheDrawingToolsOnlyWhileADrawingToolIs
     top.Paint();
     top.Mouse(QEvent::MouseButtonPress, UT_Point(9, 9), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(top.m_drawingTools->m_record.messages.empty());
-    EXPECT_EQ(top.m_sceneTools.m_record.Kinds(), (std::vector<int>{0}));
+    EXPECT_EQ(top.m_sceneTools->m_record.Kinds(), (std::vector<int>{0}));
 }
 
 TEST_F(CanvasInputTest, ProximityNamesThePointerAndTellsTheToolManagerOfPensAndErasers)

@@ -129,10 +129,12 @@ ViewFixture::ViewFixture(ViewKind kind, int width, int height)
       m_picking(static_cast<unsigned>(width), static_cast<unsigned>(height))
 {
     RegisterProductSwitches();
-    m_ownedDrawingTools = std::make_unique<RecordingDrawingTools>(m_project.get());
-    m_drawingTools = m_ownedDrawingTools.get();
-    m_drawingTools->SetTwinToolManager(&m_sceneTools);
-    m_sceneTools.SetTwinToolManager(m_drawingTools);
+    m_sceneTools = new RecordingSceneTools();
+    m_sceneToolsOwner = SmPtr<DT_ToolManager>(m_sceneTools);
+    m_drawingTools = new RecordingDrawingTools(m_project.get());
+    m_drawingToolsOwner = SmPtr<DT_DrawingToolManager>(m_drawingTools);
+    m_drawingTools->SetTwinToolManager(m_sceneTools);
+    m_sceneTools->SetTwinToolManager(m_drawingTools);
     m_drawingTools->SetCurrentToolManager(true);
     m_window = std::make_unique<CountingWindow>(nullptr, "EditorWindow", &m_visual, &m_picking);
     m_widget = m_window->GetCanvasWidget();
@@ -140,41 +142,41 @@ ViewFixture::ViewFixture(ViewKind kind, int width, int height)
     m_widget->resize(width, height);
 
     std::unique_ptr<VL_View> parameters;
+    std::unique_ptr<CCanvasView> view;
     QString name;
     switch (kind)
     {
     case ViewKind::Drawing:
         parameters = std::make_unique<VL_DrawingView>();
         name = ZVSEditorEnvironment::DrawingViewName();
-        m_view = std::make_unique<CDrawingView>(m_project.get(), "DrawingView");
+        view = std::make_unique<CDrawingView>(m_project.get(), "DrawingView");
         break;
     case ViewKind::Camera:
         parameters = std::make_unique<VL_CameraView>();
         name = ZVSEditorEnvironment::CameraViewName();
-        m_view = std::make_unique<CMainSceneView>(m_project.get(), m_settings.get(), true, "CameraView");
+        view = std::make_unique<CMainSceneView>(m_project.get(), m_settings.get(), true, "CameraView");
         break;
     case ViewKind::Top:
         parameters = std::make_unique<VL_TopView>();
         name = ZVSEditorEnvironment::TopViewName();
-        m_view = std::make_unique<CSceneView>(m_project.get(), m_settings.get(), false, "TopView");
+        view = std::make_unique<CSceneView>(m_project.get(), m_settings.get(), false, "TopView");
         break;
     case ViewKind::Side:
         parameters = std::make_unique<VL_SideView>();
         name = ZVSEditorEnvironment::SideViewName();
-        m_view = std::make_unique<CSceneView>(m_project.get(), m_settings.get(), false, "SideView");
+        view = std::make_unique<CSceneView>(m_project.get(), m_settings.get(), false, "SideView");
         break;
     }
-    m_environment =
-        std::make_unique<ZVSEditorEnvironment>(name, m_drawingTools, &m_sceneTools, std::move(parameters));
-    m_environment->SetCanvasView(m_view.get());
-    m_view->SetEnvironment(m_environment.get());
+    m_view = view.get();
+    m_environment = std::make_unique<ZVSEditorEnvironment>(name, m_drawingToolsOwner, m_sceneToolsOwner,
+                                                           std::move(parameters), std::move(view));
     m_window->SetEditorEnvironment(m_environment.get());
 }
 
 ViewFixture::~ViewFixture()
 {
     m_window->SetEditorEnvironment(nullptr);
-    m_view.reset();
+    m_environment.reset();
     m_window.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolManager.h"
 #include "PL_Keyboard.h"
+#include "SmPtr.h"
 #include "TracingCanvas.h"
 #include "UT_Point.h"
 #include "ZVSEditorEnvironment.h"
@@ -118,18 +119,19 @@ public:
 
     std::unique_ptr<CAnimationSetObj> m_project;
     std::unique_ptr<SPO_SettingsMgr> m_settings;
+    // Shared with the environment; the scene tools go last, so the drawing tools hand them the current flag.
+    SmPtr<DT_ToolManager> m_sceneToolsOwner;
+    SmPtr<DT_DrawingToolManager> m_drawingToolsOwner;
     RecordingDrawingTools* m_drawingTools = nullptr;
-    RecordingSceneTools m_sceneTools;
+    RecordingSceneTools* m_sceneTools = nullptr;
     TracingCanvas m_visual;
     TracingCanvas m_picking;
     std::unique_ptr<CountingWindow> m_window;
     // The window's canvas widget.
     QWidget* m_widget = nullptr;
     std::unique_ptr<ZVSEditorEnvironment> m_environment;
-    std::unique_ptr<CCanvasView> m_view;
-
-private:
-    std::unique_ptr<RecordingDrawingTools> m_ownedDrawingTools;
+    // The environment's view.
+    CCanvasView* m_view = nullptr;
 };
 
 // Registers the product's configuration table (it switches the view commands on; a bare test binary has no

@@ -1,6 +1,9 @@
 #pragma once
-// One editor of the document (drawing, camera, top or side view): its name, its two tool managers, its view
-// parameters and its canvas view, and the editor window that shows it now.
+// One editor of the document (drawing, camera, top or side view): its name, its two tool managers (shared by
+// the document's environments), its view parameters and its canvas view (both owned), and the editor window
+// that shows it now.
+
+#include "SmPtr.h"
 
 #include <QString>
 
@@ -15,18 +18,22 @@ class VL_View;
 class ZVSEditorEnvironment
 {
 public:
-    // Takes the view parameters; the tool managers and the view are the document's.
-    ZVSEditorEnvironment(QString const& name, DT_DrawingToolManager* drawingTools, DT_ToolManager* sceneTools,
-                         std::unique_ptr<VL_View> viewParameters);
+    // Takes the view parameters and the canvas view (which it binds to itself); the scene-planning tool
+    // manager is empty for the drawing environment.
+    ZVSEditorEnvironment(QString const& name, SmPtr<DT_DrawingToolManager> drawingTools,
+                         SmPtr<DT_ToolManager> sceneTools, std::unique_ptr<VL_View> viewParameters,
+                         std::unique_ptr<CCanvasView> canvasView);
+    ZVSEditorEnvironment(ZVSEditorEnvironment const&) = delete;
+    ZVSEditorEnvironment& operator=(ZVSEditorEnvironment const&) = delete;
+    // Deletes the canvas view, then the view parameters, then lets go of the tool managers.
     ~ZVSEditorEnvironment();
 
     QString const& GetName() const { return m_name; }
-    DT_DrawingToolManager* GetDrawingToolManager() const { return m_drawingTools; }
+    DT_DrawingToolManager* GetDrawingToolManager() const { return m_drawingTools.get(); }
     // The scene-planning tool manager (camera, top and side views), or null.
-    DT_ToolManager* GetScenePlanningToolManager() const { return m_sceneTools; }
+    DT_ToolManager* GetScenePlanningToolManager() const { return m_sceneTools.get(); }
     VL_View* GetViewParameters() const { return m_view.get(); }
-    CCanvasView* GetCanvasView() const { return m_canvasView; }
-    void SetCanvasView(CCanvasView* view) { m_canvasView = view; }
+    CCanvasView* GetCanvasView() const { return m_canvasView.get(); }
     CScrollDrawView* GetCurrentWindow() const { return m_window; }
     void SetCurrentWindow(CScrollDrawView* window) { m_window = window; }
 
@@ -37,10 +44,10 @@ public:
     static QString SideViewName();
 
 private:
-    QString m_name;
-    DT_DrawingToolManager* m_drawingTools;
-    DT_ToolManager* m_sceneTools;
+    SmPtr<DT_DrawingToolManager> m_drawingTools;
+    SmPtr<DT_ToolManager> m_sceneTools;
     std::unique_ptr<VL_View> m_view;
-    CCanvasView* m_canvasView = nullptr;
+    std::unique_ptr<CCanvasView> m_canvasView;
     CScrollDrawView* m_window = nullptr;
+    QString m_name;
 };
