@@ -47,6 +47,11 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
+  # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
+  # framework whose command records and window handles its commands use.
+  "SourceCode/Command/DrawToolCmd"
+  # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments.
+  "SourceCode/GUI/CanvasViewGUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.

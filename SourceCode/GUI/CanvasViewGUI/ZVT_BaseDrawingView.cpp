@@ -1,0 +1,56 @@
+#include "ZVT_BaseDrawingView.h"
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_DSDrawStrategies.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
+#include "DT_DrawingToolManager.h"
+#include "GR_ColorTransformAutoSetter.h"
+#include "GR_GraphicOpsColorTransform.h"
+#include "ZVSEditorEnvironment.h"
+
+namespace
+{
+// How much the current drawing fades while its stroke outlines are shown.
+float const kStrokeWash = 0.85f;
+} // namespace
+
+void ZVT_BaseDrawingView::GlobalCellIteratorCanvasAdapter::Draw(CGraphicOps& ops)
+{
+    GR_GraphicOpsWashColorTransform wash(kStrokeWash);
+    GR_ColorTransformAutoSetter restore(ops);
+    if (m_tools && (m_tools->GetShowStroke() || m_tools->OverrideWashOnCurrentDrawing()))
+        restore.Set(&wash);
+    if (CDopeSheetObj* const scene = AS_GlobalCellIteratorObservable.GetDopeSheet())
+        ops.AttachPalettes(scene->GetPalList(), scene->GetDopeSheetId());
+    if (m_tools && m_tools->DrawCurrentDrawing(ops))
+        return;
+    if (AS_DopeSheetLevelObj* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr())
+    {
+        AS_DopeSheetLevelDrawVisitor visitor(ops, AS_GlobalCellIteratorObservable.GetCurrentFrame());
+        level->Accept(visitor);
+    }
+}
+
+ZVT_BaseDrawingView::ZVT_BaseDrawingView(CAnimationSetObj* project, bool sceneBackgroundAllowed,
+                                         char const* name)
+    : CCanvasView(project, sceneBackgroundAllowed, name)
+{
+}
+
+ZVT_BaseDrawingView::GlobalCellIteratorCanvasAdapter* ZVT_BaseDrawingView::CreateCellIteratorCanvasAdapter()
+{
+    DT_DrawingToolManager* const tools =
+        GetEnvironment() ? GetEnvironment()->GetDrawingToolManager() : nullptr;
+    m_cellIteratorAdapter = new GlobalCellIteratorCanvasAdapter(tools);
+    return m_cellIteratorAdapter;
+}
+
+void ZVT_BaseDrawingView::OnUpdateColorEditor(CM_ColorUpdateData const& data)
+{
+    if (DT_DrawingToolManager* const tools =
+            GetEnvironment() ? GetEnvironment()->GetDrawingToolManager() : nullptr)
+        tools->OnColorChange(data.m_colorId);
+    CCanvasView::OnUpdateColorEditor(data);
+}

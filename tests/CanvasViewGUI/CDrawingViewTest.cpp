@@ -1,0 +1,196 @@
+// The drawing view: its scroll interface, its canvas objects, the wash of the current drawing while strokes
+// are shown, its notifications and its scene-background toggle.
+
+#include "CDrawingView.h"
+#include "AS_DopeSheetNotif.h"
+#include "CAnimationSetObj.h"
+#include "CCanvas.h"
+#include "CGraphicOps.h"
+#include "CM_GlobalColorEditorObservable.h"
+#include "GR_Point2d.h"
+#include "GUT_CmdUI.h"
+#include "PR_Preferences.h"
+#include "UT_Id.h"
+#include "UT_String.h"
+#include "VL_View.h"
+#include "ViewTestSupport.h"
+
+#include <QCursor>
+#include <gtest/gtest.h>
+
+using view_test::ViewFixture;
+
+namespace
+{
+CDrawingView& DrawingView(ViewFixture& fixture)
+{
+    return static_cast<CDrawingView&>(*fixture.m_view);
+}
+} // namespace
+
+TEST(CDrawingViewTest, ScrollUnitsFollowTheScaleAndNeverDropBelowOne)
+{
+    ViewFixture fixture;
+    CDrawingView& view = DrawingView(fixture);
+    EXPECT_EQ(view.GetHorizontalUnitIncrement(), static_cast<int>(200.0 / view.GetScale()));
+    for (int i = 0; i < 30; ++i)
+        view.OnCanvasZoomIn();
+    ASSERT_GT(view.GetScale(), 100.0);
+    EXPECT_EQ(view.GetHorizontalUnitIncrement(), 1);
+    EXPECT_EQ(view.GetVerticalUnitIncrement(), 1);
+}
+
+TEST(CDrawingViewTest, CanvasDimensionFollowsTheWindowShape)
+{
+    struct Case
+    {
+        int width, height;
+    };
+    for (Case const c : {Case{400, 200}, Case{200, 400}, Case{300, 300}})
+    {
+        ViewFixture fixture(view_test::ViewKind::Drawing, c.width, c.height);
+        fixture.Paint();
+        CDrawingView& view = DrawingView(fixture);
+        int width = 0;
+        int height = 0;
+        view.GetCanvasDimension(width, height);
+        int const d = static_cast<int>(static_cast<float>(5000.0 / view.GetScale()));
+        EXPECT_EQ(std::max(width, height), d);
+        EXPECT_EQ(width, c.width >= c.height ? d : d * c.width / c.height);
+        EXPECT_EQ(height, c.height >= c.width ? d : d * c.height / c.width);
+    }
+}
+
+TEST(CDrawingViewTest, APositionSetIsReadBackAtAnyRotation)
+{
+    ViewFixture fixture;
+    CDrawingView& view = DrawingView(fixture);
+    for (double const angle : {0.0, 30.0, -90.0})
+    {
+        view.GetViewParameters()->SetRotation(angle);
+        view.SetCanvasPosition(1234, -567);
+        int x = 0;
+        int y = 0;
+        view.GetCanvasPosition(x, y);
+        EXPECT_NEAR(x, 1234, 1) << angle;
+        EXPECT_NEAR(y, -567, 1) << angle;
+        view.SetHorizontalCanvasPosition(-40);
+        view.GetCanvasPosition(x, y);
+        EXPECT_NEAR(x, -40, 1);
+        EXPECT_NEAR(y, -567, 1);
+    }
+    int min = 0;
+    int max = 0;
+    view.GetWorldHorizontalMinMaxRange(min, max);
+    EXPECT_EQ(min, -5000);
+    EXPECT_EQ(max, 5000);
+}
+
+TEST(CDrawingViewTest, TheCurrentDrawingIsWashedWhileStrokesAreShown)
+{
+    ViewFixture fixture;
+    fixture.Paint();
+    EXPECT_EQ(fixture.m_drawingTools->m_drawnWith, 1);
+    fixture.m_drawingTools->GrabToolSettings().SetShowStroke(true);
+    fixture.Paint();
+    EXPECT_EQ(fixture.m_drawingTools->m_drawnWith, 2);
+    // The wash does not outlive the drawing.
+    EXPECT_TRUE(fixture.m_view->GetGrOps().IsDefaultColorTransform());
+}
+
+TEST(CDrawingViewTest, OnlySceneAndPreferenceChangesRedraw)
+{
+    ViewFixture fixture;
+    CAnimationSetObj& project = *fixture.m_project;
+    AS_DopeSheetNotifProxy& proxy = *project.GetDopeSheetNotifProxy();
+    struct Case
+    {
+        int category;
+        int kind;
+        int redraws;
+    };
+    Case const cases[] = {
+        {AS_DopeSheetUpdateData::eScene, AS_DopeSheetUpdateData::eCurrentSceneAboutToChange, 0},
+        {AS_DopeSheetUpdateData::eScene, AS_DopeSheetUpdateData::eCurrentSceneChanged, 1},
+        {AS_DopeSheetUpdateData::eScene, AS_DopeSheetUpdateData::eSceneProperties, 1},
+        {AS_DopeSheetUpdateData::eScene, AS_DopeSheetUpdateData::eSceneAdded, 0},
+        {AS_DopeSheetUpdateData::eLevel, AS_DopeSheetUpdateData::eLevelName, 0},
+        {AS_DopeSheetUpdateData::ePreferences, AS_DopeSheetUpdateData::eNone, 1}};
+    for (Case const& c : cases)
+    {
+        AS_DopeSheetUpdateData data;
+        data.m_category = c.category;
+        data.m_kind = c.kind;
+        int const before = fixture.m_window->m_updates;
+        proxy.UpdateAllObserver(nullptr, data);
+        EXPECT_EQ(fixture.m_window->m_updates - before, c.redraws) << c.category << "/" << c.kind;
+    }
+}
+
+TEST(CDrawingViewTest, TheSceneBackgroundToggleShowsWhatChoosingItDoes)
+{
+    ViewFixture fixture;
+    CDrawingView& view = DrawingView(fixture);
+    PR_Preferences* const prefs = PR_Preferences::GetInstance();
+    bool const initial = prefs->m_useSceneBGColor;
+    prefs->m_useSceneBGColor = true;
+    GUT_CmdUI ui;
+    view.OnUpdateShowSceneBGColor(&ui);
+    EXPECT_FALSE(ui.m_check);
+    EXPECT_EQ(ui.m_text.ToQString(), QStringLiteral("Hide &Scene Background Colour"));
+    int const before = fixture.m_window->m_updates;
+    view.OnShowSceneBGColor();
+    EXPECT_FALSE(prefs->m_useSceneBGColor);
+    EXPECT_GT(fixture.m_window->m_updates, before);
+    view.OnUpdateShowSceneBGColor(&ui);
+    EXPECT_TRUE(ui.m_check);
+    EXPECT_EQ(ui.m_text.ToQString(), QStringLiteral("Show &Scene Background Colour"));
+    view.OnShowSceneBGColor();
+    EXPECT_TRUE(prefs->m_useSceneBGColor);
+    prefs->m_useSceneBGColor = initial;
+}
+
+TEST(CDrawingViewTest, CentreOnMouseWaitsWhileAToolIsInUse)
+{
+    ViewFixture fixture;
+    fixture.Paint();
+    fixture.m_drawingTools->SetToolInUse(true);
+    QCursor::setPos(fixture.m_widget->mapToGlobal(QPoint(300, 50)));
+    fixture.m_view->OnCenterOnMouse();
+    EXPECT_DOUBLE_EQ(fixture.m_view->GetViewParameters()->GetViewOffset().x, 0.0);
+}
+
+TEST(CDrawingViewTest, TheDrawingViewStacksItsCanvasObjectsOnce)
+{
+    ViewFixture fixture;
+    std::size_t const count = fixture.m_view->GetCanvas()->GetCanvasObjCount();
+    EXPECT_GE(count, 5u);
+    fixture.m_view->OnDisconnect();
+    fixture.m_view->OnInitialUpdate();
+    EXPECT_EQ(fixture.m_view->GetCanvas()->GetCanvasObjCount(), count);
+}
+
+TEST(CDrawingViewTest, AColourEditReachesTheToolsAndRedraws)
+{
+    ViewFixture fixture;
+    fixture.Paint();
+    int const before = fixture.m_window->m_updates;
+    CM_GlobalColorEditorObservable::GetInstance().UpdateAllObserver(nullptr, CM_ColorUpdateData(UT_Id(42)));
+    EXPECT_EQ(fixture.m_drawingTools->m_record.calls, std::vector<std::string>{"colour 42"});
+    EXPECT_EQ(fixture.m_window->m_updates - before, 1);
+    // A view that is not shown is not told.
+    fixture.m_window->SetEditorEnvironment(nullptr);
+    fixture.m_view->OnDisconnect();
+    CM_GlobalColorEditorObservable::GetInstance().UpdateAllObserver(nullptr, CM_ColorUpdateData(UT_Id(43)));
+    EXPECT_EQ(fixture.m_drawingTools->m_record.calls.size(), 1u);
+}
+
+TEST(CDrawingViewTest, WithoutCurrentLevelNothingIsDrawnForTheDrawing)
+{
+    ViewFixture fixture;
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    fixture.m_visual.Clear();
+    fixture.Paint();
+    EXPECT_EQ(fixture.m_drawingTools->m_drawnWith, 1);
+    EXPECT_TRUE(fixture.m_view->IsPainted());
+}
