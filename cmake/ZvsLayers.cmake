@@ -47,6 +47,8 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
+  # GUI: the tool property panels (pens, brush shapes, text).
+  "SourceCode/GUI/PropertyPanelsGUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.

@@ -1,4 +1,6 @@
 #include "MainApplication.h"
+#include "ZVS_OnionSkinCommands.h"
+#include "ZVS_StatusBar.h"
 
 #include "BM_CacheableBitmapBuffer.h"
 #include "BM_System.h"
@@ -82,6 +84,22 @@ void InstallTranslation(QApplication* application, UT_String const& fileName)
     QApplication::installTranslator(translator);
 }
 } // namespace
+
+// The onion-skin commands' view of the application.
+class MainApplication::OnionSkinHost : public ZVS_OnionSkinCommands::Host
+{
+public:
+    explicit OnionSkinHost(MainApplication& application) : m_application(application) {}
+    bool HasDocument() const override { return m_application.GetWorkingDoc() != nullptr; }
+    // The drawing tools come with the tool managers; until then no tool is ever in the middle of an
+    // operation.
+    bool IsToolBusy() const override { return false; }
+    // The drawing and camera views come with the editors; the editors' refresh stands for them meanwhile.
+    void RedrawViews(bool) override { m_application.RefreshAllEditorsDelayed(); }
+
+private:
+    MainApplication& m_application;
+};
 
 MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -290,6 +308,7 @@ void MainApplication::InitMacApplication()
         mainWindow->setMenuBar(m_menuBar);
     if (mainWindow && UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(71)))
         m_statusBar = mainWindow->statusBar();
+    SetupStatusBar();
     SetupMainWindowTitle();
 
     m_layoutManager = CreateLayoutManager(m_mainWindow);
@@ -522,8 +541,17 @@ void MainApplication::CloseActiveWindow()
 
 void MainApplication::RefreshAllEditorsDelayed() {}
 
-void MainApplication::RefreshAllViewsFromRendererDelayed() {}
+void MainApplication::RefreshAllViewsFromRendererDelayed()
+{
+    RefreshStatusBar();
+}
 
-void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& /*data*/) {}
+void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& /*data*/)
+{
+    RefreshStatusBar();
+}
 
-void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& /*data*/) {}
+void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& /*data*/)
+{
+    RefreshStatusBar();
+}
