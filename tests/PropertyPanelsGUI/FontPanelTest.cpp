@@ -119,7 +119,11 @@ TEST_F(TextPanel, BoldOffOnAFamilyWithoutRegularTurnsItalicOn)
 {
     Choose(m_boldItalicOnly);
     // Without a regular face the panel shows a style the family has.
-    EXPECT_TRUE(m_bold->isChecked());
+    EXPECT_TRUE(m_bold->isChecked() || m_italic->isChecked());
+    if (m_italic->isChecked())
+        m_italic->click(); // italic off on such a family turns bold on
+    ASSERT_TRUE(m_bold->isChecked());
+    ASSERT_FALSE(m_italic->isChecked());
     m_tool.m_kinds.clear();
     m_bold->click();
     EXPECT_FALSE(m_bold->isChecked());

@@ -90,7 +90,7 @@ TEST_F(PenPanel, WithoutPressureTheMinimumShowsTheMaximum)
 
 TEST_F(PenPanel, RejectedTextsAreReplacedByThePreviousValue)
 {
-    for (QString const text :
+    for (QString const& text :
          {QStringLiteral("1001"), QStringLiteral("abc"), QStringLiteral("-3"), QString()})
     {
         Type("m_maxLineEdit", text);

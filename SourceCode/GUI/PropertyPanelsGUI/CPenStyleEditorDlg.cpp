@@ -490,7 +490,7 @@ void CPenStyleEditorDlg::Notify()
         current->SetColorID(colour);
     }
     OB_PenStyleUpdateData const notification(OB_PenStyleUpdateData::ePenEdited, true, true, true, true,
-                                     OB_PenStyleUpdateData::eSingleChange, 1);
+                                             OB_PenStyleUpdateData::eSingleChange, 1);
     GR_GlobalPenStyleObservable::Instance().UpdateAllObserver(nullptr, notification);
 }
 

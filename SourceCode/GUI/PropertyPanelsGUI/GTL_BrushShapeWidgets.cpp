@@ -127,6 +127,9 @@ GTL_ShapeTableWidget::GTL_ShapeTableWidget(QWidget* parent) : QTableWidget(2, 5,
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // The cells are exactly one icon wide and high, below the headers' usual minimum.
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setShowGrid(true);

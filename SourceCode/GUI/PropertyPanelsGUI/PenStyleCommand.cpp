@@ -47,7 +47,10 @@ UT_Command* PenStyleCommand::Execute()
     }
     case eEdit:
     {
-        CPenStyle const* before = m_index == -1 ? CurrentPen() : ListPen();
+        // Without a list pen (no list, or index -1) only the current pen changes.
+        CPenStyle const* before = ListPen();
+        if (!before)
+            before = CurrentPen();
         if (!before)
             return nullptr;
         auto* inverse = new PenStyleCommand(*before, m_list, eEdit, m_index, m_scene,
