@@ -101,6 +101,16 @@ private:
     MainApplication& m_application;
 };
 
+ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
+{
+    if (!m_onionSkin)
+    {
+        m_onionSkinHost = std::make_unique<OnionSkinHost>(*this);
+        m_onionSkin = std::make_unique<ZVS_OnionSkinCommands>(*m_onionSkinHost);
+    }
+    return *m_onionSkin;
+}
+
 MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     UI_WidgetFactory::AddWidgetFactory();

@@ -62,16 +62,6 @@ void MainApplication::OnUpdateShowStatusBar(GUT_CmdUI* cmdUI)
         ZVS_StatusBar(nullptr).UpdateShowStatusBar(cmdUI);
 }
 
-ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
-{
-    if (!m_onionSkin)
-    {
-        m_onionSkinHost = std::make_unique<OnionSkinHost>(*this);
-        m_onionSkin = std::make_unique<ZVS_OnionSkinCommands>(*m_onionSkinHost);
-    }
-    return *m_onionSkin;
-}
-
 void MainApplication::UpdateOnionSkinSettings()
 {
     GetOnionSkin().UpdateOnionSkinSettings();

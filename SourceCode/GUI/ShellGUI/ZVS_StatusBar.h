@@ -5,12 +5,12 @@
 #include "UT_String.h"
 
 #include <QPointer>
+#include <QStatusBar>
 
 class AS_CellIterator;
 class GUT_CmdUI;
 class QLabel;
 class QProgressBar;
-class QStatusBar;
 
 class ZVS_StatusBar
 {
