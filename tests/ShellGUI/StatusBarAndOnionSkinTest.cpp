@@ -3,6 +3,8 @@
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
 #include "PR_PrefsRend.h"
+#include "UT_Config.h"
+#include "ZVSCoreConfig.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
 
@@ -162,6 +164,8 @@ class OnionSkin : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The product's configuration: the counts are the user's, not fixed ones.
+        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
         PR_PrefsRend::m_pInstance.reset();
         PR_PrefsRend::GetInstance()->LoadAllPreferences();
         m_commands.UpdateOnionSkinSettings();
