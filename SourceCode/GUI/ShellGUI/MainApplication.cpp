@@ -1,4 +1,5 @@
 #include "MainApplication.h"
+#include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
 
@@ -100,6 +101,35 @@ public:
 private:
     MainApplication& m_application;
 };
+
+// The navigation commands' view of the application.
+class MainApplication::NavigationHost : public ZVS_NavigationCommands::Host
+{
+public:
+    explicit NavigationHost(MainApplication& application) : m_application(application) {}
+    bool HasDocument() const override { return m_application.GetWorkingDoc() != nullptr; }
+    // The drawing tools come with the tool managers; until then no tool is ever in the middle of an
+    // operation.
+    bool IsToolBusy() const override { return false; }
+    void UpdateTimelineTitle() override { m_application.UpdateTimelineTitle(); }
+    AS_CellIteratorObserverInterface* Self() override { return &m_application; }
+
+private:
+    MainApplication& m_application;
+};
+
+ZVS_NavigationCommands& MainApplication::GetNavigation()
+{
+    if (!m_navigation)
+    {
+        m_navigationHost = std::make_unique<NavigationHost>(*this);
+        m_navigation =
+            std::make_unique<ZVS_NavigationCommands>(*m_navigationHost, AS_GlobalCellIteratorObservable);
+    }
+    return *m_navigation;
+}
+
+void MainApplication::UpdateTimelineTitle() {}
 
 ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
 {

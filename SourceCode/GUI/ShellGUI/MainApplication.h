@@ -31,6 +31,7 @@ class QTimer;
 class WUI_DocumentInterface;
 class WUI_LayoutManagerInterface;
 class ZVS_AcceleratorHandler;
+class ZVS_NavigationCommands;
 class ZVS_NewProjectDlgInterface;
 class ZVS_OnionSkinCommands;
 class ZVS_StatusBar;
@@ -146,6 +147,11 @@ public:
     ZVS_OnionSkinCommands& GetOnionSkin();
     void UpdateOnionSkinSettings();
 
+    // Moving the current position.
+    ZVS_NavigationCommands& GetNavigation();
+    // The timeline's title follows the current frame; the timeline comes with its own library.
+    virtual void UpdateTimelineTitle();
+
 public slots:
     void OnQuit();
     void OnLastWindowClosed();
@@ -209,6 +215,19 @@ public slots:
     void OnUpdateShowOutlineOnOnionSkin(GUT_CmdUI* cmdUI);
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
 
+    void OnFirstFrame();
+    void OnLastFrame();
+    void OnNextFrameBigStep();
+    void OnPreviousFrameBigStep();
+    void OnUpdateFirstFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateLastFrame(GUT_CmdUI* cmdUI);
+    virtual void OnGlobalNextFrame();
+    virtual void OnGlobalPrevFrame();
+    virtual void OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI);
+    virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
+    void OnGlobalNextDrawing();
+    void OnGlobalPrevDrawing();
+
 protected:
     bool event(QEvent* event) override;
 
@@ -243,4 +262,7 @@ private:
     class OnionSkinHost;
     std::unique_ptr<OnionSkinHost> m_onionSkinHost;
     std::unique_ptr<ZVS_OnionSkinCommands> m_onionSkin;
+    class NavigationHost;
+    std::unique_ptr<NavigationHost> m_navigationHost;
+    std::unique_ptr<ZVS_NavigationCommands> m_navigation;
 };

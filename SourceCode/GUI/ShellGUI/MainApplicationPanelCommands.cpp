@@ -1,6 +1,7 @@
-// The application's status bar and its onion-skin and light-table commands.
+// The application's status bar, its onion-skin and light-table commands and its navigation commands.
 #include "AS_CellIteratorObservable.h"
 #include "MainApplication.h"
+#include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
 
@@ -235,4 +236,64 @@ void MainApplication::OnUpdateShowOutlineOnOnionSkin(GUT_CmdUI* cmdUI)
 void MainApplication::OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI)
 {
     GetOnionSkin().UpdateOption(cmdUI, ZVS_OnionSkinCommands::eSnapLastKeyFrame);
+}
+
+void MainApplication::OnFirstFrame()
+{
+    GetNavigation().FirstFrame();
+}
+
+void MainApplication::OnLastFrame()
+{
+    GetNavigation().LastFrame();
+}
+
+void MainApplication::OnNextFrameBigStep()
+{
+    GetNavigation().NextFrameBigStep();
+}
+
+void MainApplication::OnPreviousFrameBigStep()
+{
+    GetNavigation().PreviousFrameBigStep();
+}
+
+void MainApplication::OnUpdateFirstFrame(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateFirstFrame(cmdUI);
+}
+
+void MainApplication::OnUpdateLastFrame(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateLastFrame(cmdUI);
+}
+
+void MainApplication::OnGlobalNextFrame()
+{
+    GetNavigation().GlobalNextFrame();
+}
+
+void MainApplication::OnGlobalPrevFrame()
+{
+    GetNavigation().GlobalPrevFrame();
+}
+
+void MainApplication::OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateGlobalNextFrame(cmdUI);
+}
+
+void MainApplication::OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI)
+{
+    GetNavigation().UpdateGlobalPrevFrame(cmdUI);
+}
+
+void MainApplication::OnGlobalNextDrawing()
+{
+    GetNavigation().GlobalNextDrawing();
+}
+
+void MainApplication::OnGlobalPrevDrawing()
+{
+    GetNavigation().GlobalPrevDrawing();
 }
