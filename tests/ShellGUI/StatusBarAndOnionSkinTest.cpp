@@ -7,6 +7,7 @@
 #include "ZVSCoreConfig.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
+#include "ZVS_WindowTitles.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -288,4 +289,24 @@ TEST_F(OnionSkin, StateAndCountsSurviveARestartButTheLightTableDoesNot)
     EXPECT_EQ(option.m_check, !outline);
     EXPECT_EQ(option.m_menuCheck, !outline);
     m_commands.ToggleOption(ZVS_OnionSkinCommands::eOutlineOnOnionSkin);
+}
+
+TEST(WindowTitles, TimelineAndExposureSheet)
+{
+    struct Case
+    {
+        bool playing;
+        int first, last, current;
+        char const* title;
+    };
+    Case const cases[] = {
+        {true, 0, 23, 5, "Timeline [Scene 1] - [Playing frames 1 to 24]"},
+        {false, 0, 23, 0, "Timeline [Scene 1] - [Frame 1]"},
+        {false, 0, 0, 41, "Timeline [Scene 1] - [Frame 42]"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(ZVS_TimelineTitle(UT_String("Scene 1"), c.playing, c.first, c.last, c.current).ToQString(),
+                  QLatin1String(c.title));
+    EXPECT_EQ(ZVS_ExposureSheetTitle(UT_String("Chase")).ToQString(),
+              QStringLiteral("Exposure Sheet [Chase]"));
 }

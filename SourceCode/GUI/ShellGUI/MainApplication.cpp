@@ -131,6 +131,14 @@ ZVS_NavigationCommands& MainApplication::GetNavigation()
 
 void MainApplication::UpdateTimelineTitle() {}
 
+void MainApplication::UpdateExposureSheetTitle() {}
+
+void MainApplication::RefreshAllViewsFromRenderer()
+{
+    if (m_rendererRefreshTimer && !m_rendererRefreshTimer->isActive())
+        m_rendererRefreshTimer->start(100);
+}
+
 ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
 {
     if (!m_onionSkin)
@@ -314,7 +322,7 @@ void MainApplication::ManageStartup()
         case 2:
             QTimer::singleShot(0, this, &MainApplication::OnFileOpen);
             break;
-        case 3:
+        case 3: // a type no scene notification sends today, kept with the scene-wide ones
             QTimer::singleShot(0, this, &MainApplication::OnStartingFileNewWizard);
             break;
         case 4:
@@ -586,12 +594,48 @@ void MainApplication::RefreshAllViewsFromRendererDelayed()
     RefreshStatusBar();
 }
 
-void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& /*data*/)
+void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& notification)
 {
-    RefreshStatusBar();
+    if (!m_workingDoc)
+        return;
+    switch (notification.m_state)
+    {
+    case AS_CellIteratorObserverData::eSelectionChanged:
+        RefreshStatusBar();
+        UpdateTimelineTitle();
+        break;
+    case AS_CellIteratorObserverData::ePositionMoved:
+    case AS_CellIteratorObserverData::eSceneChanged:
+    case AS_CellIteratorObserverData::ePlaybackJump:
+    case AS_CellIteratorObserverData::ePlaybackStopped:
+        UpdateTimelineTitle();
+        break;
+    default:
+        break;
+    }
 }
 
-void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& /*data*/)
+void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& notification)
 {
-    RefreshStatusBar();
+    // The scene about to change is followed by its change; nothing is shown in between.
+    if (!m_workingDoc || notification.m_kind == AS_DopeSheetUpdateData::eCurrentSceneAboutToChange)
+        return;
+    switch (notification.m_kind)
+    {
+    case AS_DopeSheetUpdateData::eSceneDeleted:
+    case 3:
+    case AS_DopeSheetUpdateData::eCurrentSceneChanged:
+    case AS_DopeSheetUpdateData::eSceneProperties:
+        UpdateTimelineTitle();
+        UpdateExposureSheetTitle();
+        RefreshStatusBar();
+        SetupMainWindowTitle();
+        break;
+    default:
+        break;
+    }
+    if (notification.m_category == AS_DopeSheetUpdateData::eScenePlanning &&
+        (notification.m_kind == AS_DopeSheetUpdateData::ePegChanged ||
+         notification.m_kind == AS_DopeSheetUpdateData::eFunctionKeys))
+        RefreshStatusBar();
 }

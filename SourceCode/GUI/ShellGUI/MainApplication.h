@@ -151,6 +151,11 @@ public:
     ZVS_NavigationCommands& GetNavigation();
     // The timeline's title follows the current frame; the timeline comes with its own library.
     virtual void UpdateTimelineTitle();
+    // The exposure sheet's title names the current scene; the exposure sheet comes with its own library.
+    virtual void UpdateExposureSheetTitle();
+    // Asks for the status bar and camera view to follow a render within 100 ms; a pending request keeps
+    // its moment.
+    void RefreshAllViewsFromRenderer();
 
 public slots:
     void OnQuit();
