@@ -50,8 +50,9 @@ set(ZVS_LAYERS
   # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
   # framework whose command records and window handles its commands use.
   "SourceCode/Command/DrawToolCmd"
-  # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments.
-  "SourceCode/GUI/CanvasViewGUI"
+  # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments; the
+  # tool property panels (pens, brush shapes, text).
+  "SourceCode/GUI/CanvasViewGUI|SourceCode/GUI/PropertyPanelsGUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.

@@ -31,6 +31,14 @@ struct Picture
 // Tool-bar and palette icons, drawn on a 32 x 32 grid.
 Picture const kIcons[] = {
     {"SwitchView", false, "c #2d5f9e;w 2;r 4 8 12 12;r 16 12 12 12;c #d0502a;p 10 4 22 4;P 22 1 26 4 22 7"},
+    {"add", false, "c #2d7a3a;R 13 5 6 22;R 5 13 22 6"},
+    {"brush_penstyle", false, "c #5a3a1a;w 4;l 26 4 15 19;c #222222;P 15 19 20 23 12 30 3 30 6 22"},
+    {"delete", false, "c #b03030;R 5 13 22 6"},
+    {"eraser_penstyle", false, "c #c07080;P 3 20 18 5 29 16 14 30;c #444444;w 2;p 3 20 18 5 29 16 14 30 3 20"},
+    {"FontUI/toggle_CenterAlign", true, "c #333333;R 4 6 24 3;R 9 12 14 3;R 4 18 24 3;R 9 24 14 3"},
+    {"FontUI/toggle_JustifyAlign", true, "c #333333;R 4 6 24 3;R 4 12 24 3;R 4 18 24 3;R 4 24 24 3"},
+    {"FontUI/toggle_RightAlign", true, "c #333333;R 4 6 24 3;R 12 12 16 3;R 4 18 24 3;R 12 24 16 3"},
+    {"FontUI/toggle_leftAlign", true, "c #333333;R 4 6 24 3;R 4 12 16 3;R 4 18 24 3;R 4 24 16 3"},
     {"acquire", false, "c #444444;w 2;r 4 12 24 14;R 8 8 16 4;c #2d5f9e;E 16 19 5 5;c #ffffff;E 16 19 2 2"},
     {"bone_manipulator_tool", true, "c #7a5a2a;w 3;l 6 26 16 16;l 16 16 26 10;c #d0502a;E 16 16 3 3;E 6 26 3 3;E 26 10 3 3"},
     {"bone_tool", true, "c #7a5a2a;w 2;P 6 26 9 23 26 6 23 9;E 6 26 3 3;E 26 6 3 3"},

@@ -1,4 +1,7 @@
 #include "MainApplication.h"
+#include "ZVS_NavigationCommands.h"
+#include "ZVS_OnionSkinCommands.h"
+#include "ZVS_StatusBar.h"
 
 #include "BM_CacheableBitmapBuffer.h"
 #include "BM_System.h"
@@ -82,6 +85,69 @@ void InstallTranslation(QApplication* application, UT_String const& fileName)
     QApplication::installTranslator(translator);
 }
 } // namespace
+
+// The onion-skin commands' view of the application.
+class MainApplication::OnionSkinHost : public ZVS_OnionSkinCommands::Host
+{
+public:
+    explicit OnionSkinHost(MainApplication& application) : m_application(application) {}
+    bool HasDocument() const override { return m_application.GetWorkingDoc() != nullptr; }
+    // The drawing tools come with the tool managers; until then no tool is ever in the middle of an
+    // operation.
+    bool IsToolBusy() const override { return false; }
+    // The drawing and camera views come with the editors; the editors' refresh stands for them meanwhile.
+    void RedrawViews(bool) override { m_application.RefreshAllEditorsDelayed(); }
+
+private:
+    MainApplication& m_application;
+};
+
+// The navigation commands' view of the application.
+class MainApplication::NavigationHost : public ZVS_NavigationCommands::Host
+{
+public:
+    explicit NavigationHost(MainApplication& application) : m_application(application) {}
+    bool HasDocument() const override { return m_application.GetWorkingDoc() != nullptr; }
+    // The drawing tools come with the tool managers; until then no tool is ever in the middle of an
+    // operation.
+    bool IsToolBusy() const override { return false; }
+    void UpdateTimelineTitle() override { m_application.UpdateTimelineTitle(); }
+    AS_CellIteratorObserverInterface* Self() override { return &m_application; }
+
+private:
+    MainApplication& m_application;
+};
+
+ZVS_NavigationCommands& MainApplication::GetNavigation()
+{
+    if (!m_navigation)
+    {
+        m_navigationHost = std::make_unique<NavigationHost>(*this);
+        m_navigation =
+            std::make_unique<ZVS_NavigationCommands>(*m_navigationHost, AS_GlobalCellIteratorObservable);
+    }
+    return *m_navigation;
+}
+
+void MainApplication::UpdateTimelineTitle() {}
+
+void MainApplication::UpdateExposureSheetTitle() {}
+
+void MainApplication::RefreshAllViewsFromRenderer()
+{
+    if (m_rendererRefreshTimer && !m_rendererRefreshTimer->isActive())
+        m_rendererRefreshTimer->start(100);
+}
+
+ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
+{
+    if (!m_onionSkin)
+    {
+        m_onionSkinHost = std::make_unique<OnionSkinHost>(*this);
+        m_onionSkin = std::make_unique<ZVS_OnionSkinCommands>(*m_onionSkinHost);
+    }
+    return *m_onionSkin;
+}
 
 MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -256,7 +322,7 @@ void MainApplication::ManageStartup()
         case 2:
             QTimer::singleShot(0, this, &MainApplication::OnFileOpen);
             break;
-        case 3:
+        case 3: // a type no scene notification sends today, kept with the scene-wide ones
             QTimer::singleShot(0, this, &MainApplication::OnStartingFileNewWizard);
             break;
         case 4:
@@ -290,6 +356,7 @@ void MainApplication::InitMacApplication()
         mainWindow->setMenuBar(m_menuBar);
     if (mainWindow && UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(71)))
         m_statusBar = mainWindow->statusBar();
+    SetupStatusBar();
     SetupMainWindowTitle();
 
     m_layoutManager = CreateLayoutManager(m_mainWindow);
@@ -522,8 +589,53 @@ void MainApplication::CloseActiveWindow()
 
 void MainApplication::RefreshAllEditorsDelayed() {}
 
-void MainApplication::RefreshAllViewsFromRendererDelayed() {}
+void MainApplication::RefreshAllViewsFromRendererDelayed()
+{
+    RefreshStatusBar();
+}
 
-void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& /*data*/) {}
+void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& notification)
+{
+    if (!m_workingDoc)
+        return;
+    switch (notification.m_state)
+    {
+    case AS_CellIteratorObserverData::eSelectionChanged:
+        RefreshStatusBar();
+        UpdateTimelineTitle();
+        break;
+    case AS_CellIteratorObserverData::ePositionMoved:
+    case AS_CellIteratorObserverData::eSceneChanged:
+    case AS_CellIteratorObserverData::ePlaybackJump:
+    case AS_CellIteratorObserverData::ePlaybackStopped:
+        UpdateTimelineTitle();
+        break;
+    default:
+        break;
+    }
+}
 
-void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& /*data*/) {}
+void MainApplication::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& notification)
+{
+    // The scene about to change is followed by its change; nothing is shown in between.
+    if (!m_workingDoc || notification.m_kind == AS_DopeSheetUpdateData::eCurrentSceneAboutToChange)
+        return;
+    switch (notification.m_kind)
+    {
+    case AS_DopeSheetUpdateData::eSceneDeleted:
+    case 3:
+    case AS_DopeSheetUpdateData::eCurrentSceneChanged:
+    case AS_DopeSheetUpdateData::eSceneProperties:
+        UpdateTimelineTitle();
+        UpdateExposureSheetTitle();
+        RefreshStatusBar();
+        SetupMainWindowTitle();
+        break;
+    default:
+        break;
+    }
+    if (notification.m_category == AS_DopeSheetUpdateData::eScenePlanning &&
+        (notification.m_kind == AS_DopeSheetUpdateData::ePegChanged ||
+         notification.m_kind == AS_DopeSheetUpdateData::eFunctionKeys))
+        RefreshStatusBar();
+}

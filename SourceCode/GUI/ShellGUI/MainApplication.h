@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <list>
+#include <memory>
 
 class GUT_CmdUI;
 class GUT_LanguageMenuHandler;
@@ -30,7 +31,10 @@ class QTimer;
 class WUI_DocumentInterface;
 class WUI_LayoutManagerInterface;
 class ZVS_AcceleratorHandler;
+class ZVS_NavigationCommands;
 class ZVS_NewProjectDlgInterface;
+class ZVS_OnionSkinCommands;
+class ZVS_StatusBar;
 class ZVS_RecentFileList;
 
 class MainApplication : public QApplication,
@@ -129,6 +133,30 @@ public:
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
 
+    // The status bar (built once at start-up when the main window has one).
+    void SetupStatusBar();
+    ZVS_StatusBar* GetStatusBarItems() const { return m_statusBarItems.get(); }
+    void SetStatusBarLongMessage(UT_String const& text);
+    void SetStatusBarFirstShortMessage(UT_String const& text);
+    void SetStatusBarSecondShortMessage(UT_String const& text);
+    void SetStatusBarFrameRateMessage(UT_String const& text);
+    void ClearStatusBar();
+    void RefreshStatusBar();
+
+    // Onion skin and light table.
+    ZVS_OnionSkinCommands& GetOnionSkin();
+    void UpdateOnionSkinSettings();
+
+    // Moving the current position.
+    ZVS_NavigationCommands& GetNavigation();
+    // The timeline's title follows the current frame; the timeline comes with its own library.
+    virtual void UpdateTimelineTitle();
+    // The exposure sheet's title names the current scene; the exposure sheet comes with its own library.
+    virtual void UpdateExposureSheetTitle();
+    // Asks for the status bar and camera view to follow a render within 100 ms; a pending request keeps
+    // its moment.
+    void RefreshAllViewsFromRenderer();
+
 public slots:
     void OnQuit();
     void OnLastWindowClosed();
@@ -153,6 +181,57 @@ public slots:
     // The editors come later: the refresh timers run these and nothing is redrawn yet.
     void RefreshAllEditorsDelayed();
     void RefreshAllViewsFromRendererDelayed();
+
+    void OnShowStatusBar();
+    void OnUpdateShowStatusBar(GUT_CmdUI* cmdUI);
+
+    void OnTurnOnOffOnion();
+    void OnTurnOnOffOnionMenu();
+    void OnUpdateTurnOnOffOnion(GUT_CmdUI* cmdUI);
+    void OnUpdateTurnOnOffOnionMenu(GUT_CmdUI* cmdUI);
+    void OnPreviousDrawingNone();
+    void OnPreviousDrawingOne();
+    void OnPreviousDrawingTwo();
+    void OnPreviousDrawingThree();
+    void OnNextDrawingNone();
+    void OnNextDrawingOne();
+    void OnNextDrawingTwo();
+    void OnNextDrawingThree();
+    void OnPreviousDrawingCycle();
+    void OnNextDrawingCycle();
+    void OnUpdatePreviousDrawingNone(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingOne(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingTwo(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingThree(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingNone(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingOne(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingTwo(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingThree(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingCycle(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingCycle(GUT_CmdUI* cmdUI);
+    void OnAutoLightTable();
+    void OnAutoLightTableMenu();
+    void OnUpdateAutoLightTable(GUT_CmdUI* cmdUI);
+    void OnUpdateAutoLightTableMenu(GUT_CmdUI* cmdUI);
+    void OnShowOutlineOnSelection();
+    void OnShowOutlineOnOnionSkin();
+    void OnSnapLastKeyFrame();
+    void OnUpdateShowOutlineOnSelection(GUT_CmdUI* cmdUI);
+    void OnUpdateShowOutlineOnOnionSkin(GUT_CmdUI* cmdUI);
+    void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
+
+    void OnFirstFrame();
+    void OnLastFrame();
+    void OnNextFrameBigStep();
+    void OnPreviousFrameBigStep();
+    void OnUpdateFirstFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateLastFrame(GUT_CmdUI* cmdUI);
+    virtual void OnGlobalNextFrame();
+    virtual void OnGlobalPrevFrame();
+    virtual void OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI);
+    virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
+    void OnGlobalNextDrawing();
+    void OnGlobalPrevDrawing();
 
 protected:
     bool event(QEvent* event) override;
@@ -184,4 +263,11 @@ private:
     WUI_DocumentInterface* m_workingDoc = nullptr;
     bool m_firstMenuLoad = true;
     bool m_aboutToQuitConnected = false;
+    std::unique_ptr<ZVS_StatusBar> m_statusBarItems;
+    class OnionSkinHost;
+    std::unique_ptr<OnionSkinHost> m_onionSkinHost;
+    std::unique_ptr<ZVS_OnionSkinCommands> m_onionSkin;
+    class NavigationHost;
+    std::unique_ptr<NavigationHost> m_navigationHost;
+    std::unique_ptr<ZVS_NavigationCommands> m_navigation;
 };

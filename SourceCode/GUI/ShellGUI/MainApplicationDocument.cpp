@@ -77,6 +77,7 @@ void MainApplication::DeleteDocument(WUI_DocumentInterface* document)
     if (m_workingDoc == document)
         m_workingDoc = nullptr;
     GUT_NullTarget::SetActiveDocument(nullptr);
+    ClearStatusBar();
 }
 
 bool MainApplication::CloseWorkingDoc(bool quitting)
@@ -120,6 +121,7 @@ void MainApplication::OnNewDocument()
         if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
             proxy->AddObserver(this);
     SetupMainWindowTitle();
+    UpdateOnionSkinSettings();
     if (m_layoutManager)
         m_layoutManager->UpdateLayout();
     ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());

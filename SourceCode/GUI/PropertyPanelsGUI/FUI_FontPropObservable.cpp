@@ -1,0 +1,3 @@
+#include "FUI_FontPropObservable.h"
+
+FUI_FontPropObservable FUI_GlobalFontPropObservable;

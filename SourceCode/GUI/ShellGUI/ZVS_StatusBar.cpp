@@ -1,0 +1,195 @@
+#include "ZVS_StatusBar.h"
+
+#include "AS_CellIterator.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_LevelKeyframeInterface.h"
+#include "C3DFunction.h"
+#include "GUT_CmdUI.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <cmath>
+
+namespace
+{
+QString Tr(char const* text)
+{
+    return QCoreApplication::translate("MainApplication", text);
+}
+
+QLabel* NewLabel(QStatusBar* bar, char const* name, int minimumWidth)
+{
+    auto* label = new QLabel(bar);
+    label->setObjectName(QLatin1String(name));
+    label->setMinimumWidth(minimumWidth);
+    bar->addPermanentWidget(label, 0);
+    return label;
+}
+
+void SetText(QLabel* label, UT_String const& text)
+{
+    if (label)
+        label->setText(text.ToQString());
+}
+} // namespace
+
+ZVS_StatusBar::ZVS_StatusBar(QStatusBar* bar) : m_bar(bar)
+{
+    if (!bar)
+        return;
+    m_long = NewLabel(bar, "long message", 300);
+    m_progress = new QProgressBar(bar);
+    m_progress->setFixedWidth(300);
+    bar->addPermanentWidget(m_progress, 0);
+    m_progress->hide();
+    m_short1 = NewLabel(bar, "short message 1", 80);
+    m_short2 = NewLabel(bar, "short message 2", 80);
+    m_frameRate = NewLabel(bar, "Frame Rate", 120);
+    m_frameRate->hide();
+}
+
+void ZVS_StatusBar::SetLongMessage(UT_String const& text)
+{
+    SetText(m_long, text);
+}
+
+void ZVS_StatusBar::SetFirstShortMessage(UT_String const& text)
+{
+    SetText(m_short1, text);
+}
+
+void ZVS_StatusBar::SetSecondShortMessage(UT_String const& text)
+{
+    SetText(m_short2, text);
+}
+
+void ZVS_StatusBar::SetFrameRateMessage(UT_String const& text)
+{
+    SetText(m_frameRate, text);
+}
+
+void ZVS_StatusBar::Clear()
+{
+    for (QLabel* label : {m_long, m_short1, m_short2, m_frameRate})
+        if (label)
+            label->clear();
+}
+
+void ZVS_StatusBar::ShowHide()
+{
+    if (m_bar)
+        m_bar->setVisible(!m_bar->isVisible());
+}
+
+void ZVS_StatusBar::UpdateShowStatusBar(GUT_CmdUI* cmdUI) const
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetCheck(false, false);
+    bool const hide = m_bar && m_bar->isVisible();
+    cmdUI->SetEnabled(m_bar != nullptr);
+    cmdUI->SetText(UT_String(Tr(hide ? "Hide %1" : "Show %1").arg(Tr("Status &Bar"))));
+}
+
+QString ZVS_StatusBar::FrameText(float frame)
+{
+    if (frame == std::floor(frame))
+        return QString::number(static_cast<long long>(frame));
+    return QString::number(frame, 'f', 2);
+}
+
+void ZVS_StatusBar::GetSplinePointPos(UT_String& out, UT_String const& levelName,
+                                      AS_CellIterator const& current)
+{
+    C3DFunctionPoint const* point = current.GetSelectedSplinePoint();
+    if (!point)
+        return;
+    auto const* peg = dynamic_cast<AS_LevelKeyframeInterface const*>(current.GetCurrentLevelPtr());
+    int const firstKeyframe = peg ? peg->GetFirstKeyframe() : 0;
+    float const frame = static_cast<float>(firstKeyframe) + static_cast<float>(point->m_frame) + 1.0f;
+    out = UT_String(Tr("%1 : %2 (Frame %3)").arg(Tr("Peg"), levelName.ToQString(), FrameText(frame)));
+}
+
+UT_String ZVS_StatusBar::LevelMessage(AS_CellIterator const& current)
+{
+    if (!current.GetCurrentLevelPtr())
+        return UT_String();
+    UT_String const name = current.GetCurrentLevelName();
+    char const* kind = nullptr;
+    switch (current.GetCurrentLevelSelectionType())
+    {
+    case AS_CellIterator::eDrawingCells:
+        kind = "Drawing";
+        break;
+    case AS_CellIterator::ePeg:
+        kind = "Peg";
+        break;
+    case AS_CellIterator::eCamera:
+        kind = "Camera";
+        break;
+    case AS_CellIterator::eSound:
+        kind = "Sound";
+        break;
+    case AS_CellIterator::eMediaLink:
+        kind = "Media";
+        break;
+    case AS_CellIterator::eSplinePoint:
+    {
+        UT_String message;
+        GetSplinePointPos(message, name, current);
+        return message;
+    }
+    default:
+        return UT_String();
+    }
+    return UT_String(Tr("%1 : %2").arg(Tr(kind), name.ToQString()));
+}
+
+void ZVS_StatusBar::ShowProgress(int maximum, int value, QString const& message)
+{
+    m_short1->hide();
+    m_short2->hide();
+    m_progress->show();
+    m_progress->setRange(0, maximum);
+    m_progress->setValue(value);
+    m_long->setText(message);
+    m_long->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void ZVS_StatusBar::Refresh(AS_CellIterator const& current, Work const& work)
+{
+    if (!m_bar)
+        return;
+    UT_String longMessage = LevelMessage(current);
+    UT_String frameRate;
+    if (work.playing)
+        frameRate = UT_String(Tr("%1 %2").arg(Tr("Frame Rate:"), QString::number(work.frameRate, 'f', 2)));
+
+    if (work.pendingBoneOperations > 0)
+    {
+        ShowProgress(m_counter + work.pendingBoneOperations, m_counter,
+                     Tr("Processing Bones Deformation    "));
+        ++m_counter;
+        longMessage = UT_String(m_long->text());
+    }
+    else if (work.generatingThumbnails)
+    {
+        ShowProgress(work.thumbnailsToMake, work.thumbnailsMade, Tr("Generating Thumbnails    "));
+        longMessage = UT_String(m_long->text());
+    }
+    else
+    {
+        m_counter = 0;
+        m_short1->show();
+        m_short2->show();
+        m_progress->hide();
+        m_long->setPalette(QPalette());
+        m_long->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    SetLongMessage(longMessage);
+    SetFirstShortMessage(UT_String());
+    SetSecondShortMessage(UT_String());
+    SetFrameRateMessage(frameRate);
+}
