@@ -47,6 +47,8 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
+  # GUI: workspace layouts, windows and the layout manager.
+  "SourceCode/GUI/WorkspaceGUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.
