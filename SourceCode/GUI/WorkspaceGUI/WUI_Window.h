@@ -85,5 +85,6 @@ private:
     WindowMode_t m_mode = kPlain;
     WindowType_t m_type;
     WindowID m_id;
-    QPointer<WUI_LayoutManagerInterface> m_manager;
+    // Cleared by the manager when it unregisters the window or goes.
+    WUI_LayoutManagerInterface* m_manager = nullptr;
 };
