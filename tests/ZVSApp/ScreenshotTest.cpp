@@ -64,7 +64,9 @@ void ExpectLooksLike(QImage const& shot, char const* referenceName, QString cons
     ASSERT_FALSE(shot.isNull());
     QString const reference = Reference(referenceName);
     if (!qEnvironmentVariableIsEmpty("ZVS_WRITE_SCREENSHOT_REFERENCES"))
+    {
         ASSERT_TRUE(shot.save(reference));
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("compare")).isEmpty())
         GTEST_SKIP() << "ImageMagick's compare is not installed";
     QString const actual = folder + QStringLiteral("/") + QString::fromLatin1(referenceName);
@@ -96,7 +98,8 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
                        When([&application] { return application.GetMainWindow()->isVisible(); },
                             [&]
                             {
-                                firstGeometry = application.GetMainWindow()->geometry();
+                                firstGeometry = QRect(application.GetMainWindow()->frameGeometry().topLeft(),
+                                                      application.GetMainWindow()->size());
                                 firstStart = application.GetMainWindow()->grab().toImage();
                                 PressQuit(application);
                             });
@@ -105,8 +108,10 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
     EXPECT_EQ(firstGeometry, QRect(144, 90, 1152, 720));
     ExpectLooksLike(firstStart, "main_window_first_start.png", shots.path());
 
-    // After New: the project's window with its menus.
-    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    // After New: the project's window with its menus. A fresh start: the first run's quitting wrote its own
+    // preferences.
+    AppSandbox newSandbox;
+    newSandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
     QImage afterNew;
     RunResult const second = RunProgram(
         {},
