@@ -53,6 +53,8 @@ set(ZVS_LAYERS
   # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments; the
   # tool property panels (pens, brush shapes, text).
   "SourceCode/GUI/CanvasViewGUI|SourceCode/GUI/PropertyPanelsGUI"
+  # GUI: workspace layouts, windows and the layout manager.
+  "SourceCode/GUI/WorkspaceGUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.

@@ -360,7 +360,15 @@ void MainApplication::InitMacApplication()
     SetupMainWindowTitle();
 
     m_layoutManager = CreateLayoutManager(m_mainWindow);
-    if (!m_layoutManager && m_mainWindow)
+    if (m_layoutManager && mainWindow)
+    {
+        // The preferences choose docking (0) or floating layouts; the presets come from the resource folder.
+        auto const mode =
+            PR_Preferences::GetInstance()->LayoutMode() == 0 ? WUI_Layout::kDocking : WUI_Layout::kFloating;
+        m_layoutManager->Init(mainWindow,
+                              RM_CoreResource::RM_GetResourcePath(m_layoutManager->LayoutFileName()), mode);
+    }
+    else if (!m_layoutManager && m_mainWindow)
     {
         // Without a workspace manager the main window takes the place a first start gives it: 10 % in from
         // the top left of the screen's available area, 80 % of its size.
@@ -549,7 +557,7 @@ void MainApplication::OnQuit()
         return;
     }
     if (m_layoutManager)
-        m_layoutManager->SetFullScreen(false);
+        m_layoutManager->SetupFullScreen(false);
     if (m_aboutToQuitConnected)
     {
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);

@@ -10,4 +10,5 @@ public:
     ~ZVSApplication() override;
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
+    WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
 };

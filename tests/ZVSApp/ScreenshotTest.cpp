@@ -1,0 +1,129 @@
+// What the user sees: the main window on a 1440 x 900 screen at first start, and after New, compared with
+// checked-in reference images within a small tolerance (ImageMagick's absolute-error count with a colour
+// fuzz). Regenerate the references after an intended change with
+//   ZVS_WRITE_SCREENSHOT_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter=Screenshots.*
+#include "AppTestSupport.h"
+#include "WUI_DocumentInterface.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace app_test;
+
+namespace
+{
+// The share of pixels that may differ, and by how much a pixel's colour may move before it counts.
+constexpr double kMaxDifferingShare = 0.005;
+char const* const kColourFuzz = "8%";
+
+QString Reference(char const* name)
+{
+    return QStringLiteral(ZVS_TEST_DATA_DIR "/") + QString::fromLatin1(name);
+}
+
+// The screen the program runs on: one 1440 x 900 screen of the offscreen platform.
+class ScreenOf1440x900
+{
+public:
+    explicit ScreenOf1440x900(QString const& folder) : m_previous(qgetenv("QT_QPA_PLATFORM"))
+    {
+        QString const config = folder + QStringLiteral("/screen.json");
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1440, "height": 900,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    }
+    ~ScreenOf1440x900() { qputenv("QT_QPA_PLATFORM", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
+// The number of pixels ImageMagick's compare counts as different; -1 when it could not compare.
+long DifferingPixels(QString const& reference, QString const& actual)
+{
+    QProcess compare;
+    compare.start(QStringLiteral("compare"),
+                  {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                   QString::fromLatin1(kColourFuzz), reference, actual, QStringLiteral("null:")});
+    if (!compare.waitForFinished(60000) || compare.exitCode() > 1)
+        return -1;
+    bool ok = false;
+    // The count goes to the error output; large counts may be written in exponent form.
+    double const count = QString::fromLocal8Bit(compare.readAllStandardError()).trimmed().toDouble(&ok);
+    return ok ? static_cast<long>(count) : -1;
+}
+
+void ExpectLooksLike(QImage const& shot, char const* referenceName, QString const& folder)
+{
+    ASSERT_FALSE(shot.isNull());
+    QString const reference = Reference(referenceName);
+    if (!qEnvironmentVariableIsEmpty("ZVS_WRITE_SCREENSHOT_REFERENCES"))
+    {
+        ASSERT_TRUE(shot.save(reference));
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("compare")).isEmpty())
+        GTEST_SKIP() << "ImageMagick's compare is not installed";
+    QString const actual = folder + QStringLiteral("/") + QString::fromLatin1(referenceName);
+    ASSERT_TRUE(shot.save(actual));
+    QImage const expected(reference);
+    ASSERT_EQ(shot.size(), expected.size()) << referenceName;
+    long const differing = DifferingPixels(reference, actual);
+    ASSERT_GE(differing, 0) << "compare failed on " << actual.toStdString();
+    EXPECT_LE(differing, static_cast<long>(kMaxDifferingShare * shot.width() * shot.height()))
+        << referenceName << " differs; the new image is " << actual.toStdString();
+}
+} // namespace
+
+TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
+{
+    AppSandbox sandbox;
+    ScreenOf1440x900 const screen(sandbox.Folder());
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+
+    // First start: no document, the main window alone at 10 % in with 80 % of the screen.
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 5);
+    QImage firstStart;
+    QRect firstGeometry;
+    RunResult const first =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       When([&application] { return application.GetMainWindow()->isVisible(); },
+                            [&]
+                            {
+                                firstGeometry = QRect(application.GetMainWindow()->frameGeometry().topLeft(),
+                                                      application.GetMainWindow()->size());
+                                firstStart = application.GetMainWindow()->grab().toImage();
+                                PressQuit(application);
+                            });
+                   });
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(firstGeometry, QRect(144, 90, 1152, 720));
+    ExpectLooksLike(firstStart, "main_window_first_start.png", shots.path());
+
+    // After New: the project's window with its menus. A fresh start: the first run's quitting wrote its own
+    // preferences.
+    AppSandbox newSandbox;
+    newSandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QImage afterNew;
+    RunResult const second = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            When([&application] { return application.GetWorkingDoc() && !application.GetMenus().empty(); },
+                 [&]
+                 {
+                     afterNew = application.GetMainWindow()->grab().toImage();
+                     PressQuit(application);
+                 });
+        });
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    ExpectLooksLike(afterNew, "main_window_after_new.png", shots.path());
+}
