@@ -903,6 +903,10 @@ struct Kept : GR_Layer::KeptTopology
     Topology topology;
     // The layer's strokes (usable or not) when it was kept; strokes appended since follow them.
     std::size_t strokeCount = 0;
+    // Whether the layer is as an end of batch that dropped nothing left it: every side of a region shows the
+    // region's one colour, the unbounded region is unpainted and no invisible stroke parts two regions of
+    // one colour. A built topology that follows dropped strokes is not.
+    bool settled = false;
 };
 
 void Keep(GR_Layer& layer, std::unique_ptr<Kept> kept)
@@ -920,23 +924,44 @@ void BuildAndKeep(GR_Layer& layer)
     Keep(layer, std::move(kept));
 }
 
+// The strokes of a list or of a vector, as one range.
+std::vector<GR_VectorStroke*> StrokeSpan(std::vector<GR_VectorStroke*> const& strokes)
+{
+    return strokes;
+}
+
+std::vector<GR_VectorStroke*> StrokeSpan(GR_Layer::StrokeList const& strokes)
+{
+    return std::vector<GR_VectorStroke*>(strokes.begin(), strokes.end());
+}
+
 // The end of a batch on a kept topology, once the colours of the regions the batch touched are chosen: every
 // stroke side shows the colour of its region as a full end of batch leaves it (the chosen colour, else the
 // colour of the region's first side in face order; the unbounded region unpainted), and the clean-up of a
-// full end of batch follows. Setting every side, not only those of the touched regions, keeps the result
-// that of a full build whatever colour objects the sides held before.
-void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<GR_Color>> const& chosen)
+// full end of batch follows. On a settled layer only the chosen regions and `unbounded` (faces that may
+// have joined the unbounded region) can differ from that; otherwise every side is set.
+void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<GR_Color>> const& chosen,
+                std::vector<int> const& unbounded)
 {
     layer.SetTopologyValid();
-    if (auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology()))
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    bool const settled = kept && kept->settled;
+    if (kept)
         kept->strokeCount = layer.GetStrokeCount();
     std::size_t const faceCount = topology.faces.size();
     std::vector<UT_SharedPtr<GR_Color>> colourOf(faceCount);
     std::vector<char> known(faceCount, 0);
+    std::vector<char> extra(faceCount, 0);
+    for (int f : unbounded)
+        if (f >= 0 && static_cast<std::size_t>(f) < faceCount)
+            extra[static_cast<std::size_t>(f)] = 1;
+    std::vector<GR_VectorStroke*> touched;
     for (std::size_t f = 0; f < faceCount; ++f)
     {
         Topology::Face const& face = topology.faces[f];
         int const region = topology.RegionOf(static_cast<int>(f));
+        if (settled && !extra[f] && !chosen.count(region))
+            continue;
         UT_SharedPtr<GR_Color> colour;
         if (region >= 0)
         {
@@ -953,13 +978,23 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
             colour = colourOf[r];
         }
         for (Access const& a : face.walk)
+        {
             a.stroke->SetColor(static_cast<GR_StrokeData::StrokeSide>(a.extremity), colour);
+            if (settled)
+                touched.push_back(a.stroke);
+        }
         if (!face.outline && face.contour)
             face.contour->SetInsideColor(colour);
     }
 
+    // On a settled layer only the strokes whose sides were set can part nothing now.
+    if (settled)
+    {
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    }
     std::vector<GR_VectorStroke*> dropped;
-    for (GR_VectorStroke* s : layer.GetStrokes())
+    for (GR_VectorStroke* s : settled ? StrokeSpan(touched) : StrokeSpan(layer.GetStrokes()))
     {
         GR_LineStyle style = s->GetLineStyle();
         if (style.GetLineType() != GR_LineStyle::NoLine && style.GetLineType() != GR_LineStyle::BoundaryCopy)
@@ -981,6 +1016,8 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
         layer.EraseStrokes(dropped);
         BuildAndKeep(layer);
     }
+    else if (kept)
+        kept->settled = true;
 }
 
 // The end of a batch that only appended strokes away from every stroke before it, none of them invisible or
@@ -1180,7 +1217,10 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         }
         colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
     }
-    FinishKept(layer, topology, colours);
+    std::vector<int> newFaces;
+    for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
+        newFaces.push_back(static_cast<int>(f));
+    FinishKept(layer, topology, colours, newFaces);
     return true;
 }
 
@@ -1251,7 +1291,10 @@ void FinishBatch(GR_Layer& layer, Origins const& origin, int fillType)
         BuildAndKeep(layer);
     }
     else
+    {
+        kept->settled = true;
         Keep(layer, std::move(kept));
+    }
 }
 
 // The end of a batch that only appended visible strokes, which may cross the strokes from before or meet
@@ -1663,6 +1706,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
 
     // Regions whose colour is chosen again: those of the new faces and those that gained a component.
     std::set<int> regions;
+    std::vector<bool> movedComponent(count, false);
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
         if (fresh[f])
             regions.insert(topology.RegionOf(static_cast<int>(f)));
@@ -1680,6 +1724,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         if (previous != parent)
         {
             regions.insert(parent);
+            movedComponent[c] = true;
         }
     }
 
@@ -1763,7 +1808,11 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     std::map<int, UT_SharedPtr<GR_Color>> colours;
     for (auto const& [region, list] : bounds)
         colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
-    FinishKept(layer, topology, colours);
+    std::vector<int> unbounded;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        if (fresh[f] || movedComponent[static_cast<std::size_t>(topology.faces[f].component)])
+            unbounded.push_back(static_cast<int>(f));
+    FinishKept(layer, topology, colours, unbounded);
     return true;
 }
 
@@ -1852,7 +1901,11 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     std::map<int, UT_SharedPtr<GR_Color>> colours;
     for (auto const& [region, list] : bounds)
         colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
-    FinishKept(layer, topology, colours);
+    std::vector<int> unbounded;
+    for (GR_VectorStroke* s : batchInOrder)
+        for (int side = 0; side < 2; ++side)
+            unbounded.push_back(topology.FaceOnSide(s, side));
+    FinishKept(layer, topology, colours, unbounded);
     return true;
 }
 
