@@ -107,12 +107,19 @@ double ForwardShoelace(GR_BezierPath2d const& path)
     return twice;
 }
 
-// The strokes of the table that may touch the box. A stroke's cells follow its path up to the rounding of
-// the halved curves that mark them, which can leave out a cell the path only grazes: the box is widened by
-// a cell, so that no stroke reaching into the box is missed whatever the grid.
+// The strokes of the table near a point or a small box, asked a cell wider: a stroke's cells follow its path
+// up to the rounding of the halved curves and segment walks that mark them, which can leave out a cell the
+// path only grazes, and what is found must not depend on the grid (on how many strokes the layer holds).
+constexpr double kSearchSlack = 4.0 * kRoundStep;
+
+double SearchSlack(GR_GeometricHashTable const& table)
+{
+    return std::max(table.GetCellWidth(), table.GetCellHeight()) + 2.0 * kRoundStep;
+}
+
 void NearBox(GR_GeometricHashTable const& table, GR_Box2d box, std::set<GR_VectorStroke*>& near)
 {
-    box.Enlarge(std::max(table.GetCellWidth(), table.GetCellHeight()) + 2.0 * kRoundStep);
+    box.Enlarge(SearchSlack(table));
     table.RangeQuery(box, near);
 }
 
@@ -405,11 +412,14 @@ bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStro
     for (;;)
     {
         double const limit = std::min(probe.x + reach, rayEnd);
+        // A little above and below: a stroke crossing the ray exactly on a row of cell corners may be marked
+        // only in the cells beside the ray's row.
+        double const slack = kSearchSlack;
         GR_Box2d box;
-        box.AddClosed(probe);
-        box.AddClosed(GR_Point2d(limit, probe.y));
+        box.AddClosed(GR_Point2d(probe.x, probe.y - slack));
+        box.AddClosed(GR_Point2d(limit, probe.y + slack));
         std::set<GR_VectorStroke*> near;
-        NearBox(*table, box, near);
+        table->RangeQuery(box, near);
         for (GR_VectorStroke* s : near)
         {
             if (!tested.insert(s).second || !accept(s))
@@ -675,11 +685,9 @@ int RankOf(Origins const& origin, GR_VectorStroke* s)
 using Cuts = std::unordered_map<GR_VectorStroke*, std::vector<Cut>>;
 
 // The crossings of the batch strokes (usable ones, in layer order) with themselves and with the strokes the
-// table holds, as cuts of both strokes. A batch stroke meets a later one from the later one. With
-// `byBox`, every stroke whose pieces lie in cells of the batch stroke's box is tested, not only those along
-// its path: more strokes are tested, none found crossing is missed.
+// table holds, as cuts of both strokes. A batch stroke meets a later one from the later one.
 void FindCuts(GR_GeometricHashTable const& table, std::vector<GR_VectorStroke*> const& batchInOrder,
-              Origins const& origin, bool byBox, Cuts& cuts)
+              Origins const& origin, Cuts& cuts)
 {
     for (GR_VectorStroke* a : batchInOrder)
     {
@@ -694,20 +702,20 @@ void FindCuts(GR_GeometricHashTable const& table, std::vector<GR_VectorStroke*> 
             cuts[a].push_back(Cut{c.second.ratio, p});
         }
         std::set<GR_VectorStroke*> near;
-        if (byBox)
         {
+            // Every stroke marked in a cell of the stroke's box, not only along its path: the cells a curve
+            // marks depend on the grid, the cells of its box hold every stroke that reaches into it.
             GR_Box2d box = a->GetBox();
-            NearBox(table, box, near);
+            table.RangeQuery(box.Enlarge(kSearchSlack), near);
         }
-        else
-            table.RangeQuery(pathA, near);
+        GR_Box2d const boxA = a->GetBox();
         for (GR_VectorStroke* b : near)
         {
             int const rankB = RankOf(origin, b);
             // Pairs of batch strokes are met from the later one.
             if (b == a || (rankB >= 0 && rankB > rankA))
                 continue;
-            if (!a->GetBox().IsIntersecting(b->GetBox()))
+            if (!boxA.IsIntersecting(b->GetBox()))
                 continue;
             GR_BezierPath2d const& pathB = b->GetBezierPath();
             crossings.clear();
@@ -1342,7 +1350,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (GR_VectorStroke* s : added)
         table.Insert(s);
     Cuts cuts;
-    FindCuts(table, added, origin, true, cuts);
+    FindCuts(table, added, origin, cuts);
     std::vector<GR_VectorStroke*> cutStrokes;
     for (auto const& entry : cuts)
         cutStrokes.push_back(entry.first);
@@ -1852,7 +1860,7 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
 
     // Nothing to cut: a stroke the batch made visible again may still cross one it never was split at.
     Cuts cuts;
-    FindCuts(*topology.table, batchInOrder, origin, true, cuts);
+    FindCuts(*topology.table, batchInOrder, origin, cuts);
     for (auto& [s, pathCuts] : cuts)
         if (!Pieces(s->GetBezierPath(), pathCuts).empty())
             return false;
@@ -1975,7 +1983,7 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
         for (GR_VectorStroke* a : usable)
             if (origin[a] >= 0)
                 batchInOrder.push_back(a);
-        FindCuts(*table, batchInOrder, origin, true, cuts);
+        FindCuts(*table, batchInOrder, origin, cuts);
     }
 
     // 2. Cut, in layer order so that the pieces follow in a stable order. Strokes of other layers standing on
