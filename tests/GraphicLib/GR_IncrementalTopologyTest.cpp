@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -303,6 +304,220 @@ TEST(GR_IncrementalTopologyTest, RandomEditsEndAsTheFullRebuildEndsThem)
             std::string const contours = ContoursOf(kept.drawing);
             ASSERT_EQ(contours, ContoursOf(rebuilt.drawing));
             // And the contours are those of the strokes as stored, built afresh.
+            GR_VectorDrawingObj fresh;
+            DB_MemFile memory;
+            Fill(memory, bytes);
+            CPersistentStore store(&memory, true);
+            fresh.Load(store);
+            ASSERT_EQ(contours, ContoursOf(fresh));
+        }
+    }
+}
+
+namespace
+{
+
+UT_SharedPtr<GR_Color> Colour(int id)
+{
+    return GR_Color::CreateWith(CM_ColorId_t(id));
+}
+
+GR_LineStyle Line(GR_LineStyle::LineType type)
+{
+    return GR_LineStyle(type, CM_ColorId_t(2), 1.0f, true);
+}
+
+// Two squares side by side whose shared edge is an invisible line: the left region red (21), the right one
+// blue (22); a third square apart, unpainted; and, put straight into the layer as a loaded drawing has
+// them, two strokes crossing without being split at their crossing.
+GR_Layer* TwoRoomsAndACross(Side& side)
+{
+    GR_DrawingAccess& access = side.access;
+    GR_Layer* layer = nullptr;
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+    GR_LineStyle const thick = Line(GR_LineStyle::Thick);
+    // The rooms' walls are walked clockwise (y up): their first side, on the right, is inside; the shared
+    // edge goes up, with the left room on its second side.
+    access.Insert(Stroke(Polyline({{10, 0}, {0, 0}, {0, 10}, {10, 10}}), thick, Colour(21)), layer);
+    access.Insert(Stroke(Polyline({{10, 10}, {20, 10}, {20, 0}, {10, 0}}), thick, Colour(22)), layer);
+    access.Insert(Stroke(Polyline({{10, 0}, {10, 10}}), Line(GR_LineStyle::NoLine), Colour(22), Colour(21)),
+                  layer);
+    access.Insert(Stroke(Polyline({{40, 0}, {50, 0}, {50, 10}, {40, 10}, {40, 0}}), thick), layer);
+    access.EndOperations(true);
+    layer->InsertStroke(Stroke(Polyline({{60, 5}, {80, 5}}), thick));
+    layer->InsertStroke(Stroke(Polyline({{70, -5}, {70, 15}}), thick));
+    // A batch that touches the layer but not the crossing strokes leaves them crossing.
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.SetLineStyle(layer->GetStrokes().front(), thick);
+    access.EndOperations(true);
+    return layer;
+}
+
+// The layer's stroke with these ends; with `straight` one of a single segment.
+GR_VectorStroke* StrokeThrough(GR_Layer& layer, GR_Point2d const& head, GR_Point2d const& tail,
+                               bool straight = true)
+{
+    for (GR_VectorStroke* s : layer.GetStrokes())
+        if (((s->Head() == head && s->Tail() == tail) || (s->Head() == tail && s->Tail() == head)) &&
+            (!straight || s->GetBezierPath().GetNumPoints() == 2))
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+// Batches that change colours and line styles only, each beside the full rebuild of the same batch: the
+// regions they touch take their new colours, invisible lines left between two regions of one colour go,
+// boundary copies become invisible lines, and a stroke still crossing another that it was never split at is
+// split as the full rebuild splits it.
+TEST(GR_IncrementalTopologyTest, RecolouringBatchesEndAsTheFullRebuildEndsThem)
+{
+    ScopedEngine engine;
+    struct Case
+    {
+        char const* name;
+        int fill;
+        std::function<void(GR_DrawingAccess&, GR_Layer&)> edit;
+    };
+    GR_Point2d const left(5, 5);
+    Case const cases[] = {
+        {"fill a room", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l)
+         { a.SetContourAndChildrenColor(l.FindContainingContour(left), Colour(23)); }},
+        {"fill a room as its neighbour, the invisible line between goes", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l)
+         { a.SetContourAndChildrenColor(l.FindContainingContour(left), Colour(22)); }},
+        {"erase a room's fill", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetContourAndChildrenColor(l.FindContainingContour(left),
+                                          Colour(GR_TopologyEngine::kEraserColorId));
+         }},
+        {"one side of a stroke, fill type 1", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetColor(StrokeThrough(l, {40, 0}, {40, 0}, false), Colour(24), GR_StrokeData::SecondSide);
+         }},
+        {"no colour on one side, fill type 3", 3,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetColor(StrokeThrough(l, {10, 0}, {10, 10}), {}, GR_StrokeData::SecondSide);
+         }},
+        {"no colour on one side, fill type 1", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetColor(StrokeThrough(l, {10, 0}, {10, 10}), {}, GR_StrokeData::SecondSide);
+         }},
+        {"invisible line made a boundary copy", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetLineStyle(StrokeThrough(l, {10, 0}, {10, 10}), Line(GR_LineStyle::BoundaryCopy));
+         }},
+        {"outline of the lone square made invisible", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetLineStyle(StrokeThrough(l, {40, 0}, {40, 0}, false), Line(GR_LineStyle::NoLine));
+         }},
+        {"a stroke still crossing another", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l) {
+             a.SetColor(StrokeThrough(l, {60, 5}, {80, 5}), Colour(25), GR_StrokeData::FirstSide);
+         }},
+        {"two rooms in one batch, latest stroke wins", 1,
+         [&](GR_DrawingAccess& a, GR_Layer& l)
+         {
+             a.SetColor(StrokeThrough(l, {10, 0}, {10, 10}), Colour(26), GR_StrokeData::SecondSide);
+             a.SetColor(StrokeThrough(l, {10, 0}, {10, 10}), Colour(27), GR_StrokeData::FirstSide);
+             a.SetContourAndChildrenColor(l.FindContainingContour(GR_Point2d(15, 5)), Colour(28));
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Side kept(true);
+        Side rebuilt(false);
+        std::string text[2];
+        std::vector<unsigned char> bytes[2];
+        std::string events[2];
+        for (Side* side : {&kept, &rebuilt})
+        {
+            GR_TopologyEngine::SetIncremental(side->incremental);
+            GR_Layer* layer = TwoRoomsAndACross(*side);
+            EditRecorder recorder;
+            side->access.AddListener(&recorder);
+            side->access.BeginOperations(c.fill == 3 ? GR_DrawingAccess::eContourEditorFill
+                                                     : GR_DrawingAccess::eNormalFill);
+            c.edit(side->access, *layer);
+            side->access.EndOperations(true);
+            side->access.RemoveListener(&recorder);
+            int const i = side == &kept ? 0 : 1;
+            text[i] = ContoursOf(side->drawing);
+            bytes[i] = BytesOfDrawing(side->drawing);
+            events[i] = EventsText(recorder.Events());
+            GR_TopologyEngine::SetIncremental(true);
+        }
+        EXPECT_EQ(text[0], text[1]);
+        EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
+        EXPECT_EQ(events[0], events[1]);
+    }
+}
+
+// Layers grown stroke by stroke, as a user draws: most batches insert one or two strokes that cross, meet
+// or run along what is there (coarse grid points make shared ends and strokes through joints common), some
+// fill a region. After every batch both sides hold the same bytes, heard the same events and have the same
+// contours, which are also those of the stored strokes built afresh.
+TEST(GR_IncrementalTopologyTest, StrokeByStrokeDrawingEndsAsTheFullRebuildEndsIt)
+{
+    ScopedEngine engine;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+    {
+        Side kept(true);
+        Side rebuilt(false);
+        Random forKept(seed);
+        Random forRebuilt(seed);
+        for (int step = 0; step < 30; ++step)
+        {
+            std::string what;
+            for (Side* side : {&kept, &rebuilt})
+            {
+                Random& random = side == &kept ? forKept : forRebuilt;
+                GR_TopologyEngine::SetIncremental(side->incremental);
+                EditRecorder& recorder = side->recorder;
+                recorder = EditRecorder();
+                GR_DrawingAccess& access = side->access;
+                std::vector<GR_Layer*> const layers = Layers(side->drawing);
+                access.BeginOperations(random.Chance(0.9) ? GR_DrawingAccess::eNormalFill
+                                                          : GR_DrawingAccess::eContourEditorFill);
+                if (layers.empty())
+                {
+                    access.Insert(RandomStroke(random, 12),
+                                  access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr));
+                    what = "first";
+                }
+                else if (random.Chance(0.15))
+                {
+                    std::vector<GR_Contour*> insides;
+                    for (GR_Contour* c = layers[0]->GetContourBegin(); c;
+                         c = layers[0]->GetNextContour(c, false))
+                        if (!c->IsOutlineContour())
+                            insides.push_back(c);
+                    if (!insides.empty())
+                        access.SetContourAndChildrenColor(Pick(random, insides), RandomColour(random));
+                    what = "fill";
+                }
+                else
+                {
+                    for (int n = random.Chance(0.7) ? 1 : 2; n > 0; --n)
+                    {
+                        GR_StrokeData data = RandomStroke(random, 12);
+                        data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 1.0f, true));
+                        access.Insert(data, layers[0]);
+                    }
+                    what = "insert";
+                }
+                access.EndOperations(true);
+                GR_TopologyEngine::SetIncremental(true);
+            }
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " + what);
+            ASSERT_EQ(EventsText(kept.recorder.Events()), EventsText(rebuilt.recorder.Events()));
+            std::vector<unsigned char> const bytes = BytesOfDrawing(kept.drawing);
+            ASSERT_EQ(ToHex(bytes), ToHex(BytesOfDrawing(rebuilt.drawing)));
+            std::string const contours = ContoursOf(kept.drawing);
+            ASSERT_EQ(contours, ContoursOf(rebuilt.drawing));
             GR_VectorDrawingObj fresh;
             DB_MemFile memory;
             Fill(memory, bytes);

@@ -291,11 +291,16 @@ void GR_DrawingAccess::EndOperations(bool apply)
                 NotifyModified(other);
         };
         // A long batch (an import, a whole-level edit) can be stopped by the user: the layers not yet
-        // rebuilt keep their strokes as they are and rebuild their contours on first use.
+        // rebuilt keep their strokes as they are and rebuild their contours on first use. What the engine
+        // kept of their last batch no longer describes their colours: the next batch builds them in full.
         for (size_t i = 0; i < touched.size(); ++i)
         {
             if (UT_ProgressLogger::Canceled())
+            {
+                for (size_t j = i; j < touched.size(); ++j)
+                    touched[j]->SetKeptTopology(nullptr);
                 break;
+            }
             GR_TopologyEngine::EndBatch(*touched[i], layerBatches[i], m_fill, announce);
         }
         Changed();

@@ -215,6 +215,50 @@ GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
     return m_joints.back().get();
 }
 
+void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
+{
+    if (joints.empty())
+        return;
+    std::unordered_set<GR_Joint*> const doomed(joints.begin(), joints.end());
+    // Joint destructors unlink the stroke ends.
+    m_joints.erase(std::remove_if(m_joints.begin(), m_joints.end(),
+                                  [&](std::unique_ptr<GR_Joint> const& joint)
+                                  { return doomed.count(joint.get()); }),
+                   m_joints.end());
+}
+
+void GR_Layer::UnlinkContourTree()
+{
+    std::vector<UT_SharedPtr<GR_Contour>> pending;
+    pending.swap(m_components);
+    while (!pending.empty())
+    {
+        UT_SharedPtr<GR_Contour> const contour = pending.back();
+        pending.pop_back();
+        for (UT_SharedPtr<GR_Contour>& child : contour->m_children)
+            pending.push_back(std::move(child));
+        contour->m_children.clear();
+        contour->m_parent = nullptr;
+        contour->m_index = 0;
+    }
+}
+
+void GR_Layer::RelinkContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent)
+{
+    if (!contour || contour->m_layer != this || (parent && parent->m_layer != this))
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>>& siblings = parent ? parent->m_children : m_components;
+    contour->m_parent = parent;
+    contour->m_index = static_cast<unsigned int>(siblings.size());
+    siblings.push_back(contour);
+}
+
+void GR_Layer::DetachContour(GR_Contour& contour)
+{
+    if (contour.m_layer == this)
+        contour.Detach();
+}
+
 void GR_Layer::AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent)
 {
     if (!component || (parent && (parent->m_layer != this || parent->IsOutlineContour())))

@@ -149,6 +149,17 @@ public:
     void AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour);
     // Marks the topology as built, so that queries use it as it is.
     void SetTopologyValid() { m_topologyValid = true; }
+    // For an engine that updates the topology in place: takes the joints out (their stroke ends unlinked)...
+    void EraseJoints(std::vector<GR_Joint*> const& joints);
+    // ...empties the tree of contours (the components and each contour's children) while every contour stays
+    // bound to the strokes of its boundary...
+    void UnlinkContourTree();
+    // ...and puts a contour bound earlier back, last among the children of parent (an inside contour, or null
+    // for the top, for a component; the component, for an inside contour) without walking its boundary again.
+    void RelinkContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent);
+    // Lets go of a contour of this layer that bounds no region any more (those who still hold it see it
+    // belong to no layer).
+    void DetachContour(GR_Contour& contour);
     // What the engine keeps beside the topology it built, to update both in place at the next end of a batch.
     // While a layer holds it, a stroke appended to the layer leaves the joints and contours of the others in
     // place (the topology still counts as dropped for queries); every other change drops it with them.

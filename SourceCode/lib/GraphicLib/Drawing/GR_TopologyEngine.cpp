@@ -107,6 +107,22 @@ double ForwardShoelace(GR_BezierPath2d const& path)
     return twice;
 }
 
+// The strokes of the table near a point or a small box, asked a cell wider: a stroke's cells follow its path
+// up to the rounding of the halved curves and segment walks that mark them, which can leave out a cell the
+// path only grazes, and what is found must not depend on the grid (on how many strokes the layer holds).
+constexpr double kSearchSlack = 4.0 * kRoundStep;
+
+double SearchSlack(GR_GeometricHashTable const& table)
+{
+    return std::max(table.GetCellWidth(), table.GetCellHeight()) + 2.0 * kRoundStep;
+}
+
+void NearBox(GR_GeometricHashTable const& table, GR_Box2d box, std::set<GR_VectorStroke*>& near)
+{
+    box.Enlarge(SearchSlack(table));
+    table.RangeQuery(box, near);
+}
+
 std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> const& strokes)
 {
     GR_Box2d box;
@@ -147,6 +163,13 @@ public:
     std::vector<int> outlineOf;     // per component
     std::vector<GR_Point2d> baseOf; // per component: where its nesting rays start
     std::vector<int> parentFace;    // per component: the inside face around it, -1 at the top
+    // Per component: the stroke side its nesting rays met first (null stroke for none).
+    struct Hit
+    {
+        GR_VectorStroke* stroke = nullptr;
+        int side = 0;
+    };
+    std::vector<Hit> hitOf;
     std::unique_ptr<GR_GeometricHashTable> table;
     double rayEnd = 0.0;
 
@@ -177,9 +200,13 @@ public:
     // side of it that faces the probe; false when none is hit or the hit is ambiguous.
     bool CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
                  GR_VectorStroke*& hit, int& side) const;
-    // The face next to the component that its rays meet first (-1 for none): inside it or, for the outline
-    // face of another component, in the face around that one.
-    int DirectFace(std::size_t component) const;
+    // The stroke side next to the component that its rays meet first: the face on it holds the component or,
+    // for the outline face of another component, lies in the face around that one.
+    Hit DirectHit(std::size_t component) const;
+    int FaceOfHit(Hit const& hit) const { return hit.stroke ? FaceOnSide(hit.stroke, hit.side) : -1; }
+    int DirectFace(std::size_t component) const { return FaceOfHit(DirectHit(component)); }
+    // The face around each component from the face its rays meet (-1 for none).
+    void Resolve(std::vector<int> const& direct);
 
     // The joints, faces and components of the strokes from index `first` on, which meet none before them:
     // those before keep theirs, and what the new strokes make comes after it in the same order as a build
@@ -385,9 +412,12 @@ bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStro
     for (;;)
     {
         double const limit = std::min(probe.x + reach, rayEnd);
+        // A little above and below: a stroke crossing the ray exactly on a row of cell corners may be marked
+        // only in the cells beside the ray's row.
+        double const slack = kSearchSlack;
         GR_Box2d box;
-        box.AddClosed(probe);
-        box.AddClosed(GR_Point2d(limit, probe.y));
+        box.AddClosed(GR_Point2d(probe.x, probe.y - slack));
+        box.AddClosed(GR_Point2d(limit, probe.y + slack));
         std::set<GR_VectorStroke*> near;
         table->RangeQuery(box, near);
         for (GR_VectorStroke* s : near)
@@ -424,7 +454,7 @@ bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStro
     return found && !ambiguous;
 }
 
-int Topology::DirectFace(std::size_t c) const
+Topology::Hit Topology::DirectHit(std::size_t c) const
 {
     GR_Point2d const& base = baseOf[c];
     auto const other = [&](GR_VectorStroke* s)
@@ -437,21 +467,32 @@ int Topology::DirectFace(std::size_t c) const
         GR_VectorStroke* hit = nullptr;
         int side = 0;
         if (CastRay(GR_Point2d(base.x, base.y + offset), other, hit, side))
-            return FaceOnSide(hit, side);
+            return Hit{hit, side};
     }
-    return -1;
+    return Hit{};
 }
 
 void Topology::Nest()
 {
     std::size_t const count = outlineOf.size();
     parentFace.assign(count, -1);
+    hitOf.assign(count, Hit{});
     if (count < 2)
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
-        direct[c] = DirectFace(c);
+    {
+        hitOf[c] = DirectHit(c);
+        direct[c] = FaceOfHit(hitOf[c]);
+    }
+    Resolve(direct);
+}
+
+void Topology::Resolve(std::vector<int> const& direct)
+{
+    std::size_t const count = outlineOf.size();
+    parentFace.assign(count, -1);
     // A point in the outline face of another component lies in the face around that component.
     std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
     std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int
@@ -585,7 +626,17 @@ bool IsTiny(GR_BezierPath2d const& path, double from, double to)
 std::vector<GR_BezierPath2d> Pieces(GR_BezierPath2d const& path, std::vector<Cut>& cuts)
 {
     std::vector<GR_BezierPath2d> pieces;
-    std::sort(cuts.begin(), cuts.end(), [](Cut const& a, Cut const& b) { return a.t < b.t; });
+    // Cuts at one parameter (three strokes through one point) are ordered by their points too: the order in
+    // which the crossings were found follows stroke addresses, and must not choose which of them is kept.
+    std::sort(cuts.begin(), cuts.end(),
+              [](Cut const& a, Cut const& b)
+              {
+                  if (a.t != b.t)
+                      return a.t < b.t;
+                  if (a.point.x != b.point.x)
+                      return a.point.x < b.point.x;
+                  return a.point.y < b.point.y;
+              });
     std::vector<Cut> kept;
     GR_Point2d const head = Rounded(path.GetFromPoint());
     GR_Point2d const tail = Rounded(path.GetToPoint());
@@ -629,6 +680,61 @@ int RankOf(Origins const& origin, GR_VectorStroke* s)
 {
     auto const it = origin.find(s);
     return it == origin.end() ? -1 : it->second;
+}
+
+using Cuts = std::unordered_map<GR_VectorStroke*, std::vector<Cut>>;
+
+// The crossings of the batch strokes (usable ones, in layer order) with themselves and with the strokes the
+// table holds, as cuts of both strokes. A batch stroke meets a later one from the later one.
+void FindCuts(GR_GeometricHashTable const& table, std::vector<GR_VectorStroke*> const& batchInOrder,
+              Origins const& origin, Cuts& cuts)
+{
+    for (GR_VectorStroke* a : batchInOrder)
+    {
+        int const rankA = RankOf(origin, a);
+        GR_BezierPath2d const& pathA = a->GetBezierPath();
+        std::vector<GR_Segment2d::Intersection> crossings;
+        pathA.GetIntersections(false, crossings);
+        for (GR_Segment2d::Intersection const& c : crossings)
+        {
+            GR_Point2d const p = Rounded(c.first.point);
+            cuts[a].push_back(Cut{c.first.ratio, p});
+            cuts[a].push_back(Cut{c.second.ratio, p});
+        }
+        std::set<GR_VectorStroke*> near;
+        {
+            // Every stroke marked in a cell of the stroke's box, not only along its path: the cells a curve
+            // marks depend on the grid, the cells of its box hold every stroke that reaches into it.
+            GR_Box2d box = a->GetBox();
+            table.RangeQuery(box.Enlarge(kSearchSlack), near);
+        }
+        GR_Box2d const boxA = a->GetBox();
+        for (GR_VectorStroke* b : near)
+        {
+            int const rankB = RankOf(origin, b);
+            // Pairs of batch strokes are met from the later one.
+            if (b == a || (rankB >= 0 && rankB > rankA))
+                continue;
+            if (!boxA.IsIntersecting(b->GetBox()))
+                continue;
+            GR_BezierPath2d const& pathB = b->GetBezierPath();
+            crossings.clear();
+            pathA.GetIntersections(pathB, true, crossings);
+            for (GR_Segment2d::Intersection const& c : crossings)
+            {
+                // A crossing at an end of one stroke is that end's own grid point.
+                GR_Point2d p = Rounded(c.first.point);
+                if (AtEnd(c.first.ratio, pathA))
+                    p = EndNear(c.first.ratio, pathA);
+                else if (AtEnd(c.second.ratio, pathB))
+                    p = EndNear(c.second.ratio, pathB);
+                else
+                    p = SnappedToEnd(p, pathA, pathB);
+                cuts[a].push_back(Cut{c.first.ratio, p});
+                cuts[b].push_back(Cut{c.second.ratio, p});
+            }
+        }
+    }
 }
 
 // Replaces the path of every stroke standing on the stroke's path data by the first piece and gives each of
@@ -805,6 +911,10 @@ struct Kept : GR_Layer::KeptTopology
     Topology topology;
     // The layer's strokes (usable or not) when it was kept; strokes appended since follow them.
     std::size_t strokeCount = 0;
+    // Whether the layer is as an end of batch that dropped nothing left it: every side of a region shows the
+    // region's one colour, the unbounded region is unpainted and no invisible stroke parts two regions of
+    // one colour. A built topology that follows dropped strokes is not.
+    bool settled = false;
 };
 
 void Keep(GR_Layer& layer, std::unique_ptr<Kept> kept)
@@ -820,6 +930,102 @@ void BuildAndKeep(GR_Layer& layer)
     auto kept = std::make_unique<Kept>();
     kept->topology.Build(layer);
     Keep(layer, std::move(kept));
+}
+
+// The strokes of a list or of a vector, as one range.
+std::vector<GR_VectorStroke*> StrokeSpan(std::vector<GR_VectorStroke*> const& strokes)
+{
+    return strokes;
+}
+
+std::vector<GR_VectorStroke*> StrokeSpan(GR_Layer::StrokeList const& strokes)
+{
+    return std::vector<GR_VectorStroke*>(strokes.begin(), strokes.end());
+}
+
+// The end of a batch on a kept topology, once the colours of the regions the batch touched are chosen: every
+// stroke side shows the colour of its region as a full end of batch leaves it (the chosen colour, else the
+// colour of the region's first side in face order; the unbounded region unpainted), and the clean-up of a
+// full end of batch follows. On a settled layer only the chosen regions and `unbounded` (faces that may
+// have joined the unbounded region) can differ from that; otherwise every side is set.
+void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<GR_Color>> const& chosen,
+                std::vector<int> const& unbounded)
+{
+    layer.SetTopologyValid();
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    bool const settled = kept && kept->settled;
+    if (kept)
+        kept->strokeCount = layer.GetStrokeCount();
+    std::size_t const faceCount = topology.faces.size();
+    std::vector<UT_SharedPtr<GR_Color>> colourOf(faceCount);
+    std::vector<char> known(faceCount, 0);
+    std::vector<char> extra(faceCount, 0);
+    for (int f : unbounded)
+        if (f >= 0 && static_cast<std::size_t>(f) < faceCount)
+            extra[static_cast<std::size_t>(f)] = 1;
+    std::vector<GR_VectorStroke*> touched;
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        Topology::Face const& face = topology.faces[f];
+        int const region = topology.RegionOf(static_cast<int>(f));
+        if (settled && !extra[f] && !chosen.count(region))
+            continue;
+        UT_SharedPtr<GR_Color> colour;
+        if (region >= 0)
+        {
+            std::size_t const r = static_cast<std::size_t>(region);
+            if (!known[r])
+            {
+                auto const it = chosen.find(region);
+                if (it != chosen.end())
+                    colourOf[r] = it->second;
+                else if (!face.walk.empty() && !IsEraser(face.walk.front().GetInsideColor()))
+                    colourOf[r] = face.walk.front().GetInsideColor();
+                known[r] = 1;
+            }
+            colour = colourOf[r];
+        }
+        for (Access const& a : face.walk)
+        {
+            a.stroke->SetColor(static_cast<GR_StrokeData::StrokeSide>(a.extremity), colour);
+            if (settled)
+                touched.push_back(a.stroke);
+        }
+        if (!face.outline && face.contour)
+            face.contour->SetInsideColor(colour);
+    }
+
+    // On a settled layer only the strokes whose sides were set can part nothing now.
+    if (settled)
+    {
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    }
+    std::vector<GR_VectorStroke*> dropped;
+    for (GR_VectorStroke* s : settled ? StrokeSpan(touched) : StrokeSpan(layer.GetStrokes()))
+    {
+        GR_LineStyle style = s->GetLineStyle();
+        if (style.GetLineType() != GR_LineStyle::NoLine && style.GetLineType() != GR_LineStyle::BoundaryCopy)
+            continue;
+        int const f0 = topology.FaceOnSide(s, 0);
+        int const f1 = topology.FaceOnSide(s, 1);
+        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
+        if (sameRegion ||
+            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+            dropped.push_back(s);
+        else if (style.GetLineType() == GR_LineStyle::BoundaryCopy)
+        {
+            style.SetLineType(GR_LineStyle::NoLine);
+            s->SetLineStyle(style);
+        }
+    }
+    if (!dropped.empty())
+    {
+        layer.EraseStrokes(dropped);
+        BuildAndKeep(layer);
+    }
+    else if (kept)
+        kept->settled = true;
 }
 
 // The end of a batch that only appended strokes away from every stroke before it, none of them invisible or
@@ -870,7 +1076,7 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     // and close no region around one.
     box.Enlarge(4.0 * kRoundStep);
     std::set<GR_VectorStroke*> near;
-    topology.table->RangeQuery(box, near);
+    NearBox(*topology.table, box, near);
     for (GR_VectorStroke* s : near)
     {
         GR_Box2d other = s->GetBox();
@@ -899,10 +1105,14 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     // region of the strokes from before and holds none of them.
     std::size_t const count = topology.outlineOf.size();
     topology.parentFace.resize(count, -1);
+    topology.hitOf.resize(count);
     std::vector<int> direct(count, -1);
     if (count > 1)
         for (std::size_t c = firstComponent; c < count; ++c)
-            direct[c] = topology.DirectFace(c);
+        {
+            topology.hitOf[c] = topology.DirectHit(c);
+            direct[c] = topology.FaceOfHit(topology.hitOf[c]);
+        }
     std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
     std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int
     {
@@ -932,13 +1142,19 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         if (base.x > box.GetMax().x || base.y + kProbeOffsets[3] > box.GetMax().y ||
             base.y + kProbeOffsets[2] < box.GetMin().y)
             continue;
-        int const directFace = topology.DirectFace(c);
+        Topology::Hit const hit = topology.DirectHit(c);
+        int const directFace = topology.FaceOfHit(hit);
         int const f = directFace >= 0 ? topology.Enclosing(directFace) : -1;
         int around = f;
         if (f >= 0 && topology.faces[static_cast<std::size_t>(f)].outline)
             around = resolve(static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component));
         if (around != topology.parentFace[c])
+        {
+            // What was begun is no longer what the layer holds: the full build starts afresh.
+            layer.SetKeptTopology(nullptr);
             return false;
+        }
+        topology.hitOf[c] = hit;
     }
 
     // Their contours, each component after the one whose region holds it, last among its siblings.
@@ -1009,194 +1225,17 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         }
         colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
     }
-    std::vector<GR_VectorStroke*> touched;
-    for (auto const& [region, faces] : facesOf)
-    {
-        UT_SharedPtr<GR_Color> const colour = region >= 0 ? colours[region] : UT_SharedPtr<GR_Color>();
-        for (int f : faces)
-        {
-            Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
-            for (Access const& a : face.walk)
-            {
-                a.stroke->SetColor(static_cast<GR_StrokeData::StrokeSide>(a.extremity), colour);
-                touched.push_back(a.stroke);
-            }
-            if (!face.outline && face.contour)
-                face.contour->SetInsideColor(colour);
-        }
-    }
-    layer.SetTopologyValid();
-    kept->strokeCount = total;
-
-    // Invisible strokes from before that now part two regions of one colour go, as in a full end of batch.
-    std::vector<GR_VectorStroke*> dropped;
-    for (GR_VectorStroke* s : touched)
-    {
-        GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
-        if (type != GR_LineStyle::NoLine && type != GR_LineStyle::BoundaryCopy)
-            continue;
-        int const f0 = topology.FaceOnSide(s, 0);
-        int const f1 = topology.FaceOnSide(s, 1);
-        bool const sameRegion = f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1);
-        if (sameRegion ||
-            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
-            dropped.push_back(s);
-    }
-    if (!dropped.empty())
-    {
-        layer.EraseStrokes(dropped);
-        BuildAndKeep(layer);
-    }
+    std::vector<int> newFaces;
+    for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
+        newFaces.push_back(static_cast<int>(f));
+    FinishKept(layer, topology, colours, newFaces);
     return true;
 }
 
-void RunLazyBuild(GR_Layer& layer)
+// The end of a batch once its strokes are split: duplicates dropped, the topology built, the regions
+// coloured and the strokes that part nothing dropped.
+void FinishBatch(GR_Layer& layer, Origins const& origin, int fillType)
 {
-    GR_TopologyEngine::BuildTopology(layer);
-}
-
-} // namespace
-
-namespace
-{
-bool incremental = true;
-} // namespace
-
-void GR_TopologyEngine::SetIncremental(bool on)
-{
-    incremental = on;
-}
-
-bool GR_TopologyEngine::IsIncremental()
-{
-    return incremental;
-}
-
-void GR_TopologyEngine::Install()
-{
-    GR_Layer::SetTopologyBuilder(&RunLazyBuild);
-}
-
-void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
-{
-    Topology topology;
-    topology.Build(layer);
-}
-
-void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
-                                 int fillType, std::function<void(GR_Layer&)> const& beforeOtherLayerChanges)
-{
-    if (incremental && AppendToKept(layer, batchStrokes, fillType))
-        return;
-
-    // Rank of each batch stroke in layer order; -1 marks strokes from before the batch.
-    Origins origin;
-    {
-        std::set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
-        int rank = 0;
-        for (GR_VectorStroke* s : layer.GetStrokes())
-        {
-            origin[s] = batch.count(s) ? rank : -1;
-            ++rank;
-        }
-    }
-
-    // 1. Crossings of the batch strokes with every stroke of the layer and with themselves, on the paths as
-    // they are, before anything is cut.
-    std::vector<GR_VectorStroke*> usable;
-    for (GR_VectorStroke* s : layer.GetStrokes())
-        if (IsUsable(s))
-            usable.push_back(s);
-    std::unordered_map<GR_VectorStroke*, std::vector<Cut>> cuts;
-    {
-        std::unique_ptr<GR_GeometricHashTable> table = MakeTable(usable);
-        for (GR_VectorStroke* a : usable)
-        {
-            int const rankA = origin[a];
-            if (rankA < 0)
-                continue;
-            GR_BezierPath2d const& pathA = a->GetBezierPath();
-            std::vector<GR_Segment2d::Intersection> crossings;
-            pathA.GetIntersections(false, crossings);
-            for (GR_Segment2d::Intersection const& c : crossings)
-            {
-                GR_Point2d const p = Rounded(c.first.point);
-                cuts[a].push_back(Cut{c.first.ratio, p});
-                cuts[a].push_back(Cut{c.second.ratio, p});
-            }
-            std::set<GR_VectorStroke*> near;
-            table->RangeQuery(pathA, near);
-            for (GR_VectorStroke* b : near)
-            {
-                int const rankB = origin[b];
-                // Pairs of batch strokes are met from the later one.
-                if (b == a || (rankB >= 0 && rankB > rankA))
-                    continue;
-                if (!a->GetBox().IsIntersecting(b->GetBox()))
-                    continue;
-                GR_BezierPath2d const& pathB = b->GetBezierPath();
-                crossings.clear();
-                pathA.GetIntersections(pathB, true, crossings);
-                for (GR_Segment2d::Intersection const& c : crossings)
-                {
-                    // A crossing at an end of one stroke is that end's own grid point.
-                    GR_Point2d p = Rounded(c.first.point);
-                    if (AtEnd(c.first.ratio, pathA))
-                        p = EndNear(c.first.ratio, pathA);
-                    else if (AtEnd(c.second.ratio, pathB))
-                        p = EndNear(c.second.ratio, pathB);
-                    else
-                        p = SnappedToEnd(p, pathA, pathB);
-                    cuts[a].push_back(Cut{c.first.ratio, p});
-                    cuts[b].push_back(Cut{c.second.ratio, p});
-                }
-            }
-        }
-    }
-
-    // 2. Cut, in layer order so that the pieces follow in a stable order. Strokes of other layers standing on
-    // the same path data are cut too: those layers are announced first, before anything of them changes.
-    // Strokes of this layer standing on one path (copies of one stroke) are cut once, at all their cuts.
-    std::vector<std::pair<GR_VectorStroke*, std::vector<Cut>>> cutPaths;
-    std::unordered_map<GR_SharedPath const*, std::size_t> pathIndex;
-    for (GR_VectorStroke* s : usable)
-    {
-        auto it = cuts.find(s);
-        if (it == cuts.end())
-            continue;
-        auto const [at, added] = pathIndex.emplace(s->GetSharedPath().get(), cutPaths.size());
-        if (added)
-            cutPaths.emplace_back(s, it->second);
-        else
-        {
-            std::vector<Cut>& all = cutPaths[at->second].second;
-            all.insert(all.end(), it->second.begin(), it->second.end());
-        }
-    }
-    std::vector<std::pair<GR_VectorStroke*, std::vector<GR_BezierPath2d>>> splits;
-    for (auto& [s, pathCuts] : cutPaths)
-    {
-        std::vector<GR_BezierPath2d> pieces = Pieces(s->GetBezierPath(), pathCuts);
-        if (!pieces.empty())
-            splits.emplace_back(s, std::move(pieces));
-    }
-    if (beforeOtherLayerChanges)
-    {
-        std::vector<GR_Layer*> others;
-        for (auto const& split : splits)
-            for (GR_VectorStroke* sharer : split.first->GetSharedPath()->GetSharingStrokes())
-            {
-                GR_Layer* other = sharer->GetLayer();
-                if (other && other != &layer &&
-                    std::find(others.begin(), others.end(), other) == others.end())
-                    others.push_back(other);
-            }
-        for (GR_Layer* other : others)
-            beforeOtherLayerChanges(*other);
-    }
-    for (auto const& [s, pieces] : splits)
-        ApplySplit(s, pieces, origin);
-
     std::map<std::pair<GR_VectorStroke*, int>, UT_SharedPtr<GR_Color>> formerColours;
     DropDuplicates(layer, origin, formerColours);
 
@@ -1260,5 +1299,735 @@ void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> 
         BuildAndKeep(layer);
     }
     else
+    {
+        kept->settled = true;
         Keep(layer, std::move(kept));
+    }
+}
+
+// The end of a batch that only appended visible strokes, which may cross the strokes from before or meet
+// them: the crossed strokes are split as in a full end of batch, and then only what the new strokes and the
+// pieces touch is built again: the joints at their ends, the faces through those joints, the components and
+// the nesting of what changed (rays of other components are cast again where they pass the change) and the
+// colours of the regions those faces lie in. Faces, components and contours come out in the order a full
+// build gives them. False, with the strokes untouched, when the batch is not of that kind (a stroke repeats
+// another, a crossed stroke shares its path, an invisible or unusable stroke was appended).
+bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+{
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    if (!kept || !kept->topology.table)
+        return false;
+    Topology& topology = kept->topology;
+    std::size_t const total = layer.GetStrokeCount();
+    if (total <= kept->strokeCount || batchStrokes.size() != total - kept->strokeCount)
+        return false;
+    std::vector<GR_VectorStroke*> added(total - kept->strokeCount);
+    {
+        auto it = layer.GetStrokes().end();
+        for (std::size_t i = added.size(); i-- > 0;)
+            added[i] = *--it;
+    }
+    {
+        std::unordered_set<GR_VectorStroke*> const addedSet(added.begin(), added.end());
+        for (GR_VectorStroke* s : batchStrokes)
+            if (!addedSet.count(s))
+                return false;
+    }
+    for (GR_VectorStroke* s : added)
+    {
+        GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
+        if (!IsUsable(s) || type == GR_LineStyle::NoLine || type == GR_LineStyle::BoundaryCopy ||
+            s->GetSharedPath()->GetSharingStrokes().size() != 1)
+            return false;
+    }
+    Origins origin;
+    for (std::size_t i = 0; i < added.size(); ++i)
+        origin[added[i]] = static_cast<int>(kept->strokeCount + i);
+
+    // Where the new strokes cross the others and themselves, and the pieces that makes; the table knows the
+    // new strokes from here on (a full build that follows starts from a table of its own).
+    GR_GeometricHashTable& table = *topology.table;
+    for (GR_VectorStroke* s : added)
+        table.Insert(s);
+    Cuts cuts;
+    FindCuts(table, added, origin, cuts);
+    std::vector<GR_VectorStroke*> cutStrokes;
+    for (auto const& entry : cuts)
+        cutStrokes.push_back(entry.first);
+    auto const layerOrder = [&](GR_VectorStroke* s) -> std::size_t
+    {
+        auto const it = origin.find(s);
+        return it != origin.end() ? static_cast<std::size_t>(it->second) + topology.strokes.size()
+                                  : static_cast<std::size_t>(topology.strokeIndex.at(s));
+    };
+    std::sort(cutStrokes.begin(), cutStrokes.end(),
+              [&](GR_VectorStroke* a, GR_VectorStroke* b) { return layerOrder(a) < layerOrder(b); });
+    std::vector<std::pair<GR_VectorStroke*, std::vector<GR_BezierPath2d>>> splits;
+    for (GR_VectorStroke* s : cutStrokes)
+    {
+        std::vector<GR_BezierPath2d> pieces = Pieces(s->GetBezierPath(), cuts[s]);
+        if (pieces.empty())
+            continue;
+        if (s->GetSharedPath()->GetSharingStrokes().size() != 1)
+            return false;
+        splits.emplace_back(s, std::move(pieces));
+    }
+    std::unordered_set<GR_VectorStroke*> splitSet;
+    for (auto const& split : splits)
+        splitSet.insert(split.first);
+
+    // No stroke may come to lie on another (the full build drops the older of the two and remembers its
+    // colours): the paths the batch leaves, against each other and against the strokes from before.
+    {
+        std::vector<GR_BezierPath2d const*> paths;
+        for (auto const& split : splits)
+            for (GR_BezierPath2d const& piece : split.second)
+                paths.push_back(&piece);
+        for (GR_VectorStroke* s : added)
+            if (!splitSet.count(s))
+                paths.push_back(&s->GetBezierPath());
+        auto const endsOf = [](GR_BezierPath2d const& path)
+        {
+            GridKey a = KeyOf(path.GetPoint(0));
+            GridKey b = KeyOf(path.GetPoint(path.GetNumPoints() - 1));
+            if (b < a)
+                std::swap(a, b);
+            return std::make_pair(a, b);
+        };
+        auto const same = [](GR_BezierPath2d const& a, GR_BezierPath2d const& b)
+        {
+            if (a == b)
+                return true;
+            GR_BezierPath2d reversed;
+            b.GetReverse(reversed);
+            return a == reversed;
+        };
+        std::map<std::pair<GridKey, GridKey>, std::vector<GR_BezierPath2d const*>> byEnds;
+        for (GR_BezierPath2d const* path : paths)
+        {
+            auto& list = byEnds[endsOf(*path)];
+            for (GR_BezierPath2d const* other : list)
+                if (same(*path, *other))
+                    return false;
+            list.push_back(path);
+            GR_Box2d box;
+            box.AddClosed(path->GetPoint(0));
+            box.Enlarge(2.0 * kRoundStep);
+            std::set<GR_VectorStroke*> near;
+            NearBox(table, box, near);
+            for (GR_VectorStroke* other : near)
+                if (!origin.count(other) && !splitSet.count(other) && IsUsable(other) &&
+                    endsOf(other->GetBezierPath()) == endsOf(*path) && same(*path, other->GetBezierPath()))
+                    return false;
+        }
+    }
+
+    // What changes: the joints at the ends of the split strokes and of the new strokes, and the faces
+    // through them.
+    GR_Box2d changed;
+    std::set<GridKey> keys;
+    std::set<GR_Joint*> oldJoints;
+    std::set<int> oldFaces;
+    auto const oldJointAt = [&](GR_Point2d const& at)
+    {
+        GridKey const key = KeyOf(at);
+        keys.insert(key);
+        GR_Box2d box;
+        box.AddClosed(at);
+        box.Enlarge(2.0 * kRoundStep);
+        std::set<GR_VectorStroke*> near;
+        NearBox(table, box, near);
+        for (GR_VectorStroke* other : near)
+            if (!origin.count(other))
+                for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
+                {
+                    Access const a(other, e);
+                    if (KeyOf(a.GetJointPosition()) == key)
+                        if (GR_Joint* joint = a.GetJoint())
+                            oldJoints.insert(joint);
+                }
+    };
+    for (auto const& [s, pieces] : splits)
+    {
+        changed.Add(s->GetBox());
+        for (GR_BezierPath2d const& piece : pieces)
+        {
+            oldJointAt(piece.GetFromPoint());
+            oldJointAt(piece.GetToPoint());
+        }
+    }
+    for (GR_VectorStroke* s : added)
+    {
+        changed.Add(s->GetBox());
+        oldJointAt(s->Head());
+        oldJointAt(s->Tail());
+    }
+    // The strokes with an end at a changed point, and the stroke sides of the faces through them (both sides
+    // of a stroke with an end there are: the face arriving on its far side turns at that end too).
+    std::set<GR_VectorStroke*> rewalked(splitSet.begin(), splitSet.end());
+    for (GR_Joint* joint : oldJoints)
+        for (Access const& a : joint->GetRing())
+        {
+            oldFaces.insert(topology.FaceOnSide(a.stroke, a.extremity));
+            rewalked.insert(a.stroke);
+        }
+    for (GR_VectorStroke* s : splitSet)
+        for (int side = 0; side < 2; ++side)
+            oldFaces.insert(topology.FaceOnSide(s, side));
+    oldFaces.erase(-1);
+    std::vector<std::size_t> starts;
+    for (int f : oldFaces)
+        for (Access const& a : topology.faces[static_cast<std::size_t>(f)].walk)
+            starts.push_back(2 * static_cast<std::size_t>(topology.strokeIndex.at(a.stroke)) + a.extremity);
+
+    // Split, as the full end of batch does, in layer order; the pieces follow the new strokes in the layer.
+    for (auto const& split : splits)
+        table.Erase(split.first);
+    for (auto const& [s, pieces] : splits)
+        ApplySplit(s, pieces, origin);
+    {
+        auto it = layer.GetStrokes().begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(kept->strokeCount));
+        for (; it != layer.GetStrokes().end(); ++it)
+        {
+            GR_VectorStroke* s = *it;
+            if (!IsUsable(s))
+                continue;
+            topology.strokeIndex.emplace(s, static_cast<int>(topology.strokes.size()));
+            topology.strokes.push_back(s);
+            table.Insert(s);
+            changed.Add(s->GetBox());
+            rewalked.insert(s);
+            std::size_t const k = topology.strokes.size() - 1;
+            starts.push_back(2 * k);
+            starts.push_back(2 * k + 1);
+        }
+    }
+    for (auto const& split : splits)
+        table.Insert(split.first);
+
+    // Joints: those at the changed points go, and every stroke end at those points joins a new one, its ring
+    // sorted as a full build sorts it (ends met in stroke order, then clockwise).
+    layer.EraseJoints(std::vector<GR_Joint*>(oldJoints.begin(), oldJoints.end()));
+    {
+        struct Entry
+        {
+            double angle;
+            double turn;
+            Access access;
+        };
+        std::map<GridKey, std::vector<std::pair<std::size_t, Entry>>> ends;
+        for (GR_VectorStroke* s : rewalked)
+            for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
+            {
+                Access const a(s, e);
+                GridKey const key = KeyOf(a.GetJointPosition());
+                if (!keys.count(key))
+                    continue;
+                GR_Vector2d tangent;
+                GR_Vector2d further;
+                LeavingDirections(a, tangent, further);
+                double const angle = Angle(tangent);
+                double turn = Angle(further) - angle;
+                if (turn > M_PI)
+                    turn -= 2.0 * M_PI;
+                if (turn <= -M_PI)
+                    turn += 2.0 * M_PI;
+                std::size_t const order = 2 * static_cast<std::size_t>(topology.strokeIndex.at(s)) + e;
+                ends[key].emplace_back(order, Entry{angle, turn, a});
+            }
+        for (auto& [key, list] : ends)
+        {
+            std::sort(list.begin(), list.end(),
+                      [](auto const& a, auto const& b) { return a.first < b.first; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](auto const& a, auto const& b)
+                             {
+                                 if (a.second.angle != b.second.angle)
+                                     return a.second.angle > b.second.angle;
+                                 return a.second.turn > b.second.turn;
+                             });
+            std::vector<Access> ring;
+            ring.reserve(list.size());
+            for (auto const& entry : list)
+                ring.push_back(entry.second.access);
+            GR_Point2d const position(static_cast<double>(key.x) / 1024.0,
+                                      static_cast<double>(key.y) / 1024.0);
+            layer.CreateJoint(position)->SetRing(ring);
+        }
+    }
+
+    // Faces: the ones through the changed joints are walked again, each from its first stroke side in layer
+    // order as a full build walks it, and all faces are put in that order.
+    std::size_t const oldFaceCount = topology.faces.size();
+    std::size_t const strokeCount = topology.strokes.size();
+    topology.faceOf[0].resize(strokeCount, -1);
+    topology.faceOf[1].resize(strokeCount, -1);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (std::size_t start : starts)
+        topology.faceOf[start % 2][start / 2] = -1;
+    std::vector<Topology::Face> walked;
+    bool broken = false;
+    for (std::size_t start : starts)
+    {
+        std::size_t const i = start / 2;
+        int const e = static_cast<int>(start % 2);
+        if (topology.faceOf[e][i] >= 0)
+            continue;
+        int const id = static_cast<int>(oldFaceCount + walked.size());
+        walked.emplace_back();
+        Topology::Face& face = walked.back();
+        Access const first(topology.strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
+        Access current = first;
+        double twice = 0.0;
+        bool closed = false;
+        for (std::size_t step = 0; step <= 2 * strokeCount && !closed; ++step)
+        {
+            auto const index = topology.strokeIndex.find(current.stroke);
+            if (index == topology.strokeIndex.end())
+                break;
+            std::size_t const k = static_cast<std::size_t>(index->second);
+            int const side = current.extremity;
+            if (topology.faceOf[side][k] >= 0)
+                break;
+            topology.faceOf[side][k] = id;
+            face.walk.push_back(current);
+            double const shoelace = ForwardShoelace(current.stroke->GetBezierPath());
+            twice += side == GR_StrokeEnd::End ? shoelace : -shoelace;
+            current = current.GetRightTurn().GetOtherExtremity();
+            closed = current == first;
+        }
+        face.area = 0.5 * twice;
+        broken = broken || !closed;
+    }
+    // A walk that runs into a face kept from before means the change reached farther than its joints:
+    // the strokes are split already, so the rest of the batch is done as the full build does it.
+    if (broken)
+    {
+        FinishBatch(layer, origin, fillType);
+        return true;
+    }
+
+    // Old components, by their outline face, with the stroke side their rays met and the face around them.
+    std::size_t const oldComponentCount = topology.outlineOf.size();
+    std::vector<int> oldOutline = topology.outlineOf;
+    std::vector<Topology::Hit> oldHits = topology.hitOf;
+    std::vector<int> oldParent = topology.parentFace;
+    oldHits.resize(oldComponentCount);
+    oldParent.resize(oldComponentCount, -1);
+
+    // Merge in face order: kept faces keep theirs, new faces go where their first stroke side puts them.
+    auto const keyOf = [&](Topology::Face const& face)
+    {
+        Access const& a = face.walk.front();
+        return 2 * static_cast<std::size_t>(topology.strokeIndex.at(a.stroke)) + a.extremity;
+    };
+    std::vector<int> oldToNew(oldFaceCount, -1);
+    std::vector<int> walkedToNew(walked.size(), -1);
+    std::vector<UT_SharedPtr<GR_Contour>> goneContours;
+    {
+        std::vector<Topology::Face> merged;
+        merged.reserve(oldFaceCount - oldFaces.size() + walked.size());
+        std::size_t w = 0;
+        for (std::size_t f = 0; f < oldFaceCount; ++f)
+        {
+            Topology::Face& face = topology.faces[f];
+            if (oldFaces.count(static_cast<int>(f)))
+            {
+                if (face.contour)
+                    goneContours.push_back(face.contour);
+                continue;
+            }
+            std::size_t const key = keyOf(face);
+            while (w < walked.size() && keyOf(walked[w]) < key)
+            {
+                walkedToNew[w] = static_cast<int>(merged.size());
+                merged.push_back(std::move(walked[w++]));
+            }
+            oldToNew[f] = static_cast<int>(merged.size());
+            merged.push_back(std::move(face));
+        }
+        while (w < walked.size())
+        {
+            walkedToNew[w] = static_cast<int>(merged.size());
+            merged.push_back(std::move(walked[w++]));
+        }
+        topology.faces = std::move(merged);
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int& f : topology.faceOf[side])
+            if (f >= 0)
+                f = static_cast<std::size_t>(f) < oldFaceCount
+                        ? oldToNew[static_cast<std::size_t>(f)]
+                        : walkedToNew[static_cast<std::size_t>(f) - oldFaceCount];
+    std::vector<bool> fresh(topology.faces.size(), false);
+    for (int f : walkedToNew)
+        fresh[static_cast<std::size_t>(f)] = true;
+
+    // Components and their outlines, as a full build finds them.
+    for (Topology::Face& face : topology.faces)
+    {
+        face.component = -1;
+        face.outline = false;
+        face.host = -1;
+    }
+    topology.outlineOf.clear();
+    topology.baseOf.clear();
+    topology.FindComponents(0);
+    std::size_t const count = topology.outlineOf.size();
+    std::vector<bool> freshComponent(count, false);
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        if (fresh[f])
+            freshComponent[static_cast<std::size_t>(topology.faces[f].component)] = true;
+    // A component none of whose faces is new is one from before, with the same faces.
+    std::vector<int> before(count, -1);
+    for (std::size_t c = 0; c < oldComponentCount; ++c)
+    {
+        int const outline = oldOutline[c] >= 0 ? oldToNew[static_cast<std::size_t>(oldOutline[c])] : -1;
+        if (outline < 0)
+            continue;
+        std::size_t const now =
+            static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(outline)].component);
+        if (!freshComponent[now])
+            before[now] = static_cast<int>(c);
+    }
+
+    // Nesting: rays are cast again for new components and for those whose rays pass the change.
+    topology.rayEnd = std::max(topology.rayEnd, changed.GetMax().x + 1.0);
+    topology.hitOf.assign(count, Topology::Hit{});
+    std::vector<int> direct(count, -1);
+    if (count > 1)
+        for (std::size_t c = 0; c < count; ++c)
+        {
+            GR_Point2d const& base = topology.baseOf[c];
+            bool const passes = base.x <= changed.GetMax().x &&
+                                base.y + kProbeOffsets[2] >= changed.GetMin().y &&
+                                base.y + kProbeOffsets[3] <= changed.GetMax().y;
+            if (before[c] < 0 || passes || oldComponentCount < 2)
+                topology.hitOf[c] = topology.DirectHit(c);
+            else
+                topology.hitOf[c] = oldHits[static_cast<std::size_t>(before[c])];
+            direct[c] = topology.FaceOfHit(topology.hitOf[c]);
+        }
+    topology.Resolve(direct);
+
+    // Regions whose colour is chosen again: those of the new faces and those that gained a component.
+    std::set<int> regions;
+    std::vector<bool> movedComponent(count, false);
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        if (fresh[f])
+            regions.insert(topology.RegionOf(static_cast<int>(f)));
+    for (std::size_t c = 0; c < count; ++c)
+    {
+        int const parent = topology.parentFace[c];
+        int previous = -2;
+        if (before[c] >= 0)
+        {
+            int const old = oldParent[static_cast<std::size_t>(before[c])];
+            previous = old < 0 ? -1 : oldToNew[static_cast<std::size_t>(old)];
+            if (old >= 0 && previous < 0)
+                previous = -2;
+        }
+        if (previous != parent)
+        {
+            regions.insert(parent);
+            movedComponent[c] = true;
+        }
+    }
+
+    // Contours: those of the faces that went are let go, the new faces get theirs, and the tree is put
+    // together again in the order of a full build.
+    layer.UnlinkContourTree();
+    for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
+        layer.DetachContour(*contour);
+    {
+        std::vector<std::vector<int>> insideFaces(count);
+        for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        {
+            Topology::Face& face = topology.faces[f];
+            bool const inside = topology.IsInside(f);
+            if (face.contour &&
+                (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
+            {
+                layer.DetachContour(*face.contour);
+                face.contour = UT_SharedPtr<GR_Contour>();
+            }
+            if (inside)
+                insideFaces[static_cast<std::size_t>(face.component)].push_back(static_cast<int>(f));
+        }
+        std::vector<std::vector<std::size_t>> nested(topology.faces.size());
+        std::vector<std::size_t> todo;
+        for (std::size_t c = 0; c < count; ++c)
+            if (topology.parentFace[c] < 0)
+                todo.push_back(c);
+            else
+                nested[static_cast<std::size_t>(topology.parentFace[c])].push_back(c);
+        std::reverse(todo.begin(), todo.end());
+        auto const place = [&](Topology::Face& face, GR_Contour* parent, bool outline)
+        {
+            if (face.contour)
+            {
+                layer.RelinkContour(face.contour, parent);
+                return;
+            }
+            face.contour = new GR_Contour(face.walk.front(), outline);
+            if (outline)
+                layer.AddComponent(face.contour, parent);
+            else
+            {
+                face.contour->SetInsideColor(face.walk.front().GetInsideColor());
+                layer.AddInsideContour(parent, face.contour);
+            }
+        };
+        while (!todo.empty())
+        {
+            std::size_t const c = todo.back();
+            todo.pop_back();
+            Topology::Face& outline = topology.faces[static_cast<std::size_t>(topology.outlineOf[c])];
+            GR_Contour* parent =
+                topology.parentFace[c] < 0
+                    ? nullptr
+                    : topology.faces[static_cast<std::size_t>(topology.parentFace[c])].contour.get();
+            place(outline, parent, true);
+            for (int f : insideFaces[c])
+            {
+                place(topology.faces[static_cast<std::size_t>(f)], outline.contour.get(), false);
+                for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
+                     it != nested[static_cast<std::size_t>(f)].rend(); ++it)
+                    todo.push_back(*it);
+            }
+        }
+    }
+    topology.BindFlatFaces(0);
+
+    // Colours of those regions, from the faces of each in face order.
+    std::map<int, std::vector<Access>> bounds;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+    {
+        int const region = topology.RegionOf(static_cast<int>(f));
+        if (region >= 0 && regions.count(region))
+        {
+            std::vector<Access>& list = bounds[region];
+            list.insert(list.end(), topology.faces[f].walk.begin(), topology.faces[f].walk.end());
+        }
+    }
+    FormerColours const noFormer;
+    std::map<int, UT_SharedPtr<GR_Color>> colours;
+    for (auto const& [region, list] : bounds)
+        colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
+    std::vector<int> unbounded;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        if (fresh[f] || movedComponent[static_cast<std::size_t>(topology.faces[f].component)])
+            unbounded.push_back(static_cast<int>(f));
+    FinishKept(layer, topology, colours, unbounded);
+    return true;
+}
+
+// The end of a batch that changed no stroke's path, added none and took none away (colours, line styles,
+// the fill of a contour): the faces stay what they were, so only the regions the batch strokes bound are
+// coloured again, from the faces of each in face order as a full build colours them, and only the strokes
+// bounding those regions are looked at for clean-up. Every other region keeps its colour: the last end of
+// batch left each region's colour on every side bounding it. False, with nothing changed, when the batch is
+// not of that kind (a batch stroke still crosses another, or repeats one).
+bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+{
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    if (!kept || !kept->topology.table || !layer.IsTopologyValid() ||
+        layer.GetStrokeCount() != kept->strokeCount)
+        return false;
+    Topology& topology = kept->topology;
+    std::unordered_set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
+    for (GR_VectorStroke* s : batchStrokes)
+        if (s->GetLayer() != &layer || !topology.strokeIndex.count(s))
+            return false;
+
+    // Ranks of the batch strokes in layer order, as the full end of batch gives them.
+    Origins origin;
+    std::vector<GR_VectorStroke*> batchInOrder;
+    {
+        int rank = 0;
+        for (GR_VectorStroke* s : layer.GetStrokes())
+        {
+            if (batch.count(s))
+            {
+                origin[s] = rank;
+                batchInOrder.push_back(s);
+            }
+            ++rank;
+        }
+    }
+
+    // Nothing to cut: a stroke the batch made visible again may still cross one it never was split at.
+    Cuts cuts;
+    FindCuts(*topology.table, batchInOrder, origin, cuts);
+    for (auto& [s, pathCuts] : cuts)
+        if (!Pieces(s->GetBezierPath(), pathCuts).empty())
+            return false;
+    // Nothing repeated: the last end of batch left no two strokes on one path, and the paths are the same.
+    for (GR_VectorStroke* s : batchInOrder)
+    {
+        GridKey const head = KeyOf(s->Head());
+        GridKey const tail = KeyOf(s->Tail());
+        GR_Box2d box;
+        box.AddClosed(s->Head());
+        box.Enlarge(2.0 * kRoundStep);
+        std::set<GR_VectorStroke*> near;
+        NearBox(*topology.table, box, near);
+        GR_BezierPath2d reversed;
+        s->GetBezierPath().GetReverse(reversed);
+        for (GR_VectorStroke* other : near)
+        {
+            if (other == s || !IsUsable(other))
+                continue;
+            GridKey const a = KeyOf(other->Head());
+            GridKey const b = KeyOf(other->Tail());
+            if (!((a == head && b == tail) || (a == tail && b == head)))
+                continue;
+            if (other->GetBezierPath() == s->GetBezierPath() || other->GetBezierPath() == reversed)
+                return false;
+        }
+    }
+
+    // The regions on either side of the batch strokes; -1 is the unbounded one, which stays unpainted.
+    std::set<int> regions;
+    for (GR_VectorStroke* s : batchInOrder)
+        for (int side = 0; side < 2; ++side)
+            if (int const f = topology.FaceOnSide(s, side); f >= 0)
+                regions.insert(topology.RegionOf(f));
+    std::map<int, std::vector<Access>> bounds;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+    {
+        int const region = topology.RegionOf(static_cast<int>(f));
+        if (region >= 0 && regions.count(region))
+        {
+            std::vector<Access>& list = bounds[region];
+            list.insert(list.end(), topology.faces[f].walk.begin(), topology.faces[f].walk.end());
+        }
+    }
+    FormerColours const noFormer;
+    std::map<int, UT_SharedPtr<GR_Color>> colours;
+    for (auto const& [region, list] : bounds)
+        colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
+    std::vector<int> unbounded;
+    for (GR_VectorStroke* s : batchInOrder)
+        for (int side = 0; side < 2; ++side)
+            unbounded.push_back(topology.FaceOnSide(s, side));
+    FinishKept(layer, topology, colours, unbounded);
+    return true;
+}
+
+void RunLazyBuild(GR_Layer& layer)
+{
+    GR_TopologyEngine::BuildTopology(layer);
+}
+
+} // namespace
+
+namespace
+{
+bool incremental = true;
+} // namespace
+
+void GR_TopologyEngine::SetIncremental(bool on)
+{
+    incremental = on;
+}
+
+bool GR_TopologyEngine::IsIncremental()
+{
+    return incremental;
+}
+
+void GR_TopologyEngine::Install()
+{
+    GR_Layer::SetTopologyBuilder(&RunLazyBuild);
+}
+
+void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
+{
+    Topology topology;
+    topology.Build(layer);
+}
+
+void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
+                                 int fillType, std::function<void(GR_Layer&)> const& beforeOtherLayerChanges)
+{
+    if (incremental &&
+        (AppendToKept(layer, batchStrokes, fillType) || InsertIntoKept(layer, batchStrokes, fillType) ||
+         RecolourKept(layer, batchStrokes, fillType)))
+        return;
+
+    // Rank of each batch stroke in layer order; -1 marks strokes from before the batch.
+    Origins origin;
+    {
+        std::set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
+        int rank = 0;
+        for (GR_VectorStroke* s : layer.GetStrokes())
+        {
+            origin[s] = batch.count(s) ? rank : -1;
+            ++rank;
+        }
+    }
+
+    // 1. Crossings of the batch strokes with every stroke of the layer and with themselves, on the paths as
+    // they are, before anything is cut.
+    std::vector<GR_VectorStroke*> usable;
+    for (GR_VectorStroke* s : layer.GetStrokes())
+        if (IsUsable(s))
+            usable.push_back(s);
+    Cuts cuts;
+    {
+        std::unique_ptr<GR_GeometricHashTable> table = MakeTable(usable);
+        std::vector<GR_VectorStroke*> batchInOrder;
+        for (GR_VectorStroke* a : usable)
+            if (origin[a] >= 0)
+                batchInOrder.push_back(a);
+        FindCuts(*table, batchInOrder, origin, cuts);
+    }
+
+    // 2. Cut, in layer order so that the pieces follow in a stable order. Strokes of other layers standing on
+    // the same path data are cut too: those layers are announced first, before anything of them changes.
+    // Strokes of this layer standing on one path (copies of one stroke) are cut once, at all their cuts.
+    std::vector<std::pair<GR_VectorStroke*, std::vector<Cut>>> cutPaths;
+    std::unordered_map<GR_SharedPath const*, std::size_t> pathIndex;
+    for (GR_VectorStroke* s : usable)
+    {
+        auto it = cuts.find(s);
+        if (it == cuts.end())
+            continue;
+        auto const [at, added] = pathIndex.emplace(s->GetSharedPath().get(), cutPaths.size());
+        if (added)
+            cutPaths.emplace_back(s, it->second);
+        else
+        {
+            std::vector<Cut>& all = cutPaths[at->second].second;
+            all.insert(all.end(), it->second.begin(), it->second.end());
+        }
+    }
+    std::vector<std::pair<GR_VectorStroke*, std::vector<GR_BezierPath2d>>> splits;
+    for (auto& [s, pathCuts] : cutPaths)
+    {
+        std::vector<GR_BezierPath2d> pieces = Pieces(s->GetBezierPath(), pathCuts);
+        if (!pieces.empty())
+            splits.emplace_back(s, std::move(pieces));
+    }
+    if (beforeOtherLayerChanges)
+    {
+        std::vector<GR_Layer*> others;
+        for (auto const& split : splits)
+            for (GR_VectorStroke* sharer : split.first->GetSharedPath()->GetSharingStrokes())
+            {
+                GR_Layer* other = sharer->GetLayer();
+                if (other && other != &layer &&
+                    std::find(others.begin(), others.end(), other) == others.end())
+                    others.push_back(other);
+            }
+        for (GR_Layer* other : others)
+            beforeOtherLayerChanges(*other);
+    }
+    for (auto const& [s, pieces] : splits)
+        ApplySplit(s, pieces, origin);
+
+    FinishBatch(layer, origin, fillType);
 }
