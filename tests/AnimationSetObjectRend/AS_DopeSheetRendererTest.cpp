@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <map>
 
+namespace as_dope_sheet_renderer_test
+{
+
 namespace
 {
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
@@ -423,3 +426,5 @@ TEST(BuiltInGizmosTest, ASkeletonShowsItsRootOnlyWhenItDoesNotHideIt)
     ASSERT_EQ(canvas.m_draws.size(), 2u); // ring and cross
     EXPECT_EQ(canvas.m_draws[0].colours.at(0), VS_RGBA(0, 0, 255, 255));
 }
+
+} // namespace as_dope_sheet_renderer_test

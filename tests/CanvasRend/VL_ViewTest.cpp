@@ -12,6 +12,9 @@
 #include <cmath>
 #include <limits>
 
+namespace vl_view_test
+{
+
 TEST(VL_ViewTest, ZoomLevelsAreClampedPerKindOfView)
 {
     VL_CameraView camera;
@@ -181,3 +184,5 @@ TEST(VL_ViewTest, SwitchingViewsExchangesTheViewPoints)
     view.MoveViewPosition(1, 1);
     EXPECT_EQ(view.GetViewOffset().x, 2.0);
 }
+
+} // namespace vl_view_test

@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+namespace gr_incremental_topology_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -312,3 +315,5 @@ TEST(GR_IncrementalTopologyTest, RandomEditsEndAsTheFullRebuildEndsThem)
         }
     }
 }
+
+} // namespace gr_incremental_topology_test

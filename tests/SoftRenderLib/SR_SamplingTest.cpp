@@ -7,6 +7,9 @@
 #include <set>
 #include <vector>
 
+namespace sr_sampling_test
+{
+
 namespace
 {
 SR_SamplingMask Bits(int count)
@@ -206,3 +209,5 @@ TEST(SR_SamplingTest, StencilsAndFlatten)
     line.Add(other);
     EXPECT_FALSE(line.IsTouched());
 }
+
+} // namespace sr_sampling_test

@@ -22,6 +22,9 @@
 #include <memory>
 #include <vector>
 
+namespace tb_template_drop_test
+{
+
 namespace
 {
 
@@ -186,3 +189,5 @@ TEST_F(TemplateDropTest, WritesAFuzzSeedWithDrawingsWhenAsked)
               QByteArray(reinterpret_cast<char const*>(contents->data()),
                          static_cast<qsizetype>(contents->size())));
 }
+
+} // namespace tb_template_drop_test
