@@ -15,9 +15,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace chain_of_command_test
-{
-
 // A command handler that counts its calls and lets its update handler say
 // what the command looks like.
 class Responder : public QObject
@@ -306,7 +303,5 @@ TEST(GUT_ActionTargetList, NamedTargetsResolveAndRebind)
     ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(application));
     EXPECT_EQ(application.m_target, qApp);
 }
-
-} // namespace chain_of_command_test
 
 #include "ChainOfCommandTest.moc"
