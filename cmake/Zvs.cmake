@@ -62,6 +62,14 @@ function(zvs_add_test lib)
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
   zvs_precompile(${exe} ${ZVS_TEST_PCH_HEADERS})
+  # Test files are compiled in batches: each one alone spends most of its time on
+  # the same headers. A batch sees the files as headers, so fixtures holding
+  # types of a file's anonymous namespace would warn about linkage they never
+  # share; the option silences that one warning for tests only.
+  if(ZVS_UNITY_TESTS)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
   # The two folders are absolute paths, so only the files that name them get
   # them: on every other file the command line stays the same in every
   # checkout and the compiler cache hits. A file that starts naming one needs

@@ -16,6 +16,9 @@
 #include <limits>
 #include <memory>
 
+namespace as_base_level_element_test
+{
+
 namespace
 {
 std::unique_ptr<AS_VectorGraphicLevelObj> NewElement(int id = 2001)
@@ -210,3 +213,5 @@ TEST(AS_BaseLevelElementTest, ElementVisitorsSeeEveryElement)
     level->Accept(visitor);
     EXPECT_EQ(visitor.seen, level.get());
 }
+
+} // namespace as_base_level_element_test

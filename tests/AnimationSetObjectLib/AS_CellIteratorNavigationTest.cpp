@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_cell_iterator_navigation_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -355,3 +358,5 @@ TEST(AS_CellIteratorNavigationTest, ExposureSheetIteratorShowsOnlyItsColumns)
     AS_GlobalCellIteratorObservable.ResetCompOrder();
     AS_GlobalCellIteratorObservable.SetEmptySelection();
 }
+
+} // namespace as_cell_iterator_navigation_test

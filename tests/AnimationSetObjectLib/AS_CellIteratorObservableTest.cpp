@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_cell_iterator_observable_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -73,3 +76,5 @@ TEST(AS_CellIteratorObservableTest, TheCurrentCellFollowsTheSceneAndItsLevels)
     project.reset();
     EXPECT_EQ(current.GetDopeSheet(), nullptr);
 }
+
+} // namespace as_cell_iterator_observable_test

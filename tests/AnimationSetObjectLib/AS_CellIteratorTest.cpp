@@ -17,6 +17,9 @@
 
 #include <memory>
 
+namespace as_cell_iterator_test
+{
+
 using namespace scene_test;
 
 TEST(AS_CellIteratorTest, NewIteratorSelectsTheFirstCell)
@@ -232,3 +235,5 @@ TEST(DC_LevelCreationTest, CreatesLevelsUnderUniqueNamesOrRefusesTheName)
     EXPECT_FALSE(DC_CloneLevel(&scene, DopeSheetLevelId(1), clone, false));
     EXPECT_FALSE(clone.IsValid());
 }
+
+} // namespace as_cell_iterator_test

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_cell_level_interface_test
+{
+
 namespace
 {
 
@@ -99,3 +102,5 @@ TEST(AS_CellLevelInterfaceTest, DeletingCellsFollowsTheReadMode)
         EXPECT_EQ(cells.ComputeDeleteCellsRange(0, 2, c.mode, c.limit), 2);
     }
 }
+
+} // namespace as_cell_level_interface_test

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace as_clonable_level_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -219,3 +222,5 @@ TEST(AS_ClonableLevelTest, UnusableLevelNamesAreRefusedWithTheirMessage)
     EXPECT_TRUE(AS_RenameLevel(*level, UT_String("Run 2")));
     EXPECT_EQ(level->GetLevelName(), UT_String("Run 2"));
 }
+
+} // namespace as_clonable_level_test

@@ -12,6 +12,9 @@
 
 #include <string>
 
+namespace as_composition_order_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -264,3 +267,5 @@ TEST(AS_CompositionOrderTest, CountsBeyondTheBytesFailBeforeAllocating)
     EXPECT_THROW(order.Load(store), DB_Exception);
     EXPECT_EQ(order.GetSize(), 0);
 }
+
+} // namespace as_composition_order_test

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+namespace as_dope_sheet_notif_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -151,3 +154,5 @@ TEST(AS_DopeSheetNotifTest, AnObserverMayDetachWhileItIsTold)
     EXPECT_EQ(second.m_records.size(), 2u);
     proxy.RemoveObserver(&second);
 }
+
+} // namespace as_dope_sheet_notif_test

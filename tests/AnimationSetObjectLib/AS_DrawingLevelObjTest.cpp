@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace as_drawing_level_obj_test
+{
+
 namespace
 {
 std::unique_ptr<AS_VectorGraphicLevelObj> NewLevel(char const* name = "Walk")
@@ -320,3 +323,5 @@ TEST(AS_DrawingLevelObjTest, AnnotationsTravelWithTheirCells)
     EXPECT_EQ(read->GetCellAnnotation(6), UT_String());
     EXPECT_EQ(read->GetCellCount(), 8);
 }
+
+} // namespace as_drawing_level_obj_test

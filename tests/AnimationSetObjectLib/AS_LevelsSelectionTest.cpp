@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_levels_selection_test
+{
+
 TEST(AS_LevelsSelectionTest, EmptySelectionAnswersNothing)
 {
     AS_LevelsSelection const empty;
@@ -104,3 +107,5 @@ TEST(AS_LevelsSelectionTest, StreamRoundTripAndDamagedLists)
         EXPECT_EQ(read, selection);
     }
 }
+
+} // namespace as_levels_selection_test

@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 
+namespace as_lip_sync_test
+{
+
 namespace
 {
 // Syllables of a voiced tone with noise between them, at 8000 Hz.
@@ -318,3 +321,5 @@ TEST_F(AS_LipSyncTest, CollectingSoundVisitsTheVisibleSoundLevelsInOrder)
     AS_SoundUtil::AS_CollectSound(detached, false, false, col, 0);
     EXPECT_TRUE(col.empty());
 }
+
+} // namespace as_lip_sync_test

@@ -18,6 +18,9 @@
 #include <memory>
 #include <sstream>
 
+namespace as_media_link_level_obj_test
+{
+
 namespace
 {
 struct MediaLevelFixture : ::testing::Test
@@ -246,3 +249,5 @@ TEST_F(MediaLevelFixture, DamagedSequencesAreRefused)
     backwards[count + 8] = 0x02; // stop 2 before start 5
     EXPECT_NE(reread(backwards).find("[E1026]"), std::string::npos);
 }
+
+} // namespace as_media_link_level_obj_test

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+namespace as_media_obj_test
+{
+
 namespace
 {
 std::vector<unsigned char> StoreManager(AS_MediaManager& manager, int version, bool selfContained = true)
@@ -224,3 +227,5 @@ TEST(AS_MediaObjTest, CountsBeyondTheBytesLeftFailBeforeAllocating)
     EXPECT_NE(failure, "(no exception)");
     EXPECT_EQ(manager.Size(), 0u);
 }
+
+} // namespace as_media_obj_test

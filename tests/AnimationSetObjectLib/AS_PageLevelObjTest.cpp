@@ -19,6 +19,9 @@
 
 #include <memory>
 
+namespace as_page_level_obj_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -102,3 +105,5 @@ TEST(AS_PageLevelObjTest, ClonesSharePagesDuplicatesCopyThemNeitherTakesAnimatio
         EXPECT_EQ(level->GetCommonPegLevel()->GetPegDuration(), 0);
     }
 }
+
+} // namespace as_page_level_obj_test

@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+namespace as_peg_level_base_test
+{
+
 namespace
 {
 
@@ -449,3 +452,5 @@ TEST(AS_PegLevelBaseTest, BoundingCubeCoversEveryLoopPass)
     level.GetBoundingCube(cube, identity);
     EXPECT_TRUE(cube.IsEmpty());
 }
+
+} // namespace as_peg_level_base_test

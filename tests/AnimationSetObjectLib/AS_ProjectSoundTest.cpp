@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_project_sound_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -87,3 +90,5 @@ TEST(AS_ProjectSound, ASoundThatCannotBeWrittenFailsTheSave)
     EXPECT_FALSE(fixture.m_recorder.m_messages.empty());
     EXPECT_EQ(AS_SoundFileManager::GetInstance().GetSounds().size(), 1u);
 }
+
+} // namespace as_project_sound_test

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_scene_export_iterator_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -108,3 +111,5 @@ TEST(AS_SceneExportIteratorTest, NewDrawingFramesOnlyOnTheCurrentLevel)
     EXPECT_TRUE(columns.GetExportRange(it).empty());
     AS_GlobalCellIteratorObservable.Initialize(nullptr, nullptr);
 }
+
+} // namespace as_scene_export_iterator_test

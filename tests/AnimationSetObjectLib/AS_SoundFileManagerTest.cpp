@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 
+namespace as_sound_file_manager_test
+{
+
 namespace
 {
 class AS_SoundFileManagerTest : public ::testing::Test
@@ -183,3 +186,5 @@ TEST_F(AS_SoundFileManagerTest, AnUndecodableSoundALevelNamesKeepsItsFile)
     manager.SetRootDirectory(PL_FileSpec());
     EXPECT_TRUE(manager.GetSounds().empty());
 }
+
+} // namespace as_sound_file_manager_test

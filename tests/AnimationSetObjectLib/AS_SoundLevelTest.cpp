@@ -22,6 +22,9 @@
 
 #include <memory>
 
+namespace as_sound_level_test
+{
+
 namespace
 {
 // The model's own buffer operations, with a summary of `summary` entries per second of sound.
@@ -810,3 +813,5 @@ TEST_F(AS_SoundLevelTest, SoundPayloadSeedsAreTheWritersOwn)
         EXPECT_EQ(test_support::ToHex(test_support::FileBytes(path)), test_support::ToHex(seed)) << s.name;
     }
 }
+
+} // namespace as_sound_level_test

@@ -13,6 +13,9 @@
 
 #include <cstring>
 
+namespace c_animation_set_obj_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -254,3 +257,5 @@ TEST(CAnimationSetObjTest, NewProjectHasOneSceneWithItsDefaultLevels)
     EXPECT_FALSE(project.ValidateDopeSheetName(UT_String("Scene-1")));
     EXPECT_FALSE(project.ValidateDopeSheetName(UT_String("a/b")));
 }
+
+} // namespace c_animation_set_obj_test

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+namespace c_dope_sheet_obj_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -217,3 +220,5 @@ TEST(CDopeSheetObjTest, SceneFolderIsNamedAfterItsId)
     EXPECT_EQ(CDopeSheetObj::FolderName(AS_DopeSheetId(1)), UT_String("Scene-001"));
     EXPECT_EQ(CDopeSheetObj::FolderName(AS_DopeSheetId(1234)), UT_String("Scene-1234"));
 }
+
+} // namespace c_dope_sheet_obj_test

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace dc_drawing_selection_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -35,8 +38,13 @@ public:
 };
 } // namespace
 
-template <> unsigned short const CPersistentType<TestPayload>::s_id = 31101;
-template <> unsigned short const CPersistentType<NotAPayload>::s_id = 31102;
+} // namespace dc_drawing_selection_test
+
+template <> unsigned short const CPersistentType<dc_drawing_selection_test::TestPayload>::s_id = 31101;
+template <> unsigned short const CPersistentType<dc_drawing_selection_test::NotAPayload>::s_id = 31102;
+
+namespace dc_drawing_selection_test
+{
 static CPersistentType<TestPayload> s_payloadType("TestPayload");
 static CPersistentType<NotAPayload> s_otherType("NotAPayload");
 
@@ -205,3 +213,5 @@ TEST(DC_DrawingSelectionTest, EntriesCellsAndPayloadsReadBackFromAStream)
     EXPECT_THROW(store >> read, DB_Exception);
     EXPECT_EQ(read.EndDrawing() - read.BeginDrawing(), 2);
 }
+
+} // namespace dc_drawing_selection_test

@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+namespace ds_velmar_grid_observable_test
+{
+
 namespace
 {
 class Recorder : public DS_VelmarGridObserverInterface
@@ -160,3 +163,5 @@ TEST(DS_VelmarGridObservableTest, DropCarriesItsOwnCopyOfTheDropMode)
     grid.VMGSelectionChange(nullptr);
     EXPECT_EQ(observer.m_records.back().m_dropMode, nullptr);
 }
+
+} // namespace ds_velmar_grid_observable_test

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <memory>
 
+namespace fx_effects_test
+{
+
 namespace
 {
 template <class T> std::vector<unsigned char> StoreOf(T const& object, int version)
@@ -292,3 +295,5 @@ TEST(AS_ParamGroupLevelTest, RowsKeepTheirNameAndReadTheirGroupByVersion)
     LoadInto(older, old, 64);
     EXPECT_EQ(older.GetGroupType(), AS_ParamGroupLevel::eEffectParameter);
 }
+
+} // namespace fx_effects_test

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+namespace font_table_test
+{
+
 using namespace scene_test;
 
 TEST(FontTableTest, AStoredFontIndexIsMappedToTheMachinesIndexOfItsName)
@@ -81,3 +84,5 @@ TEST(FontTableTest, AStoredFontIndexIsMappedToTheMachinesIndexOfItsName)
     EXPECT_EQ(used, std::set<unsigned int>{2});
     EXPECT_TRUE(drawing->IsDrawingModified());
 }
+
+} // namespace font_table_test

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+namespace project_folder_test
+{
+
 using namespace scene_test;
 
 namespace
@@ -174,3 +177,5 @@ TEST(ProjectFolderTest, ADrawingThatCannotBeWrittenFailsTheSaveAndKeepsTheOldPro
     EXPECT_NE(shown.find(UT_String("[E1011]")), UT_String::npos);
     EXPECT_NE(shown.find(UT_String("xxxx-1")), UT_String::npos);
 }
+
+} // namespace project_folder_test

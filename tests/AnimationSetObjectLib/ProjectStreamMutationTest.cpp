@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace project_stream_mutation_test
+{
+
 TEST(ProjectStreamMutationTest, SeedsCutAndChangedFailCleanly)
 {
     QDir const dir(QString(ZVS_SOURCE_DIR) + "/fuzz/AnimationSetObjectLib/corpus");
@@ -30,3 +33,5 @@ TEST(ProjectStreamMutationTest, SeedsCutAndChangedFailCleanly)
             }
     }
 }
+
+} // namespace project_stream_mutation_test

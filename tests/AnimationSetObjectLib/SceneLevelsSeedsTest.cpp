@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+namespace scene_levels_seeds_test
+{
+
 namespace
 {
 // The harness's first byte: bit 0 self-contained, bit 1 media list, bits 2 to 4 the version's place.
@@ -95,3 +98,5 @@ TEST(SceneLevelsSeedsTest, CommittedSeedsAreTheWritersOwn)
     CheckSeed("media-list", Selector(true, true, 0), CPersistentStore::kCurrentVersion,
               [&](CPersistentStore& store) { manager.Store(store); });
 }
+
+} // namespace scene_levels_seeds_test

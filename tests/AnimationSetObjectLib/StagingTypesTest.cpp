@@ -14,6 +14,9 @@
 
 #include <memory>
 
+namespace staging_types_test
+{
+
 namespace
 {
 std::vector<unsigned char> StoreTyped(CPersistentObjBase const& object)
@@ -62,3 +65,5 @@ TEST(StagingTypesTest, IdsResolveAndRoundTripByteForByte)
         EXPECT_EQ(StoreTyped(*read), bytes) << id;
     }
 }
+
+} // namespace staging_types_test

@@ -21,6 +21,9 @@
 
 #include <vector>
 
+namespace as_dope_sheet_compositor_test
+{
+
 namespace
 {
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
@@ -356,3 +359,5 @@ TEST_F(CompositorTest, OnlyCamerasOtherThanTheViewsExtendTheCubeByTheirFrustum)
     cube.GetMaxCorner(high);
     EXPECT_NEAR(high.x - low.x, 800.0f, 1e-2f);
 }
+
+} // namespace as_dope_sheet_compositor_test

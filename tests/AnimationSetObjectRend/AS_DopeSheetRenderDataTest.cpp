@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+namespace as_dope_sheet_render_data_test
+{
+
 namespace
 {
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
@@ -261,3 +264,5 @@ TEST(AS_DopeSheetRenderDataTest, FlattenDropsWhatLiesAtOrBehindTheCameraAndRenum
 
     AS_DopeSheetCompositor().FlattenAndClipMediaList(nullptr);
 }
+
+} // namespace as_dope_sheet_render_data_test

@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <map>
 
+namespace as_dope_sheet_renderer_test
+{
+
 namespace
 {
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
@@ -543,3 +546,4 @@ TEST(BuiltInGizmosTest, TheCurrentPegShowsTheGhostPathsOfItsElementsWhenAsked)
     EXPECT_TRUE(ghosts().empty());
     AS_GlobalCellIteratorObservable = AS_CellIterator();
 }
+} // namespace as_dope_sheet_renderer_test

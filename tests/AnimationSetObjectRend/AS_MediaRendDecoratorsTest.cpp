@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+namespace as_media_rend_decorators_test
+{
+
 namespace
 {
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
@@ -131,3 +134,5 @@ TEST_F(MediaTest, TheCompositorNestsTheLinkedSceneWithItsPalettesAndDrawsIt)
     EXPECT_EQ(m_drawer.m_seen.size(), 1u);
     EXPECT_FALSE(renderer.m_inMediaLink);
 }
+
+} // namespace as_media_rend_decorators_test

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+namespace bm_bitmap_test
+{
+
 namespace
 {
 
@@ -149,3 +152,5 @@ TEST(BM_BitmapTest, OwnerPersDataPacksOwnerInTheLowByteAndPersistenceAbove)
         EXPECT_EQ(data.m_persistent, c.persistent) << c.packed;
     }
 }
+
+} // namespace bm_bitmap_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace bm_bmp_vectorize_base_test
+{
+
 namespace
 {
 
@@ -133,3 +136,5 @@ TEST(BM_BmpVectorizeBaseTest, InitTakesACopyAndTheListOwnsWhatItIsGiven)
     EXPECT_TRUE(vectoriser.GetBitmapList().empty());
     EXPECT_EQ(kept.GetWidth(), 1u) << "a borrowed bitmap stays its owner's";
 }
+
+} // namespace bm_bmp_vectorize_base_test

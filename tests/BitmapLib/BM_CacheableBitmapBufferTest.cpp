@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 
+namespace bm_cacheable_bitmap_buffer_test
+{
+
 namespace
 {
 
@@ -269,3 +272,5 @@ TEST_F(BM_CacheableBitmapBufferTest, FileNamesAndFlags)
     EXPECT_TRUE(rows.SetImageLayout({eBM_FormatRgb24, 5, 4, 16}));
     EXPECT_TRUE(rows.IsImageMode());
 }
+
+} // namespace bm_cacheable_bitmap_buffer_test

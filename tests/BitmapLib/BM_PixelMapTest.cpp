@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 
+namespace bm_pixel_map_test
+{
+
 namespace
 {
 
@@ -238,3 +241,5 @@ TEST(BM_PixelMapTest, DuplicateIsAnIndependentCopyWithItsAnnotations)
     owned->GetPixelAt(0, 0)->value = 99;
     EXPECT_EQ(memory[0], 1);
 }
+
+} // namespace bm_pixel_map_test

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+namespace bm_quadtree_test
+{
+
 namespace
 {
 
@@ -66,3 +69,5 @@ TEST(BM_QuadtreeTest, BuildKeepsTheSquaresThatHoldInk)
     EXPECT_EQ(Tiles(BM_Quadtree::Build(ink, 255, 3, 7)), (std::vector<BM_Quadtree::Tile>{{0, 0, 8}}));
     EXPECT_TRUE(Tiles(BM_Quadtree::Build(ink, 0, 2, 8)).empty()) << "all background";
 }
+
+} // namespace bm_quadtree_test

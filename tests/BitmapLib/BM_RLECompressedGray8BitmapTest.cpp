@@ -7,6 +7,9 @@
 
 #include <memory>
 
+namespace bm_rle_compressed_gray8_bitmap_test
+{
+
 namespace
 {
 
@@ -90,3 +93,5 @@ TEST(BM_RLECompressedGray8BitmapTest, DuplicateDecodesTheSame)
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, (Bytes{1, 1, 2, 3, 3, 3, 9, 8, 7}));
 }
+
+} // namespace bm_rle_compressed_gray8_bitmap_test

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+namespace bm_reduced_bitmap_test
+{
+
 namespace
 {
 
@@ -97,3 +100,5 @@ TEST(BM_ReducedBitmapTest, TheLongerSideIsReducedToTheLimit)
     EXPECT_EQ(reduced->GetWidth(), BM_ReducedBitmap::kMaxSide);
     EXPECT_EQ(reduced->GetHeight(), 4u);
 }
+
+} // namespace bm_reduced_bitmap_test

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+namespace bm_stored_bitmap_test
+{
+
 TEST(BM_StoredBitmapTest, KeepsOnlyTheExtensionOfAName)
 {
     struct Case
@@ -46,3 +49,5 @@ TEST(BM_StoredBitmapTest, BufferOperationsStayWithinWhatIsAllocated)
     moved.Destroy();
     EXPECT_EQ(moved.GetBufferSize(), 0u);
 }
+
+} // namespace bm_stored_bitmap_test

@@ -20,6 +20,9 @@
 #include <array>
 #include <memory>
 
+namespace bm_system_test
+{
+
 namespace
 {
 
@@ -345,3 +348,5 @@ TEST_F(BM_SystemTest, SaveWritesTheEncodedFile)
     EXPECT_FALSE(BM_System::GetInstance()->Save(Spec("nowhere/saved.png"), map, "png", 0));
     EXPECT_FALSE(BM_System::GetInstance()->Save(Spec("saved.xyz"), map, "xyz", 0));
 }
+
+} // namespace bm_system_test

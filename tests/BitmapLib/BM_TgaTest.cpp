@@ -9,6 +9,9 @@
 #include <map>
 #include <vector>
 
+namespace bm_tga_test
+{
+
 namespace
 {
 
@@ -285,3 +288,5 @@ TEST(BM_TgaTest, MutatedImagesNeverReadOrWriteOutOfBounds)
         }
     EXPECT_GT(decoded, 0);
 }
+
+} // namespace bm_tga_test

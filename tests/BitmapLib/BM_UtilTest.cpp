@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+namespace bm_util_test
+{
+
 namespace
 {
 
@@ -540,3 +543,5 @@ TEST(BM_UtilTest, InkGrowsByAnEllipticDiscOfAtMostFifteen)
     EXPECT_EQ(bits.GetPixelAt(15, 0).value, 0);
     EXPECT_EQ(bits.GetPixelAt(16, 0).value, 1) << "radii are capped at 15";
 }
+
+} // namespace bm_util_test

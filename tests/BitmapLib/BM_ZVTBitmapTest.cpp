@@ -24,6 +24,9 @@
 
 #include <memory>
 
+namespace bm_zvt_bitmap_test
+{
+
 namespace
 {
 
@@ -467,3 +470,5 @@ TEST_F(BM_ZVTBitmapTest, CutOrDamagedRecordsFailCleanlyAndKeepThePixels)
             read(damaged, scratch);
         }
 }
+
+} // namespace bm_zvt_bitmap_test

@@ -9,6 +9,9 @@
 
 #include <QOpenGLFunctions_2_1>
 
+namespace vs_bitmap_render_gl_test
+{
+
 using namespace gl_test;
 
 namespace
@@ -330,3 +333,5 @@ TEST_F(VS_BitmapRenderGLTest, PowerOfTwoSizesAreClampedToTheTile)
     for (Case const& c : cases)
         EXPECT_EQ(c.expected, Sg_GetBestPower2Size(c.n, c.clamp)) << c.n << " " << c.clamp;
 }
+
+} // namespace vs_bitmap_render_gl_test

@@ -18,6 +18,9 @@
 #include <cairo.h>
 #endif
 
+namespace vs_canvas_gl_replay_test
+{
+
 using namespace gl_test;
 
 namespace
@@ -249,3 +252,5 @@ TEST_F(VS_CanvasGLReplayTest, AReplayedObjectMatchesCairosPictureOfTheSameGeomet
 }
 
 #endif
+
+} // namespace vs_canvas_gl_replay_test

@@ -6,6 +6,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 
+namespace vs_canvas_gl_test
+{
+
 using namespace gl_test;
 
 namespace
@@ -326,3 +329,5 @@ TEST_F(VS_CanvasGLTest, ACanvasWithoutItsWidgetDoesNotDraw)
     EXPECT_FALSE(unbound.BeginDraw(true, true, false));
     EXPECT_FALSE(unbound.IsDrawing());
 }
+
+} // namespace vs_canvas_gl_test

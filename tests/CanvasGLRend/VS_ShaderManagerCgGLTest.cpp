@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace vs_shader_manager_cg_gl_test
+{
+
 using namespace gl_test;
 
 namespace
@@ -338,3 +341,5 @@ TEST_F(VS_ShaderManagerCgGLTest, TheFirstPictureStartsTheEffectsWhenTheSettingIs
     EXPECT_NE(nullptr, VS_ShaderManager::_pParentInstance);
     EXPECT_TRUE(m_prefs->m_startupHardwareShaders);
 }
+
+} // namespace vs_shader_manager_cg_gl_test

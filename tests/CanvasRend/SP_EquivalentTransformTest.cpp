@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sp_equivalent_transform_test
+{
+
 namespace
 {
 VS_Matrix Standard(float tx, float ty, double rotation, double skew, float sx, float sy)
@@ -94,3 +97,5 @@ TEST(SP_EquivalentTransformTest, DragTransformsBecomeChangesOfTheLevelsOwnTerms)
         EXPECT_EQ(context.Ops().GetModelMatrix(), model) << c.name;
     }
 }
+
+} // namespace sp_equivalent_transform_test

@@ -14,6 +14,9 @@
 #include <limits>
 #include <memory>
 
+namespace vl_view_test
+{
+
 TEST(VL_ViewTest, ZoomLevelsAreClampedPerKindOfView)
 {
     VL_CameraView camera;
@@ -225,3 +228,4 @@ TEST(VL_ViewTest, TheCameraViewLooksThroughItsCameraWithTheCamerasFieldOfView)
                                .TransformVector(VS_Vector(static_cast<float>(100.0 + half), -50.0f, 0.0f));
     EXPECT_NEAR(std::abs(edge.x), 1.0, 1e-3);
 }
+} // namespace vl_view_test

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace vs_canvas_obj_builder_test
+{
+
 namespace
 {
 using Strings = std::vector<std::string>;
@@ -346,3 +349,5 @@ TEST(VS_CanvasObjBuilderTest, PointsFromGeometryPoints)
     EXPECT_EQ(canvas.m_log[1], "Points(2, 1)");
     EXPECT_EQ(canvas.m_draws[0].vertices[0], VS_Vector(1.5f, 2.5f, 0));
 }
+
+} // namespace vs_canvas_obj_builder_test

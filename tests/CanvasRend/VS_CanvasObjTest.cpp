@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <memory>
 
+namespace vs_canvas_obj_test
+{
+
 namespace
 {
 using Strings = std::vector<std::string>;
@@ -394,3 +397,5 @@ TEST(VS_CanvasObjTest, ATexturedShapeIsTexturedOnlyWhereItsCoordinatesReach)
     EXPECT_EQ(canvas.Calls("RenderVertices"),
               (std::vector<std::string>{"RenderVertices(28, 3, 0, ptr, ptr)"}));
 }
+
+} // namespace vs_canvas_obj_test

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+namespace vs_font_and_utils_test
+{
+
 namespace
 {
 class UtilsTest : public ::testing::Test
@@ -316,3 +319,5 @@ TEST_F(UtilsTest, OriginMarkersCrossTheWindow)
     EXPECT_NEAR(canvas.m_draws[1].vertices[0].y, 50.0f, 1e-3);
     EXPECT_EQ(canvas.m_draws[0].colours[0], VS_RGBA(192, 192, 192, 255));
 }
+
+} // namespace vs_font_and_utils_test

@@ -12,6 +12,9 @@
 #include <set>
 #include <utility>
 
+namespace vs_picking_canvas_test
+{
+
 namespace
 {
 constexpr unsigned kSize = 16;
@@ -265,3 +268,5 @@ TEST(VS_PickingCanvasSizeTest, ASizeOfHeightZeroKeepsTheBufferAndItsBounds)
     canvas.BeginDraw(false, true, false);
     EXPECT_EQ(canvas.GetPixel(7, 7), VS_RGBA(0, 0, 0, 0));
 }
+
+} // namespace vs_picking_canvas_test

@@ -18,6 +18,9 @@
 
 #include <memory>
 
+namespace vs_shader_test
+{
+
 namespace
 {
 using Strings = std::vector<std::string>;
@@ -470,3 +473,5 @@ TEST(VS_ColorRefTest, ATextureOfSeveralTexturesTakesTheStencilPathInsteadOfTheEf
     }
     VS_CanvasObjManager::Instance()->RemoveCanvasObj(id);
 }
+
+} // namespace vs_shader_test

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace vs_vectorization_canvas_test
+{
+
 namespace
 {
 // The mask's bytes, row after row, each row cut to its pixel bytes.
@@ -136,3 +139,5 @@ TEST(VS_VectorizationCanvasTest, CreateReplacesTheMask)
     canvas.RenderSpan(2040, 5000, 3);
     EXPECT_EQ(8, SetBits(canvas));
 }
+
+} // namespace vs_vectorization_canvas_test

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace cui_edit_favorite_color_command_test
+{
+
 namespace
 {
 
@@ -48,3 +51,5 @@ TEST(CUI_EditFavoriteColorCommand, SetsThePotAndUndoesToItsFormerColour)
 
     EXPECT_EQ(CUI_EditFavoriteColorCommand(nullptr, CM_Rgba(), UT_Point()).Execute(), nullptr);
 }
+
+} // namespace cui_edit_favorite_color_command_test

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+namespace cui_import_palette_command_test
+{
+
 using namespace color_cmd_test;
 
 namespace
@@ -119,3 +122,5 @@ TEST_F(CUI_ImportPaletteCommandTest, NothingImportedGivesNoInverseAndDamageRaise
     EXPECT_EQ(CUI_ImportPaletteCommand(nullptr, CM_ColorId_t(0), kSceneA, Path("case.zvcp")).Execute(),
               nullptr);
 }
+
+} // namespace cui_import_palette_command_test

@@ -28,6 +28,9 @@
 #include <functional>
 #include <memory>
 
+namespace color_commands_test
+{
+
 using namespace color_cmd_test;
 
 namespace
@@ -499,3 +502,5 @@ TEST(ColorCommands, RecordedPalettesAreUsedOnce)
     EXPECT_EQ(add.Execute(), nullptr);
     EXPECT_EQ(p.list.GetNumberOfPalettes(), 1);
 }
+
+} // namespace color_commands_test

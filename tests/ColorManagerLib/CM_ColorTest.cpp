@@ -10,6 +10,9 @@
 #include <limits>
 #include <vector>
 
+namespace cm_color_test
+{
+
 using namespace color_test;
 
 namespace
@@ -482,3 +485,5 @@ TEST(CM_Color, DamagedStreamsFailWithTheStreamsMessage)
         EXPECT_NE(Message(e).find("[E1026]"), std::string::npos) << Message(e);
     }
 }
+
+} // namespace cm_color_test

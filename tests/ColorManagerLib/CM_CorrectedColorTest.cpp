@@ -9,6 +9,9 @@
 
 #include <limits>
 
+namespace cm_corrected_color_test
+{
+
 using namespace color_test;
 
 namespace
@@ -135,3 +138,5 @@ TEST(CM_CorrectedColor, StoredFormAndReading)
                      DB_Exception)
             << length;
 }
+
+} // namespace cm_corrected_color_test

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace cm_palette_file_test
+{
+
 using namespace color_test;
 
 namespace
@@ -337,3 +340,5 @@ TEST_F(CM_PaletteFileTest, ImportedTexturesBelongToTheList)
     QString const ours = written[0] == images[0] ? written[1] : written[0];
     EXPECT_EQ(FileBytes(project.filePath("Textures/" + ours)), FileBytes(ZVS_TEST_DATA_DIR "/rgb-3x2.png"));
 }
+
+} // namespace cm_palette_file_test

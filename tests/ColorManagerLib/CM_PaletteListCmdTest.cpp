@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace cm_palette_list_cmd_test
+{
+
 using namespace color_test;
 
 namespace
@@ -292,3 +295,5 @@ TEST(CM_PaletteListCmd, RecoveryIsRecordedWithTheInstalledUndoManager)
     CM_PaletteListCmd::SetUndoManagerSource(nullptr);
     s_manager = nullptr;
 }
+
+} // namespace cm_palette_list_cmd_test

@@ -16,6 +16,9 @@
 
 #include <vector>
 
+namespace cm_palette_list_test
+{
+
 using namespace color_test;
 
 namespace
@@ -540,3 +543,5 @@ TEST(CM_PaletteList, ForeignObjectsInThePaletteListAreDropped)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetNumberOfPalettes(), 0);
 }
+
+} // namespace cm_palette_list_test

@@ -11,6 +11,9 @@
 
 #include <vector>
 
+namespace cm_palette_test
+{
+
 using namespace color_test;
 
 namespace
@@ -275,3 +278,5 @@ TEST(CM_Palette, DamagedStreamsFailCleanly)
     huge[styles + 3] = 0x7f;
     EXPECT_THROW(LoadTyped<CM_Palette>(huge), DB_Exception);
 }
+
+} // namespace cm_palette_test

@@ -26,6 +26,9 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+namespace cm_texture_test
+{
+
 using namespace color_test;
 
 namespace
@@ -313,3 +316,5 @@ TEST_F(CM_TextureTest, ThumbnailsFitTheImageIntoASquare)
     CM_Texture bare;
     EXPECT_FALSE(bare.GetDisplayBmp64x64(kDay).IsValid());
 }
+
+} // namespace cm_texture_test

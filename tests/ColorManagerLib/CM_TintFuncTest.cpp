@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cm_tint_func_test
+{
+
 namespace
 {
 
@@ -107,3 +110,5 @@ TEST(CM_TintFunc, NeutralTintsRestoreEveryValueExactly)
         EXPECT_EQ(blend(value), value) << v;
     }
 }
+
+} // namespace cm_tint_func_test

@@ -27,6 +27,9 @@
 
 #include <sys/resource.h>
 
+namespace c_database_manager_test
+{
+
 using namespace save_test;
 using persist_test::Leaf;
 
@@ -680,3 +683,5 @@ TEST_F(CDatabaseManagerTest, AFailedTemplateRootWriteKeepsTheOldLibrary)
     EXPECT_EQ(read->value, 2);
     EXPECT_EQ(FingerprintTree(Folder()).size(), 1u);
 }
+
+} // namespace c_database_manager_test

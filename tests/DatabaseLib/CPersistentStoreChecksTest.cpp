@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace c_persistent_store_checks_test
+{
+
 using namespace persist_test;
 
 namespace
@@ -172,3 +175,5 @@ TEST(CPersistentStoreChecks, SharesUntypedObjectsWithTheSameMarkers)
     EXPECT_EQ(existing, &b);
     EXPECT_EQ(b.value, 1);
 }
+
+} // namespace c_persistent_store_checks_test

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace c_persistent_store_test
+{
+
 using namespace persist_test;
 
 namespace
@@ -680,3 +683,5 @@ TEST(CPersistentStore, RefusesObjectsNestedBeyondAnyRealDocument)
     EXPECT_EQ(FailureOf([&] { delete r.store.LoadDynamic(); }),
               "Unexpected data found while reading <buffer file>.\n[E1026]");
 }
+
+} // namespace c_persistent_store_test

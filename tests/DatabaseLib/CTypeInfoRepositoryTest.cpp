@@ -11,6 +11,9 @@
 #include <memory>
 #include <set>
 
+namespace c_type_info_repository_test
+{
+
 using namespace persist_test;
 
 // Every registered id resolves: it is the program's id of its class, its factory makes an object of exactly
@@ -122,3 +125,5 @@ TEST(CTypeInfoRepository, MarksAndVerifiesInstances)
     ASSERT_TRUE(type);
     EXPECT_EQ(type->GetTypeId(), kLeafId);
 }
+
+} // namespace c_type_info_repository_test

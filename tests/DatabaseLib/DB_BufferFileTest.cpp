@@ -5,6 +5,9 @@
 
 #include <climits>
 
+namespace db_buffer_file_test
+{
+
 TEST(DB_BufferFile, ReadsUpToItsSizeAndIgnoresWrites)
 {
     unsigned char data[] = {10, 20, 30, 40};
@@ -79,3 +82,5 @@ TEST(DB_BufferFile, ReleasesOnlyOwnedBuffers)
     buffer.Read(&in, 1);
     EXPECT_EQ(in, 6);
 }
+
+} // namespace db_buffer_file_test

@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace db_error_log_test
+{
+
 using namespace save_test;
 
 namespace
@@ -102,3 +105,5 @@ TEST(DB_ErrorLog, ReleasingShowsTheMessagesOnlyWhenAskedTo)
         }
     }
 }
+
+} // namespace db_error_log_test

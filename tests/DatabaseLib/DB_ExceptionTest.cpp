@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace db_exception_test
+{
+
 TEST(DB_Exception, KeepsAsciiMessage)
 {
     DB_Exception e("End of file on mem file");
@@ -32,3 +35,5 @@ TEST(DB_Exception, CopiesAndConvertsTheMessage)
         EXPECT_STREQ(e.what(), "Unable to write to mem file");
     }
 }
+
+} // namespace db_exception_test

@@ -17,6 +17,9 @@
 #include <set>
 #include <string>
 
+namespace db_file_io_test
+{
+
 using namespace persist_test;
 
 namespace
@@ -372,3 +375,5 @@ TEST(DB_FileIO, AcceptsExactlyTheReadableVersions)
                                     59, 60, 61, 62, 64, 65, 66, 67, 68};
     EXPECT_EQ(accepted, expected);
 }
+
+} // namespace db_file_io_test

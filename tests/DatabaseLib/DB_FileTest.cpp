@@ -10,6 +10,9 @@
 
 #include <cstdio>
 
+namespace db_file_test
+{
+
 namespace
 {
 
@@ -160,3 +163,5 @@ TEST_F(DB_FileTest, CountsBeyondTheFileFailAtItsEnd)
         EXPECT_STREQ(e.what(), "Error Reading - Truncated file.\n[E1017]");
     }
 }
+
+} // namespace db_file_test

@@ -10,6 +10,9 @@
 #include <climits>
 #include <vector>
 
+namespace db_mem_file_test
+{
+
 using persist_test::Bytes;
 using persist_test::Hex;
 
@@ -250,3 +253,5 @@ TEST(DB_MemFile, LoadsFromAStreamOfUnknownLengthInSlices)
     UT_String text;
     EXPECT_THROW(textIn >> text, DB_Exception);
 }
+
+} // namespace db_mem_file_test

@@ -27,6 +27,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace db_save_crash_test
+{
+
 using namespace save_test;
 using persist_test::Leaf;
 
@@ -277,3 +280,5 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
     EXPECT_FALSE(QFile::exists(m_dir.filePath("moved.zvd")));
     EXPECT_EQ(FingerprintTree(Folder()), before);
 }
+
+} // namespace db_save_crash_test

@@ -17,6 +17,9 @@
 
 #include <unistd.h>
 
+namespace db_save_log_test
+{
+
 using namespace save_test;
 using Entry = DB_SaveLog::Entries::Entry;
 
@@ -456,3 +459,5 @@ TEST_F(DB_SaveLogTest, TheCacheFollowsABitmapFileIntoTheProjectAndBack)
         EXPECT_EQ(pixels.p()->Bytes(), (std::vector<unsigned char>{1, 2, 3, 4, 5}));
     }
 }
+
+} // namespace db_save_log_test

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace db_store_templates_test
+{
+
 using namespace persist_test;
 
 namespace
@@ -146,3 +149,5 @@ TEST(DB_StoreTemplates, DeepCopiesShareMembersWithinTheCopyOnly)
     DB_CopyObject<Leaf>(nullptr, none, nullptr, AS_DopeSheetId());
     EXPECT_EQ(none, nullptr);
 }
+
+} // namespace db_store_templates_test

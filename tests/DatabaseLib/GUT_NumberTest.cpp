@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace gut_number_test
+{
+
 TEST(UT_Angle, ConvertsWithTheStoredFactors)
 {
     UT_Angle angle;
@@ -125,3 +128,5 @@ TEST(GUT_Number, InputValueReadsTheLeadingNumber)
     EXPECT_EQ(number.GetUnitString(), UT_String());
     EXPECT_FALSE(number.IsShowUnit());
 }
+
+} // namespace gut_number_test

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace ob_observable_test
+{
+
 namespace
 {
 struct ChangeData
@@ -267,3 +270,5 @@ TEST(OB_Observable, NotificationIsVirtual)
     EXPECT_EQ(derived.sent, 1);
     EXPECT_EQ(log, (Log{"a:4"}));
 }
+
+} // namespace ob_observable_test

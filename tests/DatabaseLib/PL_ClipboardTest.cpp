@@ -11,6 +11,9 @@
 
 #include <string>
 
+namespace pl_clipboard_test
+{
+
 namespace
 {
 
@@ -106,3 +109,5 @@ TEST_F(PL_ClipboardTest, ForeignOrMalformedContentAppendsNothing)
         EXPECT_EQ(stream.Size(), 0u) << c.label;
     }
 }
+
+} // namespace pl_clipboard_test

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pl_device_context_simple_test
+{
+
 namespace
 {
 
@@ -139,3 +142,5 @@ TEST_F(PL_DeviceContextSimpleTest, OwnedPaintersKeepTheirPixmapAndBorrowedOnesSt
     EXPECT_EQ(empty.GetPainter(), nullptr);
     empty.DrawPoint(UT_Point(0, 0), 0); // no painter: nothing happens
 }
+
+} // namespace pl_device_context_simple_test

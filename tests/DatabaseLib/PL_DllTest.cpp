@@ -12,6 +12,9 @@
 
 #include <dlfcn.h>
 
+namespace pl_dll_test
+{
+
 namespace
 {
 
@@ -99,3 +102,5 @@ TEST(PL_DllLayout, NoPrivateLibrariesFolderGivesEmptyPaths)
     EXPECT_TRUE(DllBuildFrameworkName("vezuzida").isEmpty());
     EXPECT_EQ(DllOpen(DllBuildFrameworkName("vezuzida")), nullptr);
 }
+
+} // namespace pl_dll_test

@@ -22,6 +22,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace pl_file_spec_test
+{
+
 namespace
 {
 
@@ -842,3 +845,5 @@ TEST_F(PL_FileSpecFiles, PrivateFolderRefusesALinkInItsPlace)
     ASSERT_EQ(::stat(At("fresh/private").GetUTF8Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
+
+} // namespace pl_file_spec_test

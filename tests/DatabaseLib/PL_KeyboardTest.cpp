@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pl_keyboard_test
+{
+
 namespace
 {
 
@@ -280,3 +283,5 @@ TEST(PL_KeyboardSpaceBar, FollowedThroughTheApplicationsKeyEvents)
     // no key is held on the offscreen platform
     EXPECT_EQ(Flags(true).GetBits(), 0u);
 }
+
+} // namespace pl_keyboard_test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pl_lock_file_test
+{
+
 namespace
 {
 
@@ -105,3 +108,5 @@ TEST_F(PL_LockFileTest, ALockFileRemovedBehindTheHoldersBackIsNotAnError)
     EXPECT_FALSE(lock.IsLocked());
     EXPECT_TRUE(lock.Lock(path));
 }
+
+} // namespace pl_lock_file_test

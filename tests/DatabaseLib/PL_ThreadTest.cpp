@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pl_thread_test
+{
+
 namespace
 {
 
@@ -73,3 +76,5 @@ TEST(PL_Thread, MutexAndSnoozeReportTheSystemsResults)
     AutoReleasePool pool; // a scope that has nothing to collect here
     (void)pool;
 }
+
+} // namespace pl_thread_test

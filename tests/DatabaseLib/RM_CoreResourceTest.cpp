@@ -14,6 +14,9 @@
 
 #include <unistd.h>
 
+namespace rm_core_resource_test
+{
+
 namespace
 {
 
@@ -249,3 +252,5 @@ TEST_F(RM_CoreResourceTest, ShippedResourcesHoldTheEnglishLocalization)
     EXPECT_TRUE(
         QFileInfo(RM_CoreResource::RM_StyleSheetPath().ToQString() + "Default_mac/info.xml").isFile());
 }
+
+} // namespace rm_core_resource_test

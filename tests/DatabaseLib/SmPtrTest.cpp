@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sm_ptr_test
+{
+
 namespace
 {
 // Counts live instances so each test sees exactly when an object is deleted.
@@ -178,3 +181,5 @@ TEST(UT_SharedPtr, CopyOfASharedObjectStartsUnshared)
     EXPECT_EQ(copy.GetShareCount(), 0);
     EXPECT_EQ(a->GetShareCount(), 1);
 }
+
+} // namespace sm_ptr_test

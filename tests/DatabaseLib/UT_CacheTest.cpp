@@ -14,6 +14,9 @@
 
 #include <sys/stat.h>
 
+namespace ut_cache_test
+{
+
 namespace
 {
 
@@ -508,3 +511,5 @@ TEST_F(UT_CacheTest, FailedWriteKeepsTheObjectInMemoryAndIsReported)
 }
 
 } // namespace
+
+} // namespace ut_cache_test

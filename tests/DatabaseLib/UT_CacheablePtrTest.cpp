@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ut_cacheable_ptr_test
+{
+
 namespace
 {
 
@@ -198,3 +201,5 @@ TEST_F(UT_CacheablePtrTest, SingleFileThatVanishedIsNotWrittenTo)
 }
 
 } // namespace
+
+} // namespace ut_cacheable_ptr_test

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace ut_color_conversion_test
+{
+
 namespace
 {
 unsigned long Rgb(unsigned r, unsigned g, unsigned b)
@@ -180,3 +183,5 @@ TEST(UT_ColorConversion, DarkenImage)
     GUT_DarkenImage(empty);
     EXPECT_TRUE(empty.isNull());
 }
+
+} // namespace ut_color_conversion_test

@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ut_config_test
+{
+
 namespace
 {
 
@@ -345,3 +348,5 @@ TEST_F(ZVSCoreConfigTest, StringTableTextsAndTranslation)
     // Without an installed translation the text comes back unchanged.
     EXPECT_EQ(S::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::Strokes), UT_String("Stro&kes"));
 }
+
+} // namespace ut_config_test

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+namespace ut_format_message_test
+{
+
 namespace
 {
 std::string Utf8(UT_String const& s)
@@ -29,7 +32,8 @@ TEST(UT_FormatMessage, TextConversionsTakeEveryTextForm)
     EXPECT_EQ(UT_FormatMessage(UT_String("Hide %S").c_str(), name), UT_FormatMessage("Hide %S", name));
     EXPECT_EQ(UT_FormatMessage(QStringLiteral("Hide %S"), name), UT_FormatMessage("Hide %S", name));
     // A UTF-16 argument keeps its units: a surrogate pair and a lone surrogate both pass through whole.
-    UT_String const wide{QString::fromUtf16(u"a\U0001F600b\xD800" u"c")};
+    UT_String const wide{QString::fromUtf16(u"a\U0001F600b\xD800"
+                                            u"c")};
     ASSERT_EQ(wide.size(), 6u);
     EXPECT_EQ(UT_FormatMessage("<%S>", wide), UT_String("<") + wide + UT_String(">"));
     EXPECT_EQ(UT_FormatMessage("<%1$S>", wide.c_str()), UT_String("<") + wide + UT_String(">"));
@@ -118,3 +122,5 @@ TEST(UT_FormatMessage, DecimalPointIgnoresTheUserLocale)
     if (!switched)
         GTEST_SKIP() << "no locale with a decimal comma installed";
 }
+
+} // namespace ut_format_message_test

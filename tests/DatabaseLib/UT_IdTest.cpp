@@ -9,6 +9,9 @@
 
 #include <map>
 
+namespace ut_id_test
+{
+
 TEST(UT_Id, FromIntIsSignExtended)
 {
     struct Case
@@ -138,3 +141,5 @@ TEST(UT_Id, StreamFormIsOneLittleEndian64BitNumber)
     CPersistentStore shortStore(&shortFile, true);
     EXPECT_THROW(shortStore >> a, DB_Exception);
 }
+
+} // namespace ut_id_test

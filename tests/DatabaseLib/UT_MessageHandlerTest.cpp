@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace ut_message_handler_test
+{
+
 namespace
 {
 
@@ -125,3 +128,5 @@ TEST(UT_MessageHandler, SettersNestLikeAStack)
     }
     EXPECT_EQ(outer.messages.size(), 1u);
 }
+
+} // namespace ut_message_handler_test

@@ -15,6 +15,9 @@
 
 #include <unistd.h>
 
+namespace ut_multiple_instances_util_test
+{
+
 namespace
 {
 
@@ -216,3 +219,5 @@ TEST_F(UT_MultipleInstancesUtilTest, LockLeftByACrashedCopyDoesNotBlock)
 }
 
 } // namespace
+
+} // namespace ut_multiple_instances_util_test

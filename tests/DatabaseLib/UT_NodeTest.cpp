@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace ut_node_test
+{
+
 namespace
 {
 // A named node that reports its destruction.
@@ -257,3 +260,5 @@ TEST(UT_Node, CopyStartsUnlinked)
     UT_Node const& root = t.root;
     EXPECT_EQ(Position({0, 1}).GetNode(root), &t.b);
 }
+
+} // namespace ut_node_test

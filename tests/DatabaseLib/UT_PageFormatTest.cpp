@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ut_page_format_test
+{
+
 TEST(UT_PageFormat, SizesFollowFormatAndOrientation)
 {
     UT_PageFormat page(UT_PageFormat::eA4, UT_PageFormat::eLandscape);
@@ -91,3 +94,5 @@ TEST(UT_PageFormat, TextsListAndTemplates)
                       .getDefaultPagePath(),
                   UT_String(c.path));
 }
+
+} // namespace ut_page_format_test

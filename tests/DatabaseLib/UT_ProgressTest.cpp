@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+namespace ut_progress_test
+{
+
 namespace
 {
 
@@ -129,3 +132,5 @@ TEST(UT_ProgressLogger, ForwardsToTheInstalledImplementation)
     EXPECT_EQ(deaths, 2);
     EXPECT_FALSE(UT_ProgressLogger::Canceled());
 }
+
+} // namespace ut_progress_test

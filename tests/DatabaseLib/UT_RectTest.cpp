@@ -5,7 +5,7 @@
 #include <climits>
 #include <ostream>
 
-// Readable failures.
+// Readable failures; gtest finds these through the types' own (global) namespace.
 static std::ostream& operator<<(std::ostream& out, UT_Rect const& r)
 {
     return out << '(' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ')';
@@ -14,6 +14,9 @@ static std::ostream& operator<<(std::ostream& out, UT_Point const& p)
 {
     return out << '(' << p.x << ',' << p.y << ')';
 }
+
+namespace ut_rect_test
+{
 
 TEST(UT_Rect, EmptinessAndNormalising)
 {
@@ -106,3 +109,5 @@ TEST(UT_Rect, UnionAndIntersection)
         EXPECT_EQ(r, c.intersectRect);
     }
 }
+
+} // namespace ut_rect_test

@@ -9,6 +9,9 @@
 #include <climits>
 #include <memory>
 
+namespace ut_simple_cache_mgr_test
+{
+
 namespace
 {
 
@@ -217,3 +220,5 @@ TEST_F(UT_SimpleCacheMgrTest, RemovedDropsTheReferenceKeptUnderTheId)
 }
 
 } // namespace
+
+} // namespace ut_simple_cache_mgr_test

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace ut_stream_command_test
+{
+
 namespace
 {
 // A model of stored objects: memory streams holding a few bytes each.
@@ -158,3 +161,5 @@ TEST(UT_StreamCommand, UnreadableSnapshots)
     EXPECT_FALSE(manager.ExecuteCommand(&truncated, UT_String("Insert")));
     EXPECT_TRUE(manager.IsUndoListEmpty());
 }
+
+} // namespace ut_stream_command_test

@@ -9,6 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace ut_string_test
+{
+
 namespace
 {
 
@@ -296,3 +299,5 @@ TEST(UT_String, HashKeysUnorderedMaps)
     EXPECT_EQ(map.count(UT_String("One")), 0u);
     EXPECT_EQ(std::hash<UT_String>()(UT_String("x")), std::hash<UT_String>()(UT_String("x")));
 }
+
+} // namespace ut_string_test

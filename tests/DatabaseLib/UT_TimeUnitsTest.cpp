@@ -7,6 +7,9 @@
 #include <cmath>
 #include <string>
 
+namespace ut_time_units_test
+{
+
 namespace
 {
 
@@ -128,3 +131,5 @@ TEST(UT_Coordinate, DisplayUnitLeavesTheValueAlone)
     // An unknown unit leaves the value as stored rather than reading outside the table.
     EXPECT_EQ(c.GetValue(static_cast<UT_Coordinate::Units>(9)), 2.0);
 }
+
+} // namespace ut_time_units_test

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace ut_undo_redo_manager_test
+{
+
 namespace
 {
 // A one-number model with a journal of what the commands did.
@@ -403,3 +406,5 @@ TEST(UT_ComplexCommand, OwnsItsCommandsAndSumsTheirSizes)
     }
     EXPECT_EQ(model.live, 0);
 }
+
+} // namespace ut_undo_redo_manager_test

@@ -25,6 +25,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace ut_unzip_mgr_test
+{
+
 namespace
 {
 
@@ -478,3 +481,5 @@ TEST_F(UT_ZipUnzipUtilsTest, ARefusedArchiveLeavesTheFolderAsItWasAndSaysWhy)
 }
 
 } // namespace
+
+} // namespace ut_unzip_mgr_test

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+namespace dd_qt_drop_receiver_test
+{
+
 namespace
 {
 
@@ -395,3 +398,5 @@ TEST(DD_QtDropReceiverTest, ADragOffersTheActionsOfItsMode)
     // Without a widget nothing is dragged.
     EXPECT_FALSE(source.DoDragAndDrop(Offering(true, true, true), object).IsDrop());
 }
+
+} // namespace dd_qt_drop_receiver_test

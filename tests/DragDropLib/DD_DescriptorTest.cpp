@@ -15,6 +15,9 @@
 
 #include <memory>
 
+namespace dd_descriptor_test
+{
+
 using test_support::Bytes;
 using test_support::FailureOf;
 using test_support::Fill;
@@ -377,3 +380,5 @@ TEST(DD_DescriptorTest, ExternalFilesKeepReadableLocalFilesOnly)
     EXPECT_EQ(ToHex(StoreAt(dropped)), "4C 00");
     EXPECT_TRUE(LoadAt<DD_DragExternalFileDescriptor>(StoreAt(dropped))->GetFilePaths().empty());
 }
+
+} // namespace dd_descriptor_test

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace dd_drag_payload_test
+{
+
 using test_support::FailureOf;
 using test_support::Hex;
 using test_support::ToHex;
@@ -188,3 +191,5 @@ TEST(DD_DragPayloadTest, WritesFuzzSeedsWhenAsked)
     write("UriList", "no-line-break", "file:///tmp/x.png");
     write("UriList", "foreign", "http://example.com/a.png\r\n\r\nfile://host/share/b.png\r\n");
 }
+
+} // namespace dd_drag_payload_test

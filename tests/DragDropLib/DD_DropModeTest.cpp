@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace dd_drop_mode_test
+{
+
 using test_support::Bytes;
 using test_support::FailureOf;
 using test_support::Fill;
@@ -143,3 +146,5 @@ TEST(DD_DropModeTest, DeletingCellsReadsTheModeThroughTheSceneModel)
     EXPECT_FALSE(cells.IsDrawingTiming());
     EXPECT_TRUE(cells.IsAnyPegFunction());
 }
+
+} // namespace dd_drop_mode_test

@@ -22,6 +22,9 @@
 
 #include <memory>
 
+namespace dd_drop_test
+{
+
 namespace
 {
 
@@ -466,3 +469,5 @@ TEST_F(DD_DropTest, AnInsertKeepsTheRunThatFollowedExposedWithTheLastDroppedDraw
     // The dropped 1 lands as 4 (the target has a 1), 2 as itself; the five cells after them continue 2.
     EXPECT_EQ(CellNames(*target), Names({"3", "4", "2", "2", "2", "2", "2", "2"}));
 }
+
+} // namespace dd_drop_test

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+namespace dd_payload_objects_test
+{
+
 using test_support::Bytes;
 using test_support::FailureOf;
 using test_support::Fill;
@@ -175,3 +178,5 @@ TEST(DD_PayloadObjectsTest, DataStoreCarriesItsInnerStreamAndVersion)
     // A length past the bytes left fails before anything is allocated.
     EXPECT_NE(FailureOf([&] { LoadAt(Hex("3200 FFFFFFFF 00"), 68); }), "(no exception)");
 }
+
+} // namespace dd_payload_objects_test

@@ -17,6 +17,9 @@
 #include <set>
 #include <vector>
 
+namespace dd_template_update_test
+{
+
 namespace
 {
 
@@ -273,3 +276,5 @@ TEST_F(DD_TemplateUpdateTest, WithoutAMatchingOptionNothingIsApplied)
     EXPECT_TRUE(loaded.empty());
     EXPECT_EQ(MarkOf(Drawing("1")), 1.0);
 }
+
+} // namespace dd_template_update_test

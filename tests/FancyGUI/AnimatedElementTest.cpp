@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace animated_element_test
+{
+
 namespace
 {
 QString SavePng(const QTemporaryDir& folder, const char* name, QSize size, QColor color)
@@ -165,3 +168,5 @@ TEST(AnimatedElement, OnlyLeftPressesOnAButtonChangeTheFace)
     press(element, Qt::LeftButton); // no press image: the generated mouse-down face
     EXPECT_EQ(element.currentAnimation(), element.animationFor(E::MouseDown));
 }
+
+} // namespace animated_element_test

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace button_test
+{
+
 namespace
 {
 QString SaveImage(const QTemporaryDir& folder, const char* name, QColor color)
@@ -158,3 +161,5 @@ TEST(Button, SlotAttributeCallsTheOwner)
     button->click();
     EXPECT_TRUE(holder->isHidden());
 }
+
+} // namespace button_test

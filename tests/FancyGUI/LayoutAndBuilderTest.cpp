@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace layout_and_builder_test
+{
+
 namespace
 {
 struct Cell
@@ -425,3 +428,5 @@ TEST(Containers, FrameMarginAndButtonGroupExclusivity)
         EXPECT_TRUE(b->isChecked());
     }
 }
+
+} // namespace layout_and_builder_test

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+namespace style_test
+{
+
 namespace
 {
 void SaveImage(const QString& path, QSize size, QColor color)
@@ -207,3 +210,5 @@ TEST_F(StyleTest, LongScrollBarGrooveKeepsTheStyleLengthCentred)
     EXPECT_TRUE(
         style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).isEmpty());
 }
+
+} // namespace style_test

@@ -19,6 +19,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace dialog_controller_test
+{
+
 namespace
 {
 // A resource folder holding the test forms under "forms/".
@@ -269,3 +272,5 @@ TEST(UI_DialogController, EveryFormOfTheResourceFolderLoads)
             EXPECT_TRUE(qobject_cast<GUT_SpinBox*>(spin)) << name.toStdString();
     }
 }
+
+} // namespace dialog_controller_test

@@ -1,10 +1,17 @@
 #pragma once
 // Small builders of the curves the Bezier tests start from.
 
+#include <ostream>
 #include <vector>
 
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
+
+// Readable failures: gtest finds this through the point's own (global) namespace.
+inline void PrintTo(GR_Point2d const& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 
 // One piece through the given control points, its degree one less than their number.
 inline GR_Bezier2d Piece(std::vector<GR_Point2d> const& points,

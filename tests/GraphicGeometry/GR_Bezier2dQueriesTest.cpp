@@ -8,6 +8,9 @@
 #include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 
+namespace gr_bezier2d_queries_test
+{
+
 using GR_Constants::Closed;
 using Intersection = GR_Segment2d::Intersection;
 
@@ -351,3 +354,5 @@ TEST(GR_Bezier2dQueriesTest, NonFiniteCoordinatesEndTheRecursion)
         expectOnThePieces(out);
     }
 }
+
+} // namespace gr_bezier2d_queries_test

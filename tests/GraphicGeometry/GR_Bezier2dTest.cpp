@@ -6,6 +6,9 @@
 #include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 
+namespace gr_bezier2d_test
+{
+
 using GR_Constants::Closed;
 using GR_Constants::Open;
 
@@ -269,3 +272,5 @@ TEST(GR_Bezier2dTest, EndTangents)
     EXPECT_LT(to.x, 0.0);
     EXPECT_LT(std::fabs(to.y), -to.x * 0.2);
 }
+
+} // namespace gr_bezier2d_test

@@ -11,10 +11,8 @@
 #include "GR_BezierPath2d.h"
 #include "GR_BezierPathDiscretizer.h"
 
-static void PrintTo(GR_Point2d const& p, std::ostream* os)
+namespace gr_bezier_discretizer_test
 {
-    *os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace
 {
@@ -315,3 +313,5 @@ TEST(GR_BezierDiscretizerTest, PathDiscretizerPassesItsThresholds)
         pulled.push_back(p);
     EXPECT_EQ(pulled.size(), finer.size());
 }
+
+} // namespace gr_bezier_discretizer_test

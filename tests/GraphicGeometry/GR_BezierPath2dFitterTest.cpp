@@ -9,6 +9,9 @@
 #include "GR_BezierPath2d.h"
 #include "GR_BezierPath2dFitter.h"
 
+namespace gr_bezier_path2d_fitter_test
+{
+
 namespace
 {
 using Fitter = GR_BezierPath2dFitter;
@@ -523,3 +526,5 @@ TEST(GR_BezierPath2dFitterTest, UnknownMethodFitsNothing)
     EXPECT_EQ(output.GetNumPoints(), 0u);
     EXPECT_TRUE(fitter.GetPieces().empty());
 }
+
+} // namespace gr_bezier_path2d_fitter_test

@@ -10,10 +10,8 @@
 #include "GR_BezierPath2d.h"
 #include "GR_BezierPath2dOperator.h"
 
-static void PrintTo(GR_Point2d const& p, std::ostream* os)
+namespace gr_bezier_path2d_operator_test
 {
-    *os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace
 {
@@ -256,3 +254,5 @@ TEST(GR_BezierPath2dOperatorTest, SmoothAndFitGivesCubicsNearTheInput)
     EXPECT_LT(Deviation(refit, wave), 2.0);
     EXPECT_EQ(refit.GetFromPoint(), GR_Point2d(0, 0));
 }
+
+} // namespace gr_bezier_path2d_operator_test

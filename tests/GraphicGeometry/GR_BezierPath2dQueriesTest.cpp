@@ -9,10 +9,8 @@
 #include "GR_BezierPath2d.h"
 #include "GR_Segment2d.h"
 
-static void PrintTo(GR_Point2d const& p, std::ostream* os)
+namespace gr_bezier_path2d_queries_test
 {
-    *os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace
 {
@@ -391,3 +389,5 @@ TEST(GR_BezierPath2dQueriesTest, PathInsideAndOutside)
     // Boxes overlap, but the small square lies in the big square's hole-free corner outside the blob.
     EXPECT_TRUE(Square(85, 85, 10).IsOutside(Blob(), GR_Constants::EvenOdd));
 }
+
+} // namespace gr_bezier_path2d_queries_test

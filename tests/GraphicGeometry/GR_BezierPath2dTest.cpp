@@ -12,10 +12,8 @@
 #include "GR_Matrix2x3.h"
 #include "GR_Segment2d.h"
 
-static void PrintTo(GR_Point2d const& p, std::ostream* os)
+namespace gr_bezier_path2d_test
 {
-    *os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace
 {
@@ -619,3 +617,5 @@ TEST(GR_BezierPath2dTest, ParametersOutsideThePathStayOnIt)
     EXPECT_EQ(right.GetNumPieces(), 2);
     EXPECT_EQ(path.GetToPoint(), right.GetFromPoint());
 }
+
+} // namespace gr_bezier_path2d_test

@@ -9,6 +9,9 @@
 #include "GR_Rect2d.h"
 #include "UT_Rect.h"
 
+namespace gr_box2d_test
+{
+
 using GR_Constants::Closed;
 using GR_Constants::Open;
 
@@ -289,3 +292,5 @@ TEST(GR_Box2dTest, DomainComponents)
     EXPECT_EQ(domain.size(), 3u);
     EXPECT_EQ(copy.size(), 4u);
 }
+
+} // namespace gr_box2d_test

@@ -6,6 +6,9 @@
 #include "GR_Matrix2x3.h"
 #include "Math_Matrix.h"
 
+namespace gr_matrix2x3_test
+{
+
 TEST(GR_Matrix2x3Test, IdentityAndLayout)
 {
     GR_Matrix2x3 m;
@@ -118,3 +121,5 @@ TEST(GR_Matrix2x3Test, ConvertsWithTheMathTypesInElementOrder)
     EXPECT_EQ(GR_Matrix2x3(math), m);
     EXPECT_EQ(GR_Point2d(Math::Point2d{7, 8}), GR_Point2d(7, 8));
 }
+
+} // namespace gr_matrix2x3_test

@@ -8,6 +8,9 @@
 #include "GR_Point2d.h"
 #include "UT_Point.h"
 
+namespace gr_point2d_test
+{
+
 TEST(GR_Point2dTest, RoundHalvesGoUpward)
 {
     struct Case
@@ -222,3 +225,5 @@ TEST(GR_Vector2dTest, RoundToIntegerPointTakesHalvesUpward)
         EXPECT_EQ(p, c.expected) << c.v.x << "," << c.v.y;
     }
 }
+
+} // namespace gr_point2d_test

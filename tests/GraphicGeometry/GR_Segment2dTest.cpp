@@ -4,6 +4,9 @@
 
 #include "GR_Segment2d.h"
 
+namespace gr_segment2d_test
+{
+
 using GR_Constants::Closed;
 using GR_Constants::Open;
 using Intersection = GR_Segment2d::Intersection;
@@ -348,3 +351,5 @@ TEST(GR_Segment2dTest, RecordsOrderAlongTheFirstSegment)
     EXPECT_FALSE(falling.IsGreaterFrom());
     EXPECT_TRUE(reversed.IsGreaterFrom());
 }
+
+} // namespace gr_segment2d_test

@@ -10,6 +10,9 @@
 
 #include "TriangulationChecks.h"
 
+namespace gr_triangulate_test
+{
+
 namespace
 {
 
@@ -296,3 +299,5 @@ TEST(GR_TriangulateTest, WithoutAnAreaBoundTheTrianglesAreThoseOfAnIndependentTr
         EXPECT_EQ(Canonical(out.triangles), Canonical(reference)) << c.seed;
     }
 }
+
+} // namespace gr_triangulate_test

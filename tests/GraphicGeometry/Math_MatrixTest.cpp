@@ -5,6 +5,9 @@
 
 #include "Math_Matrix.h"
 
+namespace math_matrix_test
+{
+
 using Math::Matrix2x3;
 using Math::Matrix4x4;
 using Math::Point2d;
@@ -154,3 +157,5 @@ TEST(Math_MatrixTest, LuPartsSolveASystem)
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(b[i], i + 1, 1e-12);
 }
+
+} // namespace math_matrix_test

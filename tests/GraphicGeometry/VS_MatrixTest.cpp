@@ -8,6 +8,9 @@
 #include "VS_Matrix.h"
 #include "VS_Vector.h"
 
+namespace vs_matrix_test
+{
+
 namespace
 {
 VS_Matrix FromRows(float const (&rows)[16])
@@ -323,3 +326,5 @@ TEST(VS_MatrixTest, EqualityComparesTheBytes)
     VS_Matrix const c(raw);
     EXPECT_EQ(std::memcmp(c.m, raw, sizeof(raw)), 0);
 }
+
+} // namespace vs_matrix_test

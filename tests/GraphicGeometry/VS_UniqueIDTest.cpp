@@ -3,6 +3,9 @@
 #include "VS_CanvasObjId.h"
 #include "VS_UniqueID.h"
 
+namespace vs_unique_id_test
+{
+
 TEST(VS_UniqueIDTest, IdsCountUpFromOne)
 {
     VS_UniqueID::newValue = 0;
@@ -21,3 +24,5 @@ TEST(VS_UniqueIDTest, IdsCountUpFromOne)
     EXPECT_EQ(VS_CanvasObjIdFriend::CreateCanvasObjId(2), b);
     EXPECT_EQ(VS_CanvasObjIdFriend::GetId(VS_CanvasObjId()), 0);
 }
+
+} // namespace vs_unique_id_test

@@ -9,6 +9,9 @@
 #include "VS_Matrix.h"
 #include "VU_Utils.h"
 
+namespace vu_utils_test
+{
+
 TEST(VU_UtilsTest, TransformBoxEnclosesTheTransformedCorners)
 {
     GR_Box2d box;
@@ -100,3 +103,5 @@ TEST(VU_UtilsTest, PathsKeepTheirOnCurvePoints)
     }
     EXPECT_EQ((GR_BezierPath2d() * m).GetNumPoints(), 0u);
 }
+
+} // namespace vu_utils_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace c_color_list_test
+{
+
 TEST(CColorList, ColoursDrawnThroughItAreListedOnceAndDrawnAsTheirNumber)
 {
     CColorList list;
@@ -67,3 +70,5 @@ TEST(CColorList, ACanvasDrawingAColourIdThroughAContextDrawsItsNumber)
     EXPECT_EQ(list.GetColorObj(1)->GetColorID(), CM_ColorId_t(42));
     EXPECT_EQ(ops.GetPickingTransform(), nullptr);
 }
+
+} // namespace c_color_list_test

@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+namespace c_graphic_ops_test
+{
+
 namespace
 {
 
@@ -671,3 +674,5 @@ TEST(CGraphicOps, CopiesKeepTheirOwnDefaultTransformAndShareInstalledOnes)
     temporary.reset();
     EXPECT_EQ(survivor.ApplyColor(0x000000FFul), VS_RGBA(255, 0, 0, 255));
 }
+
+} // namespace c_graphic_ops_test

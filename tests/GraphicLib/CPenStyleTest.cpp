@@ -9,6 +9,9 @@
 
 #include <memory>
 
+namespace c_pen_style_test
+{
+
 using namespace pagetest;
 
 namespace
@@ -305,3 +308,5 @@ TEST(CPenStyleListTest, CountsAreBoundedAndForeignObjectsRefused)
     failure = FailureOf([&] { ReadFrom(nested, [&list](CPersistentStore& s) { list.Load(s); }); });
     EXPECT_NE(failure.find("[E1026]"), std::string::npos) << failure;
 }
+
+} // namespace c_pen_style_test

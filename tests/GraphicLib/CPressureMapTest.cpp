@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+namespace c_pressure_map_test
+{
+
 namespace
 {
 
@@ -124,3 +127,5 @@ TEST(CPressureMapTest, SmoothingReplacesTheTouchDownThenAveragesWithClampedEnds)
     for (unsigned int i = 0; i < 5; ++i)
         EXPECT_NEAR(map.GetPressure(i), byHand[i], 1e-6) << i;
 }
+
+} // namespace c_pressure_map_test

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <set>
 
+namespace font_manager_test
+{
+
 namespace
 {
 
@@ -408,3 +411,5 @@ TEST(FontManagerStyleTest, BoldAndItalicFlagsPickTheFace)
 }
 
 } // namespace
+
+} // namespace font_manager_test

@@ -10,10 +10,8 @@
 #include "GR_BezierAccess.h"
 #include "GR_BezierPath2d.h"
 
-static void PrintTo(GR_Point2d const& p, std::ostream* os)
+namespace gr_bezier_access_test
 {
-    *os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace
 {
@@ -257,3 +255,5 @@ TEST(GR_BezierAccessStandaloneTest, StrokesWithoutPiecesOrWithoutAReader)
     GR_BezierAccess nothing{GR_StrokeEnd()};
     EXPECT_EQ(nothing.GetNumBezier(), 0u);
 }
+
+} // namespace gr_bezier_access_test

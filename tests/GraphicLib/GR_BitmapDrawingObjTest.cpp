@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace gr_bitmap_drawing_obj_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -131,3 +134,5 @@ TEST(GR_BitmapDrawingObjTest, DeepCopiesCarryThePixels)
     EXPECT_EQ(PixelBytes(*copied), before);
     EXPECT_EQ(bitmapCopy->GetWorldBBox().GetMax(), GR_Point2d(2500.0, 1500.0));
 }
+
+} // namespace gr_bitmap_drawing_obj_test

@@ -7,6 +7,9 @@
 #include "GR_BezierPath2d.h"
 #include "VectorModelFixture.h"
 
+namespace gr_center_line_extractor_test
+{
+
 namespace
 {
 
@@ -561,3 +564,5 @@ TEST(GR_CenterLineExtractorTest, DiagnosticLayerGetsSourcesAndJunctionOutlines)
         EXPECT_EQ(shown[i]->path.GetFromPoint(), shown[i]->path.GetToPoint());
     }
 }
+
+} // namespace gr_center_line_extractor_test

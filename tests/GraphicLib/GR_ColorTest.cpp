@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace gr_color_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -181,3 +184,5 @@ TEST(GR_ColorTest, SharedReferencesComeBackAsOneObjectAndBadOnesFail)
             << c.what;
     }
 }
+
+} // namespace gr_color_test

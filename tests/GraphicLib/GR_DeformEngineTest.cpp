@@ -15,6 +15,9 @@
 #include <limits>
 #include <memory>
 
+namespace gr_deform_engine_test
+{
+
 using namespace GR_Deform;
 
 namespace
@@ -597,3 +600,5 @@ TEST(GR_DeformEngine, TrianglesSortByChainSegmentAndPlace)
     engine.sortTriangles(empty, other);
     EXPECT_TRUE(empty.triangles.empty());
 }
+
+} // namespace gr_deform_engine_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace gr_deform_test
+{
+
 using namespace GR_Deform;
 
 TEST(GR_Deform, TheLargestMeshTriangleFollowsTheVectorQuality)
@@ -197,3 +200,5 @@ TEST(GR_Deform, NetworksCompareFrameByFrameAndInfluenceByInfluence)
     EXPECT_TRUE(shorter < a.getPosedNetwork());
     EXPECT_FALSE(a.getPosedNetwork() < shorter);
 }
+
+} // namespace gr_deform_test

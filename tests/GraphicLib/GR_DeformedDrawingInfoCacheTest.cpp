@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace gr_deformed_drawing_info_cache_test
+{
+
 namespace
 {
 // The smallest drawing: the cache only reads a drawing's identity and stamp.
@@ -114,3 +117,5 @@ TEST(GR_DeformedDrawingInfoCache, EachCacheOwnsItsData)
     }
     EXPECT_EQ(alive, 0);
 }
+
+} // namespace gr_deformed_drawing_info_cache_test

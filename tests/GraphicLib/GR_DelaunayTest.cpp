@@ -10,6 +10,9 @@
 #include "TriangulationChecks.h"
 #include "VectorModelFixture.h"
 
+namespace gr_delaunay_test
+{
+
 namespace
 {
 
@@ -443,3 +446,5 @@ TEST(GR_DelaunayTest, StrokeBoundingTheContourTwiceOpensAHole)
     GR_Delaunay::compute(C(region), t, settings, nullptr);
     EXPECT_NEAR(TotalArea(t.points, Tris(t)), 900.0 - 100.0, 1e-9);
 }
+
+} // namespace gr_delaunay_test

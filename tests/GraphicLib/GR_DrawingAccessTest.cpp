@@ -22,7 +22,12 @@
 #include <string>
 #include <vector>
 
+namespace gr_drawing_access_test
+{
+
 using namespace drawing_test;
+// The positions' text sits beside this file's text of an event.
+using drawing_test::Text;
 
 namespace
 {
@@ -892,3 +897,5 @@ TEST_F(DrawingAccessTest, ChangeListenerTranslatesPositionsAndFindsNewLayers)
     changes.GetAllNewLayers(&drawing, fresh);
     EXPECT_EQ(fresh, (std::vector<GR_Layer*>{top, bottom}));
 }
+
+} // namespace gr_drawing_access_test

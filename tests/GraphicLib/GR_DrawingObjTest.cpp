@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace gr_drawing_obj_test
+{
+
 TEST(GR_DrawingObjTest, EveryChangeTakesTheNextStampOfOneCounter)
 {
     GR_VectorDrawingObj vector;
@@ -32,3 +35,5 @@ TEST(GR_DrawingObjTest, EveryChangeTakesTheNextStampOfOneCounter)
     EXPECT_TRUE(bitmap.IsQueued());
     EXPECT_TRUE(bitmap.IsBuildNow());
 }
+
+} // namespace gr_drawing_obj_test

@@ -15,6 +15,9 @@
 #include "GR_GeometricHashTable.h"
 #include "GR_Segment2d.h"
 
+namespace gr_geometric_hash_table_test
+{
+
 namespace
 {
 using Table = GR_GeometricHashTable;
@@ -636,3 +639,5 @@ TEST_F(GR_GeometricHashTableTest, WithoutAReaderNothingIsIndexed)
     EXPECT_FALSE(table.Contains(AsStroke(stroke)));
     EXPECT_EQ(table.GetCellHead(0), nullptr);
 }
+
+} // namespace gr_geometric_hash_table_test

@@ -9,6 +9,9 @@
 #include <limits>
 #include <memory>
 
+namespace gr_graphic_ops_color_transform_test
+{
+
 namespace
 {
 float const kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -222,3 +225,5 @@ TEST(VS_RGBA, PackedFormsPutRedInTheLowByte)
     EXPECT_EQ(VS_RGBA(CM_Rgba(5, 6, 7, 8)), VS_RGBA(5, 6, 7, 8));
     EXPECT_EQ(VS_RGBA::QRgbToCOLORREF(0xFF102030u), 0x302010ul);
 }
+
+} // namespace gr_graphic_ops_color_transform_test

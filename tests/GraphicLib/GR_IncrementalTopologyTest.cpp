@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace gr_incremental_topology_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -527,3 +530,4 @@ TEST(GR_IncrementalTopologyTest, StrokeByStrokeDrawingEndsAsTheFullRebuildEndsIt
         }
     }
 }
+} // namespace gr_incremental_topology_test

@@ -17,6 +17,9 @@
 #include <set>
 #include <vector>
 
+namespace gr_layer_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -538,3 +541,5 @@ TEST(GR_LayerTest, ErasingTwentyThousandStrokesAtOnceIsOnePass)
     ASSERT_EQ(layer.GetStrokeCount(), 20000u);
     EXPECT_EQ(layer.GetStrokes().back()->Head(), GR_Point2d(39998, 0));
 }
+
+} // namespace gr_layer_test

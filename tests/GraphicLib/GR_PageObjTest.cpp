@@ -33,6 +33,9 @@
 #include <limits>
 #include <memory>
 
+namespace gr_page_obj_test
+{
+
 using namespace pagetest;
 using drawing_test::Box;
 
@@ -713,3 +716,5 @@ TEST(GR_PageObjTest, RepeatedIdsAndImpossibleValuesAreRefused)
         });
     EXPECT_NE(failure.find("[E1026]"), std::string::npos) << failure;
 }
+
+} // namespace gr_page_obj_test

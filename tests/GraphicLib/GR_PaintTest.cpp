@@ -14,6 +14,9 @@
 #include <cmath>
 #include <random>
 
+namespace gr_paint_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -469,3 +472,5 @@ TEST_F(PaintOnDrawingTest, AFillBridgingAGapInsideAPaintedRegionDoesNotSpillInto
     EXPECT_EQ(inside->GetInsideColor()->GetColorID(), CM_ColorId_t(9));
     EXPECT_EQ(outside->GetInsideColor()->GetColorID(), CM_ColorId_t(7));
 }
+
+} // namespace gr_paint_test

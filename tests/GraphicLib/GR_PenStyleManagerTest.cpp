@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace gr_pen_style_manager_test
+{
+
 namespace
 {
 
@@ -201,3 +204,5 @@ TEST(GR_ElementStyleObservableTest, StyleIdsPerKindAndTheCurrentKind)
     EXPECT_TRUE(editor.updates[0].m_reportOnly);
     EXPECT_EQ(&GR_GlobalElementStyleObservable::Instance(), &GR_GlobalElementStyleObservable::Instance());
 }
+
+} // namespace gr_pen_style_manager_test

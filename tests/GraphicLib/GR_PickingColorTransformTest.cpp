@@ -7,6 +7,9 @@
 
 #include <utility>
 
+namespace gr_picking_color_transform_test
+{
+
 namespace
 {
 // Counts the pickables alive, so that the transform's ownership shows.
@@ -135,3 +138,5 @@ TEST(GR_PickableObj, PickedDrawingObjectsCompareByWhatTheyName)
     GR_AnchorData<std::pair<GR_Point2d, GR_Point2d>> copy(handle);
     EXPECT_EQ(copy.GetData().second, GR_Point2d(2, 3));
 }
+
+} // namespace gr_picking_color_transform_test

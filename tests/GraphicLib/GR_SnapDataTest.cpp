@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace gr_snap_data_test
+{
+
 using drawing_test::Box;
 
 namespace
@@ -148,3 +151,5 @@ TEST(GR_SnapDataTest, SettingsClearingAndResults)
     EXPECT_EQ(data.GetDistanceBetween(), 20.0);
     EXPECT_FALSE(data.Test(Box(3, 200, 53, 250), 63, 63));
 }
+
+} // namespace gr_snap_data_test

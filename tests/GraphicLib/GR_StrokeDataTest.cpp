@@ -11,6 +11,9 @@
 #include <cstring>
 #include <limits>
 
+namespace gr_stroke_data_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -286,3 +289,5 @@ TEST(GR_StrokeDataTest, TruncatedAndDamagedRecordsFailCleanly)
             }
         }
 }
+
+} // namespace gr_stroke_data_test

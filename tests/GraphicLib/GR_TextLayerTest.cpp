@@ -30,6 +30,9 @@
 #include <functional>
 #include <memory>
 
+namespace gr_text_layer_test
+{
+
 namespace
 {
 
@@ -984,3 +987,5 @@ TEST_F(GR_TextLayerTest, DamagedStreamFormsFailWithTheStoreMessageAndLeaveTheLay
 }
 
 } // namespace
+
+} // namespace gr_text_layer_test

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+namespace gr_topology_engine_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -432,3 +435,5 @@ TEST(GR_TopologyEngineTest, DegenerateBatchesBuildNothing)
     GR_TopologyEngine::EndBatch(layer, {taken.get()}, 1);
     EXPECT_EQ(CountRegions(layer).insides, 1);
 }
+
+} // namespace gr_topology_engine_test

@@ -26,6 +26,9 @@
 
 #include <memory>
 
+namespace gr_vector_drawing_obj_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -679,3 +682,5 @@ TEST(GR_VectorDrawingObjTest, NodeFormIsPreOrderThroughNestedGroups)
     EXPECT_TRUE(dynamic_cast<GR_LayerNode const*>(first->GetNext()));
     EXPECT_EQ(ToHex(Written([&](CPersistentStore& s) { drawing.StoreNode(s, back.get()); })), ToHex(bytes));
 }
+
+} // namespace gr_vector_drawing_obj_test

@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+namespace gr_vector_edit_property_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -779,3 +782,5 @@ TEST(GR_VectorEditPropertyTest, UndoOfTheFirstLayerGivesBackADrawingWithoutATree
     ASSERT_TRUE(recorder.Undo(drawing));
     EXPECT_EQ(ToHex(BytesOfDrawing(drawing)), ToHex(before));
 }
+
+} // namespace gr_vector_edit_property_test

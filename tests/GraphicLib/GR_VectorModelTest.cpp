@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace gr_vector_model_test
+{
+
 using namespace drawing_test;
 
 namespace
@@ -106,3 +109,5 @@ TEST_F(VectorModelTest, CentreLineExtractionRunsThroughTheFacade)
     EXPECT_NEAR((box.GetMin().y + box.GetMax().y) / 2, 10.0, 2.0);
     (void)destination;
 }
+
+} // namespace gr_vector_model_test

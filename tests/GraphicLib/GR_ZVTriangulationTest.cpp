@@ -18,6 +18,9 @@
 #define CALLBACK
 #endif
 
+namespace gr_zv_triangulation_test
+{
+
 namespace
 {
 using Contour = std::vector<GR_Point2d>;
@@ -926,3 +929,6 @@ TEST(GR_ZVTriangulationTest, RandomPolygonsMatchTheReference)
             break;
     }
 }
+
+} // namespace gr_zv_triangulation_test
+#undef CALLBACK

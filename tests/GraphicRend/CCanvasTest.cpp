@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace c_canvas_test
+{
+
 using namespace render_test;
 
 namespace
@@ -209,3 +212,5 @@ TEST(QueuedCanvasOperations, QueuedDrawingsAreReleasedOnePerRefreshInOrder)
     EXPECT_TRUE(manager->IsEmpty());
     QObject::disconnect(manager, nullptr, manager, nullptr);
 }
+
+} // namespace c_canvas_test

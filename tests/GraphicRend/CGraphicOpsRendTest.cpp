@@ -14,6 +14,9 @@
 
 #include <memory>
 
+namespace c_graphic_ops_rend_test
+{
+
 namespace
 {
 VS_Matrix Translation(float x, float y, float z)
@@ -161,3 +164,5 @@ TEST(CGraphicOpsRend, TheBackEndForwardsStencilAndFlattenToItsCanvas)
     EXPECT_EQ(canvas.Calls("ClearStencil").size(), 1u);
     GR_GetRendPart(ops)->SetVisualCanvas(nullptr);
 }
+
+} // namespace c_graphic_ops_rend_test

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace c_onion_skin_control_test
+{
+
 using namespace render_test;
 
 TEST(OnionSkin, WashAndAlphaFollowTheOffset)
@@ -156,3 +159,5 @@ TEST(OnionSkin, GhostsAreDrawnFarthestFirstAndStopAtTheEndsOfTheLevel)
     prefs->m_enableOSShade = savedShade;
     prefs->m_enableOSTransparency = savedTransparency;
 }
+
+} // namespace c_onion_skin_control_test

@@ -18,6 +18,9 @@
 #include <memory>
 #include <set>
 
+namespace gr_brush_shape_test
+{
+
 using namespace render_test;
 
 namespace
@@ -238,3 +241,5 @@ TEST(BrushShape, TheOvalPreviewIsSquashed)
     EXPECT_EQ(*rows.rbegin() - *rows.begin() + 1, 5);
     EXPECT_EQ(*rows.begin(), 7);
 }
+
+} // namespace gr_brush_shape_test

@@ -19,6 +19,9 @@
 
 #include <memory>
 
+namespace gr_layer_renderer_test
+{
+
 using namespace render_test;
 
 namespace
@@ -228,3 +231,5 @@ TEST(GraphicOpsCanvas, AttachesForAScopeAndGivesThePreviousCanvasBack)
     idle.Detach();
     EXPECT_EQ(context.Part()->GetVisualCanvas(), &first);
 }
+
+} // namespace gr_layer_renderer_test

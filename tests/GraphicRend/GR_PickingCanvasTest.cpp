@@ -11,6 +11,9 @@
 
 #include <vector>
 
+namespace gr_picking_canvas_test
+{
+
 using namespace render_test;
 
 namespace
@@ -149,3 +152,5 @@ TEST_F(PickingTest, ACanvasThatRefusesToDrawStartsNoPass)
     EXPECT_EQ(context.Ops().GetPickingTransform(), nullptr);
     EXPECT_EQ(context.Part()->GetVisualCanvas(), nullptr);
 }
+
+} // namespace gr_picking_canvas_test

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <memory>
 
+namespace gr_renderer_test
+{
+
 using namespace render_test;
 
 namespace
@@ -346,3 +349,5 @@ TEST_F(RegionTest, UnderABoneDeformationOnlyDeformableGradientsAreRefined)
     EXPECT_GE(triangles(), 10u);
     context.Ops().m_deformation = nullptr;
 }
+
+} // namespace gr_renderer_test

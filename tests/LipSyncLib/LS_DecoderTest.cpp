@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+namespace ls_decoder_test
+{
+
 using namespace LipSyncEngine;
 using lipsync_test::OverrideAdaptor;
 using Mouths = std::vector<LipSincer::OneMouth_t>;
@@ -143,3 +146,5 @@ TEST(LS_Decoder, WordEndRecordsAreCollectedOnLongBlocks)
     EXPECT_EQ(1598L * 100000, total);
     DisposePLR();
 }
+
+} // namespace ls_decoder_test

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ls_front_end_test
+{
+
 using namespace LipSyncEngine;
 
 namespace
@@ -221,3 +224,5 @@ TEST(LS_FrontEnd, SpeechFeaturesAgreeWithAnIndependentReference)
     }
     std::cout << "largest difference from the reference: " << worst << "\n";
 }
+
+} // namespace ls_front_end_test

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace ls_held_out_accuracy_test
+{
+
 namespace
 {
 constexpr char kShapes[] = "ABCDEFGX";
@@ -451,3 +454,5 @@ TEST(LS_HeldOutAccuracy, ReachesThePhoneticAnchor)
     EXPECT_GE(ours.Exact(), anchor.Exact());
     EXPECT_GE(ours.MeanRecall(), anchor.MeanRecall());
 }
+
+} // namespace ls_held_out_accuracy_test

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace ls_lip_sync_driver_test
+{
+
 using Mouths = std::vector<LipSincer::OneMouth_t>;
 
 namespace
@@ -321,3 +324,5 @@ TEST(LS_LipSyncDriver, ProgressReportsEachBlockFrameByFrame)
         ASSERT_EQ(i + 1, progress.positions[1598 + i]);
     EXPECT_EQ(384u + 23u, cell.codes.size());
 }
+
+} // namespace ls_lip_sync_driver_test

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace ls_model_test
+{
+
 using namespace LipSyncEngine;
 using lipsync_test::BuiltIn;
 using lipsync_test::Bytes;
@@ -210,3 +213,5 @@ TEST(LS_Model, LogAdditionCases)
     EXPECT_EQ(-1e9, LAdd(-1e9, -1e10)); // beyond the cut-off the larger one stays
     EXPECT_EQ(-1e10, LAdd(-6e9, -6e9));
 }
+
+} // namespace ls_model_test

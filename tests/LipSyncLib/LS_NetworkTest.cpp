@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+namespace ls_network_test
+{
+
 using namespace LipSyncEngine;
 using lipsync_test::OverrideAdaptor;
 
@@ -183,3 +186,5 @@ TEST(LS_Network, DamagedBigramsStop)
     ParseNetwork("network", adaptor);
     EXPECT_THROW(LoadBigram("bigram", adaptor), LS_EngineError);
 }
+
+} // namespace ls_network_test

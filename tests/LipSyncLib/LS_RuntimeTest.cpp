@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+namespace ls_runtime_test
+{
+
 using namespace LipSyncEngine;
 
 TEST(LS_Runtime, ContextStrippingKeepsTheCentreName)
@@ -104,3 +107,5 @@ TEST(LS_Runtime, WarningsReturnAndErrorsThrowWithTheirStatus)
         EXPECT_STREQ("LAdd: exp op failed 5", e.what());
     }
 }
+
+} // namespace ls_runtime_test

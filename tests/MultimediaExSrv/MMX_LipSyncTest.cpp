@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace mmx_lip_sync_test
+{
+
 using namespace sound_test;
 
 namespace
@@ -66,3 +69,5 @@ TEST(MMX_LipSync, CellsAreDecodedAtEightKilohertzMonoForTheRecogniser)
         EXPECT_GE(static_cast<double>(same) / static_cast<double>(expected.size()), 0.8);
     }
 }
+
+} // namespace mmx_lip_sync_test

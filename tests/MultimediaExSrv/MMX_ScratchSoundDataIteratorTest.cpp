@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace mmx_scratch_sound_data_iterator_test
+{
+
 namespace
 {
 
@@ -87,3 +90,5 @@ TEST(MMX_ScratchSoundDataIterator, AMissingScratchFileThrowsTheNullPointerError)
 }
 
 } // namespace
+
+} // namespace mmx_scratch_sound_data_iterator_test

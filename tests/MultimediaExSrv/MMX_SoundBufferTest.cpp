@@ -10,6 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
+namespace mmx_sound_buffer_test
+{
+
 using namespace sound_test;
 using Point = SE_EnvelopeDesc::TimeAndLevels;
 
@@ -274,3 +277,5 @@ TEST_F(MMX_SoundBufferTest, AnUndecodableSoundIsReportedAndGivesNoSummary)
 }
 
 } // namespace
+
+} // namespace mmx_sound_buffer_test

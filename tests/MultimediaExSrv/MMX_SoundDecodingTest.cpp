@@ -11,6 +11,9 @@
 
 #include <memory>
 
+namespace mmx_sound_decoding_test
+{
+
 using namespace sound_test;
 
 namespace
@@ -228,3 +231,5 @@ TEST_F(MMX_SoundDecodingTest, DamagedBytesEndTheDataOrFailToOpen)
 }
 
 } // namespace
+
+} // namespace mmx_sound_decoding_test

@@ -22,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+namespace mmx_sound_player_test
+{
+
 using namespace std::chrono_literals;
 
 namespace
@@ -556,3 +559,5 @@ TEST_F(MMX_SoundPlayerTest, AMediaLinkSelectionPlaysTheSoundOfItsTemplateFromThe
 }
 
 } // namespace
+
+} // namespace mmx_sound_player_test

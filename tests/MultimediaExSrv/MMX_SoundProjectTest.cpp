@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+namespace mmx_sound_project_test
+{
+
 using namespace sound_test;
 
 namespace
@@ -139,3 +142,5 @@ TEST(MMX_SoundProject, AProjectSavesTheSoundOfItsLevelsAndFindsItWhenOpened)
 }
 
 } // namespace
+
+} // namespace mmx_sound_project_test

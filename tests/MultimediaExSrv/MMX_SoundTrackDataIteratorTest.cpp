@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace mmx_sound_track_data_iterator_test
+{
+
 namespace
 {
 
@@ -157,3 +160,5 @@ TEST_F(MMX_SoundTrackDataIteratorTest, TheFrameTrackFollowsItsTriggersAndFillsEv
 }
 
 } // namespace
+
+} // namespace mmx_sound_track_data_iterator_test

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <tuple>
 
+namespace mmx_sound_track_scene_test
+{
+
 using namespace sound_test;
 
 namespace
@@ -143,3 +146,5 @@ TEST(MMX_SoundTrackScenes, AnExportOfTheWholeProjectPlacesEachVisibleScenesSound
     ASSERT_TRUE(exported.GetNextIterator(it));
     EXPECT_EQ(it.GetDopeSheet(), first);
 }
+
+} // namespace mmx_sound_track_scene_test

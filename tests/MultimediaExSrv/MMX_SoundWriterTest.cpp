@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+namespace mmx_sound_writer_test
+{
+
 namespace
 {
 
@@ -127,3 +130,5 @@ TEST(MMX_SoundTrackExporter, ScenesFollowOneAnotherAndKeepOnlyClipsTouchingTheir
 }
 
 } // namespace
+
+} // namespace mmx_sound_writer_test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace mmx_util_test
+{
+
 namespace
 {
 
@@ -94,3 +97,5 @@ TEST(MMX_Util, TheDecodingLibrariesAreThereAndDeclareMimeTypes)
 }
 
 } // namespace
+
+} // namespace mmx_util_test

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+namespace qt_g_world_test
+{
+
 namespace
 {
 
@@ -209,3 +212,5 @@ TEST(QT_Init, ThePictureEncodersAndTheFlashReaderAreFoundInTheInstalledLibraries
 }
 
 } // namespace
+
+} // namespace qt_g_world_test

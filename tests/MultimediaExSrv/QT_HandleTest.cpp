@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+namespace qt_handle_test
+{
+
 namespace
 {
 
@@ -78,3 +81,5 @@ TEST(QT_AtomContainer, ParametersAreReadAndReplacedButNeverCreated)
 }
 
 } // namespace
+
+} // namespace qt_handle_test

@@ -19,6 +19,9 @@
 #include <cmath>
 #include <thread>
 
+namespace st_sound_record_manager_test
+{
+
 namespace
 {
 class ST_SoundRecordManagerTest : public ::testing::Test
@@ -261,3 +264,5 @@ TEST_F(ST_SoundRecordManagerTest, ARealInputRecordsWhereADeviceExists)
     EXPECT_GT(manager.getRecording().m_samples.size(), 0u);
     EXPECT_LE(manager.getRecording().m_samples.size(), 2u * 22050u);
 }
+
+} // namespace st_sound_record_manager_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pr_keychain_password_store_test
+{
+
 namespace
 {
 
@@ -34,3 +37,5 @@ TEST(PR_KeychainPasswordStoreTest, DefaultStoreIsTheKeychain)
 }
 
 } // namespace
+
+} // namespace pr_keychain_password_store_test

@@ -16,6 +16,9 @@
 
 #include <map>
 
+namespace pr_preferences_golden_test
+{
+
 namespace
 {
 
@@ -210,3 +213,5 @@ TEST_F(PR_PreferencesGoldenTest, ResetAfterEveryChangeWritesTheDefaultsFile)
 }
 
 } // namespace
+
+} // namespace pr_preferences_golden_test

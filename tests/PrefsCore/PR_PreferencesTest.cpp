@@ -20,6 +20,9 @@
 #include <variant>
 #include <vector>
 
+namespace pr_preferences_test
+{
+
 namespace
 {
 
@@ -972,3 +975,5 @@ TEST_F(PR_PreferencesTest, ResetGivesWhatAnEmptyStoreLoadsAndLeavesThePasswordAl
     EXPECT_EQ(prefs->m_ytPassword, U("kept"));
     EXPECT_TRUE(prefs->m_loaded);
 }
+
+} // namespace pr_preferences_test

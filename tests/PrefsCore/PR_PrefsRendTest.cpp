@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pr_prefs_rend_test
+{
+
 namespace
 {
 
@@ -68,3 +71,5 @@ TEST_F(PR_PrefsRendTest, InstanceIsMadeOnce)
 }
 
 } // namespace
+
+} // namespace pr_prefs_rend_test

@@ -36,6 +36,9 @@ public:
     AS_DopeSheetLevelType type;
 };
 
+namespace pr_user_color_settings_test
+{
+
 namespace
 {
 
@@ -339,3 +342,5 @@ TEST_F(PR_UserColorSettingsTest, TravelsAsTypedObjectOfItsRegisteredId)
 }
 
 } // namespace
+
+} // namespace pr_user_color_settings_test

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace ut_annoying_message_test
+{
+
 namespace
 {
 
@@ -144,3 +147,5 @@ TEST_F(UT_AnnoyingMessageTest, EveryTextIsItsOwnKeyUntilAllAreShownAgain)
 }
 
 } // namespace
+
+} // namespace ut_annoying_message_test

@@ -17,6 +17,9 @@
 
 #include <cstring>
 
+namespace ut_load_string_test
+{
+
 namespace
 {
 
@@ -224,3 +227,5 @@ TEST_F(UT_LoadStringTest, ShippedHelpStringsExpandTheirMacros)
         EXPECT_EQ(text.find(UT_String("%#")), UT_String::npos) << id;
     }
 }
+
+} // namespace ut_load_string_test

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace ut_locale_manager_test
+{
+
 namespace
 {
 
@@ -117,3 +120,5 @@ TEST_F(UT_LocaleManagerTest, ShippedResourcesAreEnglish)
     for (Info const& info : UT_LocaleManager::GetLocaleList())
         EXPECT_FALSE(info.m_shortName.empty()) << info.m_folder.utf8();
 }
+
+} // namespace ut_locale_manager_test

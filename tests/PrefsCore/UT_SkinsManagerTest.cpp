@@ -16,6 +16,9 @@
 
 #include <string>
 
+namespace ut_skins_manager_test
+{
+
 namespace
 {
 
@@ -219,3 +222,5 @@ TEST_F(UT_SkinsManagerTest, ShippedResourcesFallBackOnTheDefaultSkin)
     ASSERT_FALSE(description.languageFolders.isEmpty());
     EXPECT_EQ(description.languageFolders.front().lang, QStringLiteral("en"));
 }
+
+} // namespace ut_skins_manager_test

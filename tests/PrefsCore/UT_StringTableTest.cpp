@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ut_string_table_test
+{
+
 namespace
 {
 
@@ -129,3 +132,5 @@ TEST(UT_StringTable, LoadsFilesAndRefusesMissingOnes)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(table.Size(), 0u);
 }
+
+} // namespace ut_string_table_test

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace user_settings_test
+{
+
 namespace
 {
 
@@ -413,3 +416,5 @@ TEST_F(UserSettingsTest, BatchedWritesReachTheFileTogether)
 }
 
 } // namespace
+
+} // namespace user_settings_test

@@ -26,6 +26,9 @@
 #include <set>
 #include <stdexcept>
 
+namespace rm_gui_resource_test
+{
+
 namespace
 {
 QString ShippedResources()
@@ -465,3 +468,5 @@ TEST_F(ShippedResourcesTest, EveryCursorImageHoldsItsHotSpot)
         EXPECT_TRUE(image.rect().contains(cursors[i].hotX, cursors[i].hotY)) << cursors[i].file;
     }
 }
+
+} // namespace rm_gui_resource_test

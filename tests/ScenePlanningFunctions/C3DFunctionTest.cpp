@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace c3_d_function_test
+{
+
 using fn_test::Frames;
 
 namespace
@@ -301,3 +304,5 @@ TEST(C3DFunctionAdapter, DuplicatePointLocksEveryKeyItTouches)
     EXPECT_EQ(path->GetFunctionPoint(1)->m_frame, 3.0);
     EXPECT_FALSE(adapter.GetLockedInTime(99));
 }
+
+} // namespace c3_d_function_test

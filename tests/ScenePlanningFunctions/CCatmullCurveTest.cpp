@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+namespace c_catmull_curve_test
+{
+
 using fn_test::Make;
 
 namespace
@@ -243,3 +246,5 @@ TEST(CCatmullCurve, PathFromPositionsIsKeyedFrameByFrame)
     EXPECT_TRUE(f.GetPointList()[2]->GetLockedInTime());
     EXPECT_EQ(f.GetVelocityBox(), velocity.get());
 }
+
+} // namespace c_catmull_curve_test

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace c_function_adapter_test
+{
+
 using fn_test::Make;
 using fn_test::Values;
 
@@ -125,3 +128,5 @@ TEST(CFunctionAdapter, ScaleChangesItsCurveKindInTheBox)
     EXPECT_EQ(empty.Get(), nullptr);
     EXPECT_EQ(adapter.ValueAt(3.0), 0.0);
 }
+
+} // namespace c_function_adapter_test

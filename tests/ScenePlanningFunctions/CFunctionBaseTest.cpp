@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace c_function_base_test
+{
+
 using fn_test::Frames;
 using fn_test::Make;
 using fn_test::Values;
@@ -263,3 +266,5 @@ TEST(CDiscretizedCurve, MinMaxCountAndIndependentCopies)
     EXPECT_EQ(curve.GetMax(), 7.0);
     EXPECT_EQ(copy->GetMax(), 50.0);
 }
+
+} // namespace c_function_base_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace c_function_edits_test
+{
+
 using fn_test::Frames;
 using fn_test::Key;
 using fn_test::Make;
@@ -210,3 +213,5 @@ TEST(FunctionEdits, VelocityChangeDurationExtendsReferenceAndItself)
     EXPECT_EQ(reference.Get()->GetDuration(), 15);
     EXPECT_EQ(f->GetDuration(), 15);
 }
+
+} // namespace c_function_edits_test

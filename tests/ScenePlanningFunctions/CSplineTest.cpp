@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace c_spline_test
+{
+
 using fn_test::Frames;
 using fn_test::Make;
 
@@ -359,3 +362,5 @@ TEST(CSpline, TheKeyPairIsTheWalksWhateverTheSpread)
         }
     }
 }
+
+} // namespace c_spline_test

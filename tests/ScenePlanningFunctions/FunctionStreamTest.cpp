@@ -18,6 +18,9 @@
 #include <functional>
 #include <limits>
 
+namespace function_stream_test
+{
+
 using fn_test::Loaded;
 using fn_test::Make;
 using fn_test::Stored;
@@ -300,3 +303,5 @@ TEST(FunctionStream, EveryTruncationFailsWithTheStreamError)
         }
     }
 }
+
+} // namespace function_stream_test

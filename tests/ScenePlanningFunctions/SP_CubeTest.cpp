@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sp_cube_test
+{
+
 namespace
 {
 
@@ -71,3 +74,5 @@ TEST(SP_Cube, TransformBoundsAllEightCorners)
     empty.TransformCube(m);
     EXPECT_TRUE(empty.IsEmpty());
 }
+
+} // namespace sp_cube_test

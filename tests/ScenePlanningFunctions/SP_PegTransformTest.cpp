@@ -18,6 +18,9 @@
 
 #include <cmath>
 
+namespace sp_peg_transform_test
+{
+
 using fn_test::Make;
 
 namespace
@@ -399,3 +402,5 @@ TEST(SP_PegTransform, ADroppedRecordIsKeptBesideTheLiveOne)
     EXPECT_EQ(clone.GetFirstKeyframe(), 7);
     EXPECT_EQ(clone.GetOffsetEW(), 4.0);
 }
+
+} // namespace sp_peg_transform_test

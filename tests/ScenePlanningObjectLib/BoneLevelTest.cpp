@@ -17,6 +17,9 @@
 
 #include <memory>
 
+namespace bone_level_test
+{
+
 using fn_test::Make;
 
 namespace
@@ -339,3 +342,5 @@ TEST(BoneLevel, AnUnknownLoopKindInDroppedBytesLoopsByCount)
         EXPECT_EQ(target->GetLoopType(), c.expected);
     }
 }
+
+} // namespace bone_level_test

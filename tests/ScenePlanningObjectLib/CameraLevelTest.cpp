@@ -15,6 +15,9 @@
 
 #include <memory>
 
+namespace camera_level_test
+{
+
 namespace
 {
 std::unique_ptr<AS_CameraLevelObj> Camera(int range = 10, int width = 0, int height = 0)
@@ -121,3 +124,5 @@ TEST(CameraLevel, CopiesTakeTheCameraProperties)
     EXPECT_FALSE(camera->IsClonable());
     EXPECT_TRUE(camera->IsDuplicatable());
 }
+
+} // namespace camera_level_test

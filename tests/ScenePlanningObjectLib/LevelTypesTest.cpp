@@ -18,6 +18,9 @@
 #include <string>
 #include <typeinfo>
 
+namespace level_types_test
+{
+
 TEST(LevelTypes, EveryKindResolvesByIdAndNameAndRoundTrips)
 {
     std::unique_ptr<AS_PegLevelObj> peg(AS_PegLevelObj::BuildPeg(UT_String("P"), DopeSheetLevelId(1), 4));
@@ -127,3 +130,5 @@ TEST(FuzzSeeds, DISABLED_WriteLevelSeeds)
     put("camera-payload", current | 0x80, 2,
         level_test::Write([&](CPersistentStore& store) { camera->CreateLevelProperties(store); }));
 }
+
+} // namespace level_types_test

@@ -22,6 +22,9 @@
 
 #include <cmath>
 
+namespace level_utils_test
+{
+
 namespace
 {
 
@@ -265,3 +268,5 @@ TEST_F(SceneMatrices, APegPivotsOnTheDrawingBelowItWhenAsked)
     EXPECT_NEAR(p.x, 30, 1e-3);
     EXPECT_NEAR(p.y, 40, 1e-3);
 }
+
+} // namespace level_utils_test

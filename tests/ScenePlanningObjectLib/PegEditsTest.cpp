@@ -15,6 +15,9 @@
 
 #include <memory>
 
+namespace peg_edits_test
+{
+
 using fn_test::Frames;
 using fn_test::Make;
 using fn_test::Values;
@@ -216,3 +219,5 @@ TEST(PegEdits, DeletingCellsBeforeAndInsideAPeg)
     EXPECT_EQ(peg->GetFirstKeyframe(), 5);
     EXPECT_EQ(Frames(*peg->GetCommonPegLevel()->GetPegRotationAngle()), (std::vector<double>{0, 4}));
 }
+
+} // namespace peg_edits_test

@@ -22,6 +22,9 @@
 #include <memory>
 #include <vector>
 
+namespace peg_level_test
+{
+
 using fn_test::Frames;
 using fn_test::Values;
 
@@ -353,3 +356,5 @@ TEST(PegLevel, ElementLevelsCarryTheirOwnPegDataAndCopyIt)
     EXPECT_FALSE(copied->GetProportionalScaling());
     EXPECT_NE(copied->GetPegRotationAngle(), own->GetPegRotationAngle());
 }
+
+} // namespace peg_level_test

@@ -19,6 +19,9 @@
 
 #include <functional>
 
+namespace scene_planning_hooks_test
+{
+
 namespace
 {
 
@@ -177,3 +180,5 @@ TEST(ScenePlanningHooks, AnElementPivotsOnTheDrawingBelowIt)
     project->SetScenePlanningHooks(nullptr);
     AS_GlobalCellIteratorObservable.Initialize(nullptr, nullptr);
 }
+
+} // namespace scene_planning_hooks_test

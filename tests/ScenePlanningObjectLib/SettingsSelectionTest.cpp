@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace settings_selection_test
+{
+
 namespace
 {
 class Recorder : public SPO_SettingsObserverInterface
@@ -142,3 +145,5 @@ TEST(ScenePlanningSelection, SceneChangesEmptyOrRefreshTheSelection)
     EXPECT_FALSE(manager.IsConnected());
     AS_GlobalCellIteratorObservable.Initialize(nullptr, nullptr);
 }
+
+} // namespace settings_selection_test

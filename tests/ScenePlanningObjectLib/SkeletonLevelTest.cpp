@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace skeleton_level_test
+{
+
 namespace
 {
 std::unique_ptr<AS_SkeletonLevelObj> Skeleton()
@@ -88,3 +91,5 @@ TEST(SkeletonLevel, ColourIsStoredRedBlueGreenAlpha)
     std::vector<unsigned char> const tail(bytes.end() - 13, bytes.end());
     EXPECT_EQ(tail, (std::vector<unsigned char>{1, 3, 2, 4, 7, 0, 0, 0, 0, 0, 1, 1, 1}));
 }
+
+} // namespace skeleton_level_test

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+namespace sp_bone_drawing_obj_test
+{
+
 namespace
 {
 class BoneTest : public ::testing::Test
@@ -74,3 +77,5 @@ TEST_F(BoneTest, ASelectedBoneIsDrawnInTheComplementOfItsColour)
     EXPECT_EQ(DrawAlongX(50.0, GR_Point2d(5.0, 0.0), true).colours.at(0), VS_RGBA(0, 255, 255, 255));
     EXPECT_EQ(m_canvas.m_lineWidth, 1.0f);
 }
+
+} // namespace sp_bone_drawing_obj_test

@@ -19,6 +19,9 @@
 #include <memory>
 #include <numbers>
 
+namespace sp_camera_drawing_obj_test
+{
+
 namespace
 {
 double HalfWidthAt(double fov)
@@ -150,3 +153,5 @@ TEST_F(CameraTest, ACameraInFrontOfTheViewCameraIsAPointUnlessSelected)
     EXPECT_NEAR(m_canvas.m_draws[0].vertices[0].x, HalfWidthAt(30.0), 1e-2);
     EXPECT_GT(m_canvas.m_draws.size(), 1u);
 }
+
+} // namespace sp_camera_drawing_obj_test

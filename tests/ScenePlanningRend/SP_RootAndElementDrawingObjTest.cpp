@@ -13,6 +13,9 @@
 
 #include <memory>
 
+namespace sp_root_and_element_drawing_obj_test
+{
+
 namespace
 {
 class GizmoTest : public ::testing::Test
@@ -100,3 +103,5 @@ TEST_F(GizmoTest, ElementsAreOutlinedOnlyOnTheirFrames)
     flat.DrawOnTopView(nullptr, *m_ops, 6);
     EXPECT_TRUE(m_canvas.m_draws.empty());
 }
+
+} // namespace sp_root_and_element_drawing_obj_test

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace apply_style_sheet_test
+{
+
 namespace
 {
 // A resource folder of its own with the style sheets a test puts into it.
@@ -85,3 +88,5 @@ TEST(ApplyStyleSheet, WithoutDefaultMacTheFirstSheetAndWithoutSheetsNone)
     MainApplication::ApplyStyleSheetTo(qApp, UT_String("/nowhere/else.qss"));
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
 }
+
+} // namespace apply_style_sheet_test

@@ -19,6 +19,9 @@
 #include <vector>
 #include <zip.h>
 
+namespace document_test
+{
+
 using doc_test::ShellTest;
 
 namespace
@@ -553,3 +556,5 @@ TEST_F(DocumentTest, HostileOrEmptyArchivesAreRefusedWithoutWritingOutside)
         }
     }
 }
+
+} // namespace document_test

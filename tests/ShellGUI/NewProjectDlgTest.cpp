@@ -18,6 +18,9 @@
 #include <functional>
 #include <stdexcept>
 
+namespace new_project_dlg_test
+{
+
 using doc_test::ShellTest;
 
 namespace
@@ -332,3 +335,5 @@ TEST_F(NewProjectTest, ReturnInTheNameCreatesOnlyWhileValid)
     result = dialog.Execute();
     EXPECT_EQ(result, 1);
 }
+
+} // namespace new_project_dlg_test

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <zip.h>
 
+namespace prj_file_test
+{
+
 using doc_test::ShellTest;
 
 namespace
@@ -80,3 +83,5 @@ TEST_F(PrjFileTest, OnlyAnExistingProjectFileIsValid)
     EXPECT_TRUE(broken.workingFolder().empty());
     EXPECT_TRUE(broken.addedFilesFolder().empty());
 }
+
+} // namespace prj_file_test

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+namespace recent_file_list_test
+{
+
 using doc_test::ShellTest;
 
 namespace
@@ -167,3 +170,5 @@ TEST_F(RecentFileListTest, AMenuThatGoesAwayIsForgotten)
     emit b.aboutToShow();
     EXPECT_EQ(b.actions().size(), 3);
 }
+
+} // namespace recent_file_list_test

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace shell_texts_test
+{
+
 TEST(ZVSMacMenuTranslator, AnswersOnlyTheToolkitsOwnMenuAndWizardTexts)
 {
     ZVSMacMenuTranslator translator;
@@ -71,3 +74,5 @@ TEST(WUI_Localizer, AResourceTheSkinLacksIsReturnedAsGiven)
     EXPECT_EQ(localizer.GetResourcePath(QStringLiteral("icons/no_such_picture_here.png")),
               QStringLiteral("icons/no_such_picture_here.png"));
 }
+
+} // namespace shell_texts_test

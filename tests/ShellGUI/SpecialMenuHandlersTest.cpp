@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+namespace special_menu_handlers_test
+{
+
 using doc_test::ShellTest;
 
 namespace
@@ -172,3 +175,5 @@ TEST_F(SpecialMenusTest, TheLanguageMenuIsLeftAsBuilt)
     emit menu.aboutToShow();
     EXPECT_EQ(Texts(menu), (std::vector<QString>{QStringLiteral("English")}));
 }
+
+} // namespace special_menu_handlers_test

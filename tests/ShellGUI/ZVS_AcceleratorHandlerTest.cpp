@@ -15,6 +15,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace zvs_accelerator_handler_test
+{
+
 class ShortcutTarget : public QObject
 {
     Q_OBJECT
@@ -165,5 +168,7 @@ TEST_F(ShortcutFixture, TheHandlerIsNamedAndGoesWithTheApplicationFilters)
     EXPECT_FALSE(Press(Qt::Key_Period));
     EXPECT_EQ(target.runs, 1);
 }
+
+} // namespace zvs_accelerator_handler_test
 
 #include "ZVS_AcceleratorHandlerTest.moc"

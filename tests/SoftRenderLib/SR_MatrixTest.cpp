@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sr_matrix_test
+{
+
 namespace
 {
 // The inverse through the LU decomposition, one column at a time.
@@ -70,3 +73,5 @@ TEST(SR_MatrixTest, SmallValueTypes)
     EXPECT_EQ(object.GetTop(), -1.0f);
     EXPECT_EQ(object.GetBottom(), 5.0f);
 }
+
+} // namespace sr_matrix_test

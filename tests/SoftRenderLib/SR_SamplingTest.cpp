@@ -7,6 +7,9 @@
 #include <set>
 #include <vector>
 
+namespace sr_sampling_test
+{
+
 namespace
 {
 SR_SamplingMask Bits(int count)
@@ -228,3 +231,4 @@ TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)
     full.setSubPixel4(0, 0);
     EXPECT_TRUE(full.IsFull());
 }
+} // namespace sr_sampling_test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sr_shader_test
+{
+
 namespace
 {
 using Stops = std::vector<SR_GradientShader::ColourPos>;
@@ -173,3 +176,5 @@ TEST(SR_ShaderTest, BitmapShaderTilesOrClipsTextureSpace)
     EXPECT_EQ(corner.g, 0.0f);
     ExpectColour(ShadeAt(clipped, 1.0001, 0.5), 0, 0, 0, 0);
 }
+
+} // namespace sr_shader_test

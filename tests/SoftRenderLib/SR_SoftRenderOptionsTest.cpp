@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace sr_soft_render_options_test
+{
+
 TEST(SR_SoftRenderOptionsTest, TextureAntiAliasingComesFromThePreferences)
 {
     QTemporaryDir dir;
@@ -21,3 +24,5 @@ TEST(SR_SoftRenderOptionsTest, TextureAntiAliasingComesFromThePreferences)
     EXPECT_EQ(SR_TextureMemoryBudget(), PR_Preferences::GetDefaultTextureMemoryBufferSize());
     UserSettings::SetStoreFiles(QString(), QString());
 }
+
+} // namespace sr_soft_render_options_test

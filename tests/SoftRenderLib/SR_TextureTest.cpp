@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 
+namespace sr_texture_test
+{
+
 namespace
 {
 // A grey ramp: pixel (x, y) holds 10 x x + y.
@@ -232,3 +235,5 @@ TEST(SR_TextureTest, FailedReducedCopySamplesTheUnfilteredTextureAndRetriesOnceP
     EXPECT_NEAR(PointSample(filtered, 0.3f, 0.5f).r, 127.5f, 1.0f);
     EXPECT_GT(filtered.UsedMemory(), 0);
 }
+
+} // namespace sr_texture_test

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+namespace sr_bit_map_canvas_test
+{
+
 namespace
 {
 // A drawing layer of one filled rectangle, drawn clockwise.
@@ -253,3 +256,5 @@ TEST(SR_LayerTest, FullRowStopsShadingLayersBehind)
     EXPECT_EQ(behind->m_shaded, 0);
     EXPECT_EQ(canvas.GetImage()->constScanLine(1)[2], 255);
 }
+
+} // namespace sr_bit_map_canvas_test

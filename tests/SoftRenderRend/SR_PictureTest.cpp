@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace sr_picture_test
+{
+
 namespace
 {
 class PolygonLayer : public SR_Layer
@@ -133,3 +136,5 @@ TEST(SR_PictureTest, GradientTextureStencilAndTranslucency)
         actual.save(QDir::current().filePath("gradient_texture_stencil.actual.png"));
     EXPECT_EQ(differing, 0);
 }
+
+} // namespace sr_picture_test

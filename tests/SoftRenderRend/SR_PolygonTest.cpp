@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace sr_polygon_test
+{
+
 namespace
 {
 // Which pixels of a width x height canvas a polygon covers, as the coverage of each (0 to 256).
@@ -237,3 +240,5 @@ TEST(SR_PolyLineTest, ThickLineCoversItsArea)
     EXPECT_GT(area, 40.0 + 0.8 * 3.14159 * 4.0);
     EXPECT_LT(area, 40.0 + 3.14159 * 4.0 + 0.5);
 }
+
+} // namespace sr_polygon_test

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace sr_quality_test
+{
+
 namespace
 {
 struct Difference
@@ -70,3 +73,5 @@ TEST(SR_QualityTest, FillCoverageMatchesSupersampledCairo)
     EXPECT_GE(exact.withinTwo, 0.9);
     EXPECT_LE(exact.largest, 96);
 }
+
+} // namespace sr_quality_test

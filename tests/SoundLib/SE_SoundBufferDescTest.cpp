@@ -11,6 +11,9 @@
 #include <limits>
 #include <memory>
 
+namespace se_sound_buffer_desc_test
+{
+
 using test_support::FailureOf;
 using test_support::Fill;
 using test_support::Hex;
@@ -331,3 +334,5 @@ TEST(SE_SoundBufferDesc, OldLayoutFadesBecomeAnEnvelope)
 }
 
 } // namespace
+
+} // namespace se_sound_buffer_desc_test

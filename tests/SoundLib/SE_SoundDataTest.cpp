@@ -20,6 +20,9 @@
 #include <memory>
 #include <string>
 
+namespace se_sound_data_test
+{
+
 using test_support::FileBytes;
 
 namespace
@@ -285,3 +288,5 @@ TEST_F(SE_SoundDataTest, RemovingDeletesTheSoundAndItsCacheWhenTheSaveEnds)
 }
 
 } // namespace
+
+} // namespace se_sound_data_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace span_layout_test
+{
+
 using SpanLayout::Span;
 using Spans = std::vector<Span>;
 
@@ -70,3 +73,5 @@ TEST(SpanLayout, Pieces)
     EXPECT_EQ(SpanLayout::CalcWeight({S(0, 5)}, S(4, 6), {S(0, 5)}, S(4, 6)), 2147483647);
     EXPECT_EQ(SpanLayout::CalcWeight({S(2, 7)}, S(8, 9), {S(0, 5)}, S(5, 6)), 3002);
 }
+
+} // namespace span_layout_test

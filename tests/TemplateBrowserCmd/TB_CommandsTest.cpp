@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace tb_commands_test
+{
+
 using tb_test::LibraryTest;
 
 namespace
@@ -185,3 +188,5 @@ TEST_F(TB_CommandsTest, RenameAndMoveUndo)
     std::unique_ptr<UT_Command> none = Execute(loop);
     EXPECT_EQ(outer->GetParentNode(), m_root);
 }
+
+} // namespace tb_commands_test

@@ -12,6 +12,9 @@
 
 #include <memory>
 
+namespace tb_catalog_test
+{
+
 using tb_test::LibraryTest;
 
 namespace
@@ -195,3 +198,5 @@ TEST_F(LibraryTest, DeeplyNestedCatalogBytesAreRefused)
     CPersistentStore in(&bytes, false);
     EXPECT_THROW(std::unique_ptr<CPersistentObjBase>(in.LoadDynamic()), DB_Exception);
 }
+
+} // namespace tb_catalog_test

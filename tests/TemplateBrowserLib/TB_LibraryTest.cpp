@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+namespace tb_library_test
+{
+
 using tb_test::LibraryTest;
 
 namespace
@@ -266,3 +269,5 @@ TEST_F(LibraryTest, OldLibraryPathsAreRecoveredFromTheFolder)
     EXPECT_EQ(manager->TryRecover(UT_String("Global/../prefs-global/Old/Sub/Pic.png"), false), nullptr);
     EXPECT_EQ(manager->TryRecover(UT_String("Global/Old/Sub/Missing.png"), false), nullptr);
 }
+
+} // namespace tb_library_test

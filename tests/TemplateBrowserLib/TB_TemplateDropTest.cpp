@@ -34,6 +34,9 @@
 #include <memory>
 #include <vector>
 
+namespace tb_template_drop_test
+{
+
 namespace
 {
 
@@ -529,3 +532,4 @@ TEST_F(TemplateDropTest, ATemplateIsWrittenAnewFromItsLoadedMedia)
     EXPECT_EQ(CellNames(*dropped),
               (std::vector<UT_String>{UT_String("1"), UT_String("1"), UT_String("1"), UT_String("1")}));
 }
+} // namespace tb_template_drop_test

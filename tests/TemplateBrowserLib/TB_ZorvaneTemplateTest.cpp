@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 
+namespace tb_zorvane_template_test
+{
+
 using tb_test::LibraryTest;
 
 namespace
@@ -232,3 +235,5 @@ TEST_F(LibraryTest, WritesFuzzSeedsWhenAsked)
     CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(seeds + "/TemplateCatalog/corpus/empty")),
                                         &empty);
 }
+
+} // namespace tb_zorvane_template_test

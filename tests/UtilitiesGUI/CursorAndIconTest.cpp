@@ -13,6 +13,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace cursor_and_icon_test
+{
+
 namespace
 {
 class ResourceFolder
@@ -157,3 +160,5 @@ TEST(UI_CarbonToolBar, IconsAreCachedPerLook)
     // No "tools/toggleBG.png" in this folder: the checked look is darkened.
     EXPECT_EQ(toggled.pixmap(QSize(32, 32)).toImage().pixel(3, 3), qRgb(100, 50, 25));
 }
+
+} // namespace cursor_and_icon_test

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace device_context_test
+{
+
 namespace
 {
 constexpr unsigned long kRed = 0x0000ff;
@@ -145,3 +148,5 @@ TEST(PL_Window, WithoutAWidgetEveryQueryIsNeutral)
     context.Create(PL_Window());
     EXPECT_EQ(context.GetPainter(), nullptr);
 }
+
+} // namespace device_context_test

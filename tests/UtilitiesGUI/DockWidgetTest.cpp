@@ -17,6 +17,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+namespace dock_widget_test
+{
+
 namespace
 {
 UT_String Text(char const* text)
@@ -356,3 +359,5 @@ TEST(GUT_DockLayout, DeletingAToolBarWhileItIsAnimatedLeavesNothingBehind)
     Rest(400);
     EXPECT_TRUE(window.isVisible());
 }
+
+} // namespace dock_widget_test

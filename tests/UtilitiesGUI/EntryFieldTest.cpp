@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace entry_field_test
+{
+
 TEST(GUT_Angle, ReadsTypedUnitsAndShowsTheDisplayUnit)
 {
     struct Case
@@ -92,3 +95,5 @@ TEST(GUT_Coordinate, UnknownUnitOrAnotherAxisLetterWarns)
         EXPECT_EQ(coordinate.GetValue(UT_Coordinate::eFieldsNorthSouth), 1.0) << typed;
     }
 }
+
+} // namespace entry_field_test

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace file_dialog_test
+{
+
 namespace
 {
 std::vector<std::string> Names(std::vector<PL_FileSpec> const& files)
@@ -211,3 +214,5 @@ TEST(GUT_FileDialog, OpenRemembersTheFolderOfTheFirstFileAndCancelKeepsIt)
                     .empty());
     EXPECT_EQ(GUT_FileDialog::GUT_GetUserFilePath("OpenTestKey", PL_FileSpec()).GetFilePath(), remembered);
 }
+
+} // namespace file_dialog_test

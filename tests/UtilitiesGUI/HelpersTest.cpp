@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace helpers_test
+{
+
 namespace
 {
 void WriteFile(QString const& path, QByteArray const& bytes)
@@ -350,5 +353,7 @@ TEST(GUT_CommandContext, RestoresOnlyAnotherScene)
     EXPECT_EQ(project.current, AS_DopeSheetId(4));
     EXPECT_EQ(there.GetSceneId(), AS_DopeSheetId(4));
 }
+
+} // namespace helpers_test
 
 #include "HelpersTest.moc"

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace line_edit_test
+{
+
 namespace
 {
 struct ShortcutWindow
@@ -205,3 +208,5 @@ TEST(GUT_RenameLineEdit, ValidatorRefusesForbiddenCharactersAndLongNames)
             << c.text.toStdString();
     }
 }
+
+} // namespace line_edit_test

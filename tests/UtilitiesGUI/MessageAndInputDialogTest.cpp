@@ -14,6 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace message_and_input_dialog_test
+{
+
 namespace
 {
 QStringList ButtonTexts(QMessageBox* box)
@@ -237,3 +240,5 @@ TEST(GUT_ModalDialogs, CancelOrEscapeLeavesTheValue)
     EXPECT_TRUE(GUT_ModalDialogs::AskForOneString(nullptr, UT_String("T"), UT_String("Name"), name, nullptr));
     EXPECT_EQ(name, UT_String("Run"));
 }
+
+} // namespace message_and_input_dialog_test

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace multiple_list_view_test
+{
+
 namespace
 {
 QPixmap Filled(int side, Qt::GlobalColor colour)
@@ -191,3 +194,5 @@ TEST(UI_MultipleListView, SelectAllOnlyWhereSeveralMayBeSelected)
         EXPECT_EQ(f.view.GetIconView()->selectedItems().size(), c.selected);
     }
 }
+
+} // namespace multiple_list_view_test

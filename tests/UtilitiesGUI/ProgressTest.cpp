@@ -8,6 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace progress_test
+{
+
 TEST(GUT_ProgressWnd, RangeIsKeptRelativeToItsLowerBound)
 {
     GUT_ProgressWnd progress(nullptr, "progress", false);
@@ -124,3 +127,5 @@ TEST(GUT_AdvancedProgress, WindowIsAFixedTitleOnlyDialog)
     EXPECT_TRUE(window.isModal());
     EXPECT_GT(window.MainLabel()->font().weight(), QFont::Normal);
 }
+
+} // namespace progress_test

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace shortcuts_test
+{
+
 namespace
 {
 class RegistryTest : public ::testing::Test
@@ -136,3 +139,5 @@ TEST_F(RegistryTest, DamagedStoredShortcutKeepsTheCurrentOne)
     m_registry.LoadSettings();
     EXPECT_EQ(Action("alpha")->accel(), QKeySequence(QStringLiteral("Ctrl+K")));
 }
+
+} // namespace shortcuts_test

@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace small_widget_test
+{
+
 TEST(UI_OKCancelButtons, PairIsTwiceItsWiderButton)
 {
     UI_OKCancelButtons pair(nullptr, "buttons");
@@ -299,5 +302,7 @@ TEST(GUT_ActionComboBox, PlainTextsThenSeparatorThenActions)
     row->OnToggleAction();
     EXPECT_EQ(runner.runs, 1);
 }
+
+} // namespace small_widget_test
 
 #include "SmallWidgetTest.moc"

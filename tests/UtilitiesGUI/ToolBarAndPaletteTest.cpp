@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace tool_bar_and_palette_test
+{
+
 // A receiver of tool commands whose update handlers say which tool is on and
 // which tools are enabled.
 class Tools : public QObject
@@ -288,5 +291,7 @@ TEST(GUT_ToolBar, ShowHideCommandAndTargetRegistry)
     ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(again));
     EXPECT_EQ(again.m_target, &twin);
 }
+
+} // namespace tool_bar_and_palette_test
 
 #include "ToolBarAndPaletteTest.moc"

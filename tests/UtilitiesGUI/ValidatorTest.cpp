@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace validator_test
+{
+
 namespace
 {
 class Counter : public QObject
@@ -100,5 +103,7 @@ TEST(GUT_KeyPressValidator, CountsKeysOutsideLineEditsOnce)
     EXPECT_EQ(counter.passes, 1);
     validator->DisconnectItem(&counter, "1count()");
 }
+
+} // namespace validator_test
 
 #include "ValidatorTest.moc"

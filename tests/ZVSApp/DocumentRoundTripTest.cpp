@@ -18,6 +18,9 @@
 
 #include <optional>
 
+namespace document_round_trip_test
+{
+
 using namespace app_test;
 
 namespace
@@ -125,3 +128,5 @@ TEST(DocumentCommands, NewSaveAsCloseOpenRecentAndRelaunch)
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(titleOnRelaunch, ProductTitle() + QStringLiteral(" - x"));
 }
+
+} // namespace document_round_trip_test

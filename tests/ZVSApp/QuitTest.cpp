@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace quit_test
+{
+
 using namespace app_test;
 
 namespace
@@ -86,3 +89,5 @@ TEST(Quit, ClosingTheMainWindowWithoutADocumentQuits)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
+
+} // namespace quit_test

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace startup_test
+{
+
 using namespace app_test;
 
 namespace
@@ -206,3 +209,5 @@ TEST(Menus, MissingMenusAreSkippedSubmenusAreSearchedAndRebuildsKeepOneOfEach)
     EXPECT_TRUE(languageBound);
     EXPECT_EQ(recentLists, 1);
 }
+
+} // namespace startup_test
