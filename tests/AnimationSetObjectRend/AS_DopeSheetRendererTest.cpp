@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace as_dope_sheet_renderer_test
 {
@@ -439,6 +440,8 @@ TEST(BuiltInGizmosTest, PegsDrawTheirPathHighlightedWhenCurrentUnlessAPointOfItI
         short number = -1;
         path->AddPoint(false, C3DPoint(x, 0.0f, 0.0f), frame, number, true, false, 0.0);
     }
+    // The setter hands the previous path back to its caller, as an undo step keeps it.
+    std::unique_ptr<C3DFunction> const previous(peg->GetPegMotionPath());
     peg->SetPegMotionPath(path);
     rend_test::DepthTracingCanvas canvas;
     rend_test::CanvasContext context(&canvas);
@@ -484,6 +487,8 @@ TEST(BuiltInGizmosTest, TheCurrentPegShowsTheGhostPathsOfItsElementsWhenAsked)
         short number = -1;
         path->AddPoint(false, C3DPoint(x, 0.0f, 0.0f), frame, number, true, false, 0.0);
     }
+    // The setter hands the previous path back to its caller, as an undo step keeps it.
+    std::unique_ptr<C3DFunction> const previous(peg->GetPegMotionPath());
     peg->SetPegMotionPath(path);
     AS_VectorGraphicLevelObj* element = fixture.AddDrawing("E", peg);
     element->SetPegGhost(C3DPoint(0.25f, 0.5f, 0.0f));

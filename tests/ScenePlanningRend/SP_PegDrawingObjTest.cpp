@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -47,6 +48,8 @@ protected:
             short number = -1;
             path->AddPoint(false, C3DPoint(x, 0.0f, 0.0f), frame, number, true, false, 0.0);
         }
+        // The setter hands the previous path back to its caller, as an undo step keeps it.
+        m_previousPaths.emplace_back(m_peg->GetPegMotionPath());
         m_peg->SetPegMotionPath(path);
     }
 
@@ -72,6 +75,7 @@ protected:
     VL_CameraView m_view;
     std::unique_ptr<CGraphicOps> m_ops;
     std::unique_ptr<AS_PegLevelObj> m_peg;
+    std::vector<std::unique_ptr<C3DFunction>> m_previousPaths;
 };
 } // namespace
 
