@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -27,6 +28,14 @@ constexpr double kSnapTolerance = 0.0001;
 constexpr double kDirectionEpsilon = 1e-7;
 // Radians to degrees as the orientation has always computed it.
 constexpr double kDegreesPerRadian = 360.0 / 6.2831853071794;
+
+// Loop values and durations come from files unchecked in size: frame arithmetic on them is done wide and
+// held at the ends of the int range instead of wrapping.
+int Saturated(long long value)
+{
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 CFunctionBase* Of(CFunctionBox* box)
 {
@@ -111,9 +120,9 @@ int SP_PegTransform::GetKeyframeRange()
     switch (m_properties.m_loopType)
     {
     case Keyframe::LoopCount:
-        return GetLoopValue() * (duration - 1) + 1;
+        return Saturated(static_cast<long long>(GetLoopValue()) * (duration - 1LL) + 1);
     case Keyframe::LoopUntilFrame:
-        return GetLoopValue() - m_properties.m_firstKeyframe + 1;
+        return Saturated(static_cast<long long>(GetLoopValue()) - m_properties.m_firstKeyframe + 1);
     case Keyframe::LoopFixedLength:
         return GetLoopValue();
     default:
@@ -123,12 +132,12 @@ int SP_PegTransform::GetKeyframeRange()
 
 int SP_PegTransform::GetLastKeyframe() const
 {
-    return m_properties.m_firstKeyframe + GetKeyframeDuration() - 1;
+    return Saturated(static_cast<long long>(m_properties.m_firstKeyframe) + GetKeyframeDuration() - 1);
 }
 
 int SP_PegTransform::GetLastKeyframeWithLoops()
 {
-    return m_properties.m_firstKeyframe + GetKeyframeRange() - 1;
+    return Saturated(static_cast<long long>(m_properties.m_firstKeyframe) + GetKeyframeRange() - 1);
 }
 
 void SP_PegTransform::ChangeLoopTypeToFixedLength()
@@ -148,11 +157,11 @@ int SP_PegTransform::LastUsableFrame(Keyframe::LoopTypes_t type) const
     case Keyframe::LoopCount:
         // Equals the looped length, one frame past the last frame a loop shows: kept as levels have always
         // evaluated it.
-        return GetLoopValue() * (duration - 1) + 1;
+        return Saturated(static_cast<long long>(GetLoopValue()) * (duration - 1LL) + 1);
     case Keyframe::LoopUntilFrame:
-        return GetLoopValue() - m_properties.m_firstKeyframe;
+        return Saturated(static_cast<long long>(GetLoopValue()) - m_properties.m_firstKeyframe);
     case Keyframe::LoopFixedLength:
-        return GetLoopValue() - 1;
+        return Saturated(GetLoopValue() - 1LL);
     }
     return duration;
 }
@@ -448,7 +457,10 @@ bool SP_PegTransform::GetLoopPassOffset(int& passes, C3DPoint& delta)
     switch (m_properties.m_loopType)
     {
     case Keyframe::LoopUntilFrame:
-        passes = duration > 0 ? (GetLoopValue() - m_properties.m_firstKeyframe) / duration : 0;
+        passes = duration > 0
+                     ? Saturated((static_cast<long long>(GetLoopValue()) - m_properties.m_firstKeyframe) /
+                                 duration)
+                     : 0;
         break;
     case Keyframe::LoopFixedLength:
         passes = duration > 0 ? GetLoopValue() / duration : 0;
