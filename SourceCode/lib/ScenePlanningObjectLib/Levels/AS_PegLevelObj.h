@@ -8,6 +8,8 @@
 #include "AS_PegLevelBase.h"
 #include "CPersistentType.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 class DD_DragMode;
@@ -34,8 +36,12 @@ public:
     void ClearModifiedFlag(bool) override {}
     int Range() const override { return GetKeyframeRange(); }
     int FirstFrame() const override { return GetFirstKeyframe(); }
-    int LastFrame() const override { return GetFirstKeyframe() + GetKeyframeDuration() - 1; }
-    virtual int LastFrameWithLoops() const { return GetFirstKeyframe() + GetKeyframeRange() - 1; }
+    // Durations and loop ranges read from files can reach the ends of the int range: the sums are held there.
+    int LastFrame() const override { return HeldFrame(GetFirstKeyframe() + (GetKeyframeDuration() - 1LL)); }
+    virtual int LastFrameWithLoops() const
+    {
+        return HeldFrame(GetFirstKeyframe() + (GetKeyframeRange() - 1LL));
+    }
     bool IsClonable() const override { return true; }
     bool IsDuplicatable() const override { return true; }
     AS_DopeSheetLevelObj* Duplicate(UT_String const& name, DopeSheetLevelId const& id,
@@ -73,6 +79,11 @@ public:
                       SP_DropRegister& dropped, AS_DopeSheetId const& sceneId);
 
 protected:
+    static int HeldFrame(long long frame)
+    {
+        return static_cast<int>(
+            std::clamp<long long>(frame, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
     // The registry's object of a kind built on the peg.
     explicit AS_PegLevelObj(AS_DopeSheetLevelType const& type);
     // Takes source's per-instance record and, when asked, its level data.
