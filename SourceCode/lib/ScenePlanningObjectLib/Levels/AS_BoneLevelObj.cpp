@@ -4,6 +4,7 @@
 #include "CPersistentStore.h"
 #include "DD_DropMode.h"
 #include "SP_LevelDrag.h"
+#include "SP_Points.h"
 #include "VS_Matrix.h"
 
 #include <algorithm>
@@ -305,9 +306,11 @@ void AS_BoneLevelObj::getBonePosition(GR_Deform::Bone const& parentRest, GR_Defo
 {
     AttributeData resting;
     GetRestingData(resting);
+    // A loop end read from a file can lie far outside the int range (a frame before the first key gives a
+    // hugely negative clip): the frame is held at the ends of the range rather than converted blindly.
     double const f = GetClippedFrameNumber(frame, GetLoopFlag(), GetLoopType());
     AttributeData posed;
-    GetComputedFunctionValues(int(f), posed);
+    GetComputedFunctionValues(SP_TruncToInt(f), posed);
     resting.m_length = std::max(resting.m_length, kMinimumLength);
     posed.m_length = std::max(posed.m_length, kMinimumLength);
     PlaceBone(resting, parentRest, rest);
