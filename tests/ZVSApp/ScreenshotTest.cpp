@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -113,17 +114,24 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
     AppSandbox newSandbox;
     newSandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
     QImage afterNew;
-    RunResult const second = RunProgram(
-        {},
-        [&](ZVSApplication& application)
-        {
-            When([&application] { return application.GetWorkingDoc() && !application.GetMenus().empty(); },
-                 [&]
-                 {
-                     afterNew = application.GetMainWindow()->grab().toImage();
-                     PressQuit(application);
-                 });
-        });
+    RunResult const second =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       // The menu bar takes its height when the window's layout next runs, after the menus
+                       // are built.
+                       When(
+                           [&application]
+                           {
+                               return application.GetWorkingDoc() && !application.GetMenus().empty() &&
+                                      application.GetMenuBar() && application.GetMenuBar()->height() > 0;
+                           },
+                           [&]
+                           {
+                               afterNew = application.GetMainWindow()->grab().toImage();
+                               PressQuit(application);
+                           });
+                   });
     EXPECT_EQ(second.exitCode, 0) << second.err;
     ExpectLooksLike(afterNew, "main_window_after_new.png", shots.path());
 }
