@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "CPenStyleEditorDlg.h"
 #include "GUT_BasePanelDlg.h"
+#include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSAppCommandInterface.h"
@@ -31,6 +32,7 @@ struct Seen
     bool interfaces = false;
     int onionPrevious = -1;
     int onionExpected = -2;
+    bool editVelocityEnabled = true;
 };
 
 Seen RunWithLayoutMode(int layoutMode)
@@ -58,6 +60,12 @@ Seen RunWithLayoutMode(int layoutMode)
                      seen.onionExpected = application.GetOnionSkin().IsOnionSkinOn()
                                               ? application.GetOnionSkin().GetPreviousDrawings()
                                               : 0;
+                     // A new project's current level is a drawing level: no velocity to edit, and the
+                     // command invoked anyway (a stale menu) does nothing.
+                     GUT_CmdUI velocity;
+                     application.OnUpdateEditVelocity(&velocity);
+                     seen.editVelocityEnabled = velocity.m_enabled;
+                     application.OnEditVelocity();
                      if (CPenStyleEditorDlg* const pen = application.GetPenWnd())
                      {
                          seen.penAttached = pen->GetWorkingDoc() == application.GetWorkingDoc();
@@ -97,6 +105,7 @@ TEST(PanelWindows, DockingWorkspacesGetTheFormPanelsAndFloatingOnesDoNot)
     EXPECT_TRUE(docking.goneAfterClose);
     EXPECT_TRUE(docking.interfaces);
     EXPECT_EQ(docking.onionPrevious, docking.onionExpected);
+    EXPECT_FALSE(docking.editVelocityEnabled);
 
     Seen const floating = RunWithLayoutMode(1);
     EXPECT_FALSE(floating.fontPanel);

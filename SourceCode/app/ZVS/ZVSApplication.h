@@ -3,6 +3,8 @@
 #include "MainApplication.h"
 #include "ZVS_WebMessageContext.h"
 
+class GUT_CmdUI;
+
 class ZVSApplication : public MainApplication
 {
     Q_OBJECT
@@ -15,6 +17,14 @@ public:
 
     // The identity and folders the in-application web messages need.
     WM_AppContext const& GetWebMessageContext() const { return m_webMessageContext; }
+
+public slots:
+    // Open the function editor on the current peg's path or velocity curve. The function editor comes with
+    // the scene property panels; until then there is no editor to open and these do nothing.
+    void OnOpenFunctionEditor();
+    void OnEditVelocity();
+    // Enabled when a document is open and the current level is a peg.
+    void OnUpdateEditVelocity(GUT_CmdUI* cmdUI);
 
 private:
     ZVS_WebMessageContext m_webMessageContext;
