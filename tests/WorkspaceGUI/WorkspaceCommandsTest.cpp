@@ -396,9 +396,16 @@ TEST_F(WorkspaceCommands, TheWindowMenuHoldsTheWorkspacesSubmenu)
     ASSERT_TRUE(submenu);
     EXPECT_EQ(submenu->title(), QStringLiteral("Workspaces"));
     // Filled each time it opens, and a second Window menu reuses it.
+    m_manager->SystemLayouts().push_back(MadeLayout(5, WUI_Layout::kDocking, "Animation"));
+    m_manager->BuildLayoutListForLayoutMode(WUI_Layout::kDocking);
     QMetaObject::invokeMethod(submenu, "aboutToShow");
-    EXPECT_FALSE(submenu->actions().isEmpty());
+    ASSERT_GE(submenu->actions().size(), 2);
     EXPECT_EQ(submenu->actions().front()->text(), QStringLiteral("Default"));
+    // Choosing an item makes its layout current, once.
+    QAction* const animation = submenu->actions().at(1);
+    EXPECT_EQ(animation->text(), QStringLiteral("Animation"));
+    animation->trigger();
+    EXPECT_EQ(m_manager->currentLayout().GetID(), 5);
     QMenu second;
     m_manager->PopulateWindowMenu(&second);
     bool found = false;

@@ -3,6 +3,7 @@
 // fuzz). Regenerate the references after an intended change with
 //   ZVS_WRITE_SCREENSHOT_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter=Screenshots.*
 #include "AppTestSupport.h"
+#include "CPenStyleEditorDlg.h"
 #include "WUI_DocumentInterface.h"
 
 #include <QFile>
@@ -113,17 +114,24 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
     AppSandbox newSandbox;
     newSandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
     QImage afterNew;
-    RunResult const second = RunProgram(
-        {},
-        [&](ZVSApplication& application)
-        {
-            When([&application] { return application.GetWorkingDoc() && !application.GetMenus().empty(); },
-                 [&]
-                 {
-                     afterNew = application.GetMainWindow()->grab().toImage();
-                     PressQuit(application);
-                 });
-        });
+    RunResult const second =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       // The workspace places the side panels once the document is set up; the picture waits
+                       // for them.
+                       When(
+                           [&application]
+                           {
+                               return application.GetWorkingDoc() && !application.GetMenus().empty() &&
+                                      (!application.GetPenWnd() || application.GetPenWnd()->isVisible());
+                           },
+                           [&]
+                           {
+                               afterNew = application.GetMainWindow()->grab().toImage();
+                               PressQuit(application);
+                           });
+                   });
     EXPECT_EQ(second.exitCode, 0) << second.err;
     ExpectLooksLike(afterNew, "main_window_after_new.png", shots.path());
 }

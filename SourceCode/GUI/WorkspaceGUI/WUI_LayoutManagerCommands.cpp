@@ -4,6 +4,7 @@
 #include "GUT_Action.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
+#include "GUT_MenuItemId.h"
 #include "GUT_ModalDialogs.h"
 #include "UI_Accelerators.h"
 #include "UT_Config.h"
@@ -320,12 +321,11 @@ void WUI_LayoutManagerInterface::PopulateWorkspace(QMenu* menu)
     auto const addItem = [&](WUI_Layout const& layout, QString const& text)
     {
         QAction* const item = menu->addAction(text);
+        // The item id: whoever shows the menu passes it to OnWorkspaceActivated when the item is chosen.
         item->setData(layout.GetID());
         item->setEnabled(open);
         item->setCheckable(true);
         item->setChecked(layout.GetID() == currentId);
-        int const id = layout.GetID();
-        connect(item, &QAction::triggered, this, [this, id] { OnWorkspaceActivated(id); });
     };
     int count = 0;
     for (WUI_Layout const& layout : m_displayList)
@@ -356,6 +356,8 @@ void WUI_LayoutManagerInterface::AddWorksapceSubMenu(QMenu* parent)
                 &WUI_LayoutManagerInterface::WorkspaceSubMenuDestroyed);
         connect(m_workspaceSubMenu, &QMenu::aboutToShow, this,
                 &WUI_LayoutManagerInterface::PopulateWorkspaceSubMenu);
+        GUT_ConnectMenuActivated(m_workspaceSubMenu, this,
+                                 [this](int id) { OnWorkspaceSubMenuActivated(id); });
     }
     parent->addMenu(m_workspaceSubMenu);
 }
