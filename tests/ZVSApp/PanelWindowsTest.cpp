@@ -11,6 +11,8 @@
 #include "ZVSAppRenderInterface.h"
 #include "ZVS_OnionSkinCommands.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace app_panel_windows_test
@@ -33,6 +35,7 @@ struct Seen
     int onionPrevious = -1;
     int onionExpected = -2;
     bool editVelocityEnabled = true;
+    bool windowMenuHasWorkspaces = false;
 };
 
 Seen RunWithLayoutMode(int layoutMode)
@@ -60,6 +63,17 @@ Seen RunWithLayoutMode(int layoutMode)
                      seen.onionExpected = application.GetOnionSkin().IsOnionSkinOn()
                                               ? application.GetOnionSkin().GetPreviousDrawings()
                                               : 0;
+                     // The Window menu is the workspace manager's: opening it brings the Workspaces submenu.
+                     if (QMenuBar* const bar = application.GetMenuBar())
+                         for (QAction* const item : bar->actions())
+                             if (item->menu() && item->text() == QStringLiteral("&Window"))
+                             {
+                                 emit item->menu()->aboutToShow();
+                                 for (QAction* const entry : item->menu()->actions())
+                                     if (entry->menu() &&
+                                         entry->menu()->title() == QStringLiteral("Workspaces"))
+                                         seen.windowMenuHasWorkspaces = true;
+                             }
                      // A new project's current level is a drawing level: no velocity to edit, and the
                      // command invoked anyway (a stale menu) does nothing.
                      GUT_CmdUI velocity;
@@ -106,6 +120,7 @@ TEST(PanelWindows, DockingWorkspacesGetTheFormPanelsAndFloatingOnesDoNot)
     EXPECT_TRUE(docking.interfaces);
     EXPECT_EQ(docking.onionPrevious, docking.onionExpected);
     EXPECT_FALSE(docking.editVelocityEnabled);
+    EXPECT_TRUE(docking.windowMenuHasWorkspaces);
 
     Seen const floating = RunWithLayoutMode(1);
     EXPECT_FALSE(floating.fontPanel);
