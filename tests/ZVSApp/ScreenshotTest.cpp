@@ -3,6 +3,7 @@
 // fuzz). Regenerate the references after an intended change with
 //   ZVS_WRITE_SCREENSHOT_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter=Screenshots.*
 #include "AppTestSupport.h"
+#include "CPenStyleEditorDlg.h"
 #include "WUI_DocumentInterface.h"
 
 #include <QFile>
@@ -118,13 +119,14 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
         RunProgram({},
                    [&](ZVSApplication& application)
                    {
-                       // The menu bar takes its height when the window's layout next runs, after the menus
-                       // are built.
+                       // The workspace places the side panels once the document is set up, and the menu bar
+                       // takes its height when the window's layout next runs: the picture waits for both.
                        When(
                            [&application]
                            {
                                return application.GetWorkingDoc() && !application.GetMenus().empty() &&
-                                      application.GetMenuBar() && application.GetMenuBar()->height() > 0;
+                                      application.GetMenuBar() && application.GetMenuBar()->height() > 0 &&
+                                      (!application.GetPenWnd() || application.GetPenWnd()->isVisible());
                            },
                            [&]
                            {

@@ -29,8 +29,10 @@
 #include "VS_Framework.h"
 #include "VS_Shader.h"
 #include "WUI_LayoutManagerInterface.h"
+#include "ZVSAppInterfaces.h"
 #include "ZVSMacMenuTranslator.h"
 #include "ZVS_AcceleratorHandler.h"
+#include "ZVS_ZoomCommands.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -152,6 +154,9 @@ ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
 MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     UI_WidgetFactory::AddWidgetFactory();
+    // The tools and renderers reach the application through these while it runs.
+    m_commandInterface = std::make_unique<ZVSAppCommandImplement>();
+    m_renderInterface = std::make_unique<ZVSAppRenderImplement>();
 
     QStringList const arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("layout"))
@@ -486,6 +491,8 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
         if (auto* const widget = qobject_cast<QWidget*>(watched))
             HideWidgetSheets(widget);
+        if (watched->inherits("QWhatsThat"))
+            RestoreWhatsThisFocus();
         break;
     case QEvent::WindowBlocked:
         if (watched == m_mainWindow && m_layoutManager && ShouldHideFloatingWindow())

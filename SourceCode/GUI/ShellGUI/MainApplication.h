@@ -20,11 +20,18 @@
 #include <list>
 #include <memory>
 
+class CAnimationSetObj;
+class CPenStyleEditorDlg;
+struct CM_Rgba;
+class DT_DrawingToolManager;
+class DT_ToolManager;
+class GUT_BasePanelDlg;
 class GUT_CmdUI;
 class GUT_LanguageMenuHandler;
 class GUT_PageFormatMenuHandler;
 class GUT_SkinMenuHandler;
 class GUT_TutorialsMenuHandler;
+class QDialog;
 class QSplashScreen;
 class QStatusBar;
 class QTimer;
@@ -35,7 +42,10 @@ class ZVS_NavigationCommands;
 class ZVS_NewProjectDlgInterface;
 class ZVS_OnionSkinCommands;
 class ZVS_StatusBar;
+class ZVS_ZoomCommands;
 class ZVS_RecentFileList;
+class ZVSAppCommandImplement;
+class ZVSAppRenderImplement;
 
 class MainApplication : public QApplication,
                         public AS_CellIteratorObserverInterface,
@@ -157,6 +167,54 @@ public:
     // its moment.
     void RefreshAllViewsFromRenderer();
 
+    // Panel windows. Docking workspaces get the form panels; floating ones the one property tabs window.
+    bool IsDockingWorkspace() const;
+    // Each creator builds its panel into the member passed, each deleter tears it down and nulls it.
+    virtual void CreateFontWnd(GUT_BasePanelDlg*& panel);
+    virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);
+    virtual void DeleteFontWnd(GUT_BasePanelDlg*& panel);
+    virtual void DeletePenWnd(CPenStyleEditorDlg*& panel);
+    // The creators in the document set-up's order, the panels registered as workspace windows; and back.
+    void CreatePanelWindows();
+    void DeletePanelWindows();
+    GUT_BasePanelDlg* GetFontWnd() const { return m_fontWnd; }
+    CPenStyleEditorDlg* GetPenWnd() const { return m_penWnd; }
+    // Removes a registered workspace window; nothing when there is none with that id.
+    void RemoveWindow(int id, bool destroy);
+    static void ShowHide(QWidget* widget);
+    virtual bool LibraryIsVisible() const { return false; }
+    virtual void DynamicToolProperties(bool /*show*/, int /*tool*/) {}
+
+    // Help documents shipped in the resource folder, opened with the desktop's viewer; false when the
+    // document is missing.
+    static bool OpenResourceDocument(UT_String const& name);
+    // The product's home page on the maker's web site.
+    static UT_String ProductHomePage();
+    // The getting-started guide in the resource folder.
+    static UT_String GettingStartedGuide();
+    // The about box of the product; none until the product supplies one.
+    virtual QDialog* CreateAboutDialog();
+
+    // Playback state and the editors' questions the tools and renderers ask through the application
+    // interfaces; the editors answer them once they exist.
+    virtual bool InPlayback() const { return false; }
+    virtual bool XSheetInFocus() const { return false; }
+    virtual bool DrawingViewInFocus() const { return false; }
+    virtual DT_ToolManager* GetCurrentToolManager() const { return nullptr; }
+    virtual DT_DrawingToolManager* GetDrawingToolManager() const { return nullptr; }
+    // The tool manager of the camera editor, when its tools are drawing-tool managers.
+    virtual DT_DrawingToolManager* GetSceneToolManager() const { return nullptr; }
+    ZVS_ZoomCommands& GetZoomCommands();
+
+    // The current drawing colour: the colour of that value in the current scene's palettes (added to the
+    // current palette when none has it) becomes the current pen's colour. True when the pen changed.
+    static bool ChangeCurrentColorOf(CAnimationSetObj* project, CM_Rgba const& rgba);
+    virtual void ChangeCurrentColor(CM_Rgba const& rgba);
+    // Colour hooks this product leaves empty.
+    virtual void OnEditCurrentColor();
+    virtual bool SaveFavoriteColorPots(UT_String const& name);
+    virtual bool RestoreFavoriteColorPots(UT_String const& name);
+
 public slots:
     void OnQuit();
     void OnLastWindowClosed();
@@ -233,10 +291,36 @@ public slots:
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
 
+    void OnZoomTool();
+    void OnGrabberTool();
+    void OnCycleZoom();
+    void OnUpdateZoomTool(GUT_CmdUI* cmdUI);
+    void OnUpdateGrabberTool(GUT_CmdUI* cmdUI);
+
+    void OnStartImageAcquisition();
+    void OnMenuStartImageAcquisition();
+    void OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI);
+
+    void OnMinimizeWindow();
+    void OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI);
+    void OnBringAllToFront();
+
+    void OnContextHelp();
+    void OnAppAbout();
+    void OnUpdateAppAbout(GUT_CmdUI* cmdUI);
+    virtual void OnHelp();
+    virtual void OnHelpPDF();
+    void OnGettingStarted();
+    void ShowQuickStartVideo();
+    void OnMoreClipArtPage();
+    void OnProductHomePage();
+
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // The what's-this popup closed: the widget that had the focus before gets it back.
+    void RestoreWhatsThisFocus();
     void HideStartPage();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();
@@ -270,4 +354,9 @@ private:
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;
+    GUT_BasePanelDlg* m_fontWnd = nullptr;
+    CPenStyleEditorDlg* m_penWnd = nullptr;
+    std::unique_ptr<ZVS_ZoomCommands> m_zoomCommands;
+    std::unique_ptr<ZVSAppCommandImplement> m_commandInterface;
+    std::unique_ptr<ZVSAppRenderImplement> m_renderInterface;
 };

@@ -17,6 +17,7 @@
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVS_NewProjectDlg.h"
 #include "ZVS_RecentFileList.h"
+#include "ZVS_WebAddress.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -105,6 +106,7 @@ void MainApplication::OnCloseDocument()
     if (CAnimationSetObj* const project = m_workingDoc->GetAnimationSet())
         if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
             proxy->RemoveObserver(this);
+    DeletePanelWindows();
     m_workingDoc = nullptr;
     GUT_NullTarget::SetActiveDocument(nullptr);
 }
@@ -122,6 +124,7 @@ void MainApplication::OnNewDocument()
             proxy->AddObserver(this);
     SetupMainWindowTitle();
     UpdateOnionSkinSettings();
+    CreatePanelWindows();
     if (m_layoutManager)
         m_layoutManager->UpdateLayout();
     ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
@@ -392,8 +395,9 @@ void MainApplication::ShowURL(UT_String const& url, bool localFile)
 bool MainApplication::OpenURL(UT_String const& url, bool localFile)
 {
     QString address = url.ToQString();
-    if (localFile)
-        address.prepend(QStringLiteral("file:///"));
+    if (!localFile)
+        return ZVS_WebAddress::Open(address);
+    address.prepend(QStringLiteral("file:///"));
     return QDesktopServices::openUrl(QUrl(address));
 }
 

@@ -7,6 +7,7 @@
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "WUI_DocumentInterface.h"
+#include "WUI_LayoutManagerInterface.h"
 #include "ZVS_AcceleratorHandler.h"
 #include "ZVS_RecentFileList.h"
 
@@ -175,6 +176,8 @@ void MainApplication::BuildMenus()
     if (found[kOpenRecent])
         m_recentFiles->ConnectToMenu(found[kOpenRecent]);
     // The Window menu is the workspace manager's to fill; without one it stays as the file made it.
+    if (found[kWindow] && m_layoutManager)
+        m_layoutManager->ConnectToDropDownMenu(0, found[kWindow]);
 }
 
 int MainApplication::SpecialMenuHandlerCount()

@@ -662,18 +662,27 @@ void WUI_LayoutManagerInterface::PopulateDropDownMenu(eDropDownType kind, QMenu*
 {
     if (kind == 0)
         PopulateWindowMenu(menu);
+    else if (kind == 1)
+        PopulateWorkspace(menu);
 }
 
 void WUI_LayoutManagerInterface::OnDropDownMenuActivated(eDropDownType kind, int id)
 {
     if (kind == 0)
         OnMenuWindowActivated(id);
+    else if (kind == 1)
+        OnWorkspaceActivated(id);
 }
 
 void WUI_LayoutManagerInterface::PopulateWindowMenu(QMenu* menu)
 {
-    if (menu)
-        menu->clear();
+    if (!menu)
+        return;
+    menu->clear();
+    menu->addSeparator();
+    AddWorksapceSubMenu(menu);
+    menu->addSeparator();
+    AddShowHideWindowsActions(menu);
 }
 
 void WUI_LayoutManagerInterface::OnMenuWindowActivated(int /*id*/) {}

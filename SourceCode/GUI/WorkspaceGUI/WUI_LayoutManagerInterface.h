@@ -18,6 +18,7 @@
 #include <map>
 
 class GUT_CmdUI;
+class UI_Accelerators;
 
 class WUI_LayoutManagerInterface : public QObject, public GUT_DropDownButtonHandler
 {
@@ -99,6 +100,22 @@ public:
     virtual void PopulateWindowMenu(QMenu* menu);
     virtual void OnMenuWindowActivated(int id);
 
+    // Workspace commands: the user's own layouts made from, and saved from, the current arrangement.
+    WUI_Layout CreateNewLayout(UT_String const& name);
+    // Leaves or enters full screen when `on` differs from the current state.
+    void SetFullScreen(bool on);
+    void OnWorkspaceActivated(int id);
+    // The Workspaces menu: presets (or the user's versions of them), the user's layouts, the commands.
+    void PopulateWorkspace(QMenu* menu);
+    // Adds the Workspaces submenu, filled each time it opens, to `parent`.
+    void AddWorksapceSubMenu(QMenu* parent);
+    // The show/hide actions of the registered windows, in the Window-menu order of the configuration.
+    void AddShowHideWindowsActions(QMenu* menu);
+    // Names accepted for workspaces: letters, digits, underscore, blank and hyphen.
+    static QString WorkspaceNamePattern();
+    // The application's action registry, whose actions the menus show; none by default.
+    virtual UI_Accelerators const* Actions() const { return nullptr; }
+
     // Where the main window's geometry is kept between runs.
     static char const* const kUserPositionSection;
     static char const* const kMainWindowPosKey;
@@ -110,11 +127,33 @@ public slots:
     void OnWindowActivated(QWidget* widget);
     virtual void OnShowFloatingTools() = 0;
 
+    void OnNewLayout();
+    void OnUpdateNewLayout(GUT_CmdUI* ui);
+    void OnSaveCurrentLayout();
+    void OnUpdateSaveCurrentLayout(GUT_CmdUI* ui);
+    void OnRenameCurrentLayout();
+    void OnUpdateRenameCurrentLayout(GUT_CmdUI* ui);
+    void OnDeleteCurrentLayout();
+    void OnUpdateDeleteCurrentLayout(GUT_CmdUI* ui);
+    void OnRestoreCurrentLayout();
+    void OnUpdateRestoreCurrentLayout(GUT_CmdUI* ui);
+    void OnLoadDefaultLayout();
+    virtual void OnShowFullScreen();
+    virtual void OnUpdateShowFullScreen(GUT_CmdUI* ui);
+    void OnToggleSideDockPriority();
+    void OnUpdateToggleSideDockPriority(GUT_CmdUI* ui);
+    void PopulateWorkspaceSubMenu();
+    void OnWorkspaceSubMenuActivated(int id);
+    void WorkspaceSubMenuDestroyed();
+
 protected slots:
     void UpdateLayoutIndirect();
     void OnUpdateCurrentLayout();
 
 protected:
+    // The first user layout with this id, or null.
+    WUI_Layout* FindUserLayout(int id);
+
     // Processes pending events of every kind for at most this long while windows settle.
     static constexpr int kSettleEventsMs = 5000;
     static bool IsDocumentOpen();

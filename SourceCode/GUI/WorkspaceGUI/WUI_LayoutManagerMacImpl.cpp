@@ -27,6 +27,8 @@ namespace
 {
 // Core switch: the tool bars are Carbon tool bars (a main tool bar and three floating ones).
 constexpr int kCarbonToolBarsSwitch = 43;
+// GUI switch: the Window menu offers the default workspace alone instead of the Workspaces submenu.
+constexpr int kLoadDefaultLayoutSwitch = 65;
 // GUI switches: which floating tool bars exist.
 constexpr int kDrawingToolBarSwitch = 56;
 constexpr int kSceneToolBarSwitch = 57;
@@ -447,6 +449,13 @@ void WUI_LayoutManagerMacImpl::PopulateWindowMenu(QMenu* menu)
     AddRegistryAction(menu, m_actions, "windowMinimize");
     AddRegistryAction(menu, m_actions, "bringAllFront");
     menu->addSeparator();
+    if (UT_Config<GUT_ConfigGUI>::GetConfig(
+            static_cast<GUT_ConfigGUI::BoolConfig_t>(kLoadDefaultLayoutSwitch)))
+        AddRegistryAction(menu, m_actions, "LoadDefaultLayout");
+    else
+        AddWorksapceSubMenu(menu);
+    menu->addSeparator();
+    AddShowHideWindowsActions(menu);
     if (CarbonToolBars() && (m_floatingDrawingToolBar || m_floatingSceneToolBar))
     {
         menu->addSeparator();

@@ -19,6 +19,7 @@ public:
     explicit WUI_LayoutManagerMacImpl(UI_Accelerators const& actions);
     ~WUI_LayoutManagerMacImpl() override;
 
+    UI_Accelerators const* Actions() const override { return &m_actions; }
     UT_String LayoutFileName() const override { return UT_String("zvs_mac_layouts.bin"); }
     void LoadToolBars() override;
     void DeleteToolBars() override;

@@ -1,5 +1,9 @@
 #include "ZVSApplication.h"
 
+#include "AS_CellIterator.h"
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "GUT_CmdUI.h"
 #include "WUI_LayoutManagerMacImpl.h"
 #include "ZVSDocument.h"
 
@@ -16,4 +20,17 @@ WUI_LayoutManagerInterface* ZVSApplication::CreateLayoutManager(QWidget* /*mainW
 {
     // The application sets it up (Init) once it exists; the tool bars take the application's actions.
     return new WUI_LayoutManagerMacImpl(GetAccelerators());
+}
+
+void ZVSApplication::OnOpenFunctionEditor() {}
+
+void ZVSApplication::OnEditVelocity() {}
+
+void ZVSApplication::OnUpdateEditVelocity(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    cmdUI->SetEnabled(GetWorkingDoc() && level &&
+                      level->GetLevelType().GetType() == AS_DopeSheetLevelType::ePeg);
 }

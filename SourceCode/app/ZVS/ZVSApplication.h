@@ -1,6 +1,9 @@
 #pragma once
 // Zorvane Studio's application object: the product's document and its other product-specific objects.
 #include "MainApplication.h"
+#include "ZVS_WebMessageContext.h"
+
+class GUT_CmdUI;
 
 class ZVSApplication : public MainApplication
 {
@@ -11,4 +14,18 @@ public:
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
     WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
+
+    // The identity and folders the in-application web messages need.
+    WM_AppContext const& GetWebMessageContext() const { return m_webMessageContext; }
+
+public slots:
+    // Open the function editor on the current peg's path or velocity curve. The function editor comes with
+    // the scene property panels; until then there is no editor to open and these do nothing.
+    void OnOpenFunctionEditor();
+    void OnEditVelocity();
+    // Enabled when a document is open and the current level is a peg.
+    void OnUpdateEditVelocity(GUT_CmdUI* cmdUI);
+
+private:
+    ZVS_WebMessageContext m_webMessageContext;
 };

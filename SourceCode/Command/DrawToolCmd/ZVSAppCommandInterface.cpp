@@ -1,0 +1,5 @@
+#include "ZVSAppCommandInterface.h"
+
+ZVSAppCommandInterface* ZVSAppCommandInterface::_instance = nullptr;
+
+ZVSAppCommandInterface::~ZVSAppCommandInterface() = default;

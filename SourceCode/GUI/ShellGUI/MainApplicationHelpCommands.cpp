@@ -1,0 +1,117 @@
+// The Help menu: what's-this help, the about box, the help documents shipped in the resource folder, the
+// quick-start video and the maker's web pages.
+#include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
+#include "MainApplication.h"
+#include "PL_FileSpec.h"
+#include "RM_CoreResource.h"
+#include "UT_Config.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QWhatsThis>
+
+#include <memory>
+
+namespace
+{
+// The widget that had the focus when what's-this mode began; it gets the focus back afterwards.
+QPointer<QWidget> pCachedFocusOwner;
+} // namespace
+
+bool MainApplication::OpenResourceDocument(UT_String const& name)
+{
+    UT_String const path = RM_CoreResource::RM_GetResourcePath(name);
+    if (path.empty())
+        return false;
+    QFileInfo const file(path.ToQString());
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+UT_String MainApplication::ProductHomePage()
+{
+    // Each localisation may name its own page.
+    return UT_String(QCoreApplication::translate("MainApplication", "https://www.zorvane.com/studio/"));
+}
+
+UT_String MainApplication::GettingStartedGuide()
+{
+    return UT_String("English.lproj/help/Getting_Started.pdf");
+}
+
+QDialog* MainApplication::CreateAboutDialog()
+{
+    return nullptr;
+}
+
+void MainApplication::OnContextHelp()
+{
+    pCachedFocusOwner = QApplication::focusWidget();
+    QWhatsThis::enterWhatsThisMode();
+}
+
+void MainApplication::OnAppAbout()
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    std::unique_ptr<QDialog> const dialog(CreateAboutDialog());
+    if (!dialog)
+        return;
+    dialog->setModal(true);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::CustomizeWindowHint);
+    dialog->exec();
+}
+
+void MainApplication::OnUpdateAppAbout(GUT_CmdUI* cmdUI)
+{
+    // The about box comes with the product's dialogs; until then there is nothing to show.
+    if (cmdUI)
+    {
+        std::unique_ptr<QDialog> const probe(CreateAboutDialog());
+        cmdUI->SetEnabled(probe != nullptr);
+    }
+}
+
+void MainApplication::OnHelp()
+{
+    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpDocument));
+}
+
+void MainApplication::OnHelpPDF()
+{
+    (void)OpenResourceDocument(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpPDF));
+}
+
+void MainApplication::OnGettingStarted()
+{
+    (void)OpenResourceDocument(GettingStartedGuide());
+}
+
+void MainApplication::ShowQuickStartVideo()
+{
+    OpenExternFile(
+        PL_FileSpec(RM_CoreResource::RM_GetResourceFolderPath() + UT_String("/help/QuickStartVideo.mov")));
+}
+
+void MainApplication::OnMoreClipArtPage()
+{
+    (void)OpenResourceDocument(UT_String("MoreClipArt/more_clips.html"));
+}
+
+void MainApplication::OnProductHomePage()
+{
+    ShowURL(ProductHomePage(), false);
+}
+
+void MainApplication::RestoreWhatsThisFocus()
+{
+    if (QWidget* const owner = pCachedFocusOwner.data())
+        owner->setFocus();
+    pCachedFocusOwner = nullptr;
+}

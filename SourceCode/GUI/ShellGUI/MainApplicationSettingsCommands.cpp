@@ -1,0 +1,126 @@
+// The current drawing colour, the zoom and hand tools, image acquisition and the colour hooks this product
+// leaves empty.
+#include "AS_CellIterator.h"
+#include "AS_CellIteratorObservable.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "CPenStyle.h"
+#include "GR_GlobalPenStyleObservable.h"
+#include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
+#include "MainApplication.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVS_ZoomCommands.h"
+
+namespace
+{
+// Which parts of the tools' selection take a new pen colour: core switches 31 and 32, GUI switches 34
+// and 35.
+constexpr int kApplyToSelectionSwitch = 31;
+constexpr int kApplySecondSwitch = 32;
+constexpr int kApplyColorToPageElementsSwitch = 34;
+constexpr int kApplyWidthToPageElementsSwitch = 35;
+} // namespace
+
+bool MainApplication::ChangeCurrentColorOf(CAnimationSetObj* project, CM_Rgba const& rgba)
+{
+    if (!project)
+        return false;
+    CM_PaletteList* const palettes = project->GetCurrentPaletteList();
+    CDopeSheetObj* const scene = project->GetCurrentDopeSheet();
+    if (!palettes || !scene)
+        return false;
+    std::list<CM_ColorId_t> const ids = palettes->GetOrAddColor(scene->GetDopeSheetId(), rgba);
+    GR_GlobalPenStyleObservable& subject = GR_GlobalPenStyleObservable::Instance();
+    CPenStyle* const pen = subject.GetCurrentPenStyle();
+    if (ids.empty() || !pen || pen->GetColorID() == ids.front())
+        return false;
+    pen->SetColorID(ids.front());
+    auto const core = [](int id)
+    { return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::BoolConfig_t(id)); };
+    auto const gui = [](int id)
+    { return UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::BoolConfig_t(id)); };
+    subject.UpdateAllObserver(
+        nullptr,
+        OB_PenStyleUpdateData(OB_PenStyleUpdateData::eColorChanged, core(kApplyToSelectionSwitch),
+                              core(kApplySecondSwitch), gui(kApplyColorToPageElementsSwitch),
+                              gui(kApplyWidthToPageElementsSwitch), OB_PenStyleUpdateData::eSingleChange, 1));
+    return true;
+}
+
+void MainApplication::ChangeCurrentColor(CM_Rgba const& rgba)
+{
+    (void)ChangeCurrentColorOf(m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr, rgba);
+}
+
+void MainApplication::OnStartImageAcquisition()
+{
+    // The acquisition dialog comes with image acquisition; until then there is nothing to show.
+}
+
+void MainApplication::OnMenuStartImageAcquisition() {}
+
+void MainApplication::OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnEditCurrentColor() {}
+
+bool MainApplication::SaveFavoriteColorPots(UT_String const& /*name*/)
+{
+    return false;
+}
+
+bool MainApplication::RestoreFavoriteColorPots(UT_String const& /*name*/)
+{
+    return false;
+}
+
+// ---- Zoom and hand tools
+// -------------------------------------------------------------------------------------
+
+namespace
+{
+// Core switch: the hand tool is available.
+constexpr int kGrabberToolSwitch = 37;
+} // namespace
+
+ZVS_ZoomCommands& MainApplication::GetZoomCommands()
+{
+    if (!m_zoomCommands)
+        m_zoomCommands = std::make_unique<ZVS_ZoomCommands>(
+            [this] { return GetDrawingToolManager(); }, [this] { return GetSceneToolManager(); },
+            []
+            { return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::BoolConfig_t(kGrabberToolSwitch)); });
+    return *m_zoomCommands;
+}
+
+void MainApplication::OnZoomTool()
+{
+    GetZoomCommands().OnZoomTool();
+}
+
+void MainApplication::OnGrabberTool()
+{
+    GetZoomCommands().OnGrabberTool();
+}
+
+void MainApplication::OnCycleZoom()
+{
+    GetZoomCommands().OnCycleZoom();
+}
+
+void MainApplication::OnUpdateZoomTool(GUT_CmdUI* cmdUI)
+{
+    GetZoomCommands().OnUpdateZoomTool(cmdUI);
+}
+
+void MainApplication::OnUpdateGrabberTool(GUT_CmdUI* cmdUI)
+{
+    GetZoomCommands().OnUpdateGrabberTool(cmdUI);
+}

@@ -1,0 +1,162 @@
+#include "ZVSAppInterfaces.h"
+
+#include "CCanvasViewInterface.h"
+#include "MainApplication.h"
+#include "UT_Progress.h"
+#include "ZVSCanvasImplementation.h"
+#include "ZVS_OnionSkinCommands.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+// ---- Commands
+// ----------------------------------------------------------------------------------------------
+
+ZVSAppCommandImplement::ZVSAppCommandImplement()
+{
+    _instance = this;
+}
+
+ZVSAppCommandImplement::~ZVSAppCommandImplement()
+{
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+CCanvasViewInterface* ZVSAppCommandImplement::CanvasWndWithFocus()
+{
+    auto* const canvas = dynamic_cast<ZVSCanvasImplementation*>(QApplication::focusWidget());
+    return canvas ? dynamic_cast<CCanvasViewInterface*>(canvas->GetDelegate()) : nullptr;
+}
+
+bool ZVSAppCommandImplement::XSheetInFocus()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application && application->XSheetInFocus();
+}
+
+bool ZVSAppCommandImplement::DrawingViewInFocus()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application && application->DrawingViewInFocus();
+}
+
+void ZVSAppCommandImplement::EnableTabletContext(bool /*enable*/)
+{
+    // Qt delivers tablet input to every widget; there is no context to switch.
+}
+
+void ZVSAppCommandImplement::RefreshAllEditors(CCanvasViewInterface* /*view*/)
+{
+    if (MainApplication* const application = MainApplication::Instance())
+        application->RefreshAllEditorsDelayed();
+}
+
+DT_ToolManager* ZVSAppCommandImplement::GetCurrentToolManager()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application ? application->GetCurrentToolManager() : nullptr;
+}
+
+DT_DrawingToolManager* ZVSAppCommandImplement::GetDrawingToolManager()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application ? application->GetDrawingToolManager() : nullptr;
+}
+
+std::unique_ptr<UT_Progress> ZVSAppCommandImplement::GetSoftenEdgesPars(int& count, int& width,
+                                                                        bool& accepted)
+{
+    // The soften-edges dialog comes with the drawing tools' dialogs; until then the presets are given and
+    // nothing is accepted, so no work starts.
+    count = 10;
+    width = 5;
+    accepted = false;
+    return nullptr;
+}
+
+bool ZVSAppCommandImplement::InPlayback()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application && application->InPlayback();
+}
+
+bool ZVSAppCommandImplement::LibraryIsVisible()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application && application->LibraryIsVisible();
+}
+
+void ZVSAppCommandImplement::DynamicToolProperties(bool show, int tool)
+{
+    if (MainApplication* const application = MainApplication::Instance())
+        application->DynamicToolProperties(show, tool);
+}
+
+// ---- Renderers
+// ---------------------------------------------------------------------------------------------
+
+ZVSAppRenderImplement::ZVSAppRenderImplement()
+{
+    _instance = this;
+}
+
+ZVSAppRenderImplement::~ZVSAppRenderImplement()
+{
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void ZVSAppRenderImplement::setWinFocus(QWidget* widget)
+{
+    if (!widget)
+        return;
+    QPointer<QWidget> const target(widget);
+    QTimer::singleShot(1, widget,
+                       [target]
+                       {
+                           if (target)
+                               target->setFocus();
+                       });
+}
+
+bool ZVSAppRenderImplement::isWinInFocus(QWidget* widget)
+{
+    return widget && widget->hasFocus();
+}
+
+bool ZVSAppRenderImplement::InPlayback()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application && application->InPlayback();
+}
+
+int ZVSAppRenderImplement::GetOnionSkinPreviousDrawing()
+{
+    MainApplication* const application = MainApplication::Instance();
+    if (!application || !application->GetOnionSkin().IsOnionSkinOn())
+        return 0;
+    return application->GetOnionSkin().GetPreviousDrawings();
+}
+
+int ZVSAppRenderImplement::GetOnionSkinNextDrawing()
+{
+    MainApplication* const application = MainApplication::Instance();
+    if (!application || !application->GetOnionSkin().IsOnionSkinOn())
+        return 0;
+    return application->GetOnionSkin().GetNextDrawings();
+}
+
+bool ZVSAppRenderImplement::AutoLightTableEnabled()
+{
+    MainApplication* const application = MainApplication::Instance();
+    return application && application->GetOnionSkin().IsAutoLightTableOn();
+}
+
+void ZVSAppRenderImplement::RefreshAllViewsFromRenderer()
+{
+    if (MainApplication* const application = MainApplication::Instance())
+        application->RefreshAllViewsFromRenderer();
+}

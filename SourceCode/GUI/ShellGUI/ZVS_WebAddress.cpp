@@ -1,0 +1,32 @@
+#include "ZVS_WebAddress.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace ZVS_WebAddress
+{
+bool IsAllowed(QUrl const& url)
+{
+    if (!url.isValid())
+        return false;
+    QString const scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool Open(QString const& address)
+{
+    QUrl const url(address.trimmed(), QUrl::StrictMode);
+    if (!IsAllowed(url))
+    {
+        qWarning().noquote() << QStringLiteral(
+                                    "Refused to open \"%1\": only http, https and mailto addresses "
+                                    "are opened.")
+                                    .arg(address);
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+} // namespace ZVS_WebAddress

@@ -1,0 +1,16 @@
+#pragma once
+// Opening web addresses with the desktop's browser or mail program. Addresses may come from outside the
+// program (the web-message server), so only web pages and mail addresses are handed on: an address with any
+// other scheme ("file:", "javascript:", a custom handler) could open local files or start programs.
+#include <QString>
+
+class QUrl;
+
+namespace ZVS_WebAddress
+{
+// True for http, https and mailto addresses.
+bool IsAllowed(QUrl const& url);
+// Opens an allowed address with the desktop services; refuses any other, logging why. False when refused or
+// when the desktop could not open it.
+bool Open(QString const& address);
+} // namespace ZVS_WebAddress

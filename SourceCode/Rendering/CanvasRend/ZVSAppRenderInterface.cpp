@@ -1,0 +1,5 @@
+#include "ZVSAppRenderInterface.h"
+
+ZVSAppRenderInterface* ZVSAppRenderInterface::_instance = nullptr;
+
+ZVSAppRenderInterface::~ZVSAppRenderInterface() = default;

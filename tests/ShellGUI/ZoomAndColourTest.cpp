@@ -1,0 +1,177 @@
+// The zoom and hand commands on two real, twinned tool managers, and the current drawing colour on a real
+// project and the process-wide pen subject.
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "CPenStyle.h"
+#include "DT_DrawingToolManager.h"
+#include "GR_GlobalPenStyleObservable.h"
+#include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
+#include "MainApplication.h"
+#include "ScopedTempRoot.h"
+#include "UT_Config.h"
+#include "ZVSCoreConfig.h"
+#include "ZVS_ZoomCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace zoom_and_colour_test
+{
+
+namespace
+{
+class ZoomTools : public ::testing::Test
+{
+protected:
+    ZoomTools()
+        : m_drawing(nullptr), m_scene(nullptr),
+          m_commands([this] { return m_hasDrawing ? &m_drawing : nullptr; },
+                     [this] { return m_hasScene ? &m_scene : nullptr; }, [this] { return m_grabber; })
+    {
+        m_drawing.SetTwinToolManager(&m_scene);
+        m_scene.SetTwinToolManager(&m_drawing);
+        m_drawing.SetCurrentToolManager(true);
+    }
+
+    GUT_CmdUI Update(bool grabber) const
+    {
+        GUT_CmdUI ui;
+        if (grabber)
+            m_commands.OnUpdateGrabberTool(&ui);
+        else
+            m_commands.OnUpdateZoomTool(&ui);
+        return ui;
+    }
+
+    DT_DrawingToolManager m_drawing;
+    DT_DrawingToolManager m_scene;
+    bool m_hasDrawing = true;
+    bool m_hasScene = true;
+    bool m_grabber = true;
+    ZVS_ZoomCommands m_commands;
+};
+} // namespace
+
+TEST_F(ZoomTools, BothManagersGetTheToolAndTheCurrentOneStaysCurrent)
+{
+    struct Case
+    {
+        bool drawingCurrent;
+        void (ZVS_ZoomCommands::*command)();
+        int drawingTool;
+        int sceneTool;
+    };
+    Case const cases[] = {
+        {true, &ZVS_ZoomCommands::OnZoomTool, 24, 9},
+        {false, &ZVS_ZoomCommands::OnZoomTool, 24, 9},
+        {true, &ZVS_ZoomCommands::OnGrabberTool, 1, 8},
+        {false, &ZVS_ZoomCommands::OnGrabberTool, 1, 8},
+    };
+    for (Case const& c : cases)
+    {
+        m_drawing.SelectTool(7);
+        m_scene.SelectTool(0);
+        (c.drawingCurrent ? m_drawing : m_scene).SetCurrentToolManager(true);
+        (m_commands.*c.command)();
+        EXPECT_EQ(m_drawing.GetDrawingToolID(), c.drawingTool);
+        EXPECT_EQ(m_scene.GetDrawingToolID(), c.sceneTool);
+        EXPECT_EQ(m_drawing.IsCurrentToolManager(), c.drawingCurrent);
+        EXPECT_EQ(m_scene.IsCurrentToolManager(), !c.drawingCurrent);
+    }
+}
+
+TEST_F(ZoomTools, CyclingStepsTheDrawingToolsAndTheCameraViewFollows)
+{
+    m_scene.SetCurrentToolManager(true);
+    m_drawing.SelectTool(7);
+    m_commands.OnCycleZoom();
+    EXPECT_EQ(m_drawing.GetDrawingToolID(), 24);
+    EXPECT_EQ(m_scene.GetDrawingToolID(), 9);
+    EXPECT_TRUE(m_scene.IsCurrentToolManager());
+    m_commands.OnCycleZoom();
+    EXPECT_EQ(m_drawing.GetDrawingToolID(), 1);
+    EXPECT_EQ(m_scene.GetDrawingToolID(), 8);
+    EXPECT_TRUE(m_scene.IsCurrentToolManager());
+
+    // Without the drawing tools nothing cycles.
+    m_hasDrawing = false;
+    m_commands.OnCycleZoom();
+    EXPECT_EQ(m_scene.GetDrawingToolID(), 8);
+}
+
+TEST_F(ZoomTools, TheCommandsShowEitherManagersStateAndTheHandNeedsItsSwitch)
+{
+    EXPECT_TRUE(Update(false).m_enabled);
+    EXPECT_FALSE(Update(false).m_check);
+    m_scene.SelectTool(9);
+    EXPECT_TRUE(Update(false).m_check) << "the camera view's zoom tool alone checks the command";
+    m_scene.SelectTool(0);
+    m_drawing.SelectTool(24);
+    EXPECT_TRUE(Update(false).m_check);
+
+    m_hasDrawing = false;
+    m_hasScene = false;
+    EXPECT_FALSE(Update(false).m_enabled);
+    m_hasDrawing = true;
+    m_hasScene = true;
+
+    m_grabber = false;
+    m_commands.OnGrabberTool();
+    EXPECT_EQ(m_drawing.GetDrawingToolID(), 24) << "the hand is not chosen without its switch";
+    EXPECT_FALSE(Update(true).m_enabled);
+    m_grabber = true;
+    m_commands.OnGrabberTool();
+    EXPECT_TRUE(Update(true).m_enabled);
+    EXPECT_TRUE(Update(true).m_check);
+}
+
+namespace
+{
+class PenRecorder : public GR_PenStyleObserverInterface
+{
+public:
+    PenRecorder() { GR_GlobalPenStyleObservable::Instance().AddObserver(this); }
+    ~PenRecorder() override { GR_GlobalPenStyleObservable::Instance().RemoveObserver(this); }
+    void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override { m_updates.push_back(data); }
+    std::vector<OB_PenStyleUpdateData> m_updates;
+};
+} // namespace
+
+TEST(CurrentColour, APensNewColourIsFoundOrAddedAndAnnouncedOnce)
+{
+    test_support::ScopedTempRoot temp;
+    UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+    UT_Config<GUT_ConfigGUI>::Register(new GUT_ConfigGUI());
+    CAnimationSetObj project;
+    project.InitializeEmptyAnim(UT_String());
+    CPenStyle pen;
+    GR_GlobalPenStyleObservable& subject = GR_GlobalPenStyleObservable::Instance();
+    CPenStyle* const previous = subject.GetCurrentPenStyle();
+    subject.SetCurrentPenStyle(&pen);
+    PenRecorder recorder;
+
+    CM_Rgba const orange(240, 128, 16, 255);
+    EXPECT_TRUE(MainApplication::ChangeCurrentColorOf(&project, orange));
+    ASSERT_EQ(recorder.m_updates.size(), 1u);
+    OB_PenStyleUpdateData const& update = recorder.m_updates.front();
+    EXPECT_EQ(update.m_kind, OB_PenStyleUpdateData::eColorChanged);
+    EXPECT_EQ(update.m_status, OB_PenStyleUpdateData::eSingleChange);
+    EXPECT_EQ(update.m_listFlag, 1);
+    for (bool const apply : update.m_apply)
+        EXPECT_TRUE(apply);
+    // The pen now uses the palette colour of that value.
+    AS_DopeSheetId const scene = project.GetCurrentDopeSheet()->GetDopeSheetId();
+    std::list<CM_ColorId_t> const found = project.GetCurrentPaletteList()->GetOrAddColor(scene, orange);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(pen.GetColorID(), found.front());
+
+    // The same colour again changes nothing and says nothing; neither does a missing project.
+    EXPECT_FALSE(MainApplication::ChangeCurrentColorOf(&project, orange));
+    EXPECT_FALSE(MainApplication::ChangeCurrentColorOf(nullptr, orange));
+    EXPECT_EQ(recorder.m_updates.size(), 1u);
+
+    subject.SetCurrentPenStyle(previous);
+}
+
+} // namespace zoom_and_colour_test
