@@ -13,13 +13,16 @@
 #include "UI_Accelerators.h"
 #include "UT_String.h"
 #include "ZVS_DocumentHost.h"
+#include "ZVS_EditorWindows.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <list>
 #include <memory>
+#include <vector>
 
+class CCanvasView;
 class GUT_CmdUI;
 class GUT_LanguageMenuHandler;
 class GUT_PageFormatMenuHandler;
@@ -156,6 +159,15 @@ public:
     // Asks for the status bar and camera view to follow a render within 100 ms; a pending request keeps
     // its moment.
     void RefreshAllViewsFromRenderer();
+    // Asks for a redraw of every editor canvas, but `except` (null: all), one second after the last
+    // request; requests sparing different canvases redraw them all.
+    void RefreshAllEditors(CCanvasView* except);
+    // The canvases of the drawing, camera, top and side environments that an editor window shows, in that
+    // order, and their redraw. The environments come with the editors; until then there are none.
+    virtual std::vector<CCanvasView*> GetShownEditorCanvases() const { return {}; }
+    virtual void InvalidateEditorCanvas(CCanvasView*) {}
+    // The editor windows follow the environments they show; the product knows its editor windows.
+    virtual void UpdateEditorWindowID() {}
 
 public slots:
     void OnQuit();
@@ -258,6 +270,7 @@ private:
     QPointer<QWidget> m_startPage;
     QTimer* m_editorRefreshTimer = nullptr;
     QTimer* m_rendererRefreshTimer = nullptr;
+    std::unique_ptr<ZVS_EditorRefresh<CCanvasView>> m_editorRefresh;
     RM_GuiResource::MenuMap m_menus;
     ZVS_RecentFileList* m_recentFiles = nullptr;
     WUI_DocumentInterface* m_workingDoc = nullptr;
