@@ -14,6 +14,7 @@
 #include "UT_String.h"
 #include "ZVS_DocumentHost.h"
 #include "ZVS_EditorWindows.h"
+#include "ZVS_ExportCommands.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -34,6 +35,7 @@ class QTimer;
 class WUI_DocumentInterface;
 class WUI_LayoutManagerInterface;
 class ZVS_AcceleratorHandler;
+class AS_SceneExportIterator;
 class ZVS_NavigationCommands;
 class ZVS_NewProjectDlgInterface;
 class ZVS_OnionSkinCommands;
@@ -169,6 +171,14 @@ public:
     // The editor windows follow the environments they show; the product knows its editor windows.
     virtual void UpdateEditorWindowID() {}
 
+    // Export, print and preview.
+    ZVS_ExportCommands& GetExportCommands();
+    // The product's exporters and players; none by default, which leaves the export commands disabled.
+    virtual ZVS_ExportCommands::Services* GetExportServices() { return nullptr; }
+    void PlayWithQuickTime(AS_SceneExportIterator const& frames);
+    PL_FileSpec ExportWithQuickTime(int fileType, QString const& extension);
+    void ShowPlayback(PL_FileSpec const& file, UT_String const* title);
+
 public slots:
     void OnQuit();
     void OnLastWindowClosed();
@@ -245,6 +255,35 @@ public slots:
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
 
+    virtual void OnAppExport();
+    virtual void OnAppExportPrintComicStrip();
+    void OnSnapshotExport();
+    virtual void OnJpgExport();
+    void OnPdfDrawingExport();
+    void OnPrinterExport();
+    void OnPrintCurrentFrame();
+    void OnDefaultPrintCurrentFrame();
+    void OnQuickFlashExport();
+    void OnPlayMovie();
+    void OnDMPlaySceneAll();
+    void OnDMPlaySceneSelection();
+    void OnSPPlayScene();
+    void OnFlipLoopPlayStop();
+    void OnInteractivePlaybackStart();
+    void OnInteractivePlaybackStop();
+    void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
+    void OnUpdateSPPlayScene(GUT_CmdUI* cmdUI);
+    void OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI);
+    void OnUpdateSnapshotExport(GUT_CmdUI* cmdUI);
+    void OnUpdatePrinterExport(GUT_CmdUI* cmdUI);
+    void OnUpdateAppExport(GUT_CmdUI* cmdUI);
+    void OnUpdatePdfDrawingExport(GUT_CmdUI* cmdUI);
+    void OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI);
+    void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
+
 protected:
     bool event(QEvent* event) override;
 
@@ -283,4 +322,8 @@ private:
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;
+    class ExportHost;
+    // Shared so that the host class can stay in the export commands' source file.
+    std::shared_ptr<ExportHost> m_exportHost;
+    std::unique_ptr<ZVS_ExportCommands> m_export;
 };
