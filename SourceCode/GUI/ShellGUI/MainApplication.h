@@ -171,6 +171,9 @@ public:
     // The editor windows follow the environments they show; the product knows its editor windows.
     virtual void UpdateEditorWindowID() {}
 
+    // After the preferences changed, with the library folder that was in force before.
+    virtual void OnPreferencesChanged(PL_FileSpec const& previousLibraryFolder);
+
     // Export, print and preview.
     ZVS_ExportCommands& GetExportCommands();
     // The product's exporters and players; none by default, which leaves the export commands disabled.
