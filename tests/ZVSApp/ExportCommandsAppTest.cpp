@@ -7,8 +7,10 @@
 #include "GUT_CmdUI.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVS_ExportCommands.h"
+#include "ZVS_StatusBar.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
@@ -134,5 +136,49 @@ TEST(ExportCommandsApp, PrintingTheCurrentFrameIsThePrinterExport)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
         EXPECT_EQ(file.read(5), QByteArray("%PDF-"));
     }
+}
+} // namespace export_app_test
+
+namespace export_app_test
+{
+TEST(ExportCommandsApp, InteractivePlaybackShowsTheFrameRateInPlaceOfTheShortMessages)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    struct Shown
+    {
+        bool first;
+        bool second;
+        bool rate;
+        bool operator==(Shown const&) const = default;
+    };
+    std::vector<Shown> states;
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       QTimer::singleShot(60000, &application, [] { QCoreApplication::exit(99); });
+                       When([&application] { return application.GetWorkingDoc() != nullptr; },
+                            [&]
+                            {
+                                ZVS_StatusBar* items = application.GetStatusBarItems();
+                                ASSERT_NE(items, nullptr);
+                                auto record = [&]
+                                {
+                                    states.push_back({!items->GetFirstShortLabel()->isHidden(),
+                                                      !items->GetSecondShortLabel()->isHidden(),
+                                                      !items->GetFrameRateLabel()->isHidden()});
+                                };
+                                application.OnInteractivePlaybackStart();
+                                record();
+                                application.OnInteractivePlaybackStop();
+                                record();
+                                application.OnFileClose();
+                                When([&application] { return application.GetWorkingDoc() == nullptr; },
+                                     [&] { PressQuit(application); });
+                            });
+                   });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(states, (std::vector<Shown>{{false, false, true}, {true, true, false}}));
 }
 } // namespace export_app_test
