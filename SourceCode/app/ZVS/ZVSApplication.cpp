@@ -1,7 +1,17 @@
 #include "ZVSApplication.h"
 
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
 #include "WUI_LayoutManagerMacImpl.h"
+#include "WUI_Window.h"
 #include "ZVSDocument.h"
+#include "ZVS_WindowTitles.h"
+
+namespace
+{
+// The exposure sheet's workspace window.
+constexpr int kExposureSheetWindow = 6;
+} // namespace
 
 ZVSApplication::ZVSApplication(int& argc, char** argv) : MainApplication(argc, argv) {}
 
@@ -16,4 +26,17 @@ WUI_LayoutManagerInterface* ZVSApplication::CreateLayoutManager(QWidget* /*mainW
 {
     // The application sets it up (Init) once it exists; the tool bars take the application's actions.
     return new WUI_LayoutManagerMacImpl(GetAccelerators());
+}
+
+void ZVSApplication::UpdateExposureSheetTitle()
+{
+    WUI_LayoutManagerInterface* layouts = GetLayoutManager();
+    WUI_DocumentInterface* doc = GetWorkingDoc();
+    if (!layouts || !doc || !layouts->HasWindow(kExposureSheetWindow))
+        return;
+    WUI_Window* window = layouts->GetWindow(kExposureSheetWindow);
+    CDopeSheetObj const* scene =
+        doc->GetAnimationSet() ? doc->GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
+    if (window && scene)
+        window->SetWindowTitle(ZVS_ExposureSheetTitle(scene->GetName()));
 }

@@ -11,4 +11,6 @@ public:
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
     WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
+    // The exposure sheet's workspace window (6) names the current scene.
+    void UpdateExposureSheetTitle() override;
 };
