@@ -304,6 +304,7 @@ void MainApplication::ManageStartup()
         m_editorRefreshTimer = new QTimer(this);
         m_editorRefreshTimer->setSingleShot(true);
         connect(m_editorRefreshTimer, &QTimer::timeout, this, &MainApplication::RefreshAllEditorsDelayed);
+        m_editorRefresh = std::make_unique<ZVS_EditorRefresh<CCanvasView>>(m_editorRefreshTimer);
         m_rendererRefreshTimer = new QTimer(this);
         m_rendererRefreshTimer->setSingleShot(true);
         connect(m_rendererRefreshTimer, &QTimer::timeout, this,
@@ -602,7 +603,18 @@ void MainApplication::CloseActiveWindow()
         focus->window()->close();
 }
 
-void MainApplication::RefreshAllEditorsDelayed() {}
+void MainApplication::RefreshAllEditors(CCanvasView* except)
+{
+    if (m_editorRefresh)
+        m_editorRefresh->Request(except);
+}
+
+void MainApplication::RefreshAllEditorsDelayed()
+{
+    if (m_editorRefresh)
+        m_editorRefresh->Run(GetShownEditorCanvases(),
+                             [this](CCanvasView* canvas) { InvalidateEditorCanvas(canvas); });
+}
 
 void MainApplication::RefreshAllViewsFromRendererDelayed()
 {

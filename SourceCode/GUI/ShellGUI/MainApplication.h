@@ -13,12 +13,15 @@
 #include "UI_Accelerators.h"
 #include "UT_String.h"
 #include "ZVS_DocumentHost.h"
+#include "ZVS_EditorWindows.h"
+#include "ZVS_ExportCommands.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <list>
 #include <memory>
+#include <vector>
 
 class CAnimationSetObj;
 class CPenStyleEditorDlg;
@@ -26,6 +29,7 @@ struct CM_Rgba;
 class DT_DrawingToolManager;
 class DT_ToolManager;
 class GUT_BasePanelDlg;
+class CCanvasView;
 class GUT_CmdUI;
 class GUT_LanguageMenuHandler;
 class GUT_PageFormatMenuHandler;
@@ -38,6 +42,7 @@ class QTimer;
 class WUI_DocumentInterface;
 class WUI_LayoutManagerInterface;
 class ZVS_AcceleratorHandler;
+class AS_SceneExportIterator;
 class ZVS_NavigationCommands;
 class ZVS_NewProjectDlgInterface;
 class ZVS_OnionSkinCommands;
@@ -166,6 +171,26 @@ public:
     // Asks for the status bar and camera view to follow a render within 100 ms; a pending request keeps
     // its moment.
     void RefreshAllViewsFromRenderer();
+    // Asks for a redraw of every editor canvas, but `except` (null: all), one second after the last
+    // request; requests sparing different canvases redraw them all.
+    void RefreshAllEditors(CCanvasView* except);
+    // The canvases of the drawing, camera, top and side environments that an editor window shows, in that
+    // order, and their redraw. The environments come with the editors; until then there are none.
+    virtual std::vector<CCanvasView*> GetShownEditorCanvases() const { return {}; }
+    virtual void InvalidateEditorCanvas(CCanvasView*) {}
+    // The editor windows follow the environments they show; the product knows its editor windows.
+    virtual void UpdateEditorWindowID() {}
+
+    // After the preferences changed, with the library folder that was in force before.
+    virtual void OnPreferencesChanged(PL_FileSpec const& previousLibraryFolder);
+
+    // Export, print and preview.
+    ZVS_ExportCommands& GetExportCommands();
+    // The product's exporters and players; none by default, which leaves the export commands disabled.
+    virtual ZVS_ExportCommands::Services* GetExportServices() { return nullptr; }
+    void PlayWithQuickTime(AS_SceneExportIterator const& frames);
+    PL_FileSpec ExportWithQuickTime(int fileType, QString const& extension);
+    void ShowPlayback(PL_FileSpec const& file, UT_String const* title);
 
     // Panel windows. Docking workspaces get the form panels; floating ones the one property tabs window.
     bool IsDockingWorkspace() const;
@@ -314,6 +339,34 @@ public slots:
     void ShowQuickStartVideo();
     void OnMoreClipArtPage();
     void OnProductHomePage();
+    virtual void OnAppExport();
+    virtual void OnAppExportPrintComicStrip();
+    void OnSnapshotExport();
+    virtual void OnJpgExport();
+    void OnPdfDrawingExport();
+    void OnPrinterExport();
+    void OnPrintCurrentFrame();
+    void OnDefaultPrintCurrentFrame();
+    void OnQuickFlashExport();
+    void OnPlayMovie();
+    void OnDMPlaySceneAll();
+    void OnDMPlaySceneSelection();
+    void OnSPPlayScene();
+    void OnFlipLoopPlayStop();
+    void OnInteractivePlaybackStart();
+    void OnInteractivePlaybackStop();
+    void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
+    void OnUpdateSPPlayScene(GUT_CmdUI* cmdUI);
+    void OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI);
+    void OnUpdateSnapshotExport(GUT_CmdUI* cmdUI);
+    void OnUpdatePrinterExport(GUT_CmdUI* cmdUI);
+    void OnUpdateAppExport(GUT_CmdUI* cmdUI);
+    void OnUpdatePdfDrawingExport(GUT_CmdUI* cmdUI);
+    void OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI);
+    void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
 
 protected:
     bool event(QEvent* event) override;
@@ -342,6 +395,7 @@ private:
     QPointer<QWidget> m_startPage;
     QTimer* m_editorRefreshTimer = nullptr;
     QTimer* m_rendererRefreshTimer = nullptr;
+    std::unique_ptr<ZVS_EditorRefresh<CCanvasView>> m_editorRefresh;
     RM_GuiResource::MenuMap m_menus;
     ZVS_RecentFileList* m_recentFiles = nullptr;
     WUI_DocumentInterface* m_workingDoc = nullptr;
@@ -359,4 +413,8 @@ private:
     std::unique_ptr<ZVS_ZoomCommands> m_zoomCommands;
     std::unique_ptr<ZVSAppCommandImplement> m_commandInterface;
     std::unique_ptr<ZVSAppRenderImplement> m_renderInterface;
+    class ExportHost;
+    // Shared so that the host class can stay in the export commands' source file.
+    std::shared_ptr<ExportHost> m_exportHost;
+    std::unique_ptr<ZVS_ExportCommands> m_export;
 };

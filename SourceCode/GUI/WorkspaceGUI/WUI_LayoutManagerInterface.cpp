@@ -336,6 +336,14 @@ void WUI_LayoutManagerInterface::AddWindows(WUI_Window* window)
     window->Hide();
 }
 
+void WUI_LayoutManagerInterface::SetWindowEntry(int id, WUI_Window* window)
+{
+    if (window)
+        m_windows[id] = window;
+    else
+        m_windows.erase(id);
+}
+
 void WUI_LayoutManagerInterface::RemoveWindows(int id, bool destroy)
 {
     WUI_Window* const window = GetWindow(id);

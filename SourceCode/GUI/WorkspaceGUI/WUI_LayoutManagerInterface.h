@@ -64,6 +64,9 @@ public:
     void RemoveWindows(int id, bool destroy);
     bool HasWindow(int id) const { return m_windows.count(id) != 0; }
     WUI_Window* GetWindow(int id) const;
+    // Stores a registered window under another key without placing it again (null removes the key): the
+    // editor windows change identifiers when their environments move between them.
+    void SetWindowEntry(int id, WUI_Window* window);
     WindowMap::const_iterator BeginWindow() const { return m_windows.begin(); }
     WindowMap::const_iterator EndWindow() const { return m_windows.end(); }
     bool IsCentralWidget(int id) const;

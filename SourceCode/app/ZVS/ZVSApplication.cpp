@@ -3,9 +3,19 @@
 #include "AS_CellIterator.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
 #include "WUI_LayoutManagerMacImpl.h"
+#include "WUI_Window.h"
 #include "ZVSDocument.h"
+#include "ZVS_WindowTitles.h"
+
+namespace
+{
+// The exposure sheet's workspace window.
+constexpr int kExposureSheetWindow = 6;
+} // namespace
 
 ZVSApplication::ZVSApplication(int& argc, char** argv) : MainApplication(argc, argv) {}
 
@@ -33,4 +43,17 @@ void ZVSApplication::OnUpdateEditVelocity(GUT_CmdUI* cmdUI)
     AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
     cmdUI->SetEnabled(GetWorkingDoc() && level &&
                       level->GetLevelType().GetType() == AS_DopeSheetLevelType::ePeg);
+}
+
+void ZVSApplication::UpdateExposureSheetTitle()
+{
+    WUI_LayoutManagerInterface* layouts = GetLayoutManager();
+    WUI_DocumentInterface* doc = GetWorkingDoc();
+    if (!layouts || !doc || !layouts->HasWindow(kExposureSheetWindow))
+        return;
+    WUI_Window* window = layouts->GetWindow(kExposureSheetWindow);
+    CDopeSheetObj const* scene =
+        doc->GetAnimationSet() ? doc->GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
+    if (window && scene)
+        window->SetWindowTitle(ZVS_ExposureSheetTitle(scene->GetName()));
 }

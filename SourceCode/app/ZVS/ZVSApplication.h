@@ -14,6 +14,8 @@ public:
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
     WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
+    // The exposure sheet's workspace window (6) names the current scene.
+    void UpdateExposureSheetTitle() override;
 
     // The identity and folders the in-application web messages need.
     WM_AppContext const& GetWebMessageContext() const { return m_webMessageContext; }

@@ -1,0 +1,212 @@
+// The application's export, print and preview commands, over the product's export services.
+#include "GUT_CmdUI.h"
+#include "GUT_ProgressWnd.h"
+#include "MainApplication.h"
+#include "ZVS_StatusBar.h"
+
+#include <QLabel>
+
+// The export commands' view of the application.
+class MainApplication::ExportHost : public ZVS_ExportCommands::Host
+{
+public:
+    explicit ExportHost(MainApplication& application) : m_application(application) {}
+    WUI_DocumentInterface* GetWorkingDoc() const override { return m_application.GetWorkingDoc(); }
+    // The drawing editor comes with the editors; until then exporters use the default view settings.
+    VL_View const* GetDrawingView() const override { return nullptr; }
+    QWidget* GetMainWindow() const override { return m_application.GetMainWindow(); }
+    // The drawing tools come with the tool managers; until then no tool is ever in use.
+    bool IsToolInUse() const override { return false; }
+    void ShowURL(UT_String const& url, bool localFile) override { m_application.ShowURL(url, localFile); }
+    UT_Progress* MakeProgress(UT_String const& caption) override
+    {
+        auto* progress = new GUT_ProgressWnd(m_application.GetMainWindow(), "exportProgress", true);
+        progress->setCaption(caption);
+        return progress;
+    }
+
+private:
+    MainApplication& m_application;
+};
+
+ZVS_ExportCommands& MainApplication::GetExportCommands()
+{
+    if (!m_export)
+    {
+        m_exportHost = std::make_shared<ExportHost>(*this);
+        m_export = std::make_unique<ZVS_ExportCommands>(*m_exportHost, GetExportServices());
+    }
+    return *m_export;
+}
+
+void MainApplication::PlayWithQuickTime(AS_SceneExportIterator const& frames)
+{
+    GetExportCommands().PlayWithQuickTime(frames);
+}
+
+PL_FileSpec MainApplication::ExportWithQuickTime(int fileType, QString const& extension)
+{
+    return GetExportCommands().ExportWithQuickTime(static_cast<unsigned>(fileType), UT_String(extension));
+}
+
+void MainApplication::ShowPlayback(PL_FileSpec const& file, UT_String const* title)
+{
+    GetExportCommands().ShowPlayback(file, title);
+}
+
+void MainApplication::OnAppExport()
+{
+    GetExportCommands().AppExport(GetMainWindow());
+}
+
+void MainApplication::OnAppExportPrintComicStrip()
+{
+    // The dialog belongs to the window that has the focus, and only a window other than the main one.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != GetMainWindow())
+        GetExportCommands().AppExport(focus);
+}
+
+void MainApplication::OnSnapshotExport()
+{
+    GetExportCommands().SnapshotExport();
+}
+
+void MainApplication::OnJpgExport()
+{
+    GetExportCommands().JpgExport();
+}
+
+void MainApplication::OnPdfDrawingExport()
+{
+    GetExportCommands().PdfDrawingExport();
+}
+
+void MainApplication::OnPrinterExport()
+{
+    GetExportCommands().PrinterExport();
+}
+
+void MainApplication::OnPrintCurrentFrame()
+{
+    GetExportCommands().PrinterExport();
+}
+
+void MainApplication::OnDefaultPrintCurrentFrame()
+{
+    GetExportCommands().DefaultPrinterExport();
+}
+
+void MainApplication::OnQuickFlashExport()
+{
+    GetExportCommands().QuickFlashExport();
+}
+
+void MainApplication::OnPlayMovie()
+{
+    GetExportCommands().PlayMovie();
+}
+
+void MainApplication::OnDMPlaySceneAll()
+{
+    GetExportCommands().PlaySceneAll();
+}
+
+void MainApplication::OnDMPlaySceneSelection()
+{
+    GetExportCommands().PlaySceneSelection();
+}
+
+void MainApplication::OnSPPlayScene()
+{
+    GetExportCommands().PlayScenePlanning();
+}
+
+// The interactive playback control comes with the timeline; until then there is nothing to start or stop.
+void MainApplication::OnFlipLoopPlayStop() {}
+
+void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnInteractivePlaybackStart()
+{
+    if (!GetWorkingDoc())
+        return;
+    UpdateTimelineTitle();
+    if (ZVS_StatusBar* items = GetStatusBarItems())
+    {
+        items->GetFirstShortLabel()->hide();
+        items->GetSecondShortLabel()->hide();
+        items->GetFrameRateLabel()->show();
+    }
+}
+
+void MainApplication::OnInteractivePlaybackStop()
+{
+    if (!GetWorkingDoc())
+        return;
+    UpdateTimelineTitle();
+    if (ZVS_StatusBar* items = GetStatusBarItems())
+    {
+        items->GetFirstShortLabel()->show();
+        items->GetSecondShortLabel()->show();
+        items->GetFrameRateLabel()->hide();
+    }
+}
+
+void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithDocument(cmdUI);
+}
+
+void MainApplication::OnUpdateSPPlayScene(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithDocument(cmdUI);
+}
+
+void MainApplication::OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithDocument(cmdUI);
+}
+
+void MainApplication::OnUpdateSnapshotExport(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithDocument(cmdUI);
+}
+
+void MainApplication::OnUpdatePrinterExport(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithDocument(cmdUI);
+}
+
+void MainApplication::OnUpdateAppExport(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithScene(cmdUI);
+}
+
+void MainApplication::OnUpdatePdfDrawingExport(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithScene(cmdUI);
+}
+
+void MainApplication::OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithScene(cmdUI);
+}
+
+void MainApplication::OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithScene(cmdUI);
+}
+
+void MainApplication::OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateSceneSelection(cmdUI);
+}
+
+void MainApplication::OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateQuickFlashExport(cmdUI);
+}
