@@ -3,6 +3,8 @@
 // workspace. The tools' and renderers' interfaces answer while the program runs.
 #include "AppTestSupport.h"
 #include "CPenStyleEditorDlg.h"
+#include "CPropertyBar.h"
+#include "CPropertyTabsWindow.h"
 #include "GUT_BasePanelDlg.h"
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
@@ -26,6 +28,9 @@ struct Seen
 {
     bool fontPanel = false;
     bool penPanel = false;
+    bool propertiesBar = false;
+    bool propertyTabs = false;
+    bool propertiesRegistered = false;
     bool penAttached = false;
     bool hidden = false;
     bool registered = false;
@@ -53,6 +58,11 @@ Seen RunWithLayoutMode(int layoutMode)
                  {
                      seen.fontPanel = application.GetFontWnd() != nullptr;
                      seen.penPanel = application.GetPenWnd() != nullptr;
+                     seen.propertiesBar = application.GetPropertiesWnd() != nullptr;
+                     seen.propertyTabs = application.GetPropertyTabsWindow() != nullptr;
+                     // The bar is window 11 of a docking workspace, the tabs window 16 of a floating one.
+                     if (WUI_LayoutManagerInterface* const manager = application.GetLayoutManager())
+                         seen.propertiesRegistered = manager->HasWindow(seen.propertiesBar ? 11 : 16);
                      seen.interfaces = ZVSAppCommandInterface::_instance != nullptr &&
                                        ZVSAppRenderInterface::_instance != nullptr &&
                                        !ZVSAppCommandInterface::_instance->LibraryIsVisible();
@@ -97,7 +107,9 @@ Seen RunWithLayoutMode(int layoutMode)
                               WUI_LayoutManagerInterface* const manager = application.GetLayoutManager();
                               seen.goneAfterClose =
                                   !application.GetFontWnd() && !application.GetPenWnd() &&
-                                  (!manager || (!manager->HasWindow(12) && !manager->HasWindow(14)));
+                                  !application.GetPropertiesWnd() && !application.GetPropertyTabsWindow() &&
+                                  (!manager || (!manager->HasWindow(11) && !manager->HasWindow(12) &&
+                                                !manager->HasWindow(14) && !manager->HasWindow(16)));
                               PressQuit(application);
                           });
                  });
@@ -112,6 +124,9 @@ TEST(PanelWindows, DockingWorkspacesGetTheFormPanelsAndFloatingOnesDoNot)
     Seen const docking = RunWithLayoutMode(0);
     EXPECT_TRUE(docking.fontPanel);
     EXPECT_TRUE(docking.penPanel);
+    EXPECT_TRUE(docking.propertiesBar);
+    EXPECT_FALSE(docking.propertyTabs);
+    EXPECT_TRUE(docking.propertiesRegistered);
     EXPECT_TRUE(docking.penAttached);
     EXPECT_TRUE(docking.registered);
     EXPECT_TRUE(docking.hidden);
@@ -125,6 +140,9 @@ TEST(PanelWindows, DockingWorkspacesGetTheFormPanelsAndFloatingOnesDoNot)
     Seen const floating = RunWithLayoutMode(1);
     EXPECT_FALSE(floating.fontPanel);
     EXPECT_FALSE(floating.penPanel);
+    EXPECT_FALSE(floating.propertiesBar);
+    EXPECT_TRUE(floating.propertyTabs);
+    EXPECT_TRUE(floating.propertiesRegistered);
     EXPECT_TRUE(floating.goneAfterClose);
 
     // The interfaces answer only while the application object lives.

@@ -25,6 +25,8 @@
 
 class CAnimationSetObj;
 class CPenStyleEditorDlg;
+class CPropertyBar;
+class CPropertyTabsWindow;
 struct CM_Rgba;
 class DT_DrawingToolManager;
 class DT_ToolManager;
@@ -195,6 +197,10 @@ public:
     // Panel windows. Docking workspaces get the form panels; floating ones the one property tabs window.
     bool IsDockingWorkspace() const;
     // Each creator builds its panel into the member passed, each deleter tears it down and nulls it.
+    virtual void CreatePropertyTabsWindow(CPropertyTabsWindow*& window);
+    virtual void CreatePropertiesWnd(CPropertyBar*& bar);
+    virtual void DeletePropertyTabsWindow(CPropertyTabsWindow*& window);
+    virtual void DeletePropertiesWnd(CPropertyBar*& bar);
     virtual void CreateFontWnd(GUT_BasePanelDlg*& panel);
     virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);
     virtual void DeleteFontWnd(GUT_BasePanelDlg*& panel);
@@ -204,6 +210,8 @@ public:
     void DeletePanelWindows();
     GUT_BasePanelDlg* GetFontWnd() const { return m_fontWnd; }
     CPenStyleEditorDlg* GetPenWnd() const { return m_penWnd; }
+    CPropertyTabsWindow* GetPropertyTabsWindow() const { return m_propertyTabsWnd; }
+    CPropertyBar* GetPropertiesWnd() const { return m_propertiesWnd; }
     // Removes a registered workspace window; nothing when there is none with that id.
     void RemoveWindow(int id, bool destroy);
     static void ShowHide(QWidget* widget);
@@ -408,6 +416,8 @@ private:
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;
+    CPropertyTabsWindow* m_propertyTabsWnd = nullptr;
+    CPropertyBar* m_propertiesWnd = nullptr;
     GUT_BasePanelDlg* m_fontWnd = nullptr;
     CPenStyleEditorDlg* m_penWnd = nullptr;
     std::unique_ptr<ZVS_ZoomCommands> m_zoomCommands;

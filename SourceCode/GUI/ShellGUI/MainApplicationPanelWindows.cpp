@@ -1,6 +1,8 @@
 // The application's panel windows: the side panels built for a document, their workspace windows, and the
 // Window-menu housekeeping (show/hide, minimise, bring to front).
 #include "CPenStyleEditorDlg.h"
+#include "CPropertyBar.h"
+#include "CPropertyTabsWindow.h"
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "WUI_LayoutManagerInterface.h"
@@ -18,6 +20,12 @@ struct PanelWindow
     int id;
     char const* title;
 };
+// The properties bar (docking) and the property tabs window (floating) never exist together; each keeps its
+// id.
+constexpr PanelWindow kPropertiesBarWindow{"ElementPropertiesWindow", 11,
+                                           QT_TRANSLATE_NOOP("MainApplication", "Properties")};
+constexpr PanelWindow kPropertyTabsWindow{"ElementPropertiesWindow", 16,
+                                          QT_TRANSLATE_NOOP("MainApplication", "Properties")};
 constexpr PanelWindow kFontWindow{"FontWindow", 12, QT_TRANSLATE_NOOP("MainApplication", "Text")};
 constexpr PanelWindow kPenWindow{"PenWindow", 14, QT_TRANSLATE_NOOP("MainApplication", "Pen")};
 
@@ -28,6 +36,48 @@ char const* const kPenForm = "forms/DUI_PenStyleEditor.ui";
 bool MainApplication::IsDockingWorkspace() const
 {
     return m_layoutManager && m_layoutManager->IsDockingMode();
+}
+
+void MainApplication::CreatePropertyTabsWindow(CPropertyTabsWindow*& window)
+{
+    if (IsDockingWorkspace())
+    {
+        window = nullptr;
+        return;
+    }
+    window = new CPropertyTabsWindow(m_mainWindow, kPropertyTabsWindow.name);
+    window->SetWorkingDoc(m_workingDoc);
+}
+
+void MainApplication::CreatePropertiesWnd(CPropertyBar*& bar)
+{
+    if (!IsDockingWorkspace())
+    {
+        bar = nullptr;
+        return;
+    }
+    bar = new CPropertyBar(m_mainWindow, kPropertiesBarWindow.name);
+    bar->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeletePropertyTabsWindow(CPropertyTabsWindow*& window)
+{
+    if (window)
+    {
+        window->SetWorkingDoc(nullptr);
+        delete window;
+    }
+    window = nullptr;
+}
+
+void MainApplication::DeletePropertiesWnd(CPropertyBar*& bar)
+{
+    if (bar)
+    {
+        bar->Initialize(nullptr);
+        delete bar;
+    }
+    bar = nullptr;
 }
 
 void MainApplication::CreateFontWnd(GUT_BasePanelDlg*& panel)
@@ -68,12 +118,17 @@ void MainApplication::DeletePenWnd(CPenStyleEditorDlg*& panel)
 
 void MainApplication::CreatePanelWindows()
 {
+    CreatePropertyTabsWindow(m_propertyTabsWnd);
+    CreatePropertiesWnd(m_propertiesWnd);
     CreateFontWnd(m_fontWnd);
     CreatePenWnd(m_penWnd);
     if (!m_layoutManager)
         return;
     for (auto const& [window, panel] :
-         {std::pair<PanelWindow, QWidget*>{kFontWindow, m_fontWnd}, {kPenWindow, m_penWnd}})
+         {std::pair<PanelWindow, QWidget*>{kPropertyTabsWindow, m_propertyTabsWnd},
+          {kPropertiesBarWindow, m_propertiesWnd},
+          {kFontWindow, m_fontWnd},
+          {kPenWindow, m_penWnd}})
         if (panel && !m_layoutManager->HasWindow(window.id))
             m_layoutManager->AddWindows(
                 new ZVS_Window(UT_String(window.name),
@@ -84,8 +139,12 @@ void MainApplication::CreatePanelWindows()
 void MainApplication::DeletePanelWindows()
 {
     // The workspace windows give their panels back before the panels go.
+    RemoveWindow(kPropertyTabsWindow.id, true);
+    RemoveWindow(kPropertiesBarWindow.id, true);
     RemoveWindow(kFontWindow.id, true);
     RemoveWindow(kPenWindow.id, true);
+    DeletePropertyTabsWindow(m_propertyTabsWnd);
+    DeletePropertiesWnd(m_propertiesWnd);
     DeleteFontWnd(m_fontWnd);
     DeletePenWnd(m_penWnd);
 }
