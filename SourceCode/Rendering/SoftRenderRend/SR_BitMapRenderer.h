@@ -7,15 +7,17 @@
 // Options, in constructor order: 1 texture budget from the preferences, 2 transparency lists, 3 (passed
 // on, not read), 4 (not read), 5 anti-aliased coverage, 6 edge coverage, 7 keep alpha.
 //
-// Deformed drawings: the context's deformation interface is taken for the duration of one drawing call;
-// its meshes (SR_Triangulation) join CreatePolygon once that interface hands them over, so every region is
-// drawn as a plain polygon for now.
+// Drawings bent by bones: while the drawing decorators draw one, the context holds its deformation interface
+// for the call. Its strokes are then the interface's flattened ones, its regions triangulations bent by the
+// interface, its lines bent point by point, and an image a textured mesh bent the same way. The back
+// projectors of their shaders are kept here until the image is finished.
 
 #include "GR_RendererAdaptor.h"
 #include "SR_Colour.h"
 #include "SR_ContourFill.h"
 #include "SR_DrawingObject.h"
 #include "SR_Layer.h"
+#include "SR_ShaderBackProjectors.h"
 
 #include <cstdint>
 #include <list>
@@ -23,10 +25,12 @@
 #include <memory>
 #include <vector>
 
+class GR_Box2d;
 class GR_DiscretizeAndShadeDrawingInterface;
 class SR_Matrix;
 class SR_PolyLine;
 class SR_ShadedObject;
+class SR_Shader;
 class SR_TextureManager;
 class VS_Matrix;
 
@@ -130,6 +134,11 @@ private:
     // The software canvas a drawing call draws to and the open image, or null.
     SR_BitMapCanvas* CallCanvas(CGraphicOps& ops) const;
 
+    // An image of a bent drawing: a mesh over the image's quad whose points the interface bends, each
+    // pixel reading the texture where the rest pose had it.
+    SR_ShadedObject* DeformedImage(CGraphicOps& ops, SR_Shader* shader, GR_Box2d const& box,
+                                   SR_Matrix const& F);
+
     std::unique_ptr<SR_LayerStack> m_stack;
     bool m_transparencyLists;
     bool m_budgetFromPreferences;
@@ -140,4 +149,5 @@ private:
     bool m_keepAlpha;
     std::unique_ptr<SR_TextureManager> m_textures;
     GR_DiscretizeAndShadeDrawingInterface* m_deformation = nullptr;
+    SR_ShaderBackProjectors m_projectors;
 };
