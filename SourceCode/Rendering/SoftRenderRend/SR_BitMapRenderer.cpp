@@ -270,6 +270,18 @@ void SR_DrawingLayer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
     m_polygons.Shade(line, sampling);
 }
 
+bool SR_DrawingLayer::GetRows(int& first, int& last) const
+{
+    first = m_polygons.GetFirstRow();
+    last = m_polygons.GetLastRow();
+    for (auto const& entry : m_lines)
+    {
+        first = std::min(first, entry.second.GetFirstRow());
+        last = std::max(last, entry.second.GetLastRow());
+    }
+    return true;
+}
+
 // ---- the transform ----------------------------------------------------------------------------------------
 
 bool SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModelMatrix, SR_Matrix& out)

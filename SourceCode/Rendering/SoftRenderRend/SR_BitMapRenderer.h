@@ -50,6 +50,9 @@ public:
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
     void clear();
     std::size_t size() const { return m_objects.size(); }
+    // After Prepare: the rows its objects cover (first > last when none).
+    int GetFirstRow() const { return m_firstRow; }
+    int GetLastRow() const { return m_lastRow; }
 
 private:
     std::vector<SR_ShadedObject*> m_objects;
@@ -74,6 +77,9 @@ public:
     void Prepare(int height, int width, SR_Options const& options);
     void Shade(SR_Sampling& sampling);
     std::size_t size() const { return m_lines.size(); }
+    // After Prepare: the rows its lines cover (first > last when none).
+    int GetFirstRow() const { return m_firstRow; }
+    int GetLastRow() const { return m_lastRow; }
 
 private:
     std::list<SR_PolyLine*> m_lines;
@@ -91,6 +97,7 @@ public:
     void Shade(SR_Sampling& sampling) override;
     // Fills only: lines never contribute to stencil masks.
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
+    bool GetRows(int& first, int& last) const override;
 
     SR_PolygonContainer& Polygons() { return m_polygons; }
     SR_PolyLineContainer& Lines(VS_RGBA const& colour);

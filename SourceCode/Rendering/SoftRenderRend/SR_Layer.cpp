@@ -3,6 +3,7 @@
 #include "SR_Sampling.h"
 
 #include <algorithm>
+#include <limits>
 
 SR_Layer::~SR_Layer() = default;
 
@@ -15,26 +16,53 @@ void SR_LayerContainer::Add(SR_Layer* layer)
     m_layers.emplace_back(layer);
 }
 
+bool SR_LayerContainer::MayCover(std::size_t layer, int row) const
+{
+    // Layers added after Prepare are not in the table: they take every row.
+    if (m_rows.size() != m_layers.size())
+        return true;
+    return m_rows[layer].first <= row && row <= m_rows[layer].second;
+}
+
 void SR_LayerContainer::Shade(SR_Sampling& sampling)
 {
-    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+    if (sampling.Full())
+        return;
+    int const row = sampling.GetRow();
+    for (std::size_t i = m_layers.size(); i-- > 0;)
     {
+        if (!MayCover(i, row))
+            continue;
+        m_layers[i]->Shade(sampling);
         if (sampling.Full())
             return;
-        (*it)->Shade(sampling);
     }
 }
 
 void SR_LayerContainer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
 {
-    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
-        (*it)->Shade(line, sampling);
+    int const row = line.GetRow();
+    for (std::size_t i = m_layers.size(); i-- > 0;)
+        if (MayCover(i, row))
+            m_layers[i]->Shade(line, sampling);
 }
 
 void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
 {
+    m_rows.clear();
+    m_rows.reserve(m_layers.size());
     for (auto const& layer : m_layers)
+    {
         layer->Prepare(canvas, options);
+        int first = std::numeric_limits<int>::min();
+        int last = std::numeric_limits<int>::max();
+        if (!layer->GetRows(first, last))
+        {
+            first = std::numeric_limits<int>::min();
+            last = std::numeric_limits<int>::max();
+        }
+        m_rows.emplace_back(first, last);
+    }
 }
 
 // ---- SR_StencilLayer --------------------------------------------------------------------------------------
