@@ -19,7 +19,7 @@ void SR_LayerContainer::Add(SR_Layer* layer)
 bool SR_LayerContainer::MayCover(std::size_t layer, int row) const
 {
     // Layers added after Prepare are not in the table: they take every row.
-    if (m_rows.size() != m_layers.size())
+    if (layer >= m_rows.size())
         return true;
     return m_rows[layer].first <= row && row <= m_rows[layer].second;
 }
