@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- Dither tables ----------------------------------------------------------------------------------------
 
 namespace
@@ -500,17 +504,31 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
     for (int c = 0; c < 16; ++c)
     {
         signed char const* column = m_counters + 16 * c;
-        std::uint64_t halves[2];
-        std::memcpy(halves, column, sizeof halves);
-        if ((halves[0] | halves[1]) == 0)
-            continue;
-        auto const bit = static_cast<std::uint16_t>(1u << c);
+        // Bit r of each: the sign of sub-row r's counter in this sub-column.
+        unsigned positive = 0;
+        unsigned negative = 0;
+#if defined(__SSE2__)
+        __m128i const counters = _mm_loadu_si128(reinterpret_cast<__m128i const*>(column));
+        __m128i const zero = _mm_setzero_si128();
+        positive = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(counters, zero)));
+        negative = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(counters, zero)));
+#else
         for (int r = 0; r < 16; ++r)
         {
-            if (column[r] > 0)
-                set[r] = static_cast<std::uint16_t>(set[r] | bit);
-            else if (column[r] < 0)
-                clear[r] = static_cast<std::uint16_t>(clear[r] | bit);
+            positive |= unsigned(column[r] > 0) << r;
+            negative |= unsigned(column[r] < 0) << r;
+        }
+#endif
+        auto const bit = static_cast<std::uint16_t>(1u << c);
+        for (; positive; positive &= positive - 1)
+        {
+            int const r = std::countr_zero(positive);
+            set[r] = static_cast<std::uint16_t>(set[r] | bit);
+        }
+        for (; negative; negative &= negative - 1)
+        {
+            int const r = std::countr_zero(negative);
+            clear[r] = static_cast<std::uint16_t>(clear[r] | bit);
         }
     }
     for (int r = 0; r < 16; ++r)
