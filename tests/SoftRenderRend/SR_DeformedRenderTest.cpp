@@ -9,6 +9,7 @@
 #include "BM_ZVTBitmap.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
+#include "GR_BitmapDrawingObj.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_DeformedData.h"
@@ -226,6 +227,30 @@ TEST_F(SoftBentBar, AGradientFollowsTheBendUnlessItsColourIsDeformable)
             }
     }
     gradient->SetDeformable(true);
+}
+
+TEST_F(SoftBentBar, ABitmapDrawingUnderBonesThatBindNothingOfItShowsAsItIs)
+{
+    // The decorators give a bitmap drawing an interface with nothing bound: the image is drawn unbent.
+    auto* pixels = new BM_PixelMap<BM_PixelRgba32>(200, 100);
+    for (unsigned y = 0; y < 100; ++y)
+        for (unsigned x = 0; x < 200; ++x)
+        {
+            unsigned char* p = pixels->GetPixelAddressAt(x, y);
+            p[0] = 255;
+            p[1] = 0;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    GR_BitmapDrawingObj bitmap;
+    bitmap.SetBitmap(new BM_ZVTBitmap(pixels));
+    ASSERT_TRUE(Render(&bitmap));
+    // 5000 x 2500 units about the origin.
+    for (auto const& [x, y] : {std::pair{0.0, 0.0}, std::pair{2000.0, 1000.0}, std::pair{-150.0, 1000.0},
+                               std::pair{1500.0, -150.0}})
+        EXPECT_EQ(At(x, y), kRed) << x << ", " << y;
+    EXPECT_EQ(At(1000.0, 1300.0), kWhite);
+    EXPECT_EQ(context.Ops().m_drawingInterface, nullptr);
 }
 
 namespace
