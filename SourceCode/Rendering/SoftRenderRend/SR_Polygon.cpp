@@ -288,6 +288,10 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     if (firstRow >= endRow)
         return false;
     m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow);
+    std::size_t edges = 0;
+    for (std::vector<SR_Point> const& outline : m_outlines)
+        edges += outline.size();
+    m_edges.reserve(edges);
     for (std::vector<SR_Point> const& outline : m_outlines)
         FillScanLines(outline, endRow, width, options.m_edgeCoverage);
     return true;
