@@ -17,8 +17,16 @@ namespace
 class RowNotingLayer : public SR_Layer
 {
 public:
-    RowNotingLayer(bool known, int first, int last) : m_known(known), m_first(first), m_last(last) {}
-    void Shade(SR_Sampling& sampling) override { rows.push_back(sampling.GetRow()); }
+    RowNotingLayer(bool known, int first, int last, std::vector<RowNotingLayer const*>* visits)
+        : m_known(known), m_first(first), m_last(last), m_visits(visits)
+    {
+    }
+    void Shade(SR_Sampling& sampling) override
+    {
+        rows.push_back(sampling.GetRow());
+        if (sampling.GetRow() == 4)
+            m_visits->push_back(this);
+    }
     void Shade(SR_MaskLine& line, SR_Sampling*) const override { maskRows.push_back(line.GetRow()); }
     void Prepare(SR_BitMapCanvas*, SR_Options const&) override {}
     bool GetRows(int& first, int& last) const override
@@ -35,6 +43,7 @@ private:
     bool m_known;
     int m_first;
     int m_last;
+    std::vector<RowNotingLayer const*>* m_visits;
 };
 } // namespace
 
@@ -56,31 +65,39 @@ TEST(SR_LayerRowsTest, ARowReachesOnlyTheLayersWhoseRowsHoldIt)
     };
     SR_LayerContainer container;
     std::vector<RowNotingLayer*> layers;
+    std::vector<RowNotingLayer const*> visits; // of row 4, in order
     for (Case const& c : cases)
     {
-        layers.push_back(new RowNotingLayer(c.known, c.first, c.last));
+        layers.push_back(new RowNotingLayer(c.known, c.first, c.last, &visits));
         container.Add(layers.back());
     }
     container.Prepare(nullptr, SR_Options());
     // Added after Prepare: not known, so every row.
-    auto* late = new RowNotingLayer(true, 2, 2);
+    auto* late = new RowNotingLayer(true, 2, 2, &visits);
     container.Add(late);
 
     SR_Sampling sampling(4, 0, false, true, nullptr);
     SR_MaskLine line(4, 0);
-    for (int row = 0; row < 10; ++row)
-    {
-        sampling.Reset(row);
-        container.Shade(sampling);
-        line.Reset(row);
-        container.Shade(line, &sampling);
-    }
+    // Twice top down: the second pass starts over.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < 10; ++row)
+        {
+            sampling.Reset(row);
+            container.Shade(sampling);
+            line.Reset(row);
+            container.Shade(line, &sampling);
+        }
     for (std::size_t i = 0; i < layers.size(); ++i)
     {
-        EXPECT_EQ(layers[i]->rows, cases[i].expected) << cases[i].name;
-        EXPECT_EQ(layers[i]->maskRows, cases[i].expected) << cases[i].name;
+        std::vector<int> twice = cases[i].expected;
+        twice.insert(twice.end(), cases[i].expected.begin(), cases[i].expected.end());
+        EXPECT_EQ(layers[i]->rows, twice) << cases[i].name;
+        EXPECT_EQ(layers[i]->maskRows, twice) << cases[i].name;
     }
-    EXPECT_EQ(late->rows.size(), 10u);
+    EXPECT_EQ(late->rows.size(), 20u);
+    // Front to back, the last added first, in both passes.
+    std::vector<RowNotingLayer const*> const front = {late, layers[4], layers[0], late, layers[4], layers[0]};
+    EXPECT_EQ(visits, front);
 }
 
 } // namespace sr_layer_rows_test

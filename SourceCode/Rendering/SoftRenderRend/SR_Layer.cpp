@@ -3,6 +3,7 @@
 #include "SR_Sampling.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 SR_Layer::~SR_Layer() = default;
@@ -24,15 +25,41 @@ bool SR_LayerContainer::MayCover(std::size_t layer, int row) const
     return m_rows[layer].first <= row && row <= m_rows[layer].second;
 }
 
+void SR_LayerContainer::UpdateActive(int row)
+{
+    // Rows come top down through one image; a row above the last one starts over.
+    if (row < m_activeRow)
+    {
+        m_active.clear();
+        m_cursor = 0;
+    }
+    m_activeRow = row;
+    std::erase_if(m_active, [&](std::size_t i) { return m_rows[i].second < row; });
+    for (; m_cursor < m_byFirstRow.size() && m_rows[m_byFirstRow[m_cursor]].first <= row; ++m_cursor)
+    {
+        std::size_t const i = m_byFirstRow[m_cursor];
+        if (m_rows[i].second < row)
+            continue;
+        // Kept front (highest index) first.
+        m_active.insert(std::upper_bound(m_active.begin(), m_active.end(), i, std::greater<>()), i);
+    }
+}
+
 void SR_LayerContainer::Shade(SR_Sampling& sampling)
 {
     if (sampling.Full())
         return;
     int const row = sampling.GetRow();
-    for (std::size_t i = m_layers.size(); i-- > 0;)
+    // Layers added after Prepare lie in front of the others and meet every row.
+    for (std::size_t i = m_layers.size(); i-- > m_rows.size();)
     {
-        if (!MayCover(i, row))
-            continue;
+        m_layers[i]->Shade(sampling);
+        if (sampling.Full())
+            return;
+    }
+    UpdateActive(row);
+    for (std::size_t const i : m_active)
+    {
         m_layers[i]->Shade(sampling);
         if (sampling.Full())
             return;
@@ -51,6 +78,9 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
 {
     m_rows.clear();
     m_rows.reserve(m_layers.size());
+    m_active.clear();
+    m_cursor = 0;
+    m_activeRow = std::numeric_limits<int>::min();
     for (auto const& layer : m_layers)
     {
         layer->Prepare(canvas, options);
@@ -63,6 +93,11 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
         }
         m_rows.emplace_back(first, last);
     }
+    m_byFirstRow.resize(m_rows.size());
+    for (std::size_t i = 0; i < m_byFirstRow.size(); ++i)
+        m_byFirstRow[i] = i;
+    std::stable_sort(m_byFirstRow.begin(), m_byFirstRow.end(),
+                     [&](std::size_t a, std::size_t b) { return m_rows[a].first < m_rows[b].first; });
 }
 
 // ---- SR_StencilLayer --------------------------------------------------------------------------------------

@@ -55,6 +55,15 @@ protected:
     std::vector<std::unique_ptr<SR_Layer>> m_layers;
     // The rows of each layer as Prepare found them; a dense image holds far more layers than any row meets.
     std::vector<std::pair<int, int>> m_rows;
+
+private:
+    // Brings the layers the row meets into the active list, front first, and drops those it has passed.
+    void UpdateActive(int row);
+
+    std::vector<std::size_t> m_byFirstRow; // layer indices by their first row
+    std::size_t m_cursor = 0;              // the next of those not yet active
+    std::vector<std::size_t> m_active;
+    int m_activeRow = -2147483647 - 1;
 };
 
 class SR_StencilLayer : public SR_Layer, public SR_LayerContainer
