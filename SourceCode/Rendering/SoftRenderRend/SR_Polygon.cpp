@@ -86,11 +86,16 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 
 void SR_ScanLine::AddTopIntersection(float x)
 {
+    // A row of a shape is mostly crossed twice: one allocation rather than two.
+    if (m_top.capacity() == 0)
+        m_top.reserve(2);
     m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
 }
 
 void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info)
 {
+    if (m_partial.capacity() == 0)
+        m_partial.reserve(2);
     m_partial.push_back(SR_PartialSegment{from, to, &info});
 }
 
