@@ -231,4 +231,41 @@ TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)
     full.setSubPixel4(0, 0);
     EXPECT_TRUE(full.IsFull());
 }
+// Edge counters turn into coverage bits: a positive counter sets its sub-sample, a negative one clears it and
+// zero keeps what the mask had, whatever the mask's kind; checked against that rule on random counters.
+TEST(SR_WideSamplingMaskTest, CountersSetClearOrKeepTheirSubSamples)
+{
+    unsigned state = 12345u;
+    auto next = [&state]
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    SR_SamplingMask const starts[] = {SR_SamplingMask(), Full(), Half(true), Bits(77)};
+    for (int round = 0; round < 40; ++round)
+        for (SR_SamplingMask const& start : starts)
+        {
+            SR_WideSamplingMask wide{};
+            // Sparse like an edge pixel, sometimes dense, with the extreme values.
+            int const density = round % 4 == 0 ? 256 : 24;
+            for (int i = 0; i < density; ++i)
+            {
+                int const v = int(next() % 255) - 127;
+                wide.m_counters[next() % 256] = static_cast<signed char>(v);
+            }
+            SR_SamplingMask mask = start;
+            wide.CombineWithMask(mask);
+            ASSERT_TRUE(mask.IsPartial());
+            for (int r = 0; r < 16; ++r)
+                for (int c = 0; c < 16; ++c)
+                {
+                    bool const before =
+                        start.IsFull() || (start.IsPartial() && ((start.SubRow(r) >> c) & 1u));
+                    signed char const counter = wide.m_counters[16 * c + r];
+                    bool const expected = counter > 0 || (counter == 0 && before);
+                    ASSERT_EQ(bool((mask.SubRow(r) >> c) & 1u), expected)
+                        << "round " << round << ", sub-row " << r << ", sub-column " << c;
+                }
+        }
+}
 } // namespace sr_sampling_test

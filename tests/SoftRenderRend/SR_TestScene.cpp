@@ -9,11 +9,26 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace
 {
+// The rows an object's vertical limits reach, rounded outwards; none for an object without points.
+bool RowsOf(SR_DrawingObject const& object, int& first, int& last)
+{
+    if (!(object.GetTop() <= object.GetBottom()))
+    {
+        first = 1;
+        last = 0;
+        return true;
+    }
+    first = static_cast<int>(std::max(std::floor(object.GetTop()), -2147483520.0f));
+    last = static_cast<int>(std::min(std::ceil(object.GetBottom()), 2147483520.0f));
+    return true;
+}
+
 struct Random
 {
     unsigned state;
@@ -46,6 +61,7 @@ public:
     {
         m_polygon.Prepare(m_height, m_width, options);
     }
+    bool GetRows(int& first, int& last) const override { return RowsOf(m_polygon, first, last); }
 
 private:
     SR_Polygon m_polygon;
@@ -93,6 +109,7 @@ public:
     {
         m_line.Prepare(m_height, m_width, options);
     }
+    bool GetRows(int& first, int& last) const override { return RowsOf(m_line, first, last); }
 
 private:
     SR_PolyLine m_line;

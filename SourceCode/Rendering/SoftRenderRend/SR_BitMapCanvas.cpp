@@ -37,7 +37,10 @@ template void FillBitmap<short>(short*, int, int, int, int, int, int, int, int, 
 
 // ---- SR_BitMapCanvas --------------------------------------------------------------------------------------
 
-SR_BitMapCanvas::SR_BitMapCanvas() = default;
+SR_BitMapCanvas::SR_BitMapCanvas()
+    : m_projection(VS_Matrix::CreateIdentity()), m_model(VS_Matrix::CreateIdentity())
+{
+}
 SR_BitMapCanvas::~SR_BitMapCanvas() = default;
 
 void SR_BitMapCanvas::SetWindowPos(int x, int y, unsigned width, unsigned height)

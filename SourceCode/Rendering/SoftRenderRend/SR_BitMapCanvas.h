@@ -34,6 +34,9 @@ public:
     void SetModelMatrixImpl(VS_Matrix const& m) override { m_model = m; }
     void GetProjectionMatrix(VS_Matrix& m) const override { m = m_projection; }
     void GetModelMatrix(VS_Matrix& m) const override { m = m_model; }
+    // The context's model matrix as it sets it: the renderer places each drawing call with it.
+    VS_Matrix* ProjectionMatrix() override { return &m_projection; }
+    VS_Matrix* ModelMatrix() override { return &m_model; }
     void SetWindowPos(int x, int y, unsigned width, unsigned height) override;
     void GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const override;
     // Depth 24 gives 3 bytes per pixel, 32 and 64 give 4; any other depth 3 and false.

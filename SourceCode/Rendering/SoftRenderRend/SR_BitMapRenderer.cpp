@@ -9,8 +9,10 @@
 #include "CM_StylizedColor.h"
 #include "GR_BezierPathDiscretizer.h"
 #include "GR_Contour.h"
+#include "GR_DiscretizeAndShadeDrawingInterface.h"
 #include "GR_Layer.h"
 #include "GR_Renderer.h"
+#include "GR_TextLayerDrawer.h"
 #include "GR_VectorStroke.h"
 #include "SR_BitMapCanvas.h"
 #include "SR_PolyLine.h"
@@ -19,6 +21,7 @@
 #include "SR_Shader.h"
 #include "SR_SoftRenderOptions.h"
 #include "SR_Texture.h"
+#include "SR_Triangulation.h"
 #include "UT_Progress.h"
 #include "VL_View.h"
 #include "VS_Matrix.h"
@@ -30,6 +33,7 @@
 namespace
 {
 constexpr double kWorldSize = 5000.0; // the drawing-space width of an image
+constexpr int kImageMeshCells = 32;   // cells along each side of the mesh a bent image is drawn with
 
 SR_Matrix FromVS(VS_Matrix const& v)
 {
@@ -266,6 +270,18 @@ void SR_DrawingLayer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
     m_polygons.Shade(line, sampling);
 }
 
+bool SR_DrawingLayer::GetRows(int& first, int& last) const
+{
+    first = m_polygons.GetFirstRow();
+    last = m_polygons.GetLastRow();
+    for (auto const& entry : m_lines)
+    {
+        first = std::min(first, entry.second.GetFirstRow());
+        last = std::max(last, entry.second.GetLastRow());
+    }
+    return true;
+}
+
 // ---- the transform ----------------------------------------------------------------------------------------
 
 bool SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModelMatrix, SR_Matrix& out)
@@ -328,6 +344,7 @@ void SR_BitMapRenderer::StartNewImage()
     if (m_budgetFromPreferences && MMX_SoftRenderOptions_TextureUseAA())
         m_textures->AdjustMemory(SR_TextureMemoryBudget());
     m_stack = std::make_unique<SR_LayerStack>();
+    m_projectors.clear();
 }
 
 SR_BitMapCanvas* SR_BitMapRenderer::CallCanvas(CGraphicOps& ops) const
@@ -345,6 +362,7 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
     {
         // Nothing was rasterised: an export must not take the canvas for a finished image.
         m_stack.reset();
+        m_projectors.clear();
         return false;
     }
     SR_Options options;
@@ -384,6 +402,7 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
             SR_Sampling::DeletePool(pool);
     }
     root.reset();
+    m_projectors.clear();
     m_textures->ClearUnused();
     return !cancelled;
 }
@@ -409,12 +428,15 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     // Every stroke flattened once, in the layer's order.
     std::vector<GR_Point2d> points;
     SR_StrokeInfoMap infos;
-    GR_BezierPathDiscretizer const discretizer(Tolerance(ops), nullptr);
+    double const tolerance = Tolerance(ops);
+    GR_BezierPathDiscretizer const discretizer(tolerance, nullptr);
     for (GR_VectorStroke const* stroke : layer->GetStrokes())
     {
         SR_DiscretizedVectorStrokeInfo info;
         info.m_first = int(points.size());
-        info.m_count = discretizer.Discretize(stroke->GetBezierPath(), points);
+        // A bent drawing's strokes as the interface flattened them, so that regions and lines meet.
+        info.m_count = m_deformation ? int(m_deformation->discretize(tolerance, stroke, points))
+                                     : discretizer.Discretize(stroke->GetBezierPath(), points);
         infos[stroke] = info;
     }
 
@@ -436,9 +458,9 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     std::stable_sort(contours.begin(), contours.end(), GR_Renderer::ContourPred());
     // Later contours first: earlier ones lie in front.
     for (auto it = contours.rbegin(); it != contours.rend(); ++it)
-        if (SR_ShadedObject* object =
-                CreatePolygon(ops, it->contour, infos, points, F, I, m_textures->GetMemoryLimit() > 0,
-                              m_textures.get(), orientation, m_option3, m_texturedFills))
+        if (SR_ShadedObject* object = CreatePolygon(
+                ops, it->contour, infos, points, F, I, m_textures->GetMemoryLimit() > 0, m_textures.get(),
+                orientation, m_option3, m_texturedFills, m_deformation, &m_projectors))
             drawing->Polygons().Add(object);
 
     if (!m_stack->Top().IsBuildingMask())
@@ -460,12 +482,33 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
                 continue;
             VS_RGBA const colour = LineColour(ops, style.GetColorID());
             auto line = std::make_unique<SR_PolyLine>(halfWidth, nullptr, style.GetFlag());
-            for (int i = info.m_first; i < info.m_first + info.m_count; ++i)
+            auto const begin = points.begin() + info.m_first;
+            std::vector<GR_Point2d> bent;
+            if (m_deformation)
             {
-                GR_Point2d const& p = points[std::size_t(i)];
+                // Three points between each pair, so that a straight piece bends with its drawing.
+                bent.reserve(std::size_t(info.m_count) * 4);
+                for (int i = 0; i < info.m_count; ++i)
+                {
+                    GR_Point2d const& p = begin[i];
+                    bent.push_back(p);
+                    if (i + 1 == info.m_count)
+                        break;
+                    GR_Point2d const& n = begin[i + 1];
+                    for (double t : {0.25, 0.5, 0.75})
+                        bent.emplace_back(p.x + t * (n.x - p.x), p.y + t * (n.y - p.y));
+                }
+                m_deformation->deformPoints(bent.data(), int(bent.size()));
+            }
+            auto add = [&](GR_Point2d const& p)
+            {
                 GR_Vector2d const q = F.Transform2D(p.x, p.y);
                 line->Add(SR_Point(float(q.x), float(q.y)));
-            }
+            };
+            if (m_deformation)
+                std::for_each(bent.begin(), bent.end(), add);
+            else
+                std::for_each(begin, begin + info.m_count, add);
             drawing->Lines(colour).Add(line.release());
         }
     }
@@ -501,6 +544,19 @@ void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_ZVTBitmap* image)
                                        ops.m_drawingInterface != nullptr);
     if (!ops.GetColorTransform()->IsIdentityColorTransform())
         SetShaderColourTransform(ops, *shader);
+    if (ops.m_drawingInterface)
+    {
+        GR_Box2d box;
+        box.AddClosed(GR_Point2d(-halfW, -halfH));
+        box.AddClosed(GR_Point2d(halfW, halfH));
+        m_deformation = ops.m_drawingInterface;
+        SR_ShadedObject* const bent = DeformedImage(ops, shader, box, F);
+        m_deformation = nullptr;
+        auto drawing = std::make_unique<SR_DrawingLayer>();
+        drawing->Polygons().Add(bent);
+        m_stack->Add(drawing.release());
+        return;
+    }
     auto polygon = std::make_unique<SR_Polygon>(false, shader, nullptr);
     for (GR_Point2d const& corner : {GR_Point2d(-halfW, -halfH), GR_Point2d(-halfW, halfH),
                                      GR_Point2d(halfW, halfH), GR_Point2d(halfW, -halfH)})
@@ -514,10 +570,41 @@ void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_ZVTBitmap* image)
     m_stack->Add(drawing.release());
 }
 
-void SR_BitMapRenderer::DrawText(CGraphicOps&, GR_TextLayer const*)
+SR_ShadedObject* SR_BitMapRenderer::DeformedImage(CGraphicOps& ops, SR_Shader* shader, GR_Box2d const& box,
+                                                  SR_Matrix const& F)
 {
-    // The text drawer that turns text layers into drawing calls is not part of this build yet; text
-    // layers draw nothing in software images until it is.
+    m_projectors.registerShader(shader, box);
+    GR_ShaderBackProjector* const projector = m_projectors.getBackprojectorForShader(shader);
+    // The mesh's source points stay where the image lies at rest, so each pixel of the bent quad reads the
+    // texture where it was; an outline alone would leave the inside unbent.
+    GR_Delaunay::Triangulation mesh;
+    int const n = kImageMeshCells;
+    GR_Point2d const& lo = box.GetMin();
+    GR_Point2d const& hi = box.GetMax();
+    mesh.points.reserve(std::size_t((n + 1) * (n + 1)));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            mesh.points.emplace_back(lo.x + (hi.x - lo.x) * i / n, lo.y + (hi.y - lo.y) * j / n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+        {
+            int const a = j * (n + 1) + i;
+            int const b = a + n + 1;
+            mesh.triangles.emplace_back(a, a + 1, b + 1);
+            mesh.triangles.emplace_back(a, b + 1, b);
+        }
+    m_deformation->sortTriangles(mesh, ops);
+    mesh.extraPoints = mesh.points;
+    m_deformation->deformPoints(mesh.points.data(), int(mesh.points.size()));
+    return SR_Triangulation::createForMesh(shader, projector, std::move(mesh), F, true);
+}
+
+void SR_BitMapRenderer::DrawText(CGraphicOps& ops, GR_TextLayer const* textLayer)
+{
+    if (!CallCanvas(ops) || !textLayer)
+        return;
+    // The drawer reads the layer (its transform and glyph drawing) and draws it back through this context.
+    GR_TextLayerDrawer::GetInstance().DrawImage(const_cast<GR_TextLayer*>(textLayer), ops);
 }
 
 void SR_BitMapRenderer::BeginStencil(bool)

@@ -7,15 +7,17 @@
 // Options, in constructor order: 1 texture budget from the preferences, 2 transparency lists, 3 (passed
 // on, not read), 4 (not read), 5 anti-aliased coverage, 6 edge coverage, 7 keep alpha.
 //
-// Deformed drawings: the context's deformation interface is taken for the duration of one drawing call;
-// its meshes (SR_Triangulation) join CreatePolygon once that interface hands them over, so every region is
-// drawn as a plain polygon for now.
+// Drawings bent by bones: while the drawing decorators draw one, the context holds its deformation interface
+// for the call. Its strokes are then the interface's flattened ones, its regions triangulations bent by the
+// interface, its lines bent point by point, and an image a textured mesh bent the same way. The back
+// projectors of their shaders are kept here until the image is finished.
 
 #include "GR_RendererAdaptor.h"
 #include "SR_Colour.h"
 #include "SR_ContourFill.h"
 #include "SR_DrawingObject.h"
 #include "SR_Layer.h"
+#include "SR_ShaderBackProjectors.h"
 
 #include <cstdint>
 #include <list>
@@ -23,10 +25,12 @@
 #include <memory>
 #include <vector>
 
+class GR_Box2d;
 class GR_DiscretizeAndShadeDrawingInterface;
 class SR_Matrix;
 class SR_PolyLine;
 class SR_ShadedObject;
+class SR_Shader;
 class SR_TextureManager;
 class VS_Matrix;
 
@@ -46,6 +50,9 @@ public:
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
     void clear();
     std::size_t size() const { return m_objects.size(); }
+    // After Prepare: the rows its objects cover (first > last when none).
+    int GetFirstRow() const { return m_firstRow; }
+    int GetLastRow() const { return m_lastRow; }
 
 private:
     std::vector<SR_ShadedObject*> m_objects;
@@ -70,6 +77,9 @@ public:
     void Prepare(int height, int width, SR_Options const& options);
     void Shade(SR_Sampling& sampling);
     std::size_t size() const { return m_lines.size(); }
+    // After Prepare: the rows its lines cover (first > last when none).
+    int GetFirstRow() const { return m_firstRow; }
+    int GetLastRow() const { return m_lastRow; }
 
 private:
     std::list<SR_PolyLine*> m_lines;
@@ -87,6 +97,7 @@ public:
     void Shade(SR_Sampling& sampling) override;
     // Fills only: lines never contribute to stencil masks.
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
+    bool GetRows(int& first, int& last) const override;
 
     SR_PolygonContainer& Polygons() { return m_polygons; }
     SR_PolyLineContainer& Lines(VS_RGBA const& colour);
@@ -130,6 +141,11 @@ private:
     // The software canvas a drawing call draws to and the open image, or null.
     SR_BitMapCanvas* CallCanvas(CGraphicOps& ops) const;
 
+    // An image of a bent drawing: a mesh over the image's quad whose points the interface bends, each
+    // pixel reading the texture where the rest pose had it.
+    SR_ShadedObject* DeformedImage(CGraphicOps& ops, SR_Shader* shader, GR_Box2d const& box,
+                                   SR_Matrix const& F);
+
     std::unique_ptr<SR_LayerStack> m_stack;
     bool m_transparencyLists;
     bool m_budgetFromPreferences;
@@ -140,4 +156,5 @@ private:
     bool m_keepAlpha;
     std::unique_ptr<SR_TextureManager> m_textures;
     GR_DiscretizeAndShadeDrawingInterface* m_deformation = nullptr;
+    SR_ShaderBackProjectors m_projectors;
 };

@@ -11,7 +11,9 @@
 #include "GR_Vector2d.h"
 #include "SR_Polygon.h"
 #include "SR_Shader.h"
+#include "SR_ShaderBackProjectors.h"
 #include "SR_Texture.h"
+#include "SR_Triangulation.h"
 
 #include <cmath>
 #include <memory>
@@ -105,7 +107,8 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
                                SR_StrokeInfoMap const& strokeInfos, std::vector<GR_Point2d> const& points,
                                SR_Matrix const& F, SR_Matrix const& I, bool texturesInUse,
                                SR_TextureManager* manager, bool orientation, bool /*option3*/,
-                               bool texturedFills)
+                               bool texturedFills, GR_DiscretizeAndShadeDrawingInterface* deformation,
+                               SR_ShaderBackProjectors* projectors)
 {
     if (!contour || contour->IsOutlineContour() || !contour->GetInsideColor())
         return nullptr;
@@ -122,9 +125,13 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
     bool const invertible = inverse.MatrixInverse(colour.GetMatrix());
 
     std::unique_ptr<SR_Shader> shader;
+    // Textures and gradients (or their constant fallbacks) of a bent region are registered for a back
+    // projector; plain colours need none.
+    bool registered = false;
     if (object && object->GetKindOfColor() != 0)
     {
         auto const* texture = dynamic_cast<CM_Texture const*>(object);
+        registered = texturesAllowed;
         if (!texturesAllowed)
         {
             shader.reset(new SR_ConstantShader(SR_Colour(VS_RGBA(0, 0, 0, 255))));
@@ -135,7 +142,7 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
             if (dynamic_cast<BM_UncompressedBitmap*>(bitmap) && invertible && manager)
                 shader.reset(new SR_BitMapShader(inverse, I, SR_TextureKey(0, id), bitmap,
                                                  texture->IsTile(style), texturesInUse, manager,
-                                                 object->IsDeformable(), false));
+                                                 object->IsDeformable(), deformation != nullptr));
             else
                 // A texture object has no colour of its own: its fallback is opaque black.
                 shader.reset(new SR_ConstantShader(SR_Colour(VS_RGBA(0, 0, 0, 255))));
@@ -144,6 +151,7 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
     else if (auto const* gradient = dynamic_cast<CM_Color const*>(object);
              gradient && gradient->GetColorType() != 0)
     {
+        registered = texturesAllowed;
         if (!texturesAllowed)
         {
             shader.reset(ConstantOf(gradient->GetColor(style)));
@@ -177,7 +185,21 @@ SR_ShadedObject* CreatePolygon(CGraphicOps& ops, GR_Contour const* contour,
         shader.reset(new SR_ConstantShader(SR_Colour(ops.ApplyColor(id))));
     }
     SetShaderColourTransform(ops, *shader);
+    if (deformation && projectors && registered)
+        projectors->registerShader(shader.get(), contour, object);
 
+    if (deformation)
+    {
+        GR_ShaderBackProjector* const projector =
+            projectors ? projectors->getBackprojectorForShader(shader.get()) : nullptr;
+        // The triangulation owns the shader from here.
+        if (SR_Triangulation* triangulation =
+                SR_Triangulation::createForContour(ops, deformation, shader.get(), projector, contour, F))
+        {
+            shader.release();
+            return triangulation;
+        }
+    }
     auto polygon = std::make_unique<SR_Polygon>(orientation, shader.release(), nullptr);
     FeedContourPointsToPolygon(contour, strokeInfos, points, *polygon, F);
     for (GR_Layer::ComponentConstIterator it = contour->GetChildrenComponentBegin(); it.GetContour();

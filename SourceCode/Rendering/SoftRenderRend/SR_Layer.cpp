@@ -3,6 +3,8 @@
 #include "SR_Sampling.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 SR_Layer::~SR_Layer() = default;
 
@@ -15,26 +17,87 @@ void SR_LayerContainer::Add(SR_Layer* layer)
     m_layers.emplace_back(layer);
 }
 
+bool SR_LayerContainer::MayCover(std::size_t layer, int row) const
+{
+    // Layers added after Prepare are not in the table: they take every row.
+    if (layer >= m_rows.size())
+        return true;
+    return m_rows[layer].first <= row && row <= m_rows[layer].second;
+}
+
+void SR_LayerContainer::UpdateActive(int row)
+{
+    // Rows come top down through one image; a row above the last one starts over.
+    if (row < m_activeRow)
+    {
+        m_active.clear();
+        m_cursor = 0;
+    }
+    m_activeRow = row;
+    std::erase_if(m_active, [&](std::size_t i) { return m_rows[i].second < row; });
+    for (; m_cursor < m_byFirstRow.size() && m_rows[m_byFirstRow[m_cursor]].first <= row; ++m_cursor)
+    {
+        std::size_t const i = m_byFirstRow[m_cursor];
+        if (m_rows[i].second < row)
+            continue;
+        // Kept front (highest index) first.
+        m_active.insert(std::upper_bound(m_active.begin(), m_active.end(), i, std::greater<>()), i);
+    }
+}
+
 void SR_LayerContainer::Shade(SR_Sampling& sampling)
 {
-    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+    if (sampling.Full())
+        return;
+    int const row = sampling.GetRow();
+    // Layers added after Prepare lie in front of the others and meet every row.
+    for (std::size_t i = m_layers.size(); i-- > m_rows.size();)
     {
+        m_layers[i]->Shade(sampling);
         if (sampling.Full())
             return;
-        (*it)->Shade(sampling);
+    }
+    UpdateActive(row);
+    for (std::size_t const i : m_active)
+    {
+        m_layers[i]->Shade(sampling);
+        if (sampling.Full())
+            return;
     }
 }
 
 void SR_LayerContainer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
 {
-    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
-        (*it)->Shade(line, sampling);
+    int const row = line.GetRow();
+    for (std::size_t i = m_layers.size(); i-- > 0;)
+        if (MayCover(i, row))
+            m_layers[i]->Shade(line, sampling);
 }
 
 void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
 {
+    m_rows.clear();
+    m_rows.reserve(m_layers.size());
+    m_active.clear();
+    m_cursor = 0;
+    m_activeRow = std::numeric_limits<int>::min();
     for (auto const& layer : m_layers)
+    {
         layer->Prepare(canvas, options);
+        int first = std::numeric_limits<int>::min();
+        int last = std::numeric_limits<int>::max();
+        if (!layer->GetRows(first, last))
+        {
+            first = std::numeric_limits<int>::min();
+            last = std::numeric_limits<int>::max();
+        }
+        m_rows.emplace_back(first, last);
+    }
+    m_byFirstRow.resize(m_rows.size());
+    for (std::size_t i = 0; i < m_byFirstRow.size(); ++i)
+        m_byFirstRow[i] = i;
+    std::stable_sort(m_byFirstRow.begin(), m_byFirstRow.end(),
+                     [&](std::size_t a, std::size_t b) { return m_rows[a].first < m_rows[b].first; });
 }
 
 // ---- SR_StencilLayer --------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // image the tree is rasterised one row at a time, front to back.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SR_BitMapCanvas;
@@ -24,6 +25,9 @@ public:
     // Adds the layer's coverage of the sampling's row to the line (only drawing layers have any).
     virtual void Shade(SR_MaskLine& line, SR_Sampling* sampling) const = 0;
     virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) = 0;
+    // After Prepare: the pixel rows outside first..last the layer leaves alone (none when first > last).
+    // False when it does not know, so that every row reaches it.
+    virtual bool GetRows(int& /*first*/, int& /*last*/) const { return false; }
 };
 
 class SR_LayerContainer
@@ -45,7 +49,21 @@ public:
     std::size_t GetLayerCount() const { return m_layers.size(); }
 
 protected:
+    // Whether the row may reach the layer of that index.
+    bool MayCover(std::size_t layer, int row) const;
+
     std::vector<std::unique_ptr<SR_Layer>> m_layers;
+    // The rows of each layer as Prepare found them; a dense image holds far more layers than any row meets.
+    std::vector<std::pair<int, int>> m_rows;
+
+private:
+    // Brings the layers the row meets into the active list, front first, and drops those it has passed.
+    void UpdateActive(int row);
+
+    std::vector<std::size_t> m_byFirstRow; // layer indices by their first row
+    std::size_t m_cursor = 0;              // the next of those not yet active
+    std::vector<std::size_t> m_active;
+    int m_activeRow = -2147483647 - 1;
 };
 
 class SR_StencilLayer : public SR_Layer, public SR_LayerContainer

@@ -6,6 +6,30 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace
+{
+// All bytes set in the first n of 16 (n from 0 to 16).
+__m128i FirstBytes(int n)
+{
+    alignas(16) static constexpr signed char kOnes[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                          -1, -1, -1, -1, -1, 0,  0,  0,  0,  0,  0,
+                                                          0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+    return _mm_loadu_si128(reinterpret_cast<__m128i const*>(kOnes + 16 - n));
+}
+
+// Keeps -128, which a saturating sum can reach, at -127 (SSE2 has no signed byte maximum).
+__m128i AtLeastMinus127(__m128i v)
+{
+    __m128i const floor = _mm_set1_epi8(-127);
+    __m128i const below = _mm_cmpgt_epi8(floor, v);
+    return _mm_or_si128(_mm_and_si128(below, floor), _mm_andnot_si128(below, v));
+}
+} // namespace
+#endif
+
 // ---- Edge pieces ------------------------------------------------------------------------------------------
 
 void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
@@ -42,12 +66,19 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
         if (pixel > lastPixel)
             break;
         signed char* counters = line[pixel].m_counters + 16 * (i & 15);
+        // Counters saturate at +-127: overlapping outlines never wrap a sign.
+#if defined(__SSE2__)
+        // The first h counters of the sub-column at once.
+        __m128i const step = _mm_and_si128(_mm_set1_epi8(direction), FirstBytes(h));
+        __m128i const sum = _mm_adds_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(counters)), step);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counters), AtLeastMinus127(sum));
+#else
         for (int r = 0; r < h; ++r)
         {
-            // Counters saturate: overlapping outlines never wrap a sign.
             int const value = counters[r] + direction;
             counters[r] = static_cast<signed char>(std::clamp(value, -127, 127));
         }
+#endif
     }
 }
 
@@ -55,11 +86,16 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 
 void SR_ScanLine::AddTopIntersection(float x)
 {
+    // A row of a shape is mostly crossed twice: one allocation rather than two.
+    if (m_top.capacity() == 0)
+        m_top.reserve(2);
     m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
 }
 
 void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info)
 {
+    if (m_partial.capacity() == 0)
+        m_partial.reserve(2);
     m_partial.push_back(SR_PartialSegment{from, to, &info});
 }
 
@@ -257,6 +293,10 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     if (firstRow >= endRow)
         return false;
     m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow);
+    std::size_t edges = 0;
+    for (std::vector<SR_Point> const& outline : m_outlines)
+        edges += outline.size();
+    m_edges.reserve(edges);
     for (std::vector<SR_Point> const& outline : m_outlines)
         FillScanLines(outline, endRow, width, options.m_edgeCoverage);
     return true;

@@ -10,7 +10,6 @@
 #include "SR_DrawingObject.h"
 #include "SR_Matrix.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -104,7 +103,9 @@ private:
     void AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage);
 
     std::unique_ptr<SR_ScanLineContainer> m_scanLines;
-    std::deque<SR_PartialSegmentInfo> m_edges;
+    // The edges' data the row pieces point at: reserved for every edge before any is added, so that it never
+    // moves (an edge adds at most one).
+    std::vector<SR_PartialSegmentInfo> m_edges;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };

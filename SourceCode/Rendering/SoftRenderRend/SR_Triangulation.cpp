@@ -1,5 +1,6 @@
 #include "SR_Triangulation.h"
 
+#include "GR_DiscretizeAndShadeDrawingInterface.h"
 #include "SR_Matrix.h"
 #include "SR_Sampling.h"
 #include "SR_Shader.h"
@@ -337,6 +338,37 @@ SR_Triangulation* SR_Triangulation::createForMesh(SR_Shader* shader, GR_ShaderBa
     auto* triangulation = new SR_Triangulation(shader, projector);
     triangulation->m_impl->init(std::move(mesh), toPixels, textured && !shader->IsConstant());
     return triangulation;
+}
+
+SR_Triangulation* SR_Triangulation::createForContour(CGraphicOps& ops,
+                                                     GR_DiscretizeAndShadeDrawingInterface* deformation,
+                                                     SR_Shader* shader, GR_ShaderBackProjector* projector,
+                                                     GR_Contour const* contour, SR_Matrix const& toPixels)
+{
+    if (!shader || !deformation || !contour)
+        return nullptr;
+    GR_Delaunay::Settings settings;
+    settings.maxArea = 1000.0;
+    deformation->initSettings(settings);
+    GR_Delaunay::Triangulation mesh;
+    GR_Delaunay::compute(contour, mesh, settings, deformation->GetStrokeMapPtr());
+
+    bool const textured = !shader->IsConstant();
+    bool const notDeformable = !shader->isDeformable();
+    // The source points a texture is read at: the rest pose, or the bent points for shaders that follow
+    // the bend themselves. The interface's order decides which fold lies in front.
+    auto keepSourcePoints = [&]
+    {
+        deformation->sortTriangles(mesh, ops);
+        mesh.extraPoints = mesh.points;
+    };
+    if (textured && notDeformable)
+        keepSourcePoints();
+    if (!mesh.points.empty())
+        deformation->deformPoints(mesh.points.data(), int(mesh.points.size()));
+    if (textured && !notDeformable)
+        keepSourcePoints();
+    return createForMesh(shader, projector, std::move(mesh), toPixels, textured);
 }
 
 bool SR_Triangulation::Prepare(int height, int width, SR_Options const& options)

@@ -8,15 +8,18 @@
 // it shows (its source points are the undeformed ones, or the deformed ones for shaders that handle the
 // deformation themselves), and the shader colours that area.
 //
-// The mesh arrives triangulated, ordered and deformed, in drawing space; the deformed-drawing side builds
-// it (triangulating the contour with its settings, ordering the triangles and moving the points) and hands
-// it over with createForMesh.
+// createForContour triangulates a region of a bent drawing with the deformation interface's settings and
+// flattened strokes, lets the interface order the triangles and bend the points; createForMesh takes a mesh
+// that is already triangulated, ordered and bent.
 
 #include "GR_Delaunay.h"
 #include "SR_DrawingObject.h"
 
 #include <memory>
 
+class CGraphicOps;
+class GR_Contour;
+class GR_DiscretizeAndShadeDrawingInterface;
 class SR_Matrix;
 
 class SR_Triangulation : public SR_ShadedObject
@@ -24,6 +27,12 @@ class SR_Triangulation : public SR_ShadedObject
 public:
     // The mesh's points are in drawing space; with textured, its extraPoints hold the source point of each
     // point (the same count). Owns the shader. Null without a shader.
+    // The region of a bent drawing; toPixels maps drawing to pixel coordinates. Null without a shader or
+    // without a deformation interface (the region is then a plain polygon); otherwise it owns the shader.
+    static SR_Triangulation* createForContour(CGraphicOps& ops,
+                                              GR_DiscretizeAndShadeDrawingInterface* deformation,
+                                              SR_Shader* shader, GR_ShaderBackProjector* projector,
+                                              GR_Contour const* contour, SR_Matrix const& toPixels);
     static SR_Triangulation* createForMesh(SR_Shader* shader, GR_ShaderBackProjector* projector,
                                            GR_Delaunay::Triangulation mesh, SR_Matrix const& toPixels,
                                            bool textured);

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- Dither tables ----------------------------------------------------------------------------------------
 
 namespace
@@ -488,31 +492,66 @@ void SR_MaskLine::Add(SR_MaskLine const& other)
         m_masks[static_cast<std::size_t>(x)].Add(other.m_masks[static_cast<std::size_t>(x)]);
 }
 
+namespace
+{
+// One stage of the transpose below: swaps the j x j blocks off the diagonal of every 2j x 2j block.
+template <int J, std::uint16_t Low> inline void SwapBlocks(std::uint16_t (&a)[16])
+{
+    for (int base = 0; base < 16; base += 2 * J)
+        for (int k = base; k < base + J; ++k)
+        {
+            auto const t = static_cast<std::uint16_t>(((a[k] >> J) ^ a[k + J]) & Low);
+            a[k] = static_cast<std::uint16_t>(a[k] ^ (t << J));
+            a[k + J] = static_cast<std::uint16_t>(a[k + J] ^ t);
+        }
+}
+
+// Transposes a 16 x 16 bit matrix held as 16 words (word i, bit j) into word j, bit i.
+void Transpose16(std::uint16_t (&a)[16])
+{
+    SwapBlocks<8, 0x00ff>(a);
+    SwapBlocks<4, 0x0f0f>(a);
+    SwapBlocks<2, 0x3333>(a);
+    SwapBlocks<1, 0x5555>(a);
+}
+} // namespace
+
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
     if (m.IsEmpty())
         m.SetAllBits(false);
     else if (m.IsFull())
         m.SetAllBits(true);
-    // Per sub-row, the sub-columns to set and to clear; most sub-columns of an edge pixel have no counters.
-    std::uint16_t set[16] = {};
-    std::uint16_t clear[16] = {};
+    // Per sub-column, the sub-rows whose counters are positive and negative; then turned into, per sub-row,
+    // the sub-columns to set and to clear.
+    std::uint16_t set[16];
+    std::uint16_t clear[16];
+    bool any = false;
     for (int c = 0; c < 16; ++c)
     {
         signed char const* column = m_counters + 16 * c;
-        std::uint64_t halves[2];
-        std::memcpy(halves, column, sizeof halves);
-        if ((halves[0] | halves[1]) == 0)
-            continue;
-        auto const bit = static_cast<std::uint16_t>(1u << c);
+#if defined(__SSE2__)
+        __m128i const counters = _mm_loadu_si128(reinterpret_cast<__m128i const*>(column));
+        __m128i const zero = _mm_setzero_si128();
+        set[c] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(counters, zero)));
+        clear[c] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(counters, zero)));
+#else
+        unsigned positive = 0;
+        unsigned negative = 0;
         for (int r = 0; r < 16; ++r)
         {
-            if (column[r] > 0)
-                set[r] = static_cast<std::uint16_t>(set[r] | bit);
-            else if (column[r] < 0)
-                clear[r] = static_cast<std::uint16_t>(clear[r] | bit);
+            positive |= unsigned(column[r] > 0) << r;
+            negative |= unsigned(column[r] < 0) << r;
         }
+        set[c] = static_cast<std::uint16_t>(positive);
+        clear[c] = static_cast<std::uint16_t>(negative);
+#endif
+        any = any || (set[c] | clear[c]) != 0;
     }
+    if (!any)
+        return;
+    Transpose16(set);
+    Transpose16(clear);
     for (int r = 0; r < 16; ++r)
         if (set[r] | clear[r])
             m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set[r]) & ~clear[r]));
