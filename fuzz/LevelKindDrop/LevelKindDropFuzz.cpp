@@ -1,12 +1,13 @@
-// Reads untrusted bytes as a dragged sequence and dragged properties dropped onto a media-link or a sound
-// level, through the drop side a payload's drop uses. The first byte chooses the level kind (bit 0: media
-// link, sound) and the write mode (bits 1 and 2). Every failure must be the storage layer's DB_Exception,
-// and a refused sequence leaves the level unchanged; nothing may crash, hang or leak, whatever counts,
-// frames or lengths the input claims.
+// Reads untrusted bytes as a dragged sequence and dragged properties dropped onto a media-link, a sound or an
+// effect level, through the drop side a payload's drop uses. The first byte chooses the level kind (bit 3:
+// an effect level; otherwise bit 0: media link, sound) and the write mode (bits 1 and 2). Every failure must
+// be the storage layer's DB_Exception, and a refused sequence leaves the level unchanged; nothing may crash,
+// hang or leak, whatever counts, frames or lengths the input claims.
 //
 // Links DragDropLib.
 
 #include "AS_DopeSheetId.h"
+#include "AS_EffectLevel.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_SoundLevel.h"
@@ -15,6 +16,7 @@
 #include "DD_DropMode.h"
 #include "DD_LevelDrop.h"
 #include "DD_SharedCellsBank.h"
+#include "FX_Effects.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     mode.m_writeMode = modes[(data[0] >> 1) & 3];
     AS_MediaManager media;
     std::unique_ptr<AS_DopeSheetLevelObj> level;
-    if (data[0] & 1)
+    if (data[0] & 8)
+        level.reset(AS_EffectLevel::BuildLevel(UT_String("Shade"), DopeSheetLevelId(2), new FX_DropShadow));
+    else if (data[0] & 1)
         level.reset(AS_SoundLevel::BuildLevel(UT_String("Voice"), DopeSheetLevelId(2)));
     else
     {

@@ -6,13 +6,16 @@
 #include "AS_CommonBoneLevel.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingKey.h"
+#include "AS_EffectLevel.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "ByteTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CSpline.h"
+#include "DB_Exception.h"
 #include "DB_RegisterObjList.h"
 #include "DC_DrawingSelection.h"
 #include "DD_DragLevelDescriptor.h"
@@ -23,6 +26,7 @@
 #include "DD_DropMode.h"
 #include "DD_LevelDrop.h"
 #include "DD_SharedCellsBank.h"
+#include "FX_Effects.h"
 #include "SceneTestSupport.h"
 
 #include <QFile>
@@ -32,6 +36,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -153,6 +158,124 @@ TEST_F(DD_LevelKindDropTest, CamerasAndBonesArriveAtTheDropFrame)
     EXPECT_EQ(boneArrived->GetKeyframeDuration(), 6);
 }
 
+TEST_F(DD_LevelKindDropTest, ASkeletonTravelsAsThePegItIs)
+{
+    AS_SkeletonLevelObj* skeleton =
+        AS_SkeletonLevelObj::BuildSkeleton(UT_String("Rig"), m_source->GetNextLevelId(), 6);
+    ASSERT_TRUE(m_source->AddLevel(skeleton, false));
+    skeleton->GetCommonPegLevel()->SetPegStaticRotation(30);
+    skeleton->SetAnnotation(UT_String("walk"));
+
+    ASSERT_TRUE(DragAsNewLevel(*skeleton, new DD_DragSkeletonLevelDescriptor(1, true), 0, 6, 4));
+    ASSERT_EQ(m_infos.size(), 1u);
+    auto* arrived = dynamic_cast<AS_SkeletonLevelObj*>(m_target->GetLevelPtr(m_infos[0].m_levelId));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->GetLevelName(), UT_String("Rig"));
+    EXPECT_EQ(arrived->GetAnnotation(), UT_String("walk"));
+    EXPECT_EQ(arrived->GetFirstKeyframe(), 4);
+    EXPECT_EQ(arrived->GetCommonPegLevel()->GetPegDuration(), 6);
+    EXPECT_DOUBLE_EQ(arrived->GetCommonPegLevel()->GetPegStaticRotation(), 30.0);
+}
+
+TEST_F(DD_LevelKindDropTest, AnEffectLevelArrivesWithItsEffectAndStartsWhereTheDropPutsIt)
+{
+    auto* shadow = new FX_DropShadow;
+    shadow->m_alpha = 0.25f;
+    shadow->m_colour = 0x00336699u;
+    auto* effect = dynamic_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Shade"), m_source->GetNextLevelId(), shadow));
+    ASSERT_TRUE(effect);
+    ASSERT_TRUE(m_source->AddLevel(effect, false));
+    effect->SetStartFrame(12);
+    effect->SetFunctionDuration(35);
+    effect->SetAnnotation(UT_String("kept at home"));
+
+    // Dragged from frame 10: the start travels as the offset 2 and lands 2 after the drop frame.
+    ASSERT_TRUE(DragAsNewLevel(*effect, new DD_DragEffectLevelDescriptor(1, true), 10, 5, 3));
+    ASSERT_EQ(m_infos.size(), 1u);
+    auto* arrived = dynamic_cast<AS_EffectLevel*>(m_target->GetLevelPtr(m_infos[0].m_levelId));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->GetLevelName(), UT_String("Shade"));
+    EXPECT_EQ(arrived->GetStartFrame(), 5);
+    EXPECT_EQ(arrived->GetCommonEffect()->GetEffectDuration(), 35);
+    auto const* arrivedShadow = dynamic_cast<FX_DropShadow const*>(arrived->GetEffect());
+    ASSERT_TRUE(arrivedShadow);
+    EXPECT_NE(arrivedShadow, shadow);
+    EXPECT_FLOAT_EQ(arrivedShadow->m_alpha, 0.25f);
+    EXPECT_EQ(arrivedShadow->m_colour, 0x00336699u);
+    EXPECT_TRUE(static_cast<AS_EffectLevel const*>(arrived)->CanBeSelectedParent());
+    // An effect level keeps its own annotation; the source is untouched.
+    EXPECT_EQ(arrived->GetAnnotation(), UT_String());
+    EXPECT_EQ(effect->GetStartFrame(), 12);
+    EXPECT_EQ(effect->GetEffect(), shadow);
+
+    // The drop frame plus the carried offset, never before frame 0; without an offset the present start
+    // counts as one.
+    auto drop = DD_GetLevelDrop(arrived);
+    ASSERT_TRUE(drop);
+    DD_DropContext context;
+    DD_SharedCellsBankList banks;
+    struct Case
+    {
+        int from;
+        std::optional<int> offset;
+        int start;
+    };
+    for (Case const c : {Case{3, -5, 0}, Case{3, 4, 7}, Case{2, std::nullopt, 9}})
+    {
+        std::unique_ptr<CPersistentObjBase> sequence;
+        if (c.offset)
+            sequence = std::make_unique<DD_DragOffset>(*c.offset);
+        else
+            sequence = std::make_unique<DD_DragDataStore>();
+        EXPECT_TRUE(drop->DropSequence(c.from, 1, *sequence, DD_DropMode(), banks, context, false,
+                                       m_target->GetDopeSheetId(), nullptr, nullptr, nullptr));
+        EXPECT_EQ(arrived->GetStartFrame(), c.start) << c.from;
+    }
+    // A drag made for an undoable command carries no sequence.
+    DB_RegisterObjList registers;
+    EXPECT_EQ(drop->CreateSequence(0, 1, registers, DD_DragMode(true), m_target->GetDopeSheetId(), nullptr),
+              nullptr);
+}
+
+TEST_F(DD_LevelKindDropTest, DamagedEffectPropertiesLeaveTheSharedEffectAsItWas)
+{
+    auto* transform = new FX_ColorTransform;
+    auto* source = dynamic_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Fade"), m_source->GetNextLevelId(), transform));
+    ASSERT_TRUE(m_source->AddLevel(source, false));
+    source->SetStartFrame(4);
+    source->SetRange(30);
+    std::unique_ptr<DD_DragDataStore> const properties(DD_GetLevelDrop(source)->CreateLevelProperties());
+    unsigned int const whole = properties->GetStoreSize();
+    auto const copy = [&properties](unsigned int size)
+    {
+        auto* bytes = new unsigned char[size];
+        std::copy(properties->GetBuffer(), properties->GetBuffer() + size, bytes);
+        return std::make_unique<DD_DragDataStore>(bytes, size);
+    };
+
+    auto* target = dynamic_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Shadow"), m_target->GetNextLevelId(), new FX_DropShadow));
+    ASSERT_TRUE(m_target->AddLevel(target, false));
+    auto drop = DD_GetLevelDrop(target);
+    ASSERT_TRUE(drop);
+    for (unsigned int size = 1; size < whole; ++size)
+    {
+        SCOPED_TRACE(size);
+        auto damaged = copy(size);
+        EXPECT_THROW(drop->DropProperties(damaged.get(), true), DB_Exception);
+        EXPECT_TRUE(dynamic_cast<FX_DropShadow*>(target->GetEffect()));
+        EXPECT_EQ(target->GetStartFrame(), 0);
+        EXPECT_EQ(target->GetLengthOverride(), 0);
+    }
+    drop->DropProperties(copy(whole).get(), true);
+    EXPECT_TRUE(dynamic_cast<FX_ColorTransform*>(target->GetEffect()));
+    EXPECT_EQ(target->GetStartFrame(), 4);
+    EXPECT_EQ(target->GetLengthOverride(), 30);
+    EXPECT_EQ(target->Range(), 30);
+}
+
 TEST_F(DD_LevelKindDropTest, ASequenceOfAnotherKindIsRefusedWithoutChange)
 {
     AS_PegLevelObj* peg = AS_PegLevelObj::BuildPeg(UT_String("Arm"), m_source->GetNextLevelId(), 6);
@@ -244,11 +367,21 @@ TEST_F(DD_LevelKindDropTest, LevelKindDropSeedsAreTheWritersOwn)
     ASSERT_FALSE(soundSeed.empty());
     soundSeed[0] = 0x01;
 
+    // An effect level (bit 3), with the properties of a colour transform starting at frame 4.
+    std::unique_ptr<AS_EffectLevel> fade(static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Fade"), DopeSheetLevelId(3), new FX_ColorTransform)));
+    fade->SetStartFrame(4);
+    std::unique_ptr<DD_DragDataStore> const properties(DD_GetLevelDrop(fade.get())->CreateLevelProperties());
+    std::vector<unsigned char> effectSeed(1 + properties->GetStoreSize(), 0x08);
+    std::copy(properties->GetBuffer(), properties->GetBuffer() + properties->GetStoreSize(),
+              effectSeed.begin() + 1);
+
     struct Seed
     {
         char const* name;
         std::vector<unsigned char> const& bytes;
-    } const seeds[] = {{"media-link-overwrite", mediaSeed}, {"sound-insert", soundSeed}};
+    } const seeds[] = {
+        {"media-link-overwrite", mediaSeed}, {"sound-insert", soundSeed}, {"effect-properties", effectSeed}};
     for (Seed const& s : seeds)
     {
         QString const path = QString(ZVS_SOURCE_DIR) + "/fuzz/LevelKindDrop/corpus/" + s.name;

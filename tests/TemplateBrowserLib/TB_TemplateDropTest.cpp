@@ -10,7 +10,9 @@
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CPersistentStore.h"
 #include "DB_Exception.h"
+#include "DB_MemFile.h"
 #include "DB_RegisterObjList.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
@@ -24,6 +26,8 @@
 #include "GR_BitmapDrawingObj.h"
 #include "GR_VectorDrawingObj.h"
 #include "SceneTestSupport.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_TemplateMgr.h"
 #include "TB_TestSupport.h"
 #include "TB_ZorvaneTemplate.h"
 
@@ -531,5 +535,87 @@ TEST_F(TemplateDropTest, ATemplateIsWrittenAnewFromItsLoadedMedia)
     ASSERT_TRUE(dropped);
     EXPECT_EQ(CellNames(*dropped),
               (std::vector<UT_String>{UT_String("1"), UT_String("1"), UT_String("1"), UT_String("1")}));
+}
+
+// A library save writes an old template anew in the current format when its levels load, without adding its
+// media to the open project; one whose levels do not load is saved byte for byte as it was.
+TEST_F(TemplateDropTest, ALibrarySaveWritesOldTemplatesInTheCurrentFormat)
+{
+    // The walk template under the version string of an older program; its body reads the same there.
+    QByteArray oldBytes;
+    {
+        TB_TemplateNode::Bytes const current = *m_template->GetContents();
+        DB_MemFile input;
+        input.Write(current.data(), static_cast<unsigned long>(current.size()));
+        input.Reset();
+        CPersistentStore in(&input, false);
+        TB_ZorvaneTemplateReader reader(in, TB_ZorvaneTemplateReader::eHeaderAndBody);
+        ASSERT_TRUE(reader.IsValid());
+        DB_MemFile output;
+        CPersistentStore out(&output, false);
+        out.SetFileVersion(64);
+        TB_ZorvaneTemplateWriter const writer(out, TB_Version::kSignature(), UT_String("(c) Old"),
+                                              UT_String("Old Artist"), TB_Version::kVersion5_0(),
+                                              reader.GetLevelDescriptorList(false),
+                                              reader.GetLevelList(false), nullptr);
+        oldBytes = QByteArray(reinterpret_cast<char const*>(output.GetBuffer()),
+                              static_cast<qsizetype>(output.GetLength()));
+    }
+    // The same header with a body cut short: its levels never load.
+    QByteArray const damaged = oldBytes.left(oldBytes.size() - 6);
+    auto const bytesOf = [](QByteArray const& bytes)
+    { return TB_TemplateNode::Bytes(bytes.begin(), bytes.end()); };
+
+    TB_TemplateMgr* manager = TB_TemplateMgr::GetInstance();
+    TB_TemplateMgr::SetRootNode(UT_String("Global"), false);
+    ASSERT_EQ(manager->GetRootNodes().size(), 1u);
+    TB_CatalogRootNode* root = manager->GetRootNodes().front();
+    ASSERT_TRUE(root->Lock(false));
+    auto* walk = new TB_ZorvaneTemplate(root, UT_String("Walk.zvt"), UT_String("Old Artist"),
+                                        UT_String("(c) Old"), TB_Version::kVersion5_0(), bytesOf(oldBytes));
+    auto* broken = new TB_ZorvaneTemplate(root, UT_String("Broken.zvt"), UT_String("Old Artist"),
+                                          UT_String("(c) Old"), TB_Version::kVersion5_0(), bytesOf(damaged));
+    root->AddChild(walk);
+    root->AddChild(broken);
+    std::size_t const media = m_project->GetMediaManager()->Size();
+
+    ASSERT_TRUE(Save());
+    PL_FileSpec folder;
+    ASSERT_TRUE(root->GetTemplateFolder(folder));
+    PL_FileSpec walkFile = folder;
+    walkFile.Add(UT_String("Walk.zvt"));
+    PL_FileSpec brokenFile = folder;
+    brokenFile.Add(UT_String("Broken.zvt"));
+    // Saved as it was, followed by its (empty) list of appended bitmaps.
+    QByteArray const brokenWritten = ReadFile(brokenFile);
+    EXPECT_EQ(brokenWritten.size(), damaged.size() + 4);
+    EXPECT_EQ(brokenWritten.left(damaged.size()), damaged);
+    QByteArray const written = ReadFile(walkFile);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_NE(written, oldBytes);
+
+    // Nothing of the open project changed: its media list is as it was and the node keeps no media.
+    EXPECT_EQ(m_project->GetMediaManager()->Size(), media);
+    EXPECT_EQ(walk->GetMediaObj(false, false), nullptr);
+    EXPECT_EQ(walk->GetVersionNumber(), 68);
+
+    // The file reads as a current template with the old texts, and drops the same cells.
+    TB_ZorvaneTemplate reread(nullptr, UT_String("Walk.zvt"), walkFile);
+    EXPECT_EQ(reread.GetVersion(), std::string("v6.0"));
+    EXPECT_EQ(reread.GetArtistName(), UT_String("Old Artist"));
+    EXPECT_EQ(reread.GetCopyright(), UT_String("(c) Old"));
+    ASSERT_TRUE(DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(
+        reread, *m_target, *m_target->GetSPCompositionOrder(), m_project.get(),
+        DD_DragTemplateFileDescriptor(), DD_DropMode(DD_DropMode::eOverwrite),
+        AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false));
+    AS_DrawingLevelObj* dropped = LevelNamed(*m_target, "Walk");
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(CellNames(*dropped), (std::vector<UT_String>{UT_String("1"), UT_String("1"), UT_String("2")}));
+    EXPECT_EQ(m_project->GetMediaManager()->Size(), media);
+
+    // A second save has nothing more to change.
+    walk->SetModif(true);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile(walkFile), written);
 }
 } // namespace tb_template_drop_test

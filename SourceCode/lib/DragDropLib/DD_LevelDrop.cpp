@@ -3,6 +3,7 @@
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_EffectLevel.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_PegLevelObj.h"
 #include "AS_SoundLevel.h"
@@ -66,10 +67,13 @@ DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
         return {new DD_SoundLevelDrop(*sound), destroy};
     if (auto* link = dynamic_cast<AS_MediaLinkLevelObj*>(level))
         return {new DD_MediaLinkLevelDrop(*link), destroy};
-    // Only pegs themselves: the kinds built on the peg's class drop their own way.
+    // Pegs and skeletons, which move as pegs do and travel as pegs.
     if (auto* peg = dynamic_cast<AS_PegLevelObj*>(level);
-        peg && level->GetLevelType() == AS_DopeSheetLevelType::ePeg)
+        peg && (level->GetLevelType() == AS_DopeSheetLevelType::ePeg ||
+                level->GetLevelType() == AS_DopeSheetLevelType::eSkeleton))
         return {new DD_PegLevelDrop(*peg), destroy};
+    if (auto* effect = dynamic_cast<AS_EffectLevel*>(level))
+        return {new DD_EffectLevelDrop(*effect), destroy};
     if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(level))
         return {new DD_CameraLevelDrop(*camera), destroy};
     if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))

@@ -3,6 +3,7 @@
 #include "AS_BoneLevelObj.h"
 #include "AS_CameraLevelObj.h"
 #include "AS_CommonPegLevel.h"
+#include "AS_EffectLevel.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_PegLevelObj.h"
@@ -326,4 +327,69 @@ bool DD_BoneLevelDrop::DropSequence(int from, int count, CPersistentObjBase cons
     if (!offset || from < 0 || count < 0)
         return false;
     return m_level.DropSequence(from, count, offset->GetStartOffset(), mode, context.GetPegRegister(), scene);
+}
+
+// ---------------------------------------------------------------- effect levels
+
+DD_DragDataStore* DD_EffectLevelDrop::CreateLevelProperties()
+{
+    DD_DragDataStore* properties = StoreBaseProperties(m_level);
+    CPersistentStore& store = properties->GetStore();
+    // The shared record's level part, then its effect; a level without shared data (only from damaged files)
+    // travels with a neutral one.
+    AS_CommonEffect const neutral;
+    AS_CommonEffect const* common = m_level.GetCommonEffect();
+    if (!common)
+        common = &neutral;
+    common->AS_CommonLevel::Store(store);
+    common->PropertyStore(store);
+    m_level.PropertyStore(store);
+    return properties;
+}
+
+void DD_EffectLevelDrop::DropProperties(DD_DragDataStore* properties, bool)
+{
+    if (!properties)
+        return;
+    CPersistentStore& store = properties->GetStore();
+    // The annotation and lock are read but not taken: an effect level keeps its own.
+    auto const read = [&store](AS_EffectLevel& level, AS_CommonEffect& common)
+    {
+        store.Rewind();
+        SP_SkipDragHeader(store);
+        SP_DropDragProperties(level, store, false);
+        AS_CommonLevel().LoadLevelProperties(store);
+        common.PropertyLoad(store);
+        level.PropertyLoad(store);
+    };
+    // A first reading into scratch objects throws on damaged bytes; the same bytes then read again into the
+    // level cannot fail.
+    AS_EffectLevel scratchLevel;
+    AS_CommonEffect scratchCommon;
+    read(scratchLevel, scratchCommon);
+    AS_CommonEffect* common = m_level.GetCommonEffect();
+    read(m_level, common ? *common : scratchCommon);
+}
+
+CPersistentObjBase* DD_EffectLevelDrop::CreateSequence(int from, int, DB_RegisterObjList&,
+                                                       DD_DragMode const& mode, AS_DopeSheetId const&,
+                                                       DD_DragBmpList*)
+{
+    if (mode.m_forCommand)
+        return nullptr;
+    return new DD_DragOffset(m_level.GetDragStartOffset(from));
+}
+
+int DD_EffectLevelDrop::ComputeDropSequenceRange(int, int count, DD_DropMode const&)
+{
+    return count;
+}
+
+bool DD_EffectLevelDrop::DropSequence(int from, int, CPersistentObjBase const& sequence, DD_DropMode const&,
+                                      DD_SharedCellsBankList&, DD_DropContext&, bool, AS_DopeSheetId const&,
+                                      AS_SPCompositionOrder*, CAnimationSetObj*, UT_ComplexCommand*)
+{
+    auto const* offset = dynamic_cast<DD_DragOffset const*>(&sequence);
+    m_level.DropStartOffset(from, offset != nullptr, offset ? offset->GetStartOffset() : 0);
+    return true;
 }

@@ -3,12 +3,14 @@
 // this library: sound levels (their cells travel as a data store of sound elements, each sound's bytes once
 // per payload), media-link levels (a data store of media sequences with the element's start offset) and pegs
 // (a start offset; the peg's channels travel in its properties), and cameras and bones, which travel the way
-// pegs do.
+// pegs do; skeletons travel as the pegs they are (their display settings stay those of the level dropped
+// onto), and effect levels carry their effect in the properties and their start frame as a start offset.
 
 #include "DD_LevelDrop.h"
 
 class AS_BoneLevelObj;
 class AS_CameraLevelObj;
+class AS_EffectLevel;
 class AS_MediaLinkLevelObj;
 class AS_PegLevelObj;
 class AS_SoundLevel;
@@ -116,4 +118,27 @@ public:
 
 private:
     AS_BoneLevelObj& m_level;
+};
+
+class DD_EffectLevelDrop : public DD_LevelDropInterface
+{
+public:
+    explicit DD_EffectLevelDrop(AS_EffectLevel& level) : m_level(level) {}
+
+    DD_DragDataStore* CreateLevelProperties() override;
+    // The whole of the properties is read before the level changes: damaged bytes leave the effect, which
+    // the level's clones share, as it was.
+    void DropProperties(DD_DragDataStore* properties, bool flag) override;
+    // None for a drag made for an undoable command.
+    CPersistentObjBase* CreateSequence(int from, int count, DB_RegisterObjList& registers,
+                                       DD_DragMode const& mode, AS_DopeSheetId const& scene,
+                                       DD_DragBmpList* bitmaps) override;
+    int ComputeDropSequenceRange(int from, int count, DD_DropMode const& mode) override;
+    bool DropSequence(int from, int count, CPersistentObjBase const& sequence, DD_DropMode const& mode,
+                      DD_SharedCellsBankList& banks, DD_DropContext& context, bool flag,
+                      AS_DopeSheetId const& scene, AS_SPCompositionOrder* order, CAnimationSetObj* project,
+                      UT_ComplexCommand* command) override;
+
+private:
+    AS_EffectLevel& m_level;
 };

@@ -11,6 +11,7 @@
 #include "BM_StoredBitmap.h"
 #include "BM_System.h"
 #include "BM_ZVTBitmap.h"
+#include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DB_Exception.h"
 #include "DD_DragFileDescriptor.h"
@@ -22,8 +23,11 @@
 #include "DD_SharedCellsBank.h"
 #include "GR_BitmapDrawingObj.h"
 #include "PL_FileSpec.h"
+#include "TB_FileNodes.h"
 #include "TB_ZorvaneTemplate.h"
+#include "UT_Command.h"
 #include "UT_ComplexCommand.h"
+#include "UT_ImportProviderAbstract.h"
 
 #include <limits>
 #include <memory>
@@ -32,6 +36,9 @@
 
 namespace
 {
+
+// A new project's frame rate, for a movie dropped where there is no project.
+constexpr int kDefaultFrameRate = 24;
 
 // A new level for a file node, not yet in the scene: named after the node (unique in the scene), with the
 // scene's next level id; a media-link level with link, otherwise the kind the descriptor calls for.
@@ -58,11 +65,11 @@ bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(TB_Node& node, CDopeSheetO
                                                       AS_SPCompositionOrder& order, CAnimationSetObj* project,
                                                       DD_DragFileDescriptor const& fileDescriptor,
                                                       DD_DropMode const& mode, AS_COVisIdx const& position,
-                                                      int frame, bool asChild)
+                                                      int frame, bool asChild,
+                                                      UT_ImportProviderAbstract* importer)
 {
-    // Movies are imported by the movie importer of the import services, which this library cannot reach.
     if (fileDescriptor.IsKindOf(*DD_DragMovieFileDescriptor::s_pObjectType))
-        return false;
+        return DropMovieSequence(node, DD_MovieImportOptions(), scene, project, importer);
     DD_SharedCellsBankList banks;
     if (dynamic_cast<DD_DragTemplateFileDescriptor const*>(&fileDescriptor))
         return DropTemplateSequence(node, scene, order, project, true, position, frame, asChild, banks, mode);
@@ -93,6 +100,31 @@ bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(TB_Node& node, CDopeSheetO
         return false;
     DropTemplateReorderLevel(added, order, position, asChild);
     return count > 0;
+}
+
+bool DD_DropTemplateNodeUtil::DropMovieSequence(TB_Node& node, DD_MovieImportOptions const& options,
+                                                CDopeSheetObj& scene, CAnimationSetObj* project,
+                                                UT_ImportProviderAbstract* importer)
+{
+    auto* movie = dynamic_cast<TB_MovieFileNode*>(&node);
+    if (!movie || !importer)
+        return false;
+    if (movie->GetType() == 0)
+    {
+        std::unique_ptr<TB_TemplateNode::Bytes> const bytes = movie->CloneFileBuffer();
+        if (!bytes || bytes->empty() || bytes->size() > std::numeric_limits<unsigned int>::max())
+            return false;
+        return importer->ImportFromBuffer(node.GetName(), scene, nullptr, bytes->data(),
+                                          static_cast<unsigned int>(bytes->size())) &&
+               scene.GetNumberOfLevel() > 0;
+    }
+    PL_FileSpec const source = movie->GetOrigFile();
+    int const frameRate = project ? project->GetFrameRate() : kDefaultFrameRate;
+    int const before = scene.GetNumberOfLevel();
+    std::unique_ptr<UT_Command> const inverse = importer->ExecuteMovieClipImportCmd(
+        source, source.GetName(false), frameRate, options.m_opacity, scene, project, nullptr);
+    // Without a project the import leaves no inverse: the levels it added tell.
+    return inverse != nullptr || scene.GetNumberOfLevel() > before;
 }
 
 AS_DopeSheetLevelObj* DD_DropTemplateNodeUtil::CreateNewLevel(TB_Node& node, CDopeSheetObj& scene,

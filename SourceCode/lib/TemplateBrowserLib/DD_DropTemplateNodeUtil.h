@@ -12,6 +12,15 @@ class DD_DragFileDescriptor;
 class DD_DropMode;
 class DD_SharedCellsBankList;
 class TB_Node;
+class UT_ImportProviderAbstract;
+
+// How a movie dropped from the library is imported: the opacity in percent (strictly between 0 and 100 it
+// becomes the alpha of every image) and three flags the importer may read.
+struct DD_MovieImportOptions
+{
+    double m_opacity = 100.0;
+    bool m_flags[3] = {false, false, false};
+};
 
 class DD_DropTemplateNodeUtil
 {
@@ -19,12 +28,20 @@ public:
     // A template file descriptor drops the template (new levels, at position). An image or sound file makes
     // a new level of its kind (a media-link level with the mode's link flag) holding the file's content at
     // frame, placed at position; the level joins the scene only when the content could be dropped into it.
-    // A movie file is imported by the movie importer, which this library does not have: false. True when
-    // cells were written.
+    // A movie file is imported through the importer (DropMovieSequence, default options); without one it
+    // gives false. True when cells were written.
     static bool DropTemplateToDopeSheet(TB_Node& node, CDopeSheetObj& scene, AS_SPCompositionOrder& order,
                                         CAnimationSetObj* project,
                                         DD_DragFileDescriptor const& fileDescriptor, DD_DropMode const& mode,
-                                        AS_COVisIdx const& position, int frame, bool asChild);
+                                        AS_COVisIdx const& position, int frame, bool asChild,
+                                        UT_ImportProviderAbstract* importer = nullptr);
+    // The node must be a movie file node. A Flash movie ("swf", any case) is read from a copy of the node's
+    // bytes; true when that succeeds and the scene then has a level. Any other movie is imported from the
+    // node's source file as a movie clip named after the file, at the project's frame rate (the default rate
+    // without a project) and with the options' opacity; true when it added a level to the scene. False for
+    // another node, without an importer, and when the import fails.
+    static bool DropMovieSequence(TB_Node& node, DD_MovieImportOptions const& options, CDopeSheetObj& scene,
+                                  CAnimationSetObj* project, UT_ImportProviderAbstract* importer);
     // The node must be a template whose contents read: its appended bitmaps are extracted into the cache
     // first, its levels built (create: new ones; otherwise the visible levels from position on receive them)
     // and its sequences dropped at frame, overwriting.

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <typeinfo>
+#include <vector>
 
 template <> unsigned short const CPersistentType<TB_CatalogNode>::s_id = 101;
 static CPersistentType<TB_CatalogNode> s_catalogNodeType("TB_CatalogNode");
@@ -110,6 +112,32 @@ DragParts SplitDrag(DD_DragObject& drag)
         TakePart(descriptor, data, parts);
     return parts;
 }
+// The node a loaded object is, or null. A library holds thousands of objects of a handful of classes, and a
+// dynamic_cast into a class of several bases compares type names: it is made once per class, and the distance
+// it found between the two views of the object (fixed for a class without virtual bases) serves the rest.
+TB_Node* AsNode(CPersistentObjBase* object)
+{
+    if (!object)
+        return nullptr;
+    struct Known
+    {
+        std::type_info const* type;
+        bool node;
+        std::ptrdiff_t offset;
+    };
+    static thread_local std::vector<Known> known;
+    std::type_info const* const type = &typeid(*object);
+    for (Known const& k : known)
+        if (k.type == type)
+            return k.node ? reinterpret_cast<TB_Node*>(reinterpret_cast<char*>(object) + k.offset) : nullptr;
+    auto* node = dynamic_cast<TB_Node*>(object);
+    // Bounded: only the classes the type registry can create are ever seen.
+    if (known.size() < 64)
+        known.push_back({type, node != nullptr,
+                         node ? reinterpret_cast<char*>(node) - reinterpret_cast<char*>(object) : 0});
+    return node;
+}
+
 } // namespace
 
 TB_CatalogNode::TB_CatalogNode() = default;
@@ -144,7 +172,7 @@ void TB_CatalogNode::Load(CPersistentStore& store)
     for (unsigned int i = 0; i < count; ++i)
     {
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
-        auto* node = dynamic_cast<TB_Node*>(object.get());
+        TB_Node* node = AsNode(object.get());
         // A library root is never a child; other stored classes are discarded.
         if (!node || node->IsLibraryRoot())
             continue;

@@ -451,32 +451,80 @@ void TB_ZorvaneTemplate::AutoLoadFromFile()
 
 void TB_ZorvaneTemplate::Store(CPersistentStore& store) const
 {
+    // Rewriting changes the node's bytes and header facts, not what it means.
+    auto& self = const_cast<TB_ZorvaneTemplate&>(*this);
     if (m_media && m_media->IsLoaded())
-        const_cast<TB_ZorvaneTemplate*>(this)->RecreateTemplateStore();
+        self.RecreateTemplateStore();
+    else if (!store.IsStream1File())
+        self.UpgradeOldTemplate();
     TB_TemplateNode::Store(store);
 }
+
+namespace
+{
+
+// The template written from the levels of a loaded media object's scene.
+struct MediaLevels
+{
+    explicit MediaLevels(UT_String const& name, CDopeSheetObj& scene) : levels(name, scene.GetDopeSheetId())
+    {
+        DD_CellItrDragUtil::DragAllLevels(*scene.GetSPCompositionOrder(), DD_DragMode(),
+                                          scene.GetDopeSheetId(), levels, descriptors, &bitmaps);
+    }
+
+    DD_DragLevelList levels;
+    DD_DragLevelDescriptorList descriptors;
+    DD_DragBmpList bitmaps;
+};
+
+} // namespace
 
 bool TB_ZorvaneTemplate::RecreateTemplateStore()
 {
     if (!m_media || !m_media->IsLoaded())
         return false;
-    CDopeSheetObj* scene = m_media->GetDopeSheet();
+    return RewriteFrom(*m_media);
+}
+
+bool TB_ZorvaneTemplate::RewriteFrom(AS_MediaObj const& media)
+{
+    CDopeSheetObj* scene = media.GetDopeSheet();
     if (!scene || !scene->GetSPCompositionOrder())
         return false;
-    DD_DragLevelList levels(GetName(), scene->GetDopeSheetId());
-    DD_DragLevelDescriptorList descriptors;
-    DD_DragBmpList bitmaps;
-    DD_CellItrDragUtil::DragAllLevels(*scene->GetSPCompositionOrder(), DD_DragMode(), scene->GetDopeSheetId(),
-                                      levels, descriptors, &bitmaps);
+    MediaLevels const parts(GetName(), *scene);
     DB_MemFile memory;
     CPersistentStore store(&memory, false);
     TB_ZorvaneTemplateWriter const writer(store, TB_Version::kSignature(), m_copyright, m_artistName,
-                                          TB_Version::kVersionCurrent(), &descriptors, &levels, &bitmaps);
+                                          TB_Version::kVersionCurrent(), &parts.descriptors, &parts.levels,
+                                          &parts.bitmaps);
     SetContents(std::make_unique<Bytes>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength()));
     m_versionString = TB_Version::kVersionCurrent();
     m_version = CPersistentStore::kCurrentVersion;
-    m_bitmapPaths = bitmaps.GetBitmapPathList();
+    m_bitmapPaths = parts.bitmaps.GetBitmapPathList();
     return true;
+}
+
+bool TB_ZorvaneTemplate::UpgradeOldTemplate()
+{
+    try
+    {
+        AutoLoadProperties();
+    }
+    catch (DB_Exception const&)
+    {
+        return false;
+    }
+    if (m_version < 1 || m_version >= CPersistentStore::kCurrentVersion)
+        return false;
+    if (m_media)
+    {
+        m_media->LoadFirstTime();
+        return m_media->IsLoaded() && RecreateTemplateStore();
+    }
+    // The scene id only names the media's private scene, which lives for this rewrite.
+    AS_MediaObj media(*this, AS_DopeSheetId(AS_MediaManager::kFirstSceneId));
+    media.LoadFirstTime();
+    return media.IsLoaded() && RewriteFrom(media);
 }
 
 bool TB_ZorvaneTemplate::ExtractInfo()

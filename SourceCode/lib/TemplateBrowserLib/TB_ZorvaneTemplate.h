@@ -164,6 +164,10 @@ public:
     // keeping copyright and artist name; the bitmap paths become those the levels name. The node's version
     // identifier and modified flag stay. False without a loaded media object.
     bool RecreateTemplateStore();
+    // An old template (versions 1 to 67) written anew in the current format from its media, when that loads;
+    // false otherwise. Without a media object of its own the node loads one for this rewrite only: the open
+    // project's media list does not gain it, and the node keeps its new bytes rather than the media.
+    bool UpgradeOldTemplate();
     // Writes the contents anew as a current template from the given parts.
     void WriteContents(CPersistentObjBase const* levelDescriptors, CPersistentObjBase const* levels,
                        CPersistentObjBase const* bmpList, UT_String const& copyright,
@@ -182,6 +186,9 @@ public:
     static void SetProjectFolder(PL_FileSpec const& folder);
 
 private:
+    // Writes the contents anew from the levels of the loaded media's scene (see RecreateTemplateStore).
+    bool RewriteFrom(AS_MediaObj const& media);
+
     UT_String m_artistName;
     UT_String m_copyright;
     std::string m_versionString;

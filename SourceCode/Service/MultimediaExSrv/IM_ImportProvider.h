@@ -1,0 +1,21 @@
+#pragma once
+// The import services' side of what the lower libraries ask of them: movies are told by the extensions the
+// multimedia services read and imported as movie clips. Flash movies are not read by this program: a Flash
+// movie held in memory is refused.
+
+#include "UT_ImportProviderAbstract.h"
+
+class IM_ImportProvider : public UT_ImportProviderAbstract
+{
+public:
+    IM_ImportProvider() = default;
+    ~IM_ImportProvider() override = default;
+
+    bool IsMovieFormatSupported(UT_String const& extension) const override;
+    bool ImportFromBuffer(UT_String const& levelName, CDopeSheetObj& scene, UT_Progress* progress,
+                          unsigned char const* bytes, unsigned int size) override;
+    std::unique_ptr<UT_Command> ExecuteMovieClipImportCmd(PL_FileSpec const& file, UT_String const& levelName,
+                                                          int frameRate, double opacity, CDopeSheetObj& scene,
+                                                          CAnimationSetObj* project,
+                                                          UT_Progress* progress) override;
+};

@@ -1,0 +1,242 @@
+#include "MMX_MovieClipImportCommand.h"
+
+#include "AS_BitmapLevelObj.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_SoundLevel.h"
+#include "BM_Pixel.h"
+#include "BM_PixelMap.h"
+#include "BM_ZVTBitmap.h"
+#include "CDopeSheetObj.h"
+#include "DB_Exception.h"
+#include "DC_LevelCreation.h"
+#include "GR_BitmapDrawingObj.h"
+#include "MMX_MovieReader.h"
+#include "QT_Exception.h"
+#include "UT_Progress.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// Times closer than this (in seconds) are the same time.
+constexpr double kTimeSlack = 1e-6;
+
+// The inverse of an import: the levels it made leave the scene with their files.
+class UndoMovieClipImport : public UT_Command
+{
+public:
+    UndoMovieClipImport(CDopeSheetObj& scene, std::vector<DopeSheetLevelId> levels)
+        : m_scene(scene), m_levels(std::move(levels))
+    {
+    }
+
+    UT_Command* Execute() override
+    {
+        for (DopeSheetLevelId const& id : m_levels)
+            m_scene.DeleteLevel(id, true);
+        return nullptr;
+    }
+
+private:
+    CDopeSheetObj& m_scene;
+    std::vector<DopeSheetLevelId> m_levels;
+};
+
+// A bitmap of the image: with the opacity's alpha when it lies strictly between 0 and 100, otherwise opaque
+// RGB for a movie without alpha and RGBA keeping the movie's alpha.
+BM_Bitmap* MakeImage(std::vector<unsigned char> const& rgba, unsigned int width, unsigned int height,
+                     double opacity, bool movieAlpha)
+{
+    bool const setAlpha = opacity > 0.0 && opacity < 100.0;
+    if (setAlpha || movieAlpha)
+    {
+        unsigned int const stride = width * 4u;
+        auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
+        std::copy(rgba.begin(), rgba.end(), bits);
+        if (setAlpha)
+        {
+            auto const alpha =
+                static_cast<unsigned char>(std::min(255.0, std::floor(opacity * 256.0 / 100.0)));
+            for (std::size_t i = 3; i < rgba.size(); i += 4)
+                bits[i] = alpha;
+        }
+        return new BM_PixelMap<BM_PixelRgba32>(bits, width, height, stride, true);
+    }
+    unsigned int const stride = (width * 3u + 3u) & ~3u;
+    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height]();
+    for (unsigned int y = 0; y < height; ++y)
+    {
+        unsigned char const* from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
+        unsigned char* to = bits + static_cast<std::size_t>(y) * stride;
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            to[x * 3] = from[x * 4];
+            to[x * 3 + 1] = from[x * 4 + 1];
+            to[x * 3 + 2] = from[x * 4 + 2];
+        }
+    }
+    return new BM_PixelMap<BM_PixelRgb24>(bits, width, height, stride, true);
+}
+
+struct Captured
+{
+    int frame = 0;
+    std::unique_ptr<BM_Bitmap> image;
+};
+
+bool Cancelled(UT_Progress* progress)
+{
+    if (!progress)
+        return false;
+    progress->NextStep();
+    return progress->Cancelled();
+}
+
+} // namespace
+
+MMX_MovieClipImportCommand::MMX_MovieClipImportCommand(PL_FileSpec const& file, UT_String const& levelName,
+                                                       int frameRate, double opacity, CDopeSheetObj& scene,
+                                                       CAnimationSetObj* project, UT_Progress* progress,
+                                                       bool importSound)
+    : m_file(file), m_levelName(levelName), m_frameRate(frameRate > 0 ? frameRate : 1), m_opacity(opacity),
+      m_scene(scene), m_project(project), m_progress(progress), m_importSound(importSound)
+{
+}
+
+UT_Command* MMX_MovieClipImportCommand::Execute()
+{
+    m_message = UT_String();
+    QFile file(m_file.GetFilePath().ToQString());
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0)
+        return nullptr;
+    // The movie is read where it lies on disk, not copied.
+    unsigned char const* bytes = file.map(0, file.size());
+    if (!bytes)
+        return nullptr;
+
+    std::vector<DopeSheetLevelId> created;
+    std::vector<AS_CommonLevelId> shared;
+    try
+    {
+        MMX_MovieReader reader(bytes, static_cast<std::size_t>(file.size()),
+                               m_file.GetFilePath().utf8().c_str());
+        double const duration = reader.GetDuration();
+        // The frames of the clip, when the movie says how long it is.
+        long long const frames =
+            duration > 0.0 ? std::min<long long>(
+                                 kMaxFrames, static_cast<long long>(std::ceil(duration * m_frameRate - 1e-9)))
+                           : 0;
+        if (m_progress)
+            m_progress->SetRange(0, reader.HasImages() ? static_cast<unsigned>(frames * 2) : 0, 1);
+
+        std::vector<Captured> captured;
+        int count = 0;
+        if (reader.HasImages())
+        {
+            auto const width = static_cast<unsigned int>(reader.GetWidth());
+            auto const height = static_cast<unsigned int>(reader.GetHeight());
+            std::vector<unsigned char> current;
+            std::vector<unsigned char> next;
+            double nextTime = 0.0;
+            bool haveNext = reader.NextImage(nextTime, next);
+            bool fresh = false;
+            for (int n = 0; n < kMaxFrames; ++n)
+            {
+                double const t = static_cast<double>(n) / m_frameRate;
+                if (frames > 0 && n >= frames)
+                    break;
+                // The image shown at t: the last one that began by then (the first one from the start).
+                while (haveNext && (current.empty() || nextTime <= t + kTimeSlack))
+                {
+                    current.swap(next);
+                    fresh = true;
+                    haveNext = reader.NextImage(nextTime, next);
+                }
+                if (current.empty())
+                    break;
+                if (fresh)
+                {
+                    if (Cancelled(m_progress))
+                        return nullptr;
+                    captured.push_back({n, std::unique_ptr<BM_Bitmap>(MakeImage(
+                                               current, width, height, m_opacity, reader.HasAlpha()))});
+                    fresh = false;
+                }
+                count = n + 1;
+                // A movie that does not say how long it is ends with its last image, shown for one frame.
+                if (frames == 0 && !haveNext)
+                    break;
+            }
+        }
+
+        if (count > 0)
+        {
+            auto* level = dynamic_cast<AS_BitmapLevelObj*>(DC_CreateLevel(
+                &m_scene, 1, m_levelName, AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing), count,
+                created, shared));
+            if (!level)
+                return nullptr;
+            level->CreateCells(0, false, count);
+            std::size_t next = 0;
+            DopeSheetDrawingId last;
+            for (int f = 0; f < count; ++f)
+            {
+                if (Cancelled(m_progress))
+                {
+                    m_scene.DeleteLevel(level->GetLevelId(), true);
+                    return nullptr;
+                }
+                if (next < captured.size() && captured[next].frame == f)
+                {
+                    last = level->CreateDrawing();
+                    if (AS_DopeSheetDrawingObj* drawing = level->GetDrawing(last))
+                        drawing->SetDrawingObj(
+                            new GR_BitmapDrawingObj(new BM_ZVTBitmap(captured[next].image.release())));
+                    ++next;
+                }
+                level->SetCellDrawingId(last, f);
+            }
+        }
+
+        if (reader.HasSound() && m_importSound)
+        {
+            std::vector<DopeSheetLevelId> ids;
+            auto* sound = dynamic_cast<AS_SoundLevel*>(
+                DC_CreateLevel(&m_scene, 1, m_levelName, AS_DopeSheetLevelType(AS_DopeSheetLevelType::eSound),
+                               1, ids, shared));
+            if (sound)
+            {
+                created.insert(created.end(), ids.begin(), ids.end());
+                try
+                {
+                    sound->Import(m_file, 0);
+                }
+                catch (std::exception const&)
+                {
+                    // Reported below: the level stays without sound.
+                }
+                if (sound->Range() == 0)
+                    m_message = UT_String(QCoreApplication::translate(
+                        "QObject", "The media sound could not been imported.\n[E1187]"));
+            }
+        }
+    }
+    catch (QT_Exception const&)
+    {
+        // Not a movie this program reads: nothing more is made.
+    }
+    catch (DB_Exception const&)
+    {
+        // An image too big for memory: what was made so far stays, as the result tells.
+    }
+    if (created.empty() || !m_project)
+        return nullptr;
+    return new UndoMovieClipImport(m_scene, std::move(created));
+}

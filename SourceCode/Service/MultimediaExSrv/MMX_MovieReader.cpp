@@ -1,0 +1,312 @@
+#include "MMX_MovieReader.h"
+
+#include "QT_Exception.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+// Bounds of the format probe on untrusted bytes.
+constexpr int64_t kProbeBytes = 1 << 20;
+constexpr int64_t kAnalyzeMicroseconds = 5 * AV_TIME_BASE;
+constexpr int kIoBlock = 32768;
+// Damaged packets skipped before the images are taken as ended.
+constexpr int kMaxDecodingErrors = 32;
+// A duration a file claims beyond this (a day) is not believed.
+constexpr double kMaxSeconds = 24.0 * 60 * 60;
+
+constexpr std::int32_t kNoMovieFound = -2048;
+constexpr std::int32_t kNoCodec = -8961;
+constexpr std::int32_t kMemoryFull = -108;
+
+} // namespace
+
+struct MMX_MovieReader::State
+{
+    unsigned char const* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* sws = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int video = -1;
+    bool sound = false;
+    bool alpha = false;
+    double duration = 0.0;
+    int width = 0;
+    int height = 0;
+    bool flushing = false;
+    bool done = false;
+    int errors = 0;
+    double lastTime = 0.0;
+
+    ~State()
+    {
+        sws_freeContext(sws);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        if (io)
+        {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+
+    static int ReadPacket(void* opaque, uint8_t* buffer, int n)
+    {
+        auto* self = static_cast<State*>(opaque);
+        std::size_t const left = self->size - self->at;
+        if (left == 0)
+            return AVERROR_EOF;
+        std::size_t const count = std::min<std::size_t>(left, static_cast<std::size_t>(n));
+        std::memcpy(buffer, self->bytes + self->at, count);
+        self->at += count;
+        return static_cast<int>(count);
+    }
+
+    static int64_t SeekBytes(void* opaque, int64_t offset, int whence)
+    {
+        auto* self = static_cast<State*>(opaque);
+        int64_t const size = static_cast<int64_t>(self->size);
+        if (whence & AVSEEK_SIZE)
+            return size;
+        int64_t base = 0;
+        switch (whence & ~AVSEEK_FORCE)
+        {
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = static_cast<int64_t>(self->at);
+            break;
+        case SEEK_END:
+            base = size;
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (offset > size || offset < -size)
+            return AVERROR(EINVAL);
+        int64_t const target = base + offset;
+        if (target < 0 || target > size)
+            return AVERROR(EINVAL);
+        self->at = static_cast<std::size_t>(target);
+        return target;
+    }
+
+    void Open(char const* name)
+    {
+        auto* block = static_cast<unsigned char*>(av_malloc(kIoBlock));
+        if (!block)
+            throw QT_Exception(kMemoryFull);
+        io = avio_alloc_context(block, kIoBlock, 0, this, &State::ReadPacket, nullptr, &State::SeekBytes);
+        format = avformat_alloc_context();
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!io || !format || !packet || !frame)
+        {
+            if (!io)
+                av_free(block);
+            throw QT_Exception(kMemoryFull);
+        }
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        format->probesize = kProbeBytes;
+        format->format_probesize = static_cast<int>(kProbeBytes);
+        format->max_analyze_duration = kAnalyzeMicroseconds;
+        if (avformat_open_input(&format, name, nullptr, nullptr) < 0)
+        {
+            format = nullptr; // freed by the failed open
+            throw QT_Exception(kNoMovieFound);
+        }
+        if (avformat_find_stream_info(format, nullptr) < 0)
+            throw QT_Exception(kNoMovieFound);
+        sound = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+        video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (video >= 0 && (format->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            video = -1;
+        if (video < 0 && !sound)
+            throw QT_Exception(kNoMovieFound);
+        if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+            duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+        if (video >= 0)
+            OpenVideo();
+        if (!(duration > 0.0) || duration > kMaxSeconds)
+            duration = 0.0;
+    }
+
+    void OpenVideo()
+    {
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            format->streams[i]->discard = static_cast<int>(i) == video ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        AVStream const* stream = format->streams[video];
+        AVCodecParameters const* parameters = stream->codecpar;
+        if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > kMaxSide ||
+            parameters->height > kMaxSide)
+            throw QT_Exception(kNoCodec);
+        AVCodec const* decoder = avcodec_find_decoder(parameters->codec_id);
+        if (!decoder)
+            throw QT_Exception(kNoCodec);
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec)
+            throw QT_Exception(kMemoryFull);
+        if (avcodec_parameters_to_context(codec, parameters) < 0 ||
+            avcodec_open2(codec, decoder, nullptr) < 0)
+            throw QT_Exception(kNoCodec);
+        width = parameters->width;
+        height = parameters->height;
+        if (AVPixFmtDescriptor const* pixels =
+                av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters->format)))
+            alpha = (pixels->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.den > 0)
+            duration = std::max(duration, static_cast<double>(stream->duration) * av_q2d(stream->time_base));
+    }
+
+    // The next decoded image into `frame`; false at the end or after too many damaged packets.
+    bool NextFrame()
+    {
+        while (!done)
+        {
+            int const received = avcodec_receive_frame(codec, frame);
+            if (received == 0)
+                return true;
+            if (received == AVERROR_EOF)
+                break;
+            if (received != AVERROR(EAGAIN) && ++errors > kMaxDecodingErrors)
+                break;
+            if (flushing)
+            {
+                if (received != AVERROR(EAGAIN))
+                    continue;
+                break;
+            }
+            int const read = av_read_frame(format, packet);
+            if (read < 0)
+            {
+                flushing = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            if (packet->stream_index == video && avcodec_send_packet(codec, packet) < 0 &&
+                ++errors > kMaxDecodingErrors)
+            {
+                av_packet_unref(packet);
+                break;
+            }
+            av_packet_unref(packet);
+        }
+        done = true;
+        return false;
+    }
+
+    double TimeOf(AVFrame const* decoded) const
+    {
+        AVStream const* stream = format->streams[video];
+        int64_t pts = decoded->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = decoded->pts;
+        if (pts == AV_NOPTS_VALUE || stream->time_base.den <= 0)
+            return -1.0;
+        int64_t const start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        return static_cast<double>(pts - start) * av_q2d(stream->time_base);
+    }
+};
+
+MMX_MovieReader::MMX_MovieReader(unsigned char const* bytes, std::size_t size, char const* name)
+    : m_state(std::make_unique<State>())
+{
+    m_state->bytes = bytes;
+    m_state->size = size;
+    m_state->Open(name ? name : "");
+}
+
+MMX_MovieReader::~MMX_MovieReader() = default;
+
+bool MMX_MovieReader::HasImages() const
+{
+    return m_state->video >= 0;
+}
+
+bool MMX_MovieReader::HasSound() const
+{
+    return m_state->sound;
+}
+
+bool MMX_MovieReader::HasAlpha() const
+{
+    return m_state->alpha;
+}
+
+double MMX_MovieReader::GetDuration() const
+{
+    return m_state->duration;
+}
+
+int MMX_MovieReader::GetWidth() const
+{
+    return m_state->width;
+}
+
+int MMX_MovieReader::GetHeight() const
+{
+    return m_state->height;
+}
+
+bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
+{
+    State& s = *m_state;
+    if (s.video < 0)
+        return false;
+    while (s.NextFrame())
+    {
+        AVFrame const* decoded = s.frame;
+        // A frame of another size than the stream's is scaled to it; one of no size is skipped.
+        if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > kMaxSide ||
+            decoded->height > kMaxSide)
+        {
+            av_frame_unref(s.frame);
+            continue;
+        }
+        s.sws = sws_getCachedContext(s.sws, decoded->width, decoded->height,
+                                     static_cast<AVPixelFormat>(decoded->format), s.width, s.height,
+                                     AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!s.sws)
+        {
+            av_frame_unref(s.frame);
+            continue;
+        }
+        rgba.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4u, 0);
+        uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {s.width * 4, 0, 0, 0};
+        int const rows =
+            sws_scale(s.sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
+        time = s.TimeOf(decoded);
+        // A frame without a time follows the one before it.
+        if (time < 0.0)
+            time = s.lastTime;
+        s.lastTime = time;
+        av_frame_unref(s.frame);
+        if (rows <= 0)
+            continue;
+        return true;
+    }
+    return false;
+}

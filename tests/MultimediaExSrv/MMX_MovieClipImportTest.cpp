@@ -1,0 +1,303 @@
+// Movie clips imported into scenes, and movie files of the template library dropped into scenes, with real
+// movies made by ffmpeg; their images are checked against what ffmpeg itself decodes.
+
+#include "SoundFixtures.h"
+
+#include "AS_BitmapLevelObj.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_SoundLevel.h"
+#include "BM_Bitmap.h"
+#include "BM_PixelMap.h"
+#include "BM_Util.h"
+#include "BM_ZVTBitmap.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DropMode.h"
+#include "DD_DropTemplateNodeUtil.h"
+#include "GR_BitmapDrawingObj.h"
+#include "IM_ImportProvider.h"
+#include "MMX_MovieClipImportCommand.h"
+#include "PL_FileSpec.h"
+#include "SceneTestSupport.h"
+#include "TB_FileNodes.h"
+#include "UT_Command.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace sound_test;
+
+namespace
+{
+
+constexpr int kWidth = 32;
+constexpr int kHeight = 24;
+
+// The drawing a cell shows and its pixels as RGBA bytes, with the bitmap's own depth.
+struct Shown
+{
+    DopeSheetDrawingId id;
+    unsigned int depth = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Shown ShownAt(AS_BitmapLevelObj& level, int frame)
+{
+    Shown shown;
+    shown.id = level.GetCellDrawingId(frame);
+    AS_DopeSheetDrawingObj* drawing = level.GetDrawing(frame);
+    auto* object = drawing ? dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+    BM_Bitmap* bitmap = object && object->GetBitmap() ? object->GetBitmap()->GetBitmap() : nullptr;
+    if (!bitmap)
+        return shown;
+    shown.depth = bitmap->GetDepth();
+    BM_PixelMap<BM_PixelRgba32> rgba;
+    if (!BM_Util::Convert(rgba, *bitmap))
+        return shown;
+    BM_Bitmap::PixelLock const lock(rgba);
+    for (unsigned int y = 0; y < rgba.GetHeight(); ++y)
+        for (unsigned int x = 0; x < rgba.GetWidth(); ++x)
+        {
+            BM_PixelRgba32 const* pixel = rgba.GetPixelAt(x, y);
+            shown.rgba.insert(shown.rgba.end(), {pixel->r, pixel->g, pixel->b, pixel->a});
+        }
+    return shown;
+}
+
+class MovieClipImportTest : public testing::Test
+{
+protected:
+    MovieClipImportTest() : m_project(scene_test::NewProject())
+    {
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = m_project.get();
+        m_scene = scene_test::AddScene(*m_project, "Scene");
+    }
+    ~MovieClipImportTest() override { CAnimationSetObj::s_pAS = m_previous; }
+
+    // Two seconds of ten distinct images a second (ffmpeg's test pattern with its running counter), with or
+    // without a tone, losslessly encoded.
+    QString Movie(QString const& name, bool withSound, QString const& pixels = "rgb24")
+    {
+        QStringList arguments{"-f", "lavfi", "-i",
+                              QString("testsrc=size=%1x%2:rate=10:duration=2").arg(kWidth).arg(kHeight)};
+        if (withSound)
+            arguments << "-f"
+                      << "lavfi"
+                      << "-i"
+                      << "sine=frequency=440:sample_rate=22050:duration=2"
+                      << "-c:a"
+                      << "pcm_s16le";
+        arguments << "-c:v"
+                  << "png"
+                  << "-pix_fmt" << pixels << name;
+        EXPECT_TRUE(m_folder.Ffmpeg(arguments));
+        return m_folder.Path(name);
+    }
+
+    // What ffmpeg decodes the movie's images to, as RGBA bytes, one entry an image.
+    std::vector<std::vector<unsigned char>> Reference(QString const& movie)
+    {
+        EXPECT_TRUE(m_folder.Ffmpeg({"-i", movie, "-f", "rawvideo", "-pix_fmt", "rgba", "reference.rgba"}));
+        QFile file(m_folder.Path("reference.rgba"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const bytes = file.readAll();
+        std::vector<std::vector<unsigned char>> images;
+        qsizetype const size = kWidth * kHeight * 4;
+        for (qsizetype at = 0; at + size <= bytes.size(); at += size)
+            images.emplace_back(bytes.begin() + at, bytes.begin() + at + size);
+        return images;
+    }
+
+    // The scene's bitmap and sound levels in the order they were made.
+    std::vector<AS_DopeSheetLevelObj*> Levels() const
+    {
+        std::vector<AS_DopeSheetLevelObj*> levels;
+        for (CDopeSheetObj::LevelListElem const& entry : m_scene->GetLevelList())
+            if (!entry.IsDeleted() &&
+                (entry.GetLevel()->GetLevelType() == AS_DopeSheetLevelType::eBitmapDrawing ||
+                 entry.GetLevel()->GetLevelType() == AS_DopeSheetLevelType::eSound))
+                levels.push_back(entry.GetLevel());
+        return levels;
+    }
+
+    SoundFolder m_folder;
+    scene_test::SceneFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project;
+    CAnimationSetObj* m_previous = nullptr;
+    CDopeSheetObj* m_scene = nullptr;
+};
+
+} // namespace
+
+// Images every 0.1 s taken at 24 frames a second: each image is captured once, at the first frame at or after
+// it begins, and held until the next; the sound goes into a level of the same name; the inverse removes both.
+TEST_F(MovieClipImportTest, EachImageBecomesOneDrawingHeldAtTheProjectRate)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    QString const movie = Movie("walk.mov", true);
+    std::vector<std::vector<unsigned char>> const reference = Reference(movie);
+    ASSERT_EQ(reference.size(), 20u);
+
+    MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(movie)), UT_String("walk"), 24, 100.0, *m_scene,
+                                       m_project.get(), nullptr);
+    std::unique_ptr<UT_Command> inverse(command.Execute());
+    ASSERT_TRUE(inverse);
+    EXPECT_EQ(command.GetMessage(), UT_String());
+
+    std::vector<AS_DopeSheetLevelObj*> const levels = Levels();
+    ASSERT_EQ(levels.size(), 2u);
+    auto* images = dynamic_cast<AS_BitmapLevelObj*>(levels[0]);
+    auto* sound = dynamic_cast<AS_SoundLevel*>(levels[1]);
+    ASSERT_TRUE(images && sound);
+    EXPECT_EQ(images->GetLevelName(), UT_String("walk"));
+    EXPECT_EQ(sound->GetLevelName().utf8().rfind("walk", 0), 0u);
+    EXPECT_GT(sound->Range(), 0);
+    ASSERT_EQ(images->GetCellCount(), 48);
+
+    std::set<DopeSheetDrawingId> drawings;
+    for (int frame = 0; frame < 48; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Shown const shown = ShownAt(*images, frame);
+        drawings.insert(shown.id);
+        // Frame f (at f / 24 s) shows the image that began at or before it.
+        std::size_t const image = static_cast<std::size_t>(frame * 10 / 24);
+        ASSERT_EQ(shown.rgba.size(), reference[image].size());
+        EXPECT_TRUE(shown.rgba == reference[image]);
+        EXPECT_EQ(shown.depth, 24u); // an ordinary movie gives opaque images
+        if (frame > 0 && frame * 10 / 24 == (frame - 1) * 10 / 24)
+        {
+            EXPECT_EQ(shown.id, images->GetCellDrawingId(frame - 1));
+        }
+    }
+    EXPECT_EQ(drawings.size(), 20u);
+
+    EXPECT_EQ(inverse->Execute(), nullptr);
+    EXPECT_TRUE(Levels().empty());
+}
+
+// The opacity, strictly between 0 and 100, is the alpha of every pixel; otherwise a movie with alpha keeps
+// its own and one without gives opaque images.
+TEST_F(MovieClipImportTest, TheOpacityOrTheMoviesOwnAlphaGivesTheImagesAlpha)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    QString const opaque = Movie("opaque.mov", false);
+    QString const clear = m_folder.Path("clear.mov");
+    // The test pattern with its alpha made a quarter.
+    ASSERT_TRUE(m_folder.Ffmpeg(
+        {"-f", "lavfi", "-i", QString("testsrc=size=%1x%2:rate=10:duration=1").arg(kWidth).arg(kHeight),
+         "-vf", "format=rgba,colorchannelmixer=aa=0.25", "-c:v", "png", "-pix_fmt", "rgba", "clear.mov"}));
+    struct Case
+    {
+        QString movie;
+        double opacity;
+        unsigned int depth;
+        int alpha; // -1: as the movie has it
+    };
+    for (Case const& c : {Case{opaque, 50.0, 32, 128}, Case{opaque, 99.9, 32, 255},
+                          Case{opaque, 0.0, 24, 255}, Case{clear, 100.0, 32, -1}, Case{clear, 50.0, 32, 128}})
+    {
+        SCOPED_TRACE(c.movie.toStdString() + " " + std::to_string(c.opacity));
+        std::vector<std::vector<unsigned char>> const reference = Reference(c.movie);
+        ASSERT_FALSE(reference.empty());
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(c.movie)), UT_String("clip"), 10, c.opacity,
+                                           *m_scene, m_project.get(), nullptr);
+        std::unique_ptr<UT_Command> inverse(command.Execute());
+        ASSERT_TRUE(inverse);
+        auto* images = dynamic_cast<AS_BitmapLevelObj*>(Levels().at(0));
+        ASSERT_TRUE(images);
+        Shown const shown = ShownAt(*images, 0);
+        EXPECT_EQ(shown.depth, c.depth);
+        ASSERT_EQ(shown.rgba.size(), reference[0].size());
+        for (std::size_t i = 0; i < shown.rgba.size(); ++i)
+        {
+            int const alpha = c.alpha < 0 ? reference[0][i | 3] : c.alpha;
+            ASSERT_EQ(shown.rgba[i], (i & 3) == 3 ? alpha : reference[0][i]) << i;
+        }
+        inverse->Execute();
+        ASSERT_TRUE(Levels().empty());
+    }
+}
+
+// Bytes that are no movie import nothing; a movie of sound only makes only its sound level; and without a
+// project the import is made but leaves no inverse.
+TEST_F(MovieClipImportTest, WhatAMovieHoldsIsWhatArrives)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    QFile text(m_folder.Path("notes.mov"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a movie at all");
+    text.close();
+    ASSERT_TRUE(m_folder.Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1",
+                                 "-c:a", "pcm_s16le", "voice.mov"}));
+    QString const movie = Movie("walk.mov", false);
+
+    for (char const* name : {"notes.mov", "missing.mov"})
+    {
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(m_folder.Path(name))), UT_String("x"), 24,
+                                           100.0, *m_scene, m_project.get(), nullptr);
+        EXPECT_EQ(command.Execute(), nullptr) << name;
+        EXPECT_TRUE(Levels().empty()) << name;
+    }
+
+    MMX_MovieClipImportCommand voice(PL_FileSpec(UT_String(m_folder.Path("voice.mov"))), UT_String("voice"),
+                                     24, 100.0, *m_scene, m_project.get(), nullptr);
+    std::unique_ptr<UT_Command> inverse(voice.Execute());
+    ASSERT_TRUE(inverse);
+    ASSERT_EQ(Levels().size(), 1u);
+    auto const* sound = dynamic_cast<AS_SoundLevel*>(Levels()[0]);
+    ASSERT_TRUE(sound);
+    EXPECT_GT(sound->Range(), 0);
+    inverse->Execute();
+
+    MMX_MovieClipImportCommand walk(PL_FileSpec(UT_String(movie)), UT_String("walk"), 12, 100.0, *m_scene,
+                                    nullptr, nullptr);
+    EXPECT_EQ(walk.Execute(), nullptr);
+    ASSERT_EQ(Levels().size(), 1u);
+    auto* images = dynamic_cast<AS_BitmapLevelObj*>(Levels()[0]);
+    ASSERT_TRUE(images);
+    EXPECT_EQ(images->GetCellCount(), 24);
+}
+
+// A movie of the library dropped into a scene is imported as a clip named after its file, at the project's
+// frame rate; without an importer, or for a Flash movie (which this program does not read), nothing arrives.
+TEST_F(MovieClipImportTest, AMovieOfTheLibraryDropsAsAClip)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    QString const movie = Movie("run.mov", false);
+    m_project->SettingsChanged(12, m_project->GetCameraWidth(), m_project->GetCameraHeight());
+    TB_MovieFileNode node(nullptr, UT_String("Run Cycle"), PL_FileSpec(UT_String(movie)), false);
+    QByteArray const flashBytes("FWS\x08 not really a flash movie");
+    TB_MovieFileNode flash(nullptr, UT_String("intro.swf"),
+                           TB_TemplateNode::Bytes(flashBytes.begin(), flashBytes.end()), false);
+    IM_ImportProvider importer;
+    AS_SPCompositionOrder& order = *m_scene->GetSPCompositionOrder();
+    auto const drop = [&](TB_Node& dropped, UT_ImportProviderAbstract* provider)
+    {
+        return DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(
+            dropped, *m_scene, order, m_project.get(), DD_DragMovieFileDescriptor(),
+            DD_DropMode(DD_DropMode::eOverwrite), AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false,
+            provider);
+    };
+
+    EXPECT_FALSE(drop(node, nullptr));
+    EXPECT_FALSE(drop(flash, &importer));
+    EXPECT_TRUE(Levels().empty());
+
+    ASSERT_TRUE(drop(node, &importer));
+    ASSERT_EQ(Levels().size(), 1u);
+    auto* images = dynamic_cast<AS_BitmapLevelObj*>(Levels()[0]);
+    ASSERT_TRUE(images);
+    EXPECT_EQ(images->GetLevelName(), UT_String("run"));
+    EXPECT_EQ(images->GetCellCount(), 24);
+    EXPECT_TRUE(importer.IsMovieFormatSupported(UT_String("MOV")));
+    EXPECT_FALSE(importer.IsMovieFormatSupported(UT_String("wav")));
+}
