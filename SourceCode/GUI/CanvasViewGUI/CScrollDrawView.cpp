@@ -1,5 +1,7 @@
 #include "CScrollDrawView.h"
 
+#include <QOpenGLContext>
+
 #include "CCanvas.h"
 #include "DT_DrawingToolManager.h"
 #include "GUT_NullTarget.h"
@@ -19,6 +21,16 @@
 #include <memory>
 
 bool CScrollDrawView::s_useOpenGL = true;
+
+bool CScrollDrawView::OpenGLAvailable()
+{
+    static bool const available = []
+    {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
+}
 
 namespace
 {

@@ -54,6 +54,10 @@ public:
 
     // Which canvas widget new windows get: true for OpenGL.
     static bool s_useOpenGL;
+    // Whether the platform makes OpenGL contexts at all (a display without OpenGL, or the offscreen
+    // platform, makes none, and an OpenGL widget there brings the program down when it is first shown).
+    // Asked once; needs the application object.
+    static bool OpenGLAvailable();
 
 signals:
     // The window asks the application to show another editor in it (one of EditorId).

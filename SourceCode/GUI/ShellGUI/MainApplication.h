@@ -10,6 +10,7 @@
 #include "GUT_MenuHandlerHost.h"
 #include "PL_FileSpec.h"
 #include "RM_GuiResource.h"
+#include "SmPtr.h"
 #include "UI_Accelerators.h"
 #include "UT_String.h"
 #include "ZVS_DocumentHost.h"
@@ -18,8 +19,13 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <list>
+#include <map>
 #include <memory>
 
+class CInteractivePlaybackControl;
+class CScrollDrawView;
+class DT_DrawingToolManager;
+class DT_ToolManager;
 class GUT_CmdUI;
 class GUT_LanguageMenuHandler;
 class GUT_PageFormatMenuHandler;
@@ -28,14 +34,17 @@ class GUT_TutorialsMenuHandler;
 class QSplashScreen;
 class QStatusBar;
 class QTimer;
+class UI_DropDownMenu;
 class WUI_DocumentInterface;
 class WUI_LayoutManagerInterface;
+class WUI_Window;
 class ZVS_AcceleratorHandler;
 class ZVS_NavigationCommands;
 class ZVS_NewProjectDlgInterface;
 class ZVS_OnionSkinCommands;
 class ZVS_StatusBar;
 class ZVS_RecentFileList;
+class ZVSEditorEnvironment;
 
 class MainApplication : public QApplication,
                         public AS_CellIteratorObserverInterface,
@@ -157,7 +166,51 @@ public:
     // its moment.
     void RefreshAllViewsFromRenderer();
 
+    // ---- The document's editors (MainApplicationEditors.cpp): tool managers, the four editor environments,
+    // their editor windows, the workspace windows around them and the panels.
+    using EditorWindowMap = std::map<WUI_Window*, CScrollDrawView*>;
+    // Builds the playback control, follows the project and the current cell, makes the four environments and
+    // their editor windows.
+    virtual void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools,
+                                  SmPtr<DT_ToolManager>& sceneTools);
+    // The product's panels and workspace windows. None here: a document closed while the application object
+    // is being destroyed reaches these after the product's part is gone.
+    virtual void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
+                                       SmPtr<DT_ToolManager>& sceneTools);
+    virtual void CreateWindows() {}
+    virtual void ClearWindows() {}
+    virtual void DeleteApplicationCrtl() {}
+    virtual void CreateEditorsView(ZVSEditorEnvironment* environment);
+    virtual void DeleteEditorsView(ZVSEditorEnvironment* environment);
+    virtual void OnSwitchToEditor(CScrollDrawView* editor, ZVSEditorEnvironment* environment);
+    // Gives every workspace window around an editor window the id, name and title of the environment shown.
+    void UpdateEditorWindowID();
+    // The tool manager receiving tool commands, or null.
+    DT_ToolManager* GetCurrentToolManager() const;
+    DT_DrawingToolManager* GetDrawingToolManager() const;
+    bool DoScrollDrawViewHaveToolBar() const;
+    bool InPlayback() const;
+    virtual bool XSheetInFocus() const { return false; }
+    virtual bool DrawingViewInFocus() const { return false; }
+    ZVSEditorEnvironment* GetDrawingEnvironment() const;
+    ZVSEditorEnvironment* GetCameraEnvironment() const;
+    ZVSEditorEnvironment* GetTopEnvironment() const;
+    ZVSEditorEnvironment* GetSideEnvironment() const;
+    std::list<CScrollDrawView*> const& GetEditors() const;
+    EditorWindowMap& GetEditorWindows();
+    std::list<UI_DropDownMenu*> const& GetDropDownMenus() const;
+    CInteractivePlaybackControl* GetInteractivePlaybackControl() const;
+    // The editor window showing the environment, or null.
+    static CScrollDrawView* EditorShowing(ZVSEditorEnvironment const* environment);
+
 public slots:
+    void switchToDrawing(CScrollDrawView* editor);
+    void switchToCamera(CScrollDrawView* editor);
+    void switchToTop(CScrollDrawView* editor);
+    void switchToSide(CScrollDrawView* editor);
+    // An editor window's request to show another editor (one of CScrollDrawView::EditorId).
+    void OnSwitchToEditorRequested(CScrollDrawView* editor, int editorId);
+
     void OnQuit();
     void OnLastWindowClosed();
     void CloseActiveWindow();
@@ -237,6 +290,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Takes down what OnNewDocument built, when the document closes.
+    void CloseEditors();
     void HideStartPage();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();
@@ -270,4 +325,7 @@ private:
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;
+    // What OnNewDocument builds for the document (defined with the editors' code).
+    struct Editors;
+    std::shared_ptr<Editors> m_editors;
 };

@@ -11,4 +11,11 @@ public:
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
     WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
+
+    // The editors' workspace windows (ZVSApplicationEditors.cpp). The panels come with their own
+    // libraries: until then there are none, and their windows are left out.
+    void CreateWindows() override;
+    void ClearWindows() override;
+    bool XSheetInFocus() const override;
+    bool DrawingViewInFocus() const override;
 };
