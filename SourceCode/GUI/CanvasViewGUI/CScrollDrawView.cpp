@@ -3,6 +3,8 @@
 #include <QOpenGLContext>
 
 #include "CCanvas.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragLevelDescriptor.h"
 #include "DT_DrawingToolManager.h"
 #include "GUT_NullTarget.h"
 #include "VS_Canvas.h"
@@ -135,6 +137,12 @@ void CScrollDrawView::Build(bool openGL)
     grid->addWidget(m_vScroll, 0, 1);
     connect(m_hScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnHScroll);
     connect(m_vScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnVScroll);
+
+    // Files from the library and from the system; level drags are asked about too, and refused.
+    AddSupportedObject(*DD_DragFileDescriptor::s_pObjectType);
+    AddSupportedObject(*DD_DragExternalFileDescriptor::s_pObjectType);
+    AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+    ConnectTo(DD_QtComponent(widget));
 }
 
 QWidget* CScrollDrawView::GetCanvasWidget() const
