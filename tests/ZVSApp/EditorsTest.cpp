@@ -2,7 +2,9 @@
 // workspace windows, the tool manager that receives tool commands, switching an editor window to another
 // environment, the drop-down menus the GUI switches allow, and the take-down when the document closes.
 #include "AppTestSupport.h"
+#include "CDrawingView.h"
 #include "CInteractivePlaybackControl.h"
+#include "CSceneView.h"
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
 #include "GUT_ConfigGUI.h"
@@ -70,53 +72,59 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
     bool drawingToolsCurrent = false;
     bool sceneToolsWithoutDrawingTool = false;
     bool playbackTarget = false;
+    bool popupMenus = false;
     QPointer<CScrollDrawView> anEditor;
     bool closedClean = false;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
         {
-            NewDocumentThen(application,
-                            [&]
-                            {
-                                for (ZVSEditorEnvironment* const environment :
-                                     {application.GetDrawingEnvironment(), application.GetCameraEnvironment(),
-                                      application.GetTopEnvironment(), application.GetSideEnvironment()})
-                                    names.push_back(environment->GetName());
-                                windows = ShownByWindow(application);
-                                expected = {{2, application.GetDrawingEnvironment()},
-                                            {3, application.GetCameraEnvironment()},
-                                            {4, application.GetTopEnvironment()},
-                                            {5, application.GetSideEnvironment()}};
-                                DT_DrawingToolManager* const drawingTools =
-                                    application.GetDrawingToolManager();
-                                drawingToolsCurrent = drawingTools && drawingTools->IsCurrentToolManager();
-                                // No drawing tool selected: unless the drawing view has the focus, the
-                                // camera view's tools take the commands although the drawing tools are
-                                // current.
-                                if (drawingTools)
-                                    drawingTools->SelectTool(0);
-                                sceneToolsWithoutDrawingTool =
-                                    application.GetCurrentToolManager() ==
-                                    (application.DrawingViewInFocus()
-                                         ? static_cast<DT_ToolManager*>(drawingTools)
-                                         : application.GetCameraEnvironment()->GetScenePlanningToolManager());
-                                playbackTarget = application.GetInteractivePlaybackControl() &&
-                                                 application.GetInteractivePlaybackControl()->objectName() ==
-                                                     QStringLiteral("InteractivePlaybackControl");
-                                anEditor = application.GetEditors().front();
-                                application.OnFileClose();
-                                When([&application] { return application.GetWorkingDoc() == nullptr; },
-                                     [&]
-                                     {
-                                         closedClean = application.GetEditors().empty() &&
-                                                       application.GetEditorWindows().empty() &&
-                                                       !application.GetDrawingEnvironment() &&
-                                                       !application.GetInteractivePlaybackControl() &&
-                                                       !anEditor;
-                                         PressQuit(application);
-                                     });
-                            });
+            NewDocumentThen(
+                application,
+                [&]
+                {
+                    for (ZVSEditorEnvironment* const environment :
+                         {application.GetDrawingEnvironment(), application.GetCameraEnvironment(),
+                          application.GetTopEnvironment(), application.GetSideEnvironment()})
+                        names.push_back(environment->GetName());
+                    windows = ShownByWindow(application);
+                    expected = {{2, application.GetDrawingEnvironment()},
+                                {3, application.GetCameraEnvironment()},
+                                {4, application.GetTopEnvironment()},
+                                {5, application.GetSideEnvironment()}};
+                    DT_DrawingToolManager* const drawingTools = application.GetDrawingToolManager();
+                    drawingToolsCurrent = drawingTools && drawingTools->IsCurrentToolManager();
+                    // No drawing tool selected: unless the drawing view has the focus, the
+                    // camera view's tools take the commands although the drawing tools are
+                    // current.
+                    if (drawingTools)
+                        drawingTools->SelectTool(0);
+                    sceneToolsWithoutDrawingTool =
+                        application.GetCurrentToolManager() ==
+                        (application.DrawingViewInFocus()
+                             ? static_cast<DT_ToolManager*>(drawingTools)
+                             : application.GetCameraEnvironment()->GetScenePlanningToolManager());
+                    auto* const drawingView =
+                        dynamic_cast<CDrawingView*>(application.GetDrawingEnvironment()->GetCanvasView());
+                    auto* const cameraView =
+                        dynamic_cast<CMainSceneView*>(application.GetCameraEnvironment()->GetCanvasView());
+                    popupMenus = drawingView && drawingView->GetPopupMenu() && cameraView &&
+                                 cameraView->GetCameraMenu() && cameraView->GetDrawingMenu();
+                    playbackTarget = application.GetInteractivePlaybackControl() &&
+                                     application.GetInteractivePlaybackControl()->objectName() ==
+                                         QStringLiteral("InteractivePlaybackControl");
+                    anEditor = application.GetEditors().front();
+                    application.OnFileClose();
+                    When([&application] { return application.GetWorkingDoc() == nullptr; },
+                         [&]
+                         {
+                             closedClean = application.GetEditors().empty() &&
+                                           application.GetEditorWindows().empty() &&
+                                           !application.GetDrawingEnvironment() &&
+                                           !application.GetInteractivePlaybackControl() && !anEditor;
+                             PressQuit(application);
+                         });
+                });
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Drawing View"), QStringLiteral("Camera View"),
@@ -125,6 +133,8 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
     EXPECT_TRUE(drawingToolsCurrent);
     EXPECT_TRUE(sceneToolsWithoutDrawingTool);
     EXPECT_TRUE(playbackTarget);
+    // The views found their context menus by the names they ask for.
+    EXPECT_TRUE(popupMenus);
     EXPECT_TRUE(closedClean);
     // The set-up reports its steps in order.
     std::vector<std::string> const steps{

@@ -22,7 +22,9 @@
 #include <map>
 #include <memory>
 
+class CDrawingView;
 class CInteractivePlaybackControl;
+class CMainSceneView;
 class CScrollDrawView;
 class DT_DrawingToolManager;
 class DT_ToolManager;
@@ -292,6 +294,7 @@ protected:
 private:
     // Takes down what OnNewDocument built, when the document closes.
     void CloseEditors();
+    void GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera);
     void HideStartPage();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();

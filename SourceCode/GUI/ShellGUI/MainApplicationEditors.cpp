@@ -20,6 +20,7 @@
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
+#include "RM_GuiResource.h"
 #include "UI_DropDownMenu.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -29,10 +30,13 @@
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_RecentFileList.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMenu>
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 namespace
 {
@@ -46,6 +50,8 @@ constexpr auto kNoEditorToolBars = static_cast<UT_ConfigCore::BoolConfig_t>(28);
 constexpr int kWorkspaceHandler = 1;
 constexpr int kCameraHandler = 2;
 constexpr int kSceneHandler = 3;
+
+char const* const kCanvasPopupMenus = "canvas_popup_menus.xml";
 
 void Say(char const* step)
 {
@@ -270,6 +276,7 @@ void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTool
     auto drawingCanvas = std::make_unique<CDrawingView>(project, "DrawingView");
     CDrawingView* const drawingCanvasView = drawingCanvas.get();
     auto cameraCanvas = std::make_unique<CMainSceneView>(project, settings, true, "CameraView");
+    CMainSceneView* const cameraCanvasView = cameraCanvas.get();
     auto topCanvas = std::make_unique<CSceneView>(project, settings, false, "TopView");
     auto sideCanvas = std::make_unique<CSceneView>(project, settings, false, "SideView");
     auto cameraView = std::make_unique<VL_CameraView>();
@@ -297,6 +304,8 @@ void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTool
         std::make_unique<ZVSEditorEnvironment>(ZVSEditorEnvironment::SideViewName(), drawingTools, sceneTools,
                                                std::move(sideView), std::move(sideCanvas));
 
+    GivePopupMenus(*drawingCanvasView, *cameraCanvasView);
+
     drawingParameters->SetWorldSize(static_cast<int>(UT_COORDINATE_WORLD_SIZE));
     GUT_ActionTargetList::RegisterTarget(drawingCanvasView);
     drawingTools->SetDrawingView(drawingCanvasView);
@@ -309,6 +318,38 @@ void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTool
 void MainApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& /*drawingTools*/,
                                             SmPtr<DT_ToolManager>& /*sceneTools*/)
 {
+}
+
+void MainApplication::GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera)
+{
+    // The drawing view shows the menu over a drawing; the camera view shows it over a drawing and the camera
+    // menu elsewhere. Each view owns its menus, so they have no parent that could delete them first.
+    auto load = [this](QString const& wanted) -> QMenu*
+    {
+        RM_GuiResource::MenuMap menus;
+        RM_GuiResource::RM_LoadMenus(UT_String(kCanvasPopupMenus), m_accelerators, nullptr, &menus);
+        QMenu* kept = nullptr;
+        for (auto const& [name, entry] : menus)
+        {
+            if (name.ToQString() == wanted)
+                kept = entry.menu;
+            else
+                delete entry.menu;
+        }
+        return kept;
+    };
+    QString const drawingName = QCoreApplication::translate("Menu", "drawing");
+    QString const cameraName = QCoreApplication::translate("Menu", "camera");
+    try
+    {
+        drawing.SetPopupMenu(load(drawingName));
+        camera.SetPopupMenus(load(cameraName), load(drawingName));
+    }
+    catch (std::runtime_error const& error)
+    {
+        // A damaged menu file leaves the views without context menus; the document still opens.
+        qDebug() << kCanvasPopupMenus << error.what();
+    }
 }
 
 // ---- Editor windows
