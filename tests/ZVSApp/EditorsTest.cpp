@@ -26,16 +26,21 @@ using namespace app_test;
 
 namespace
 {
-// The GUI switches of the camera, scene and workspace drop-down menus, turned off.
-class NoDropDowns : public GUT_ConfigGUI
+// Sets the GUI switches of the camera, scene and workspace drop-down menus. The switch table outlives a run
+// of the program, so a test that changes them puts them back.
+class DropDownSwitches : public GUT_ConfigGUI
 {
 public:
+    explicit DropDownSwitches(std::map<int, bool> values) : m_values(std::move(values)) {}
     void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>&,
               std::map<StringConfig_t, UT_String>&) override
     {
-        for (int id : {61, 62, 63})
-            bools[static_cast<BoolConfig_t>(id)] = false;
+        for (auto const& [id, on] : m_values)
+            bools[static_cast<BoolConfig_t>(id)] = on;
     }
+
+private:
+    std::map<int, bool> m_values;
 };
 
 // Which environment each workspace window's editor shows, by window id.
@@ -210,6 +215,7 @@ TEST(Editors, TheDropDownMenusAreThoseTheGuiSwitchesAllow)
     std::size_t withSwitches = 99;
     std::size_t expectedWithSwitches = 0;
     std::size_t withoutSwitches = 99;
+    std::map<int, bool> productSwitches;
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
@@ -221,7 +227,8 @@ TEST(Editors, TheDropDownMenusAreThoseTheGuiSwitchesAllow)
                                 for (int id : {61, 62, 63})
                                     expectedWithSwitches += UT_Config<GUT_ConfigGUI>::GetConfig(
                                         static_cast<GUT_ConfigGUI::BoolConfig_t>(id));
-                                UT_Config<GUT_ConfigGUI>::Register(new NoDropDowns);
+                                UT_Config<GUT_ConfigGUI>::Register(
+                                    new DropDownSwitches({{61, false}, {62, false}, {63, false}}));
                                 application.OnFileClose();
                                 When([&application] { return application.GetWorkingDoc() == nullptr; },
                                      [&]
@@ -240,6 +247,7 @@ TEST(Editors, TheDropDownMenusAreThoseTheGuiSwitchesAllow)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(withSwitches, expectedWithSwitches);
     EXPECT_EQ(withoutSwitches, 0u);
+    UT_Config<GUT_ConfigGUI>::Register(new DropDownSwitches(productSwitches));
 }
 
 } // namespace editors_test
