@@ -392,6 +392,9 @@ TEST_F(ShippedResourcesTest, EveryDefinitionFileLoads)
     ASSERT_NO_THROW(
         RM_GuiResource::RM_LoadMenus(UT_String("canvas_popup_menus.xml"), m_registry, &popupParent, &popups));
     EXPECT_EQ(popups.size(), 2u);
+    // The canvas views take their menus by these names.
+    EXPECT_EQ(popups.count(UT_String("drawing")), 1u);
+    EXPECT_EQ(popups.count(UT_String("camera")), 1u);
 
     UI_CarbonToolBar system(nullptr, "MainToolBar");
     ASSERT_NO_THROW(RM_GuiResource::RM_LoadToolBars(&system, UT_String("default_tool_bar.xml"), m_registry));

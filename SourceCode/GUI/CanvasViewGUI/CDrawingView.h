@@ -42,6 +42,7 @@ public:
     void AttachCanvasObj();
     // The popup menu run on a context click; may be null.
     void SetPopupMenu(QMenu* menu);
+    QMenu* GetPopupMenu() const { return m_popupMenu; }
 
 public slots:
     void OnResetCanvasZoom() override;

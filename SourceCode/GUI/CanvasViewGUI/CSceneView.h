@@ -99,6 +99,8 @@ public:
 
     // The popup menus run on a context click; may be null.
     void SetPopupMenus(QMenu* cameraMenu, QMenu* drawingMenu);
+    QMenu* GetCameraMenu() const { return m_cameraMenu; }
+    QMenu* GetDrawingMenu() const { return m_drawingMenu; }
 
 public slots:
     void OnShowSceneBGColor();

@@ -1,6 +1,10 @@
 #include "CScrollDrawView.h"
 
+#include <QOpenGLContext>
+
 #include "CCanvas.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragLevelDescriptor.h"
 #include "DT_DrawingToolManager.h"
 #include "GUT_NullTarget.h"
 #include "VS_Canvas.h"
@@ -19,6 +23,16 @@
 #include <memory>
 
 bool CScrollDrawView::s_useOpenGL = true;
+
+bool CScrollDrawView::OpenGLAvailable()
+{
+    static bool const available = []
+    {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
+}
 
 namespace
 {
@@ -123,6 +137,12 @@ void CScrollDrawView::Build(bool openGL)
     grid->addWidget(m_vScroll, 0, 1);
     connect(m_hScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnHScroll);
     connect(m_vScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnVScroll);
+
+    // Files from the library and from the system; level drags are asked about too, and refused.
+    AddSupportedObject(*DD_DragFileDescriptor::s_pObjectType);
+    AddSupportedObject(*DD_DragExternalFileDescriptor::s_pObjectType);
+    AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+    ConnectTo(DD_QtComponent(widget));
 }
 
 QWidget* CScrollDrawView::GetCanvasWidget() const

@@ -4,19 +4,25 @@
 // the picking canvas made by the rendering framework, and two scroll bars that follow the view's position
 // and zoom. Mouse, tablet and key events of the canvas widget go to the shown view, which filters them.
 
+#include "CCanvasDropAdapter.h"
 #include "CCanvasView.h"
+#include "DD_DropMode.h"
+#include "DD_DropReceiver.h"
 
 #include <QMainWindow>
 
+#include <list>
 #include <memory>
+#include <optional>
 
+class DT_DrawingToolManager;
 class QScrollBar;
 class QWheelEvent;
 class VS_Canvas;
 class ZVSCanvasImplementation;
 class ZVSEditorEnvironment;
 
-class CScrollDrawView : public QMainWindow, public CCanvasListener
+class CScrollDrawView : public QMainWindow, public CCanvasListener, public DD_DropReceiver
 {
     Q_OBJECT
 
@@ -52,8 +58,27 @@ public:
     QScrollBar* GetHorizontalScrollBar() const { return m_hScroll; }
     QScrollBar* GetVerticalScrollBar() const { return m_vScroll; }
 
+    // Drops on the canvas (CScrollDrawViewDrop.cpp). Files from the library and from the system are
+    // accepted, levels are not; what a drop imports is the adapter's work, grouped here into one undo step
+    // "Internal drop to canvas command". Without an adapter nothing is imported.
+    DD_DropMode DragEnter(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    DD_DropMode DragOver(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    void DragLeave() override;
+    bool DropObject(DD_DropMode const& mode, DD_DragObject& object) override;
+    void DrawPreview(bool show);
+    void SetDropAdapter(CCanvasDropAdapter* adapter) { m_dropAdapter = adapter; }
+    DD_DragMessage const& GetLastDragMessage() const { return m_lastDragMessage; }
+    int GetDropColumnCount() const { return m_dropColumnCount; }
+    bool HasPendingExternalDrop() const { return m_pendingExternal.has_value(); }
+    // The undo label of every drop.
+    static char const* const kDropUndoLabel;
+
     // Which canvas widget new windows get: true for OpenGL.
     static bool s_useOpenGL;
+    // Whether the platform makes OpenGL contexts at all (a display without OpenGL, or the offscreen
+    // platform, makes none, and an OpenGL widget there brings the program down when it is first shown).
+    // Asked once; needs the application object.
+    static bool OpenGLAvailable();
 
 signals:
     // The window asks the application to show another editor in it (one of EditorId).
@@ -71,6 +96,8 @@ public slots:
     void switchToCamera();
     void switchToSide();
     void switchToTop();
+    // The second half of a drop of files from the system.
+    void DropExtFile();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -78,6 +105,9 @@ protected:
 
 private:
     void Build(bool openGL);
+    DT_DrawingToolManager* DropTools() const;
+    // The drop's command becomes one undo step (closing the mark when this drop opened it).
+    static void RecordDrop(CAnimationSetObj* project, std::unique_ptr<UT_Command> command, bool openedMark);
     CCanvasView* View() const;
     // Performs the view's slot (a SLOT() signature) when it has one.
     void PerformOnView(char const* slot);
@@ -91,4 +121,17 @@ private:
     bool m_ownsCanvases = false;
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;
+
+    CCanvasDropAdapter* m_dropAdapter = nullptr;
+    DD_DragMessage m_lastDragMessage;
+    int m_dropColumnCount = 0;
+    // A drop of system files waiting for its second half.
+    struct PendingExternalDrop
+    {
+        std::list<UT_String> paths;
+        DD_DropMode mode;
+        CCanvasDropAdapter::Target target;
+        bool openedMark = false;
+    };
+    std::optional<PendingExternalDrop> m_pendingExternal;
 };

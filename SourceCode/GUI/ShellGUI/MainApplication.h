@@ -10,6 +10,7 @@
 #include "GUT_MenuHandlerHost.h"
 #include "PL_FileSpec.h"
 #include "RM_GuiResource.h"
+#include "SmPtr.h"
 #include "UI_Accelerators.h"
 #include "UT_String.h"
 #include "ZVS_DocumentHost.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,10 @@ class DT_DrawingToolManager;
 class DT_ToolManager;
 class GUT_BasePanelDlg;
 class CCanvasView;
+class CDrawingView;
+class CInteractivePlaybackControl;
+class CMainSceneView;
+class CScrollDrawView;
 class GUT_CmdUI;
 class GUT_LanguageMenuHandler;
 class GUT_PageFormatMenuHandler;
@@ -41,8 +47,10 @@ class QDialog;
 class QSplashScreen;
 class QStatusBar;
 class QTimer;
+class UI_DropDownMenu;
 class WUI_DocumentInterface;
 class WUI_LayoutManagerInterface;
+class WUI_Window;
 class ZVS_AcceleratorHandler;
 class AS_SceneExportIterator;
 class ZVS_NavigationCommands;
@@ -53,6 +61,7 @@ class ZVS_ZoomCommands;
 class ZVS_RecentFileList;
 class ZVSAppCommandImplement;
 class ZVSAppRenderImplement;
+class ZVSEditorEnvironment;
 
 class MainApplication : public QApplication,
                         public AS_CellIteratorObserverInterface,
@@ -177,11 +186,9 @@ public:
     // request; requests sparing different canvases redraw them all.
     void RefreshAllEditors(CCanvasView* except);
     // The canvases of the drawing, camera, top and side environments that an editor window shows, in that
-    // order, and their redraw. The environments come with the editors; until then there are none.
-    virtual std::vector<CCanvasView*> GetShownEditorCanvases() const { return {}; }
-    virtual void InvalidateEditorCanvas(CCanvasView*) {}
-    // The editor windows follow the environments they show; the product knows its editor windows.
-    virtual void UpdateEditorWindowID() {}
+    // order, and their redraw.
+    virtual std::vector<CCanvasView*> GetShownEditorCanvases() const;
+    virtual void InvalidateEditorCanvas(CCanvasView* canvas);
 
     // After the preferences changed, with the library folder that was in force before.
     virtual void OnPreferencesChanged(PL_FileSpec const& previousLibraryFolder);
@@ -228,13 +235,6 @@ public:
     // The about box of the product; none until the product supplies one.
     virtual QDialog* CreateAboutDialog();
 
-    // Playback state and the editors' questions the tools and renderers ask through the application
-    // interfaces; the editors answer them once they exist.
-    virtual bool InPlayback() const { return false; }
-    virtual bool XSheetInFocus() const { return false; }
-    virtual bool DrawingViewInFocus() const { return false; }
-    virtual DT_ToolManager* GetCurrentToolManager() const { return nullptr; }
-    virtual DT_DrawingToolManager* GetDrawingToolManager() const { return nullptr; }
     // The tool manager of the camera editor, when its tools are drawing-tool managers.
     virtual DT_DrawingToolManager* GetSceneToolManager() const { return nullptr; }
     ZVS_ZoomCommands& GetZoomCommands();
@@ -248,7 +248,52 @@ public:
     virtual bool SaveFavoriteColorPots(UT_String const& name);
     virtual bool RestoreFavoriteColorPots(UT_String const& name);
 
+    // ---- The document's editors (MainApplicationEditors.cpp): tool managers, the four editor environments,
+    // their editor windows, the workspace windows around them and the panels.
+    using EditorWindowMap = std::map<WUI_Window*, CScrollDrawView*>;
+    // Builds the playback control, follows the project and the current cell, makes the four environments and
+    // their editor windows.
+    virtual void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools,
+                                  SmPtr<DT_ToolManager>& sceneTools);
+    // The panels and workspace windows. Here the shell's own panels (property windows, text and pen); the
+    // product adds its windows. Not pure: a document closed while the application object is being destroyed
+    // reaches these after the product's part is gone.
+    virtual void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
+                                       SmPtr<DT_ToolManager>& sceneTools);
+    virtual void CreateWindows() {}
+    virtual void ClearWindows() {}
+    virtual void DeleteApplicationCrtl();
+    virtual void CreateEditorsView(ZVSEditorEnvironment* environment);
+    virtual void DeleteEditorsView(ZVSEditorEnvironment* environment);
+    virtual void OnSwitchToEditor(CScrollDrawView* editor, ZVSEditorEnvironment* environment);
+    // Gives every workspace window around an editor window the id, name and title of the environment shown.
+    void UpdateEditorWindowID();
+    // The tool manager receiving tool commands, or null.
+    DT_ToolManager* GetCurrentToolManager() const;
+    DT_DrawingToolManager* GetDrawingToolManager() const;
+    bool DoScrollDrawViewHaveToolBar() const;
+    bool InPlayback() const;
+    virtual bool XSheetInFocus() const { return false; }
+    virtual bool DrawingViewInFocus() const { return false; }
+    ZVSEditorEnvironment* GetDrawingEnvironment() const;
+    ZVSEditorEnvironment* GetCameraEnvironment() const;
+    ZVSEditorEnvironment* GetTopEnvironment() const;
+    ZVSEditorEnvironment* GetSideEnvironment() const;
+    std::list<CScrollDrawView*> const& GetEditors() const;
+    EditorWindowMap& GetEditorWindows();
+    std::list<UI_DropDownMenu*> const& GetDropDownMenus() const;
+    CInteractivePlaybackControl* GetInteractivePlaybackControl() const;
+    // The editor window showing the environment, or null.
+    static CScrollDrawView* EditorShowing(ZVSEditorEnvironment const* environment);
+
 public slots:
+    void switchToDrawing(CScrollDrawView* editor);
+    void switchToCamera(CScrollDrawView* editor);
+    void switchToTop(CScrollDrawView* editor);
+    void switchToSide(CScrollDrawView* editor);
+    // An editor window's request to show another editor (one of CScrollDrawView::EditorId).
+    void OnSwitchToEditorRequested(CScrollDrawView* editor, int editorId);
+
     void OnQuit();
     void OnLastWindowClosed();
     void CloseActiveWindow();
@@ -382,6 +427,9 @@ protected:
 private:
     // The what's-this popup closed: the widget that had the focus before gets it back.
     void RestoreWhatsThisFocus();
+    // Takes down what OnNewDocument built, when the document closes.
+    void CloseEditors();
+    void GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera);
     void HideStartPage();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();
@@ -427,4 +475,7 @@ private:
     // Shared so that the host class can stay in the export commands' source file.
     std::shared_ptr<ExportHost> m_exportHost;
     std::unique_ptr<ZVS_ExportCommands> m_export;
+    // What OnNewDocument builds for the document (defined with the editors' code).
+    struct Editors;
+    std::shared_ptr<Editors> m_editors;
 };

@@ -97,6 +97,7 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
+    CloseEditors();
     if (m_layoutManager)
     {
         m_layoutManager->ClosingApplication();
@@ -106,29 +107,8 @@ void MainApplication::OnCloseDocument()
     if (CAnimationSetObj* const project = m_workingDoc->GetAnimationSet())
         if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
             proxy->RemoveObserver(this);
-    DeletePanelWindows();
     m_workingDoc = nullptr;
     GUT_NullTarget::SetActiveDocument(nullptr);
-}
-
-void MainApplication::OnNewDocument()
-{
-    // The editors and panels come with their own libraries; until then a document gets the steps that need
-    // none of them.
-    if (!m_workingDoc)
-        return;
-    GUT_NullTarget::SetActiveDocument(m_workingDoc);
-    AS_GlobalCellIteratorObservable.AddObserver(this);
-    if (CAnimationSetObj* const project = m_workingDoc->GetAnimationSet())
-        if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
-            proxy->AddObserver(this);
-    SetupMainWindowTitle();
-    UpdateOnionSkinSettings();
-    CreatePanelWindows();
-    if (m_layoutManager)
-        m_layoutManager->UpdateLayout();
-    ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
-    BuildMenus();
 }
 
 void MainApplication::InitFor(PL_FileSpec const& /*file*/) {}

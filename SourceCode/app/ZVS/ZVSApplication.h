@@ -17,6 +17,13 @@ public:
     // The exposure sheet's workspace window (6) names the current scene.
     void UpdateExposureSheetTitle() override;
 
+    // The editors' workspace windows (ZVSApplicationEditors.cpp). The panels come with their own
+    // libraries: until then there are none, and their windows are left out.
+    void CreateWindows() override;
+    void ClearWindows() override;
+    bool XSheetInFocus() const override;
+    bool DrawingViewInFocus() const override;
+
     // The identity and folders the in-application web messages need.
     WM_AppContext const& GetWebMessageContext() const { return m_webMessageContext; }
 

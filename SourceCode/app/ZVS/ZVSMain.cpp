@@ -1,10 +1,12 @@
 #include "ZVSMain.h"
 
+#include "CScrollDrawView.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
+#include "VS_FrameworkGL.h"
 #include "WUI_Localizer.h"
 #include "ZVSApplication.h"
 #include "ZVSCoreConfig.h"
@@ -29,7 +31,12 @@ int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& 
     {
         ZVSRegisterConfigurations();
         FAN_Localizer::Register(new WUI_Localizer);
+        // The editors' OpenGL widgets share one set of objects, which Qt arranges only before the
+        // application object exists.
+        VS_FrameworkGL::PrepareApplication();
         ZVSApplication application(argc, argv);
+        // Editor windows draw through OpenGL; where the platform has none they get plain canvas widgets.
+        CScrollDrawView::s_useOpenGL = CScrollDrawView::OpenGLAvailable();
         QCoreApplication::setOrganizationName(QStringLiteral("Zorvane Animation"));
         QCoreApplication::setOrganizationDomain(QStringLiteral("zorvane.com"));
         QCoreApplication::setApplicationName(
