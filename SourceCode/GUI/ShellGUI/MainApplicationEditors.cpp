@@ -99,15 +99,18 @@ struct MainApplication::Editors : public CInteractivePlaybackHost
 {
     explicit Editors(MainApplication& application) : m_application(application) {}
 
+    // The tools stop or resume their editing; the application's titles and status bar follow.
     void OnInteractivePlaybackStart() override
     {
         for (DT_ToolManager* const tools : ToolManagers())
             tools->OnInteractivePlaybackStart();
+        m_application.OnInteractivePlaybackStart();
     }
     void OnInteractivePlaybackStop() override
     {
         for (DT_ToolManager* const tools : ToolManagers())
             tools->OnInteractivePlaybackStop();
+        m_application.OnInteractivePlaybackStop();
     }
     CAnimationSetObj* GetPlaybackProject() const override
     {

@@ -1,4 +1,5 @@
 // The application's export, print and preview commands, over the product's export services.
+#include "CInteractivePlaybackControl.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
@@ -123,11 +124,20 @@ void MainApplication::OnSPPlayScene()
 }
 
 // The interactive playback control comes with the timeline; until then there is nothing to start or stop.
-void MainApplication::OnFlipLoopPlayStop() {}
+void MainApplication::OnFlipLoopPlayStop()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnPlayStop();
+}
 
 void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
 {
-    cmdUI->SetEnabled(false);
+    if (!cmdUI)
+        return;
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnUpdatePlayStop(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
 }
 
 void MainApplication::OnInteractivePlaybackStart()
