@@ -48,16 +48,30 @@ function(zvs_precompile target kind)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
-# zvs_add_library(Name SOURCES a.cpp ... [DEPENDS lib ...])
+# zvs_add_library(Name [UNITY] [OWN_PCH] SOURCES a.cpp ... [DEPENDS lib ...])
+# UNITY compiles the sources in batches of eight (ZVS_UNITY_LIBRARIES): each file alone spends most of its time
+# on the same headers. A batch is one translation unit, so the names a file keeps to itself (anonymous
+# namespace, file-scope static) and the macros it defines must not clash with those of the other files.
+# OWN_PCH precompiles the headers for this library alone: for a library whose dependencies add compile flags
+# the shared header was not made with (-pthread defines _REENTRANT), which the compiler would then refuse.
 function(zvs_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;OWN_PCH" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_UNITY AND ZVS_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   set_target_properties(${name} PROPERTIES ZVS_INTERNAL TRUE)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DEPENDS)
     zvs_link(${name} PUBLIC ${ARG_DEPENDS})
   endif()
-  zvs_precompile(${name} Library ${ZVS_PCH_HEADERS})
+  if(ARG_OWN_PCH)
+    if(ZVS_PCH)
+      target_precompile_headers(${name} PRIVATE ${ZVS_PCH_HEADERS})
+    endif()
+  else()
+    zvs_precompile(${name} Library ${ZVS_PCH_HEADERS})
+  endif()
 endfunction()
 
 # zvs_add_test(Library SOURCES a.cpp ... [DEPENDS extra ...]): one GoogleTest
