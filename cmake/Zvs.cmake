@@ -27,22 +27,51 @@ set(ZVS_PCH_HEADERS
     <vector> <QCoreApplication> <QString>)
 set(ZVS_TEST_PCH_HEADERS ${ZVS_PCH_HEADERS} <gtest/gtest.h> <QDir> <QFile> <QTemporaryDir>)
 
-function(zvs_precompile target)
-  if(ZVS_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+# The headers are the same for every library (and for every test program), so one target of each kind
+# precompiles them and the others reuse its result: a clean build makes two precompiled headers, not fifty.
+# The compiler checks that a reused header fits (-Winvalid-pch) and compiles the headers as text when not.
+function(zvs_precompile target kind)
+  if(NOT ZVS_PCH)
+    return()
   endif()
+  set(pch ZvsPrecompiled${kind})
+  if(NOT TARGET ${pch})
+    set(src ${PROJECT_BINARY_DIR}/zvs_precompiled_${kind}.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Only the precompiled header of this target is used.\n")
+    add_library(${pch} OBJECT ${src})
+    target_link_libraries(${pch} PRIVATE Qt6::Core Qt6::Gui)
+    if(kind STREQUAL "Test")
+      target_link_libraries(${pch} PRIVATE GTest::gtest)
+    endif()
+    target_precompile_headers(${pch} PRIVATE ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
-# zvs_add_library(Name SOURCES a.cpp ... [DEPENDS lib ...])
+# zvs_add_library(Name [UNITY] [OWN_PCH] SOURCES a.cpp ... [DEPENDS lib ...])
+# UNITY compiles the sources in batches of eight (ZVS_UNITY_LIBRARIES): each file alone spends most of its time
+# on the same headers. A batch is one translation unit, so the names a file keeps to itself (anonymous
+# namespace, file-scope static) and the macros it defines must not clash with those of the other files.
+# OWN_PCH precompiles the headers for this library alone: for a library whose dependencies add compile flags
+# the shared header was not made with (-pthread defines _REENTRANT), which the compiler would then refuse.
 function(zvs_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;OWN_PCH" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_UNITY AND ZVS_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   set_target_properties(${name} PROPERTIES ZVS_INTERNAL TRUE)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DEPENDS)
     zvs_link(${name} PUBLIC ${ARG_DEPENDS})
   endif()
-  zvs_precompile(${name} ${ZVS_PCH_HEADERS})
+  if(ARG_OWN_PCH)
+    if(ZVS_PCH)
+      target_precompile_headers(${name} PRIVATE ${ZVS_PCH_HEADERS})
+    endif()
+  else()
+    zvs_precompile(${name} Library ${ZVS_PCH_HEADERS})
+  endif()
 endfunction()
 
 # zvs_add_test(Library SOURCES a.cpp ... [DEPENDS extra ...]): one GoogleTest
@@ -61,7 +90,7 @@ function(zvs_add_test lib)
   target_link_libraries(${exe} PRIVATE ZvsTestSupport)
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
-  zvs_precompile(${exe} ${ZVS_TEST_PCH_HEADERS})
+  zvs_precompile(${exe} Test ${ZVS_TEST_PCH_HEADERS})
   # Test files are compiled in batches: each one alone spends most of its time on
   # the same headers. A batch sees the files as headers, so fixtures holding
   # types of a file's anonymous namespace would warn about linkage they never

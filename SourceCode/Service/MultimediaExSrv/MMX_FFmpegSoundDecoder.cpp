@@ -44,7 +44,6 @@ constexpr int64_t kDefaultPacketFrames = 1152;
 
 constexpr std::int32_t kNoMovieFound = -2048;
 constexpr std::int32_t kNoCodec = -8961;
-constexpr std::int32_t kMemoryFull = -108;
 
 bool IsPcm(AVCodecID id)
 {
@@ -172,7 +171,7 @@ struct MMX_FFmpegSoundDecoder::State
         at = 0;
         auto* block = static_cast<unsigned char*>(av_malloc(kIoBlock));
         if (!block)
-            throw QT_Exception(kMemoryFull);
+            throw QT_Exception(QT_Exception::kMemoryFull);
         io = avio_alloc_context(block, kIoBlock, 0, this, &State::ReadPacket, nullptr, &State::SeekBytes);
         format = avformat_alloc_context();
         packet = av_packet_alloc();
@@ -181,7 +180,7 @@ struct MMX_FFmpegSoundDecoder::State
         {
             if (!io)
                 av_free(block);
-            throw QT_Exception(kMemoryFull);
+            throw QT_Exception(QT_Exception::kMemoryFull);
         }
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -207,7 +206,7 @@ struct MMX_FFmpegSoundDecoder::State
             throw QT_Exception(kNoCodec);
         codec = avcodec_alloc_context3(decoder);
         if (!codec)
-            throw QT_Exception(kMemoryFull);
+            throw QT_Exception(QT_Exception::kMemoryFull);
         if (avcodec_parameters_to_context(codec, parameters) < 0 ||
             avcodec_open2(codec, decoder, nullptr) < 0)
             throw QT_Exception(kNoCodec);

@@ -12,6 +12,7 @@ public:
     // 'nilp': a null pointer where a resource was expected.
     static constexpr std::int32_t kNilPointer = 0x6E696C70;
     static constexpr std::int32_t kFileNotFound = -43;
+    static constexpr std::int32_t kMemoryFull = -108;
 
     explicit QT_Exception(std::int32_t code);
 

@@ -12,7 +12,6 @@ namespace
 
 constexpr std::int32_t kParameterError = -50;
 constexpr std::int32_t kInvalidPixelDepth = -157;
-constexpr std::int32_t kMemoryFull = -108;
 
 thread_local QT_Port tCurrentPort = nullptr;
 thread_local QT_Device tCurrentDevice = nullptr;
@@ -57,7 +56,7 @@ QImage MakePixels(QT_Rect const& bounds, QImage::Format format)
         throw QT_Exception(kParameterError);
     QImage pixels(width, height, format);
     if (pixels.isNull())
-        throw QT_Exception(kMemoryFull);
+        throw QT_Exception(QT_Exception::kMemoryFull);
     return pixels;
 }
 

@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr std::int32_t kMemoryFull = -108;
-
 QT_Handle NewHandle(std::size_t size)
 {
     try
@@ -21,7 +19,7 @@ QT_Handle NewHandle(std::size_t size)
     }
     catch (std::bad_alloc const&)
     {
-        throw QT_Exception(kMemoryFull);
+        throw QT_Exception(QT_Exception::kMemoryFull);
     }
 }
 

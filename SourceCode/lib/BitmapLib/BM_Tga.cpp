@@ -18,7 +18,7 @@ constexpr unsigned kGrey = 3;
 constexpr unsigned kRunLengthFlag = 8;
 constexpr unsigned kHeaderBytes = 18;
 
-unsigned Word(unsigned char const* p)
+unsigned LittleEndianWord(unsigned char const* p)
 {
     return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
 }
@@ -28,7 +28,7 @@ void ExpandColour(unsigned char const* p, unsigned bits, unsigned alphaBits, uns
 {
     if (bits == 15 || bits == 16)
     {
-        unsigned const w = Word(p);
+        unsigned const w = LittleEndianWord(p);
         out[0] = BM_PixelDetail::Widen5(w);
         out[1] = BM_PixelDetail::Widen5(w >> 5);
         out[2] = BM_PixelDetail::Widen5(w >> 10);
@@ -91,11 +91,11 @@ bool BM_TgaReader::ReadHeader()
     unsigned const idLength = h[0];
     unsigned const mapType = h[1];
     unsigned const imageType = h[2];
-    unsigned const mapFirst = Word(h + 3);
-    unsigned const mapLength = Word(h + 5);
+    unsigned const mapFirst = LittleEndianWord(h + 3);
+    unsigned const mapLength = LittleEndianWord(h + 5);
     unsigned const mapBits = h[7];
-    unsigned const width = Word(h + 12);
-    unsigned const height = Word(h + 14);
+    unsigned const width = LittleEndianWord(h + 12);
+    unsigned const height = LittleEndianWord(h + 14);
     unsigned const bits = h[16];
     unsigned const descriptor = h[17];
 
@@ -168,7 +168,7 @@ void BM_TgaReader::ExpandPixel(unsigned char const* stored, unsigned char* out) 
     }
     if (m_mapped)
     {
-        unsigned const index = m_pixelBytes == 1 ? stored[0] : Word(stored);
+        unsigned const index = m_pixelBytes == 1 ? stored[0] : LittleEndianWord(stored);
         std::size_t const entry = index - static_cast<std::size_t>(m_mapFirst);
         // An index outside the colour map is damage.
         if (index < m_mapFirst || entry >= m_map.size() / 4)

@@ -19,7 +19,7 @@ constexpr int kMarkerIdlessVersion = 58;
 
 // Smallest stored sizes, which bound the counts read: a style is its id and marker count, a marker its
 // position and colour, a correction its value and id.
-constexpr unsigned long long kStyleBytes = 8 + 4;
+constexpr unsigned long long kColorStyleBytes = 8 + 4;
 constexpr unsigned long long kIdlessMarkerBytes = 8 + 4;
 constexpr unsigned long long kMarkerBytes = kIdlessMarkerBytes + 4;
 constexpr unsigned long long kCorrectionBytes = 4 + 8;
@@ -394,7 +394,7 @@ void CM_Color::Load(CPersistentStore& store)
 
     // Markers are read into a table of their own and taken over once the whole colour is read.
     CM_ColorVersion<CM_GradientList> versions;
-    int const styles = store.ReadCount(kStyleBytes);
+    int const styles = store.ReadCount(kColorStyleBytes);
     for (int s = 0; s < styles; ++s)
     {
         CM_StyleId style;

@@ -16,7 +16,7 @@ static CPersistentType<CM_Palette> s_paletteType("CM_Palette");
 namespace
 {
 // Smallest stored sizes: a style is its id and an empty name, a colour object at least its type id.
-constexpr unsigned long long kStyleBytes = 8 + 4;
+constexpr unsigned long long kPaletteStyleBytes = 8 + 4;
 constexpr unsigned long long kColorBytes = 2;
 } // namespace
 
@@ -268,7 +268,7 @@ void CM_Palette::Load(CPersistentStore& store)
     bool hidden = false;
     store >> id >> name >> hidden;
     std::vector<Style_t> styles;
-    int const styleCount = store.ReadCount(kStyleBytes);
+    int const styleCount = store.ReadCount(kPaletteStyleBytes);
     styles.reserve(static_cast<std::size_t>(styleCount));
     for (int i = 0; i < styleCount; ++i)
     {

@@ -26,7 +26,7 @@ constexpr unsigned long long kPaletteBytes = 2;
 constexpr unsigned long long kSceneBytes = 4 + 4;
 constexpr unsigned long long kEntryBytes = 8 + 8;
 
-UT_String Translate(char const* text)
+UT_String TranslatePaletteList(char const* text)
 {
     return UT_String(QCoreApplication::translate("CM_PaletteList", text));
 }
@@ -211,7 +211,8 @@ std::list<CM_ColorId_t> CM_PaletteList::GetOrAddColor(AS_DopeSheetId const& scen
         }
     }
     CM_Palette* palette = PaletteForNewColors();
-    UT_String const name = UT_FormatMessage(Translate("Colour %1$d"), palette->GetNumberOfColors() + 1);
+    UT_String const name =
+        UT_FormatMessage(TranslatePaletteList("Colour %1$d"), palette->GetNumberOfColors() + 1);
     CM_Color* colour = NewSolidColor(*palette, name, value);
     palette->AddColor(colour);
     m_modified = true;
@@ -454,16 +455,17 @@ void CM_PaletteList::SetPaletteStyleFor(AS_DopeSheetId const& scene, CM_ColorId_
 
 CM_Palette* CM_PaletteList::MakeDefaultPalette(bool full)
 {
-    auto palette = std::make_unique<CM_Palette>(GetUniqueName(Translate("Default")), Translate("Default"));
+    auto palette = std::make_unique<CM_Palette>(GetUniqueName(TranslatePaletteList("Default")),
+                                                TranslatePaletteList("Default"));
     if (full)
     {
         std::vector<CM_Rgba> const colours = FullDefaultColors();
         for (std::size_t i = 0; i < colours.size(); ++i)
-            palette->AddColor(
-                NewSolidColor(*palette, UT_FormatMessage(Translate("Colour %1$d"), int(i + 1)), colours[i]));
+            palette->AddColor(NewSolidColor(
+                *palette, UT_FormatMessage(TranslatePaletteList("Colour %1$d"), int(i + 1)), colours[i]));
     }
     else
-        palette->AddColor(NewSolidColor(*palette, Translate("Default"), CM_Rgba(0, 0, 0, 255)));
+        palette->AddColor(NewSolidColor(*palette, TranslatePaletteList("Default"), CM_Rgba(0, 0, 0, 255)));
     CM_Palette* added = AppendPalette(std::move(palette), true);
     if (!GetPalette(static_cast<unsigned>(m_currentPalette)))
         m_currentPalette = GetPaletteIndex(added->GetId());
@@ -500,7 +502,8 @@ void CM_PaletteList::AddDefaultColor()
                         });
         if (present)
             continue;
-        UT_String const name = UT_FormatMessage(Translate("Colour %1$d"), palette->GetNumberOfColors() + 1);
+        UT_String const name =
+            UT_FormatMessage(TranslatePaletteList("Colour %1$d"), palette->GetNumberOfColors() + 1);
         palette->AddColor(NewSolidColor(*palette, name, value));
         m_modified = true;
     }

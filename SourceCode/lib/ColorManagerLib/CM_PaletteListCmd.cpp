@@ -22,7 +22,7 @@ namespace
 
 CM_PaletteListCmd::UndoManagerSource s_undoManagerSource = nullptr;
 
-UT_String Translate(char const* text)
+UT_String TranslatePaletteListCmd(char const* text)
 {
     return UT_String(QCoreApplication::translate("CM_PaletteListCmd", text));
 }
@@ -195,7 +195,7 @@ void CM_PaletteListCmd::SetUndoManagerSource(UndoManagerSource source)
 
 UT_String CM_PaletteListCmd::GetRecoveredPaletteName()
 {
-    return Translate("Recovered");
+    return TranslatePaletteListCmd("Recovered");
 }
 
 std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteList* palettes,
@@ -206,7 +206,8 @@ std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteL
         return nullptr;
     CM_Palette const* builtIn = palettes->GetBuiltInPalette();
     UT_String const recoveredName = GetRecoveredPaletteName();
-    CreatedPalette recovered{CM_ColorId_t(), recoveredName, CM_StyleId(), Translate("Default"), -1};
+    CreatedPalette recovered{CM_ColorId_t(), recoveredName, CM_StyleId(), TranslatePaletteListCmd("Default"),
+                             -1};
     bool makeRecovered = false;
 
     std::vector<RecoveredColor> colours;
@@ -257,6 +258,6 @@ bool CM_PaletteListCmd::RecoverPalette(CM_PaletteList* palettes, CM_RecoverColor
         return false;
     if (s_undoManagerSource)
         if (UT_UndoRedoManager* manager = s_undoManagerSource(palettes))
-            manager->AddUndo(std::move(undo), Translate("Colour Recovery"));
+            manager->AddUndo(std::move(undo), TranslatePaletteListCmd("Colour Recovery"));
     return true;
 }

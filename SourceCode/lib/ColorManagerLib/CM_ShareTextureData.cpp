@@ -12,9 +12,9 @@
 #include "DB_SaveLog.h"
 #include "PL_FileSpec.h"
 #include "UT_Id.h"
+#include "UT_Translate.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 template <> unsigned short const CPersistentType<CM_ShareTextureData>::s_id = 125;
@@ -34,11 +34,6 @@ enum Placement : unsigned char
 char const* const kTexturesFolder = "Textures";
 // The format new images are encoded in: lossless, with alpha.
 char const* const kNewImageFormat = "png";
-
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
 
 // A name read from a file names one file inside the textures folder, nothing else.
 bool IsOnePathComponent(UT_String const& name)
@@ -163,7 +158,7 @@ bool CM_ShareTextureData::EnsureEncoded() const
     BM_StoredBitmap stored(kNewImageFormat);
     if (!BM_System::GetInstance()->Store(*bitmap, 100, stored) || stored.GetBufferSize() == 0)
         // A texture whose image cannot be written must not be saved as if it had none.
-        throw DB_Exception(Translate("Unable to write to file"));
+        throw DB_Exception(UT_Translate("Unable to write to file"));
     m_encoded.assign(stored.GetBuffer(), stored.GetBuffer() + stored.GetBufferSize());
     m_format = kNewImageFormat;
     return true;
@@ -196,7 +191,7 @@ UT_String CM_ShareTextureData::WriteBesideStream(CPersistentStore& store) const
     {
         // The entry is listed: the save must not move a half-written image into place.
         log->SetFailed(true);
-        throw DB_Exception(Translate("Unable to write to file"));
+        throw DB_Exception(UT_Translate("Unable to write to file"));
     }
     return m_fileName;
 }
@@ -267,7 +262,7 @@ void CM_ShareTextureData::Load(CPersistentStore& store)
     if (placement == eInTexturesFolder && !ReadBesideStream(store, fileName))
     {
         m_encoded.clear();
-        store.AddLoadMessage(Translate("Bitmap image file was not found.\n[E1009]"));
+        store.AddLoadMessage(UT_Translate("Bitmap image file was not found.\n[E1009]"));
     }
     if (VS_CanvasObjRegisterIntrf::_instance)
         VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasId);

@@ -22,7 +22,7 @@ namespace
 {
 // Smallest stored sizes: an image is at least its type id; a style its id, tile flag and image index.
 constexpr unsigned long long kImageBytes = 2;
-constexpr unsigned long long kStyleBytes = 8 + 1 + 4;
+constexpr unsigned long long kTextureStyleBytes = 8 + 1 + 4;
 } // namespace
 
 CM_Texture::CM_Texture() = default;
@@ -159,7 +159,7 @@ void CM_Texture::Load(CPersistentStore& store)
         images.emplace_back(share);
     }
     CM_ColorVersion<CM_TextureData> versions;
-    int const styleCount = store.ReadCount(kStyleBytes);
+    int const styleCount = store.ReadCount(kTextureStyleBytes);
     for (int i = 0; i < styleCount; ++i)
     {
         CM_StyleId style;

@@ -11,6 +11,7 @@
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
+#include "UT_Translate.h"
 
 #include <QCoreApplication>
 
@@ -46,11 +47,6 @@ template <class T> SmPtr<T> Share(SmPtr<T>& current)
         current.Assign(owner, false);
     }
     return owner;
-}
-
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
 }
 
 DB_Exception NamedError(char const* text, PL_FileSpec const& path)
@@ -326,14 +322,14 @@ bool CDatabaseManager::StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBo
     SmPtr<DB_ErrorLog> errorLog = GetErrorLog();
     if (errorLog->GetTitle().empty())
     {
-        errorLog->SetTitle(Translate("Error while saving the animation set.\n[E1011]"));
+        errorLog->SetTitle(UT_Translate("Error while saving the animation set.\n[E1011]"));
         errorLog->SetShowOnRelease(true);
     }
 
     auto readable = [&folder]() { return folder.TestAccess(false) == 0 && folder.IsFolder(); };
     if (!folder.IsValid() || (!readable() && (folder.CreateFolder() != 0 || !readable())))
     {
-        errorLog->AddErrorMessage(Translate("Unable to create the project folder.\n[E1012]"));
+        errorLog->AddErrorMessage(UT_Translate("Unable to create the project folder.\n[E1012]"));
         return false;
     }
 

@@ -7,8 +7,8 @@
 #include "DB_RegisterObjList.h"
 #include "DB_Stream.h"
 #include "UT_Id.h"
+#include "UT_Translate.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -71,22 +71,17 @@ UT_String DecodeUtf8(std::string const& bytes)
     return UT_String(text);
 }
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
-
 // "Unexpected data found while reading <stream>.\n<code>".
 UT_String UnexpectedDataText(CPersistentStore const& store, char const* code)
 {
-    return Translate("Unexpected data found while reading") + UT_String(" ") + store.GetStreamName() +
+    return UT_Translate("Unexpected data found while reading") + UT_String(" ") + store.GetStreamName() +
            UT_String(".\n") + UT_String(code);
 }
 
 // Read and write attempts on a store that has no stream fail like the streams' own failures.
 [[noreturn]] void ThrowNoStreamRead()
 {
-    throw DB_Exception(Translate("Error reading from file.\n[E1018]"));
+    throw DB_Exception(UT_Translate("Error reading from file.\n[E1018]"));
 }
 
 [[noreturn]] void ThrowNoStreamWrite()
@@ -486,7 +481,7 @@ void CPersistentStore::FailPastEnd()
     }
     m_stream->Read(slice, 1);
     // Only a stream that misjudged its own length gets here.
-    throw DB_Exception(Translate("Error Reading - Truncated file.\n[E1017]"));
+    throw DB_Exception(UT_Translate("Error Reading - Truncated file.\n[E1017]"));
 }
 
 // --- objects ---

@@ -4,6 +4,7 @@
 #include "DB_Exception.h"
 #include "DB_File.h"
 #include "PL_FileChange.h"
+#include "PL_LastError.h"
 #include "UT_CacheablePtrInterface.h"
 #include "UT_FormatMessage.h"
 
@@ -37,11 +38,6 @@ std::set<int>& FailingAttempts()
     return attempts;
 }
 int s_attempt = 0;
-
-int LastError()
-{
-    return errno != 0 ? errno : EIO;
-}
 
 PL_FileSpec UniqueNameWhere(PL_FileSpec const& path, UT_String const& extension,
                             std::function<bool(PL_FileSpec const&)> const& taken)
@@ -80,7 +76,7 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     PL_BeforeFileChange();
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
-    int const error = LastError();
+    int const error = PL_LastError();
     if (error != EINVAL && error != ENOSYS)
         return error;
     // A file system without the flag: test first, then rename.
@@ -88,7 +84,7 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     if (::lstat(target.c_str(), &info) == 0)
         return EEXIST;
     if (::rename(source.c_str(), target.c_str()) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 
@@ -127,7 +123,7 @@ int MoveFile(PL_FileSpec const& from, PL_FileSpec const& to)
     PL_BeforeFileChange();
     if (::rename(source.c_str(), target.c_str()) == 0)
         return 0;
-    int const error = LastError();
+    int const error = PL_LastError();
     if (error != EXDEV)
         return error;
     int const copied = CopyInto(from, to);
@@ -136,7 +132,7 @@ int MoveFile(PL_FileSpec const& from, PL_FileSpec const& to)
     PL_BeforeFileChange();
     if (::unlink(source.c_str()) != 0)
     {
-        int const removeError = LastError();
+        int const removeError = PL_LastError();
         ::unlink(target.c_str());
         return removeError;
     }

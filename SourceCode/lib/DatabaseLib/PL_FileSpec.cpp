@@ -1,5 +1,6 @@
 #include "PL_FileSpec.h"
 
+#include "PL_LastError.h"
 #include "UT_Progress.h"
 #include "UT_ProgressLogger.h"
 
@@ -32,7 +33,7 @@ constexpr std::size_t kMaxSystemPath = 2048;
 // Longest component that Add and Rename accept, in code units.
 constexpr std::size_t kMaxComponent = 255;
 // Bytes moved per read and write while copying.
-constexpr std::size_t kCopyBlock = 4096;
+constexpr std::size_t kFileCopyBlock = 4096;
 // Longest component name of the classic file record, in bytes.
 constexpr std::size_t kMaxClassicName = 63;
 // How many names InitTempFile tries before it gives up.
@@ -69,11 +70,6 @@ bool IsRefusedComponent(UT_String const& name)
            IsDotName(name);
 }
 
-int LastError()
-{
-    return errno != 0 ? errno : EIO;
-}
-
 void LogStep(char const* what, PL_FileSpec const& item)
 {
     UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep,
@@ -87,30 +83,30 @@ int CopyOpenFile(FILE* source, std::string const& target)
 {
     FILE* out = std::fopen(target.c_str(), "wb");
     if (!out)
-        return LastError();
+        return PL_LastError();
     // Only a regular file is ours to remove again; a device such as a disk
     // node stays whatever happens.
     struct stat info;
     bool const removable = ::fstat(::fileno(out), &info) == 0 && S_ISREG(info.st_mode);
     int error = 0;
-    std::vector<char> block(kCopyBlock);
+    std::vector<char> block(kFileCopyBlock);
     for (;;)
     {
         std::size_t const got = std::fread(block.data(), 1, block.size(), source);
         if (got > 0 && std::fwrite(block.data(), 1, got, out) != got)
         {
-            error = LastError();
+            error = PL_LastError();
             break;
         }
         if (got < block.size())
         {
             if (std::ferror(source))
-                error = LastError();
+                error = PL_LastError();
             break;
         }
     }
     if (std::fclose(out) != 0 && error == 0)
-        error = LastError();
+        error = PL_LastError();
     if (error != 0 && removable)
         ::unlink(target.c_str());
     return error;
@@ -127,7 +123,7 @@ int CopyFileBytes(std::string const& source, std::string const& target)
 {
     FILE* in = std::fopen(source.c_str(), "rb");
     if (!in)
-        return LastError();
+        return PL_LastError();
     struct stat sourceInfo;
     struct stat targetInfo;
     if (::fstat(::fileno(in), &sourceInfo) == 0 && ::stat(target.c_str(), &targetInfo) == 0 &&
@@ -300,7 +296,7 @@ int PL_FileSpec::IFileSpec(PL_FSRef const& ref)
     PL_FileSpec const candidate(ref.path);
     struct stat info;
     if (!candidate.IsValid() || ::stat(candidate.GetUTF8Path().c_str(), &info) != 0)
-        return candidate.IsValid() ? LastError() : -1;
+        return candidate.IsValid() ? PL_LastError() : -1;
     // The reference names one item: a different item at the same path is not it.
     if ((ref.device != 0 || ref.node != 0) && (info.st_dev != ref.device || info.st_ino != ref.node))
         return ENOENT;
@@ -373,7 +369,7 @@ int PL_FileSpec::IFileSpec(SavableID const& id, PL_FileSpec const* base)
         return -1;
     struct stat info;
     if (::lstat(resolved.GetUTF8Path().c_str(), &info) != 0)
-        return LastError();
+        return PL_LastError();
     m_path = resolved.m_path;
     return 0;
 }
@@ -438,7 +434,7 @@ int PL_FileSpec::InitTempFile()
             return 0;
         }
         if (errno != EEXIST)
-            return LastError();
+            return PL_LastError();
     }
     return EEXIST;
 }
@@ -461,18 +457,18 @@ int PL_FileSpec::CreatePrivateFolder(PL_FileSpec const& folder)
     }
     std::string const path = folder.GetUTF8Path();
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return LastError();
+        return PL_LastError();
     // An existing entry must be our own real folder, not a link or another
     // user's folder planted under the expected name.
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
-        return LastError();
+        return PL_LastError();
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
     if (info.st_uid != ::geteuid())
         return EACCES;
     if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 
@@ -553,7 +549,7 @@ int PL_FileSpec::GetFSRef(PL_FSRef& ref) const
         return -1;
     struct stat info;
     if (::stat(GetUTF8Path().c_str(), &info) != 0)
-        return LastError();
+        return PL_LastError();
     ref.path = m_path;
     ref.device = info.st_dev;
     ref.node = info.st_ino;
@@ -648,7 +644,7 @@ bool PL_FileSpec::IsBundle() const
 int PL_FileSpec::TestAccess(bool write) const
 {
     if (::access(GetUTF8Path().c_str(), write ? (R_OK | W_OK) : R_OK) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 
@@ -664,7 +660,7 @@ int PL_FileSpec::GetFileTime(long& changeTime, long& modificationTime) const
 {
     struct stat info;
     if (::stat(GetUTF8Path().c_str(), &info) != 0)
-        return LastError();
+        return PL_LastError();
     changeTime = static_cast<long>(info.st_ctime);
     modificationTime = static_cast<long>(info.st_mtime);
     return 0;
@@ -737,7 +733,7 @@ int PL_FileSpec::CreateFolder() const
     }
     // The user's umask decides who else may read the folder.
     if (::mkdir(GetUTF8Path().c_str(), 0777) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 
@@ -751,7 +747,7 @@ int PL_FileSpec::Delete() const
     LogStep("Deleting file", *this);
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? 0 : LastError();
+        return (errno == ENOENT || errno == ENOTDIR) ? 0 : PL_LastError();
     // lstat: a link is removed as a link, a folder is never entered through one.
     if (S_ISDIR(info.st_mode))
     {
@@ -765,11 +761,11 @@ int PL_FileSpec::Delete() const
                 return error;
         }
         if (::rmdir(path.c_str()) != 0)
-            return LastError();
+            return PL_LastError();
         return 0;
     }
     if (::unlink(path.c_str()) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 
@@ -788,7 +784,7 @@ int PL_FileSpec::Rename(UT_String const& newName) const
     if (::lstat(GetUTF8Path().c_str(), &info) != 0)
         return 0;
     if (::rename(GetUTF8Path().c_str(), sibling.GetUTF8Path().c_str()) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 
@@ -796,7 +792,7 @@ int PL_FileSpec::Move(PL_FileSpec const& target) const
 {
     LogStep("Moving file", target);
     if (::rename(GetUTF8Path().c_str(), target.GetUTF8Path().c_str()) != 0)
-        return LastError();
+        return PL_LastError();
     return 0;
 }
 

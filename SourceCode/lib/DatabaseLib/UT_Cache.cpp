@@ -3,6 +3,7 @@
 #include "DB_Exception.h"
 #include "DB_File.h"
 #include "PL_FileSpec.h"
+#include "UT_CacheClock.h"
 #include "UT_CacheablePtrInterface.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -27,15 +28,10 @@ char const* const kCacheFileExtension = ".cc";
 // The shared file of a kind carries this extension instead.
 char const* const kSingleFileExtension = "rdc";
 
-UT_Cache*& Singleton()
+UT_Cache*& CacheSingleton()
 {
     static UT_Cache* instance = nullptr;
     return instance;
-}
-
-unsigned int Now()
-{
-    return static_cast<unsigned int>(QDateTime::currentSecsSinceEpoch());
 }
 
 bool FileExists(UT_String const& path)
@@ -61,7 +57,7 @@ std::int64_t Key(UT_CacheablePtrInterface const* obj)
 
 UT_Cache* UT_Cache::Instance()
 {
-    UT_Cache*& instance = Singleton();
+    UT_Cache*& instance = CacheSingleton();
     if (!instance)
     {
         instance = new UT_Cache();
@@ -74,7 +70,7 @@ UT_Cache* UT_Cache::Instance()
 
 UT_Cache* UT_Cache::Existing()
 {
-    return Singleton();
+    return CacheSingleton();
 }
 
 UT_Cache::UT_Cache() : m_privateFolderName(QUuid::createUuid().toString())
@@ -127,8 +123,8 @@ void UT_Cache::OnAppClosing()
     for (auto& [type, single] : m_singleFiles)
         single.file.reset();
     ClearCache();
-    if (Singleton() == this)
-        Singleton() = nullptr;
+    if (CacheSingleton() == this)
+        CacheSingleton() = nullptr;
     delete this;
 }
 
@@ -204,7 +200,7 @@ void UT_Cache::WriteOwnFile(UT_CacheablePtrInterface* obj, bool freeing)
     unsigned int const number = freeing ? obj->StoreToCache(path) : obj->WriteFileWithoutFreeing(path);
     info.number = number;
     info.currentPath = path;
-    info.time = Now();
+    info.time = UT_CacheNow();
     info.written = FileExists(path);
     info.writtenChange = change;
     m_objects[Key(obj)] = info;
@@ -255,7 +251,7 @@ void UT_Cache::WriteUsingSingleFileInCacheWithoutFreeing(UT_CacheablePtrInterfac
     UT_CachedObjInfo info;
     info.number = number;
     info.currentPath = entry.file->GetStreamSpec().GetFilePath();
-    info.time = Now();
+    info.time = UT_CacheNow();
     info.written = obj->IsUsingSingleFile();
     info.writtenChange = change;
     entry.info = info;

@@ -4,6 +4,7 @@
 #include "DB_File.h"
 #include "PL_FileSpec.h"
 #include "UT_Cache.h"
+#include "UT_CacheClock.h"
 #include "UT_MessageHandler.h"
 #include "UT_SimpleCacheMgr.h"
 
@@ -14,11 +15,6 @@
 
 namespace
 {
-
-unsigned int Now()
-{
-    return static_cast<unsigned int>(QDateTime::currentSecsSinceEpoch());
-}
 
 // Marks the pointer persistent while it lives, so that nothing reached from
 // a write or a load hands the same object to the cache again; the flag is
@@ -56,7 +52,7 @@ UT_CacheablePtrBase::UT_CacheablePtrBase(UT_CacheableObj* object, unsigned int s
                                          bool persistent)
 {
     Take(object, size, owned, persistent);
-    m_timestamp = Now();
+    m_timestamp = UT_CacheNow();
 }
 
 UT_CacheablePtrBase::~UT_CacheablePtrBase()
@@ -81,7 +77,7 @@ void UT_CacheablePtrBase::AssignObject(UT_CacheableObj* object, unsigned int siz
 {
     Reset();
     Take(object, size, owned, persistent);
-    m_timestamp = Now();
+    m_timestamp = UT_CacheNow();
 }
 
 void UT_CacheablePtrBase::Reset()
@@ -101,7 +97,7 @@ void UT_CacheablePtrBase::Reset()
     m_storePending = false;
     m_pendingPath.clear();
     m_usesSingleFile = false;
-    m_timestamp = Now();
+    m_timestamp = UT_CacheNow();
     ++m_changeCount;
 }
 

@@ -4,6 +4,7 @@
 #include "PL_FileSpec.h"
 #include "UT_Config.h"
 #include "UT_FormatMessage.h"
+#include "UT_Translate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +16,6 @@
 
 namespace
 {
-
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
 
 // The folder for caches, unzipped projects and the instance log. The system
 // temporary folder is shared by every user, so the folder is made private to
@@ -44,10 +40,10 @@ UT_String PrivateTempFolder(UT_String const& productName)
 UT_String UT_ConfigCore::GetDefaultDrawingLevelName(int index) const
 {
     if (index == 0)
-        return Translate("Foreground");
+        return UT_Translate("Foreground");
     if (index == 1)
-        return Translate("Background");
-    return Translate("Drawing") + UT_String(" ") + UT_String(std::to_string(index + 1).c_str());
+        return UT_Translate("Background");
+    return UT_Translate("Drawing") + UT_String(" ") + UT_String(std::to_string(index + 1).c_str());
 }
 
 void UT_ConfigCore::GetDefaultColors(std::vector<CM_Rgba>& colors) const

@@ -36,7 +36,7 @@ char const* const kLockFileName = "instances.lock";
 // or half-written heartbeat. Its name does not end in ".ins".
 char const* const kPendingExtension = ".ins.new";
 
-UT_MultipleInstancesUtil*& Singleton()
+UT_MultipleInstancesUtil*& MultipleInstancesSingleton()
 {
     static UT_MultipleInstancesUtil* instance = nullptr;
     return instance;
@@ -103,7 +103,7 @@ void RemoveEntry(QString const& path)
 
 UT_MultipleInstancesUtil* UT_MultipleInstancesUtil::Instance()
 {
-    UT_MultipleInstancesUtil*& instance = Singleton();
+    UT_MultipleInstancesUtil*& instance = MultipleInstancesSingleton();
     if (!instance)
         instance = new UT_MultipleInstancesUtil();
     return instance;
@@ -111,7 +111,7 @@ UT_MultipleInstancesUtil* UT_MultipleInstancesUtil::Instance()
 
 UT_MultipleInstancesUtil* UT_MultipleInstancesUtil::Existing()
 {
-    return Singleton();
+    return MultipleInstancesSingleton();
 }
 
 UT_String UT_MultipleInstancesUtil::GetInstanceFolder()
@@ -218,8 +218,8 @@ bool UT_MultipleInstancesUtil::IsThereOtherInstance()
 
 void UT_MultipleInstancesUtil::OnAppClosing()
 {
-    if (Singleton() == this)
-        Singleton() = nullptr;
+    if (MultipleInstancesSingleton() == this)
+        MultipleInstancesSingleton() = nullptr;
     delete this;
 }
 

@@ -18,7 +18,7 @@ namespace
 
 char const* const kCacheRootName = "UnzipCache/";
 
-UT_UnzipMgr*& Singleton()
+UT_UnzipMgr*& UnzipMgrSingleton()
 {
     static UT_UnzipMgr* instance = nullptr;
     return instance;
@@ -39,7 +39,7 @@ bool StatReadableFile(UT_String const& path, struct stat& info)
 
 UT_UnzipMgr* UT_UnzipMgr::GetInstance()
 {
-    UT_UnzipMgr*& instance = Singleton();
+    UT_UnzipMgr*& instance = UnzipMgrSingleton();
     if (!instance)
     {
         instance = new UT_UnzipMgr();
@@ -50,7 +50,7 @@ UT_UnzipMgr* UT_UnzipMgr::GetInstance()
 
 UT_UnzipMgr* UT_UnzipMgr::Existing()
 {
-    return Singleton();
+    return UnzipMgrSingleton();
 }
 
 UT_UnzipMgr::UT_UnzipMgr()
@@ -184,8 +184,8 @@ void UT_UnzipMgr::ClearCache()
 void UT_UnzipMgr::OnAppClosing()
 {
     ClearCache();
-    if (Singleton() == this)
-        Singleton() = nullptr;
+    if (UnzipMgrSingleton() == this)
+        UnzipMgrSingleton() = nullptr;
     delete this;
 }
 

@@ -26,7 +26,7 @@ char const* const kFailure = "Cannot open file!";
 // Longest name component the file system takes, in bytes.
 constexpr std::size_t kMaxComponentBytes = 255;
 // Bytes moved per read while extracting.
-constexpr std::size_t kCopyBlock = 65536;
+constexpr std::size_t kZipCopyBlock = 65536;
 // Unix file-type bits as zip tools keep them in the upper half of a member's
 // external attributes.
 constexpr unsigned kUnixModeShift = 16;
@@ -303,7 +303,7 @@ void Extract(zip_t* zip, Member const& member, int parent, std::string const& le
     MemberFile in(zip, member.index);
     if (!in.Get())
         Refuse(member.name, "it cannot be read");
-    std::vector<char> buffer(kCopyBlock);
+    std::vector<char> buffer(kZipCopyBlock);
     zip_uint64_t written = 0;
     for (;;)
     {

@@ -37,7 +37,7 @@ enum Sym
     SEMISYM,
     BARSYM,
     PERCENTSYM,
-    EOFSYM
+    ENDSYM
 };
 
 // Lexer state.
@@ -46,7 +46,7 @@ std::size_t g_lineNo = 0;
 std::string g_line;
 std::size_t g_pos = 0;
 int g_ch = 0;
-Sym g_sym = EOFSYM;
+Sym g_sym = ENDSYM;
 char g_ident[81];
 // Every node the parser made, in creation order.
 std::vector<_Node*>* g_made = nullptr;
@@ -158,7 +158,7 @@ void GetSym()
     switch (g_ch)
     {
     case 0:
-        g_sym = EOFSYM;
+        g_sym = ENDSYM;
         return;
     case '$':
         GetCh();
@@ -387,7 +387,7 @@ Ends PFactor()
         GetSym();
         result = PChoice();
         if (g_sym != RPARSYM)
-            ParseError(g_sym == EOFSYM ? 1 : 7);
+            ParseError(g_sym == ENDSYM ? 1 : 7);
         GetSym();
         return result;
     case LBRACESYM:
@@ -395,7 +395,7 @@ Ends PFactor()
         GetSym();
         Ends const c = PChoice();
         if (g_sym != RBRACESYM)
-            ParseError(g_sym == EOFSYM ? 1 : 9);
+            ParseError(g_sym == ENDSYM ? 1 : 9);
         GetSym();
         _Node* node = NewNode(nullptr);
         JoinNodes(node, c.start);
@@ -410,7 +410,7 @@ Ends PFactor()
         GetSym();
         Ends const c = PChoice();
         if (g_sym != (tri ? RTRISYM : RANGLESYM))
-            ParseError(g_sym == EOFSYM ? 1 : (tri ? 11 : 10));
+            ParseError(g_sym == ENDSYM ? 1 : (tri ? 11 : 10));
         GetSym();
         JoinNodes(c.end, c.start);
         return c;
@@ -420,14 +420,14 @@ Ends PFactor()
         GetSym();
         Ends const c = PChoice();
         if (g_sym != RBRAKSYM)
-            ParseError(g_sym == EOFSYM ? 1 : 8);
+            ParseError(g_sym == ENDSYM ? 1 : 8);
         GetSym();
         _Node* end = NewNode(nullptr);
         JoinNodes(c.start, end);
         JoinNodes(c.end, end);
         return {c.start, end};
     }
-    case EOFSYM:
+    case ENDSYM:
         ParseError(1);
     default:
         ParseError(3);
@@ -530,7 +530,7 @@ void Parse_reset_globals()
     g_line.clear();
     g_pos = 0;
     g_ch = 0;
-    g_sym = EOFSYM;
+    g_sym = ENDSYM;
     g_ident[0] = '\0';
     g_made = nullptr;
     bigram = nullptr;
@@ -598,12 +598,12 @@ Network ParseNetwork(char const* name, LipSyncConfigAdaptor& adaptor)
         _NameCell* var = GetLabId(g_ident, true);
         GetSym();
         if (g_sym != EQSYM)
-            ParseError(g_sym == EOFSYM ? 1 : 5);
+            ParseError(g_sym == ENDSYM ? 1 : 5);
         GetSym();
         std::size_t const first = made.size();
         Ends const c = PChoice();
         if (g_sym != SEMISYM)
-            ParseError(g_sym == EOFSYM ? 1 : 6);
+            ParseError(g_sym == ENDSYM ? 1 : 6);
         GetSym();
         auto* sub = static_cast<SubNet*>(LipsyncMemoryManager::calloc(1, sizeof(SubNet)));
         if (!sub || definitions.size() == definitions.capacity())
@@ -616,14 +616,14 @@ Network ParseNetwork(char const* name, LipSyncConfigAdaptor& adaptor)
         variables.push_back(var);
     }
     if (g_sym != LPARSYM)
-        ParseError(g_sym == EOFSYM ? 1 : (g_sym == NAMESYM ? 4 : 3));
+        ParseError(g_sym == ENDSYM ? 1 : (g_sym == NAMESYM ? 4 : 3));
     std::size_t const mainFirst = made.size();
     GetSym();
     Ends const c = PChoice();
     if (g_sym != RPARSYM)
-        ParseError(g_sym == EOFSYM ? 1 : 7);
+        ParseError(g_sym == ENDSYM ? 1 : 7);
     GetSym();
-    if (g_sym != EOFSYM)
+    if (g_sym != ENDSYM)
         ParseError(2);
 
     Network net;

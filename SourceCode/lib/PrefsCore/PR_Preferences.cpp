@@ -1,5 +1,6 @@
 #include "PR_Preferences.h"
 
+#include "PR_CoreConfig.h"
 #include "PR_PasswordStore.h"
 #include "PR_PreferenceSetting.h"
 #include "RM_CoreResource.h"
@@ -28,11 +29,6 @@ constexpr int kUser = UserSettings::kUserScope;
 UT_String S(char const* text)
 {
     return UT_String(text);
-}
-
-int CoreInt(UT_ConfigCore::IntConfig_t id)
-{
-    return UT_Config<UT_ConfigCore>::GetConfig(id);
 }
 
 bool CoreBool(UT_ConfigCore::BoolConfig_t id)
@@ -209,7 +205,7 @@ P::SettingValue DefaultOf(Setting const& setting, P const* prefs)
         Overloaded{
             [](int value) -> P::SettingValue { return value; },
             [](char const* text) -> P::SettingValue { return UT_String(text); },
-            [](Core::IntConfig_t id) -> P::SettingValue { return CoreInt(id); },
+            [](Core::IntConfig_t id) -> P::SettingValue { return PR_CoreInt(id); },
             [](Core::BoolConfig_t id) -> P::SettingValue { return CoreBool(id) ? 1 : 0; },
             [](Core::StringConfig_t id) -> P::SettingValue
             { return UT_Config<UT_ConfigCore>::GetConfig(id); },
@@ -303,14 +299,14 @@ PR_Preferences::PR_Preferences(std::unique_ptr<PR_PasswordStore> passwords)
     if (!m_passwords)
         m_passwords = PR_PasswordStore::CreateDefault();
 
-    m_defaultFrameRate = CoreInt(UT_ConfigCore::DefaultFrameRate);
-    m_defaultCameraWidth = CoreInt(UT_ConfigCore::DefaultCameraWidth);
-    m_defaultCameraHeight = CoreInt(UT_ConfigCore::DefaultCameraHeight);
+    m_defaultFrameRate = PR_CoreInt(UT_ConfigCore::DefaultFrameRate);
+    m_defaultCameraWidth = PR_CoreInt(UT_ConfigCore::DefaultCameraWidth);
+    m_defaultCameraHeight = PR_CoreInt(UT_ConfigCore::DefaultCameraHeight);
     for (Setting const& setting : kSettings)
         if (auto const* type = std::get_if<Level::LevelTypes>(&setting.member))
             m_defaultLevelTypeColors[*type] = static_cast<Color>(std::get<int>(setting.fallback));
     m_enableOSShade = CoreBool(UT_ConfigCore::OnionSkinShadeDefault);
-    m_rendererType = CoreInt(UT_ConfigCore::RendererTypeDefault);
+    m_rendererType = PR_CoreInt(UT_ConfigCore::RendererTypeDefault);
     m_openGLFSAA = CoreBool(UT_ConfigCore::FullSceneAntialiasDefault);
 
     m_defaultAuthorName = UT_String(QCoreApplication::translate("PR_Preferences", "No Name"));

@@ -1,5 +1,6 @@
 #include "PR_PrefsRend.h"
 
+#include "PR_CoreConfig.h"
 #include "PR_Preferences.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -8,11 +9,6 @@ std::unique_ptr<PR_PrefsRend> PR_PrefsRend::m_pInstance;
 
 namespace
 {
-
-int CoreInt(UT_ConfigCore::IntConfig_t id)
-{
-    return UT_Config<UT_ConfigCore>::GetConfig(id);
-}
 
 UT_String const& General()
 {
@@ -23,8 +19,8 @@ UT_String const& General()
 } // namespace
 
 PR_PrefsRend::PR_PrefsRend()
-    : m_onionSkinPrev(CoreInt(UT_ConfigCore::OnionSkinPrevDefault)),
-      m_onionSkinNext(CoreInt(UT_ConfigCore::OnionSkinNextDefault))
+    : m_onionSkinPrev(PR_CoreInt(UT_ConfigCore::OnionSkinPrevDefault)),
+      m_onionSkinNext(PR_CoreInt(UT_ConfigCore::OnionSkinNextDefault))
 {
 }
 
@@ -44,9 +40,9 @@ void PR_PrefsRend::LoadAllPreferences()
     m_onionSkinEnabled =
         PR_Preferences::LoadUserPref(General(), UT_String("onionSkinEnabled"), enabledByDefault ? 1 : 0);
     m_onionSkinPrev = PR_Preferences::LoadUserPref(General(), UT_String("onionSkinPrev"),
-                                                   CoreInt(UT_ConfigCore::OnionSkinPrevDefault));
+                                                   PR_CoreInt(UT_ConfigCore::OnionSkinPrevDefault));
     m_onionSkinNext = PR_Preferences::LoadUserPref(General(), UT_String("onionSkinNext"),
-                                                   CoreInt(UT_ConfigCore::OnionSkinNextDefault));
+                                                   PR_CoreInt(UT_ConfigCore::OnionSkinNextDefault));
 }
 
 bool PR_PrefsRend::StoreAllPreferences()
@@ -65,13 +61,13 @@ bool PR_PrefsRend::StoreAllPreferences()
 int PR_PrefsRend::OnionSkinPrev() const
 {
     if (UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::FixedOnionSkinCounts))
-        return CoreInt(UT_ConfigCore::OnionSkinPrevDefault);
+        return PR_CoreInt(UT_ConfigCore::OnionSkinPrevDefault);
     return m_onionSkinPrev;
 }
 
 int PR_PrefsRend::OnionSkinNext() const
 {
     if (UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::FixedOnionSkinCounts))
-        return CoreInt(UT_ConfigCore::OnionSkinNextDefault);
+        return PR_CoreInt(UT_ConfigCore::OnionSkinNextDefault);
     return m_onionSkinNext;
 }

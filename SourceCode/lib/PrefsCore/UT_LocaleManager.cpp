@@ -11,7 +11,7 @@
 namespace
 {
 
-char const* const kInfoFile = "localeInfo.xml";
+char const* const kLocaleInfoFile = "localeInfo.xml";
 
 } // namespace
 
@@ -41,7 +41,8 @@ void UT_LocaleManager::Rescan()
     for (QString const& name : localizations)
     {
         LocaleFileInfo info;
-        QString const path = folder + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kInfoFile);
+        QString const path =
+            folder + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kLocaleInfoFile);
         if (!LoadLocaleInfo(UT_String(path), info))
             continue;
         info.m_folder = UT_String(name);

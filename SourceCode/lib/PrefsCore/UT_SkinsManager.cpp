@@ -20,7 +20,7 @@ namespace
 
 char const* const kSkinsFolder = "Styles";
 char const* const kSkinPattern = "*.skin";
-char const* const kInfoFile = "info.xml";
+char const* const kSkinInfoFile = "info.xml";
 char const* const kDefaultLanguage = "en";
 
 QString SkinsFolder()
@@ -74,7 +74,7 @@ void UT_SkinsManager::GetLocalizedSkins()
     for (QString const& name : names)
     {
         LocaleSkinsInfo skin;
-        if (!LoadSkinInfo(folder + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kInfoFile),
+        if (!LoadSkinInfo(folder + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kSkinInfoFile),
                           skin))
             continue;
         skin.name = name;

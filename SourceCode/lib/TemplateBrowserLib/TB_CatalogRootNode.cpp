@@ -4,12 +4,13 @@
 #include "CPersistentStore.h"
 #include "DB_ErrorLog.h"
 #include "DB_SaveLog.h"
+#include "TB_FolderReadable.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
+#include "UT_Translate.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QTextStream>
@@ -27,15 +28,6 @@ bool SideFileWanted()
     return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TemplateThumbnails);
 }
 
-bool FolderReadable(PL_FileSpec const& folder)
-{
-    return folder.IsValid() && folder.IsFolder() && folder.TestAccess(false) == 0;
-}
-
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
 } // namespace
 
 bool TB_CatalogSuppInfo::store(PL_FileSpec const& path) const
@@ -101,17 +93,17 @@ void TB_CatalogRootNode::Store(CPersistentStore& store) const
     if (file)
     {
         bool const usable = m_templateFolder.IsValid() &&
-                            (FolderReadable(m_templateFolder) || m_templateFolder.CreateFolder() == 0);
+                            (TB_FolderReadable(m_templateFolder) || m_templateFolder.CreateFolder() == 0);
         if (!usable)
         {
             UT_String message =
-                UT_FormatMessage(Translate(m_global ? "The global library path doesn't exist %1$S"
-                                                    : "The local library path doesn't exist %1$S"),
+                UT_FormatMessage(UT_Translate(m_global ? "The global library path doesn't exist %1$S"
+                                                       : "The local library path doesn't exist %1$S"),
                                  m_templateFolder.GetFilePath());
             if (m_global && !m_templateFolder.IsValid())
                 message += UT_String("\n") +
-                           Translate("(In this case, you can go change the global library path in the "
-                                     "preferences\nand it will take effect immediately.)");
+                           UT_Translate("(In this case, you can go change the global library path in the "
+                                        "preferences\nand it will take effect immediately.)");
             CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
         }
         GetAllSavePath(collected);
@@ -167,7 +159,7 @@ void TB_CatalogRootNode::DeleteObsoleteFiles(std::set<UT_String> const& extra)
 
 PL_FileSpec TB_CatalogRootNode::GetSavePath(UT_String const& name) const
 {
-    if (!FolderReadable(m_templateFolder))
+    if (!TB_FolderReadable(m_templateFolder))
         return PL_FileSpec();
     UT_String candidate = name;
     // Asked with a name from library bytes, fall back to a plain one.
@@ -199,11 +191,13 @@ bool TB_CatalogRootNode::UpgradeWantedOrNotNeeded(bool ask) const
     UT_String const display = config ? config->BuildProductNameTextForDisplay() : UT_String();
     UT_String const product = config ? config->BuildProductNameText() : UT_String();
     UT_String const text =
-        UT_FormatMessage(Translate("Saving the library \"%S\" will convert it to "), GetFullDisplayName()) +
+        UT_FormatMessage(UT_Translate("Saving the library \"%S\" will convert it to "),
+                         GetFullDisplayName()) +
         display +
-        Translate(".\nOnce converted, you will not be able to open this library in a previous version of ") +
-        product + Translate(".\nDo you want to continue?");
-    return UT_MessageBox(2, UT_String(), text, Translate("Yes"), Translate("No"), UT_String()) == 1;
+        UT_Translate(
+            ".\nOnce converted, you will not be able to open this library in a previous version of ") +
+        product + UT_Translate(".\nDo you want to continue?");
+    return UT_MessageBox(2, UT_String(), text, UT_Translate("Yes"), UT_Translate("No"), UT_String()) == 1;
 }
 
 bool TB_CatalogRootNode::GetLockFilePath(PL_FileSpec& path) const
@@ -218,7 +212,7 @@ bool TB_CatalogRootNode::Lock(bool lock)
     if (lock == m_locked)
         return true;
     bool const folderUsable =
-        m_global && (FolderReadable(m_templateFolder) ||
+        m_global && (TB_FolderReadable(m_templateFolder) ||
                      (m_templateFolder.IsValid() && m_templateFolder.CreateFolder() == 0));
     if (folderUsable)
     {

@@ -11,15 +11,15 @@
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_FolderReadable.h"
 #include "TB_NodeRegistry.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
+#include "UT_Translate.h"
 #include "UT_UndoRedoManager.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -36,11 +36,6 @@ std::unique_ptr<TB_TemplateMgr>& Instance()
 
 int s_catalogCounter = 0;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
-
 UT_String ListedKey(int n)
 {
     return UT_FormatMessage("%s%i", "GlobalTemplatePath", n);
@@ -51,11 +46,6 @@ PL_FileSpec GlobalTemplateBase()
     PL_FileSpec documents;
     documents.InitUserDocumentsFolder();
     return PR_Preferences::LoadUserPathPref(kSection, UT_String("globaltemplatepath"), documents);
-}
-
-bool FolderReadable(PL_FileSpec const& folder)
-{
-    return folder.IsValid() && folder.IsFolder() && folder.TestAccess(false) == 0;
 }
 
 void RegisterSubtree(TB_Node* node)
@@ -223,7 +213,7 @@ void TB_TemplateMgr::SetRootNode(UT_String const& name, bool local)
     if (known)
     {
         folder.CreateFolder();
-        if (FolderReadable(folder))
+        if (TB_FolderReadable(folder))
         {
             catalogFile = folder;
             catalogFile.Add(UT_String(local ? "Local.zvc" : "Global.zvc"));
@@ -263,7 +253,7 @@ int TB_TemplateMgr::LoadPreferedGlobals()
     {
         PL_FileSpec const file = PR_Preferences::LoadUserPathPref(kSection, ListedKey(n), PL_FileSpec());
         if (!OpenGlobalRootNode(file, true, false, false))
-            UT_MessageBox(1, Translate("Error"), Translate("Cannot open library.\n[E1038]"));
+            UT_MessageBox(1, UT_Translate("Error"), UT_Translate("Cannot open library.\n[E1038]"));
     }
     return count;
 }
@@ -288,7 +278,7 @@ void TB_TemplateMgr::LoadGlobals()
     {
         for (UT_String const& file : files)
             if (!OpenGlobalRootNode(PL_FileSpec(file), true, hiddenList, lock))
-                UT_MessageBox(1, Translate("Error"), Translate("Cannot open library.\n[E1039]"));
+                UT_MessageBox(1, UT_Translate("Error"), UT_Translate("Cannot open library.\n[E1039]"));
     };
     open(visible, false, true);
     open(hidden, true, true);
@@ -426,7 +416,7 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
     SmPtr<DB_ErrorLog> const errorLog = CDatabaseManager::GetErrorLog();
     SmPtr<DB_SaveLog> const saveLog = CDatabaseManager::GetSaveLog();
     if (errorLog->GetTitle().empty())
-        errorLog->SetTitle(Translate("Unable to save template %S.\n[E1042]"));
+        errorLog->SetTitle(UT_Translate("Unable to save template %S.\n[E1042]"));
     int count = 0;
     m_listing.clear();
     PL_FileSpec defaultGlobal;
@@ -461,7 +451,7 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
             continue;
         }
         PL_FileSpec catalogFile;
-        bool const usable = folderKnown && (FolderReadable(folder) || folder.CreateFolder() == 0) &&
+        bool const usable = folderKnown && (TB_FolderReadable(folder) || folder.CreateFolder() == 0) &&
                             TB_Names::JoinInFolder(folder, root->GetSavePath(), catalogFile);
         if (usable)
         {
@@ -478,7 +468,7 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
             {
                 saveLog->SetFailed(true);
                 errorLog->AddErrorMessage(UT_FormatMessage(
-                    "%S%S", Translate(global ? "\nGlobal templates library: " : "\nProject templates: "),
+                    "%S%S", UT_Translate(global ? "\nGlobal templates library: " : "\nProject templates: "),
                     exception.GetMessage()));
             }
         }
@@ -487,13 +477,13 @@ void TB_TemplateMgr::SaveAll(bool onlyGlobals, bool onlyLocals, bool askUpgrade)
             PL_FileSpec rootFolder;
             bool const hasFolder = root->GetTemplateFolder(rootFolder);
             UT_String message =
-                UT_FormatMessage(Translate(global ? "The global library path doesn't exist %1$S"
-                                                  : "The local library path doesn't exist %1$S"),
+                UT_FormatMessage(UT_Translate(global ? "The global library path doesn't exist %1$S"
+                                                     : "The local library path doesn't exist %1$S"),
                                  folder.GetDisplayFilePath(true));
             if (global && !hasFolder)
                 message += UT_String("\n") +
-                           Translate("(In this case, you can go change the global library path in the "
-                                     "preferences\nand it will take effect immediately.)");
+                           UT_Translate("(In this case, you can go change the global library path in the "
+                                        "preferences\nand it will take effect immediately.)");
             errorLog->AddErrorMessage(message);
         }
     }

@@ -19,7 +19,7 @@ constexpr int kVersionConstantInterval = 53;
 // Files up to this version hold two unused numbers instead of the resolution.
 constexpr int kVersionLastWithoutResolution = 31;
 // Files before this version hold no default position.
-constexpr int kVersionDefaultValue = 54;
+constexpr int kVersionDefaultPosition = 54;
 // The smallest stored point: position (3 x float32), number (int16), frame (double), two lock flags.
 constexpr unsigned long long kMinStoredPointBytes = 24;
 
@@ -107,7 +107,7 @@ void C3DFunction::Load(CPersistentStore& store)
     }
     else
         store >> m_resolution;
-    if (store.GetFileVersion() >= kVersionDefaultValue)
+    if (store.GetFileVersion() >= kVersionDefaultPosition)
         m_defaultValue.Load(store);
     ClearDiscretization();
 }

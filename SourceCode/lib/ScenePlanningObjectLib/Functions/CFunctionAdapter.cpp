@@ -3,6 +3,7 @@
 #include "CDiscretizedCurve.h"
 #include "CSpline.h"
 #include "CVelocityBased.h"
+#include "SP_ClampInto.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ namespace
 constexpr double kVelocityInnerMargin = 0.01;
 constexpr double kFOVMin = 10.0;
 constexpr double kFOVMax = 150.0;
-
-double ClampInto(double v, double lo, double hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
 
 // The index of the key that owns handle id, -1 when none.
 int KeyOfHandle(CFunctionBase::PointList const& points, short id)
@@ -214,11 +210,11 @@ void CFunctionAdapter::ClipKeyPoint(short number)
     CFunctionPoint* p = GetFunctionPoint(number);
     if (!p)
         return;
-    p->m_position.y = ClampInto(p->m_position.y, m_minValue, m_maxValue);
+    p->m_position.y = SP_ClampInto(p->m_position.y, m_minValue, m_maxValue);
     if (CUIControlPoint* h = p->GetLeftControlPoint())
-        h->m_position.y = ClampInto(h->m_position.y, m_minValue, m_maxValue);
+        h->m_position.y = SP_ClampInto(h->m_position.y, m_minValue, m_maxValue);
     if (CUIControlPoint* h = p->GetRightControlPoint())
-        h->m_position.y = ClampInto(h->m_position.y, m_minValue, m_maxValue);
+        h->m_position.y = SP_ClampInto(h->m_position.y, m_minValue, m_maxValue);
 }
 
 // ---------------------------------------------------------------- scale
@@ -277,7 +273,7 @@ void CFOVFunctionAdapter::SetClippingValues()
 
 void CFOVFunctionAdapter::ValidateKeyPointMove(short, double& value)
 {
-    value = ClampInto(value, m_minValue, m_maxValue);
+    value = SP_ClampInto(value, m_minValue, m_maxValue);
 }
 
 C2DPoint CFOVFunctionAdapter::MoveControlPoint(short id, enPointMode mode, double frame, double value)
@@ -285,7 +281,7 @@ C2DPoint CFOVFunctionAdapter::MoveControlPoint(short id, enPointMode mode, doubl
     CFunctionBase* f = Function();
     if (!f)
         return C2DPoint(-1.0, -1.0);
-    return f->MoveControlPoint(id, mode, frame, ClampInto(value, kFOVMin, kFOVMax));
+    return f->MoveControlPoint(id, mode, frame, SP_ClampInto(value, kFOVMin, kFOVMax));
 }
 
 // ---------------------------------------------------------------- velocity
@@ -323,7 +319,7 @@ void CVelocityFunctionAdapter::ValidateKeyPointMove(short number, double& value)
     CFunctionPoint* key = points[size_t(k)];
     CFunctionPoint* previous = points[size_t(k) - 1];
     CFunctionPoint* next = points[size_t(k) + 1];
-    value = ClampInto(value, m_minValue + kVelocityInnerMargin, m_maxValue - kVelocityInnerMargin);
+    value = SP_ClampInto(value, m_minValue + kVelocityInnerMargin, m_maxValue - kVelocityInnerMargin);
     value = std::min(value, next->Value());
     if (CUIControlPoint* h = next->GetLeftControlPoint())
         h->m_position.y = std::max(h->m_position.y, value);
@@ -389,7 +385,7 @@ void CVelocityFunctionAdapter::AddPoint(bool linearHandles, bool, double frame, 
     {
         CFunctionPoint* previous = points[size_t(k) - 1];
         if (CUIControlPoint* h = key->GetLeftControlPoint())
-            h->m_position.y = ClampInto(h->m_position.y, previous->Value(), value);
+            h->m_position.y = SP_ClampInto(h->m_position.y, previous->Value(), value);
         if (CUIControlPoint* h = previous->GetRightControlPoint())
             h->m_position.y = std::min(h->m_position.y, value);
     }
@@ -397,7 +393,7 @@ void CVelocityFunctionAdapter::AddPoint(bool linearHandles, bool, double frame, 
     {
         CFunctionPoint* next = points[size_t(k) + 1];
         if (CUIControlPoint* h = key->GetRightControlPoint())
-            h->m_position.y = ClampInto(h->m_position.y, value, next->Value());
+            h->m_position.y = SP_ClampInto(h->m_position.y, value, next->Value());
         if (CUIControlPoint* h = next->GetLeftControlPoint())
             h->m_position.y = std::max(h->m_position.y, value);
     }

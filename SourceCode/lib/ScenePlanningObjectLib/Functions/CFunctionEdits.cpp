@@ -1,6 +1,7 @@
 // Whole-function timing and range edits of the animatable functions.
 
 #include "CFunctionBase.h"
+#include "SP_ClampInto.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,11 +9,6 @@
 
 namespace
 {
-
-double ClampInto(double v, double lo, double hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
 
 void SetHandle(CUIControlPoint* handle, double frame, double value)
 {
@@ -35,9 +31,9 @@ void FixAdjacentControlPoint(CFunctionPoint* left, CFunctionPoint* right)
     double const lo = left->Frame();
     double const hi = right->Frame();
     if (CUIControlPoint* h = left->GetRightControlPoint())
-        h->m_position.x = ClampInto(h->m_position.x, lo, hi);
+        h->m_position.x = SP_ClampInto(h->m_position.x, lo, hi);
     if (CUIControlPoint* h = right->GetLeftControlPoint())
-        h->m_position.x = ClampInto(h->m_position.x, lo, hi);
+        h->m_position.x = SP_ClampInto(h->m_position.x, lo, hi);
 }
 
 void clacNewVelocityHandle(C2DPoint& handle, C2DPoint const& oldStart, C2DPoint const& oldEnd,
@@ -48,9 +44,9 @@ void clacNewVelocityHandle(C2DPoint& handle, C2DPoint const& oldStart, C2DPoint 
     else if (oldEnd.y - oldStart.y <= 0.0)
         handle.y = newStart.y + (newEnd.y - newStart.y) * (handle.x - oldStart.x) / (oldEnd.x - oldStart.x);
     else
-        handle.y = ClampInto(newStart.y +
-                                 (handle.y - oldStart.y) / (oldEnd.y - oldStart.y) * (newEnd.y - newStart.y),
-                             newStart.y, newEnd.y);
+        handle.y = SP_ClampInto(newStart.y + (handle.y - oldStart.y) / (oldEnd.y - oldStart.y) *
+                                                 (newEnd.y - newStart.y),
+                                newStart.y, newEnd.y);
 }
 
 bool CFunctionBase::ChangeDuration(short duration, bool scale, bool stretch, bool atStart)
@@ -404,9 +400,9 @@ void CFunctionBase::FixFunctionEnds(int duration, bool create)
         CFunctionPoint* p = m_pointList[i];
         CFunctionPoint* q = m_pointList[i + 1];
         if (CUIControlPoint* h = q->GetLeftControlPoint())
-            h->m_position.y = ClampInto(h->m_position.y, p->Value(), q->Value());
+            h->m_position.y = SP_ClampInto(h->m_position.y, p->Value(), q->Value());
         if (CUIControlPoint* h = p->GetRightControlPoint())
-            h->m_position.y = ClampInto(h->m_position.y, p->Value(), q->Value());
+            h->m_position.y = SP_ClampInto(h->m_position.y, p->Value(), q->Value());
     }
 }
 
@@ -481,7 +477,7 @@ void CFunctionBase::mapImage(double low, double high)
     if (lo != hi)
     {
         auto map = [&](double v)
-        { return ClampInto(low + (v - lo) * (high - low) / (hi - lo), bottom, top); };
+        { return SP_ClampInto(low + (v - lo) * (high - low) / (hi - lo), bottom, top); };
         for (CFunctionPoint* p : m_pointList)
         {
             p->m_position.y = map(p->Value());
@@ -495,7 +491,7 @@ void CFunctionBase::mapImage(double low, double high)
     double const f0 = m_pointList.front()->Frame();
     double const span = m_pointList.back()->Frame() - f0;
     auto byFrame = [&](double frame)
-    { return ClampInto(low + (span != 0.0 ? (frame - f0) / span : 0.0) * (high - low), bottom, top); };
+    { return SP_ClampInto(low + (span != 0.0 ? (frame - f0) / span : 0.0) * (high - low), bottom, top); };
     for (CFunctionPoint* p : m_pointList)
     {
         p->m_position.y = byFrame(p->Frame());

@@ -2,11 +2,13 @@
 
 #include "CDiscretizedCurve.h"
 #include "CPersistentStore.h"
+#include "SP_ClampInto.h"
 #include "VS_Vector.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 template <> unsigned short const CPersistentType<CSpline>::s_id = 300;
 static CPersistentType<CSpline> s_splineType("SplineFunction");
@@ -22,8 +24,6 @@ constexpr int kFallbackBisectionSteps = 40;
 constexpr double kPickDistance = 0.1;
 // Below this frame extent a tangent keeps its slope as given instead of being normalised to one frame.
 constexpr double kTangentMinFrame = 0.03;
-
-constexpr double kPi = 3.141592653589793;
 
 struct Segment
 {
@@ -79,11 +79,6 @@ int GuessedBracket(Segment const& s, double frame)
 C2DPoint Lerp(C2DPoint const& a, C2DPoint const& b, double t)
 {
     return C2DPoint(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
-}
-
-double ClampInto(double v, double lo, double hi)
-{
-    return std::max(lo, std::min(v, hi));
 }
 
 // Pulls handle h along its line from key k until its frame lies within [lo, hi].
@@ -396,11 +391,11 @@ void CSpline::FindCubicRealRoots(double a, double b, double c, double d, double&
     double const Q3 = Q * Q * Q;
     if (Q3 > R * R)
     {
-        double const theta = std::acos(ClampInto(R / std::sqrt(Q3), -1.0, 1.0));
+        double const theta = std::acos(SP_ClampInto(R / std::sqrt(Q3), -1.0, 1.0));
         double const m = -2.0 * std::sqrt(Q);
         r1 = m * std::cos(theta / 3.0) - B / 3.0;
-        r2 = m * std::cos((theta + 2.0 * kPi) / 3.0) - B / 3.0;
-        r3 = m * std::cos((theta - 2.0 * kPi) / 3.0) - B / 3.0;
+        r2 = m * std::cos((theta + 2.0 * std::numbers::pi) / 3.0) - B / 3.0;
+        r3 = m * std::cos((theta - 2.0 * std::numbers::pi) / 3.0) - B / 3.0;
         count = 3;
         return;
     }

@@ -4,11 +4,11 @@
 #include "VS_Vector.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
 
-constexpr double kPi = 3.141592653589793;
 // A zero scale would make the matrix singular: this stands in for it.
 constexpr double kSmallestScale = 0.001;
 
@@ -58,8 +58,8 @@ void SP_Utils::ComposeStandardMatrix(VS_Matrix& m, C3DPoint const& t, double rot
 {
     double const sx = s.x == 0.0f ? kSmallestScale : double(s.x);
     double const sy = s.y == 0.0f ? kSmallestScale : double(s.y);
-    double const k = std::fmod(skew, 360.0) * kPi / 180.0;
-    double const r = std::fmod(rotation, 360.0) * kPi / 180.0;
+    double const k = std::fmod(skew, 360.0) * std::numbers::pi / 180.0;
+    double const r = std::fmod(rotation, 360.0) * std::numbers::pi / 180.0;
 
     Affine scale;
     scale.a = sx;
@@ -89,8 +89,8 @@ void SP_Utils::ComposeStandardMatrixInverse(VS_Matrix& m, C3DPoint const& t, dou
     // The inverse of a zero scale stands in as the inverse of the smallest scale the forward matrix uses.
     double const ix = s.x == 0.0f ? 1.0 / kSmallestScale : 1.0 / double(s.x);
     double const iy = s.y == 0.0f ? 1.0 / kSmallestScale : 1.0 / double(s.y);
-    double const k = std::fmod(skew, 360.0) * kPi / 180.0;
-    double const r = -std::fmod(rotation, 360.0) * kPi / 180.0;
+    double const k = std::fmod(skew, 360.0) * std::numbers::pi / 180.0;
+    double const r = -std::fmod(rotation, 360.0) * std::numbers::pi / 180.0;
 
     Affine scale;
     scale.a = ix;
@@ -140,7 +140,7 @@ void SP_Utils::ExtractComponents(VS_Matrix const& m, bool mirrorX, bool mirrorY,
     if (sy == 0.0)
         return;
     double const k = std::atan2(y, g);
-    rotation = (mirrorX ? r + kPi : r) * 180.0 / kPi;
-    skew = (mirrorY ? k + kPi : k) * 180.0 / kPi;
+    rotation = (mirrorX ? r + std::numbers::pi : r) * 180.0 / std::numbers::pi;
+    skew = (mirrorY ? k + std::numbers::pi : k) * 180.0 / std::numbers::pi;
     scale = VS_Vector(float(sx), float(sy), 0.0f);
 }
