@@ -168,7 +168,7 @@ public:
     SmPtr<GR_VectorDrawingObj> GenerateVectorDrawingObjFromBitmap(CGraphicOps* ops,
                                                                   std::shared_ptr<BM_ZVTBitmap> const& bitmap,
                                                                   int width, int height);
-    // Fills the drawing with that rectangle; the texture goes into a new hidden palette of palettes.
+    // Fills the drawing with that rectangle; the texture (taken) goes into a new hidden palette of palettes.
     static void initVectorDrawingObjWithBitmapTexture(CGraphicOps* ops, CM_PaletteList& palettes,
                                                       GR_VectorDrawingObj* drawing, CM_Texture* texture,
                                                       int width, int height);
