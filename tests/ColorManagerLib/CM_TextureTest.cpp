@@ -143,6 +143,19 @@ TEST_F(CM_TextureTest, ImagesRegisterWithTheCanvasForTheirLifetime)
     EXPECT_EQ(registry.calls[0].id, id);
 }
 
+TEST_F(CM_TextureTest, AnImageOverAnotherOwnersCanvasObjectLeavesItAlone)
+{
+    RecordingCanvasRegistry registry;
+    VS_CanvasObjId const id = VS_CanvasObjIdFriend::GetUniqueId();
+    {
+        CM_ShareTextureData const share(id);
+        EXPECT_EQ(share.GetCanvasObjId(), id);
+        EXPECT_EQ(share.GetBitmap(), nullptr);
+    }
+    // It registered nothing, so its end destroys nothing: the canvas object is its registrar's.
+    EXPECT_TRUE(registry.calls.empty());
+}
+
 TEST_F(CM_TextureTest, SelfContainedStreamsCarryTheImageAsItCame)
 {
     CM_Texture texture(kDay, UT_String("t"), Fixture("rgb-3x2.png"), true);

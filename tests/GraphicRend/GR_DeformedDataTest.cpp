@@ -171,6 +171,47 @@ TEST(BoneTextureTest, FiveHundredAndThirteenFramesTakeTwoRows)
     EXPECT_EQ(data.m_textureData[3u * 1024u + 6u], 0.0f);
 }
 
+TEST(BoneTextureTest, ANewPoseIsWrittenIntoTheSameTextureUntilItNeedsOtherRows)
+{
+    TracingCanvas canvas;
+    GR_DeformedData::CachedData data;
+    auto pose = [](int frames, double x)
+    {
+        ReferenceFrameNetwork posed;
+        posed.m_paths.resize(1);
+        posed.m_paths[0].resize(static_cast<std::size_t>(frames),
+                                ReferenceFrame(GR_Point2d(x, 0), GR_Vector2d(1, 0), GR_Vector2d(0, 1)));
+        return posed;
+    };
+    data.computeDeformerTexture(&canvas, pose(3, 1.0));
+    VS_CanvasTextureObj* const first = data.m_textureObject;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetName(), 0u);
+    std::string const name = std::to_string(first->GetName());
+
+    // The same rows: the texels are written into the texture the shader already has.
+    data.computeDeformerTexture(&canvas, pose(512, 2.0));
+    EXPECT_EQ(data.m_textureObject, first);
+    EXPECT_EQ(data.m_textureData[0], 2.0f);
+    EXPECT_EQ(canvas.Calls("CreateTexture").size(), 1u);
+    EXPECT_EQ(canvas.Calls("UpdateTexture"),
+              std::vector<std::string>{"UpdateTexture(1, 1024, 1, " + name + ")"});
+
+    // Two rows: a texture of the new height.
+    data.computeDeformerTexture(&canvas, pose(513, 3.0));
+    EXPECT_EQ(data.m_textureRows, 2);
+    ASSERT_NE(data.m_textureObject, nullptr);
+    EXPECT_EQ(canvas.Calls("CreateTexture"),
+              (std::vector<std::string>{"CreateTexture(1, 1024, 1)", "CreateTexture(1, 1024, 2)"}));
+    EXPECT_EQ(canvas.Calls("UpdateTexture").size(), 1u);
+
+    // Another canvas gets a texture of its own.
+    TracingCanvas other;
+    data.computeDeformerTexture(&other, pose(513, 4.0));
+    EXPECT_EQ(other.Calls("CreateTexture").size(), 1u);
+    EXPECT_TRUE(other.Calls("UpdateTexture").empty());
+}
+
 namespace
 {
 // A 2000 x 200 bar along the two bones, bent up by 90 degrees at the second bone.

@@ -266,7 +266,18 @@ VS_CanvasTextureObj* TracingCanvas::CreateTexture(TargetTexture::Target const& t
         auto const* p = static_cast<unsigned char const*>(pixels);
         bytes.assign(p, p + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     }
-    return new TracingTexture(width, height, std::move(bytes), &m_log);
+    auto* const texture = new TracingTexture(width, height, std::move(bytes), &m_log);
+    texture->m_name = ++m_lastTextureName;
+    return texture;
+}
+
+void TracingCanvas::UpdateTexture(TargetTexture::Target const& target, int, int, int, unsigned width,
+                                  unsigned height, FormatTexture::Format const&, TypeTexture::Type const&,
+                                  void const*, int const& name, FilterTexture::Filter const&,
+                                  FilterTexture::Filter const&)
+{
+    Log("UpdateTexture(" + std::to_string(target) + ", " + std::to_string(width) + ", " +
+        std::to_string(height) + ", " + std::to_string(name) + ")");
 }
 
 bool TracingCanvas::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)

@@ -15,7 +15,10 @@ public:
     TracingTexture(int width, int height, std::vector<unsigned char> bytes, std::vector<std::string>* log);
     void MakeCurrent(bool repeat, bool unused, bool modulate, VS_Canvas* canvas) const override;
     int size() const override { return static_cast<int>(m_bytes.size()); }
+    unsigned GetName() const override { return m_name; }
 
+    // Textures of CreateTexture are named 1, 2, ... per canvas; the others 0.
+    unsigned m_name = 0;
     int m_width;
     int m_height;
     std::vector<unsigned char> m_bytes;
@@ -83,6 +86,11 @@ public:
                                        TypeTexture::Type const& type, void const* pixels,
                                        FilterTexture::Filter const& minFilter,
                                        FilterTexture::Filter const& magFilter) override;
+    void UpdateTexture(TargetTexture::Target const& target, int level, int xOffset, int yOffset,
+                       unsigned width, unsigned height, FormatTexture::Format const& format,
+                       TypeTexture::Type const& type, void const* pixels, int const& name,
+                       FilterTexture::Filter const& minFilter,
+                       FilterTexture::Filter const& magFilter) override;
     bool BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack) override;
     void EndDraw(bool swap) override;
     void SetSmoothShading(bool on) override;
@@ -113,6 +121,7 @@ private:
     void Log(std::string const& line) { m_log.push_back(line); }
     void RecordDraw(unsigned kind, unsigned count, unsigned first);
 
+    unsigned m_lastTextureName = 0;
     VS_Vector* m_vertexArray = nullptr;
     VS_RGBA* m_colourArray = nullptr;
     VS_RGBA m_single;

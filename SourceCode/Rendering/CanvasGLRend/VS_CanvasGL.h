@@ -186,7 +186,7 @@ public:
     // Bytes of level 0, asked of OpenGL once.
     int size() const override;
 
-    unsigned GetName() const { return m_name; }
+    unsigned GetName() const override { return m_name; }
     unsigned long GetTarget() const { return m_target; }
     bool OwnsSampling() const { return m_ownsSampling; }
 

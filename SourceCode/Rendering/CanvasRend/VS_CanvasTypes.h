@@ -37,6 +37,9 @@ public:
     virtual void MakeCurrent(bool repeat, bool unused, bool modulate, VS_Canvas* canvas) const = 0;
     // Bytes of texture memory, for memory accounting.
     virtual int size() const = 0;
+    // The name under which the canvas's UpdateTexture finds the texture to rewrite in place; 0 for a
+    // texture that cannot be updated that way (its owner then makes a new one).
+    virtual unsigned GetName() const { return 0; }
 };
 
 using VS_TexturePtr = SmPtr<VS_CanvasTextureObj>;

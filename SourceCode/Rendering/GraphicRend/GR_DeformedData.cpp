@@ -1,15 +1,24 @@
 #include "GR_DeformedData.h"
 
 #include "AS_CellIteratorObservable.h"
+#include "BM_ZVTBitmap.h"
 #include "CGraphicOpsRend.h"
+#include "CM_Palette.h"
 #include "GR_BitmapDrawingObj.h"
+#include "GR_Color.h"
+#include "GR_DrawingAccess.h"
 #include "GR_QueuedCanvasOperationManager.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "PR_Preferences.h"
+#include "UT_Coordinate.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
 #include "VS_CanvasObjManager.h"
+#include "VS_Framework.h"
 #include "VS_ShaderManager.h"
+#include "VS_TextureShader.h"
+#include "VS_ZVTBitmapHook.h"
 
 #include <cmath>
 
@@ -55,7 +64,14 @@ void BuildInto(CGraphicOps& ops, GR_DeformedData::DeformedDrawingShaderBuilder& 
                GR_DeformedData::CachedData& data)
 {
     data.m_flattenedStrokes = builder.m_strokeMap;
+    GR_DeformedData::TexturePaletteScope const palettes(ops, data.m_texturePalettes.get());
     data.setShader(builder.buildCanvasObj(ops, data.m_generatedDrawing.get(), kBuildScale));
+}
+
+// Whether the bitmap has pixels to show.
+bool HasPixels(BM_ZVTBitmap const* bitmap)
+{
+    return bitmap && bitmap->GetBitmap() && bitmap->GetWidth() > 0;
 }
 } // namespace
 
@@ -73,6 +89,40 @@ int BoneTextureRows(int frameCount)
     while (rows < needed)
         rows *= 2;
     return rows;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+Pseudo_CM_ShareTextureData::Pseudo_CM_ShareTextureData(std::shared_ptr<BM_ZVTBitmap> bitmap,
+                                                       VS_CanvasObjId id)
+    : CM_ShareTextureData(id), m_bitmap(std::move(bitmap))
+{
+}
+
+Pseudo_CM_TextureData::Pseudo_CM_TextureData(std::shared_ptr<BM_ZVTBitmap> bitmap, VS_CanvasObjId id)
+    : CM_TextureData(new Pseudo_CM_ShareTextureData(std::move(bitmap), id), false)
+{
+}
+
+Pseudo_CM_Texture::Pseudo_CM_Texture(std::shared_ptr<BM_ZVTBitmap> bitmap, VS_CanvasObjId id)
+    : m_canvasObjId(id)
+{
+    initBaseColorId();
+    AddNewVersion(CM_StyleId(), new Pseudo_CM_TextureData(std::move(bitmap), id));
+}
+
+TexturePaletteScope::TexturePaletteScope(CGraphicOps& ops, CM_PaletteList const* palettes) : m_ops(ops)
+{
+    if (!palettes)
+        return;
+    m_previous = ops.AttachPalettes(palettes, ops.GetSceneId());
+    m_attached = true;
+}
+
+TexturePaletteScope::~TexturePaletteScope()
+{
+    if (m_attached)
+        m_ops.AttachPalettes(m_previous, m_ops.GetSceneId());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -133,14 +183,27 @@ void CachedData::computeDeformerTexture(VS_Canvas* canvas, GR_Deform::ReferenceF
 void CachedData::initDeformerTexture(VS_Canvas* canvas)
 {
     int const rows = static_cast<int>(m_textureData.size() / (3 * kBoneTextureWidth));
-    // The texture is made again for every upload: the canvas layer gives no handle to update one in place
-    // that works for every canvas, and an upload happens only when the pose changed.
-    delete m_textureObject;
-    m_textureObject = nullptr;
-    m_textureRows = rows;
-    m_textureCanvas = canvas;
+    // A texture of another height, of another canvas, or one its canvas cannot find by name is made again;
+    // otherwise the new pose is written into it.
+    if (m_textureObject &&
+        (rows != m_textureRows || canvas != m_textureCanvas || m_textureObject->GetName() == 0))
+    {
+        delete m_textureObject;
+        m_textureObject = nullptr;
+    }
     if (!canvas || rows <= 0)
         return;
+    if (m_textureObject)
+    {
+        canvas->UpdateTexture(Canvas::TargetTexture::eTexture2D, 0, 0, 0, kBoneTextureWidth,
+                              static_cast<unsigned>(rows), Canvas::FormatTexture::eRGB,
+                              Canvas::TypeTexture::eFloat, m_textureData.data(),
+                              static_cast<int>(m_textureObject->GetName()), Canvas::FilterTexture::eNearest,
+                              Canvas::FilterTexture::eNearest);
+        return;
+    }
+    m_textureRows = rows;
+    m_textureCanvas = canvas;
     m_textureObject = canvas->CreateTexture(
         Canvas::TargetTexture::eTexture2D, 0, Canvas::FormatTexture::eRGB32F, kBoneTextureWidth, rows, 0,
         Canvas::FormatTexture::eRGB, Canvas::TypeTexture::eFloat, m_textureData.data(),
@@ -168,6 +231,91 @@ GR_Point2d const* DeformedDrawingShaderBuilder::getDiscretizedStrokeData(GR_Vect
 void DeformedDrawingShaderBuilder::initDelaunaySettings(GR_Delaunay::Settings& settings) const
 {
     settings.maxArea = m_delaunayMaxArea;
+}
+
+SmPtr<GR_VectorDrawingObj> DeformedDrawingShaderBuilder::GenerateVectorDrawingObjFromBitmap(
+    CGraphicOps* ops, std::shared_ptr<BM_ZVTBitmap> const& bitmap, int width, int height)
+{
+    if (!bitmap || width <= 0)
+        return SmPtr<GR_VectorDrawingObj>();
+    // The bitmap's texture shader on the canvas, under the id of its hook.
+    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
+    auto* hook = dynamic_cast<VS_ZVTBitmapHook*>(bitmap->GetHook());
+    SmPtr<VS_Shader> shader;
+    if (hook)
+        shader = manager->GetCanvasObj(hook->GetCanvasObjId(), 0.0f, 2.0f);
+    else
+    {
+        // Another kind of hook is replaced (SetHook deletes it).
+        hook = new VS_ZVTBitmapHook();
+        bitmap->SetHook(hook);
+    }
+    VS_CanvasObjId const id = hook->GetCanvasObjId();
+    if (shader && shader->IsDirty())
+    {
+        manager->RemoveCanvasObj(id);
+        shader = SmPtr<VS_Shader>();
+    }
+    if (!shader)
+    {
+        VS_TextureShader* const texture = VS_Framework::m_pInst
+                                              ? VS_Framework::m_pInst->CreateTextureShader(bitmap.get())
+                                              : new VS_TextureShader(bitmap.get());
+        if (texture)
+        {
+            texture->SetTile(false);
+            manager->AddCanvasObj(id, SmPtr<VS_Shader>(texture), 0.0f);
+        }
+    }
+
+    auto* const texture = new Pseudo_CM_Texture(bitmap, id);
+    m_textureColorId = texture->GetColorId();
+    m_texturePalettes = std::make_unique<CM_PaletteList>();
+    SmPtr<GR_VectorDrawingObj> drawing(new GR_VectorDrawingObj);
+    initVectorDrawingObjWithBitmapTexture(ops, *m_texturePalettes, drawing.get(), texture, width, height);
+    return drawing;
+}
+
+void DeformedDrawingShaderBuilder::initVectorDrawingObjWithBitmapTexture(CGraphicOps* ops,
+                                                                         CM_PaletteList& palettes,
+                                                                         GR_VectorDrawingObj* drawing,
+                                                                         CM_Texture* texture, int width,
+                                                                         int height)
+{
+    std::unique_ptr<CM_Texture> owned(texture);
+    if (!drawing || !texture || width <= 0)
+        return;
+    double const field = UT_COORDINATE_24_FIELD_SIZE;
+    double const half = field / 2.0;
+    double const ratio = static_cast<double>(height) / static_cast<double>(width);
+    GR_StrokeData outline;
+    GR_BezierPath2d& path = outline.GetPath();
+    path.Append(GR_Point2d(-half, -half * ratio), true);
+    path.Append(GR_Point2d(half, -half * ratio), true);
+    path.Append(GR_Point2d(half, half * ratio), true);
+    path.Append(GR_Point2d(-half, half * ratio), true);
+    path.Append(GR_Point2d(-half, -half * ratio), true);
+    // The texture's unit square onto the rectangle.
+    GR_Matrix2x3 placement;
+    placement.Identity();
+    placement.Scale(GR_Vector2d(field, field * ratio));
+    placement.Translate(GR_Vector2d(-half, -half * ratio));
+
+    UT_String const name(kImageTexturePaletteName);
+    CM_Palette* const palette = palettes.CreateNewPalette(name, name);
+    palette->SetHidden(true);
+    CM_ColorId_t const colourId = texture->GetColorId();
+    palette->AddColor(owned.release());
+
+    GR_DrawingAccess access(ops);
+    access.SetCurrentDrawing(drawing);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
+    GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
+    // The outline runs counter-clockwise: its inside is the side to its left.
+    outline.SetColor(GR_StrokeAttributes::SecondSide, GR_Color::CreateWith(colourId, placement));
+    access.Insert(outline, layer);
+    access.EndOperations(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -257,9 +405,62 @@ void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline)
     drawCommon(builder, data, converted, data->m_generatedDrawing.get(), outline);
 }
 
-void DeformedDrawingRenderer::drawImage(GR_BitmapDrawingObj*, bool)
+void DeformedDrawingRenderer::drawImage(GR_BitmapDrawingObj* drawing, bool outline)
 {
-    // Bitmap drawings are not bent on the canvases: the decorators draw them as they are.
+    CGraphicOps& ops = *m_ops;
+    if (!drawing || drawing->IsQueued() || !HasPixels(drawing->GetBitmap()) || !ops.m_deformation ||
+        !ops.m_deformationCache)
+        return;
+    GR_Deform::Deformation converted;
+    convertDeformationReferential(ops.m_deformation, converted);
+    GR_Deform::Settings const settings = DefaultSettings();
+    auto* data = dynamic_cast<CachedData*>(ops.m_deformationCache->data(drawing, settings, converted));
+    DeformedDrawingShaderBuilder builder;
+    // Data made for another bitmap (the drawing was given a new one), or without built geometry (made by a
+    // frame renderer), is made again.
+    if (data && (data->m_bitmap.get() != drawing->GetBitmap() || !data->m_shader))
+    {
+        ops.m_deformationCache->setData(nullptr, settings, converted, drawing);
+        data = nullptr;
+    }
+    if (data)
+    {
+        if (data->m_engine.isDirty(converted))
+        {
+            data->m_vertexBindings.clear();
+            data->m_engine.init(converted, settings, &ops);
+        }
+        drawCommon(builder, data, converted, data->m_generatedDrawing.get(), outline);
+        return;
+    }
+    if (!drawing->IsBuildNow())
+    {
+        GR_QueuedCanvasOperationManager::GetInstance()->AddDrawingObjToBeBuild(drawing);
+        return;
+    }
+    GR_Deform::Engine engine;
+    engine.init(converted, settings, &ops);
+    if (engine.deformersHaveNoInfluence())
+        return;
+    std::shared_ptr<BM_ZVTBitmap> const bitmap = drawing->ShareBitmap();
+    DeformedDrawingShaderBuilder bitmapBuilder;
+    SmPtr<GR_VectorDrawingObj> const fromBitmap = bitmapBuilder.GenerateVectorDrawingObjFromBitmap(
+        &ops, bitmap, static_cast<int>(bitmap->GetWidth()), static_cast<int>(bitmap->GetHeight()));
+    if (!fromBitmap)
+        return;
+    data = new CachedData;
+    data->m_engine = engine;
+    data->m_bitmap = bitmap;
+    data->m_texturePalettes = std::move(bitmapBuilder.m_texturePalettes);
+    ops.m_deformationCache->setData(data, settings, converted, drawing);
+    double widest = 0.0;
+    engine.prepareForDrawing(fromBitmap.get(), data->m_generatedDrawing.get(), kBuildScale,
+                             bitmapBuilder.m_strokeMap, widest);
+    bitmapBuilder.m_deformEngine = &data->m_engine;
+    BuildInto(ops, bitmapBuilder, *data);
+    bitmapBuilder.m_deformEngine = nullptr;
+    drawing->SetBuildNow(false);
+    drawCommon(builder, data, converted, data->m_generatedDrawing.get(), outline);
 }
 
 void DeformedDrawingRenderer::drawCommon(DeformedDrawingShaderBuilder& builder, CachedData* data,
@@ -269,6 +470,8 @@ void DeformedDrawingRenderer::drawCommon(DeformedDrawingShaderBuilder& builder, 
     CGraphicOps& ops = *m_ops;
     if (!data)
         return;
+    // A drawing made of a bitmap finds its texture colour in its own palettes.
+    TexturePaletteScope const palettes(ops, data->m_texturePalettes.get());
     bool const hardware = HardwarePath(ops);
     VS_Canvas* const canvas = CanvasOf(ops);
     auto* const object = dynamic_cast<VS_CanvasObj*>(data->m_shader.get());

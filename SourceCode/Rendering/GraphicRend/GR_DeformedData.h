@@ -7,8 +7,19 @@
 //
 // The bones come on the context in the skeleton's referential; DeformedDrawingRenderer first brings them into
 // the drawing's model space (projected onto the drawing's plane when the two stand at different depths).
+//
+// A bitmap drawing bends as a vector drawing made for it: one rectangle of the bitmap's place and size,
+// filled with a texture colour over the bitmap as the canvas already shows it. That texture lives in a small
+// palette list of its own, kept with the drawing's cached data and attached to the context only while the
+// generated drawing is built or drawn: the project's palettes never see it, and it goes with the data. The
+// texture shares the bitmap, so it stays valid when the bitmap drawing is deleted or given another bitmap
+// first.
 
 #include "CGraphicOps.h"
+#include "CM_PaletteList.h"
+#include "CM_ShareTextureData.h"
+#include "CM_Texture.h"
+#include "CM_TextureData.h"
 #include "GR_DeformEngine.h"
 #include "GR_DeformedDrawingInfoCache.h"
 #include "GR_DrawingRenderer.h"
@@ -19,9 +30,11 @@
 #include "VS_Vector.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class BM_ZVTBitmap;
 class GR_BitmapDrawingObj;
 class GR_VectorDrawingObj;
 class GR_VectorStroke;
@@ -47,6 +60,55 @@ struct CachedDataItem
 {
     VS_ArrayType<VS_Vector> positions;
     GR_Deform::ReferenceFrameNetwork network;
+};
+
+// The name of the hidden palette that holds a bitmap's texture colour.
+inline constexpr char const* kImageTexturePaletteName = "ImageTextureTemporaryPalette";
+
+// The image of a texture colour over a bitmap the canvas already holds under the given canvas object id. It
+// registers nothing and removes nothing on the canvas (the bitmap's own hook does), and it keeps the bitmap.
+class Pseudo_CM_ShareTextureData : public CM_ShareTextureData
+{
+public:
+    Pseudo_CM_ShareTextureData(std::shared_ptr<BM_ZVTBitmap> bitmap, VS_CanvasObjId id);
+    BM_ZVTBitmap* GetBitmap() const override { return m_bitmap.get(); }
+
+private:
+    std::shared_ptr<BM_ZVTBitmap> m_bitmap;
+};
+
+// One untiled style over such an image.
+class Pseudo_CM_TextureData : public CM_TextureData
+{
+public:
+    Pseudo_CM_TextureData(std::shared_ptr<BM_ZVTBitmap> bitmap, VS_CanvasObjId id);
+};
+
+// A texture colour with a fresh id and one style over the bitmap.
+class Pseudo_CM_Texture : public CM_Texture
+{
+public:
+    Pseudo_CM_Texture(std::shared_ptr<BM_ZVTBitmap> bitmap, VS_CanvasObjId id);
+    VS_CanvasObjId GetPseudoCanvasObjId() const { return m_canvasObjId; }
+
+private:
+    VS_CanvasObjId m_canvasObjId;
+};
+
+// Attaches a palette list to the context for one scope (the same scene) and puts the previous one back; a
+// null list changes nothing.
+class TexturePaletteScope
+{
+public:
+    TexturePaletteScope(CGraphicOps& ops, CM_PaletteList const* palettes);
+    TexturePaletteScope(TexturePaletteScope const&) = delete;
+    TexturePaletteScope& operator=(TexturePaletteScope const&) = delete;
+    ~TexturePaletteScope();
+
+private:
+    CGraphicOps& m_ops;
+    CM_PaletteList const* m_previous = nullptr;
+    bool m_attached = false;
 };
 
 class CachedData : public GR_DeformedDrawingInfoCache::Data
@@ -78,6 +140,10 @@ public:
     GR_Deform::Engine::StrokePointMap m_flattenedStrokes;
     VS_CanvasObjId m_canvasObjId;
     SmPtr<VS_Shader> m_shader;
+    // For a bitmap drawing: the bitmap the generated drawing was made of, and the palette list holding its
+    // texture colour (null for vector drawings).
+    std::shared_ptr<BM_ZVTBitmap> m_bitmap;
+    std::unique_ptr<CM_PaletteList> m_texturePalettes;
 
 private:
     // The canvas the texture was made on; it deletes the texture.
@@ -95,8 +161,22 @@ public:
     void initDelaunaySettings(GR_Delaunay::Settings& settings) const override;
     bool HasDelaunayTransform() const override { return true; }
 
+    // The drawing that stands for the bitmap (w by h pixels, w > 0) under bones: one rectangle 5000 units
+    // wide centred on the origin, filled with a texture colour over the bitmap's texture shader on the canvas
+    // (made and registered under the bitmap's hook when missing or dirty). The texture and its palette go to
+    // m_texturePalettes, to be handed on with the drawing; the colour's id to m_textureColorId.
+    SmPtr<GR_VectorDrawingObj> GenerateVectorDrawingObjFromBitmap(CGraphicOps* ops,
+                                                                  std::shared_ptr<BM_ZVTBitmap> const& bitmap,
+                                                                  int width, int height);
+    // Fills the drawing with that rectangle; the texture (taken) goes into a new hidden palette of palettes.
+    static void initVectorDrawingObjWithBitmapTexture(CGraphicOps* ops, CM_PaletteList& palettes,
+                                                      GR_VectorDrawingObj* drawing, CM_Texture* texture,
+                                                      int width, int height);
+
     double m_delaunayMaxArea = 1000.0;
     GR_Deform::Engine::StrokePointMap m_strokeMap;
+    CM_ColorId_t m_textureColorId = CM_ColorId_t(-1);
+    std::unique_ptr<CM_PaletteList> m_texturePalettes;
 };
 
 // Brings the context's deformation into model space and draws deformed drawings on the context's canvas.

@@ -130,6 +130,8 @@ public:
         deformPoints(out.data() + first, static_cast<int>(out.size() - first));
     }
     GR_VectorDrawingObj* getSoftRenderVectorDrawing() override { return m_generatedDrawing.get(); }
+    // The palettes a drawing generated from a bitmap finds its texture in; null otherwise.
+    CM_PaletteList const* TexturePalettes() const { return m_texturePalettes; }
     void initSettings(GR_Delaunay::Settings& settings) override
     {
         settings.maxArea = m_settings.getDelaunayMaxArea();
@@ -159,6 +161,12 @@ private:
                                                    : static_cast<GR_DrawingObj*>(m_bitmapDrawing);
         auto* data = dynamic_cast<GR_DeformedData::CachedData*>(
             ops.m_deformationCache->data(key, settings, converted));
+        // Data made for another bitmap (the drawing was given a new one) is made again.
+        if (data && m_bitmapDrawing && data->m_bitmap.get() != m_bitmapDrawing->GetBitmap())
+        {
+            ops.m_deformationCache->setData(nullptr, settings, converted, key);
+            data = nullptr;
+        }
         if (data && data->m_engine.isDirty(converted))
         {
             data->m_vertexBindings.clear();
@@ -168,20 +176,35 @@ private:
         m_posed = converted.getPosedNetwork();
         if (!data)
         {
-            // Bitmap drawings are bent only by a software renderer that reads them as images; here they
-            // are drawn as they are.
+            // A bitmap bends as the textured rectangle made for it.
+            SmPtr<GR_VectorDrawingObj> fromBitmap;
+            std::shared_ptr<BM_ZVTBitmap> bitmap;
+            GR_DeformedData::DeformedDrawingShaderBuilder bitmapBuilder;
             if (!m_vectorDrawing)
-                return;
+            {
+                bitmap = m_bitmapDrawing->ShareBitmap();
+                if (!bitmap || !bitmap->GetBitmap() || bitmap->GetWidth() == 0)
+                    return;
+                fromBitmap = bitmapBuilder.GenerateVectorDrawingObjFromBitmap(
+                    &ops, bitmap, static_cast<int>(bitmap->GetWidth()),
+                    static_cast<int>(bitmap->GetHeight()));
+                if (!fromBitmap)
+                    return;
+            }
             auto fresh = std::make_unique<GR_DeformedData::CachedData>();
             fresh->m_engine.init(converted, settings, &ops);
             if (fresh->m_engine.deformersHaveNoInfluence())
                 return;
+            fresh->m_bitmap = bitmap;
+            fresh->m_texturePalettes = std::move(bitmapBuilder.m_texturePalettes);
             data = fresh.release();
             ops.m_deformationCache->setData(data, settings, converted, key);
+            GR_VectorDrawingObj const* const source = m_vectorDrawing ? m_vectorDrawing : fromBitmap.get();
             double widest = 0.0;
-            data->m_engine.prepareForDrawing(m_vectorDrawing, data->m_generatedDrawing.get(), 2.0,
+            data->m_engine.prepareForDrawing(source, data->m_generatedDrawing.get(), 2.0,
                                              data->m_flattenedStrokes, widest);
         }
+        m_texturePalettes = data->m_texturePalettes.get();
         m_generatedDrawing = data->m_generatedDrawing;
         m_engine = data->m_engine;
         m_strokeMap = data->m_flattenedStrokes;
@@ -208,6 +231,8 @@ private:
     GR_BitmapDrawingObj* m_bitmapDrawing = nullptr;
     GR_VectorDrawingObj* m_vectorDrawing = nullptr;
     SmPtr<GR_VectorDrawingObj> m_generatedDrawing;
+    // Owned by the cached data, which outlives this interface's drawing call.
+    CM_PaletteList const* m_texturePalettes = nullptr;
 };
 
 // Installs an interface on the context for one drawing call and puts the previous one back.
@@ -227,6 +252,10 @@ public:
     GR_VectorDrawingObj* Generated() const
     {
         return m_installed ? m_installed->getSoftRenderVectorDrawing() : nullptr;
+    }
+    CM_PaletteList const* TexturePalettes() const
+    {
+        return m_installed ? m_installed->TexturePalettes() : nullptr;
     }
 
 private:
@@ -282,16 +311,21 @@ void GR_BitmapDrawingDecorator::Draw(CGraphicOps& ops)
 {
     if (!m_drawing)
         return;
+    if (CanvasDeformed(ops))
+    {
+        GR_DeformedData::DeformedDrawingRenderer(ops).drawImage(m_drawing, false);
+        return;
+    }
     BM_ZVTBitmap* const bitmap = m_drawing->GetBitmap();
     if (!bitmap || !static_cast<BM_ZVTBitmap const*>(bitmap)->GetBitmap())
         return;
-    // Bitmaps are not bent on the canvases; they show as they are under a skeleton.
     std::unique_ptr<DrawingInterface> made;
     if (SoftDeformed(ops))
         made = std::make_unique<DrawingInterface>(ops, m_drawing);
     InterfaceScope scope(ops, std::move(made));
     if (GR_VectorDrawingObj* const generated = scope.Generated())
     {
+        GR_DeformedData::TexturePaletteScope const palettes(ops, scope.TexturePalettes());
         DrawLayers(ops, *generated, false);
         return;
     }

@@ -903,6 +903,24 @@ void GR_Renderer::drawCanvasObj(CGraphicOps& ops, SmPtr<VS_Shader> canvasObject,
 void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOps& ops,
                                     LayerInfos const& records)
 {
+    // Regions come sorted by colour and the strokes of a group share their line style: each colour and
+    // style is resolved once for its run, not once per region or stroke.
+    struct ContourColour
+    {
+        bool valid = false;
+        bool painted = false;
+        CM_ColorId_t id;
+        VS_RGBA colour;
+        VS_CanvasObjId canvasObjId;
+        bool deformable = false;
+    } last;
+    struct StrokeColour
+    {
+        bool valid = false;
+        GR_LineStyle style;
+        VS_RGBA colour;
+        bool recorded = false;
+    } lastStroke;
     for (LayerInfoPtr const& record : records)
     {
         if (!record)
@@ -911,29 +929,41 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
         {
             GR_Color const* const inside =
                 element.contour ? element.contour->GetInsideColor().get() : nullptr;
-            CM_StylizedColor const stylized =
-                inside ? ops.GetColor(inside->GetColorID()) : CM_StylizedColor();
-            VS_RGBA colour(128, 128, 128, 255);
-            VS_CanvasObjId id;
-            bool deformable = false;
-            ShaderOf(stylized, id, deformable);
-            if (auto const* plain = dynamic_cast<CM_Color const*>(stylized.GetColor()))
-                colour = FromRgba(plain->GetColor(stylized.GetStyle()));
-            array.emplace_back(element.id, colour, id, deformable);
+            bool const painted = inside != nullptr;
+            if (!last.valid || last.painted != painted || (painted && !(last.id == inside->GetColorID())))
+            {
+                CM_StylizedColor const stylized =
+                    painted ? ops.GetColor(inside->GetColorID()) : CM_StylizedColor();
+                last.valid = true;
+                last.painted = painted;
+                if (painted)
+                    last.id = inside->GetColorID();
+                last.colour = VS_RGBA(128, 128, 128, 255);
+                ShaderOf(stylized, last.canvasObjId, last.deformable);
+                if (auto const* plain = dynamic_cast<CM_Color const*>(stylized.GetColor()))
+                    last.colour = FromRgba(plain->GetColor(stylized.GetStyle()));
+            }
+            array.emplace_back(element.id, last.colour, last.canvasObjId, last.deformable);
         }
         for (StrokeElem const& group : record->strokes)
             for (GR_VectorStroke* stroke : group.strokes)
             {
                 if (!stroke)
                     continue;
-                VS_RGBA colour;
-                bool hairline = false;
-                float width = 1.0f;
-                bool round = true;
-                bool const visible =
-                    getStrokeRenderingParams(ops, stroke->GetLineStyle(), colour, hairline, width, round);
-                if (IsRecordedStroke(visible, stroke->GetLineStyle()))
-                    array.emplace_back(group.id, colour, VS_CanvasObjId(), false);
+                GR_LineStyle const& style = stroke->GetLineStyle();
+                if (!lastStroke.valid || !(lastStroke.style == style))
+                {
+                    bool hairline = false;
+                    float width = 1.0f;
+                    bool round = true;
+                    bool const visible =
+                        getStrokeRenderingParams(ops, style, lastStroke.colour, hairline, width, round);
+                    lastStroke.valid = true;
+                    lastStroke.style = style;
+                    lastStroke.recorded = IsRecordedStroke(visible, style);
+                }
+                if (lastStroke.recorded)
+                    array.emplace_back(group.id, lastStroke.colour, VS_CanvasObjId(), false);
             }
     }
 }

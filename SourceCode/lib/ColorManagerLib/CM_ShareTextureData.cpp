@@ -89,7 +89,7 @@ std::string SafeFormat(std::string const& format)
 
 CM_ShareTextureData::CM_ShareTextureData() : m_canvasId(VS_CanvasObjIdFriend::GetUniqueId()) {}
 
-CM_ShareTextureData::CM_ShareTextureData(VS_CanvasObjId id) : m_canvasId(id) {}
+CM_ShareTextureData::CM_ShareTextureData(VS_CanvasObjId id) : m_canvasId(id), m_ownsCanvasObjs(false) {}
 
 CM_ShareTextureData::CM_ShareTextureData(BM_Bitmap* bitmap) : m_canvasId(VS_CanvasObjIdFriend::GetUniqueId())
 {
@@ -111,7 +111,7 @@ CM_ShareTextureData::CM_ShareTextureData(PL_FileSpec const& file)
 
 CM_ShareTextureData::~CM_ShareTextureData()
 {
-    if (VS_CanvasObjRegisterIntrf::_instance)
+    if (m_ownsCanvasObjs && VS_CanvasObjRegisterIntrf::_instance)
         VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasId);
 }
 

@@ -31,7 +31,8 @@ public:
     // No image, a new canvas object id (the form a stream is read into).
     CM_ShareTextureData();
     // No image, no registration, the given canvas object id: for textures over a bitmap the canvas already
-    // holds, whose GetBitmap answers that bitmap.
+    // holds, whose GetBitmap answers that bitmap. Its end leaves the canvas objects of the id alone: they
+    // belong to whoever registered them.
     explicit CM_ShareTextureData(VS_CanvasObjId id);
     // Takes the bitmap (null gives no image) and registers it.
     explicit CM_ShareTextureData(BM_Bitmap* bitmap);
@@ -40,7 +41,7 @@ public:
     explicit CM_ShareTextureData(PL_FileSpec const& file);
     CM_ShareTextureData(CM_ShareTextureData const&) = delete;
     CM_ShareTextureData& operator=(CM_ShareTextureData const&) = delete;
-    // Removes the canvas objects of its id.
+    // Removes the canvas objects of its id when it registered them.
     ~CM_ShareTextureData() override;
 
     // The decoded image; null when there is none.
@@ -67,6 +68,7 @@ private:
     bool ReadBesideStream(CPersistentStore& store, UT_String const& name);
 
     VS_CanvasObjId m_canvasId;
+    bool m_ownsCanvasObjs = true;
     std::unique_ptr<BM_ZVTBitmap> m_bitmap;
     mutable std::vector<unsigned char> m_encoded;
     mutable std::string m_format;

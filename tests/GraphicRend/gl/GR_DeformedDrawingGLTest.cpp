@@ -67,7 +67,17 @@ protected:
     }
 
     // The picture of a fresh bent bar, drawn after its build was released by the queue.
-    std::vector<unsigned char> DrawBentBar()
+    std::vector<unsigned char> DrawBentBar() { return DrawBar({BentArm()}).front(); }
+
+    // The pictures of a fresh bar in each pose in turn, the first drawn after its build was released by the
+    // queue; with the bone texture object and name each pose was drawn with.
+    struct Texture
+    {
+        VS_CanvasTextureObj const* object = nullptr;
+        unsigned name = 0;
+    };
+    std::vector<std::vector<unsigned char>> DrawBar(std::vector<Deformation> const& poses,
+                                                    std::vector<Texture>* textures = nullptr)
     {
         RenderContext context(m_canvas.get(), kSize, kSize);
         Palettes palettes;
@@ -81,24 +91,53 @@ protected:
         drawing.AddSquare(0, -200, 2000, 200);
         drawing.PaintStrokes(kRedId);
         // The bones given in the drawing's own referential.
-        CGraphicOps::DeformationRecord record{BentArm(), model};
+        CGraphicOps::DeformationRecord record{poses.front(), model};
         GR_DeformedDrawingInfoCache cache;
         context.Ops().m_deformation = &record;
         context.Ops().m_deformationCache = &cache;
 
-        std::vector<unsigned char> pixels;
-        for (int pass = 0; pass < 2; ++pass)
+        auto draw = [&]
         {
             m_canvas->SetBackground(VS_RGBA(0, 0, 0, 255));
             EXPECT_TRUE(m_canvas->BeginDraw(true, true, false));
             GR_DrawingObjDecoratorFactory::GetDecorator(&drawing.Drawing())->Draw(context.Ops());
-            pixels = ReadPixels();
+            std::vector<unsigned char> pixels = ReadPixels();
             m_canvas->EndDraw(false);
-            GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+            return pixels;
+        };
+        std::vector<std::vector<unsigned char>> pictures;
+        draw();
+        GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+        for (Deformation const& pose : poses)
+        {
+            record.first = pose;
+            pictures.push_back(draw());
+            if (textures)
+            {
+                Deformation converted;
+                GR_DrawingObjDecoratorFactory::convertDeformationReferential(context.Ops(), &record,
+                                                                             converted);
+                auto const* data = dynamic_cast<GR_DeformedData::CachedData*>(cache.data(
+                    &drawing.Drawing(), GR_DeformedData::DefaultSettings(), converted.getRestingNetwork()));
+                Texture texture;
+                if (data && data->m_textureObject)
+                    texture = Texture{data->m_textureObject, data->m_textureObject->GetName()};
+                textures->push_back(texture);
+            }
         }
         GR_QueuedCanvasOperationManager::GetInstance()->RemoveDrawingObj(&drawing.Drawing());
         cache.clear();
-        return pixels;
+        return pictures;
+    }
+
+    static int Differing(std::vector<unsigned char> const& a, std::vector<unsigned char> const& b)
+    {
+        EXPECT_EQ(a.size(), b.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 2)
+                ++differing;
+        return differing;
     }
 
     static bool Red(std::vector<unsigned char> const& pixels, int x, int y)
@@ -133,9 +172,45 @@ TEST_F(DeformedDrawingGLTest, TheShaderBendsADrawingAsTheProcessorDoes)
         EXPECT_FALSE(Red(*picture, 34, 20));
         EXPECT_FALSE(Red(*picture, 14, 32));
     }
-    int differing = 0;
+    EXPECT_EQ(Differing(gpu, cpu), 0);
+}
+
+TEST_F(DeformedDrawingGLTest, ANewPoseIsWrittenIntoTheBoneTextureTheShaderAlreadyHas)
+{
+    ASSERT_TRUE(Manager::CreateOpenGLShaderManager());
+    ASSERT_NE(VS_ShaderManager::_pParentInstance, nullptr);
+    // Bent, then straight, then bent again.
+    Deformation straight;
+    {
+        InfluenceInfo zone;
+        zone.m_influenceType = eInfinite;
+        Bone const upper = MakeBone(0, 0, 1000, 0);
+        straight.addBone(upper, upper, zone, true);
+        straight.addBone(MakeBone(1000, 0, 1000, 0), MakeBone(1000, 0, 1000, 0), zone, false);
+        straight.finalize();
+    }
+    std::vector<Deformation> const poses{BentArm(), straight, BentArm()};
+    std::vector<Texture> textures;
+    std::vector<std::vector<unsigned char>> const gpu = DrawBar(poses, &textures);
+
+    VS_ShaderManager* const manager = VS_ShaderManager::_pParentInstance;
+    VS_ShaderManager::_pParentInstance = nullptr;
+    std::vector<std::vector<unsigned char>> const cpu = DrawBar(poses);
+    VS_ShaderManager::_pParentInstance = manager;
+
+    ASSERT_EQ(textures.size(), 3u);
+    ASSERT_NE(textures[0].object, nullptr);
+    EXPECT_NE(textures[0].name, 0u);
+    for (Texture const& texture : textures)
+    {
+        EXPECT_EQ(texture.object, textures[0].object);
+        EXPECT_EQ(texture.name, textures[0].name);
+    }
+    // Each pose shows as the processor draws it: the texture was rewritten, not left as first made.
+    ASSERT_EQ(gpu.size(), 3u);
+    EXPECT_TRUE(Red(gpu[1], 34, 20));
+    EXPECT_FALSE(Red(gpu[1], 24, 32));
+    EXPECT_TRUE(Red(gpu[2], 24, 32));
     for (std::size_t i = 0; i < gpu.size(); ++i)
-        if (std::abs(int(gpu[i]) - int(cpu[i])) > 2)
-            ++differing;
-    EXPECT_EQ(differing, 0);
+        EXPECT_EQ(Differing(gpu[i], cpu[i]), 0) << i;
 }

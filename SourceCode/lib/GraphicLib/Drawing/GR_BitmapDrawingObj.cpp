@@ -7,7 +7,7 @@
 template <> unsigned short const CPersistentType<GR_BitmapDrawingObj>::s_id = 203;
 static CPersistentType<GR_BitmapDrawingObj> s_bitmapDrawingType("BitmapDrawingObj");
 
-GR_BitmapDrawingObj::GR_BitmapDrawingObj() : m_bitmap(std::make_unique<BM_ZVTBitmap>()) {}
+GR_BitmapDrawingObj::GR_BitmapDrawingObj() : m_bitmap(std::make_shared<BM_ZVTBitmap>()) {}
 
 GR_BitmapDrawingObj::GR_BitmapDrawingObj(BM_ZVTBitmap* bitmap)
     : m_bitmap(bitmap ? bitmap : new BM_ZVTBitmap())

@@ -1,7 +1,7 @@
 #pragma once
-// A bitmap drawing: one project bitmap (BM_ZVTBitmap), which the drawing owns and never lacks: a drawing made
-// without one holds an empty bitmap until it is loaded. It is drawn 5000 units wide, centred on the origin,
-// with the bitmap's proportions.
+// A bitmap drawing: one project bitmap (BM_ZVTBitmap), which the drawing owns (sharing it with the renderers
+// that keep it) and never lacks: a drawing made without one holds an empty bitmap until it is loaded. It is
+// drawn 5000 units wide, centred on the origin, with the bitmap's proportions.
 //
 // Stored form (type id 203): the bitmap as a typed object (type id 401 and its fields).
 
@@ -24,6 +24,9 @@ public:
     ~GR_BitmapDrawingObj() override;
 
     BM_ZVTBitmap* GetBitmap() const { return m_bitmap.get(); }
+    // The same bitmap, kept alive for as long as the caller holds it: renderers that keep a bitmap (a
+    // texture made of it) may outlive the drawing or its next SetBitmap.
+    std::shared_ptr<BM_ZVTBitmap> ShareBitmap() const { return m_bitmap; }
     // Replaces (and deletes) the bitmap; null gives an empty one.
     void SetBitmap(BM_ZVTBitmap* bitmap);
 
@@ -36,7 +39,7 @@ public:
     void Load(CPersistentStore& store) override;
 
 private:
-    std::unique_ptr<BM_ZVTBitmap> m_bitmap;
+    std::shared_ptr<BM_ZVTBitmap> m_bitmap;
 };
 
 template <> unsigned short const CPersistentType<GR_BitmapDrawingObj>::s_id;
