@@ -152,6 +152,11 @@ public:
         // For a face of no area that is not its component's outline (a dot, a stroke going straight back on
         // itself): the face it lies in. It encloses nothing, so it is no region of its own.
         int host = -1;
+        // Whether the face encloses nothing (see `host`); outlines are never flat.
+        bool flat = false;
+        // Its first stroke side in layer order (twice the stroke's index, plus the side): faces are in this
+        // order.
+        std::size_t key = 0;
         UT_SharedPtr<GR_Contour> contour;
     };
 
@@ -161,6 +166,7 @@ public:
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
     std::vector<int> outlineOf;     // per component
+    std::vector<int> firstStrokeOf; // per component: its first stroke, which orders the components
     std::vector<GR_Point2d> baseOf; // per component: where its nesting rays start
     std::vector<int> parentFace;    // per component: the inside face around it, -1 at the top
     // Per component: the stroke side its nesting rays met first (null stroke for none).
@@ -286,6 +292,7 @@ void Topology::WalkFaces(std::size_t first)
             int const id = static_cast<int>(faces.size());
             faces.emplace_back();
             Face& face = faces.back();
+            face.key = 2 * i + static_cast<std::size_t>(e);
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
             Access current = start;
             double twice = 0.0;
@@ -342,7 +349,10 @@ void Topology::FindComponents(std::size_t firstFace)
         int const root = find(strokeIndex[face.walk.front().stroke]);
         auto [it, added] = componentOfRoot.emplace(root, static_cast<int>(outlineOf.size()));
         if (added)
+        {
             outlineOf.push_back(-1);
+            firstStrokeOf.push_back(static_cast<int>(face.key / 2));
+        }
         face.component = it->second;
     }
     // A component's outline is the face walked clockwise round it all: the one of least signed area.
@@ -371,6 +381,7 @@ void Topology::FindComponents(std::size_t firstFace)
             box.Add(a.stroke->GetBox());
         double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
         flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+        faces[f].flat = flat[f];
     }
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
@@ -1578,6 +1589,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         int const id = static_cast<int>(oldFaceCount + walked.size());
         walked.emplace_back();
         Topology::Face& face = walked.back();
+        face.key = start;
         Access const first(topology.strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
         Access current = first;
         double twice = 0.0;
@@ -1617,12 +1629,14 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     oldHits.resize(oldComponentCount);
     oldParent.resize(oldComponentCount, -1);
 
+    // The components that lose faces: only they can lose their outline.
+    std::vector<char> touchedComponent(oldComponentCount, 0);
+    for (int f : oldFaces)
+        if (int const c = topology.faces[static_cast<std::size_t>(f)].component; c >= 0)
+            touchedComponent[static_cast<std::size_t>(c)] = 1;
+
     // Merge in face order: kept faces keep theirs, new faces go where their first stroke side puts them.
-    auto const keyOf = [&](Topology::Face const& face)
-    {
-        Access const& a = face.walk.front();
-        return 2 * static_cast<std::size_t>(topology.strokeIndex.at(a.stroke)) + a.extremity;
-    };
+    auto const keyOf = [](Topology::Face const& face) { return face.key; };
     std::vector<int> oldToNew(oldFaceCount, -1);
     std::vector<int> walkedToNew(walked.size(), -1);
     std::vector<UT_SharedPtr<GR_Contour>> goneContours;
@@ -1665,17 +1679,199 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (int f : walkedToNew)
         fresh[static_cast<std::size_t>(f)] = true;
 
-    // Components and their outlines, as a full build finds them.
-    for (Topology::Face& face : topology.faces)
+    // Components and their outlines, as a full build finds them. Adding and splitting strokes only joins
+    // components: a split stroke's pieces meet at the joint that split them, and strokes that met still
+    // meet. So the components from before stay whole, and those the new faces reach are joined with them
+    // (union-find over the old components and the new faces); the others keep their faces, outline and base.
+    // The outline of a joined component is the least (area, then face order) of the outlines of its parts
+    // and its new faces, unless a part lost its outline; then its faces are all looked at.
+    std::size_t const freshCount = walkedToNew.size();
+    std::vector<int> parentNode(oldComponentCount + freshCount);
+    for (std::size_t i = 0; i < parentNode.size(); ++i)
+        parentNode[i] = static_cast<int>(i);
+    auto const findNode = [&parentNode](int x)
     {
+        while (parentNode[static_cast<std::size_t>(x)] != x)
+        {
+            parentNode[static_cast<std::size_t>(x)] =
+                parentNode[static_cast<std::size_t>(parentNode[static_cast<std::size_t>(x)])];
+            x = parentNode[static_cast<std::size_t>(x)];
+        }
+        return x;
+    };
+    std::unordered_map<int, int> freshNodeOf;
+    for (std::size_t j = 0; j < freshCount; ++j)
+        freshNodeOf.emplace(walkedToNew[j], static_cast<int>(oldComponentCount + j));
+    auto const nodeOf = [&](int face)
+    {
+        auto const it = freshNodeOf.find(face);
+        return it != freshNodeOf.end() ? it->second
+                                       : topology.faces[static_cast<std::size_t>(face)].component;
+    };
+    std::vector<char> reached(oldComponentCount, 0);
+    std::vector<int> firstStrokeOfNode(parentNode.size());
+    for (std::size_t c = 0; c < oldComponentCount; ++c)
+        firstStrokeOfNode[c] = topology.firstStrokeOf[c];
+    for (std::size_t j = 0; j < freshCount; ++j)
+    {
+        int const node = static_cast<int>(oldComponentCount + j);
+        Topology::Face& face = topology.faces[static_cast<std::size_t>(walkedToNew[j])];
+        firstStrokeOfNode[static_cast<std::size_t>(node)] = static_cast<int>(face.key / 2);
+        GR_Box2d box;
+        for (Access const& a : face.walk)
+        {
+            std::size_t const k = static_cast<std::size_t>(topology.strokeIndex.at(a.stroke));
+            int const other = topology.faceOf[1 - (a.extremity & 1)][k];
+            if (other >= 0)
+            {
+                int const otherNode = nodeOf(other);
+                if (static_cast<std::size_t>(otherNode) < oldComponentCount)
+                    reached[static_cast<std::size_t>(otherNode)] = 1;
+                int const a0 = findNode(node);
+                int const b0 = findNode(otherNode);
+                if (a0 != b0)
+                    parentNode[static_cast<std::size_t>(b0)] = a0;
+            }
+            box.Add(a.stroke->GetBox());
+        }
+        double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+        face.flat = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
         face.component = -1;
         face.outline = false;
         face.host = -1;
     }
-    topology.outlineOf.clear();
-    topology.baseOf.clear();
-    topology.FindComponents(0);
-    std::size_t const count = topology.outlineOf.size();
+    // Groups of nodes, one per component; an old component that lost every face is gone.
+    struct Group
+    {
+        int firstStroke = 0;
+        int outline = -1;
+        bool scan = false;
+        bool fresh = false;
+        int id = -1;
+    };
+    std::unordered_map<int, Group> groups;
+    auto const better = [&](int a, int b)
+    {
+        if (b < 0)
+            return true;
+        double const areaA = topology.faces[static_cast<std::size_t>(a)].area;
+        double const areaB = topology.faces[static_cast<std::size_t>(b)].area;
+        return areaA < areaB || (areaA == areaB && a < b);
+    };
+    for (std::size_t n = 0; n < parentNode.size(); ++n)
+    {
+        bool const isFresh = n >= oldComponentCount;
+        if (!isFresh && touchedComponent[n] && !reached[n])
+            continue;
+        int const root = findNode(static_cast<int>(n));
+        auto [it, isNew] = groups.emplace(root, Group{});
+        Group& group = it->second;
+        if (isNew || firstStrokeOfNode[n] < group.firstStroke)
+            group.firstStroke = firstStrokeOfNode[n];
+        int candidate = -1;
+        if (isFresh)
+        {
+            group.fresh = true;
+            candidate = walkedToNew[n - oldComponentCount];
+        }
+        else
+        {
+            int const outline = oldOutline[n] >= 0 ? oldToNew[static_cast<std::size_t>(oldOutline[n])] : -1;
+            if (outline < 0)
+                group.scan = true;
+            candidate = outline;
+        }
+        if (candidate >= 0 && better(candidate, group.outline))
+            group.outline = candidate;
+    }
+    // Numbered by their first stroke, as a full build numbers them by their first face.
+    std::vector<std::pair<int, int>> order;
+    order.reserve(groups.size());
+    for (auto const& [root, group] : groups)
+        order.emplace_back(group.firstStroke, root);
+    std::sort(order.begin(), order.end());
+    std::size_t const count = order.size();
+    std::vector<int> newOfOld(oldComponentCount, -1);
+    std::vector<int> oldBase(oldComponentCount, -1);
+    for (std::size_t c = 0; c < count; ++c)
+        groups[order[c].second].id = static_cast<int>(c);
+    std::vector<GR_Point2d> oldBaseOf = std::move(topology.baseOf);
+    topology.outlineOf.assign(count, -1);
+    topology.firstStrokeOf.assign(count, 0);
+    topology.baseOf.assign(count, GR_Point2d());
+    bool scan = false;
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (auto const it = groups.find(findNode(static_cast<int>(n))); it != groups.end())
+            newOfOld[n] = it->second.id;
+    for (auto const& [root, group] : groups)
+    {
+        std::size_t const c = static_cast<std::size_t>(group.id);
+        topology.firstStrokeOf[c] = group.firstStroke;
+        topology.outlineOf[c] = group.scan ? -1 : group.outline;
+        scan = scan || group.scan;
+    }
+    // Every face's component, with the outlines of the groups that lost one.
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+    {
+        Topology::Face& face = topology.faces[f];
+        int const c = fresh[f] ? groups[findNode(nodeOf(static_cast<int>(f)))].id
+                               : newOfOld[static_cast<std::size_t>(face.component)];
+        face.component = c;
+        if (scan && groups[order[static_cast<std::size_t>(c)].second].scan)
+        {
+            int& outline = topology.outlineOf[static_cast<std::size_t>(c)];
+            if (better(static_cast<int>(f), outline))
+                outline = static_cast<int>(f);
+        }
+    }
+    std::vector<int> flatFaces;
+    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+    {
+        Topology::Face& face = topology.faces[f];
+        bool const wasOutline = face.outline;
+        face.outline = topology.outlineOf[static_cast<std::size_t>(face.component)] == static_cast<int>(f);
+        if (face.outline)
+            face.flat = false;
+        else if (wasOutline)
+        {
+            // An outline no more: whether it encloses anything was never asked.
+            GR_Box2d box;
+            for (Access const& a : face.walk)
+                box.Add(a.stroke->GetBox());
+            double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+            face.flat = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+        }
+        face.host = -1;
+        if (face.flat)
+            flatFaces.push_back(static_cast<int>(f));
+    }
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (int const c = newOfOld[n]; c >= 0 && oldOutline[n] >= 0 &&
+                                       topology.outlineOf[static_cast<std::size_t>(c)] ==
+                                           oldToNew[static_cast<std::size_t>(oldOutline[n])])
+            oldBase[n] = c;
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (oldBase[n] >= 0)
+            topology.baseOf[static_cast<std::size_t>(oldBase[n])] = oldBaseOf[n];
+    for (auto const& [root, group] : groups)
+    {
+        std::size_t const c = static_cast<std::size_t>(group.id);
+        if (group.fresh || group.scan)
+            topology.baseOf[c] = Rounded(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])]
+                                             .walk.front()
+                                             .GetJointPosition());
+    }
+    // Faces of no area lie in the face across their first stroke, or in their component's outline.
+    for (int f : flatFaces)
+    {
+        Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+        Access const& a = face.walk.front();
+        int const other =
+            topology
+                .faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(topology.strokeIndex.at(a.stroke))];
+        bool const usable = other >= 0 && other != f && !topology.faces[static_cast<std::size_t>(other)].flat;
+        face.host = usable ? other : topology.outlineOf[static_cast<std::size_t>(face.component)];
+    }
     std::vector<bool> freshComponent(count, false);
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
         if (fresh[f])
