@@ -166,6 +166,7 @@ public:
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
     std::vector<int> outlineOf;     // per component
+    std::vector<int> flatFaces;     // the faces of no area that are not an outline
     std::vector<int> firstStrokeOf; // per component: its first stroke, which orders the components
     std::vector<GR_Point2d> baseOf; // per component: where its nesting rays start
     std::vector<int> parentFace;    // per component: the inside face around it, -1 at the top
@@ -392,6 +393,7 @@ void Topology::FindComponents(std::size_t firstFace)
         bool const usable =
             other >= 0 && other != static_cast<int>(f) && !flat[static_cast<std::size_t>(other)];
         faces[f].host = usable ? other : outlineOf[static_cast<std::size_t>(faces[f].component)];
+        flatFaces.push_back(static_cast<int>(f));
     }
 }
 
@@ -954,11 +956,32 @@ std::vector<GR_VectorStroke*> StrokeSpan(GR_Layer::StrokeList const& strokes)
     return std::vector<GR_VectorStroke*>(strokes.begin(), strokes.end());
 }
 
+// The faces of each of the regions (inside faces), in face order: the region's own face, the outlines of the
+// components it holds and the faces of no area lying in either: the faces a full build finds in it.
+std::map<int, std::vector<int>> FacesOfRegions(Topology const& topology, std::set<int> const& regions)
+{
+    std::map<int, std::vector<int>> facesOf;
+    for (int region : regions)
+        if (region >= 0)
+            facesOf[region].push_back(region);
+    if (facesOf.empty())
+        return facesOf;
+    for (std::size_t c = 0; c < topology.outlineOf.size(); ++c)
+        if (auto const it = facesOf.find(topology.parentFace[c]); it != facesOf.end())
+            it->second.push_back(topology.outlineOf[c]);
+    for (int f : topology.flatFaces)
+        if (auto const it = facesOf.find(topology.RegionOf(f)); it != facesOf.end())
+            it->second.push_back(f);
+    for (auto& [region, faces] : facesOf)
+        std::sort(faces.begin(), faces.end());
+    return facesOf;
+}
+
 // The end of a batch on a kept topology, once the colours of the regions the batch touched are chosen: every
 // stroke side shows the colour of its region as a full end of batch leaves it (the chosen colour, else the
 // colour of the region's first side in face order; the unbounded region unpainted), and the clean-up of a
-// full end of batch follows. On a settled layer only the chosen regions and `unbounded` (faces that may
-// have joined the unbounded region) can differ from that; otherwise every side is set.
+// full end of batch follows. On a settled layer only the faces of the chosen regions and `unbounded` (faces
+// that may have joined another region) can differ from that; otherwise every side is set.
 void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<GR_Color>> const& chosen,
                 std::vector<int> const& unbounded)
 {
@@ -968,33 +991,39 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
     if (kept)
         kept->strokeCount = layer.GetStrokeCount();
     std::size_t const faceCount = topology.faces.size();
-    std::vector<UT_SharedPtr<GR_Color>> colourOf(faceCount);
-    std::vector<char> known(faceCount, 0);
-    std::vector<char> extra(faceCount, 0);
-    for (int f : unbounded)
-        if (f >= 0 && static_cast<std::size_t>(f) < faceCount)
-            extra[static_cast<std::size_t>(f)] = 1;
+    std::map<int, UT_SharedPtr<GR_Color>> colourOf;
     std::vector<GR_VectorStroke*> touched;
-    for (std::size_t f = 0; f < faceCount; ++f)
+    auto const frontColour = [&](int f)
+    {
+        Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+        if (!face.walk.empty() && !IsEraser(face.walk.front().GetInsideColor()))
+            return face.walk.front().GetInsideColor();
+        return UT_SharedPtr<GR_Color>();
+    };
+    auto const paint = [&](std::size_t f)
     {
         Topology::Face const& face = topology.faces[f];
         int const region = topology.RegionOf(static_cast<int>(f));
-        if (settled && !extra[f] && !chosen.count(region))
-            continue;
         UT_SharedPtr<GR_Color> colour;
         if (region >= 0)
         {
-            std::size_t const r = static_cast<std::size_t>(region);
-            if (!known[r])
+            auto known = colourOf.find(region);
+            if (known == colourOf.end())
             {
-                auto const it = chosen.find(region);
-                if (it != chosen.end())
-                    colourOf[r] = it->second;
-                else if (!face.walk.empty() && !IsEraser(face.walk.front().GetInsideColor()))
-                    colourOf[r] = face.walk.front().GetInsideColor();
-                known[r] = 1;
+                UT_SharedPtr<GR_Color> regionColour;
+                if (auto const it = chosen.find(region); it != chosen.end())
+                    regionColour = it->second;
+                else if (!settled)
+                    regionColour = frontColour(static_cast<int>(f));
+                else
+                {
+                    // Not every face is looked at: the region's first face is found.
+                    auto const facesOf = FacesOfRegions(topology, {region});
+                    regionColour = frontColour(facesOf.begin()->second.front());
+                }
+                known = colourOf.emplace(region, regionColour).first;
             }
-            colour = colourOf[r];
+            colour = known->second;
         }
         for (Access const& a : face.walk)
         {
@@ -1004,7 +1033,26 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
         }
         if (!face.outline && face.contour)
             face.contour->SetInsideColor(colour);
+    };
+    if (settled)
+    {
+        std::set<int> regions;
+        for (auto const& entry : chosen)
+            regions.insert(entry.first);
+        std::vector<int> visit;
+        for (auto const& [region, faces] : FacesOfRegions(topology, regions))
+            visit.insert(visit.end(), faces.begin(), faces.end());
+        for (int f : unbounded)
+            if (f >= 0 && static_cast<std::size_t>(f) < faceCount)
+                visit.push_back(f);
+        std::sort(visit.begin(), visit.end());
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+        for (int f : visit)
+            paint(static_cast<std::size_t>(f));
     }
+    else
+        for (std::size_t f = 0; f < faceCount; ++f)
+            paint(f);
 
     // On a settled layer only the strokes whose sides were set can part nothing now.
     if (settled)
@@ -1825,11 +1873,15 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         }
     }
     std::vector<int> flatFaces;
+    // Faces kept from before that became an outline or stopped being one: they change region.
+    std::vector<int> turned;
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
     {
         Topology::Face& face = topology.faces[f];
         bool const wasOutline = face.outline;
         face.outline = topology.outlineOf[static_cast<std::size_t>(face.component)] == static_cast<int>(f);
+        if (face.outline != wasOutline)
+            turned.push_back(static_cast<int>(f));
         if (face.outline)
             face.flat = false;
         else if (wasOutline)
@@ -1872,6 +1924,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         bool const usable = other >= 0 && other != f && !topology.faces[static_cast<std::size_t>(other)].flat;
         face.host = usable ? other : topology.outlineOf[static_cast<std::size_t>(face.component)];
     }
+    topology.flatFaces = flatFaces;
     std::vector<bool> freshComponent(count, false);
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
         if (fresh[f])
@@ -1911,9 +1964,8 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     // Regions whose colour is chosen again: those of the new faces and those that gained a component.
     std::set<int> regions;
     std::vector<bool> movedComponent(count, false);
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-        if (fresh[f])
-            regions.insert(topology.RegionOf(static_cast<int>(f)));
+    for (int f : walkedToNew)
+        regions.insert(topology.RegionOf(f));
     for (std::size_t c = 0; c < count; ++c)
     {
         int const parent = topology.parentFace[c];
@@ -1998,24 +2050,26 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     topology.BindFlatFaces(0);
 
     // Colours of those regions, from the faces of each in face order.
-    std::map<int, std::vector<Access>> bounds;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-    {
-        int const region = topology.RegionOf(static_cast<int>(f));
-        if (region >= 0 && regions.count(region))
-        {
-            std::vector<Access>& list = bounds[region];
-            list.insert(list.end(), topology.faces[f].walk.begin(), topology.faces[f].walk.end());
-        }
-    }
     FormerColours const noFormer;
     std::map<int, UT_SharedPtr<GR_Color>> colours;
-    for (auto const& [region, list] : bounds)
-        colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
-    std::vector<int> unbounded;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-        if (fresh[f] || movedComponent[static_cast<std::size_t>(topology.faces[f].component)])
-            unbounded.push_back(static_cast<int>(f));
+    for (auto const& [region, faces] : FacesOfRegions(topology, regions))
+    {
+        std::vector<Access> bounds;
+        for (int f : faces)
+        {
+            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
+            bounds.insert(bounds.end(), walk.begin(), walk.end());
+        }
+        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    }
+    // The faces that may lie in another region than before: the new ones, the outlines of the components
+    // that moved, the faces that turned, and the faces of no area (their host may have changed).
+    std::vector<int> unbounded(walkedToNew.begin(), walkedToNew.end());
+    for (std::size_t c = 0; c < count; ++c)
+        if (movedComponent[c])
+            unbounded.push_back(topology.outlineOf[c]);
+    unbounded.insert(unbounded.end(), turned.begin(), turned.end());
+    unbounded.insert(unbounded.end(), topology.flatFaces.begin(), topology.flatFaces.end());
     FinishKept(layer, topology, colours, unbounded);
     return true;
 }
@@ -2091,20 +2145,18 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         for (int side = 0; side < 2; ++side)
             if (int const f = topology.FaceOnSide(s, side); f >= 0)
                 regions.insert(topology.RegionOf(f));
-    std::map<int, std::vector<Access>> bounds;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-    {
-        int const region = topology.RegionOf(static_cast<int>(f));
-        if (region >= 0 && regions.count(region))
-        {
-            std::vector<Access>& list = bounds[region];
-            list.insert(list.end(), topology.faces[f].walk.begin(), topology.faces[f].walk.end());
-        }
-    }
     FormerColours const noFormer;
     std::map<int, UT_SharedPtr<GR_Color>> colours;
-    for (auto const& [region, list] : bounds)
-        colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
+    for (auto const& [region, faces] : FacesOfRegions(topology, regions))
+    {
+        std::vector<Access> bounds;
+        for (int f : faces)
+        {
+            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
+            bounds.insert(bounds.end(), walk.begin(), walk.end());
+        }
+        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    }
     std::vector<int> unbounded;
     for (GR_VectorStroke* s : batchInOrder)
         for (int side = 0; side < 2; ++side)
