@@ -1902,9 +1902,14 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
                                        topology.outlineOf[static_cast<std::size_t>(c)] ==
                                            oldToNew[static_cast<std::size_t>(oldOutline[n])])
             oldBase[n] = c;
+    // The component from before whose outline each component keeps, if any.
+    std::vector<int> partOf(count, -1);
     for (std::size_t n = 0; n < oldComponentCount; ++n)
         if (oldBase[n] >= 0)
+        {
             topology.baseOf[static_cast<std::size_t>(oldBase[n])] = oldBaseOf[n];
+            partOf[static_cast<std::size_t>(oldBase[n])] = static_cast<int>(n);
+        }
     for (auto const& [root, group] : groups)
     {
         std::size_t const c = static_cast<std::size_t>(group.id);
@@ -1970,9 +1975,11 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     {
         int const parent = topology.parentFace[c];
         int previous = -2;
-        if (before[c] >= 0)
+        // A component keeps its region when its outline is the outline of a component from before, and the
+        // face around it is the same.
+        if (int const part = before[c] >= 0 ? before[c] : partOf[c]; part >= 0)
         {
-            int const old = oldParent[static_cast<std::size_t>(before[c])];
+            int const old = oldParent[static_cast<std::size_t>(part)];
             previous = old < 0 ? -1 : oldToNew[static_cast<std::size_t>(old)];
             if (old >= 0 && previous < 0)
                 previous = -2;
