@@ -346,9 +346,8 @@ GR_Contour* GR_Layer::FindContour(GR_StrokeAccess const& access) const
 GR_Contour* GR_Layer::FindContainingContour(GR_Point2d const& point) const
 {
     UpdateTopology();
-    GR_Box2d const box = GetBox();
-    if (box.IsEmpty() || !box.IsContaining(point))
-        return nullptr;
+    // No layer box is asked first: it walks every stroke, and a point outside it lies outside the box of
+    // every contour, which is the union of its strokes' boxes.
     // Down the tree: among the components of one level, the inside contour holding the point; then among the
     // components nested in it.
     GR_Contour* found = nullptr;

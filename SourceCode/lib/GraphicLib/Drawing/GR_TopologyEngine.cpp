@@ -111,6 +111,9 @@ double ForwardShoelace(GR_BezierPath2d const& path)
 // up to the rounding of the halved curves and segment walks that mark them, which can leave out a cell the
 // path only grazes, and what is found must not depend on the grid (on how many strokes the layer holds).
 constexpr double kSearchSlack = 4.0 * kRoundStep;
+// A stroke whose box is no wider nor higher than this lies within this distance of any box its box meets,
+// so the table, which knows strokes by the cells along them, finds it from that box grown by this much.
+constexpr double kWideStroke = 64.0;
 
 double SearchSlack(GR_GeometricHashTable const& table)
 {
@@ -179,6 +182,18 @@ public:
     std::vector<Hit> hitOf;
     std::unique_ptr<GR_GeometricHashTable> table;
     double rayEnd = 0.0;
+    // The box of every stroke, or more (split strokes keep theirs).
+    GR_Box2d strokeBox;
+    // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
+    std::vector<GR_VectorStroke*> wide;
+    void Note(GR_VectorStroke* s)
+    {
+        GR_Box2d box = s->GetBox();
+        box.Add(s->GetBezierPath().GetBox());
+        strokeBox.Add(box);
+        if (box.GetWidth() > kWideStroke || box.GetHeight() > kWideStroke)
+            wide.push_back(s);
+    }
 
     void Build(GR_Layer& layer);
     // The region a face belongs to: itself for an inside face, the face around its component for an
@@ -582,6 +597,8 @@ void Topology::Build(GR_Layer& layer)
     WalkFaces();
     FindComponents();
     table = MakeTable(strokes);
+    for (GR_VectorStroke* s : strokes)
+        Note(s);
     rayEnd = layer.GetBox().GetMax().x + 1.0;
     Nest();
     Install(layer);
@@ -1156,6 +1173,8 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         topology.table->Insert(added[i]);
     }
     topology.rayEnd = std::max(topology.rayEnd, box.GetMax().x + 1.0);
+    for (GR_VectorStroke* s : added)
+        topology.Note(s);
     topology.BuildJoints(layer, firstStroke);
     topology.WalkFaces(firstStroke);
     topology.FindComponents(firstFace);
@@ -1555,6 +1574,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             topology.strokeIndex.emplace(s, static_cast<int>(topology.strokes.size()));
             topology.strokes.push_back(s);
             table.Insert(s);
+            topology.Note(s);
             changed.Add(s->GetBox());
             rewalked.insert(s);
             std::size_t const k = topology.strokes.size() - 1;
@@ -2203,6 +2223,35 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 {
     Topology topology;
     topology.Build(layer);
+}
+
+bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
+                                        std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all)
+{
+    strokes.clear();
+    auto const* kept = dynamic_cast<Kept const*>(layer.GetKeptTopology());
+    if (!incremental || !kept || !kept->topology.table || !layer.IsTopologyValid() ||
+        kept->strokeCount != layer.GetStrokeCount() ||
+        kept->topology.strokes.size() != layer.GetStrokeCount())
+        return false;
+    Topology const& topology = kept->topology;
+    all = topology.strokeBox;
+    if (box.IsEmpty())
+        return true;
+    GR_Box2d query = box;
+    query.Enlarge(kWideStroke + SearchSlack(*topology.table));
+    std::set<GR_VectorStroke*> near;
+    topology.table->RangeQuery(query, near);
+    near.insert(topology.wide.begin(), topology.wide.end());
+    std::vector<std::pair<int, GR_VectorStroke*>> ordered;
+    ordered.reserve(near.size());
+    for (GR_VectorStroke* s : near)
+        if (auto const it = topology.strokeIndex.find(s); it != topology.strokeIndex.end())
+            ordered.emplace_back(it->second, s);
+    std::sort(ordered.begin(), ordered.end());
+    for (auto const& entry : ordered)
+        strokes.push_back(entry.second);
+    return true;
 }
 
 void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
