@@ -209,6 +209,14 @@ public:
         int const host = faces[static_cast<std::size_t>(face)].host;
         return host >= 0 ? host : face;
     }
+    // Faces in face order.
+    void SortByKey(std::vector<int>& list) const
+    {
+        std::sort(list.begin(), list.end(),
+                  [this](int a, int b) {
+                      return faces[static_cast<std::size_t>(a)].key < faces[static_cast<std::size_t>(b)].key;
+                  });
+    }
     // Whether the face is a region with an inside contour of its own.
     bool IsInside(std::size_t face) const { return !faces[face].outline && faces[face].host < 0; }
     // The stroke sides of faces of no area belong to the contour of the face they lie in.
@@ -990,7 +998,7 @@ std::map<int, std::vector<int>> FacesOfRegions(Topology const& topology, std::se
         if (auto const it = facesOf.find(topology.RegionOf(f)); it != facesOf.end())
             it->second.push_back(f);
     for (auto& [region, faces] : facesOf)
-        std::sort(faces.begin(), faces.end());
+        topology.SortByKey(faces);
     return facesOf;
 }
 
@@ -1064,12 +1072,21 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
                 visit.push_back(f);
         std::sort(visit.begin(), visit.end());
         visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+        topology.SortByKey(visit);
         for (int f : visit)
             paint(static_cast<std::size_t>(f));
     }
     else
+    {
+        std::vector<int> all;
+        all.reserve(faceCount);
         for (std::size_t f = 0; f < faceCount; ++f)
-            paint(f);
+            if (!topology.faces[f].walk.empty())
+                all.push_back(static_cast<int>(f));
+        topology.SortByKey(all);
+        for (int f : all)
+            paint(static_cast<std::size_t>(f));
+    }
 
     // On a settled layer only the strokes whose sides were set can part nothing now.
     if (settled)
@@ -1292,7 +1309,7 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     std::map<int, UT_SharedPtr<GR_Color>> colours;
     for (auto& [region, faces] : facesOf)
     {
-        std::sort(faces.begin(), faces.end());
+        topology.SortByKey(faces);
         if (region < 0)
             continue;
         std::vector<Access> bounds;
@@ -1703,49 +1720,24 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         if (int const c = topology.faces[static_cast<std::size_t>(f)].component; c >= 0)
             touchedComponent[static_cast<std::size_t>(c)] = 1;
 
-    // Merge in face order: kept faces keep theirs, new faces go where their first stroke side puts them.
-    auto const keyOf = [](Topology::Face const& face) { return face.key; };
-    std::vector<int> oldToNew(oldFaceCount, -1);
-    std::vector<int> walkedToNew(walked.size(), -1);
+    // Faces keep their slots: those that went are emptied, the new ones take the slots after them, which
+    // their walk gave them. Face order is the order of the faces' keys, not of their slots.
     std::vector<UT_SharedPtr<GR_Contour>> goneContours;
+    for (int f : oldFaces)
     {
-        std::vector<Topology::Face> merged;
-        merged.reserve(oldFaceCount - oldFaces.size() + walked.size());
-        std::size_t w = 0;
-        for (std::size_t f = 0; f < oldFaceCount; ++f)
-        {
-            Topology::Face& face = topology.faces[f];
-            if (oldFaces.count(static_cast<int>(f)))
-            {
-                if (face.contour)
-                    goneContours.push_back(face.contour);
-                continue;
-            }
-            std::size_t const key = keyOf(face);
-            while (w < walked.size() && keyOf(walked[w]) < key)
-            {
-                walkedToNew[w] = static_cast<int>(merged.size());
-                merged.push_back(std::move(walked[w++]));
-            }
-            oldToNew[f] = static_cast<int>(merged.size());
-            merged.push_back(std::move(face));
-        }
-        while (w < walked.size())
-        {
-            walkedToNew[w] = static_cast<int>(merged.size());
-            merged.push_back(std::move(walked[w++]));
-        }
-        topology.faces = std::move(merged);
+        Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+        if (face.contour)
+            goneContours.push_back(face.contour);
+        face = Topology::Face();
     }
-    for (int side = 0; side < 2; ++side)
-        for (int& f : topology.faceOf[side])
-            if (f >= 0)
-                f = static_cast<std::size_t>(f) < oldFaceCount
-                        ? oldToNew[static_cast<std::size_t>(f)]
-                        : walkedToNew[static_cast<std::size_t>(f) - oldFaceCount];
-    std::vector<bool> fresh(topology.faces.size(), false);
-    for (int f : walkedToNew)
-        fresh[static_cast<std::size_t>(f)] = true;
+    std::vector<int> walkedToNew(walked.size(), -1);
+    for (std::size_t j = 0; j < walked.size(); ++j)
+    {
+        walkedToNew[j] = static_cast<int>(topology.faces.size());
+        topology.faces.push_back(std::move(walked[j]));
+    }
+    auto const oldToNewOf = [&](int f) { return oldFaces.count(f) ? -1 : f; };
+    auto const isFresh = [&](std::size_t f) { return f >= oldFaceCount; };
 
     // Components and their outlines, as a full build finds them. Adding and splitting strokes only joins
     // components: a split stroke's pieces meet at the joint that split them, and strokes that met still
@@ -1824,12 +1816,13 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             return true;
         double const areaA = topology.faces[static_cast<std::size_t>(a)].area;
         double const areaB = topology.faces[static_cast<std::size_t>(b)].area;
-        return areaA < areaB || (areaA == areaB && a < b);
+        return areaA < areaB || (areaA == areaB && topology.faces[static_cast<std::size_t>(a)].key <
+                                                       topology.faces[static_cast<std::size_t>(b)].key);
     };
     for (std::size_t n = 0; n < parentNode.size(); ++n)
     {
-        bool const isFresh = n >= oldComponentCount;
-        if (!isFresh && touchedComponent[n] && !reached[n])
+        bool const freshNode = n >= oldComponentCount;
+        if (!freshNode && touchedComponent[n] && !reached[n])
             continue;
         int const root = findNode(static_cast<int>(n));
         auto [it, isNew] = groups.emplace(root, Group{});
@@ -1837,14 +1830,14 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         if (isNew || firstStrokeOfNode[n] < group.firstStroke)
             group.firstStroke = firstStrokeOfNode[n];
         int candidate = -1;
-        if (isFresh)
+        if (freshNode)
         {
             group.fresh = true;
             candidate = walkedToNew[n - oldComponentCount];
         }
         else
         {
-            int const outline = oldOutline[n] >= 0 ? oldToNew[static_cast<std::size_t>(oldOutline[n])] : -1;
+            int const outline = oldOutline[n] >= 0 ? oldToNewOf(oldOutline[n]) : -1;
             if (outline < 0)
                 group.scan = true;
             candidate = outline;
@@ -1882,8 +1875,10 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
     {
         Topology::Face& face = topology.faces[f];
-        int const c = fresh[f] ? groups[findNode(nodeOf(static_cast<int>(f)))].id
-                               : newOfOld[static_cast<std::size_t>(face.component)];
+        if (face.walk.empty())
+            continue; // a slot left empty
+        int const c = isFresh(f) ? groups[findNode(nodeOf(static_cast<int>(f)))].id
+                                 : newOfOld[static_cast<std::size_t>(face.component)];
         face.component = c;
         if (scan && groups[order[static_cast<std::size_t>(c)].second].scan)
         {
@@ -1898,6 +1893,8 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
     {
         Topology::Face& face = topology.faces[f];
+        if (face.walk.empty())
+            continue;
         bool const wasOutline = face.outline;
         face.outline = topology.outlineOf[static_cast<std::size_t>(face.component)] == static_cast<int>(f);
         if (face.outline != wasOutline)
@@ -1918,9 +1915,9 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             flatFaces.push_back(static_cast<int>(f));
     }
     for (std::size_t n = 0; n < oldComponentCount; ++n)
-        if (int const c = newOfOld[n]; c >= 0 && oldOutline[n] >= 0 &&
-                                       topology.outlineOf[static_cast<std::size_t>(c)] ==
-                                           oldToNew[static_cast<std::size_t>(oldOutline[n])])
+        if (int const c = newOfOld[n];
+            c >= 0 && oldOutline[n] >= 0 &&
+            topology.outlineOf[static_cast<std::size_t>(c)] == oldToNewOf(oldOutline[n]))
             oldBase[n] = c;
     // The component from before whose outline each component keeps, if any.
     std::vector<int> partOf(count, -1);
@@ -1951,14 +1948,14 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     }
     topology.flatFaces = flatFaces;
     std::vector<bool> freshComponent(count, false);
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-        if (fresh[f])
-            freshComponent[static_cast<std::size_t>(topology.faces[f].component)] = true;
+    for (int f : walkedToNew)
+        freshComponent[static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component)] =
+            true;
     // A component none of whose faces is new is one from before, with the same faces.
     std::vector<int> before(count, -1);
     for (std::size_t c = 0; c < oldComponentCount; ++c)
     {
-        int const outline = oldOutline[c] >= 0 ? oldToNew[static_cast<std::size_t>(oldOutline[c])] : -1;
+        int const outline = oldOutline[c] >= 0 ? oldToNewOf(oldOutline[c]) : -1;
         if (outline < 0)
             continue;
         std::size_t const now =
@@ -2000,7 +1997,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         if (int const part = before[c] >= 0 ? before[c] : partOf[c]; part >= 0)
         {
             int const old = oldParent[static_cast<std::size_t>(part)];
-            previous = old < 0 ? -1 : oldToNew[static_cast<std::size_t>(old)];
+            previous = old < 0 ? -1 : oldToNewOf(old);
             if (old >= 0 && previous < 0)
                 previous = -2;
         }
@@ -2021,6 +2018,8 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         for (std::size_t f = 0; f < topology.faces.size(); ++f)
         {
             Topology::Face& face = topology.faces[f];
+            if (face.walk.empty())
+                continue;
             bool const inside = topology.IsInside(f);
             if (face.contour &&
                 (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
@@ -2031,6 +2030,8 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             if (inside)
                 insideFaces[static_cast<std::size_t>(face.component)].push_back(static_cast<int>(f));
         }
+        for (std::vector<int>& list : insideFaces)
+            topology.SortByKey(list);
         std::vector<std::vector<std::size_t>> nested(topology.faces.size());
         std::vector<std::size_t> todo;
         for (std::size_t c = 0; c < count; ++c)
