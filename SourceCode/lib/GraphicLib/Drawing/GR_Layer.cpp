@@ -253,6 +253,30 @@ void GR_Layer::RelinkContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour
     siblings.push_back(contour);
 }
 
+void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour)
+{
+    if (!contour)
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>> none;
+    BindContour(contour, nullptr, none);
+}
+
+void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children)
+{
+    if (parent && parent->m_layer != this)
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
+    list.clear();
+    for (UT_SharedPtr<GR_Contour> const& child : children)
+    {
+        if (!child || child->m_layer != this)
+            continue;
+        child->m_parent = parent;
+        child->m_index = static_cast<unsigned int>(list.size());
+        list.push_back(child);
+    }
+}
+
 void GR_Layer::DetachContour(GR_Contour& contour)
 {
     if (contour.m_layer == this)

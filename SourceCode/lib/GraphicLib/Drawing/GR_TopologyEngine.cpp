@@ -1711,6 +1711,10 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     std::vector<int> oldOutline = topology.outlineOf;
     std::vector<Topology::Hit> oldHits = topology.hitOf;
     std::vector<int> oldParent = topology.parentFace;
+    std::vector<UT_SharedPtr<GR_Contour>> oldOutlineContour(oldComponentCount);
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (oldOutline[n] >= 0)
+            oldOutlineContour[n] = topology.faces[static_cast<std::size_t>(oldOutline[n])].contour;
     oldHits.resize(oldComponentCount);
     oldParent.resize(oldComponentCount, -1);
 
@@ -2008,74 +2012,139 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         }
     }
 
-    // Contours: those of the faces that went are let go, the new faces get theirs, and the tree is put
-    // together again in the order of a full build.
-    layer.UnlinkContourTree();
-    for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
-        layer.DetachContour(*contour);
+    // Contours: those of the faces that went or turned are let go, the new faces and the turned ones get
+    // theirs, and only the lists of children that change are set again, in the order of a full build: the
+    // inside contours of a changed component in face order, the components in a face (or at the top) whose
+    // members changed in component order.
     {
-        std::vector<std::vector<int>> insideFaces(count);
-        for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        // What the changed components held, read before any list changes.
+        std::map<int, std::vector<std::vector<UT_SharedPtr<GR_Contour>>>> held;
+        for (std::size_t n = 0; n < oldComponentCount; ++n)
+            if (int const c = newOfOld[n];
+                c >= 0 && freshComponent[static_cast<std::size_t>(c)] && oldOutlineContour[n])
+                held[c].push_back(oldOutlineContour[n]->GetInsideContours());
+        // The faces (-1 the top) whose components change: where changed or moved components are now, and
+        // where the components from before they came from were.
+        std::set<int> parents;
+        for (std::size_t c = 0; c < count; ++c)
+            if (freshComponent[c] || movedComponent[c])
+                parents.insert(topology.parentFace[c]);
+        for (std::size_t n = 0; n < oldComponentCount; ++n)
         {
-            Topology::Face& face = topology.faces[f];
-            if (face.walk.empty())
+            int const c = newOfOld[n];
+            if (c >= 0 && !freshComponent[static_cast<std::size_t>(c)] &&
+                !movedComponent[static_cast<std::size_t>(c)])
                 continue;
-            bool const inside = topology.IsInside(f);
+            int const old = oldParent[n];
+            int const now = old < 0 ? -1 : oldToNewOf(old);
+            // A face that went, or turned into an outline, let its contour go with its children.
+            if (old < 0 || (now >= 0 && topology.IsInside(static_cast<std::size_t>(now))))
+                parents.insert(now);
+        }
+
+        auto const letGo = [&](UT_SharedPtr<GR_Contour> const& contour)
+        {
+            // Its children stay: they are placed again below.
+            layer.SetContourChildren(contour.get(), {});
+            layer.DetachContour(*contour);
+        };
+        for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
+            letGo(contour);
+        std::vector<int> made;
+        auto const make = [&](int f)
+        {
+            Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+            bool const inside = topology.IsInside(static_cast<std::size_t>(f));
             if (face.contour &&
                 (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
             {
-                layer.DetachContour(*face.contour);
+                letGo(face.contour);
                 face.contour = UT_SharedPtr<GR_Contour>();
             }
-            if (inside)
-                insideFaces[static_cast<std::size_t>(face.component)].push_back(static_cast<int>(f));
-        }
-        for (std::vector<int>& list : insideFaces)
-            topology.SortByKey(list);
-        std::vector<std::vector<std::size_t>> nested(topology.faces.size());
-        std::vector<std::size_t> todo;
-        for (std::size_t c = 0; c < count; ++c)
-            if (topology.parentFace[c] < 0)
-                todo.push_back(c);
-            else
-                nested[static_cast<std::size_t>(topology.parentFace[c])].push_back(c);
-        std::reverse(todo.begin(), todo.end());
-        auto const place = [&](Topology::Face& face, GR_Contour* parent, bool outline)
-        {
-            if (face.contour)
-            {
-                layer.RelinkContour(face.contour, parent);
+            if (face.contour || !(face.outline || inside))
                 return;
-            }
-            face.contour = new GR_Contour(face.walk.front(), outline);
-            if (outline)
-                layer.AddComponent(face.contour, parent);
-            else
-            {
+            face.contour = new GR_Contour(face.walk.front(), face.outline);
+            if (inside)
                 face.contour->SetInsideColor(face.walk.front().GetInsideColor());
-                layer.AddInsideContour(parent, face.contour);
-            }
+            layer.AdoptContour(face.contour);
+            made.push_back(f);
         };
-        while (!todo.empty())
+        for (int f : turned)
+            make(f);
+        for (int f : walkedToNew)
+            make(f);
+
+        // Inside contours of the changed components: the longest list one of its parts held stays in its
+        // order, less the contours let go; the others and the new ones go in by their face's key.
+        auto const keyOfContour = [&](GR_Contour const& contour)
         {
-            std::size_t const c = todo.back();
-            todo.pop_back();
-            Topology::Face& outline = topology.faces[static_cast<std::size_t>(topology.outlineOf[c])];
-            GR_Contour* parent =
-                topology.parentFace[c] < 0
-                    ? nullptr
-                    : topology.faces[static_cast<std::size_t>(topology.parentFace[c])].contour.get();
-            place(outline, parent, true);
-            for (int f : insideFaces[c])
+            Access const& first = contour.GetStrokeAccess();
+            return 2 * static_cast<std::size_t>(topology.strokeIndex.at(first.stroke)) + first.extremity;
+        };
+        std::map<int, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>> newInside;
+        for (int f : made)
+            if (Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)]; !face.outline)
+                newInside[face.component].emplace_back(face.key, face.contour);
+        for (std::size_t c = 0; c < count; ++c)
+        {
+            if (!freshComponent[c])
+                continue;
+            std::vector<UT_SharedPtr<GR_Contour>> base;
+            std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>& more =
+                newInside[static_cast<int>(c)];
+            if (auto const it = held.find(static_cast<int>(c)); it != held.end())
             {
-                place(topology.faces[static_cast<std::size_t>(f)], outline.contour.get(), false);
-                for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
-                     it != nested[static_cast<std::size_t>(f)].rend(); ++it)
-                    todo.push_back(*it);
+                auto const longest =
+                    std::max_element(it->second.begin(), it->second.end(),
+                                     [](auto const& a, auto const& b) { return a.size() < b.size(); });
+                for (auto list = it->second.begin(); list != it->second.end(); ++list)
+                    for (UT_SharedPtr<GR_Contour> const& contour : *list)
+                    {
+                        if (contour->GetLayer() != &layer)
+                            continue;
+                        if (list == longest)
+                            base.push_back(contour);
+                        else
+                            more.emplace_back(keyOfContour(*contour), contour);
+                    }
             }
+            std::sort(more.begin(), more.end(),
+                      [](auto const& a, auto const& b) { return a.first < b.first; });
+            std::vector<UT_SharedPtr<GR_Contour>> children;
+            children.reserve(base.size() + more.size());
+            auto from = base.begin();
+            for (auto const& [key, contour] : more)
+            {
+                auto const at = std::partition_point(from, base.end(),
+                                                     [&](UT_SharedPtr<GR_Contour> const& staying)
+                                                     { return keyOfContour(*staying) < key; });
+                children.insert(children.end(), from, at);
+                children.push_back(contour);
+                from = at;
+            }
+            children.insert(children.end(), from, base.end());
+            layer.SetContourChildren(
+                topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].contour.get(), children);
         }
+        // Components of the faces whose components changed.
+        std::map<int, std::vector<UT_SharedPtr<GR_Contour>>> nested;
+        for (int parent : parents)
+            nested[parent];
+        for (std::size_t c = 0; c < count; ++c)
+            if (auto const it = nested.find(topology.parentFace[c]); it != nested.end())
+                it->second.push_back(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].contour);
+        for (auto const& [parent, children] : nested)
+            layer.SetContourChildren(
+                parent < 0 ? nullptr : topology.faces[static_cast<std::size_t>(parent)].contour.get(),
+                children);
     }
-    topology.BindFlatFaces(0);
+    for (int f : topology.flatFaces)
+    {
+        Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+        GR_Contour* contour = topology.faces[static_cast<std::size_t>(face.host)].contour.get();
+        for (Access const& a : face.walk)
+            a.stroke->SetContour(static_cast<GR_StrokeData::StrokeSide>(a.extremity), contour);
+    }
 
     // Colours of those regions, from the faces of each in face order.
     FormerColours const noFormer;
