@@ -1894,8 +1894,19 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     std::vector<int> flatFaces;
     // Faces kept from before that became an outline or stopped being one: they change region.
     std::vector<int> turned;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+    // Only these can be or have been an outline, or be of no area: the new faces, the outlines from before
+    // and now, and the faces of no area from before.
+    std::vector<int> candidates(walkedToNew.begin(), walkedToNew.end());
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (oldOutline[n] >= 0)
+            candidates.push_back(oldOutline[n]);
+    candidates.insert(candidates.end(), topology.outlineOf.begin(), topology.outlineOf.end());
+    candidates.insert(candidates.end(), topology.flatFaces.begin(), topology.flatFaces.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (int const candidate : candidates)
     {
+        std::size_t const f = static_cast<std::size_t>(candidate);
         Topology::Face& face = topology.faces[f];
         if (face.walk.empty())
             continue;
