@@ -635,4 +635,91 @@ TEST(GR_IncrementalTopologyTest, PaintFillThroughTheKeptIndexEndsAsTheFullSearch
     }
 }
 
+// Strokes that join components drawn before (each with rooms of its own, one nested in another's room),
+// each in a batch of its own: the joined component's outline, inside contours, nesting and colours must be
+// those of the full rebuild.
+TEST(GR_IncrementalTopologyTest, StrokesJoiningComponentsEndAsTheFullRebuildEndsThem)
+{
+    ScopedEngine engine;
+    using Path = std::vector<GR_Point2d>;
+    auto const square = [](double x, double y, double side) {
+        return Path{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+    };
+    struct Case
+    {
+        char const* name;
+        std::vector<Path> joins;
+    };
+    Case const cases[] = {
+        {"a bridge between two rows of rooms", {{{30, 5}, {40, 5}}}},
+        {"a line through both rows", {{{-5, 5}, {75, 5}}}},
+        {"into the room holding a square, then to that square", {{{70, 15}, {85, 15}}, {{85, 15}, {90, 15}}}},
+        {"from the lone stroke to both rows", {{{35, -10}, {35, 2}, {25, 2}}, {{35, 2}, {45, 2}}}},
+        {"a square round the lone stroke, then joined to a row", {square(32, -14, 6), {{35, -4}, {30, 0}}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Side kept(true);
+        Side rebuilt(false);
+        for (Side* side : {&kept, &rebuilt})
+        {
+            GR_TopologyEngine::SetIncremental(side->incremental);
+            GR_DrawingAccess& a = side->access;
+            a.BeginOperations(GR_DrawingAccess::eNormalFill);
+            GR_Layer* layer = a.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+            // Two rows of three rooms, a big square holding a small one, and a lone stroke.
+            for (double x : {0.0, 40.0})
+            {
+                a.Insert(Stroke(Polyline({{x, 0}, {x + 30, 0}, {x + 30, 10}, {x, 10}, {x, 0}}),
+                                Line(GR_LineStyle::Thick), {}, Colour(21)),
+                         layer);
+                a.Insert(Stroke(Polyline({{x + 10, 0}, {x + 10, 10}}), Line(GR_LineStyle::Thick), Colour(22)),
+                         layer);
+                a.Insert(
+                    Stroke(Polyline({{x + 20, 0}, {x + 20, 10}}), Line(GR_LineStyle::Thick), {}, Colour(23)),
+                    layer);
+            }
+            a.Insert(Stroke(Polyline({{80, 0}, {100, 0}, {100, 20}, {80, 20}, {80, 0}}),
+                            Line(GR_LineStyle::Thick), {}, Colour(24)),
+                     layer);
+            a.Insert(Stroke(Polyline({{90, 12}, {96, 12}, {96, 18}, {90, 18}, {90, 12}}),
+                            Line(GR_LineStyle::Thick), {}, Colour(25)),
+                     layer);
+            a.Insert(Stroke(Polyline({{35, -10}, {35, -4}}), Line(GR_LineStyle::Thick)), layer);
+            a.EndOperations(true);
+            GR_TopologyEngine::SetIncremental(true);
+        }
+        for (std::size_t step = 0; step < c.joins.size(); ++step)
+        {
+            SCOPED_TRACE(step);
+            std::string text[2];
+            std::vector<unsigned char> bytes[2];
+            std::string events[2];
+            for (Side* side : {&kept, &rebuilt})
+            {
+                int const i = side == &kept ? 0 : 1;
+                GR_TopologyEngine::SetIncremental(side->incremental);
+                GR_Layer* layer = Layers(side->drawing).front();
+                EditRecorder recorder;
+                side->access.AddListener(&recorder);
+                side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
+                GR_BezierPath2d path;
+                for (GR_Point2d const& p : c.joins[step])
+                    path.Append(p, true);
+                side->access.Insert(Stroke(path, Line(GR_LineStyle::Thick), Colour(26)), layer);
+                side->access.EndOperations(true);
+                side->access.RemoveListener(&recorder);
+                text[i] = ContoursOf(side->drawing);
+                bytes[i] = BytesOfDrawing(side->drawing);
+                events[i] = EventsText(recorder.Events());
+                GR_TopologyEngine::SetIncremental(true);
+            }
+            EXPECT_EQ(text[0], text[1]);
+            EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
+            EXPECT_EQ(events[0], events[1]);
+        }
+    }
+}
+
 } // namespace gr_incremental_topology_test
