@@ -531,3 +531,195 @@ TEST(GR_IncrementalTopologyTest, StrokeByStrokeDrawingEndsAsTheFullRebuildEndsIt
     }
 }
 } // namespace gr_incremental_topology_test
+
+namespace gr_incremental_topology_test
+{
+namespace
+{
+
+// A drawing larger than the reach of one search: short strokes spread below, a square with a gap of two
+// units and a closed one beside it inside a wide ring (its box holds them, its path is 200 units off), and a
+// small L whose box reaches over the squares while its path stays 20 units off. All in one layer, from one
+// batch.
+GR_Layer* SpreadDrawing(Side& side)
+{
+    GR_DrawingAccess& a = side.access;
+    a.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* layer = a.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+    Random random(11);
+    for (int i = 0; i < 300; ++i)
+    {
+        GR_Point2d const from(random.Int(0, 1000), random.Int(20, 250));
+        GR_Point2d const to(from.x + random.Int(-20, 20), from.y + random.Int(-20, 20));
+        if (from != to)
+            a.Insert(Stroke(Polyline({from, to}), Line(GR_LineStyle::Thick)), layer);
+    }
+    a.Insert(Stroke(Polyline({{500, 500}, {520, 500}, {520, 520}, {500, 520}, {500, 502}}),
+                    Line(GR_LineStyle::Thick)),
+             layer);
+    a.Insert(Stroke(Polyline({{540, 500}, {560, 500}, {560, 520}, {540, 520}, {540, 500}}),
+                    Line(GR_LineStyle::Thick)),
+             layer);
+    a.Insert(Stroke(Polyline({{300, 300}, {720, 300}, {720, 720}, {300, 720}, {300, 300}}),
+                    Line(GR_LineStyle::Thick)),
+             layer);
+    a.Insert(Stroke(Polyline({{478, 532}, {478, 478}, {532, 478}}), Line(GR_LineStyle::Thick)), layer);
+    a.EndOperations(true);
+    return layer;
+}
+
+} // namespace
+
+// The paint bucket asks a layer the engine keeps for the strokes near its search through the layer's hash
+// table; what it finds, bridges and copies must be what looking at every stroke finds: same contours, bytes
+// and events after the fill and its colouring.
+TEST(GR_IncrementalTopologyTest, PaintFillThroughTheKeptIndexEndsAsTheFullSearchEndsIt)
+{
+    ScopedEngine engine;
+    struct Case
+    {
+        char const* name;
+        GR_Point2d at;
+        double gap;
+        bool hint;
+    };
+    Case const cases[] = {
+        {"in the square with a gap, bridged", {510.375, 510.625}, 4.0, true},
+        {"in the square with a gap, not bridged", {510.375, 510.625}, 0.0, true},
+        {"in the square with a gap, bridged, no hint", {510.375, 510.625}, 4.0, false},
+        {"in the closed square, no hint", {550.375, 510.625}, 0.0, false},
+        {"inside the ring, beside the squares", {450.375, 560.625}, 4.0, true},
+        {"far from everything", {-50.375, -50.625}, 4.0, true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Side kept(true);
+        Side rebuilt(false);
+        std::string text[2];
+        std::vector<unsigned char> bytes[2];
+        std::string events[2];
+        bool found[2] = {false, false};
+        for (Side* side : {&kept, &rebuilt})
+        {
+            int const i = side == &kept ? 0 : 1;
+            GR_TopologyEngine::SetIncremental(side->incremental);
+            GR_Layer* layer = SpreadDrawing(*side);
+            if (side == &kept)
+            {
+                std::vector<GR_VectorStroke*> near;
+                GR_Box2d all;
+                ASSERT_TRUE(GR_TopologyEngine::FindStrokesNear(*layer, Box(0, 0, 1, 1), near, all));
+            }
+            EditRecorder recorder;
+            side->access.AddListener(&recorder);
+            GR_Contour* region =
+                GR_Paint(side->access, false, c.gap, 0.0).Paint(c.at, c.hint ? layer : nullptr);
+            found[i] = region != nullptr;
+            if (region)
+            {
+                side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
+                side->access.SetContourAndChildrenColor(region, Colour(23));
+                side->access.EndOperations(true);
+            }
+            side->access.RemoveListener(&recorder);
+            text[i] = ContoursOf(side->drawing);
+            bytes[i] = BytesOfDrawing(side->drawing);
+            events[i] = EventsText(recorder.Events());
+            GR_TopologyEngine::SetIncremental(true);
+        }
+        EXPECT_EQ(found[0], found[1]);
+        EXPECT_EQ(text[0], text[1]);
+        EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
+        EXPECT_EQ(events[0], events[1]);
+    }
+}
+
+// Strokes that join components drawn before (each with rooms of its own, one nested in another's room),
+// each in a batch of its own: the joined component's outline, inside contours, nesting and colours must be
+// those of the full rebuild.
+TEST(GR_IncrementalTopologyTest, StrokesJoiningComponentsEndAsTheFullRebuildEndsThem)
+{
+    ScopedEngine engine;
+    using Path = std::vector<GR_Point2d>;
+    auto const square = [](double x, double y, double side) {
+        return Path{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+    };
+    struct Case
+    {
+        char const* name;
+        std::vector<Path> joins;
+    };
+    Case const cases[] = {
+        {"a bridge between two rows of rooms", {{{30, 5}, {40, 5}}}},
+        {"a line through both rows", {{{-5, 5}, {75, 5}}}},
+        {"into the room holding a square, then to that square", {{{70, 15}, {85, 15}}, {{85, 15}, {90, 15}}}},
+        {"from the lone stroke to both rows", {{{35, -10}, {35, 2}, {25, 2}}, {{35, 2}, {45, 2}}}},
+        {"a square round the lone stroke, then joined to a row", {square(32, -14, 6), {{35, -4}, {30, 0}}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Side kept(true);
+        Side rebuilt(false);
+        for (Side* side : {&kept, &rebuilt})
+        {
+            GR_TopologyEngine::SetIncremental(side->incremental);
+            GR_DrawingAccess& a = side->access;
+            a.BeginOperations(GR_DrawingAccess::eNormalFill);
+            GR_Layer* layer = a.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+            // Two rows of three rooms, a big square holding a small one, and a lone stroke.
+            for (double x : {0.0, 40.0})
+            {
+                a.Insert(Stroke(Polyline({{x, 0}, {x + 30, 0}, {x + 30, 10}, {x, 10}, {x, 0}}),
+                                Line(GR_LineStyle::Thick), {}, Colour(21)),
+                         layer);
+                a.Insert(Stroke(Polyline({{x + 10, 0}, {x + 10, 10}}), Line(GR_LineStyle::Thick), Colour(22)),
+                         layer);
+                a.Insert(
+                    Stroke(Polyline({{x + 20, 0}, {x + 20, 10}}), Line(GR_LineStyle::Thick), {}, Colour(23)),
+                    layer);
+            }
+            a.Insert(Stroke(Polyline({{80, 0}, {100, 0}, {100, 20}, {80, 20}, {80, 0}}),
+                            Line(GR_LineStyle::Thick), {}, Colour(24)),
+                     layer);
+            a.Insert(Stroke(Polyline({{90, 12}, {96, 12}, {96, 18}, {90, 18}, {90, 12}}),
+                            Line(GR_LineStyle::Thick), {}, Colour(25)),
+                     layer);
+            a.Insert(Stroke(Polyline({{35, -10}, {35, -4}}), Line(GR_LineStyle::Thick)), layer);
+            a.EndOperations(true);
+            GR_TopologyEngine::SetIncremental(true);
+        }
+        for (std::size_t step = 0; step < c.joins.size(); ++step)
+        {
+            SCOPED_TRACE(step);
+            std::string text[2];
+            std::vector<unsigned char> bytes[2];
+            std::string events[2];
+            for (Side* side : {&kept, &rebuilt})
+            {
+                int const i = side == &kept ? 0 : 1;
+                GR_TopologyEngine::SetIncremental(side->incremental);
+                GR_Layer* layer = Layers(side->drawing).front();
+                EditRecorder recorder;
+                side->access.AddListener(&recorder);
+                side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
+                GR_BezierPath2d path;
+                for (GR_Point2d const& p : c.joins[step])
+                    path.Append(p, true);
+                side->access.Insert(Stroke(path, Line(GR_LineStyle::Thick), Colour(26)), layer);
+                side->access.EndOperations(true);
+                side->access.RemoveListener(&recorder);
+                text[i] = ContoursOf(side->drawing);
+                bytes[i] = BytesOfDrawing(side->drawing);
+                events[i] = EventsText(recorder.Events());
+                GR_TopologyEngine::SetIncremental(true);
+            }
+            EXPECT_EQ(text[0], text[1]);
+            EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
+            EXPECT_EQ(events[0], events[1]);
+        }
+    }
+}
+
+} // namespace gr_incremental_topology_test

@@ -253,6 +253,30 @@ void GR_Layer::RelinkContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour
     siblings.push_back(contour);
 }
 
+void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour)
+{
+    if (!contour)
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>> none;
+    BindContour(contour, nullptr, none);
+}
+
+void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children)
+{
+    if (parent && parent->m_layer != this)
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
+    list.clear();
+    for (UT_SharedPtr<GR_Contour> const& child : children)
+    {
+        if (!child || child->m_layer != this)
+            continue;
+        child->m_parent = parent;
+        child->m_index = static_cast<unsigned int>(list.size());
+        list.push_back(child);
+    }
+}
+
 void GR_Layer::DetachContour(GR_Contour& contour)
 {
     if (contour.m_layer == this)
@@ -346,9 +370,8 @@ GR_Contour* GR_Layer::FindContour(GR_StrokeAccess const& access) const
 GR_Contour* GR_Layer::FindContainingContour(GR_Point2d const& point) const
 {
     UpdateTopology();
-    GR_Box2d const box = GetBox();
-    if (box.IsEmpty() || !box.IsContaining(point))
-        return nullptr;
+    // No layer box is asked first: it walks every stroke, and a point outside it lies outside the box of
+    // every contour, which is the union of its strokes' boxes.
     // Down the tree: among the components of one level, the inside contour holding the point; then among the
     // components nested in it.
     GR_Contour* found = nullptr;

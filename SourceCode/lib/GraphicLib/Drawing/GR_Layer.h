@@ -157,6 +157,10 @@ public:
     // ...and puts a contour bound earlier back, last among the children of parent (an inside contour, or null
     // for the top, for a component; the component, for an inside contour) without walking its boundary again.
     void RelinkContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent);
+    // ...or binds a new contour to the strokes of its boundary without putting it in the tree, and sets the
+    // children of a contour (null: the components at the top) to the list given, in that order...
+    void AdoptContour(UT_SharedPtr<GR_Contour> const& contour);
+    void SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children);
     // Lets go of a contour of this layer that bounds no region any more (those who still hold it see it
     // belong to no layer).
     void DetachContour(GR_Contour& contour);

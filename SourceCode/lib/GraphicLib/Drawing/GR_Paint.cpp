@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -266,36 +267,58 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
                         std::round(point.y * kPointGrid) / kPointGrid);
 
     // Strokes are flattened only when a search comes near them: a fill in a small region of a big drawing
-    // looks at the strokes around that region.
-    std::vector<GR_VectorStroke const*> strokes;
-    std::vector<GR_Box2d> boxes;
-    std::vector<std::optional<Polyline>> flattened;
+    // looks at the strokes around that region. A layer the engine keeps an index of is asked through it;
+    // the strokes of the others are looked at one by one. Either way lines come in layer order, then stroke
+    // order.
+    struct LayerStrokes
+    {
+        GR_Layer const* layer = nullptr;
+        bool indexed = false;
+        std::vector<GR_VectorStroke const*> strokes; // of a layer without index
+        std::vector<GR_Box2d> boxes;
+    };
+    std::vector<LayerStrokes> layers;
+    std::unordered_map<GR_VectorStroke const*, Polyline> flattened;
     GR_Box2d all;
     double epsilon = m_epsilon;
+    std::vector<GR_VectorStroke*> found;
     for (GR_Layer const* layer : drawing->GetLayers())
     {
+        LayerStrokes& entry = layers.emplace_back();
+        entry.layer = layer;
+        GR_Box2d kept;
+        entry.indexed = GR_TopologyEngine::IsIncremental() &&
+                        GR_TopologyEngine::FindStrokesNear(*layer, GR_Box2d(), found, kept);
+        if (entry.indexed)
+            all.Add(kept);
         for (GR_VectorStroke const* stroke : layer->GetStrokes())
         {
-            strokes.push_back(stroke);
+            if (m_useLineThickness)
+            {
+                GR_LineStyle const& style = stroke->GetLineStyle();
+                if (style.GetLineType() == GR_LineStyle::Thick)
+                    epsilon = std::max(epsilon, 2.0 * double(style.GetThickness()));
+            }
+            if (entry.indexed)
+            {
+                if (!m_useLineThickness)
+                    break;
+                continue;
+            }
+            entry.strokes.push_back(stroke);
             GR_Box2d box;
             if (!stroke->GetBezierPath().IsEmpty())
                 box = stroke->GetBox();
             all.Add(box);
-            boxes.push_back(box);
-            GR_LineStyle const& style = stroke->GetLineStyle();
-            if (m_useLineThickness && style.GetLineType() == GR_LineStyle::Thick)
-                epsilon = std::max(epsilon, 2.0 * double(style.GetThickness()));
+            entry.boxes.push_back(box);
         }
     }
-    flattened.resize(strokes.size());
-    auto const lineOf = [&](std::size_t i) -> Polyline const&
+    auto const lineOf = [&](GR_VectorStroke const* stroke) -> Polyline const&
     {
-        if (!flattened[i])
-        {
-            flattened[i].emplace();
-            Flatten(strokes[i]->GetBezierPath(), *flattened[i]);
-        }
-        return *flattened[i];
+        auto [it, added] = flattened.try_emplace(stroke);
+        if (added)
+            Flatten(stroke->GetBezierPath(), it->second);
+        return it->second;
     };
     // Strokes without a usable box are always asked: they may still hold points.
     double const half = std::max(1.0 / kGrid, epsilon / 2.0) + 2.0 / kGrid;
@@ -303,19 +326,43 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     {
         std::vector<Polyline> lines;
         every = true;
-        for (std::size_t i = 0; i < strokes.size(); ++i)
+        auto const take = [&](GR_VectorStroke const* stroke, GR_Box2d const& box)
         {
-            if (window && !boxes[i].IsEmpty())
+            if (window && !box.IsEmpty())
             {
-                GR_Box2d widened = boxes[i];
+                GR_Box2d widened = box;
                 widened.Enlarge(half);
                 if (!widened.IsIntersecting(*window))
                 {
                     every = false;
-                    continue;
+                    return;
                 }
             }
-            lines.push_back(lineOf(i));
+            lines.push_back(lineOf(stroke));
+        };
+        for (LayerStrokes const& entry : layers)
+        {
+            if (!entry.indexed)
+            {
+                for (std::size_t i = 0; i < entry.strokes.size(); ++i)
+                    take(entry.strokes[i], entry.boxes[i]);
+                continue;
+            }
+            if (!window)
+            {
+                for (GR_VectorStroke const* stroke : entry.layer->GetStrokes())
+                    take(stroke, stroke->GetBezierPath().IsEmpty() ? GR_Box2d() : stroke->GetBox());
+                continue;
+            }
+            GR_Box2d asked = *window;
+            asked.Enlarge(half);
+            GR_Box2d kept;
+            GR_TopologyEngine::FindStrokesNear(*entry.layer, asked, found, kept);
+            std::size_t const before = lines.size();
+            for (GR_VectorStroke const* stroke : found)
+                take(stroke, stroke->GetBezierPath().IsEmpty() ? GR_Box2d() : stroke->GetBox());
+            if (lines.size() - before < entry.layer->GetStrokeCount())
+                every = false;
         }
         return lines;
     };
@@ -343,12 +390,25 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     std::vector<GR_StrokeData> bridges;
     // Only the strokes near the region can bound it; a big drawing is not searched point by point.
     std::vector<Polyline> nearLines;
-    for (std::size_t i = 0; i < strokes.size(); ++i)
+    auto const consider = [&](GR_VectorStroke const* stroke)
     {
-        if (!strokes[i]->GetBezierPath().GetBox().IsIntersecting(regionBox))
+        if (!stroke->GetBezierPath().GetBox().IsIntersecting(regionBox))
+            return;
+        nearLines.push_back(lineOf(stroke));
+        copied.push_back(stroke);
+    };
+    for (LayerStrokes const& entry : layers)
+    {
+        if (!entry.indexed)
+        {
+            for (GR_VectorStroke const* stroke : entry.strokes)
+                consider(stroke);
             continue;
-        nearLines.push_back(lineOf(i));
-        copied.push_back(strokes[i]);
+        }
+        GR_Box2d kept;
+        GR_TopologyEngine::FindStrokesNear(*entry.layer, regionBox, found, kept);
+        for (GR_VectorStroke const* stroke : found)
+            consider(stroke);
     }
     // Bridges: each run of outline points away from every stroke, its ends put on the strokes.
     std::size_t const n = region.size();

@@ -111,6 +111,9 @@ double ForwardShoelace(GR_BezierPath2d const& path)
 // up to the rounding of the halved curves and segment walks that mark them, which can leave out a cell the
 // path only grazes, and what is found must not depend on the grid (on how many strokes the layer holds).
 constexpr double kSearchSlack = 4.0 * kRoundStep;
+// A stroke whose box is no wider nor higher than this lies within this distance of any box its box meets,
+// so the table, which knows strokes by the cells along them, finds it from that box grown by this much.
+constexpr double kWideStroke = 64.0;
 
 double SearchSlack(GR_GeometricHashTable const& table)
 {
@@ -152,6 +155,11 @@ public:
         // For a face of no area that is not its component's outline (a dot, a stroke going straight back on
         // itself): the face it lies in. It encloses nothing, so it is no region of its own.
         int host = -1;
+        // Whether the face encloses nothing (see `host`); outlines are never flat.
+        bool flat = false;
+        // Its first stroke side in layer order (twice the stroke's index, plus the side): faces are in this
+        // order.
+        std::size_t key = 0;
         UT_SharedPtr<GR_Contour> contour;
     };
 
@@ -161,6 +169,8 @@ public:
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
     std::vector<int> outlineOf;     // per component
+    std::vector<int> flatFaces;     // the faces of no area that are not an outline
+    std::vector<int> firstStrokeOf; // per component: its first stroke, which orders the components
     std::vector<GR_Point2d> baseOf; // per component: where its nesting rays start
     std::vector<int> parentFace;    // per component: the inside face around it, -1 at the top
     // Per component: the stroke side its nesting rays met first (null stroke for none).
@@ -172,6 +182,18 @@ public:
     std::vector<Hit> hitOf;
     std::unique_ptr<GR_GeometricHashTable> table;
     double rayEnd = 0.0;
+    // The box of every stroke, or more (split strokes keep theirs).
+    GR_Box2d strokeBox;
+    // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
+    std::vector<GR_VectorStroke*> wide;
+    void Note(GR_VectorStroke* s)
+    {
+        GR_Box2d box = s->GetBox();
+        box.Add(s->GetBezierPath().GetBox());
+        strokeBox.Add(box);
+        if (box.GetWidth() > kWideStroke || box.GetHeight() > kWideStroke)
+            wide.push_back(s);
+    }
 
     void Build(GR_Layer& layer);
     // The region a face belongs to: itself for an inside face, the face around its component for an
@@ -186,6 +208,14 @@ public:
     {
         int const host = faces[static_cast<std::size_t>(face)].host;
         return host >= 0 ? host : face;
+    }
+    // Faces in face order.
+    void SortByKey(std::vector<int>& list) const
+    {
+        std::sort(list.begin(), list.end(),
+                  [this](int a, int b) {
+                      return faces[static_cast<std::size_t>(a)].key < faces[static_cast<std::size_t>(b)].key;
+                  });
     }
     // Whether the face is a region with an inside contour of its own.
     bool IsInside(std::size_t face) const { return !faces[face].outline && faces[face].host < 0; }
@@ -286,6 +316,7 @@ void Topology::WalkFaces(std::size_t first)
             int const id = static_cast<int>(faces.size());
             faces.emplace_back();
             Face& face = faces.back();
+            face.key = 2 * i + static_cast<std::size_t>(e);
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
             Access current = start;
             double twice = 0.0;
@@ -342,7 +373,10 @@ void Topology::FindComponents(std::size_t firstFace)
         int const root = find(strokeIndex[face.walk.front().stroke]);
         auto [it, added] = componentOfRoot.emplace(root, static_cast<int>(outlineOf.size()));
         if (added)
+        {
             outlineOf.push_back(-1);
+            firstStrokeOf.push_back(static_cast<int>(face.key / 2));
+        }
         face.component = it->second;
     }
     // A component's outline is the face walked clockwise round it all: the one of least signed area.
@@ -371,6 +405,7 @@ void Topology::FindComponents(std::size_t firstFace)
             box.Add(a.stroke->GetBox());
         double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
         flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+        faces[f].flat = flat[f];
     }
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
@@ -381,6 +416,7 @@ void Topology::FindComponents(std::size_t firstFace)
         bool const usable =
             other >= 0 && other != static_cast<int>(f) && !flat[static_cast<std::size_t>(other)];
         faces[f].host = usable ? other : outlineOf[static_cast<std::size_t>(faces[f].component)];
+        flatFaces.push_back(static_cast<int>(f));
     }
 }
 
@@ -569,6 +605,8 @@ void Topology::Build(GR_Layer& layer)
     WalkFaces();
     FindComponents();
     table = MakeTable(strokes);
+    for (GR_VectorStroke* s : strokes)
+        Note(s);
     rayEnd = layer.GetBox().GetMax().x + 1.0;
     Nest();
     Install(layer);
@@ -943,11 +981,32 @@ std::vector<GR_VectorStroke*> StrokeSpan(GR_Layer::StrokeList const& strokes)
     return std::vector<GR_VectorStroke*>(strokes.begin(), strokes.end());
 }
 
+// The faces of each of the regions (inside faces), in face order: the region's own face, the outlines of the
+// components it holds and the faces of no area lying in either: the faces a full build finds in it.
+std::map<int, std::vector<int>> FacesOfRegions(Topology const& topology, std::set<int> const& regions)
+{
+    std::map<int, std::vector<int>> facesOf;
+    for (int region : regions)
+        if (region >= 0)
+            facesOf[region].push_back(region);
+    if (facesOf.empty())
+        return facesOf;
+    for (std::size_t c = 0; c < topology.outlineOf.size(); ++c)
+        if (auto const it = facesOf.find(topology.parentFace[c]); it != facesOf.end())
+            it->second.push_back(topology.outlineOf[c]);
+    for (int f : topology.flatFaces)
+        if (auto const it = facesOf.find(topology.RegionOf(f)); it != facesOf.end())
+            it->second.push_back(f);
+    for (auto& [region, faces] : facesOf)
+        topology.SortByKey(faces);
+    return facesOf;
+}
+
 // The end of a batch on a kept topology, once the colours of the regions the batch touched are chosen: every
 // stroke side shows the colour of its region as a full end of batch leaves it (the chosen colour, else the
 // colour of the region's first side in face order; the unbounded region unpainted), and the clean-up of a
-// full end of batch follows. On a settled layer only the chosen regions and `unbounded` (faces that may
-// have joined the unbounded region) can differ from that; otherwise every side is set.
+// full end of batch follows. On a settled layer only the faces of the chosen regions and `unbounded` (faces
+// that may have joined another region) can differ from that; otherwise every side is set.
 void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<GR_Color>> const& chosen,
                 std::vector<int> const& unbounded)
 {
@@ -957,33 +1016,39 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
     if (kept)
         kept->strokeCount = layer.GetStrokeCount();
     std::size_t const faceCount = topology.faces.size();
-    std::vector<UT_SharedPtr<GR_Color>> colourOf(faceCount);
-    std::vector<char> known(faceCount, 0);
-    std::vector<char> extra(faceCount, 0);
-    for (int f : unbounded)
-        if (f >= 0 && static_cast<std::size_t>(f) < faceCount)
-            extra[static_cast<std::size_t>(f)] = 1;
+    std::map<int, UT_SharedPtr<GR_Color>> colourOf;
     std::vector<GR_VectorStroke*> touched;
-    for (std::size_t f = 0; f < faceCount; ++f)
+    auto const frontColour = [&](int f)
+    {
+        Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+        if (!face.walk.empty() && !IsEraser(face.walk.front().GetInsideColor()))
+            return face.walk.front().GetInsideColor();
+        return UT_SharedPtr<GR_Color>();
+    };
+    auto const paint = [&](std::size_t f)
     {
         Topology::Face const& face = topology.faces[f];
         int const region = topology.RegionOf(static_cast<int>(f));
-        if (settled && !extra[f] && !chosen.count(region))
-            continue;
         UT_SharedPtr<GR_Color> colour;
         if (region >= 0)
         {
-            std::size_t const r = static_cast<std::size_t>(region);
-            if (!known[r])
+            auto known = colourOf.find(region);
+            if (known == colourOf.end())
             {
-                auto const it = chosen.find(region);
-                if (it != chosen.end())
-                    colourOf[r] = it->second;
-                else if (!face.walk.empty() && !IsEraser(face.walk.front().GetInsideColor()))
-                    colourOf[r] = face.walk.front().GetInsideColor();
-                known[r] = 1;
+                UT_SharedPtr<GR_Color> regionColour;
+                if (auto const it = chosen.find(region); it != chosen.end())
+                    regionColour = it->second;
+                else if (!settled)
+                    regionColour = frontColour(static_cast<int>(f));
+                else
+                {
+                    // Not every face is looked at: the region's first face is found.
+                    auto const facesOf = FacesOfRegions(topology, {region});
+                    regionColour = frontColour(facesOf.begin()->second.front());
+                }
+                known = colourOf.emplace(region, regionColour).first;
             }
-            colour = colourOf[r];
+            colour = known->second;
         }
         for (Access const& a : face.walk)
         {
@@ -993,6 +1058,34 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
         }
         if (!face.outline && face.contour)
             face.contour->SetInsideColor(colour);
+    };
+    if (settled)
+    {
+        std::set<int> regions;
+        for (auto const& entry : chosen)
+            regions.insert(entry.first);
+        std::vector<int> visit;
+        for (auto const& [region, faces] : FacesOfRegions(topology, regions))
+            visit.insert(visit.end(), faces.begin(), faces.end());
+        for (int f : unbounded)
+            if (f >= 0 && static_cast<std::size_t>(f) < faceCount)
+                visit.push_back(f);
+        std::sort(visit.begin(), visit.end());
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+        topology.SortByKey(visit);
+        for (int f : visit)
+            paint(static_cast<std::size_t>(f));
+    }
+    else
+    {
+        std::vector<int> all;
+        all.reserve(faceCount);
+        for (std::size_t f = 0; f < faceCount; ++f)
+            if (!topology.faces[f].walk.empty())
+                all.push_back(static_cast<int>(f));
+        topology.SortByKey(all);
+        for (int f : all)
+            paint(static_cast<std::size_t>(f));
     }
 
     // On a settled layer only the strokes whose sides were set can part nothing now.
@@ -1097,6 +1190,8 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         topology.table->Insert(added[i]);
     }
     topology.rayEnd = std::max(topology.rayEnd, box.GetMax().x + 1.0);
+    for (GR_VectorStroke* s : added)
+        topology.Note(s);
     topology.BuildJoints(layer, firstStroke);
     topology.WalkFaces(firstStroke);
     topology.FindComponents(firstFace);
@@ -1214,7 +1309,7 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     std::map<int, UT_SharedPtr<GR_Color>> colours;
     for (auto& [region, faces] : facesOf)
     {
-        std::sort(faces.begin(), faces.end());
+        topology.SortByKey(faces);
         if (region < 0)
             continue;
         std::vector<Access> bounds;
@@ -1496,6 +1591,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             topology.strokeIndex.emplace(s, static_cast<int>(topology.strokes.size()));
             topology.strokes.push_back(s);
             table.Insert(s);
+            topology.Note(s);
             changed.Add(s->GetBox());
             rewalked.insert(s);
             std::size_t const k = topology.strokes.size() - 1;
@@ -1578,6 +1674,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         int const id = static_cast<int>(oldFaceCount + walked.size());
         walked.emplace_back();
         Topology::Face& face = walked.back();
+        face.key = start;
         Access const first(topology.strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
         Access current = first;
         double twice = 0.0;
@@ -1614,77 +1711,266 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     std::vector<int> oldOutline = topology.outlineOf;
     std::vector<Topology::Hit> oldHits = topology.hitOf;
     std::vector<int> oldParent = topology.parentFace;
+    std::vector<UT_SharedPtr<GR_Contour>> oldOutlineContour(oldComponentCount);
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (oldOutline[n] >= 0)
+            oldOutlineContour[n] = topology.faces[static_cast<std::size_t>(oldOutline[n])].contour;
     oldHits.resize(oldComponentCount);
     oldParent.resize(oldComponentCount, -1);
 
-    // Merge in face order: kept faces keep theirs, new faces go where their first stroke side puts them.
-    auto const keyOf = [&](Topology::Face const& face)
-    {
-        Access const& a = face.walk.front();
-        return 2 * static_cast<std::size_t>(topology.strokeIndex.at(a.stroke)) + a.extremity;
-    };
-    std::vector<int> oldToNew(oldFaceCount, -1);
-    std::vector<int> walkedToNew(walked.size(), -1);
-    std::vector<UT_SharedPtr<GR_Contour>> goneContours;
-    {
-        std::vector<Topology::Face> merged;
-        merged.reserve(oldFaceCount - oldFaces.size() + walked.size());
-        std::size_t w = 0;
-        for (std::size_t f = 0; f < oldFaceCount; ++f)
-        {
-            Topology::Face& face = topology.faces[f];
-            if (oldFaces.count(static_cast<int>(f)))
-            {
-                if (face.contour)
-                    goneContours.push_back(face.contour);
-                continue;
-            }
-            std::size_t const key = keyOf(face);
-            while (w < walked.size() && keyOf(walked[w]) < key)
-            {
-                walkedToNew[w] = static_cast<int>(merged.size());
-                merged.push_back(std::move(walked[w++]));
-            }
-            oldToNew[f] = static_cast<int>(merged.size());
-            merged.push_back(std::move(face));
-        }
-        while (w < walked.size())
-        {
-            walkedToNew[w] = static_cast<int>(merged.size());
-            merged.push_back(std::move(walked[w++]));
-        }
-        topology.faces = std::move(merged);
-    }
-    for (int side = 0; side < 2; ++side)
-        for (int& f : topology.faceOf[side])
-            if (f >= 0)
-                f = static_cast<std::size_t>(f) < oldFaceCount
-                        ? oldToNew[static_cast<std::size_t>(f)]
-                        : walkedToNew[static_cast<std::size_t>(f) - oldFaceCount];
-    std::vector<bool> fresh(topology.faces.size(), false);
-    for (int f : walkedToNew)
-        fresh[static_cast<std::size_t>(f)] = true;
+    // The components that lose faces: only they can lose their outline.
+    std::vector<char> touchedComponent(oldComponentCount, 0);
+    for (int f : oldFaces)
+        if (int const c = topology.faces[static_cast<std::size_t>(f)].component; c >= 0)
+            touchedComponent[static_cast<std::size_t>(c)] = 1;
 
-    // Components and their outlines, as a full build finds them.
-    for (Topology::Face& face : topology.faces)
+    // Faces keep their slots: those that went are emptied, the new ones take the slots after them, which
+    // their walk gave them. Face order is the order of the faces' keys, not of their slots.
+    std::vector<UT_SharedPtr<GR_Contour>> goneContours;
+    for (int f : oldFaces)
     {
+        Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+        if (face.contour)
+            goneContours.push_back(face.contour);
+        face = Topology::Face();
+    }
+    std::vector<int> walkedToNew(walked.size(), -1);
+    for (std::size_t j = 0; j < walked.size(); ++j)
+    {
+        walkedToNew[j] = static_cast<int>(topology.faces.size());
+        topology.faces.push_back(std::move(walked[j]));
+    }
+    auto const oldToNewOf = [&](int f) { return oldFaces.count(f) ? -1 : f; };
+    auto const isFresh = [&](std::size_t f) { return f >= oldFaceCount; };
+
+    // Components and their outlines, as a full build finds them. Adding and splitting strokes only joins
+    // components: a split stroke's pieces meet at the joint that split them, and strokes that met still
+    // meet. So the components from before stay whole, and those the new faces reach are joined with them
+    // (union-find over the old components and the new faces); the others keep their faces, outline and base.
+    // The outline of a joined component is the least (area, then face order) of the outlines of its parts
+    // and its new faces, unless a part lost its outline; then its faces are all looked at.
+    std::size_t const freshCount = walkedToNew.size();
+    std::vector<int> parentNode(oldComponentCount + freshCount);
+    for (std::size_t i = 0; i < parentNode.size(); ++i)
+        parentNode[i] = static_cast<int>(i);
+    auto const findNode = [&parentNode](int x)
+    {
+        while (parentNode[static_cast<std::size_t>(x)] != x)
+        {
+            parentNode[static_cast<std::size_t>(x)] =
+                parentNode[static_cast<std::size_t>(parentNode[static_cast<std::size_t>(x)])];
+            x = parentNode[static_cast<std::size_t>(x)];
+        }
+        return x;
+    };
+    std::unordered_map<int, int> freshNodeOf;
+    for (std::size_t j = 0; j < freshCount; ++j)
+        freshNodeOf.emplace(walkedToNew[j], static_cast<int>(oldComponentCount + j));
+    auto const nodeOf = [&](int face)
+    {
+        auto const it = freshNodeOf.find(face);
+        return it != freshNodeOf.end() ? it->second
+                                       : topology.faces[static_cast<std::size_t>(face)].component;
+    };
+    std::vector<char> reached(oldComponentCount, 0);
+    std::vector<int> firstStrokeOfNode(parentNode.size());
+    for (std::size_t c = 0; c < oldComponentCount; ++c)
+        firstStrokeOfNode[c] = topology.firstStrokeOf[c];
+    for (std::size_t j = 0; j < freshCount; ++j)
+    {
+        int const node = static_cast<int>(oldComponentCount + j);
+        Topology::Face& face = topology.faces[static_cast<std::size_t>(walkedToNew[j])];
+        firstStrokeOfNode[static_cast<std::size_t>(node)] = static_cast<int>(face.key / 2);
+        GR_Box2d box;
+        for (Access const& a : face.walk)
+        {
+            std::size_t const k = static_cast<std::size_t>(topology.strokeIndex.at(a.stroke));
+            int const other = topology.faceOf[1 - (a.extremity & 1)][k];
+            if (other >= 0)
+            {
+                int const otherNode = nodeOf(other);
+                if (static_cast<std::size_t>(otherNode) < oldComponentCount)
+                    reached[static_cast<std::size_t>(otherNode)] = 1;
+                int const a0 = findNode(node);
+                int const b0 = findNode(otherNode);
+                if (a0 != b0)
+                    parentNode[static_cast<std::size_t>(b0)] = a0;
+            }
+            box.Add(a.stroke->GetBox());
+        }
+        double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+        face.flat = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
         face.component = -1;
         face.outline = false;
         face.host = -1;
     }
-    topology.outlineOf.clear();
-    topology.baseOf.clear();
-    topology.FindComponents(0);
-    std::size_t const count = topology.outlineOf.size();
-    std::vector<bool> freshComponent(count, false);
+    // Groups of nodes, one per component; an old component that lost every face is gone.
+    struct Group
+    {
+        int firstStroke = 0;
+        int outline = -1;
+        bool scan = false;
+        bool fresh = false;
+        int id = -1;
+    };
+    std::unordered_map<int, Group> groups;
+    auto const better = [&](int a, int b)
+    {
+        if (b < 0)
+            return true;
+        double const areaA = topology.faces[static_cast<std::size_t>(a)].area;
+        double const areaB = topology.faces[static_cast<std::size_t>(b)].area;
+        return areaA < areaB || (areaA == areaB && topology.faces[static_cast<std::size_t>(a)].key <
+                                                       topology.faces[static_cast<std::size_t>(b)].key);
+    };
+    for (std::size_t n = 0; n < parentNode.size(); ++n)
+    {
+        bool const freshNode = n >= oldComponentCount;
+        if (!freshNode && touchedComponent[n] && !reached[n])
+            continue;
+        int const root = findNode(static_cast<int>(n));
+        auto [it, isNew] = groups.emplace(root, Group{});
+        Group& group = it->second;
+        if (isNew || firstStrokeOfNode[n] < group.firstStroke)
+            group.firstStroke = firstStrokeOfNode[n];
+        int candidate = -1;
+        if (freshNode)
+        {
+            group.fresh = true;
+            candidate = walkedToNew[n - oldComponentCount];
+        }
+        else
+        {
+            int const outline = oldOutline[n] >= 0 ? oldToNewOf(oldOutline[n]) : -1;
+            if (outline < 0)
+                group.scan = true;
+            candidate = outline;
+        }
+        if (candidate >= 0 && better(candidate, group.outline))
+            group.outline = candidate;
+    }
+    // Numbered by their first stroke, as a full build numbers them by their first face.
+    std::vector<std::pair<int, int>> order;
+    order.reserve(groups.size());
+    for (auto const& [root, group] : groups)
+        order.emplace_back(group.firstStroke, root);
+    std::sort(order.begin(), order.end());
+    std::size_t const count = order.size();
+    std::vector<int> newOfOld(oldComponentCount, -1);
+    std::vector<int> oldBase(oldComponentCount, -1);
+    for (std::size_t c = 0; c < count; ++c)
+        groups[order[c].second].id = static_cast<int>(c);
+    std::vector<GR_Point2d> oldBaseOf = std::move(topology.baseOf);
+    topology.outlineOf.assign(count, -1);
+    topology.firstStrokeOf.assign(count, 0);
+    topology.baseOf.assign(count, GR_Point2d());
+    bool scan = false;
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (auto const it = groups.find(findNode(static_cast<int>(n))); it != groups.end())
+            newOfOld[n] = it->second.id;
+    for (auto const& [root, group] : groups)
+    {
+        std::size_t const c = static_cast<std::size_t>(group.id);
+        topology.firstStrokeOf[c] = group.firstStroke;
+        topology.outlineOf[c] = group.scan ? -1 : group.outline;
+        scan = scan || group.scan;
+    }
+    // Every face's component, with the outlines of the groups that lost one.
     for (std::size_t f = 0; f < topology.faces.size(); ++f)
-        if (fresh[f])
-            freshComponent[static_cast<std::size_t>(topology.faces[f].component)] = true;
+    {
+        Topology::Face& face = topology.faces[f];
+        if (face.walk.empty())
+            continue; // a slot left empty
+        int const c = isFresh(f) ? groups[findNode(nodeOf(static_cast<int>(f)))].id
+                                 : newOfOld[static_cast<std::size_t>(face.component)];
+        face.component = c;
+        if (scan && groups[order[static_cast<std::size_t>(c)].second].scan)
+        {
+            int& outline = topology.outlineOf[static_cast<std::size_t>(c)];
+            if (better(static_cast<int>(f), outline))
+                outline = static_cast<int>(f);
+        }
+    }
+    std::vector<int> flatFaces;
+    // Faces kept from before that became an outline or stopped being one: they change region.
+    std::vector<int> turned;
+    // Only these can be or have been an outline, or be of no area: the new faces, the outlines from before
+    // and now, and the faces of no area from before.
+    std::vector<int> candidates(walkedToNew.begin(), walkedToNew.end());
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (oldOutline[n] >= 0)
+            candidates.push_back(oldOutline[n]);
+    candidates.insert(candidates.end(), topology.outlineOf.begin(), topology.outlineOf.end());
+    candidates.insert(candidates.end(), topology.flatFaces.begin(), topology.flatFaces.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (int const candidate : candidates)
+    {
+        std::size_t const f = static_cast<std::size_t>(candidate);
+        Topology::Face& face = topology.faces[f];
+        if (face.walk.empty())
+            continue;
+        bool const wasOutline = face.outline;
+        face.outline = topology.outlineOf[static_cast<std::size_t>(face.component)] == static_cast<int>(f);
+        if (face.outline != wasOutline)
+            turned.push_back(static_cast<int>(f));
+        if (face.outline)
+            face.flat = false;
+        else if (wasOutline)
+        {
+            // An outline no more: whether it encloses anything was never asked.
+            GR_Box2d box;
+            for (Access const& a : face.walk)
+                box.Add(a.stroke->GetBox());
+            double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+            face.flat = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+        }
+        face.host = -1;
+        if (face.flat)
+            flatFaces.push_back(static_cast<int>(f));
+    }
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (int const c = newOfOld[n];
+            c >= 0 && oldOutline[n] >= 0 &&
+            topology.outlineOf[static_cast<std::size_t>(c)] == oldToNewOf(oldOutline[n]))
+            oldBase[n] = c;
+    // The component from before whose outline each component keeps, if any.
+    std::vector<int> partOf(count, -1);
+    for (std::size_t n = 0; n < oldComponentCount; ++n)
+        if (oldBase[n] >= 0)
+        {
+            topology.baseOf[static_cast<std::size_t>(oldBase[n])] = oldBaseOf[n];
+            partOf[static_cast<std::size_t>(oldBase[n])] = static_cast<int>(n);
+        }
+    for (auto const& [root, group] : groups)
+    {
+        std::size_t const c = static_cast<std::size_t>(group.id);
+        if (group.fresh || group.scan)
+            topology.baseOf[c] = Rounded(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])]
+                                             .walk.front()
+                                             .GetJointPosition());
+    }
+    // Faces of no area lie in the face across their first stroke, or in their component's outline.
+    for (int f : flatFaces)
+    {
+        Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+        Access const& a = face.walk.front();
+        int const other =
+            topology
+                .faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(topology.strokeIndex.at(a.stroke))];
+        bool const usable = other >= 0 && other != f && !topology.faces[static_cast<std::size_t>(other)].flat;
+        face.host = usable ? other : topology.outlineOf[static_cast<std::size_t>(face.component)];
+    }
+    topology.flatFaces = flatFaces;
+    std::vector<bool> freshComponent(count, false);
+    for (int f : walkedToNew)
+        freshComponent[static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component)] =
+            true;
     // A component none of whose faces is new is one from before, with the same faces.
     std::vector<int> before(count, -1);
     for (std::size_t c = 0; c < oldComponentCount; ++c)
     {
-        int const outline = oldOutline[c] >= 0 ? oldToNew[static_cast<std::size_t>(oldOutline[c])] : -1;
+        int const outline = oldOutline[c] >= 0 ? oldToNewOf(oldOutline[c]) : -1;
         if (outline < 0)
             continue;
         std::size_t const now =
@@ -1715,17 +2001,18 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     // Regions whose colour is chosen again: those of the new faces and those that gained a component.
     std::set<int> regions;
     std::vector<bool> movedComponent(count, false);
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-        if (fresh[f])
-            regions.insert(topology.RegionOf(static_cast<int>(f)));
+    for (int f : walkedToNew)
+        regions.insert(topology.RegionOf(f));
     for (std::size_t c = 0; c < count; ++c)
     {
         int const parent = topology.parentFace[c];
         int previous = -2;
-        if (before[c] >= 0)
+        // A component keeps its region when its outline is the outline of a component from before, and the
+        // face around it is the same.
+        if (int const part = before[c] >= 0 ? before[c] : partOf[c]; part >= 0)
         {
-            int const old = oldParent[static_cast<std::size_t>(before[c])];
-            previous = old < 0 ? -1 : oldToNew[static_cast<std::size_t>(old)];
+            int const old = oldParent[static_cast<std::size_t>(part)];
+            previous = old < 0 ? -1 : oldToNewOf(old);
             if (old >= 0 && previous < 0)
                 previous = -2;
         }
@@ -1736,90 +2023,161 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         }
     }
 
-    // Contours: those of the faces that went are let go, the new faces get theirs, and the tree is put
-    // together again in the order of a full build.
-    layer.UnlinkContourTree();
-    for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
-        layer.DetachContour(*contour);
+    // Contours: those of the faces that went or turned are let go, the new faces and the turned ones get
+    // theirs, and only the lists of children that change are set again, in the order of a full build: the
+    // inside contours of a changed component in face order, the components in a face (or at the top) whose
+    // members changed in component order.
     {
-        std::vector<std::vector<int>> insideFaces(count);
-        for (std::size_t f = 0; f < topology.faces.size(); ++f)
+        // What the changed components held, read before any list changes.
+        std::map<int, std::vector<std::vector<UT_SharedPtr<GR_Contour>>>> held;
+        for (std::size_t n = 0; n < oldComponentCount; ++n)
+            if (int const c = newOfOld[n];
+                c >= 0 && freshComponent[static_cast<std::size_t>(c)] && oldOutlineContour[n])
+                held[c].push_back(oldOutlineContour[n]->GetInsideContours());
+        // The faces (-1 the top) whose components change: where changed or moved components are now, and
+        // where the components from before they came from were.
+        std::set<int> parents;
+        for (std::size_t c = 0; c < count; ++c)
+            if (freshComponent[c] || movedComponent[c])
+                parents.insert(topology.parentFace[c]);
+        for (std::size_t n = 0; n < oldComponentCount; ++n)
         {
-            Topology::Face& face = topology.faces[f];
-            bool const inside = topology.IsInside(f);
+            int const c = newOfOld[n];
+            if (c >= 0 && !freshComponent[static_cast<std::size_t>(c)] &&
+                !movedComponent[static_cast<std::size_t>(c)])
+                continue;
+            int const old = oldParent[n];
+            int const now = old < 0 ? -1 : oldToNewOf(old);
+            // A face that went, or turned into an outline, let its contour go with its children.
+            if (old < 0 || (now >= 0 && topology.IsInside(static_cast<std::size_t>(now))))
+                parents.insert(now);
+        }
+
+        auto const letGo = [&](UT_SharedPtr<GR_Contour> const& contour)
+        {
+            // Its children stay: they are placed again below.
+            layer.SetContourChildren(contour.get(), {});
+            layer.DetachContour(*contour);
+        };
+        for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
+            letGo(contour);
+        std::vector<int> made;
+        auto const make = [&](int f)
+        {
+            Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+            bool const inside = topology.IsInside(static_cast<std::size_t>(f));
             if (face.contour &&
                 (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
             {
-                layer.DetachContour(*face.contour);
+                letGo(face.contour);
                 face.contour = UT_SharedPtr<GR_Contour>();
             }
-            if (inside)
-                insideFaces[static_cast<std::size_t>(face.component)].push_back(static_cast<int>(f));
-        }
-        std::vector<std::vector<std::size_t>> nested(topology.faces.size());
-        std::vector<std::size_t> todo;
-        for (std::size_t c = 0; c < count; ++c)
-            if (topology.parentFace[c] < 0)
-                todo.push_back(c);
-            else
-                nested[static_cast<std::size_t>(topology.parentFace[c])].push_back(c);
-        std::reverse(todo.begin(), todo.end());
-        auto const place = [&](Topology::Face& face, GR_Contour* parent, bool outline)
-        {
-            if (face.contour)
-            {
-                layer.RelinkContour(face.contour, parent);
+            if (face.contour || !(face.outline || inside))
                 return;
-            }
-            face.contour = new GR_Contour(face.walk.front(), outline);
-            if (outline)
-                layer.AddComponent(face.contour, parent);
-            else
-            {
+            face.contour = new GR_Contour(face.walk.front(), face.outline);
+            if (inside)
                 face.contour->SetInsideColor(face.walk.front().GetInsideColor());
-                layer.AddInsideContour(parent, face.contour);
-            }
+            layer.AdoptContour(face.contour);
+            made.push_back(f);
         };
-        while (!todo.empty())
+        for (int f : turned)
+            make(f);
+        for (int f : walkedToNew)
+            make(f);
+
+        // Inside contours of the changed components: the longest list one of its parts held stays in its
+        // order, less the contours let go; the others and the new ones go in by their face's key.
+        auto const keyOfContour = [&](GR_Contour const& contour)
         {
-            std::size_t const c = todo.back();
-            todo.pop_back();
-            Topology::Face& outline = topology.faces[static_cast<std::size_t>(topology.outlineOf[c])];
-            GR_Contour* parent =
-                topology.parentFace[c] < 0
-                    ? nullptr
-                    : topology.faces[static_cast<std::size_t>(topology.parentFace[c])].contour.get();
-            place(outline, parent, true);
-            for (int f : insideFaces[c])
+            Access const& first = contour.GetStrokeAccess();
+            return 2 * static_cast<std::size_t>(topology.strokeIndex.at(first.stroke)) + first.extremity;
+        };
+        std::map<int, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>> newInside;
+        for (int f : made)
+            if (Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)]; !face.outline)
+                newInside[face.component].emplace_back(face.key, face.contour);
+        for (std::size_t c = 0; c < count; ++c)
+        {
+            if (!freshComponent[c])
+                continue;
+            std::vector<UT_SharedPtr<GR_Contour>> base;
+            std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>& more =
+                newInside[static_cast<int>(c)];
+            if (auto const it = held.find(static_cast<int>(c)); it != held.end())
             {
-                place(topology.faces[static_cast<std::size_t>(f)], outline.contour.get(), false);
-                for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
-                     it != nested[static_cast<std::size_t>(f)].rend(); ++it)
-                    todo.push_back(*it);
+                auto const longest =
+                    std::max_element(it->second.begin(), it->second.end(),
+                                     [](auto const& a, auto const& b) { return a.size() < b.size(); });
+                for (auto list = it->second.begin(); list != it->second.end(); ++list)
+                    for (UT_SharedPtr<GR_Contour> const& contour : *list)
+                    {
+                        if (contour->GetLayer() != &layer)
+                            continue;
+                        if (list == longest)
+                            base.push_back(contour);
+                        else
+                            more.emplace_back(keyOfContour(*contour), contour);
+                    }
             }
+            std::sort(more.begin(), more.end(),
+                      [](auto const& a, auto const& b) { return a.first < b.first; });
+            std::vector<UT_SharedPtr<GR_Contour>> children;
+            children.reserve(base.size() + more.size());
+            auto from = base.begin();
+            for (auto const& [key, contour] : more)
+            {
+                auto const at = std::partition_point(from, base.end(),
+                                                     [&](UT_SharedPtr<GR_Contour> const& staying)
+                                                     { return keyOfContour(*staying) < key; });
+                children.insert(children.end(), from, at);
+                children.push_back(contour);
+                from = at;
+            }
+            children.insert(children.end(), from, base.end());
+            layer.SetContourChildren(
+                topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].contour.get(), children);
         }
+        // Components of the faces whose components changed.
+        std::map<int, std::vector<UT_SharedPtr<GR_Contour>>> nested;
+        for (int parent : parents)
+            nested[parent];
+        for (std::size_t c = 0; c < count; ++c)
+            if (auto const it = nested.find(topology.parentFace[c]); it != nested.end())
+                it->second.push_back(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].contour);
+        for (auto const& [parent, children] : nested)
+            layer.SetContourChildren(
+                parent < 0 ? nullptr : topology.faces[static_cast<std::size_t>(parent)].contour.get(),
+                children);
     }
-    topology.BindFlatFaces(0);
+    for (int f : topology.flatFaces)
+    {
+        Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+        GR_Contour* contour = topology.faces[static_cast<std::size_t>(face.host)].contour.get();
+        for (Access const& a : face.walk)
+            a.stroke->SetContour(static_cast<GR_StrokeData::StrokeSide>(a.extremity), contour);
+    }
 
     // Colours of those regions, from the faces of each in face order.
-    std::map<int, std::vector<Access>> bounds;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-    {
-        int const region = topology.RegionOf(static_cast<int>(f));
-        if (region >= 0 && regions.count(region))
-        {
-            std::vector<Access>& list = bounds[region];
-            list.insert(list.end(), topology.faces[f].walk.begin(), topology.faces[f].walk.end());
-        }
-    }
     FormerColours const noFormer;
     std::map<int, UT_SharedPtr<GR_Color>> colours;
-    for (auto const& [region, list] : bounds)
-        colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
-    std::vector<int> unbounded;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-        if (fresh[f] || movedComponent[static_cast<std::size_t>(topology.faces[f].component)])
-            unbounded.push_back(static_cast<int>(f));
+    for (auto const& [region, faces] : FacesOfRegions(topology, regions))
+    {
+        std::vector<Access> bounds;
+        for (int f : faces)
+        {
+            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
+            bounds.insert(bounds.end(), walk.begin(), walk.end());
+        }
+        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    }
+    // The faces that may lie in another region than before: the new ones, the outlines of the components
+    // that moved, the faces that turned, and the faces of no area (their host may have changed).
+    std::vector<int> unbounded(walkedToNew.begin(), walkedToNew.end());
+    for (std::size_t c = 0; c < count; ++c)
+        if (movedComponent[c])
+            unbounded.push_back(topology.outlineOf[c]);
+    unbounded.insert(unbounded.end(), turned.begin(), turned.end());
+    unbounded.insert(unbounded.end(), topology.flatFaces.begin(), topology.flatFaces.end());
     FinishKept(layer, topology, colours, unbounded);
     return true;
 }
@@ -1895,20 +2253,18 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         for (int side = 0; side < 2; ++side)
             if (int const f = topology.FaceOnSide(s, side); f >= 0)
                 regions.insert(topology.RegionOf(f));
-    std::map<int, std::vector<Access>> bounds;
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
-    {
-        int const region = topology.RegionOf(static_cast<int>(f));
-        if (region >= 0 && regions.count(region))
-        {
-            std::vector<Access>& list = bounds[region];
-            list.insert(list.end(), topology.faces[f].walk.begin(), topology.faces[f].walk.end());
-        }
-    }
     FormerColours const noFormer;
     std::map<int, UT_SharedPtr<GR_Color>> colours;
-    for (auto const& [region, list] : bounds)
-        colours[region] = ChooseColour(topology, list, origin, noFormer, fillType);
+    for (auto const& [region, faces] : FacesOfRegions(topology, regions))
+    {
+        std::vector<Access> bounds;
+        for (int f : faces)
+        {
+            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
+            bounds.insert(bounds.end(), walk.begin(), walk.end());
+        }
+        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    }
     std::vector<int> unbounded;
     for (GR_VectorStroke* s : batchInOrder)
         for (int side = 0; side < 2; ++side)
@@ -1948,6 +2304,35 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 {
     Topology topology;
     topology.Build(layer);
+}
+
+bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
+                                        std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all)
+{
+    strokes.clear();
+    auto const* kept = dynamic_cast<Kept const*>(layer.GetKeptTopology());
+    if (!incremental || !kept || !kept->topology.table || !layer.IsTopologyValid() ||
+        kept->strokeCount != layer.GetStrokeCount() ||
+        kept->topology.strokes.size() != layer.GetStrokeCount())
+        return false;
+    Topology const& topology = kept->topology;
+    all = topology.strokeBox;
+    if (box.IsEmpty())
+        return true;
+    GR_Box2d query = box;
+    query.Enlarge(kWideStroke + SearchSlack(*topology.table));
+    std::set<GR_VectorStroke*> near;
+    topology.table->RangeQuery(query, near);
+    near.insert(topology.wide.begin(), topology.wide.end());
+    std::vector<std::pair<int, GR_VectorStroke*>> ordered;
+    ordered.reserve(near.size());
+    for (GR_VectorStroke* s : near)
+        if (auto const it = topology.strokeIndex.find(s); it != topology.strokeIndex.end())
+            ordered.emplace_back(it->second, s);
+    std::sort(ordered.begin(), ordered.end());
+    for (auto const& entry : ordered)
+        strokes.push_back(entry.second);
+    return true;
 }
 
 void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,

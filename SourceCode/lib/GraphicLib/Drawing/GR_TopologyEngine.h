@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class GR_Box2d;
 class GR_Layer;
 class GR_VectorStroke;
 
@@ -36,6 +37,12 @@ public:
     // strokes away from the others extends it in place, with the same result as building it all again.
     static void EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType,
                          std::function<void(GR_Layer&)> const& beforeOtherLayerChanges = {});
+    // Through what the layer keeps of its last end of batch: every stroke of the layer whose box may meet
+    // the box (and some that do not), in layer order, and a box holding every stroke of the layer. False,
+    // with nothing found, when the layer keeps nothing that answers for all its strokes; then they are to be
+    // looked at one by one.
+    static bool FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
+                                std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all);
     // Sets the layer hook; called once at start-up and by tests.
     static void Install();
     // Whether the end of a batch works on what the layer's previous batch left (on by default); off, every
