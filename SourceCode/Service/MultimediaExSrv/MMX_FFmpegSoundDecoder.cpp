@@ -1,5 +1,6 @@
 #include "MMX_FFmpegSoundDecoder.h"
 
+#include "MMX_FFmpegLimits.h"
 #include "QT_Exception.h"
 
 extern "C"
@@ -21,13 +22,9 @@ extern "C"
 namespace
 {
 
-// Bounds of the format probe on untrusted bytes.
-constexpr int64_t kProbeBytes = 1 << 20;
-constexpr int64_t kAnalyzeMicroseconds = 5 * AV_TIME_BASE;
-// The memory reader's block size.
-constexpr int kIoBlock = 32768;
-// Damaged packets skipped before the data is taken as ended.
-constexpr int kMaxDecodingErrors = 32;
+using namespace MMX_FFmpegLimits;
+static_assert(kAnalyzeMicroseconds == 5 * AV_TIME_BASE);
+
 // What real sound uses; a stream claiming more (read from the file's own bytes) would make the resampler
 // allocate gigabytes.
 constexpr int kMinSampleRate = 1000;
@@ -41,9 +38,6 @@ bool PlausibleSound(int sampleRate, int channels)
 }
 // The packet length assumed for pre-roll when the stream does not give one (an MPEG audio frame).
 constexpr int64_t kDefaultPacketFrames = 1152;
-
-constexpr std::int32_t kNoMovieFound = -2048;
-constexpr std::int32_t kNoCodec = -8961;
 
 bool IsPcm(AVCodecID id)
 {

@@ -1,5 +1,6 @@
 #include "MMX_MovieReader.h"
 
+#include "MMX_FFmpegLimits.h"
 #include "QT_Exception.h"
 
 extern "C"
@@ -18,18 +19,9 @@ extern "C"
 namespace
 {
 
-// Bounds of the format probe on untrusted bytes.
-constexpr int64_t kProbeBytes = 1 << 20;
-constexpr int64_t kAnalyzeMicroseconds = 5 * AV_TIME_BASE;
-constexpr int kIoBlock = 32768;
-// Damaged packets skipped before the images are taken as ended.
-constexpr int kMaxDecodingErrors = 32;
+using namespace MMX_FFmpegLimits;
 // A duration a file claims beyond this (a day) is not believed.
 constexpr double kMaxSeconds = 24.0 * 60 * 60;
-
-constexpr std::int32_t kNoMovieFound = -2048;
-constexpr std::int32_t kNoCodec = -8961;
-constexpr std::int32_t kMemoryFull = -108;
 
 } // namespace
 
@@ -116,7 +108,7 @@ struct MMX_MovieReader::State
     {
         auto* block = static_cast<unsigned char*>(av_malloc(kIoBlock));
         if (!block)
-            throw QT_Exception(kMemoryFull);
+            throw QT_Exception(QT_Exception::kMemoryFull);
         io = avio_alloc_context(block, kIoBlock, 0, this, &State::ReadPacket, nullptr, &State::SeekBytes);
         format = avformat_alloc_context();
         packet = av_packet_alloc();
@@ -125,7 +117,7 @@ struct MMX_MovieReader::State
         {
             if (!io)
                 av_free(block);
-            throw QT_Exception(kMemoryFull);
+            throw QT_Exception(QT_Exception::kMemoryFull);
         }
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -167,7 +159,7 @@ struct MMX_MovieReader::State
             throw QT_Exception(kNoCodec);
         codec = avcodec_alloc_context3(decoder);
         if (!codec)
-            throw QT_Exception(kMemoryFull);
+            throw QT_Exception(QT_Exception::kMemoryFull);
         if (avcodec_parameters_to_context(codec, parameters) < 0 ||
             avcodec_open2(codec, decoder, nullptr) < 0)
             throw QT_Exception(kNoCodec);
