@@ -123,7 +123,7 @@ void RegisterProductSwitches()
     UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
 }
 
-ViewFixture::ViewFixture(ViewKind kind, int width, int height)
+ViewFixture::ViewFixture(ViewKind kind, int width, int height, bool openGL)
     : m_project(NewProject()), m_settings(std::make_unique<SPO_SettingsMgr>(m_project.get())),
       m_visual(static_cast<unsigned>(width), static_cast<unsigned>(height)),
       m_picking(static_cast<unsigned>(width), static_cast<unsigned>(height))
@@ -136,7 +136,10 @@ ViewFixture::ViewFixture(ViewKind kind, int width, int height)
     m_drawingTools->SetTwinToolManager(m_sceneTools);
     m_sceneTools->SetTwinToolManager(m_drawingTools);
     m_drawingTools->SetCurrentToolManager(true);
-    m_window = std::make_unique<CountingWindow>(nullptr, "EditorWindow", &m_visual, &m_picking);
+    if (openGL)
+        m_window = std::make_unique<CountingWindow>(nullptr, "EditorWindow");
+    else
+        m_window = std::make_unique<CountingWindow>(nullptr, "EditorWindow", &m_visual, &m_picking);
     m_widget = m_window->GetCanvasWidget();
     // The window is not shown: the canvas keeps exactly this size.
     m_widget->resize(width, height);

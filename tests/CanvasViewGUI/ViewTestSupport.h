@@ -106,7 +106,10 @@ enum class ViewKind
 class ViewFixture
 {
 public:
-    explicit ViewFixture(ViewKind kind = ViewKind::Drawing, int width = 400, int height = 300);
+    // With openGL, the window makes its own OpenGL canvas widget and canvases from the current framework (the
+    // tracing canvases stay unused); the caller shows it.
+    explicit ViewFixture(ViewKind kind = ViewKind::Drawing, int width = 400, int height = 300,
+                         bool openGL = false);
     ~ViewFixture();
 
     // Paints once (the view takes input only after its first paint).

@@ -207,7 +207,7 @@ void CCanvasView::SetupVisualCanvas()
     if (VS_Canvas* const canvas = GetVisualCanvas())
     {
         canvas->SetDepthMode(false, true);
-        canvas->SetModelMatrix(VS_Matrix());
+        canvas->SetModelMatrix(VS_Matrix::CreateIdentity());
     }
 }
 

@@ -239,7 +239,7 @@ void CDrawingView::Draw(CGraphicOps& ops)
     }
     if (VL_View* const view = GetViewParameters())
         view->SetupGraphicOps(ops, 0);
-    ops.SetModelMatrix(VS_Matrix());
+    ops.SetModelMatrix(VS_Matrix::CreateIdentity());
     GetCanvas()->Draw(ops);
 }
 
