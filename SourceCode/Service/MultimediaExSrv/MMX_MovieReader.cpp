@@ -1,6 +1,7 @@
 #include "MMX_MovieReader.h"
 
 #include "MMX_FFmpegLimits.h"
+#include "MMX_FFmpegMemoryInput.h"
 #include "QT_Exception.h"
 
 extern "C"
@@ -25,11 +26,8 @@ constexpr double kMaxSeconds = 24.0 * 60 * 60;
 
 } // namespace
 
-struct MMX_MovieReader::State
+struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
 {
-    unsigned char const* bytes = nullptr;
-    std::size_t size = 0;
-    std::size_t at = 0;
 
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -62,54 +60,14 @@ struct MMX_MovieReader::State
         av_frame_free(&frame);
     }
 
-    static int ReadPacket(void* opaque, uint8_t* buffer, int n)
-    {
-        auto* self = static_cast<State*>(opaque);
-        std::size_t const left = self->size - self->at;
-        if (left == 0)
-            return AVERROR_EOF;
-        std::size_t const count = std::min<std::size_t>(left, static_cast<std::size_t>(n));
-        std::memcpy(buffer, self->bytes + self->at, count);
-        self->at += count;
-        return static_cast<int>(count);
-    }
-
-    static int64_t SeekBytes(void* opaque, int64_t offset, int whence)
-    {
-        auto* self = static_cast<State*>(opaque);
-        int64_t const size = static_cast<int64_t>(self->size);
-        if (whence & AVSEEK_SIZE)
-            return size;
-        int64_t base = 0;
-        switch (whence & ~AVSEEK_FORCE)
-        {
-        case SEEK_SET:
-            base = 0;
-            break;
-        case SEEK_CUR:
-            base = static_cast<int64_t>(self->at);
-            break;
-        case SEEK_END:
-            base = size;
-            break;
-        default:
-            return AVERROR(EINVAL);
-        }
-        if (offset > size || offset < -size)
-            return AVERROR(EINVAL);
-        int64_t const target = base + offset;
-        if (target < 0 || target > size)
-            return AVERROR(EINVAL);
-        self->at = static_cast<std::size_t>(target);
-        return target;
-    }
-
     void Open(char const* name)
     {
         auto* block = static_cast<unsigned char*>(av_malloc(kIoBlock));
         if (!block)
             throw QT_Exception(QT_Exception::kMemoryFull);
-        io = avio_alloc_context(block, kIoBlock, 0, this, &State::ReadPacket, nullptr, &State::SeekBytes);
+        io = avio_alloc_context(block, kIoBlock, 0, static_cast<MMX_FFmpegMemoryInput*>(this),
+                                &MMX_FFmpegMemoryInput::ReadPacket, nullptr,
+                                &MMX_FFmpegMemoryInput::SeekBytes);
         format = avformat_alloc_context();
         packet = av_packet_alloc();
         frame = av_frame_alloc();
