@@ -285,6 +285,8 @@ public:
     CInteractivePlaybackControl* GetInteractivePlaybackControl() const;
     // The editor window showing the environment, or null.
     static CScrollDrawView* EditorShowing(ZVSEditorEnvironment const* environment);
+    // The workspace window name of an editor (one of CScrollDrawView::EditorId).
+    static char const* EditorWindowName(int editorId);
 
 public slots:
     void switchToDrawing(CScrollDrawView* editor);

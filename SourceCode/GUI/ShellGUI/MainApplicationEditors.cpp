@@ -77,21 +77,6 @@ public:
     void OnInteractivePlaybackStart() override {}
     void OnInteractivePlaybackStop() override {}
 };
-
-char const* WindowNameOf(int editorId)
-{
-    switch (editorId)
-    {
-    case CScrollDrawView::eDrawingEditor:
-        return "DrawingViewWindow";
-    case CScrollDrawView::eCameraEditor:
-        return "CameraViewWindow";
-    case CScrollDrawView::eTopEditor:
-        return "TopViewWindow";
-    default:
-        return "SideViewWindow";
-    }
-}
 } // namespace
 
 // What the application holds for the open document.
@@ -370,7 +355,7 @@ void MainApplication::CreateEditorsView(ZVSEditorEnvironment* environment)
 {
     if (!m_workingDoc || !environment || !m_editors)
         return;
-    auto* const editor = new CScrollDrawView(nullptr, WindowNameOf(m_editors->IdOf(environment)));
+    auto* const editor = new CScrollDrawView(nullptr, EditorWindowName(m_editors->IdOf(environment)));
     editor->SetEditorEnvironment(environment);
     connect(editor, &CScrollDrawView::SwitchToEditorRequested, this,
             &MainApplication::OnSwitchToEditorRequested);
@@ -407,6 +392,21 @@ void MainApplication::DeleteEditorsView(ZVSEditorEnvironment* environment)
     }
     m_editors->m_editorList.remove(editor);
     delete editor;
+}
+
+char const* MainApplication::EditorWindowName(int editorId)
+{
+    switch (editorId)
+    {
+    case CScrollDrawView::eDrawingEditor:
+        return "DrawingViewWindow";
+    case CScrollDrawView::eCameraEditor:
+        return "CameraViewWindow";
+    case CScrollDrawView::eTopEditor:
+        return "TopViewWindow";
+    default:
+        return "SideViewWindow";
+    }
 }
 
 CScrollDrawView* MainApplication::EditorShowing(ZVSEditorEnvironment const* environment)
@@ -465,9 +465,9 @@ void MainApplication::UpdateEditorWindowID()
             window->SetWindowId(id);
             changed.push_back(window);
         }
-        window->SetInternalName(UT_String(WindowNameOf(id)));
+        window->SetInternalName(UT_String(EditorWindowName(id)));
         window->SetWindowTitle(UT_String(environment->GetName()));
-        editor->setObjectName(QString::fromLatin1(WindowNameOf(id)));
+        editor->setObjectName(QString::fromLatin1(EditorWindowName(id)));
     }
     if (m_layoutManager)
         for (WUI_Window* const window : changed)

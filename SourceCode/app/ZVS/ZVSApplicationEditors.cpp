@@ -11,21 +11,6 @@ namespace
 {
 // The exposure sheet's workspace window.
 constexpr int kExposureSheetWindow = 6;
-
-char const* WindowNameOf(int id)
-{
-    switch (id)
-    {
-    case CScrollDrawView::eDrawingEditor:
-        return "DrawingViewWindow";
-    case CScrollDrawView::eCameraEditor:
-        return "CameraViewWindow";
-    case CScrollDrawView::eTopEditor:
-        return "TopViewWindow";
-    default:
-        return "SideViewWindow";
-    }
-}
 } // namespace
 
 void ZVSApplication::CreateWindows()
@@ -43,7 +28,7 @@ void ZVSApplication::CreateWindows()
         else if (environment == GetTopEnvironment())
             id = CScrollDrawView::eTopEditor;
         auto* const window = new ZVS_Window(
-            UT_String(WindowNameOf(id)), UT_String(environment->GetName()), editor,
+            UT_String(EditorWindowName(id)), UT_String(environment->GetName()), editor,
             id == CScrollDrawView::eDrawingEditor ? WUI_Window::kDrawingView : WUI_Window::kStandard, id);
         GetEditorWindows()[window] = editor;
         if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
