@@ -2124,13 +2124,15 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             std::vector<UT_SharedPtr<GR_Contour>> children;
             children.reserve(base.size() + more.size());
             auto from = base.begin();
-            for (auto const& [key, contour] : more)
+            for (auto const& entry : more)
             {
+                // Not a structured binding: clang before 16 cannot capture one in the lambda.
+                auto const& key = entry.first;
                 auto const at = std::partition_point(from, base.end(),
                                                      [&](UT_SharedPtr<GR_Contour> const& staying)
                                                      { return keyOfContour(*staying) < key; });
                 children.insert(children.end(), from, at);
-                children.push_back(contour);
+                children.push_back(entry.second);
                 from = at;
             }
             children.insert(children.end(), from, base.end());
