@@ -11,12 +11,6 @@
 #include "ZVSDocument.h"
 #include "ZVS_WindowTitles.h"
 
-namespace
-{
-// The exposure sheet's workspace window.
-constexpr int kExposureSheetWindow = 6;
-} // namespace
-
 ZVSApplication::ZVSApplication(int& argc, char** argv) : MainApplication(argc, argv) {}
 
 ZVSApplication::~ZVSApplication() = default;
@@ -49,9 +43,9 @@ void ZVSApplication::UpdateExposureSheetTitle()
 {
     WUI_LayoutManagerInterface* layouts = GetLayoutManager();
     WUI_DocumentInterface* doc = GetWorkingDoc();
-    if (!layouts || !doc || !layouts->HasWindow(kExposureSheetWindow))
+    if (!layouts || !doc || !layouts->HasWindow(ZVSApplication::kExposureSheetWindow))
         return;
-    WUI_Window* window = layouts->GetWindow(kExposureSheetWindow);
+    WUI_Window* window = layouts->GetWindow(ZVSApplication::kExposureSheetWindow);
     CDopeSheetObj const* scene =
         doc->GetAnimationSet() ? doc->GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
     if (window && scene)

@@ -9,6 +9,9 @@ class ZVSApplication : public MainApplication
 {
     Q_OBJECT
 public:
+    // The exposure sheet's workspace window.
+    static constexpr int kExposureSheetWindow = 6;
+
     ZVSApplication(int& argc, char** argv);
     ~ZVSApplication() override;
 

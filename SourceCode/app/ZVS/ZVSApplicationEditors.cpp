@@ -7,12 +7,6 @@
 
 #include <QApplication>
 
-namespace
-{
-// The exposure sheet's workspace window.
-constexpr int kExposureSheetWindow = 6;
-} // namespace
-
 void ZVSApplication::CreateWindows()
 {
     for (CScrollDrawView* const editor : GetEditors())
@@ -44,7 +38,7 @@ void ZVSApplication::ClearWindows()
 bool ZVSApplication::XSheetInFocus() const
 {
     if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-        return layout->WindowIsActive(kExposureSheetWindow);
+        return layout->WindowIsActive(ZVSApplication::kExposureSheetWindow);
     return false;
 }
 
