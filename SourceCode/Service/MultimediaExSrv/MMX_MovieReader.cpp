@@ -35,6 +35,10 @@ struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
     SwsContext* sws = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    // The scaler's output. Its vector code may write whole blocks past the end of a row and of the last
+    // row, so it gets rows aligned to 64 bytes and a spare row, and the image is copied out of it.
+    std::uint8_t* scaled = nullptr;
+    int scaledStride = 0;
     int video = -1;
     bool sound = false;
     bool alpha = false;
@@ -58,6 +62,7 @@ struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
         }
         av_packet_free(&packet);
         av_frame_free(&frame);
+        av_freep(&scaled);
     }
 
     void Open(char const* name)
@@ -123,6 +128,11 @@ struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
             throw QT_Exception(kNoCodec);
         width = parameters->width;
         height = parameters->height;
+        scaledStride = FFALIGN(width * 4, 64);
+        scaled = static_cast<std::uint8_t*>(
+            av_malloc(static_cast<std::size_t>(scaledStride) * static_cast<std::size_t>(height + 1) + 64));
+        if (!scaled)
+            throw QT_Exception(QT_Exception::kMemoryFull);
         if (AVPixFmtDescriptor const* pixels =
                 av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters->format)))
             alpha = (pixels->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
@@ -243,11 +253,19 @@ bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
             av_frame_unref(s.frame);
             continue;
         }
-        rgba.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4u, 0);
-        uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {s.width * 4, 0, 0, 0};
+        // Rows the scaler does not reach stay transparent black.
+        std::memset(s.scaled, 0,
+                    static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(s.height));
+        uint8_t* planes[4] = {s.scaled, nullptr, nullptr, nullptr};
+        int strides[4] = {s.scaledStride, 0, 0, 0};
         int const rows =
             sws_scale(s.sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
+        std::size_t const rowBytes = static_cast<std::size_t>(s.width) * 4u;
+        rgba.resize(rowBytes * static_cast<std::size_t>(s.height));
+        for (int y = 0; y < s.height; ++y)
+            std::memcpy(rgba.data() + rowBytes * static_cast<std::size_t>(y),
+                        s.scaled + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(y),
+                        rowBytes);
         time = s.TimeOf(decoded);
         // A frame without a time follows the one before it.
         if (time < 0.0)
