@@ -8,7 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test that needs a display re-runs this program on its own X server and says so.
+    if (qEnvironmentVariableIsEmpty("ZVS_APP_TEST_ON_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     if (!home.isValid())

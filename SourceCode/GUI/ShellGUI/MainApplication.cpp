@@ -5,6 +5,7 @@
 
 #include "BM_CacheableBitmapBuffer.h"
 #include "BM_System.h"
+#include "CScrollDrawView.h"
 #include "FAN_WidgetBuilder.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_FileDialog.h"
@@ -27,6 +28,7 @@
 #include "UT_SkinsManager.h"
 #include "UT_TimeUnits.h"
 #include "VS_Framework.h"
+#include "VS_FrameworkGL.h"
 #include "VS_Shader.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSAppInterfaces.h"
@@ -270,10 +272,12 @@ void MainApplication::ManageStartup()
     Step("Finish init application");
 
     // Only the OpenGL framework exists; a software-renderer preference just tries the other one first.
+    // Where the platform makes no OpenGL context the editors keep plain widgets and nothing is installed.
     PR_Preferences* const preferences = PR_Preferences::GetInstance();
     preferences->m_startupHardwareShaders = false;
-    if (preferences->RendererType() == 15)
-        (void)VS_Framework::CreateAGGFramework();
+    if (!(preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework()) &&
+        CScrollDrawView::s_useOpenGL)
+        VS_FrameworkGL::GetInstance();
 
     int const units = preferences->m_timeMeasurementUnit;
     UT_TimeUnits::GetInstance()->SetNumberingSystem(

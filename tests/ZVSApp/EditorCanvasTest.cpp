@@ -1,0 +1,102 @@
+// On a display with OpenGL the program installs its rendering framework at start-up, so a new document's
+// editor windows get canvases that draw, not blank widgets. The check runs the whole program again on the
+// test's own X server (Mesa), as a user's desktop would run it.
+#include "AppTestSupport.h"
+#include "CScrollDrawView.h"
+#include "VS_CanvasGLQt.h"
+#include "VS_Framework.h"
+#include "VS_FrameworkGL.h"
+#include "ZvsXvfb.h"
+
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace editor_canvas_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_ON_DISPLAY";
+}
+
+TEST(EditorCanvasesOnTheDisplay, EveryEditorDrawsThroughTheOpenGLFramework)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    bool installed = false;
+    int editors = 0;
+    int glCanvases = 0;
+    int pickingCanvases = 0;
+    QImage drawn;
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       When([&application]
+                            { return application.GetWorkingDoc() && application.GetEditors().size() == 4; },
+                            [&]
+                            {
+                                installed = VS_Framework::m_pInst != nullptr &&
+                                            VS_Framework::m_pInst == VS_FrameworkGL::GetInstance();
+                                for (CScrollDrawView* const editor : application.GetEditors())
+                                {
+                                    ++editors;
+                                    glCanvases +=
+                                        dynamic_cast<VS_CanvasGLQt*>(editor->GetVisualCanvas()) != nullptr;
+                                    pickingCanvases += editor->GetVisualPickingCanvas() != nullptr;
+                                }
+                                if (auto* const gl = qobject_cast<QOpenGLWidget*>(
+                                        application.GetEditors().front()->GetCanvasWidget()))
+                                    drawn = gl->grabFramebuffer();
+                                PressQuit(application);
+                            });
+                   });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(editors, 4);
+    EXPECT_EQ(glCanvases, 4);
+    EXPECT_EQ(pickingCanvases, 4);
+    ASSERT_FALSE(drawn.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < drawn.height(); y += 7)
+        for (int x = 0; x < drawn.width(); x += 7)
+            colours.insert(drawn.pixel(x, y));
+    EXPECT_GT(drawn.width(), 0);
+    // Without a framework the widget shows one flat colour; the drawing view draws its page and guides.
+    EXPECT_GE(colours.size(), 2u);
+}
+
+TEST(EditorCanvases, OnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.Display()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // No application object exists between the program's runs, so the path comes from the system.
+    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                {QStringLiteral("--gtest_filter=EditorCanvasesOnTheDisplay.*")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    QString const output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+} // namespace editor_canvas_test
