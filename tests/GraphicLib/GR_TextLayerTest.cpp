@@ -763,6 +763,35 @@ TEST_F(GR_TextLayerTest, GlyphOutlinesBoundRegionsFilledInTheTextColour)
     EXPECT_TRUE(GR_VectorDrawingObjFriend::IsDrawingColorCoherent(drawing));
 }
 
+// A program that never chose a topology builder gets the engine: glyph outlines become filled regions, with
+// their counters left open.
+TEST_F(GR_TextLayerTest, WithoutAChosenBuilderTheEngineFillsGlyphsAndLeavesTheirCounters)
+{
+    EXPECT_NE(GR_Layer::GetTopologyBuilder(), nullptr);
+    auto layer = NewLayer();
+    layer->setFillColor(kRed);
+    Type(*layer, "oA");
+    double const u = Unit(36);
+    std::vector<GR_Point2d> const pos = Positions(*layer);
+    GR_Layer const* glyphs = layer->getDrawing()->GetTopLayer();
+    struct Probe
+    {
+        char const* where;
+        GR_Point2d at;
+        bool filled;
+    };
+    // DejaVu's o as above; its A has its crossbar at about 500 units and its counter above it.
+    for (Probe const& p : {Probe{"in the ring of o", {pos[0].x + 200 * u, 559 * u}, true},
+                           Probe{"in the counter of o", {pos[0].x + 627 * u, 559 * u}, false},
+                           Probe{"in the crossbar of A", {pos[1].x + 700 * u, 500 * u}, true},
+                           Probe{"in the counter of A", {pos[1].x + 700 * u, 800 * u}, false}})
+    {
+        GR_Contour const* contour = glyphs->FindContainingContour(p.at);
+        ASSERT_NE(contour, nullptr) << p.where;
+        EXPECT_EQ(bool(contour->GetInsideColor()), p.filled) << p.where;
+    }
+}
+
 TEST_F(GR_TextLayerTest, SelectionDrawingShowsTheSelectedGlyphsInWhiteOverOneBoxPerLine)
 {
     auto layer = NewLayer();

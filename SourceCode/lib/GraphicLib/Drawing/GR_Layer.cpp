@@ -5,6 +5,7 @@
 #include "GR_Joint.h"
 #include "GR_SharedPath.h"
 #include "GR_StrokeData.h"
+#include "GR_TopologyEngine.h"
 #include "GR_VectorStroke.h"
 #include "VS_CanvasObjRegisterIntrf.h"
 
@@ -15,6 +16,20 @@
 namespace
 {
 GR_Layer::TopologyBuilder g_topologyBuilder = nullptr;
+bool g_topologyBuilderChosen = false;
+
+// Until a builder is chosen, every layer gets the topology engine: a program that never chose one would
+// otherwise show no filled regions at all. Tests choose their stand-ins (or none) before a first use.
+void ChooseDefaultTopologyBuilder()
+{
+    static bool const chosen = []
+    {
+        if (!g_topologyBuilderChosen)
+            GR_TopologyEngine::Install();
+        return true;
+    }();
+    (void)chosen;
+}
 
 // Smallest stored stroke: a path reference (marker and index), a line style (type, colour id, thickness,
 // round flag), two null colours (marker and index each), two flags and four pen numbers.
@@ -165,11 +180,13 @@ GR_VectorStroke* GR_Layer::FindStroke(GR_VectorStroke const* stroke) const
 
 void GR_Layer::SetTopologyBuilder(TopologyBuilder builder)
 {
+    g_topologyBuilderChosen = true;
     g_topologyBuilder = builder;
 }
 
 GR_Layer::TopologyBuilder GR_Layer::GetTopologyBuilder()
 {
+    ChooseDefaultTopologyBuilder();
     return g_topologyBuilder;
 }
 
@@ -186,6 +203,7 @@ void GR_Layer::UpdateTopology() const
     // Topology is a cache of the strokes: building it changes nothing a caller of a const query can see.
     auto* self = const_cast<GR_Layer*>(this);
     self->ClearTopology();
+    ChooseDefaultTopologyBuilder();
     if (g_topologyBuilder)
         g_topologyBuilder(*self);
     self->m_topologyValid = true;
