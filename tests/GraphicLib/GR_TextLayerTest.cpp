@@ -790,6 +790,30 @@ TEST_F(GR_TextLayerTest, WithoutAChosenBuilderTheEngineFillsGlyphsAndLeavesTheir
         ASSERT_NE(contour, nullptr) << p.where;
         EXPECT_EQ(bool(contour->GetInsideColor()), p.filled) << p.where;
     }
+
+    // A b starts its outline on the stem, left of the counter: the counter is found inside the bowl, and
+    // the stem, the bowl and the counter keep their regions.
+    auto b = NewLayer();
+    b->setFillColor(kRed);
+    Type(*b, "b");
+    GR_Layer const* strokes = b->getDrawing()->GetTopLayer();
+    ASSERT_EQ(strokes->GetStrokeCount(), 2u);
+    GR_Box2d const whole = b->getDrawing()->GetBox();
+    GR_Box2d counter;
+    for (auto it = strokes->StrokeBegin(); it != strokes->StrokeEnd(); ++it)
+        if ((*it)->GetBezierPath().GetPolygonArea() < 0.0)
+            counter = (*it)->GetBezierPath().GetBox();
+    ASSERT_FALSE(counter.IsEmpty());
+    GR_Point2d const middle = counter.GetCenter();
+    for (Probe const& p :
+         {Probe{"in the stem of b", {whole.GetMin().x + 2.0, whole.GetMax().y - 2.0}, true},
+          Probe{"in the counter of b", middle, false},
+          Probe{"in the bowl of b", {(counter.GetMax().x + whole.GetMax().x) / 2.0, middle.y}, true}})
+    {
+        GR_Contour const* contour = strokes->FindContainingContour(p.at);
+        ASSERT_NE(contour, nullptr) << p.where;
+        EXPECT_EQ(bool(contour->GetInsideColor()), p.filled) << p.where;
+    }
 }
 
 TEST_F(GR_TextLayerTest, SelectionDrawingShowsTheSelectedGlyphsInWhiteOverOneBoxPerLine)

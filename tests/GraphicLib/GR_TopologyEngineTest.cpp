@@ -356,6 +356,28 @@ TEST(GR_TopologyEngineTest, IslandsNestInTheInsideContourAroundThem)
     GR_TopologyEngine::BuildTopology(layer);
     EXPECT_EQ(layer.GetContourCount(), 8);
     EXPECT_EQ(IdOf(layer.FindContainingContour(GR_Point2d(15, 15))->GetInsideColor()), 7);
+
+    // A ring whose stroke starts level with an island to its right: the island nests in the ring, whose
+    // own inside does not hold it. Built by a batch and again by the lazy builder.
+    GR_Layer ringLayer(nullptr, GR_Layer::eBrushLayer);
+    StrokeSpec const ring{
+        {{0, 15}, {0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 15}}, GR_LineStyle::Thick, kNone, 5};
+    RunBatch(ringLayer, {ring, Box(10, 12, 20, 18, 6)}, 1);
+    for (int build = 0; build < 2; ++build)
+    {
+        if (build == 1)
+        {
+            ringLayer.ClearTopology();
+            GR_TopologyEngine::BuildTopology(ringLayer);
+        }
+        EXPECT_EQ(ringLayer.GetContourCount(), 4) << build;
+        GR_Contour* const around = ringLayer.FindContainingContour(GR_Point2d(5, 5));
+        GR_Contour* const held = ringLayer.FindContainingContour(GR_Point2d(15, 15));
+        ASSERT_TRUE(around && held) << build;
+        EXPECT_EQ(IdOf(around->GetInsideColor()), 5) << build;
+        EXPECT_EQ(IdOf(held->GetInsideColor()), 6) << build;
+        EXPECT_EQ(held->GetParentComponent()->GetParent(), around) << build;
+    }
 }
 
 namespace

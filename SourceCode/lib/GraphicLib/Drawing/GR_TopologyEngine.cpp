@@ -1,5 +1,6 @@
 #include "GR_TopologyEngine.h"
 
+#include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_Contour.h"
 #include "GR_GeometricHashTable.h"
@@ -42,6 +43,65 @@ using Access = GR_StrokeAccess;
 GR_Point2d Rounded(GR_Point2d p)
 {
     return p.Round(kRoundStep);
+}
+
+// Where a component's nesting rays start: its rightmost point, its height on the grid. A ray to the right
+// from beside that point leaves the component at once, so the first stroke it meets bounds the face around
+// the component. From any other point of it the ray could cross the component's own inside and meet a
+// component nested there, which would make the component its own parent (a "b", whose bowl's counter lies
+// to the right of the stem, lost every region that way).
+GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
+{
+    GR_Point2d best(-HUGE_VAL, 0.0);
+    auto const consider = [&best](GR_Point2d const& p)
+    {
+        if (p.x > best.x)
+            best = p;
+    };
+    for (Access const& a : outlineWalk)
+    {
+        GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+        for (int k = 0; k < path.GetNumPieces(); ++k)
+        {
+            GR_Bezier2d piece;
+            path.GetBezier(k, piece);
+            consider(piece.GetFromPoint());
+            consider(piece.GetToPoint());
+            // Where the piece turns back in x: the roots of x'(t), up to a constant factor.
+            double const x0 = piece.GetPoint(0).x;
+            double a2 = 0.0, a1 = 0.0, a0 = 0.0;
+            if (piece.GetDegree() == 2)
+            {
+                a1 = x0 - 2.0 * piece.GetPoint(1).x + piece.GetPoint(2).x;
+                a0 = piece.GetPoint(1).x - x0;
+            }
+            else if (piece.GetDegree() == 3)
+            {
+                double const x1 = piece.GetPoint(1).x, x2 = piece.GetPoint(2).x, x3 = piece.GetPoint(3).x;
+                a2 = -x0 + 3.0 * x1 - 3.0 * x2 + x3;
+                a1 = 2.0 * (x0 - 2.0 * x1 + x2);
+                a0 = x1 - x0;
+            }
+            double roots[2];
+            int count = 0;
+            if (a2 != 0.0)
+            {
+                double const disc = a1 * a1 - 4.0 * a2 * a0;
+                if (disc >= 0.0)
+                {
+                    double const r = std::sqrt(disc);
+                    roots[count++] = (-a1 + r) / (2.0 * a2);
+                    roots[count++] = (-a1 - r) / (2.0 * a2);
+                }
+            }
+            else if (a1 != 0.0)
+                roots[count++] = -a0 / a1;
+            for (int i = 0; i < count; ++i)
+                if (roots[i] > 0.0 && roots[i] < 1.0)
+                    consider(piece.Evaluate(roots[i]));
+        }
+    }
+    return GR_Point2d(best.x, Rounded(best).y);
 }
 
 bool IsUsable(GR_VectorStroke const* stroke)
@@ -390,7 +450,7 @@ void Topology::FindComponents(std::size_t firstFace)
     {
         Face& outline = faces[static_cast<std::size_t>(outlineOf[c])];
         outline.outline = true;
-        baseOf.push_back(Rounded(outline.walk.front().GetJointPosition()));
+        baseOf.push_back(NestingBase(outline.walk));
     }
     // A face whose walk goes along its strokes and straight back encloses no area: it lies in the face on
     // the other side of its strokes, or, where that is one of no area too, in its component's outline.
@@ -1946,9 +2006,8 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     {
         std::size_t const c = static_cast<std::size_t>(group.id);
         if (group.fresh || group.scan)
-            topology.baseOf[c] = Rounded(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])]
-                                             .walk.front()
-                                             .GetJointPosition());
+            topology.baseOf[c] =
+                NestingBase(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].walk);
     }
     // Faces of no area lie in the face across their first stroke, or in their component's outline.
     for (int f : flatFaces)
