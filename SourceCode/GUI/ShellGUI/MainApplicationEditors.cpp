@@ -29,6 +29,7 @@
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSEditorEnvironment.h"
+#include "ZVS_EditorWindows.h"
 #include "ZVS_RecentFileList.h"
 
 #include <QCoreApplication>
@@ -450,28 +451,30 @@ void MainApplication::UpdateEditorWindowID()
 {
     if (!m_editors)
         return;
-    // Re-registered after every id changed, so that two windows exchanging ids never clash.
-    std::vector<WUI_Window*> changed;
+    auto const shownBy = [this](QWidget* widget) -> QString
+    {
+        for (auto const& [window, editor] : m_editors->m_windows)
+            if (window->internalWidget() == widget && editor->GetEditorEnvironment())
+                return editor->GetEditorEnvironment()->GetName();
+        return QString();
+    };
+    if (m_layoutManager)
+        ZVS_UpdateEditorWindowIDs(*m_layoutManager, shownBy);
     for (auto const& [window, editor] : m_editors->m_windows)
     {
         ZVSEditorEnvironment* const environment = editor->GetEditorEnvironment();
         if (!environment)
             continue;
         int const id = m_editors->IdOf(environment);
-        if (window->windowId() != id)
+        // Windows outside a workspace have no table to keep in step.
+        if (!m_layoutManager)
         {
-            if (m_layoutManager && m_layoutManager->GetWindow(window->windowId()) == window)
-                m_layoutManager->RemoveWindows(window->windowId(), false);
             window->SetWindowId(id);
-            changed.push_back(window);
+            window->SetInternalName(UT_String(EditorWindowName(id)));
+            window->SetWindowTitle(UT_String(environment->GetName()));
         }
-        window->SetInternalName(UT_String(EditorWindowName(id)));
-        window->SetWindowTitle(UT_String(environment->GetName()));
         editor->setObjectName(QString::fromLatin1(EditorWindowName(id)));
     }
-    if (m_layoutManager)
-        for (WUI_Window* const window : changed)
-            m_layoutManager->AddWindows(window);
 }
 
 void MainApplication::switchToDrawing(CScrollDrawView* editor)
