@@ -111,3 +111,12 @@ TEST_F(VectorModelTest, CentreLineExtractionRunsThroughTheFacade)
 }
 
 } // namespace gr_vector_model_test
+
+namespace gr_vector_model_test
+{
+// A program that never installs a model still triangulates its regions: the drawing model is the default.
+TEST(VectorModelDefault, WithoutAnInstalledModelTheDrawingModelAnswers)
+{
+    EXPECT_NE(dynamic_cast<GR_VectorModel*>(GR_VectorModelInterface::GetInstance()), nullptr);
+}
+} // namespace gr_vector_model_test

@@ -1,9 +1,9 @@
 #pragma once
 // What the triangulation and centre-line code reads of the vector drawing model, and the edits it makes
-// through the model's editing facade. The drawing model lives in a library above this one: its layers,
-// contours, strokes and facade stay opaque here, and the model implements this interface once and installs
-// it (SetInstance) at start-up. The member names are the model's own; the object a member works on comes
-// first where the model would have it as the receiver.
+// through the model's editing facade, behind an interface that tests can stand in for. GR_VectorModel
+// implements it over the real layers, contours and strokes, and is the instance unless another is installed
+// (SetInstance). The member names are the model's own; the object a member works on comes first where the
+// model would have it as the receiver.
 //
 // Stroke ends: GR_StrokeEnd (stroke, extremity). Walking a contour's boundary, an end names the stroke and
 // the extremity the walk heads for: extremity 1 follows the stroke's path forwards, 0 backwards.
@@ -36,7 +36,8 @@ public:
 
     virtual ~GR_VectorModelInterface();
 
-    // The installed model; null until one is installed. The caller keeps ownership.
+    // The installed model; the drawing model's own (GR_VectorModel) when none was installed before the first
+    // call. The caller keeps ownership.
     static GR_VectorModelInterface* GetInstance();
     static void SetInstance(GR_VectorModelInterface* model);
 
