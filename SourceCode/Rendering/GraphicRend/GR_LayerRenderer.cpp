@@ -3,8 +3,9 @@
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
 #include "GR_Contour.h"
-#include "GR_DrawingAccess.h"
+#include "GR_Joint.h"
 #include "GR_Layer.h"
+#include "GR_StrokeTable.h"
 #include "GR_TextLayer.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -13,8 +14,7 @@
 #include "VS_CanvasObjManager.h"
 
 #include <algorithm>
-#include <set>
-#include <unordered_set>
+#include <functional>
 
 namespace
 {
@@ -45,30 +45,56 @@ void GR_CollectStrokeGroups(GR_Layer const* layer, std::vector<GR_Renderer::Stro
 {
     if (!layer)
         return;
-    // The work list keeps the layer's order; a set tells in constant time whether a stroke is still in it.
+    layer->UpdateTopology();
+    // A group is a stroke, in the layer's order, with every stroke of its line style reached from it through
+    // the joints, ordered by address. Each stroke is marked with its group's number once: a joint's ring is
+    // read as it is stored, and one table lookup tells whether a stroke is a line still to be grouped.
+    constexpr int kUngrouped = -1;
     std::vector<GR_VectorStroke*> work;
-    std::unordered_set<GR_VectorStroke*> remaining;
+    GR_StrokeTable<int> group;
+    group.reserve(layer->GetStrokes().size());
     for (GR_VectorStroke* stroke : layer->GetStrokes())
-        if (stroke && stroke->GetLineStyle().IsLine())
-        {
+        if (stroke && stroke->GetLineStyle().IsLine() && group.emplace(stroke, kUngrouped).second)
             work.push_back(stroke);
-            remaining.insert(stroke);
-        }
+    std::vector<GR_VectorStroke*> todo;
     for (GR_VectorStroke* first : work)
     {
-        if (!remaining.count(first))
+        int* const mark = group.find(first);
+        if (*mark != kUngrouped)
             continue;
-        std::set<GR_VectorStroke*> connected;
-        GR_DrawingAccess::FindConnectedLineStyles(first, connected);
-        connected.insert(first);
+        int const number = static_cast<int>(elements.size());
+        *mark = number;
         GR_LineStyle const style = first->GetLineStyle();
         GR_Renderer::StrokeElem element(++counter);
-        for (GR_VectorStroke* stroke : connected)
-            if (remaining.count(stroke) && stroke->GetLineStyle() == style)
+        element.strokes.push_back(first);
+        todo.assign(1, first);
+        while (!todo.empty())
+        {
+            GR_VectorStroke* const current = todo.back();
+            todo.pop_back();
+            for (int e = 0; e < 2; ++e)
             {
-                element.strokes.push_back(stroke);
-                remaining.erase(stroke);
+                auto const extremity = static_cast<GR_StrokeEnd::StrokeExtremity>(e);
+                GR_Joint const* const joint = current->GetJoint(extremity);
+                if (!joint)
+                    continue;
+                GR_StrokeEnd const start(current, extremity);
+                for (GR_StrokeAccess const& access : joint->GetRing())
+                {
+                    GR_VectorStroke* const other = access.GetStroke();
+                    if (!other || access == start)
+                        continue;
+                    int* const otherMark = group.find(other);
+                    if (otherMark && *otherMark == kUngrouped && other->GetLineStyle() == style)
+                    {
+                        *otherMark = number;
+                        element.strokes.push_back(other);
+                        todo.push_back(other);
+                    }
+                }
             }
+        }
+        std::sort(element.strokes.begin(), element.strokes.end(), std::less<GR_VectorStroke*>());
         elements.push_back(std::move(element));
     }
 }

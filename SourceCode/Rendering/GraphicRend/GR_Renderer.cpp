@@ -274,9 +274,8 @@ int GR_Renderer::discretizeBezierPath(double scale, std::vector<GR_Point2d>& out
 
 GR_Renderer::DiscretizedVectorStrokeInfo GR_Renderer::getDiscretizedStrokeInfo(GR_VectorStroke const* stroke)
 {
-    auto const found = m_strokeMap.find(stroke);
-    if (found != m_strokeMap.end())
-        return found->second;
+    if (DiscretizedVectorStrokeInfo const* const found = m_strokeMap.find(stroke))
+        return *found;
     DiscretizedVectorStrokeInfo info;
     info.start = static_cast<int>(m_vertexPool.size());
     int count = 0;
@@ -287,7 +286,7 @@ GR_Renderer::DiscretizedVectorStrokeInfo GR_Renderer::getDiscretizedStrokeInfo(G
     }
     else if (stroke)
         info.count = discretizeBezierPath(m_discretizationScale, m_vertexPool, stroke->GetBezierPath());
-    m_strokeMap[stroke] = info;
+    m_strokeMap.emplace(stroke, info);
     return info;
 }
 
@@ -775,6 +774,8 @@ VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& re
         if (!record)
             continue;
         init(ops);
+        if (record->layer)
+            m_strokeMap.reserve(record->layer->GetStrokes().size());
         bool const pushed = record->matrix != nullptr;
         if (pushed)
         {

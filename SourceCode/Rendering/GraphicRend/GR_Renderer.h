@@ -16,6 +16,7 @@
 #include "GR_LineStyle.h"
 #include "GR_Point2d.h"
 #include "GR_StrokeAccess.h"
+#include "GR_StrokeTable.h"
 #include "SmPtr.h"
 #include "VS_CanvasObjId.h"
 #include "VS_CanvasTypes.h"
@@ -23,7 +24,6 @@
 #include "VS_RGBA.h"
 #include "VS_Shader.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -222,7 +222,7 @@ protected:
     std::unique_ptr<GR_ZVTriangulation> m_triangulator;
     double m_discretizationScale = 0.1;
     std::vector<GR_Point2d> m_vertexPool;
-    std::map<GR_VectorStroke const*, DiscretizedVectorStrokeInfo> m_strokeMap;
+    GR_StrokeTable<DiscretizedVectorStrokeInfo> m_strokeMap;
     GR_Box2d m_strokeExtent;
 
 private:
