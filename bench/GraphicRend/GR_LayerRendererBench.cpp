@@ -271,6 +271,7 @@ void BuildLayer(benchmark::State& state)
     double bestReference = INFINITY;
     double bestBuild = INFINITY;
     std::size_t vertices = 0;
+    std::size_t bytes = 0;
     std::string label;
     for (auto _ : state)
     {
@@ -286,6 +287,9 @@ void BuildLayer(benchmark::State& state)
             return;
         }
         vertices = object->m_vertices.size();
+        bytes = object->GetStream().size() + sizeof(VS_Vector) * object->m_vertices.size() +
+                sizeof(VS_RGBA) * object->m_colors.size() + sizeof(unsigned long) * object->m_indices.size() +
+                sizeof(VS_TextureCoord) * object->m_fakeTexCoords.size();
         state.PauseTiming();
         std::string const digest = Digest(*object);
         if (!label.empty() && digest != label)
@@ -301,6 +305,8 @@ void BuildLayer(benchmark::State& state)
     state.counters["regions"] = scene.regions;
     state.counters["strokes"] = static_cast<double>(scene.layer->GetStrokeCount());
     state.counters["vertices"] = static_cast<double>(vertices);
+    // What the object keeps: the stream and its arrays.
+    state.counters["object_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["build_ms"] = bestBuild * 1000.0;
     state.counters["reference_ms"] = bestReference * 1000.0;
     state.counters["ratio"] = bestBuild / bestReference;

@@ -18,7 +18,6 @@
 #include "PR_Preferences.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
-#include "VS_TriangleListHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +130,240 @@ bool IsRecordedStroke(bool visible, GR_LineStyle const& style)
 {
     return visible || style.GetLineType() == GR_LineStyle::Unpainted;
 }
+
+// Where stroke geometry goes: recorded into the builder, or only counted so that the builder makes room for
+// a whole layer at once. Both run the same code below, so the count is the recording's.
+struct RecordingOut
+{
+    static constexpr bool kRecords = true;
+    VS_CanvasObjBuilder* builder;
+    void BeginTriangles() { builder->BeginTriangleList(); }
+    void BeginPolyline() { builder->BeginPolyline(); }
+    void Vertex(VS_Vector const& v) { builder->AddVertice(v); }
+    void End() { builder->EndObject(); }
+};
+
+struct CountingOut
+{
+    static constexpr bool kRecords = false;
+    std::size_t vertices = 0;
+    std::size_t shapes = 0;
+    void BeginTriangles() { ++shapes; }
+    void BeginPolyline() { ++shapes; }
+    void Vertex(VS_Vector const&) { ++vertices; }
+    void End() {}
+};
+
+// A fan (its first point the hub) as the explicit triangles (previous, newest, hub) of a triangle list.
+template <class Out> class FanTriangles
+{
+public:
+    explicit FanTriangles(Out& out) : m_out(out) {}
+    void Add(VS_Vector const& v)
+    {
+        if (m_count >= 2)
+        {
+            m_out.Vertex(m_previous);
+            m_out.Vertex(v);
+            m_out.Vertex(m_hub);
+        }
+        else if (m_count == 0)
+            m_hub = v;
+        m_previous = v;
+        ++m_count;
+    }
+
+private:
+    Out& m_out;
+    VS_Vector m_hub;
+    VS_Vector m_previous;
+    int m_count = 0;
+};
+
+template <class Out> struct StrokeGeometry
+{
+    // A capsule round a to b of half-width w; without the half circle round a when skipStart is set.
+    static void Segment(Out& out, std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
+                        GR_Point2d const& b, double w, float z, bool skipStart)
+    {
+        GR_Vector2d const n = LeftNormal(a, b);
+        if (n.x == 0.0 && n.y == 0.0)
+            return;
+        GR_Vector2d const d(n.y, -n.x);
+        // The circle's points beyond b (ahead of the direction) and beyond a (behind it); the ones square to
+        // the direction, within 1e-9 of a right angle, belong to neither. Ordered clockwise: from +n over
+        // the far side of b to -n, then from -n over the far side of a back to +n. On either half circle
+        // that order is the one of cross / dot descending (the tangent of the angle from the direction, or
+        // from its opposite), which spares an arc tangent for every point; only points within 1e-6 of
+        // square ask the arc tangent on which side of the 1e-9 margin they lie.
+        struct Arc
+        {
+            double key;
+            GR_Vector2d v;
+        };
+        constexpr std::size_t kMost = 32;
+        Arc endArc[kMost];
+        Arc startArc[kMost];
+        std::size_t ends = 0;
+        std::size_t starts = 0;
+        for (std::size_t i = 0; i < circle.size() && i < kMost; ++i)
+        {
+            GR_Vector2d const& v = circle[i];
+            double const c = Cross(d, v);
+            double const t = Dot(d, v);
+            int side = t > 0.0 ? 1 : -1;
+            if (std::fabs(t) < 1e-6)
+            {
+                double const angle = std::fabs(std::atan2(c, t));
+                side = angle < M_PI / 2.0 - 1e-9 ? 1 : (angle > M_PI / 2.0 + 1e-9 ? -1 : 0);
+            }
+            if (side > 0)
+                endArc[ends++] = {c / t, v};
+            else if (side < 0 && !skipStart)
+                startArc[starts++] = {c / t, v};
+        }
+        if constexpr (Out::kRecords)
+        {
+            auto const descending = [](Arc const& x, Arc const& y) { return x.key > y.key; };
+            std::sort(endArc, endArc + ends, descending);
+            std::sort(startArc, startArc + starts, descending);
+        }
+        out.BeginTriangles();
+        FanTriangles<Out> fan(out);
+        fan.Add(ToVector(a + n * w, z));
+        fan.Add(ToVector(b + n * w, z));
+        for (std::size_t i = 0; i < ends; ++i)
+            fan.Add(ToVector(b + endArc[i].v * w, z));
+        fan.Add(ToVector(b - n * w, z));
+        fan.Add(ToVector(a - n * w, z));
+        for (std::size_t i = 0; i < starts; ++i)
+            fan.Add(ToVector(a + startArc[i].v * w, z));
+        out.End();
+    }
+
+    // Segment a to b and the round join at b towards c.
+    static void InnerSegment(Out& out, std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
+                             GR_Point2d const& b, GR_Point2d const& c, double w, float z)
+    {
+        GR_Vector2d const n1 = LeftNormal(a, b);
+        if (n1.x == 0.0 && n1.y == 0.0)
+        {
+            Segment(out, circle, a, b, w, z, false);
+            return;
+        }
+        double const x = Cross(a - b, c - b);
+        if (x == 0.0 && Dot(a - b, c - b) < 0.0)
+        {
+            Segment(out, circle, a, b, w, z, true);
+            return;
+        }
+        out.BeginTriangles();
+        {
+            FanTriangles<Out> body(out);
+            body.Add(ToVector(a + n1 * w, z));
+            body.Add(ToVector(b + n1 * w, z));
+            body.Add(ToVector(b - n1 * w, z));
+            body.Add(ToVector(a - n1 * w, z));
+        }
+        out.End();
+        GR_Vector2d const n2 = LeftNormal(b, c);
+        if (x == 0.0 || (n2.x == 0.0 && n2.y == 0.0))
+            return;
+        // (a - b) x (c - b) > 0 is a right turn: the outer side of the join is the left one.
+        double const side = x > 0.0 ? 1.0 : -1.0;
+        GR_Vector2d const from = n1 * side;
+        GR_Vector2d const to = n2 * side;
+        double const total = std::acos(std::clamp(Dot(from, to), -1.0, 1.0));
+        double const step =
+            std::atan2(circle.size() > 1 ? circle[1].y : 0.0, circle.size() > 1 ? circle[1].x : 1.0);
+        // Left outer side: the direction turns clockwise from n1 to n2; right outer side: anticlockwise.
+        double const turn = x > 0.0 ? -1.0 : 1.0;
+        out.BeginTriangles();
+        FanTriangles<Out> fan(out);
+        fan.Add(ToVector(b, z));
+        fan.Add(ToVector(b + from * w, z));
+        for (double angle = step; step > 0.0 && angle < total; angle += step)
+            fan.Add(ToVector(b + from.GetRotatedVector(turn * angle) * w, z));
+        fan.Add(ToVector(b + to * w, z));
+        out.End();
+    }
+
+    // One quadrilateral from p0 to p1, mitred against its neighbours at joined ends, cut square at open ends.
+    static void PlainSegment(Out& out, GR_Point2d const& prev, GR_Point2d const& p0, GR_Point2d const& p1,
+                             GR_Point2d const& next, double w, bool startOpen, bool endOpen, float z)
+    {
+        GR_Vector2d const n = LeftNormal(p0, p1);
+        if (n.x == 0.0 && n.y == 0.0)
+            return;
+        GR_Vector2d const d = p1 - p0;
+        // The corner on one side (+1 or -1) at an end: the mitre with the neighbour's offset line on the
+        // same side, or the square cut when the end is open or the lines do not cross.
+        auto corner =
+            [&](GR_Point2d const& end, GR_Point2d const& other, bool atStart, bool open, double side)
+        {
+            GR_Point2d const square = end + n * (w * side);
+            if (open)
+                return square;
+            GR_Vector2d const neighbourNormal = atStart ? LeftNormal(other, end) : LeftNormal(end, other);
+            if (neighbourNormal.x == 0.0 && neighbourNormal.y == 0.0)
+                return square;
+            GR_Vector2d const neighbourDirection = atStart ? end - other : other - end;
+            GR_Point2d mitre;
+            if (!LineCrossing(square, d, end + neighbourNormal * (w * side), neighbourDirection, mitre))
+                return square;
+            return mitre;
+        };
+        out.BeginTriangles();
+        FanTriangles<Out> fan(out);
+        fan.Add(ToVector(corner(p1, next, false, endOpen, 1.0), z));
+        fan.Add(ToVector(corner(p0, prev, true, startOpen, 1.0), z));
+        fan.Add(ToVector(corner(p0, prev, true, startOpen, -1.0), z));
+        fan.Add(ToVector(corner(p1, next, false, endOpen, -1.0), z));
+        out.End();
+    }
+
+    // The shapes of a stroke through count points: capsules and round joins, mitred quadrilaterals, or a
+    // polyline when it is at most kPolylineWidth device pixels wide.
+    static void Shapes(Out& out, GR_Point2d const* points, int count, double pixelWidth, double w, bool round)
+    {
+        if (pixelWidth > kPolylineWidth)
+        {
+            int const entry = std::clamp(static_cast<int>(pixelWidth * 0.25), 0, 24);
+            std::vector<GR_Vector2d> const& circle = GR_Renderer::circleArray(entry);
+            if (round)
+            {
+                if (count >= 2)
+                    Segment(out, circle, points[0], points[1], w, 0.0f, false);
+                for (int i = 2; i <= count - 2; ++i)
+                    InnerSegment(out, circle, points[i - 1], points[i], points[i + 1], w, 0.0f);
+                if (count >= 3)
+                    Segment(out, circle, points[count - 2], points[count - 1], w, 0.0f, true);
+            }
+            else if (count == 2)
+                PlainSegment(out, points[0], points[0], points[1], points[1], w, true, true, 0.0f);
+            else if (count > 2)
+            {
+                bool const closed = points[count - 1] == points[0];
+                for (int j = 0; j <= count - 2; ++j)
+                {
+                    bool const first = j == 0;
+                    bool const last = j == count - 2;
+                    GR_Point2d const& prev = first ? points[count - 2] : points[j - 1];
+                    GR_Point2d const& next = last ? points[1] : points[j + 2];
+                    PlainSegment(out, prev, points[j], points[j + 1], next, w, first && !closed,
+                                 last && !closed, 0.0f);
+                }
+            }
+        }
+        else
+        {
+            out.BeginPolyline();
+            for (int i = 0; i < count; ++i)
+                out.Vertex(ToVector(points[i]));
+            out.End();
+        }
+    }
+};
 } // namespace
 
 GR_Renderer::LayerInfoFunctor::~LayerInfoFunctor() = default;
@@ -370,42 +603,8 @@ void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const
     builder->BeginFlatObject(ToVector(box.GetMin()), ToVector(box.GetMax()), id, flags);
     builder->AddColor(colour);
 
-    if (pixelWidth > kPolylineWidth)
-    {
-        int const entry = std::clamp(static_cast<int>(pixelWidth * 0.25), 0, 24);
-        std::vector<GR_Vector2d> const& circle = circleArray(entry);
-        if (round)
-        {
-            if (count >= 2)
-                drawStrokeSegment(builder, circle, points[0], points[1], w, 0.0f, false);
-            for (int i = 2; i <= count - 2; ++i)
-                drawInnerStrokeSegment(builder, circle, points[i - 1], points[i], points[i + 1], w, 0.0f);
-            if (count >= 3)
-                drawStrokeSegment(builder, circle, points[count - 2], points[count - 1], w, 0.0f, true);
-        }
-        else if (count == 2)
-            drawPlainStrokeSegment(builder, points[0], points[0], points[1], points[1], w, true, true, 0.0f);
-        else if (count > 2)
-        {
-            bool const closed = points[count - 1] == points[0];
-            for (int j = 0; j <= count - 2; ++j)
-            {
-                bool const first = j == 0;
-                bool const last = j == count - 2;
-                GR_Point2d const& prev = first ? points[count - 2] : points[j - 1];
-                GR_Point2d const& next = last ? points[1] : points[j + 2];
-                drawPlainStrokeSegment(builder, prev, points[j], points[j + 1], next, w, first && !closed,
-                                       last && !closed, 0.0f);
-            }
-        }
-    }
-    else
-    {
-        builder->BeginPolyline();
-        for (int i = 0; i < count; ++i)
-            builder->AddVertice(ToVector(points[i]));
-        builder->EndObject();
-    }
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::Shapes(out, points, count, pixelWidth, w, round);
     builder->EndFlatObject();
 }
 
@@ -413,123 +612,24 @@ void GR_Renderer::drawStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR
                                     GR_Point2d const& a, GR_Point2d const& b, double w, float z,
                                     bool skipStart)
 {
-    GR_Vector2d const n = LeftNormal(a, b);
-    if (n.x == 0.0 && n.y == 0.0)
-        return;
-    GR_Vector2d const d(n.y, -n.x);
-    // The circle's points by their angle from the segment's direction, in (-pi, pi].
-    struct Arc
-    {
-        double angle;
-        GR_Vector2d v;
-    };
-    std::vector<Arc> endArc;
-    std::vector<Arc> startArc;
-    for (GR_Vector2d const& v : circle)
-    {
-        double const angle = std::atan2(Cross(d, v), Dot(d, v));
-        if (std::fabs(angle) < M_PI / 2.0 - 1e-9)
-            endArc.push_back({angle, v});
-        else if (std::fabs(angle) > M_PI / 2.0 + 1e-9)
-            startArc.push_back({angle < 0.0 ? angle : angle - 2.0 * M_PI, v});
-    }
-    // Clockwise: from +n over the far side of b to -n, then from -n over the far side of a back to +n.
-    auto const descending = [](Arc const& x, Arc const& y) { return x.angle > y.angle; };
-    std::sort(endArc.begin(), endArc.end(), descending);
-    std::sort(startArc.begin(), startArc.end(), descending);
-
-    builder->BeginTriangleList();
-    VS_TriangleListHelper helper(builder, VS_TriangleListHelper::eTriangleList);
-    helper.AddVector(ToVector(a + n * w, z));
-    helper.AddVector(ToVector(b + n * w, z));
-    for (Arc const& arc : endArc)
-        helper.AddVector(ToVector(b + arc.v * w, z));
-    helper.AddVector(ToVector(b - n * w, z));
-    helper.AddVector(ToVector(a - n * w, z));
-    if (!skipStart)
-        for (Arc const& arc : startArc)
-            helper.AddVector(ToVector(a + arc.v * w, z));
-    builder->EndObject();
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::Segment(out, circle, a, b, w, z, skipStart);
 }
 
 void GR_Renderer::drawInnerStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
                                          GR_Point2d const& a, GR_Point2d const& b, GR_Point2d const& c,
                                          double w, float z)
 {
-    GR_Vector2d const n1 = LeftNormal(a, b);
-    if (n1.x == 0.0 && n1.y == 0.0)
-    {
-        drawStrokeSegment(builder, circle, a, b, w, z, false);
-        return;
-    }
-    double const x = Cross(a - b, c - b);
-    if (x == 0.0 && Dot(a - b, c - b) < 0.0)
-    {
-        drawStrokeSegment(builder, circle, a, b, w, z, true);
-        return;
-    }
-    builder->BeginTriangleList();
-    {
-        VS_TriangleListHelper body(builder, VS_TriangleListHelper::eTriangleList);
-        body.AddVector(ToVector(a + n1 * w, z));
-        body.AddVector(ToVector(b + n1 * w, z));
-        body.AddVector(ToVector(b - n1 * w, z));
-        body.AddVector(ToVector(a - n1 * w, z));
-    }
-    builder->EndObject();
-    GR_Vector2d const n2 = LeftNormal(b, c);
-    if (x == 0.0 || (n2.x == 0.0 && n2.y == 0.0))
-        return;
-    // (a - b) x (c - b) > 0 is a right turn: the outer side of the join is the left one.
-    double const side = x > 0.0 ? 1.0 : -1.0;
-    GR_Vector2d const from = n1 * side;
-    GR_Vector2d const to = n2 * side;
-    double const total = std::acos(std::clamp(Dot(from, to), -1.0, 1.0));
-    double const step =
-        std::atan2(circle.size() > 1 ? circle[1].y : 0.0, circle.size() > 1 ? circle[1].x : 1.0);
-    // Left outer side: the direction turns clockwise from n1 to n2; right outer side: anticlockwise.
-    double const turn = x > 0.0 ? -1.0 : 1.0;
-    builder->BeginTriangleList();
-    VS_TriangleListHelper fan(builder, VS_TriangleListHelper::eTriangleList);
-    fan.AddVector(ToVector(b, z));
-    fan.AddVector(ToVector(b + from * w, z));
-    for (double angle = step; step > 0.0 && angle < total; angle += step)
-        fan.AddVector(ToVector(b + from.GetRotatedVector(turn * angle) * w, z));
-    fan.AddVector(ToVector(b + to * w, z));
-    builder->EndObject();
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::InnerSegment(out, circle, a, b, c, w, z);
 }
 
 void GR_Renderer::drawPlainStrokeSegment(VS_CanvasObjBuilder* builder, GR_Point2d const& prev,
                                          GR_Point2d const& p0, GR_Point2d const& p1, GR_Point2d const& next,
                                          double w, bool startOpen, bool endOpen, float z)
 {
-    GR_Vector2d const n = LeftNormal(p0, p1);
-    if (n.x == 0.0 && n.y == 0.0)
-        return;
-    GR_Vector2d const d = p1 - p0;
-    // The corner on one side (+1 or -1) at an end: the mitre with the neighbour's offset line on the same
-    // side, or the square cut when the end is open or the lines do not cross.
-    auto corner = [&](GR_Point2d const& end, GR_Point2d const& other, bool atStart, bool open, double side)
-    {
-        GR_Point2d const square = end + n * (w * side);
-        if (open)
-            return square;
-        GR_Vector2d const neighbourNormal = atStart ? LeftNormal(other, end) : LeftNormal(end, other);
-        if (neighbourNormal.x == 0.0 && neighbourNormal.y == 0.0)
-            return square;
-        GR_Vector2d const neighbourDirection = atStart ? end - other : other - end;
-        GR_Point2d mitre;
-        if (!LineCrossing(square, d, end + neighbourNormal * (w * side), neighbourDirection, mitre))
-            return square;
-        return mitre;
-    };
-    builder->BeginTriangleList();
-    VS_TriangleListHelper helper(builder, VS_TriangleListHelper::eTriangleList);
-    helper.AddVector(ToVector(corner(p1, next, false, endOpen, 1.0), z));
-    helper.AddVector(ToVector(corner(p0, prev, true, startOpen, 1.0), z));
-    helper.AddVector(ToVector(corner(p0, prev, true, startOpen, -1.0), z));
-    helper.AddVector(ToVector(corner(p1, next, false, endOpen, -1.0), z));
-    builder->EndObject();
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::PlainSegment(out, prev, p0, p1, next, w, startOpen, endOpen, z);
 }
 
 bool GR_Renderer::contourIsInteresting(CGraphicOps const& ops, GR_Contour const* contour,
