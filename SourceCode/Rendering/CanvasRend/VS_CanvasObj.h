@@ -133,6 +133,8 @@ public:
 
     // Appends a primitive; answers its byte offset in the stream.
     template <class T> std::size_t AddPrimitive(T const& primitive);
+    // Room for that many more bytes of primitives, so that a recorder that knows what comes allocates once.
+    void ReservePrimitiveSpace(std::size_t bytes);
     // A copy of the primitive at a byte offset.
     template <class T> T ReadPrimitive(std::size_t offset) const;
     template <class T> void WritePrimitive(std::size_t offset, T const& primitive);
@@ -186,6 +188,14 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
     m_stream.resize(offset + sizeof(T), 0);
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
     return offset;
+}
+
+inline void VS_CanvasObj::ReservePrimitiveSpace(std::size_t bytes)
+{
+    // One byte more than asked: the stream grows when a primitive would fill it to the last byte.
+    std::size_t const needed = m_stream.size() + bytes + 1;
+    if (needed > m_stream.capacity())
+        m_stream.reserve(needed);
 }
 
 template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const

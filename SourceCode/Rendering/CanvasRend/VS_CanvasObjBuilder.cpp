@@ -184,6 +184,15 @@ void VS_CanvasObjBuilder::ReserveVerticeSpace(int count)
         m_vertices.reserve(std::max(needed, 2 * m_vertices.capacity()));
 }
 
+void VS_CanvasObjBuilder::ReserveRecordingSpace(std::size_t primitiveBytes, std::size_t colours)
+{
+    if (!m_currentObj)
+        return;
+    m_currentObj->ReservePrimitiveSpace(primitiveBytes);
+    if (m_colors.size() + colours > m_colors.capacity())
+        m_colors.reserve(m_colors.size() + colours);
+}
+
 void VS_CanvasObjBuilder::EndObject()
 {
     int const kind = m_currentShape;

@@ -33,6 +33,16 @@ constexpr double kCameraScaleFactor = 0.800000011920929;
 constexpr double kDefaultColorWidth = 5000.0;
 constexpr double kDefaultColorHeight = 3500.0;
 constexpr double kDelaunayMaxArea = 1000.0;
+// The primitives of one region: its flat object, colour reference and indexed triangles, and their ends.
+constexpr std::size_t kRegionBytes =
+    sizeof(VS_CanvasObj::BeginFlatObjectPrim) + sizeof(VS_CanvasObj::BeginColorRefPrim) +
+    sizeof(VS_CanvasObj::IndexedShapePrim) + 2 * sizeof(VS_CanvasObj::ArgumentLessPrim);
+// A stroke recorded as one shape in its flat object.
+constexpr std::size_t kLeastStrokeBytes = sizeof(VS_CanvasObj::BeginFlatObjectPrim) +
+                                          sizeof(VS_CanvasObj::ShapePrim) +
+                                          sizeof(VS_CanvasObj::ArgumentLessPrim);
+// The clipping mask round a record's thick strokes.
+constexpr std::size_t kClippingBytes = 3 * sizeof(VS_CanvasObj::MonadicPrim);
 
 VS_Vector ToVector(GR_Point2d const& p, float z = 0.0f)
 {
@@ -118,6 +128,14 @@ void ShaderOf(CM_StylizedColor const& stylized, VS_CanvasObjId& id, bool& deform
         id = texture->GetCanvasObjId(stylized.GetStyle());
         deformable = texture->IsDeformable();
     }
+}
+
+std::size_t CountStrokes(GR_Renderer::LayerInfo const& record)
+{
+    std::size_t count = 0;
+    for (GR_Renderer::StrokeElem const& group : record.strokes)
+        count += group.strokes.size();
+    return count;
 }
 
 bool IsPickingMode(int mode)
@@ -579,14 +597,9 @@ void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const
     if (ops.m_deformation)
         flags |= 0x20;
     int count = 0;
-    GR_Point2d const* points = stroke ? getDiscretizedStrokeData(stroke, count) : nullptr;
-    if (!points || count <= 0)
-    {
-        if (info.start < 0 || info.start + info.count > static_cast<int>(m_vertexPool.size()))
-            return;
-        points = m_vertexPool.data() + info.start;
-        count = info.count;
-    }
+    GR_Point2d const* const points = strokePoints(stroke, info, count);
+    if (!points)
+        return;
 
     double pixelWidth = 1.0;
     double w = width;
@@ -606,6 +619,63 @@ void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const
     RecordingOut out{builder};
     StrokeGeometry<RecordingOut>::Shapes(out, points, count, pixelWidth, w, round);
     builder->EndFlatObject();
+}
+
+GR_Point2d const* GR_Renderer::strokePoints(GR_VectorStroke const* stroke,
+                                            DiscretizedVectorStrokeInfo const& info, int& count) const
+{
+    count = 0;
+    GR_Point2d const* const points = stroke ? getDiscretizedStrokeData(stroke, count) : nullptr;
+    if (points && count > 0)
+        return points;
+    if (info.start < 0 || info.start + info.count > static_cast<int>(m_vertexPool.size()))
+        return nullptr;
+    count = info.count;
+    return m_vertexPool.data() + info.start;
+}
+
+GR_Renderer::StrokeRoom GR_Renderer::countStrokes(CGraphicOps& ops, LayerInfo const& record, bool flattened)
+{
+    StrokeRoom room;
+    // The strokes of a group share their line style: its parameters are asked once for its run.
+    bool haveStyle = false;
+    GR_LineStyle style;
+    bool recorded = false;
+    bool hairline = false;
+    float width = 1.0f;
+    bool round = true;
+    double const scale = getDiscretizationScale(ops);
+    for (StrokeElem const& group : record.strokes)
+        for (GR_VectorStroke* stroke : group.strokes)
+        {
+            if (!stroke || (m_strokeMap.find(stroke) != nullptr) != flattened)
+                continue;
+            if (!haveStyle || !(style == stroke->GetLineStyle()))
+            {
+                style = stroke->GetLineStyle();
+                haveStyle = true;
+                VS_RGBA colour;
+                round = true;
+                recorded = IsRecordedStroke(
+                    getStrokeRenderingParams(ops, style, colour, hairline, width, round), style);
+            }
+            if (!recorded)
+                continue;
+            DiscretizedVectorStrokeInfo const info = getDiscretizedStrokeInfo(stroke);
+            int count = 0;
+            GR_Point2d const* const points = info.count > 0 ? strokePoints(stroke, info, count) : nullptr;
+            if (!points)
+                continue;
+            double const pixelWidth = hairline ? 1.0 : std::fabs(2.0 * scale * width);
+            CountingOut out;
+            StrokeGeometry<CountingOut>::Shapes(out, points, count, pixelWidth, hairline ? 1.0 : width,
+                                                round);
+            room.vertices += out.vertices;
+            room.shapes += out.shapes;
+            room.bytes += sizeof(VS_CanvasObj::BeginFlatObjectPrim) + sizeof(VS_CanvasObj::ArgumentLessPrim) +
+                          out.shapes * sizeof(VS_CanvasObj::ShapePrim);
+        }
+    return room;
 }
 
 void GR_Renderer::drawStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
@@ -882,17 +952,33 @@ VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& re
             builder->PushMatrix();
             builder->AddModelMatrix(*record->matrix);
         }
+        // Room is made for each part of a record at once, counted beforehand: a large layer then allocates
+        // its arrays once instead of copying them as they grow.
+        StrokeRoom flattened;
         if (!record->contours.empty())
         {
             builder->SetBlendMode(VS_CanvasObjBuilder::eNormalBlend);
             builder->BeginGroupOfIndexedPrimitives();
+            // The strokes' primitives are not known before the regions flatten them: each takes at least one
+            // shape.
+            builder->ReserveRecordingSpace(record->contours.size() * kRegionBytes +
+                                               CountStrokes(*record) * kLeastStrokeBytes + kClippingBytes,
+                                           record->contours.size());
             for (ContourElem const& element : record->contours)
                 drawContour(ops, element.contour, element.id, false, minArea);
+            // The strokes the regions flattened are counted before the shared points are added, so that both
+            // take one allocation; flattening more strokes before then would change the points.
+            flattened = countStrokes(ops, *record, true);
+            builder->ReserveVerticeSpace(static_cast<int>(m_vertexPool.size() + flattened.vertices));
             builder->AddVertices(m_vertexPool.data(), static_cast<int>(m_vertexPool.size()));
             builder->EndGroupOfIndexedPrimitives();
         }
         if (!record->strokes.empty())
         {
+            StrokeRoom const others = countStrokes(ops, *record, false);
+            builder->ReserveVerticeSpace(static_cast<int>(flattened.vertices + others.vertices));
+            builder->ReserveRecordingSpace(flattened.bytes + others.bytes + kClippingBytes,
+                                           flattened.shapes + others.shapes);
             m_strokeExtent.SetEmpty();
             bool clipping = false;
             for (StrokeElem const& group : record->strokes)
