@@ -277,6 +277,48 @@ TEST(StrokeGroups, AreTheConnectedStrokesOfOneStyleInLayerOrder)
     }
 }
 
+TEST(PaintedRegions, AreOrderedByTheColourComparisonAsOneSortOfTheCollectedRegions)
+{
+    // A grid of 9 x 9 cells in a few colours (ids with high words too), some left unpainted: enough regions
+    // of each colour for the sort to partition, not only to insert.
+    std::vector<CM_ColorId_t> const colours = {
+        CM_ColorId_t(kRedId), CM_ColorId_t(kGreenId), CM_ColorId_t::FromWords(3u, 1),
+        CM_ColorId_t::FromWords(3u, -2), CM_ColorId_t::FromWords(0xFFFFFFF0u, 0)};
+    TestDrawing drawing;
+    for (int i = 0; i <= 9; ++i)
+        for (int j = 0; j < 9; ++j)
+        {
+            drawing.AddStroke({GR_Point2d(j * 10.0, i * 10.0), GR_Point2d((j + 1) * 10.0, i * 10.0)},
+                              GR_LineStyle::Default());
+            drawing.AddStroke({GR_Point2d(i * 10.0, j * 10.0), GR_Point2d(i * 10.0, (j + 1) * 10.0)},
+                              GR_LineStyle::Default());
+        }
+    drawing.Layer().UpdateTopology();
+    int cell = 0;
+    for (GR_Contour* contour = drawing.Layer().GetContourBegin(); contour;
+         contour = drawing.Layer().GetNextContour(contour, false))
+        if (!contour->IsOutlineContour() && ++cell % 7 != 0)
+            contour->SetInsideColor(GR_Color::CreateWith(colours[(cell * cell + 3 * cell) % colours.size()]));
+
+    std::vector<GR_Renderer::ContourElem> expected;
+    unsigned expectedCounter = 0;
+    GR_CollectPaintedContours(&drawing.Layer(), expected, expectedCounter);
+    ASSERT_GT(expected.size(), 60u);
+    std::sort(expected.begin(), expected.end(), GR_Renderer::ContourPred());
+
+    GR_LayerRenderer::LayerFunctor const functor(&drawing.Layer(), nullptr, nullptr, true, false);
+    std::vector<GR_Renderer::ContourElem> sorted;
+    unsigned counter = 0;
+    functor.getSortedDrawableContours(sorted, counter);
+    EXPECT_EQ(counter, expectedCounter);
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+    {
+        EXPECT_EQ(sorted[i].contour, expected[i].contour) << i;
+        EXPECT_EQ(sorted[i].id, expected[i].id) << i;
+    }
+}
+
 TEST(ImageRenderer, ABitmapSpansTheWorldWidthWithItsAspect)
 {
     struct Case

@@ -14,6 +14,7 @@
 #include "VS_CanvasObjManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace
@@ -106,7 +107,27 @@ void GR_LayerRenderer::LayerFunctor::getSortedDrawableContours(std::vector<Conto
         return;
     m_layer->UpdateTopology();
     GR_CollectPaintedContours(m_layer, elements, counter);
-    std::sort(elements.begin(), elements.end(), ContourPred());
+    // Sorted by ContourPred's order on keys read once per region, not twice per comparison: the same
+    // comparisons on the same sequence, so the same order, equal colours included.
+    struct Keyed
+    {
+        std::int32_t high;
+        std::uint32_t low;
+        ContourElem element;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(elements.size());
+    for (ContourElem const& element : elements)
+    {
+        GR_Color const* const colour = element.contour ? element.contour->GetInsideColor().get() : nullptr;
+        CM_ColorId_t const id = colour ? colour->GetColorID() : CM_ColorId_t(-1);
+        keyed.push_back({id.GetHighWord(), id.GetLowWord(), element});
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](Keyed const& a, Keyed const& b)
+              { return a.high != b.high ? a.high < b.high : a.low < b.low; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        elements[i] = keyed[i].element;
 }
 
 void GR_LayerRenderer::LayerFunctor::getSortedDrawableStrokes(std::vector<StrokeElem>& elements,

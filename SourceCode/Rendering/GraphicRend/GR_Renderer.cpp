@@ -1091,7 +1091,8 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
                                     LayerInfos const& records)
 {
     // Regions come sorted by colour and the strokes of a group share their line style: each colour and
-    // style is resolved once for its run, not once per region or stroke.
+    // style is resolved once for its run, not once per region or stroke, and a group of one style gets one
+    // reference (the object looks up the first of an id).
     struct ContourColour
     {
         bool valid = false;
@@ -1107,6 +1108,8 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
         GR_LineStyle style;
         VS_RGBA colour;
         bool recorded = false;
+        // The group whose reference was added last with that style: a second one would be the same.
+        StrokeElem const* group = nullptr;
     } lastStroke;
     for (LayerInfoPtr const& record : records)
     {
@@ -1148,9 +1151,13 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
                     lastStroke.valid = true;
                     lastStroke.style = style;
                     lastStroke.recorded = IsRecordedStroke(visible, style);
+                    lastStroke.group = nullptr;
                 }
-                if (lastStroke.recorded)
+                if (lastStroke.recorded && lastStroke.group != &group)
+                {
                     array.emplace_back(group.id, lastStroke.colour, VS_CanvasObjId(), false);
+                    lastStroke.group = &group;
+                }
             }
     }
 }
