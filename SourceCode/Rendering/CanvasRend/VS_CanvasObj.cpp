@@ -4,6 +4,7 @@
 #include "VS_Canvas.h"
 #include "VS_CanvasObjManager.h"
 #include "VS_GraphicOpsRend.h"
+#include "VS_MemoryRoom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -542,6 +543,12 @@ bool VS_CanvasObj::CheckForChangeInDeformableColorFlag(VS_ArrayType<VS_ColorRef>
     return false;
 }
 
+void VS_CanvasObj::ReservePrimitiveSpace(std::size_t bytes)
+{
+    // One byte more than asked: the stream grows when a primitive would fill it to the last byte.
+    VS_ReserveBacked(m_stream, bytes + 1);
+}
+
 int VS_CanvasObj::UsedMemory() const
 {
     if (m_usedMemory != 0)
@@ -578,7 +585,9 @@ void VS_CanvasObj::setupFakeTextureCoords()
 {
     if (m_fakeTexCoords.size() == m_vertices.size())
         return;
-    m_fakeTexCoords.resize(m_vertices.size());
-    for (std::size_t i = 0; i < m_vertices.size(); ++i)
-        m_fakeTexCoords[i] = VS_TextureCoord{m_vertices[i].x, m_vertices[i].y};
+    VS_ArrayType<VS_TextureCoord> coords;
+    VS_ReserveBacked(coords, m_vertices.size());
+    for (VS_Vector const& vertex : m_vertices)
+        coords.push_back(VS_TextureCoord{vertex.x, vertex.y});
+    m_fakeTexCoords = std::move(coords);
 }

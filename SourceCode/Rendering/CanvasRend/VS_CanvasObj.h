@@ -190,14 +190,6 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
     return offset;
 }
 
-inline void VS_CanvasObj::ReservePrimitiveSpace(std::size_t bytes)
-{
-    // One byte more than asked: the stream grows when a primitive would fill it to the last byte.
-    std::size_t const needed = m_stream.size() + bytes + 1;
-    if (needed > m_stream.capacity())
-        m_stream.reserve(needed);
-}
-
 template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const
 {
     T primitive;
