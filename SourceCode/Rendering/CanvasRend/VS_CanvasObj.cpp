@@ -72,7 +72,13 @@ bool VS_CanvasObj::s_printCount = false;
 
 VS_CanvasObj::VS_CanvasObj(bool colourPerVertex) : m_colorPerVertex(colourPerVertex) {}
 
-VS_CanvasObj::~VS_CanvasObj() = default;
+VS_CanvasObj::~VS_CanvasObj()
+{
+    // The large arrays serve the next recording.
+    VS_GiveSpare(m_vertices);
+    VS_GiveSpare(m_stream);
+    VS_GiveSpare(m_fakeTexCoords);
+}
 
 int VS_CanvasObj::KindAt(std::size_t offset) const
 {
@@ -568,15 +574,15 @@ int VS_CanvasObj::UsedMemory() const
 void VS_CanvasObj::SetDirty(bool dirty)
 {
     VS_Shader::SetDirty(dirty);
-    // Always destructive: the owner records anew.
-    m_vertices = {};
+    // Always destructive: the owner records anew, and the large arrays serve that recording.
+    VS_GiveSpare(m_vertices);
+    VS_GiveSpare(m_stream);
+    VS_GiveSpare(m_fakeTexCoords);
     m_deformedVertices = {};
     m_colors = {};
     m_indices = {};
     m_texCoords = {};
     m_textures = {};
-    m_stream = {};
-    m_fakeTexCoords = {};
     m_deformationInfo = {};
     m_usedMemory = 0;
 }

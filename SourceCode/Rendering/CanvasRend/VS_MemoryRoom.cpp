@@ -23,3 +23,15 @@ void VS_BackMemory(void* data, std::size_t bytes)
     (void)bytes;
 #endif
 }
+
+std::mutex& VS_SpareLock()
+{
+    static auto* const lock = new std::mutex();
+    return *lock;
+}
+
+std::size_t& VS_SpareBytesKept()
+{
+    static auto* const bytes = new std::size_t(0);
+    return *bytes;
+}
