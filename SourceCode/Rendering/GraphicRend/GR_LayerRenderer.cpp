@@ -5,7 +5,7 @@
 #include "GR_Contour.h"
 #include "GR_Joint.h"
 #include "GR_Layer.h"
-#include "GR_StrokeTable.h"
+#include "GR_PointerTable.h"
 #include "GR_TextLayer.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -47,57 +47,83 @@ void GR_CollectStrokeGroups(GR_Layer const* layer, std::vector<GR_Renderer::Stro
     if (!layer)
         return;
     layer->UpdateTopology();
-    // A group is a stroke, in the layer's order, with every stroke of its line style reached from it through
-    // the joints, ordered by address. Each stroke is marked with its group's number once: a joint's ring is
-    // read as it is stored, and one table lookup tells whether a stroke is a line still to be grouped.
-    constexpr int kUngrouped = -1;
-    std::vector<GR_VectorStroke*> work;
-    GR_StrokeTable<int> group;
-    group.reserve(layer->GetStrokes().size());
+    // A group is a line, in the layer's order, with every line of its style reached from it through shared
+    // joints, ordered by address: the classes of "same style and ending at one joint". They are joined while
+    // the strokes are read once in the layer's order: each joint remembers, per style, the first line that
+    // ended at it, and a later line of that style ending there joins that line's class. Reading the strokes
+    // in order and the joints through one table spares the walk round every joint from every stroke end,
+    // which missed the cache at nearly every step.
+    std::vector<GR_VectorStroke*> lines;
+    GR_PointerTable<GR_VectorStroke, int> seen;
+    seen.reserve(layer->GetStrokes().size());
     for (GR_VectorStroke* stroke : layer->GetStrokes())
-        if (stroke && stroke->GetLineStyle().IsLine() && group.emplace(stroke, kUngrouped).second)
-            work.push_back(stroke);
-    std::vector<GR_VectorStroke*> todo;
-    for (GR_VectorStroke* first : work)
+        if (stroke && stroke->GetLineStyle().IsLine() && seen.emplace(stroke, 0).second)
+            lines.push_back(stroke);
+
+    std::vector<int> parent(lines.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    auto root = [&](int i)
     {
-        int* const mark = group.find(first);
-        if (*mark != kUngrouped)
-            continue;
-        int const number = static_cast<int>(elements.size());
-        *mark = number;
-        GR_LineStyle const style = first->GetLineStyle();
-        GR_Renderer::StrokeElem element(++counter);
-        element.strokes.push_back(first);
-        todo.assign(1, first);
-        while (!todo.empty())
+        while (parent[static_cast<std::size_t>(i)] != i)
         {
-            GR_VectorStroke* const current = todo.back();
-            todo.pop_back();
-            for (int e = 0; e < 2; ++e)
-            {
-                auto const extremity = static_cast<GR_StrokeEnd::StrokeExtremity>(e);
-                GR_Joint const* const joint = current->GetJoint(extremity);
-                if (!joint)
-                    continue;
-                GR_StrokeEnd const start(current, extremity);
-                for (GR_StrokeAccess const& access : joint->GetRing())
-                {
-                    GR_VectorStroke* const other = access.GetStroke();
-                    if (!other || access == start)
-                        continue;
-                    int* const otherMark = group.find(other);
-                    if (otherMark && *otherMark == kUngrouped && other->GetLineStyle() == style)
-                    {
-                        *otherMark = number;
-                        element.strokes.push_back(other);
-                        todo.push_back(other);
-                    }
-                }
-            }
+            int& up = parent[static_cast<std::size_t>(i)];
+            up = parent[static_cast<std::size_t>(up)];
+            i = up;
         }
-        std::sort(element.strokes.begin(), element.strokes.end(), std::less<GR_VectorStroke*>());
-        elements.push_back(std::move(element));
+        return i;
+    };
+    // Per joint, a chain of (style, first line of that style) entries; most joints have one.
+    struct StyleAtJoint
+    {
+        GR_LineStyle style;
+        int line;
+        int next;
+    };
+    std::vector<StyleAtJoint> styles;
+    styles.reserve(lines.size());
+    GR_PointerTable<GR_Joint, int> firstStyle;
+    firstStyle.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        GR_LineStyle const& style = lines[i]->GetLineStyle();
+        for (int e = 0; e < 2; ++e)
+        {
+            GR_Joint const* const joint = lines[i]->GetJoint(static_cast<GR_StrokeEnd::StrokeExtremity>(e));
+            if (!joint)
+                continue;
+            int* const head = firstStyle.emplace(joint, -1).first;
+            int entry = *head;
+            while (entry >= 0 && !(styles[static_cast<std::size_t>(entry)].style == style))
+                entry = styles[static_cast<std::size_t>(entry)].next;
+            if (entry < 0)
+            {
+                styles.push_back({style, static_cast<int>(i), *head});
+                *head = static_cast<int>(styles.size() - 1);
+                continue;
+            }
+            int const a = root(static_cast<int>(i));
+            int const b = root(styles[static_cast<std::size_t>(entry)].line);
+            if (a != b)
+                parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
     }
+
+    // The groups in the order of their first lines, ids from ++counter.
+    std::vector<int> groupOf(lines.size(), -1);
+    std::size_t const first = elements.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        int& group = groupOf[static_cast<std::size_t>(root(static_cast<int>(i)))];
+        if (group < 0)
+        {
+            group = static_cast<int>(elements.size());
+            elements.emplace_back(++counter);
+        }
+        elements[static_cast<std::size_t>(group)].strokes.push_back(lines[i]);
+    }
+    for (std::size_t g = first; g < elements.size(); ++g)
+        std::sort(elements[g].strokes.begin(), elements[g].strokes.end(), std::less<GR_VectorStroke*>());
 }
 
 void GR_LayerRenderer::LayerFunctor::getSortedDrawableContours(std::vector<ContourElem>& elements,

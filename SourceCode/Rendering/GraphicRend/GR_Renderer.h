@@ -15,8 +15,8 @@
 #include "GR_Delaunay.h"
 #include "GR_LineStyle.h"
 #include "GR_Point2d.h"
+#include "GR_PointerTable.h"
 #include "GR_StrokeAccess.h"
-#include "GR_StrokeTable.h"
 #include "SmPtr.h"
 #include "VS_CanvasObjId.h"
 #include "VS_CanvasTypes.h"
@@ -223,7 +223,7 @@ protected:
     std::unique_ptr<GR_ZVTriangulation> m_triangulator;
     double m_discretizationScale = 0.1;
     std::vector<GR_Point2d> m_vertexPool;
-    GR_StrokeTable<DiscretizedVectorStrokeInfo> m_strokeMap;
+    GR_PointerTable<GR_VectorStroke, DiscretizedVectorStrokeInfo> m_strokeMap;
     GR_Box2d m_strokeExtent;
 
 private:

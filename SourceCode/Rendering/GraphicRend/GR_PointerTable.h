@@ -1,8 +1,8 @@
 #pragma once
-// A map from stroke to a small value for the renderer's per-build lookups (a layer's strokes, flattened or
-// grouped, looked up hundreds of thousands of times in one build): open addressing with linear probing in two
-// flat arrays, no allocation per entry. Clearing keeps the room, so that the next build of a layer of the
-// same size allocates nothing. Entries are never erased one by one.
+// A map from a model object's address (a stroke, a joint) to a small value for the renderer's per-build
+// lookups (a layer's strokes, flattened or grouped, looked up hundreds of thousands of times in one build):
+// open addressing with linear probing in two flat arrays, no allocation per entry. Clearing keeps the room,
+// so that the next build of a layer of the same size allocates nothing. Entries are never erased one by one.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-class GR_VectorStroke;
-
-template <class Value> class GR_StrokeTable
+template <class Key, class Value> class GR_PointerTable
 {
 public:
     std::size_t size() const { return m_size; }
@@ -36,7 +34,7 @@ public:
             Rehash(room);
     }
 
-    Value* find(GR_VectorStroke const* key)
+    Value* find(Key const* key)
     {
         if (m_size == 0 || !key)
             return nullptr;
@@ -48,13 +46,10 @@ public:
                 return nullptr;
         }
     }
-    Value const* find(GR_VectorStroke const* key) const
-    {
-        return const_cast<GR_StrokeTable*>(this)->find(key);
-    }
+    Value const* find(Key const* key) const { return const_cast<GR_PointerTable*>(this)->find(key); }
 
     // The value of key, made from value when the key is new (second: whether it was). Null keys are not kept.
-    std::pair<Value*, bool> emplace(GR_VectorStroke const* key, Value const& value)
+    std::pair<Value*, bool> emplace(Key const* key, Value const& value)
     {
         if (!key)
             return {nullptr, false};
@@ -71,16 +66,16 @@ public:
     }
 
 private:
-    std::size_t Home(GR_VectorStroke const* key) const
+    std::size_t Home(Key const* key) const
     {
-        // Fibonacci hashing of the address: strokes come from one allocator, their low bits say little.
+        // Fibonacci hashing of the address: objects come from one allocator, their low bits say little.
         auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_keys.size() - 1);
     }
 
     void Rehash(std::size_t room)
     {
-        std::vector<GR_VectorStroke const*> keys(room, nullptr);
+        std::vector<Key const*> keys(room, nullptr);
         std::vector<Value> values(room);
         keys.swap(m_keys);
         values.swap(m_values);
@@ -90,7 +85,7 @@ private:
                 emplace(keys[i], values[i]);
     }
 
-    std::vector<GR_VectorStroke const*> m_keys;
+    std::vector<Key const*> m_keys;
     std::vector<Value> m_values;
     std::size_t m_size = 0;
 };
