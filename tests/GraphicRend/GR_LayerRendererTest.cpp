@@ -243,6 +243,16 @@ TEST(StrokeGroups, AreTheConnectedStrokesOfOneStyleInLayerOrder)
              d.AddStroke({GR_Point2d(20, 0), GR_Point2d(20, 30)}, Line(kRedId));
          },
          3},
+        {"two runs of one style joined by a stroke drawn after both",
+         [](TestDrawing& d)
+         {
+             d.AddStroke({GR_Point2d(0, 0), GR_Point2d(10, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(30, 0), GR_Point2d(40, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(10, 0), GR_Point2d(20, 5)}, Line(kRedId));
+             d.AddStroke({GR_Point2d(20, 5), GR_Point2d(30, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(10, 0), GR_Point2d(30, 0)}, Line(kGreenId));
+         },
+         2},
         {"a star of one style with a crossing of another through its centre",
          [](TestDrawing& d)
          {
