@@ -169,6 +169,7 @@ struct CountingOut
     void BeginTriangles() { ++shapes; }
     void BeginPolyline() { ++shapes; }
     void Vertex(VS_Vector const&) { ++vertices; }
+    void Vertices(std::size_t count) { vertices += count; }
     void End() {}
 };
 
@@ -240,12 +241,17 @@ template <class Out> struct StrokeGeometry
             else if (side < 0 && !skipStart)
                 startArc[starts++] = {c / t, v};
         }
-        if constexpr (Out::kRecords)
+        if constexpr (!Out::kRecords)
         {
-            auto const descending = [](Arc const& x, Arc const& y) { return x.key > y.key; };
-            std::sort(endArc, endArc + ends, descending);
-            std::sort(startArc, startArc + starts, descending);
+            // A fan of 4 + ends + starts corners: three vertices for every corner after the second.
+            out.BeginTriangles();
+            out.Vertices(3 * (2 + ends + starts));
+            out.End();
+            return;
         }
+        auto const descending = [](Arc const& x, Arc const& y) { return x.key > y.key; };
+        std::sort(endArc, endArc + ends, descending);
+        std::sort(startArc, startArc + starts, descending);
         out.BeginTriangles();
         FanTriangles<Out> fan(out);
         fan.Add(ToVector(a + n * w, z));
@@ -981,17 +987,29 @@ VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& re
                                            flattened.shapes + others.shapes);
             m_strokeExtent.SetEmpty();
             bool clipping = false;
+            // The strokes of a group share their line style: its parameters are asked once for its run.
+            bool haveStyle = false;
+            GR_LineStyle lastStyle;
+            VS_RGBA colour;
+            bool hairline = false;
+            float width = 1.0f;
+            bool round = true;
+            bool visible = false;
             for (StrokeElem const& group : record->strokes)
                 for (GR_VectorStroke* stroke : group.strokes)
                 {
                     if (!stroke)
                         continue;
                     GR_LineStyle const& style = stroke->GetLineStyle();
-                    VS_RGBA colour;
-                    bool hairline = false;
-                    float width = 1.0f;
-                    bool round = true;
-                    bool const visible = getStrokeRenderingParams(ops, style, colour, hairline, width, round);
+                    if (!haveStyle || !(lastStyle == style))
+                    {
+                        haveStyle = true;
+                        lastStyle = style;
+                        hairline = false;
+                        width = 1.0f;
+                        round = true;
+                        visible = getStrokeRenderingParams(ops, style, colour, hairline, width, round);
+                    }
                     if (visible)
                     {
                         if (!clipping && stencilForPencils && style.GetLineType() == GR_LineStyle::Thick)
