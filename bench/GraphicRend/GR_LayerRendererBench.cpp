@@ -5,9 +5,10 @@
 // the layer inside the timed part: the references take each region's outline and each stroke's segment, our
 // build collects its records and flattens the strokes. Times are the thread's CPU time, the two sides
 // alternating in every iteration so that the machine's load weighs on both alike; each side keeps its best.
-// "ratio" = our build time / the references' time. The recolouring row rewrites every colour of a built
-// object without rebuilding it, alternating with fresh builds, and reports "of_build" = recolour time / build
-// time.
+// "ratio" = our build time / the references' time; "first_build_ms" is the run's first build, the only one
+// without the memory of an earlier object to reuse. Every build's digest must be the same. The recolouring
+// row rewrites every colour of a built object without rebuilding it, alternating with fresh builds, checks
+// that the colours come out as built, and reports "of_build" = recolour time / build time.
 
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
@@ -273,6 +274,9 @@ void BuildLayer(benchmark::State& state)
     std::size_t vertices = 0;
     std::size_t bytes = 0;
     std::string label;
+    // The first build of the run writes into memory the process never held; the later ones reuse the memory
+    // of the object built before, as a layer rebuilt after an edit does.
+    double firstBuild = -1.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -280,7 +284,10 @@ void BuildLayer(benchmark::State& state)
             std::min(bestReference, CpuSeconds([&] { benchmark::DoNotOptimize(References(scene)); }));
         state.ResumeTiming();
         std::unique_ptr<VS_CanvasObj> object;
-        bestBuild = std::min(bestBuild, CpuSeconds([&] { object = Build(scene, renderer); }));
+        double const seconds = CpuSeconds([&] { object = Build(scene, renderer); });
+        bestBuild = std::min(bestBuild, seconds);
+        if (firstBuild < 0.0)
+            firstBuild = seconds;
         if (!object)
         {
             state.SkipWithError("nothing was built");
@@ -308,6 +315,7 @@ void BuildLayer(benchmark::State& state)
     // What the object keeps: the stream and its arrays.
     state.counters["object_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["build_ms"] = bestBuild * 1000.0;
+    state.counters["first_build_ms"] = firstBuild * 1000.0;
     state.counters["reference_ms"] = bestReference * 1000.0;
     state.counters["ratio"] = bestBuild / bestReference;
 }
