@@ -5,10 +5,12 @@
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
 #include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
 #include "GR_GraphicOpsCanvas.h"
 #include "GR_ImageRenderer.h"
 #include "GR_PickableObj.h"
 #include "GR_PickingCanvas.h"
+#include "GR_VectorStroke.h"
 #include "RenderTestSupport.h"
 #include "TracingCanvas.h"
 #include "VS_CanvasObjManager.h"
@@ -17,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
 
 namespace gr_layer_renderer_test
 {
@@ -156,6 +163,170 @@ TEST_F(LayerTest, APickingPassFindsTheRegionAndTheNextDrawHasTheRealColoursAgain
     EXPECT_EQ(context.Part()->GetVisualCanvas(), &canvas);
 
     EXPECT_EQ(DrawnColours(), normal);
+}
+
+namespace
+{
+// The stroke groups as the model's own connection search defines them: every not yet grouped line, in layer
+// order, with the strokes of its style that the search reaches from it, ordered by address.
+std::vector<std::vector<GR_VectorStroke*>> GroupsBySearch(GR_Layer const& layer)
+{
+    std::vector<std::vector<GR_VectorStroke*>> groups;
+    std::unordered_set<GR_VectorStroke*> grouped;
+    for (GR_VectorStroke* first : layer.GetStrokes())
+    {
+        if (!first->GetLineStyle().IsLine() || grouped.count(first))
+            continue;
+        std::set<GR_VectorStroke*> connected;
+        GR_DrawingAccess::FindConnectedLineStyles(first, connected);
+        std::vector<GR_VectorStroke*> group;
+        for (GR_VectorStroke* stroke : connected)
+            if (stroke->GetLineStyle() == first->GetLineStyle() && grouped.insert(stroke).second)
+                group.push_back(stroke);
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+GR_LineStyle Line(int colourId, float halfWidth = 1.0f, GR_LineStyle::LineType type = GR_LineStyle::Thick)
+{
+    return GR_LineStyle(type, CM_ColorId_t(colourId), halfWidth, true);
+}
+} // namespace
+
+TEST(StrokeGroups, AreTheConnectedStrokesOfOneStyleInLayerOrder)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(TestDrawing&)> draw;
+        std::size_t groups;
+    };
+    Case const cases[] = {
+        {"a ring of one style is one group",
+         [](TestDrawing& d) { d.AddSquare(10, 10, 40, 40, Line(kGreenId)); }, 1},
+        {"opposite sides of one style meet only other styles",
+         [](TestDrawing& d)
+         {
+             d.AddStroke({GR_Point2d(0, 0), GR_Point2d(30, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(30, 0), GR_Point2d(30, 30)}, Line(kRedId));
+             d.AddStroke({GR_Point2d(30, 30), GR_Point2d(0, 30)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(0, 30), GR_Point2d(0, 0)}, Line(kRedId));
+         },
+         4},
+        {"one style in two rings that do not touch",
+         [](TestDrawing& d)
+         {
+             d.AddSquare(0, 0, 20, 20, Line(kGreenId));
+             d.AddSquare(50, 50, 70, 70, Line(kGreenId));
+         },
+         2},
+        {"the same colour at another width or line type is another style",
+         [](TestDrawing& d)
+         {
+             d.AddStroke({GR_Point2d(0, 0), GR_Point2d(30, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(30, 0), GR_Point2d(60, 0)}, Line(kGreenId, 2.0f));
+             d.AddStroke({GR_Point2d(60, 0), GR_Point2d(90, 0)},
+                         Line(kGreenId, 2.0f, GR_LineStyle::Unpainted));
+             d.AddStroke({GR_Point2d(90, 0), GR_Point2d(90, 30)},
+                         Line(kGreenId, 2.0f, GR_LineStyle::Hairline));
+         },
+         4},
+        {"a chain broken by one stroke of another style, invisible lines left out",
+         [](TestDrawing& d)
+         {
+             d.AddStroke({GR_Point2d(0, 0), GR_Point2d(10, 0)}, Line(kRedId));
+             d.AddStroke({GR_Point2d(10, 0), GR_Point2d(20, 0)}, Line(kRedId));
+             d.AddStroke({GR_Point2d(20, 0), GR_Point2d(30, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(30, 0), GR_Point2d(40, 0)}, Line(kRedId));
+             d.AddStroke({GR_Point2d(40, 0), GR_Point2d(50, 0)}, GR_LineStyle::Default());
+             d.AddStroke({GR_Point2d(20, 0), GR_Point2d(20, 30)}, Line(kRedId));
+         },
+         3},
+        {"two runs of one style joined by a stroke drawn after both",
+         [](TestDrawing& d)
+         {
+             d.AddStroke({GR_Point2d(0, 0), GR_Point2d(10, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(30, 0), GR_Point2d(40, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(10, 0), GR_Point2d(20, 5)}, Line(kRedId));
+             d.AddStroke({GR_Point2d(20, 5), GR_Point2d(30, 0)}, Line(kGreenId));
+             d.AddStroke({GR_Point2d(10, 0), GR_Point2d(30, 0)}, Line(kGreenId));
+         },
+         2},
+        {"a star of one style with a crossing of another through its centre",
+         [](TestDrawing& d)
+         {
+             for (int i = 0; i < 6; ++i)
+             {
+                 double const angle = i * M_PI / 3.0;
+                 d.AddStroke(
+                     {GR_Point2d(50, 50), GR_Point2d(50 + 40 * std::cos(angle), 50 + 40 * std::sin(angle))},
+                     Line(i % 3 == 0 ? kRedId : kGreenId));
+             }
+             d.AddSquare(20, 20, 80, 80, Line(kGreenId));
+         },
+         3},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestDrawing drawing;
+        c.draw(drawing);
+        std::vector<GR_Renderer::StrokeElem> groups;
+        unsigned counter = 7;
+        GR_CollectStrokeGroups(&drawing.Layer(), groups, counter);
+        std::vector<std::vector<GR_VectorStroke*>> const expected = GroupsBySearch(drawing.Layer());
+        EXPECT_EQ(groups.size(), c.groups);
+        ASSERT_EQ(groups.size(), expected.size());
+        EXPECT_EQ(counter, 7u + groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i)
+        {
+            EXPECT_EQ(groups[i].id, 8u + i);
+            EXPECT_EQ(groups[i].strokes, expected[i]);
+        }
+    }
+}
+
+TEST(PaintedRegions, AreOrderedByTheColourComparisonAsOneSortOfTheCollectedRegions)
+{
+    // A grid of 9 x 9 cells in a few colours (ids with high words too), some left unpainted: enough regions
+    // of each colour for the sort to partition, not only to insert.
+    std::vector<CM_ColorId_t> const colours = {
+        CM_ColorId_t(kRedId), CM_ColorId_t(kGreenId), CM_ColorId_t::FromWords(3u, 1),
+        CM_ColorId_t::FromWords(3u, -2), CM_ColorId_t::FromWords(0xFFFFFFF0u, 0)};
+    TestDrawing drawing;
+    for (int i = 0; i <= 9; ++i)
+        for (int j = 0; j < 9; ++j)
+        {
+            drawing.AddStroke({GR_Point2d(j * 10.0, i * 10.0), GR_Point2d((j + 1) * 10.0, i * 10.0)},
+                              GR_LineStyle::Default());
+            drawing.AddStroke({GR_Point2d(i * 10.0, j * 10.0), GR_Point2d(i * 10.0, (j + 1) * 10.0)},
+                              GR_LineStyle::Default());
+        }
+    drawing.Layer().UpdateTopology();
+    int cell = 0;
+    for (GR_Contour* contour = drawing.Layer().GetContourBegin(); contour;
+         contour = drawing.Layer().GetNextContour(contour, false))
+        if (!contour->IsOutlineContour() && ++cell % 7 != 0)
+            contour->SetInsideColor(GR_Color::CreateWith(colours[(cell * cell + 3 * cell) % colours.size()]));
+
+    std::vector<GR_Renderer::ContourElem> expected;
+    unsigned expectedCounter = 0;
+    GR_CollectPaintedContours(&drawing.Layer(), expected, expectedCounter);
+    ASSERT_GT(expected.size(), 60u);
+    std::sort(expected.begin(), expected.end(), GR_Renderer::ContourPred());
+
+    GR_LayerRenderer::LayerFunctor const functor(&drawing.Layer(), nullptr, nullptr, true, false);
+    std::vector<GR_Renderer::ContourElem> sorted;
+    unsigned counter = 0;
+    functor.getSortedDrawableContours(sorted, counter);
+    EXPECT_EQ(counter, expectedCounter);
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+    {
+        EXPECT_EQ(sorted[i].contour, expected[i].contour) << i;
+        EXPECT_EQ(sorted[i].id, expected[i].id) << i;
+    }
 }
 
 TEST(ImageRenderer, ABitmapSpansTheWorldWidthWithItsAspect)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -93,6 +94,85 @@ TEST_F(StrokeTest, ARoundStrokeOfTwoPointsIsOneCapsule)
     double const exact = 2.0 * w * 50.0 + M_PI * w * w;
     EXPECT_LT(area, exact);
     EXPECT_GT(area, 2.0 * w * 50.0 + 0.8 * M_PI * w * w);
+}
+
+namespace
+{
+// A capsule's corners by the definition: the circle's points more than 1e-9 off square to the direction,
+// ordered by their angle from it (arc tangents), ahead of b from +n to -n, behind a from -n back to +n; the
+// fan of them, hub first, as the triangles (previous, newest, hub) of a triangle list.
+std::vector<VS_Vector> CapsuleByAngles(std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
+                                       GR_Point2d const& b, double w, bool skipStart)
+{
+    GR_Vector2d dir = b - a;
+    double const length = dir.GetLength();
+    GR_Vector2d const n(-dir.y / length, dir.x / length);
+    GR_Vector2d const d(n.y, -n.x);
+    std::vector<std::pair<double, GR_Vector2d>> ahead;
+    std::vector<std::pair<double, GR_Vector2d>> behind;
+    for (GR_Vector2d const& v : circle)
+    {
+        double const angle = std::atan2(d.x * v.y - d.y * v.x, d.x * v.x + d.y * v.y);
+        if (std::fabs(angle) < M_PI / 2.0 - 1e-9)
+            ahead.push_back({angle, v});
+        else if (std::fabs(angle) > M_PI / 2.0 + 1e-9)
+            behind.push_back({angle < 0.0 ? angle : angle - 2.0 * M_PI, v});
+    }
+    auto const descending = [](auto const& x, auto const& y) { return x.first > y.first; };
+    std::sort(ahead.begin(), ahead.end(), descending);
+    std::sort(behind.begin(), behind.end(), descending);
+    std::vector<GR_Point2d> fan{a + n * w, b + n * w};
+    for (auto const& [angle, v] : ahead)
+        fan.push_back(b + v * w);
+    fan.push_back(b - n * w);
+    fan.push_back(a - n * w);
+    if (!skipStart)
+        for (auto const& [angle, v] : behind)
+            fan.push_back(a + v * w);
+    auto const corner = [](GR_Point2d const& p)
+    { return VS_Vector(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f); };
+    std::vector<VS_Vector> triangles;
+    for (std::size_t i = 2; i < fan.size(); ++i)
+    {
+        triangles.push_back(corner(fan[i - 1]));
+        triangles.push_back(corner(fan[i]));
+        triangles.push_back(corner(fan[0]));
+    }
+    return triangles;
+}
+} // namespace
+
+TEST_F(StrokeTest, CapsuleCornersFollowTheirAnglesRoundTheEndsInEveryDirection)
+{
+    // Directions square to circle points (the axes, the diagonals, multiples of every circle step) put
+    // points on the 1e-9 margin and on the half-turn seam; the others are arbitrary.
+    std::vector<double> angles;
+    for (int k = 0; k < 8; ++k)
+        angles.push_back(k * M_PI / 4.0);
+    for (int n = 3; n <= 27; ++n)
+        for (int k = 0; k < n; ++k)
+            angles.push_back(2.0 * M_PI * k / n + M_PI / 2.0);
+    for (int k = 0; k < 200; ++k)
+        angles.push_back(0.0314159 * k * k + 0.1 * k);
+    GR_Point2d const a(40.5, 30.25);
+    for (int entry = 0; entry <= 24; ++entry)
+    {
+        std::vector<GR_Vector2d> const& circle = GR_Renderer::circleArray(entry);
+        for (double angle : angles)
+            for (bool skipStart : {false, true})
+            {
+                GR_Point2d const b(a.x + 17.0 * std::cos(angle), a.y + 17.0 * std::sin(angle));
+                canvas.Clear();
+                GR_Renderer::drawStrokeSegment(&canvas, circle, a, b, 3.5, 0.0f, skipStart);
+                ASSERT_EQ(canvas.m_draws.size(), 1u);
+                std::vector<VS_Vector> const expected = CapsuleByAngles(circle, a, b, 3.5, skipStart);
+                ASSERT_EQ(canvas.m_draws[0].vertices.size(), expected.size())
+                    << "entry " << entry << ", angle " << angle;
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_TRUE(canvas.m_draws[0].vertices[i] == expected[i])
+                        << "entry " << entry << ", angle " << angle << ", corner " << i;
+            }
+    }
 }
 
 TEST_F(StrokeTest, ThreeRoundPointsGiveACapsuleAndASegmentWithoutStartCap)

@@ -4,6 +4,7 @@
 #include "VS_Canvas.h"
 #include "VS_CanvasObjManager.h"
 #include "VS_GraphicOpsRend.h"
+#include "VS_MemoryRoom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +72,13 @@ bool VS_CanvasObj::s_printCount = false;
 
 VS_CanvasObj::VS_CanvasObj(bool colourPerVertex) : m_colorPerVertex(colourPerVertex) {}
 
-VS_CanvasObj::~VS_CanvasObj() = default;
+VS_CanvasObj::~VS_CanvasObj()
+{
+    // The large arrays serve the next recording.
+    VS_GiveSpare(m_vertices);
+    VS_GiveSpare(m_stream);
+    VS_GiveSpare(m_fakeTexCoords);
+}
 
 int VS_CanvasObj::KindAt(std::size_t offset) const
 {
@@ -542,6 +549,12 @@ bool VS_CanvasObj::CheckForChangeInDeformableColorFlag(VS_ArrayType<VS_ColorRef>
     return false;
 }
 
+void VS_CanvasObj::ReservePrimitiveSpace(std::size_t bytes)
+{
+    // One byte more than asked: the stream grows when a primitive would fill it to the last byte.
+    VS_ReserveBacked(m_stream, bytes + 1);
+}
+
 int VS_CanvasObj::UsedMemory() const
 {
     if (m_usedMemory != 0)
@@ -561,15 +574,15 @@ int VS_CanvasObj::UsedMemory() const
 void VS_CanvasObj::SetDirty(bool dirty)
 {
     VS_Shader::SetDirty(dirty);
-    // Always destructive: the owner records anew.
-    m_vertices = {};
+    // Always destructive: the owner records anew, and the large arrays serve that recording.
+    VS_GiveSpare(m_vertices);
+    VS_GiveSpare(m_stream);
+    VS_GiveSpare(m_fakeTexCoords);
     m_deformedVertices = {};
     m_colors = {};
     m_indices = {};
     m_texCoords = {};
     m_textures = {};
-    m_stream = {};
-    m_fakeTexCoords = {};
     m_deformationInfo = {};
     m_usedMemory = 0;
 }
@@ -578,7 +591,9 @@ void VS_CanvasObj::setupFakeTextureCoords()
 {
     if (m_fakeTexCoords.size() == m_vertices.size())
         return;
-    m_fakeTexCoords.resize(m_vertices.size());
-    for (std::size_t i = 0; i < m_vertices.size(); ++i)
-        m_fakeTexCoords[i] = VS_TextureCoord{m_vertices[i].x, m_vertices[i].y};
+    VS_ArrayType<VS_TextureCoord> coords;
+    VS_ReserveBacked(coords, m_vertices.size());
+    for (VS_Vector const& vertex : m_vertices)
+        coords.push_back(VS_TextureCoord{vertex.x, vertex.y});
+    m_fakeTexCoords = std::move(coords);
 }

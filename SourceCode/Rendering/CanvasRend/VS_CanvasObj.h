@@ -133,6 +133,8 @@ public:
 
     // Appends a primitive; answers its byte offset in the stream.
     template <class T> std::size_t AddPrimitive(T const& primitive);
+    // Room for that many more bytes of primitives, so that a recorder that knows what comes allocates once.
+    void ReservePrimitiveSpace(std::size_t bytes);
     // A copy of the primitive at a byte offset.
     template <class T> T ReadPrimitive(std::size_t offset) const;
     template <class T> void WritePrimitive(std::size_t offset, T const& primitive);

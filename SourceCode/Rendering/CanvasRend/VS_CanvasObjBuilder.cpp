@@ -2,6 +2,7 @@
 
 #include "GR_Point2d.h"
 #include "VS_CanvasObj.h"
+#include "VS_MemoryRoom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,7 +182,15 @@ void VS_CanvasObjBuilder::ReserveVerticeSpace(int count)
     // the room at least doubles.
     std::size_t const needed = m_vertices.size() + static_cast<std::size_t>(count);
     if (needed > m_vertices.capacity())
-        m_vertices.reserve(std::max(needed, 2 * m_vertices.capacity()));
+        VS_ReserveBacked(m_vertices, std::max(needed, 2 * m_vertices.capacity()) - m_vertices.size());
+}
+
+void VS_CanvasObjBuilder::ReserveRecordingSpace(std::size_t primitiveBytes, std::size_t colours)
+{
+    if (!m_currentObj)
+        return;
+    m_currentObj->ReservePrimitiveSpace(primitiveBytes);
+    VS_ReserveBacked(m_colors, colours);
 }
 
 void VS_CanvasObjBuilder::EndObject()

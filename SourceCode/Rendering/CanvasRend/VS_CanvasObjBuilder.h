@@ -17,6 +17,7 @@
 #include "VS_RGBA.h"
 #include "VS_Vector.h"
 
+#include <cstddef>
 #include <vector>
 
 class BM_Bitmap;
@@ -161,6 +162,9 @@ public:
     void AddTexture(VS_CanvasTextureObj const* texture);
     void AddIndex(int i);
     void ReserveVerticeSpace(int count);
+    // While recording: room for that many more bytes of primitives and colours, so that a renderer that
+    // counted a large recording beforehand grows neither.
+    void ReserveRecordingSpace(std::size_t primitiveBytes, std::size_t colours);
     void EndObject();
     void BeginGroupOfIndexedPrimitives();
     void EndGroupOfIndexedPrimitives();

@@ -3,8 +3,9 @@
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
 #include "GR_Contour.h"
-#include "GR_DrawingAccess.h"
+#include "GR_Joint.h"
 #include "GR_Layer.h"
+#include "GR_PointerTable.h"
 #include "GR_TextLayer.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -13,8 +14,8 @@
 #include "VS_CanvasObjManager.h"
 
 #include <algorithm>
-#include <set>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
 
 namespace
 {
@@ -45,32 +46,84 @@ void GR_CollectStrokeGroups(GR_Layer const* layer, std::vector<GR_Renderer::Stro
 {
     if (!layer)
         return;
-    // The work list keeps the layer's order; a set tells in constant time whether a stroke is still in it.
-    std::vector<GR_VectorStroke*> work;
-    std::unordered_set<GR_VectorStroke*> remaining;
+    layer->UpdateTopology();
+    // A group is a line, in the layer's order, with every line of its style reached from it through shared
+    // joints, ordered by address: the classes of "same style and ending at one joint". They are joined while
+    // the strokes are read once in the layer's order: each joint remembers, per style, the first line that
+    // ended at it, and a later line of that style ending there joins that line's class. Reading the strokes
+    // in order and the joints through one table spares the walk round every joint from every stroke end,
+    // which missed the cache at nearly every step.
+    std::vector<GR_VectorStroke*> lines;
+    GR_PointerTable<GR_VectorStroke, int> seen;
+    seen.reserve(layer->GetStrokes().size());
     for (GR_VectorStroke* stroke : layer->GetStrokes())
-        if (stroke && stroke->GetLineStyle().IsLine())
-        {
-            work.push_back(stroke);
-            remaining.insert(stroke);
-        }
-    for (GR_VectorStroke* first : work)
+        if (stroke && stroke->GetLineStyle().IsLine() && seen.emplace(stroke, 0).second)
+            lines.push_back(stroke);
+
+    std::vector<int> parent(lines.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    auto root = [&](int i)
     {
-        if (!remaining.count(first))
-            continue;
-        std::set<GR_VectorStroke*> connected;
-        GR_DrawingAccess::FindConnectedLineStyles(first, connected);
-        connected.insert(first);
-        GR_LineStyle const style = first->GetLineStyle();
-        GR_Renderer::StrokeElem element(++counter);
-        for (GR_VectorStroke* stroke : connected)
-            if (remaining.count(stroke) && stroke->GetLineStyle() == style)
+        while (parent[static_cast<std::size_t>(i)] != i)
+        {
+            int& up = parent[static_cast<std::size_t>(i)];
+            up = parent[static_cast<std::size_t>(up)];
+            i = up;
+        }
+        return i;
+    };
+    // Per joint, a chain of (style, first line of that style) entries; most joints have one.
+    struct StyleAtJoint
+    {
+        GR_LineStyle style;
+        int line;
+        int next;
+    };
+    std::vector<StyleAtJoint> styles;
+    styles.reserve(lines.size());
+    GR_PointerTable<GR_Joint, int> firstStyle;
+    firstStyle.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        GR_LineStyle const& style = lines[i]->GetLineStyle();
+        for (int e = 0; e < 2; ++e)
+        {
+            GR_Joint const* const joint = lines[i]->GetJoint(static_cast<GR_StrokeEnd::StrokeExtremity>(e));
+            if (!joint)
+                continue;
+            int* const head = firstStyle.emplace(joint, -1).first;
+            int entry = *head;
+            while (entry >= 0 && !(styles[static_cast<std::size_t>(entry)].style == style))
+                entry = styles[static_cast<std::size_t>(entry)].next;
+            if (entry < 0)
             {
-                element.strokes.push_back(stroke);
-                remaining.erase(stroke);
+                styles.push_back({style, static_cast<int>(i), *head});
+                *head = static_cast<int>(styles.size() - 1);
+                continue;
             }
-        elements.push_back(std::move(element));
+            int const a = root(static_cast<int>(i));
+            int const b = root(styles[static_cast<std::size_t>(entry)].line);
+            if (a != b)
+                parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
     }
+
+    // The groups in the order of their first lines, ids from ++counter.
+    std::vector<int> groupOf(lines.size(), -1);
+    std::size_t const first = elements.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        int& group = groupOf[static_cast<std::size_t>(root(static_cast<int>(i)))];
+        if (group < 0)
+        {
+            group = static_cast<int>(elements.size());
+            elements.emplace_back(++counter);
+        }
+        elements[static_cast<std::size_t>(group)].strokes.push_back(lines[i]);
+    }
+    for (std::size_t g = first; g < elements.size(); ++g)
+        std::sort(elements[g].strokes.begin(), elements[g].strokes.end(), std::less<GR_VectorStroke*>());
 }
 
 void GR_LayerRenderer::LayerFunctor::getSortedDrawableContours(std::vector<ContourElem>& elements,
@@ -80,7 +133,27 @@ void GR_LayerRenderer::LayerFunctor::getSortedDrawableContours(std::vector<Conto
         return;
     m_layer->UpdateTopology();
     GR_CollectPaintedContours(m_layer, elements, counter);
-    std::sort(elements.begin(), elements.end(), ContourPred());
+    // Sorted by ContourPred's order on keys read once per region, not twice per comparison: the same
+    // comparisons on the same sequence, so the same order, equal colours included.
+    struct Keyed
+    {
+        std::int32_t high;
+        std::uint32_t low;
+        ContourElem element;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(elements.size());
+    for (ContourElem const& element : elements)
+    {
+        GR_Color const* const colour = element.contour ? element.contour->GetInsideColor().get() : nullptr;
+        CM_ColorId_t const id = colour ? colour->GetColorID() : CM_ColorId_t(-1);
+        keyed.push_back({id.GetHighWord(), id.GetLowWord(), element});
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](Keyed const& a, Keyed const& b)
+              { return a.high != b.high ? a.high < b.high : a.low < b.low; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        elements[i] = keyed[i].element;
 }
 
 void GR_LayerRenderer::LayerFunctor::getSortedDrawableStrokes(std::vector<StrokeElem>& elements,

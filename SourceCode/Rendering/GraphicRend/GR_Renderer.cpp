@@ -18,7 +18,6 @@
 #include "PR_Preferences.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
-#include "VS_TriangleListHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +33,16 @@ constexpr double kCameraScaleFactor = 0.800000011920929;
 constexpr double kDefaultColorWidth = 5000.0;
 constexpr double kDefaultColorHeight = 3500.0;
 constexpr double kDelaunayMaxArea = 1000.0;
+// The primitives of one region: its flat object, colour reference and indexed triangles, and their ends.
+constexpr std::size_t kRegionBytes =
+    sizeof(VS_CanvasObj::BeginFlatObjectPrim) + sizeof(VS_CanvasObj::BeginColorRefPrim) +
+    sizeof(VS_CanvasObj::IndexedShapePrim) + 2 * sizeof(VS_CanvasObj::ArgumentLessPrim);
+// A stroke recorded as one shape in its flat object.
+constexpr std::size_t kLeastStrokeBytes = sizeof(VS_CanvasObj::BeginFlatObjectPrim) +
+                                          sizeof(VS_CanvasObj::ShapePrim) +
+                                          sizeof(VS_CanvasObj::ArgumentLessPrim);
+// The clipping mask round a record's thick strokes.
+constexpr std::size_t kClippingBytes = 3 * sizeof(VS_CanvasObj::MonadicPrim);
 
 VS_Vector ToVector(GR_Point2d const& p, float z = 0.0f)
 {
@@ -121,6 +130,14 @@ void ShaderOf(CM_StylizedColor const& stylized, VS_CanvasObjId& id, bool& deform
     }
 }
 
+std::size_t CountStrokes(GR_Renderer::LayerInfo const& record)
+{
+    std::size_t count = 0;
+    for (GR_Renderer::StrokeElem const& group : record.strokes)
+        count += group.strokes.size();
+    return count;
+}
+
 bool IsPickingMode(int mode)
 {
     return mode == CGraphicOps::ePicking || mode == CGraphicOps::eToolPicking;
@@ -131,6 +148,246 @@ bool IsRecordedStroke(bool visible, GR_LineStyle const& style)
 {
     return visible || style.GetLineType() == GR_LineStyle::Unpainted;
 }
+
+// Where stroke geometry goes: recorded into the builder, or only counted so that the builder makes room for
+// a whole layer at once. Both run the same code below, so the count is the recording's.
+struct RecordingOut
+{
+    static constexpr bool kRecords = true;
+    VS_CanvasObjBuilder* builder;
+    void BeginTriangles() { builder->BeginTriangleList(); }
+    void BeginPolyline() { builder->BeginPolyline(); }
+    void Vertex(VS_Vector const& v) { builder->AddVertice(v); }
+    void End() { builder->EndObject(); }
+};
+
+struct CountingOut
+{
+    static constexpr bool kRecords = false;
+    std::size_t vertices = 0;
+    std::size_t shapes = 0;
+    void BeginTriangles() { ++shapes; }
+    void BeginPolyline() { ++shapes; }
+    void Vertex(VS_Vector const&) { ++vertices; }
+    void Vertices(std::size_t count) { vertices += count; }
+    void End() {}
+};
+
+// A fan (its first point the hub) as the explicit triangles (previous, newest, hub) of a triangle list.
+template <class Out> class FanTriangles
+{
+public:
+    explicit FanTriangles(Out& out) : m_out(out) {}
+    void Add(VS_Vector const& v)
+    {
+        if (m_count >= 2)
+        {
+            m_out.Vertex(m_previous);
+            m_out.Vertex(v);
+            m_out.Vertex(m_hub);
+        }
+        else if (m_count == 0)
+            m_hub = v;
+        m_previous = v;
+        ++m_count;
+    }
+
+private:
+    Out& m_out;
+    VS_Vector m_hub;
+    VS_Vector m_previous;
+    int m_count = 0;
+};
+
+template <class Out> struct StrokeGeometry
+{
+    // A capsule round a to b of half-width w; without the half circle round a when skipStart is set.
+    static void Segment(Out& out, std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
+                        GR_Point2d const& b, double w, float z, bool skipStart)
+    {
+        GR_Vector2d const n = LeftNormal(a, b);
+        if (n.x == 0.0 && n.y == 0.0)
+            return;
+        GR_Vector2d const d(n.y, -n.x);
+        // The circle's points beyond b (ahead of the direction) and beyond a (behind it); the ones square to
+        // the direction, within 1e-9 of a right angle, belong to neither. Ordered clockwise: from +n over
+        // the far side of b to -n, then from -n over the far side of a back to +n. On either half circle
+        // that order is the one of cross / dot descending (the tangent of the angle from the direction, or
+        // from its opposite), which spares an arc tangent for every point; only points within 1e-6 of
+        // square ask the arc tangent on which side of the 1e-9 margin they lie.
+        struct Arc
+        {
+            double key;
+            GR_Vector2d v;
+        };
+        constexpr std::size_t kMost = 32;
+        Arc endArc[kMost];
+        Arc startArc[kMost];
+        std::size_t ends = 0;
+        std::size_t starts = 0;
+        for (std::size_t i = 0; i < circle.size() && i < kMost; ++i)
+        {
+            GR_Vector2d const& v = circle[i];
+            double const c = Cross(d, v);
+            double const t = Dot(d, v);
+            int side = t > 0.0 ? 1 : -1;
+            if (std::fabs(t) < 1e-6)
+            {
+                double const angle = std::fabs(std::atan2(c, t));
+                side = angle < M_PI / 2.0 - 1e-9 ? 1 : (angle > M_PI / 2.0 + 1e-9 ? -1 : 0);
+            }
+            if (side > 0)
+                endArc[ends++] = {c / t, v};
+            else if (side < 0 && !skipStart)
+                startArc[starts++] = {c / t, v};
+        }
+        if constexpr (!Out::kRecords)
+        {
+            // A fan of 4 + ends + starts corners: three vertices for every corner after the second.
+            out.BeginTriangles();
+            out.Vertices(3 * (2 + ends + starts));
+            out.End();
+            return;
+        }
+        auto const descending = [](Arc const& x, Arc const& y) { return x.key > y.key; };
+        std::sort(endArc, endArc + ends, descending);
+        std::sort(startArc, startArc + starts, descending);
+        out.BeginTriangles();
+        FanTriangles<Out> fan(out);
+        fan.Add(ToVector(a + n * w, z));
+        fan.Add(ToVector(b + n * w, z));
+        for (std::size_t i = 0; i < ends; ++i)
+            fan.Add(ToVector(b + endArc[i].v * w, z));
+        fan.Add(ToVector(b - n * w, z));
+        fan.Add(ToVector(a - n * w, z));
+        for (std::size_t i = 0; i < starts; ++i)
+            fan.Add(ToVector(a + startArc[i].v * w, z));
+        out.End();
+    }
+
+    // Segment a to b and the round join at b towards c.
+    static void InnerSegment(Out& out, std::vector<GR_Vector2d> const& circle, GR_Point2d const& a,
+                             GR_Point2d const& b, GR_Point2d const& c, double w, float z)
+    {
+        GR_Vector2d const n1 = LeftNormal(a, b);
+        if (n1.x == 0.0 && n1.y == 0.0)
+        {
+            Segment(out, circle, a, b, w, z, false);
+            return;
+        }
+        double const x = Cross(a - b, c - b);
+        if (x == 0.0 && Dot(a - b, c - b) < 0.0)
+        {
+            Segment(out, circle, a, b, w, z, true);
+            return;
+        }
+        out.BeginTriangles();
+        {
+            FanTriangles<Out> body(out);
+            body.Add(ToVector(a + n1 * w, z));
+            body.Add(ToVector(b + n1 * w, z));
+            body.Add(ToVector(b - n1 * w, z));
+            body.Add(ToVector(a - n1 * w, z));
+        }
+        out.End();
+        GR_Vector2d const n2 = LeftNormal(b, c);
+        if (x == 0.0 || (n2.x == 0.0 && n2.y == 0.0))
+            return;
+        // (a - b) x (c - b) > 0 is a right turn: the outer side of the join is the left one.
+        double const side = x > 0.0 ? 1.0 : -1.0;
+        GR_Vector2d const from = n1 * side;
+        GR_Vector2d const to = n2 * side;
+        double const total = std::acos(std::clamp(Dot(from, to), -1.0, 1.0));
+        double const step =
+            std::atan2(circle.size() > 1 ? circle[1].y : 0.0, circle.size() > 1 ? circle[1].x : 1.0);
+        // Left outer side: the direction turns clockwise from n1 to n2; right outer side: anticlockwise.
+        double const turn = x > 0.0 ? -1.0 : 1.0;
+        out.BeginTriangles();
+        FanTriangles<Out> fan(out);
+        fan.Add(ToVector(b, z));
+        fan.Add(ToVector(b + from * w, z));
+        for (double angle = step; step > 0.0 && angle < total; angle += step)
+            fan.Add(ToVector(b + from.GetRotatedVector(turn * angle) * w, z));
+        fan.Add(ToVector(b + to * w, z));
+        out.End();
+    }
+
+    // One quadrilateral from p0 to p1, mitred against its neighbours at joined ends, cut square at open ends.
+    static void PlainSegment(Out& out, GR_Point2d const& prev, GR_Point2d const& p0, GR_Point2d const& p1,
+                             GR_Point2d const& next, double w, bool startOpen, bool endOpen, float z)
+    {
+        GR_Vector2d const n = LeftNormal(p0, p1);
+        if (n.x == 0.0 && n.y == 0.0)
+            return;
+        GR_Vector2d const d = p1 - p0;
+        // The corner on one side (+1 or -1) at an end: the mitre with the neighbour's offset line on the
+        // same side, or the square cut when the end is open or the lines do not cross.
+        auto corner =
+            [&](GR_Point2d const& end, GR_Point2d const& other, bool atStart, bool open, double side)
+        {
+            GR_Point2d const square = end + n * (w * side);
+            if (open)
+                return square;
+            GR_Vector2d const neighbourNormal = atStart ? LeftNormal(other, end) : LeftNormal(end, other);
+            if (neighbourNormal.x == 0.0 && neighbourNormal.y == 0.0)
+                return square;
+            GR_Vector2d const neighbourDirection = atStart ? end - other : other - end;
+            GR_Point2d mitre;
+            if (!LineCrossing(square, d, end + neighbourNormal * (w * side), neighbourDirection, mitre))
+                return square;
+            return mitre;
+        };
+        out.BeginTriangles();
+        FanTriangles<Out> fan(out);
+        fan.Add(ToVector(corner(p1, next, false, endOpen, 1.0), z));
+        fan.Add(ToVector(corner(p0, prev, true, startOpen, 1.0), z));
+        fan.Add(ToVector(corner(p0, prev, true, startOpen, -1.0), z));
+        fan.Add(ToVector(corner(p1, next, false, endOpen, -1.0), z));
+        out.End();
+    }
+
+    // The shapes of a stroke through count points: capsules and round joins, mitred quadrilaterals, or a
+    // polyline when it is at most kPolylineWidth device pixels wide.
+    static void Shapes(Out& out, GR_Point2d const* points, int count, double pixelWidth, double w, bool round)
+    {
+        if (pixelWidth > kPolylineWidth)
+        {
+            int const entry = std::clamp(static_cast<int>(pixelWidth * 0.25), 0, 24);
+            std::vector<GR_Vector2d> const& circle = GR_Renderer::circleArray(entry);
+            if (round)
+            {
+                if (count >= 2)
+                    Segment(out, circle, points[0], points[1], w, 0.0f, false);
+                for (int i = 2; i <= count - 2; ++i)
+                    InnerSegment(out, circle, points[i - 1], points[i], points[i + 1], w, 0.0f);
+                if (count >= 3)
+                    Segment(out, circle, points[count - 2], points[count - 1], w, 0.0f, true);
+            }
+            else if (count == 2)
+                PlainSegment(out, points[0], points[0], points[1], points[1], w, true, true, 0.0f);
+            else if (count > 2)
+            {
+                bool const closed = points[count - 1] == points[0];
+                for (int j = 0; j <= count - 2; ++j)
+                {
+                    bool const first = j == 0;
+                    bool const last = j == count - 2;
+                    GR_Point2d const& prev = first ? points[count - 2] : points[j - 1];
+                    GR_Point2d const& next = last ? points[1] : points[j + 2];
+                    PlainSegment(out, prev, points[j], points[j + 1], next, w, first && !closed,
+                                 last && !closed, 0.0f);
+                }
+            }
+        }
+        else
+        {
+            out.BeginPolyline();
+            for (int i = 0; i < count; ++i)
+                out.Vertex(ToVector(points[i]));
+            out.End();
+        }
+    }
+};
 } // namespace
 
 GR_Renderer::LayerInfoFunctor::~LayerInfoFunctor() = default;
@@ -274,9 +531,8 @@ int GR_Renderer::discretizeBezierPath(double scale, std::vector<GR_Point2d>& out
 
 GR_Renderer::DiscretizedVectorStrokeInfo GR_Renderer::getDiscretizedStrokeInfo(GR_VectorStroke const* stroke)
 {
-    auto const found = m_strokeMap.find(stroke);
-    if (found != m_strokeMap.end())
-        return found->second;
+    if (DiscretizedVectorStrokeInfo const* const found = m_strokeMap.find(stroke))
+        return *found;
     DiscretizedVectorStrokeInfo info;
     info.start = static_cast<int>(m_vertexPool.size());
     int count = 0;
@@ -287,7 +543,7 @@ GR_Renderer::DiscretizedVectorStrokeInfo GR_Renderer::getDiscretizedStrokeInfo(G
     }
     else if (stroke)
         info.count = discretizeBezierPath(m_discretizationScale, m_vertexPool, stroke->GetBezierPath());
-    m_strokeMap[stroke] = info;
+    m_strokeMap.emplace(stroke, info);
     return info;
 }
 
@@ -347,14 +603,9 @@ void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const
     if (ops.m_deformation)
         flags |= 0x20;
     int count = 0;
-    GR_Point2d const* points = stroke ? getDiscretizedStrokeData(stroke, count) : nullptr;
-    if (!points || count <= 0)
-    {
-        if (info.start < 0 || info.start + info.count > static_cast<int>(m_vertexPool.size()))
-            return;
-        points = m_vertexPool.data() + info.start;
-        count = info.count;
-    }
+    GR_Point2d const* const points = strokePoints(stroke, info, count);
+    if (!points)
+        return;
 
     double pixelWidth = 1.0;
     double w = width;
@@ -371,166 +622,90 @@ void GR_Renderer::drawStroke(CGraphicOps& ops, DiscretizedVectorStrokeInfo const
     builder->BeginFlatObject(ToVector(box.GetMin()), ToVector(box.GetMax()), id, flags);
     builder->AddColor(colour);
 
-    if (pixelWidth > kPolylineWidth)
-    {
-        int const entry = std::clamp(static_cast<int>(pixelWidth * 0.25), 0, 24);
-        std::vector<GR_Vector2d> const& circle = circleArray(entry);
-        if (round)
-        {
-            if (count >= 2)
-                drawStrokeSegment(builder, circle, points[0], points[1], w, 0.0f, false);
-            for (int i = 2; i <= count - 2; ++i)
-                drawInnerStrokeSegment(builder, circle, points[i - 1], points[i], points[i + 1], w, 0.0f);
-            if (count >= 3)
-                drawStrokeSegment(builder, circle, points[count - 2], points[count - 1], w, 0.0f, true);
-        }
-        else if (count == 2)
-            drawPlainStrokeSegment(builder, points[0], points[0], points[1], points[1], w, true, true, 0.0f);
-        else if (count > 2)
-        {
-            bool const closed = points[count - 1] == points[0];
-            for (int j = 0; j <= count - 2; ++j)
-            {
-                bool const first = j == 0;
-                bool const last = j == count - 2;
-                GR_Point2d const& prev = first ? points[count - 2] : points[j - 1];
-                GR_Point2d const& next = last ? points[1] : points[j + 2];
-                drawPlainStrokeSegment(builder, prev, points[j], points[j + 1], next, w, first && !closed,
-                                       last && !closed, 0.0f);
-            }
-        }
-    }
-    else
-    {
-        builder->BeginPolyline();
-        for (int i = 0; i < count; ++i)
-            builder->AddVertice(ToVector(points[i]));
-        builder->EndObject();
-    }
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::Shapes(out, points, count, pixelWidth, w, round);
     builder->EndFlatObject();
+}
+
+GR_Point2d const* GR_Renderer::strokePoints(GR_VectorStroke const* stroke,
+                                            DiscretizedVectorStrokeInfo const& info, int& count) const
+{
+    count = 0;
+    GR_Point2d const* const points = stroke ? getDiscretizedStrokeData(stroke, count) : nullptr;
+    if (points && count > 0)
+        return points;
+    if (info.start < 0 || info.start + info.count > static_cast<int>(m_vertexPool.size()))
+        return nullptr;
+    count = info.count;
+    return m_vertexPool.data() + info.start;
+}
+
+GR_Renderer::StrokeRoom GR_Renderer::countStrokes(CGraphicOps& ops, LayerInfo const& record, bool flattened)
+{
+    StrokeRoom room;
+    // The strokes of a group share their line style: its parameters are asked once for its run.
+    bool haveStyle = false;
+    GR_LineStyle style;
+    bool recorded = false;
+    bool hairline = false;
+    float width = 1.0f;
+    bool round = true;
+    double const scale = getDiscretizationScale(ops);
+    for (StrokeElem const& group : record.strokes)
+        for (GR_VectorStroke* stroke : group.strokes)
+        {
+            if (!stroke || (m_strokeMap.find(stroke) != nullptr) != flattened)
+                continue;
+            if (!haveStyle || !(style == stroke->GetLineStyle()))
+            {
+                style = stroke->GetLineStyle();
+                haveStyle = true;
+                VS_RGBA colour;
+                round = true;
+                recorded = IsRecordedStroke(
+                    getStrokeRenderingParams(ops, style, colour, hairline, width, round), style);
+            }
+            if (!recorded)
+                continue;
+            DiscretizedVectorStrokeInfo const info = getDiscretizedStrokeInfo(stroke);
+            int count = 0;
+            GR_Point2d const* const points = info.count > 0 ? strokePoints(stroke, info, count) : nullptr;
+            if (!points)
+                continue;
+            double const pixelWidth = hairline ? 1.0 : std::fabs(2.0 * scale * width);
+            CountingOut out;
+            StrokeGeometry<CountingOut>::Shapes(out, points, count, pixelWidth, hairline ? 1.0 : width,
+                                                round);
+            room.vertices += out.vertices;
+            room.shapes += out.shapes;
+            room.bytes += sizeof(VS_CanvasObj::BeginFlatObjectPrim) + sizeof(VS_CanvasObj::ArgumentLessPrim) +
+                          out.shapes * sizeof(VS_CanvasObj::ShapePrim);
+        }
+    return room;
 }
 
 void GR_Renderer::drawStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
                                     GR_Point2d const& a, GR_Point2d const& b, double w, float z,
                                     bool skipStart)
 {
-    GR_Vector2d const n = LeftNormal(a, b);
-    if (n.x == 0.0 && n.y == 0.0)
-        return;
-    GR_Vector2d const d(n.y, -n.x);
-    // The circle's points by their angle from the segment's direction, in (-pi, pi].
-    struct Arc
-    {
-        double angle;
-        GR_Vector2d v;
-    };
-    std::vector<Arc> endArc;
-    std::vector<Arc> startArc;
-    for (GR_Vector2d const& v : circle)
-    {
-        double const angle = std::atan2(Cross(d, v), Dot(d, v));
-        if (std::fabs(angle) < M_PI / 2.0 - 1e-9)
-            endArc.push_back({angle, v});
-        else if (std::fabs(angle) > M_PI / 2.0 + 1e-9)
-            startArc.push_back({angle < 0.0 ? angle : angle - 2.0 * M_PI, v});
-    }
-    // Clockwise: from +n over the far side of b to -n, then from -n over the far side of a back to +n.
-    auto const descending = [](Arc const& x, Arc const& y) { return x.angle > y.angle; };
-    std::sort(endArc.begin(), endArc.end(), descending);
-    std::sort(startArc.begin(), startArc.end(), descending);
-
-    builder->BeginTriangleList();
-    VS_TriangleListHelper helper(builder, VS_TriangleListHelper::eTriangleList);
-    helper.AddVector(ToVector(a + n * w, z));
-    helper.AddVector(ToVector(b + n * w, z));
-    for (Arc const& arc : endArc)
-        helper.AddVector(ToVector(b + arc.v * w, z));
-    helper.AddVector(ToVector(b - n * w, z));
-    helper.AddVector(ToVector(a - n * w, z));
-    if (!skipStart)
-        for (Arc const& arc : startArc)
-            helper.AddVector(ToVector(a + arc.v * w, z));
-    builder->EndObject();
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::Segment(out, circle, a, b, w, z, skipStart);
 }
 
 void GR_Renderer::drawInnerStrokeSegment(VS_CanvasObjBuilder* builder, std::vector<GR_Vector2d> const& circle,
                                          GR_Point2d const& a, GR_Point2d const& b, GR_Point2d const& c,
                                          double w, float z)
 {
-    GR_Vector2d const n1 = LeftNormal(a, b);
-    if (n1.x == 0.0 && n1.y == 0.0)
-    {
-        drawStrokeSegment(builder, circle, a, b, w, z, false);
-        return;
-    }
-    double const x = Cross(a - b, c - b);
-    if (x == 0.0 && Dot(a - b, c - b) < 0.0)
-    {
-        drawStrokeSegment(builder, circle, a, b, w, z, true);
-        return;
-    }
-    builder->BeginTriangleList();
-    {
-        VS_TriangleListHelper body(builder, VS_TriangleListHelper::eTriangleList);
-        body.AddVector(ToVector(a + n1 * w, z));
-        body.AddVector(ToVector(b + n1 * w, z));
-        body.AddVector(ToVector(b - n1 * w, z));
-        body.AddVector(ToVector(a - n1 * w, z));
-    }
-    builder->EndObject();
-    GR_Vector2d const n2 = LeftNormal(b, c);
-    if (x == 0.0 || (n2.x == 0.0 && n2.y == 0.0))
-        return;
-    // (a - b) x (c - b) > 0 is a right turn: the outer side of the join is the left one.
-    double const side = x > 0.0 ? 1.0 : -1.0;
-    GR_Vector2d const from = n1 * side;
-    GR_Vector2d const to = n2 * side;
-    double const total = std::acos(std::clamp(Dot(from, to), -1.0, 1.0));
-    double const step =
-        std::atan2(circle.size() > 1 ? circle[1].y : 0.0, circle.size() > 1 ? circle[1].x : 1.0);
-    // Left outer side: the direction turns clockwise from n1 to n2; right outer side: anticlockwise.
-    double const turn = x > 0.0 ? -1.0 : 1.0;
-    builder->BeginTriangleList();
-    VS_TriangleListHelper fan(builder, VS_TriangleListHelper::eTriangleList);
-    fan.AddVector(ToVector(b, z));
-    fan.AddVector(ToVector(b + from * w, z));
-    for (double angle = step; step > 0.0 && angle < total; angle += step)
-        fan.AddVector(ToVector(b + from.GetRotatedVector(turn * angle) * w, z));
-    fan.AddVector(ToVector(b + to * w, z));
-    builder->EndObject();
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::InnerSegment(out, circle, a, b, c, w, z);
 }
 
 void GR_Renderer::drawPlainStrokeSegment(VS_CanvasObjBuilder* builder, GR_Point2d const& prev,
                                          GR_Point2d const& p0, GR_Point2d const& p1, GR_Point2d const& next,
                                          double w, bool startOpen, bool endOpen, float z)
 {
-    GR_Vector2d const n = LeftNormal(p0, p1);
-    if (n.x == 0.0 && n.y == 0.0)
-        return;
-    GR_Vector2d const d = p1 - p0;
-    // The corner on one side (+1 or -1) at an end: the mitre with the neighbour's offset line on the same
-    // side, or the square cut when the end is open or the lines do not cross.
-    auto corner = [&](GR_Point2d const& end, GR_Point2d const& other, bool atStart, bool open, double side)
-    {
-        GR_Point2d const square = end + n * (w * side);
-        if (open)
-            return square;
-        GR_Vector2d const neighbourNormal = atStart ? LeftNormal(other, end) : LeftNormal(end, other);
-        if (neighbourNormal.x == 0.0 && neighbourNormal.y == 0.0)
-            return square;
-        GR_Vector2d const neighbourDirection = atStart ? end - other : other - end;
-        GR_Point2d mitre;
-        if (!LineCrossing(square, d, end + neighbourNormal * (w * side), neighbourDirection, mitre))
-            return square;
-        return mitre;
-    };
-    builder->BeginTriangleList();
-    VS_TriangleListHelper helper(builder, VS_TriangleListHelper::eTriangleList);
-    helper.AddVector(ToVector(corner(p1, next, false, endOpen, 1.0), z));
-    helper.AddVector(ToVector(corner(p0, prev, true, startOpen, 1.0), z));
-    helper.AddVector(ToVector(corner(p0, prev, true, startOpen, -1.0), z));
-    helper.AddVector(ToVector(corner(p1, next, false, endOpen, -1.0), z));
-    builder->EndObject();
+    RecordingOut out{builder};
+    StrokeGeometry<RecordingOut>::PlainSegment(out, prev, p0, p1, next, w, startOpen, endOpen, z);
 }
 
 bool GR_Renderer::contourIsInteresting(CGraphicOps const& ops, GR_Contour const* contour,
@@ -775,36 +950,66 @@ VS_CanvasObj* GR_Renderer::buildCanvasObj(CGraphicOps& ops, LayerInfos const& re
         if (!record)
             continue;
         init(ops);
+        if (record->layer)
+            m_strokeMap.reserve(record->layer->GetStrokes().size());
         bool const pushed = record->matrix != nullptr;
         if (pushed)
         {
             builder->PushMatrix();
             builder->AddModelMatrix(*record->matrix);
         }
+        // Room is made for each part of a record at once, counted beforehand: a large layer then allocates
+        // its arrays once instead of copying them as they grow.
+        StrokeRoom flattened;
         if (!record->contours.empty())
         {
             builder->SetBlendMode(VS_CanvasObjBuilder::eNormalBlend);
             builder->BeginGroupOfIndexedPrimitives();
+            // The strokes' primitives are not known before the regions flatten them: each takes at least one
+            // shape.
+            builder->ReserveRecordingSpace(record->contours.size() * kRegionBytes +
+                                               CountStrokes(*record) * kLeastStrokeBytes + kClippingBytes,
+                                           record->contours.size());
             for (ContourElem const& element : record->contours)
                 drawContour(ops, element.contour, element.id, false, minArea);
+            // The strokes the regions flattened are counted before the shared points are added, so that both
+            // take one allocation; flattening more strokes before then would change the points.
+            flattened = countStrokes(ops, *record, true);
+            builder->ReserveVerticeSpace(static_cast<int>(m_vertexPool.size() + flattened.vertices));
             builder->AddVertices(m_vertexPool.data(), static_cast<int>(m_vertexPool.size()));
             builder->EndGroupOfIndexedPrimitives();
         }
         if (!record->strokes.empty())
         {
+            StrokeRoom const others = countStrokes(ops, *record, false);
+            builder->ReserveVerticeSpace(static_cast<int>(flattened.vertices + others.vertices));
+            builder->ReserveRecordingSpace(flattened.bytes + others.bytes + kClippingBytes,
+                                           flattened.shapes + others.shapes);
             m_strokeExtent.SetEmpty();
             bool clipping = false;
+            // The strokes of a group share their line style: its parameters are asked once for its run.
+            bool haveStyle = false;
+            GR_LineStyle lastStyle;
+            VS_RGBA colour;
+            bool hairline = false;
+            float width = 1.0f;
+            bool round = true;
+            bool visible = false;
             for (StrokeElem const& group : record->strokes)
                 for (GR_VectorStroke* stroke : group.strokes)
                 {
                     if (!stroke)
                         continue;
                     GR_LineStyle const& style = stroke->GetLineStyle();
-                    VS_RGBA colour;
-                    bool hairline = false;
-                    float width = 1.0f;
-                    bool round = true;
-                    bool const visible = getStrokeRenderingParams(ops, style, colour, hairline, width, round);
+                    if (!haveStyle || !(lastStyle == style))
+                    {
+                        haveStyle = true;
+                        lastStyle = style;
+                        hairline = false;
+                        width = 1.0f;
+                        round = true;
+                        visible = getStrokeRenderingParams(ops, style, colour, hairline, width, round);
+                    }
                     if (visible)
                     {
                         if (!clipping && stencilForPencils && style.GetLineType() == GR_LineStyle::Thick)
@@ -904,7 +1109,8 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
                                     LayerInfos const& records)
 {
     // Regions come sorted by colour and the strokes of a group share their line style: each colour and
-    // style is resolved once for its run, not once per region or stroke.
+    // style is resolved once for its run, not once per region or stroke, and a group of one style gets one
+    // reference (the object looks up the first of an id).
     struct ContourColour
     {
         bool valid = false;
@@ -920,6 +1126,8 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
         GR_LineStyle style;
         VS_RGBA colour;
         bool recorded = false;
+        // The group whose reference was added last with that style: a second one would be the same.
+        StrokeElem const* group = nullptr;
     } lastStroke;
     for (LayerInfoPtr const& record : records)
     {
@@ -961,9 +1169,13 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
                     lastStroke.valid = true;
                     lastStroke.style = style;
                     lastStroke.recorded = IsRecordedStroke(visible, style);
+                    lastStroke.group = nullptr;
                 }
-                if (lastStroke.recorded)
+                if (lastStroke.recorded && lastStroke.group != &group)
+                {
                     array.emplace_back(group.id, lastStroke.colour, VS_CanvasObjId(), false);
+                    lastStroke.group = &group;
+                }
             }
     }
 }

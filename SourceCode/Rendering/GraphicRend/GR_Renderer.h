@@ -15,6 +15,7 @@
 #include "GR_Delaunay.h"
 #include "GR_LineStyle.h"
 #include "GR_Point2d.h"
+#include "GR_PointerTable.h"
 #include "GR_StrokeAccess.h"
 #include "SmPtr.h"
 #include "VS_CanvasObjId.h"
@@ -23,7 +24,7 @@
 #include "VS_RGBA.h"
 #include "VS_Shader.h"
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -222,7 +223,7 @@ protected:
     std::unique_ptr<GR_ZVTriangulation> m_triangulator;
     double m_discretizationScale = 0.1;
     std::vector<GR_Point2d> m_vertexPool;
-    std::map<GR_VectorStroke const*, DiscretizedVectorStrokeInfo> m_strokeMap;
+    GR_PointerTable<GR_VectorStroke, DiscretizedVectorStrokeInfo> m_strokeMap;
     GR_Box2d m_strokeExtent;
 
 private:
@@ -234,4 +235,18 @@ private:
     std::vector<DiscretizedVectorStrokeInfo> m_ringInfos;
 
     VS_CanvasObjBuilder* Builder(CGraphicOps const& ops) const;
+
+    // What the recorded strokes of a record take in the builder.
+    struct StrokeRoom
+    {
+        std::size_t vertices = 0;
+        std::size_t shapes = 0;
+        std::size_t bytes = 0;
+    };
+    // Counts the strokes of the record that are flattened already (flattened true) or flattens and counts
+    // the others (false), by the code that records them.
+    StrokeRoom countStrokes(CGraphicOps& ops, LayerInfo const& record, bool flattened);
+    // The points drawStroke draws for a stroke; null when it draws none.
+    GR_Point2d const* strokePoints(GR_VectorStroke const* stroke, DiscretizedVectorStrokeInfo const& info,
+                                   int& count) const;
 };
