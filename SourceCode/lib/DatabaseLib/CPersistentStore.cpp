@@ -459,7 +459,7 @@ void CPersistentStore::LoadBuffer(unsigned char* data, unsigned int n)
 {
     if (!m_stream)
         ThrowNoStreamRead();
-    m_stream->Read(data, n);
+    m_stream->ReadDirect(data, n);
 }
 
 void CPersistentStore::RequireBytes(unsigned long long n)
