@@ -176,7 +176,8 @@ TEST(CPersistentStoreStreams, ReadsAMemoryFileThatGrowsBetweenReads)
     std::vector<unsigned char> const bytes = Written([&](CPersistentStore& out) { values.Write(out); });
     DB_MemFile memory;
     CPersistentStore in(&memory, false);
-    // A first value, then the rest in growing pieces, each read as it arrives.
+    // The first value is read as soon as it arrives; the rest is written after it, which moves the bytes, and
+    // everything is read again from the start.
     memory.Write(bytes.data(), 1);
     bool flag = false;
     in >> flag;
