@@ -126,6 +126,55 @@ TEST(CDopeSheetObjTest, AddingADeletedLevelBackReusesItsEntry)
     EXPECT_TRUE(scene.CheckLevelName(UT_String("b")));
 }
 
+// A level taken out leaves no trace in the scene (no deleted entry a save would then delete), its children
+// move up to its place, and it comes back whole with AddLevel; a camera taken out is current no longer.
+TEST(CDopeSheetObjTest, ALevelTakenOutIsTheCallersUntilAddedBack)
+{
+    SceneFixture fixture;
+    StandInCameraScope cameras;
+    CDopeSheetObj scene;
+    scene.Initialize(AS_DopeSheetId(1), UT_String("S"), nullptr);
+    scene.AddDefaultLevelsForNewScene(640, 480);
+    AS_VectorGraphicLevelObj* parent = AddVectorLevel(scene, "Parent");
+    AS_VectorGraphicLevelObj* child = AddVectorLevel(scene, "Child");
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()),
+                                   order.GetIdxFromLevelId(parent->GetLevelId())));
+    int const parentDepth = order.GetLevelDepth(order.GetIdxFromLevelId(parent->GetLevelId()));
+    ASSERT_EQ(order.GetLevelDepth(order.GetIdxFromLevelId(child->GetLevelId())), parentDepth + 1);
+    int const levels = scene.GetNumberOfLevel();
+    int const nodes = order.GetSize();
+    DopeSheetLevelId const parentId = parent->GetLevelId();
+
+    std::unique_ptr<AS_DopeSheetLevelObj> taken = scene.TakeLevel(parentId);
+    ASSERT_EQ(taken.get(), parent);
+    EXPECT_EQ(scene.TakeLevel(parentId), nullptr);
+    EXPECT_EQ(scene.GetLevelPtr(parentId), nullptr);
+    EXPECT_EQ(scene.GetNumberOfLevel(), levels - 1);
+    EXPECT_EQ(order.GetSize(), nodes - 1);
+    EXPECT_EQ(order.GetIdxFromLevelId(parentId), -1);
+    int const childIdx = order.GetIdxFromLevelId(child->GetLevelId());
+    ASSERT_GE(childIdx, 0);
+    EXPECT_EQ(order.GetLevelDepth(childIdx), parentDepth);
+    EXPECT_FALSE(scene.CheckLevelName(UT_String("Parent")));
+    // A project save drops deleted levels; the one taken out is not the scene's to drop.
+    StoreScene(scene, false);
+    EXPECT_EQ(scene.GetNumberOfLevel(), levels - 1);
+    EXPECT_EQ(taken->GetLevelName(), UT_String("Parent"));
+
+    scene.AddLevel(taken.release(), false);
+    EXPECT_EQ(scene.GetLevelPtr(parentId), parent);
+    EXPECT_EQ(scene.GetNumberOfLevel(), levels);
+    EXPECT_EQ(order.GetSize(), nodes);
+
+    AS_DopeSheetLevelObj* camera = scene.GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera, scene.GetDefaultCamera());
+    std::unique_ptr<AS_DopeSheetLevelObj> const takenCamera = scene.TakeLevel(camera->GetLevelId());
+    EXPECT_EQ(takenCamera.get(), camera);
+    EXPECT_EQ(scene.GetCurrentCamera(), scene.GetDefaultCamera());
+}
+
 TEST(CDopeSheetObjTest, UniqueNamesAndDeletableLevelLists)
 {
     SceneFixture fixture;

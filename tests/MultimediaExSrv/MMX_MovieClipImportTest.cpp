@@ -13,6 +13,8 @@
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DropMode.h"
 #include "DD_DropTemplateNodeUtil.h"
@@ -31,6 +33,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace sound_test;
 
@@ -180,7 +184,8 @@ TEST_F(MovieClipImportTest, EachImageBecomesOneDrawingHeldAtTheProjectRate)
     }
     EXPECT_EQ(drawings.size(), 20u);
 
-    EXPECT_EQ(inverse->Execute(), nullptr);
+    std::unique_ptr<UT_Command> const redo(inverse->Execute());
+    EXPECT_TRUE(redo);
     EXPECT_TRUE(Levels().empty());
 }
 
@@ -222,7 +227,7 @@ TEST_F(MovieClipImportTest, TheOpacityOrTheMoviesOwnAlphaGivesTheImagesAlpha)
             int const alpha = c.alpha < 0 ? reference[0][i | 3] : c.alpha;
             ASSERT_EQ(shown.rgba[i], (i & 3) == 3 ? alpha : reference[0][i]) << i;
         }
-        inverse->Execute();
+        std::unique_ptr<UT_Command> const redo(inverse->Execute());
         ASSERT_TRUE(Levels().empty());
     }
 }
@@ -256,7 +261,7 @@ TEST_F(MovieClipImportTest, WhatAMovieHoldsIsWhatArrives)
     auto const* sound = dynamic_cast<AS_SoundLevel*>(Levels()[0]);
     ASSERT_TRUE(sound);
     EXPECT_GT(sound->Range(), 0);
-    inverse->Execute();
+    std::unique_ptr<UT_Command> const redo(inverse->Execute());
 
     MMX_MovieClipImportCommand walk(PL_FileSpec(UT_String(movie)), UT_String("walk"), 12, 100.0, *m_scene,
                                     nullptr, nullptr);
@@ -300,4 +305,78 @@ TEST_F(MovieClipImportTest, AMovieOfTheLibraryDropsAsAClip)
     EXPECT_EQ(images->GetCellCount(), 24);
     EXPECT_TRUE(importer.IsMovieFormatSupported(UT_String("MOV")));
     EXPECT_FALSE(importer.IsMovieFormatSupported(UT_String("wav")));
+}
+
+// The import's undo takes its levels out of the scene and its redo puts the very same levels back (names,
+// cells, drawings and their images, the sound), however often the two alternate and even when the project
+// was saved in between; the scene never holds a level twice nor keeps one that was taken out.
+TEST_F(MovieClipImportTest, RedoAfterUndoBringsBackTheSameLevels)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    QString const movie = Movie("walk.mov", true);
+    scene_test::AddVectorLevel(*m_scene, "before");
+    std::size_t const listBefore = m_scene->GetLevelList().size();
+    int const orderBefore = m_scene->GetSPCompositionOrder()->GetSize();
+
+    IM_ImportProvider importer;
+    std::unique_ptr<UT_Command> undo = importer.ExecuteMovieClipImportCmd(
+        PL_FileSpec(UT_String(movie)), UT_String("walk"), 24, 100.0, *m_scene, m_project.get(), nullptr);
+    ASSERT_TRUE(undo);
+
+    // What the scene shows of the import: each level's id, name, place and content.
+    auto const describe = [this]
+    {
+        std::vector<std::string> lines;
+        AS_SPCompositionOrder const& order = *m_scene->GetSPCompositionOrder();
+        for (AS_DopeSheetLevelObj* level : Levels())
+        {
+            std::string line = std::to_string(level->GetLevelId().GetId()) + " " +
+                               level->GetLevelName().utf8() + " at " +
+                               std::to_string(order.GetIdxFromLevelId(level->GetLevelId()));
+            if (auto* images = dynamic_cast<AS_BitmapLevelObj*>(level))
+                for (int frame = 0; frame < images->GetCellCount(); ++frame)
+                {
+                    Shown const shown = ShownAt(*images, frame);
+                    line += " " + std::to_string(shown.id.GetId()) + ":" + std::to_string(shown.depth) + ":" +
+                            std::to_string(
+                                std::hash<std::string>()(std::string(shown.rgba.begin(), shown.rgba.end())));
+                }
+            if (auto* sound = dynamic_cast<AS_SoundLevel*>(level))
+                line += " sound " + std::to_string(sound->Range()) + " in " +
+                        std::to_string(sound->GetSoundCells().size()) + " cells";
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    std::vector<std::string> const imported = describe();
+    ASSERT_EQ(imported.size(), 2u);
+    ASSERT_EQ(m_scene->GetLevelList().size(), listBefore + 2);
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        std::unique_ptr<UT_Command> redo(undo->Execute());
+        ASSERT_TRUE(redo);
+        EXPECT_TRUE(Levels().empty());
+        EXPECT_EQ(m_scene->GetLevelList().size(), listBefore);
+        EXPECT_EQ(m_scene->GetSPCompositionOrder()->GetSize(), orderBefore);
+        // A project save drops what the scene marked deleted; the levels the undo keeps are not the scene's
+        // to drop.
+        if (cycle == 1)
+        {
+            DB_MemFile saved;
+            CPersistentStore store(&saved, false);
+            m_scene->Store(store);
+            EXPECT_GT(saved.GetLength(), 0u);
+        }
+
+        undo.reset(redo->Execute());
+        ASSERT_TRUE(undo);
+        EXPECT_EQ(describe(), imported);
+        EXPECT_EQ(m_scene->GetLevelList().size(), listBefore + 2);
+        EXPECT_EQ(m_scene->GetSPCompositionOrder()->GetSize(), orderBefore + 2);
+        // A redo that has run holds nothing more: running it again puts nothing in twice.
+        EXPECT_EQ(std::unique_ptr<UT_Command>(redo->Execute()), nullptr);
+        EXPECT_EQ(m_scene->GetLevelList().size(), listBefore + 2);
+    }
 }

@@ -28,26 +28,62 @@ namespace
 // Times closer than this (in seconds) are the same time.
 constexpr double kTimeSlack = 1e-6;
 
-// The inverse of an import: the levels it made leave the scene with their files.
-class UndoMovieClipImport : public UT_Command
+// The inverse of an import takes the levels it made out of the scene and keeps them whole, with their cells,
+// drawings and sound, so that its own inverse (the redo) can put back the very same levels.
+class RemoveImportedLevels : public UT_Command
 {
 public:
-    UndoMovieClipImport(CDopeSheetObj& scene, std::vector<DopeSheetLevelId> levels)
+    RemoveImportedLevels(CDopeSheetObj& scene, std::vector<DopeSheetLevelId> levels)
+        : m_scene(scene), m_levels(std::move(levels))
+    {
+    }
+
+    UT_Command* Execute() override;
+
+private:
+    CDopeSheetObj& m_scene;
+    std::vector<DopeSheetLevelId> m_levels;
+};
+
+class RestoreImportedLevels : public UT_Command
+{
+public:
+    RestoreImportedLevels(CDopeSheetObj& scene, std::vector<std::unique_ptr<AS_DopeSheetLevelObj>> levels)
         : m_scene(scene), m_levels(std::move(levels))
     {
     }
 
     UT_Command* Execute() override
     {
-        for (DopeSheetLevelId const& id : m_levels)
-            m_scene.DeleteLevel(id, true);
-        return nullptr;
+        // Once run it holds nothing more, and puts nothing in twice.
+        if (m_levels.empty())
+            return nullptr;
+        // In the order they were made, each on top as the import placed them.
+        std::vector<DopeSheetLevelId> ids;
+        for (std::unique_ptr<AS_DopeSheetLevelObj>& level : m_levels)
+        {
+            ids.push_back(level->GetLevelId());
+            m_scene.AddLevel(level.release(), false);
+        }
+        m_levels.clear();
+        return new RemoveImportedLevels(m_scene, std::move(ids));
     }
 
 private:
     CDopeSheetObj& m_scene;
-    std::vector<DopeSheetLevelId> m_levels;
+    std::vector<std::unique_ptr<AS_DopeSheetLevelObj>> m_levels;
 };
+
+UT_Command* RemoveImportedLevels::Execute()
+{
+    std::vector<std::unique_ptr<AS_DopeSheetLevelObj>> taken;
+    for (DopeSheetLevelId const& id : m_levels)
+        if (std::unique_ptr<AS_DopeSheetLevelObj> level = m_scene.TakeLevel(id))
+            taken.push_back(std::move(level));
+    if (taken.empty())
+        return nullptr;
+    return new RestoreImportedLevels(m_scene, std::move(taken));
+}
 
 // A bitmap of the image: with the opacity's alpha when it lies strictly between 0 and 100, otherwise opaque
 // RGB for a movie without alpha and RGBA keeping the movie's alpha.
@@ -238,5 +274,5 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
     }
     if (created.empty() || !m_project)
         return nullptr;
-    return new UndoMovieClipImport(m_scene, std::move(created));
+    return new RemoveImportedLevels(m_scene, std::move(created));
 }

@@ -20,8 +20,9 @@ public:
                                double opacity, CDopeSheetObj& scene, CAnimationSetObj* project,
                                UT_Progress* progress, bool importSound = true);
 
-    // The inverse (which removes the levels made), or null when nothing was imported, the import was
-    // cancelled (the scene is then as it was) or there is no project.
+    // The inverse (which takes the levels made out of the scene and keeps them; its own inverse puts the same
+    // levels back), or null when nothing was imported, the import was cancelled (the scene is then as it was)
+    // or there is no project.
     UT_Command* Execute() override;
     int GetSize() override { return 0; }
 

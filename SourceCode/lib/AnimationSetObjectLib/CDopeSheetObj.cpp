@@ -263,6 +263,23 @@ void CDopeSheetObj::DeleteLevel(DopeSheetLevelId const& id, bool deleteFiles)
     InvalidateFrameRange();
 }
 
+std::unique_ptr<AS_DopeSheetLevelObj> CDopeSheetObj::TakeLevel(DopeSheetLevelId const& id)
+{
+    auto const found = m_levelMap.find(id);
+    if (found == m_levelMap.end())
+        return nullptr;
+    std::unique_ptr<AS_DopeSheetLevelObj> level(found->second);
+    m_levelMap.erase(found);
+    std::erase_if(m_levels,
+                  [&level](LevelListElem const& element) { return element.m_level == level.get(); });
+    if (m_order)
+        m_order->DeleteLevel(m_order->GetIdxFromLevelId(id), false);
+    if (m_currentCamera == level.get())
+        m_currentCamera = m_defaultCamera.get();
+    InvalidateFrameRange();
+    return level;
+}
+
 DopeSheetLevelId CDopeSheetObj::AddLevelCopy(
     DopeSheetLevelId const& source, DopeSheetLevelId newId,
     std::function<AS_DopeSheetLevelObj*(AS_ClonableLevel&, DopeSheetLevelId const&)> const& make)

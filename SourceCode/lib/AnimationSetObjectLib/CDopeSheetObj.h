@@ -74,6 +74,10 @@ public:
 
     bool AddLevel(AS_DopeSheetLevelObj* level, bool note);
     void DeleteLevel(DopeSheetLevelId const& id, bool deleteFiles);
+    // Takes the level out of the scene whole (its drawings stay in it) and hands it to the caller, which may
+    // put it back with AddLevel; null when the scene has no such level. Its files stay where they are, and
+    // the levels it parents in the composition order move up to its place.
+    std::unique_ptr<AS_DopeSheetLevelObj> TakeLevel(DopeSheetLevelId const& id);
     DopeSheetLevelId CloneLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId, bool withData);
     DopeSheetLevelId DuplicateLevel(DopeSheetLevelId const& source, DopeSheetLevelId newId, bool withData);
     AS_DopeSheetLevelObj* FindCloneBrotherLevel(DopeSheetLevelId const& id, DopeSheetLevelId const& first,

@@ -16,7 +16,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -138,16 +140,36 @@ void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int 
     m_stream->Write(buffer, bytes);
 }
 
-unsigned long long CPersistentStore::ReadLittleEndian(unsigned int bytes)
+template <unsigned int Bytes> unsigned long long CPersistentStore::ReadLittleEndian()
 {
     if (!m_stream)
         ThrowNoStreamRead();
-    unsigned char buffer[8];
-    m_stream->Read(buffer, bytes);
-    unsigned long long value = 0;
-    for (unsigned int i = 0; i < bytes; ++i)
-        value |= static_cast<unsigned long long>(buffer[i]) << (8 * i);
-    return value;
+    // Bytes in memory are read where they lie; any other stream, and any failure, through the stream's Read.
+    unsigned char buffer[Bytes];
+    unsigned char const* bytes = m_stream->TakeInMemory(Bytes);
+    if (!bytes)
+    {
+        m_stream->Read(buffer, Bytes);
+        bytes = buffer;
+    }
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // One load of the value's own width.
+        std::conditional_t<Bytes == 1, std::uint8_t,
+                           std::conditional_t<Bytes == 2, std::uint16_t,
+                                              std::conditional_t<Bytes == 4, std::uint32_t, std::uint64_t>>>
+            value;
+        static_assert(sizeof value == Bytes);
+        std::memcpy(&value, bytes, Bytes);
+        return value;
+    }
+    else
+    {
+        unsigned long long value = 0;
+        for (unsigned int i = 0; i < Bytes; ++i)
+            value |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
+        return value;
+    }
 }
 
 CPersistentStore& CPersistentStore::operator<<(bool value)
@@ -242,73 +264,73 @@ CPersistentStore& CPersistentStore::operator<<(UT_String const& value)
 
 CPersistentStore& CPersistentStore::operator>>(bool& value)
 {
-    value = ReadLittleEndian(1) != 0;
+    value = ReadLittleEndian<1>() != 0;
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(char& value)
 {
-    value = static_cast<char>(ReadLittleEndian(1));
+    value = static_cast<char>(ReadLittleEndian<1>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned char& value)
 {
-    value = static_cast<unsigned char>(ReadLittleEndian(1));
+    value = static_cast<unsigned char>(ReadLittleEndian<1>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(short& value)
 {
-    value = static_cast<short>(static_cast<std::uint16_t>(ReadLittleEndian(2)));
+    value = static_cast<short>(static_cast<std::uint16_t>(ReadLittleEndian<2>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned short& value)
 {
-    value = static_cast<unsigned short>(ReadLittleEndian(2));
+    value = static_cast<unsigned short>(ReadLittleEndian<2>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(int& value)
 {
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian<4>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned int& value)
 {
-    value = static_cast<std::uint32_t>(ReadLittleEndian(4));
+    value = static_cast<std::uint32_t>(ReadLittleEndian<4>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(long& value)
 {
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian<4>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned long& value)
 {
-    value = static_cast<std::uint32_t>(ReadLittleEndian(4));
+    value = static_cast<std::uint32_t>(ReadLittleEndian<4>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(long long& value)
 {
-    value = static_cast<long long>(ReadLittleEndian(8));
+    value = static_cast<long long>(ReadLittleEndian<8>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(float& value)
 {
-    value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+    value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian<4>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(double& value)
 {
-    value = std::bit_cast<double>(static_cast<std::uint64_t>(ReadLittleEndian(8)));
+    value = std::bit_cast<double>(static_cast<std::uint64_t>(ReadLittleEndian<8>()));
     return *this;
 }
 
@@ -330,6 +352,19 @@ CPersistentStore& CPersistentStore::operator>>(UT_String& value)
 
 void CPersistentStore::ReadUnits(UT_String& value, unsigned int count)
 {
+    if (count == 0)
+        return;
+    // Bytes in memory go straight into the string: the units are stored as the little-endian host holds them.
+    if (unsigned char const* bytes = m_stream ? m_stream->TakeInMemory(2UL * count) : nullptr)
+    {
+        value.resize(count);
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(value.data(), bytes, 2UL * count);
+        else
+            for (unsigned int i = 0; i < count; ++i)
+                value[i] = static_cast<unsigned short>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        return;
+    }
     RequireBytes(2ULL * count);
     // Most strings are short names: they are read through a buffer on the stack, without an allocation. The
     // string still grows one slice at a time, since a stream of unknown length may end before the count.
@@ -391,7 +426,7 @@ char* CPersistentStore::ReadStringNull()
     std::string bytes;
     for (;;)
     {
-        auto const c = static_cast<char>(ReadLittleEndian(1));
+        auto const c = static_cast<char>(ReadLittleEndian<1>());
         if (c == '\0')
             break;
         bytes.push_back(c);
@@ -406,7 +441,7 @@ bool CPersistentStore::ReadStringNull(char* buf, unsigned int max)
 {
     for (unsigned int i = 0; i < max; ++i)
     {
-        buf[i] = static_cast<char>(ReadLittleEndian(1));
+        buf[i] = static_cast<char>(ReadLittleEndian<1>());
         if (buf[i] == '\0')
             return true;
     }
@@ -424,7 +459,7 @@ void CPersistentStore::LoadBuffer(unsigned char* data, unsigned int n)
 {
     if (!m_stream)
         ThrowNoStreamRead();
-    m_stream->Read(data, n);
+    m_stream->ReadDirect(data, n);
 }
 
 void CPersistentStore::RequireBytes(unsigned long long n)

@@ -141,7 +141,7 @@ public:
 
 private:
     void WriteLittleEndian(unsigned long long value, unsigned int bytes);
-    unsigned long long ReadLittleEndian(unsigned int bytes);
+    template <unsigned int Bytes> unsigned long long ReadLittleEndian();
     void ReadUnits(UT_String& value, unsigned int count);
     void ReadOldString(UT_String& value, int byteCount);
 

@@ -20,14 +20,12 @@ public:
     // Moves without any check; the next read checks the bounds.
     void Seek(long delta) override;
     void Reset() override;
-    unsigned int Pos() override { return m_pos; }
-    unsigned int Size() override { return m_size; }
+    unsigned int Pos() override { return m_memPos; }
+    unsigned int Size() override { return m_memSize; }
     UT_String GetStreamName() const override;
-    unsigned long long BytesLeft() override { return m_pos < m_size ? m_size - m_pos : 0; }
+    unsigned long long BytesLeft() override { return m_memPos < m_memSize ? m_memSize - m_memPos : 0; }
 
 private:
-    unsigned char* m_data = nullptr;
+    // The bytes, their length and the read position are the stream's memory fields.
     bool m_owns = false;
-    unsigned int m_size = 0;
-    unsigned int m_pos = 0;
 };

@@ -29,7 +29,7 @@ DB_MemFile::DB_MemFile() = default;
 
 DB_MemFile::~DB_MemFile()
 {
-    std::free(m_buffer);
+    std::free(m_memBytes);
 }
 
 void DB_MemFile::Write(void const* src, unsigned long n)
@@ -37,39 +37,39 @@ void DB_MemFile::Write(void const* src, unsigned long n)
     if (n == 0)
         return;
     // The counters are 32-bit: more than they can count cannot be held.
-    if (n > UINT32_MAX - m_length)
+    if (n > UINT32_MAX - m_memSize)
         throw DB_Exception("Unable to write to mem file");
-    auto const needed = static_cast<std::uint32_t>(m_length + n);
+    auto const needed = static_cast<std::uint32_t>(m_memSize + n);
     if (needed > m_capacity)
     {
         std::uint32_t increment = m_capacity == 0 ? kFirstBlock : std::min(m_capacity, kLargestStep);
         increment = std::max(increment, needed - m_capacity);
         if (increment > UINT32_MAX - m_capacity)
             increment = UINT32_MAX - m_capacity;
-        void* grown = std::realloc(m_buffer, static_cast<std::size_t>(m_capacity) + increment);
+        void* grown = std::realloc(m_memBytes, static_cast<std::size_t>(m_capacity) + increment);
         if (!grown)
             throw DB_Exception("Unable to write to mem file");
-        m_buffer = static_cast<unsigned char*>(grown);
+        m_memBytes = static_cast<unsigned char*>(grown);
         m_capacity += increment;
     }
-    std::memcpy(m_buffer + m_length, src, n);
-    m_length = needed;
+    std::memcpy(m_memBytes + m_memSize, src, n);
+    m_memSize = needed;
 }
 
 void DB_MemFile::Read(void* dst, unsigned long n)
 {
     // Compared without overflow: a huge n must not wrap round to a small end position.
-    if (n > static_cast<unsigned long>(m_length - m_pos))
+    if (n > static_cast<unsigned long>(m_memSize - m_memPos))
         throw DB_Exception("End of file on mem file");
     if (n == 0)
         return;
-    std::memcpy(dst, m_buffer + m_pos, n);
-    m_pos += static_cast<std::uint32_t>(n);
+    std::memcpy(dst, m_memBytes + m_memPos, n);
+    m_memPos += static_cast<std::uint32_t>(n);
 }
 
 void DB_MemFile::Reset()
 {
-    m_pos = 0;
+    m_memPos = 0;
 }
 
 UT_String DB_MemFile::GetStreamName() const
@@ -79,9 +79,9 @@ UT_String DB_MemFile::GetStreamName() const
 
 void DB_MemFile::Store(CPersistentStore& store) const
 {
-    store << m_length;
-    if (m_length)
-        store.StoreBuffer(m_buffer, m_length);
+    store << m_memSize;
+    if (m_memSize)
+        store.StoreBuffer(m_memBytes, m_memSize);
 }
 
 void DB_MemFile::Load(CPersistentStore& store)
@@ -135,9 +135,9 @@ void DB_MemFile::Load(CPersistentStore& store)
         }
     }
     // The previous content goes only once the new one is complete.
-    std::free(m_buffer);
-    m_buffer = block;
-    m_length = count;
+    std::free(m_memBytes);
+    m_memBytes = block;
+    m_memSize = count;
     m_capacity = count;
-    m_pos = 0;
+    m_memPos = 0;
 }

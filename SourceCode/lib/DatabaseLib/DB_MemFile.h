@@ -19,23 +19,21 @@ public:
     // Reads from the read position; throws before copying anything when fewer than n bytes remain.
     void Read(void* dst, unsigned long n) override;
     void Reset() override;
-    unsigned int Pos() override { return m_pos; }
-    unsigned int Size() override { return m_length; }
+    unsigned int Pos() override { return m_memPos; }
+    unsigned int Size() override { return m_memSize; }
     UT_String GetStreamName() const override;
-    unsigned long long BytesLeft() override { return m_length - m_pos; }
+    unsigned long long BytesLeft() override { return m_memSize - m_memPos; }
 
-    unsigned int GetPos() const { return m_pos; }
-    unsigned int GetLength() const { return m_length; }
+    unsigned int GetPos() const { return m_memPos; }
+    unsigned int GetLength() const { return m_memSize; }
     unsigned int GetCapacity() const { return m_capacity; }
-    unsigned char const* GetBuffer() const { return m_buffer; }
+    unsigned char const* GetBuffer() const { return m_memBytes; }
 
     // The length as a 32-bit number, then the bytes.
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;
 
 private:
-    unsigned char* m_buffer = nullptr;
-    unsigned int m_length = 0;
+    // The bytes, their length and the read position are the stream's memory fields.
     unsigned int m_capacity = 0;
-    unsigned int m_pos = 0;
 };

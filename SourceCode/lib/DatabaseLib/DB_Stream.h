@@ -3,6 +3,8 @@
 
 #include "UT_String.h"
 
+#include <cstring>
+
 class DB_Stream
 {
 public:
@@ -26,4 +28,36 @@ public:
     // How many bytes a reader can still take from the current position. Counts read from untrusted bytes
     // (string lengths, block sizes, element counts) are checked against it before anything is allocated.
     virtual unsigned long long BytesLeft();
+
+    // Copies exactly n bytes into dst or throws, as Read does. A stream that keeps its bytes in memory serves
+    // this without a virtual call (readers take millions of small values); whatever it cannot serve, a read
+    // past its end included, goes to Read, so that failures are the stream's own.
+    void ReadDirect(void* dst, unsigned long n)
+    {
+        if (n != 0)
+            if (unsigned char const* bytes = TakeInMemory(n))
+            {
+                std::memcpy(dst, bytes, n);
+                return;
+            }
+        Read(dst, n);
+    }
+
+    // The next n bytes where they lie, and the position moved past them, when the stream keeps its bytes in
+    // memory and n more remain; null, with nothing moved, otherwise.
+    unsigned char const* TakeInMemory(unsigned long n)
+    {
+        if (m_memPos > m_memSize || n > static_cast<unsigned long>(m_memSize - m_memPos))
+            return nullptr;
+        unsigned char const* bytes = m_memBytes + m_memPos;
+        m_memPos += static_cast<unsigned int>(n);
+        return bytes;
+    }
+
+protected:
+    // A stream over bytes in memory keeps them, their length and its read position here; the others leave
+    // them empty, so that nothing is ever taken in memory from them.
+    unsigned char* m_memBytes = nullptr;
+    unsigned int m_memSize = 0;
+    unsigned int m_memPos = 0;
 };
