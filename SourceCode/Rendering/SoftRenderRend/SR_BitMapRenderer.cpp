@@ -254,14 +254,21 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
     int const height = canvas ? int(canvas->GetHeight()) : 0;
     int const width = canvas ? int(canvas->GetWidth()) : 0;
     m_polygons.Prepare(height, width, options);
+    m_shadedLines.clear();
     for (auto& entry : m_lines)
+    {
         entry.second.Prepare(height, width, options);
+        if (entry.second.GetFirstRow() <= entry.second.GetLastRow())
+            m_shadedLines.push_back(&entry.second);
+    }
 }
 
 void SR_DrawingLayer::Shade(SR_Sampling& sampling)
 {
-    for (auto& entry : m_lines)
-        entry.second.Shade(sampling);
+    int const row = sampling.GetRow();
+    for (SR_PolyLineContainer* lines : m_shadedLines)
+        if (lines->GetFirstRow() <= row && row <= lines->GetLastRow())
+            lines->Shade(sampling);
     m_polygons.Shade(sampling);
 }
 

@@ -20,7 +20,6 @@
 #include "SR_ShaderBackProjectors.h"
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -82,7 +81,7 @@ public:
     int GetLastRow() const { return m_lastRow; }
 
 private:
-    std::list<SR_PolyLine*> m_lines;
+    std::vector<SR_PolyLine*> m_lines;
     SR_Colour m_colour;
     int m_firstRow = 2147483647;
     int m_lastRow = -2147483647 - 1;
@@ -106,6 +105,9 @@ public:
 private:
     SR_PolygonContainer m_polygons;
     std::map<std::uint32_t, SR_PolyLineContainer> m_lines;
+    // After Prepare: the line containers that cover any row, in key order. A row visits only these and
+    // skips those whose rows it lies outside without walking the map.
+    std::vector<SR_PolyLineContainer*> m_shadedLines;
 };
 
 // The drawing-to-pixel transform of a call; false when the drawing's origin lies beyond depth 1.

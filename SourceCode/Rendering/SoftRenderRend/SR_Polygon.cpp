@@ -86,26 +86,25 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 
 void SR_ScanLine::AddTopIntersection(float x)
 {
-    // A row of a shape is mostly crossed twice: one allocation rather than two.
-    if (m_top.capacity() == 0)
-        m_top.reserve(2);
-    m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
+    m_ownTop.insert(std::lower_bound(m_ownTop.begin(), m_ownTop.end(), x), x);
+    m_top = m_ownTop.data();
+    m_topCount = m_ownTop.size();
 }
 
 void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info)
 {
-    if (m_partial.capacity() == 0)
-        m_partial.reserve(2);
-    m_partial.push_back(SR_PartialSegment{from, to, &info});
+    m_ownPartial.push_back(SR_PartialSegment{from, to, &info});
+    m_partial = m_ownPartial.data();
+    m_partialCount = m_ownPartial.size();
 }
 
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const
 {
-    if (m_top.size() % 2 != 0)
+    if (m_topCount % 2 != 0)
         return;
     int const length = line.GetLength();
     auto full = [&](int x) { return sampling && sampling->GetSubPixel(x).m_mask.IsFull(); };
-    for (std::size_t i = 0; i + 1 < m_top.size(); i += 2)
+    for (std::size_t i = 0; i + 1 < m_topCount; i += 2)
     {
         float x1 = m_top[i];
         float x2 = m_top[i + 1];
@@ -151,11 +150,11 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) co
 
 void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
 {
-    if (m_partial.empty())
+    if (m_partialCount == 0)
         return;
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
-    for (SR_PartialSegment const& segment : m_partial)
+    for (SR_PartialSegment const& segment : GetPartialSegments())
         segment.Draw(wide, &sampling);
     if (!wide.IsTouched())
         return;
@@ -238,10 +237,61 @@ void SR_ScanLine::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
 
 // ---- SR_ScanLineContainer ---------------------------------------------------------------------------------
 
-SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount)
-    : m_firstRow(firstRow), m_rowCount(rowCount),
-      m_lines(std::make_unique<SR_ScanLine[]>(static_cast<std::size_t>(rowCount)))
+SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::vector<Crossing> const& crossings,
+                                           std::vector<Piece> const& pieces)
+    : m_firstRow(firstRow), m_rowCount(std::max(rowCount, 0))
 {
+    // A counting sort by row: where each row's entries start, then the entries in their rows' places.
+    auto const rows = static_cast<std::size_t>(m_rowCount);
+    auto inside = [&](int row) { return row >= m_firstRow && row - m_firstRow < m_rowCount; };
+    // Reused from polygon to polygon: a stroke makes one polygon per segment.
+    thread_local std::vector<std::size_t> scratch;
+    scratch.assign(3 * (rows + 1), 0);
+    std::size_t* const topStart = scratch.data();
+    std::size_t* const partialStart = topStart + rows + 1;
+    std::size_t* const next = partialStart + rows + 1;
+    for (Crossing const& c : crossings)
+        if (inside(c.m_row))
+            ++topStart[static_cast<std::size_t>(c.m_row - m_firstRow) + 1];
+    for (Piece const& p : pieces)
+        if (inside(p.m_row))
+            ++partialStart[static_cast<std::size_t>(p.m_row - m_firstRow) + 1];
+    for (std::size_t r = 0; r < rows; ++r)
+    {
+        topStart[r + 1] += topStart[r];
+        partialStart[r + 1] += partialStart[r];
+    }
+    m_tops.resize(topStart[rows]);
+    m_partials.resize(partialStart[rows]);
+    std::copy(topStart, topStart + rows, next);
+    for (Crossing const& c : crossings)
+        if (inside(c.m_row))
+            m_tops[next[static_cast<std::size_t>(c.m_row - m_firstRow)]++] = c.m_x;
+    std::copy(partialStart, partialStart + rows, next);
+    for (Piece const& p : pieces)
+        if (inside(p.m_row))
+            m_partials[next[static_cast<std::size_t>(p.m_row - m_firstRow)]++] = p.m_segment;
+    m_lines.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+    {
+        float* const top = m_tops.data() + topStart[r];
+        std::size_t const topCount = topStart[r + 1] - topStart[r];
+        // Rows are mostly crossed twice.
+        if (topCount == 2)
+        {
+            if (top[1] < top[0])
+                std::swap(top[0], top[1]);
+        }
+        else
+        {
+            // Insertion: few entries, and safe whatever the values compare as.
+            for (std::size_t i = 1; i < topCount; ++i)
+                for (std::size_t j = i; j > 0 && top[j] < top[j - 1]; --j)
+                    std::swap(top[j], top[j - 1]);
+        }
+        m_lines.emplace_back(top, topCount, m_partials.data() + partialStart[r],
+                             partialStart[r + 1] - partialStart[r]);
+    }
 }
 
 // ---- SR_Polygon -------------------------------------------------------------------------------------------
@@ -282,6 +332,13 @@ void SR_Polygon::CloseOutline()
     m_outlines.pop_back();
 }
 
+// The rows' entries while a polygon is prepared, in the order the edges give them.
+struct SR_Polygon::Builder
+{
+    std::vector<SR_ScanLineContainer::Crossing>& crossings;
+    std::vector<SR_ScanLineContainer::Piece>& pieces;
+};
+
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
     m_scanLines.reset();
@@ -292,13 +349,19 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     int const endRow = static_cast<int>(std::min(static_cast<float>(height), m_bottom + 1.0f));
     if (firstRow >= endRow)
         return false;
-    m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow);
     std::size_t edges = 0;
     for (std::vector<SR_Point> const& outline : m_outlines)
         edges += outline.size();
     m_edges.reserve(edges);
+    // Reused from polygon to polygon, so that preparing allocates only the polygon's own tables.
+    thread_local std::vector<SR_ScanLineContainer::Crossing> crossings;
+    thread_local std::vector<SR_ScanLineContainer::Piece> pieces;
+    crossings.clear();
+    pieces.clear();
+    Builder builder{crossings, pieces};
     for (std::vector<SR_Point> const& outline : m_outlines)
-        FillScanLines(outline, endRow, width, options.m_edgeCoverage);
+        FillScanLines(outline, firstRow, endRow, width, options.m_edgeCoverage, builder);
+    m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow, crossings, pieces);
     return true;
 }
 
@@ -308,7 +371,8 @@ void SR_Polygon::UnPrepare()
     m_edges.clear();
 }
 
-void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int endRow, int width, bool edgeCoverage)
+void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
+                               bool edgeCoverage, Builder& builder)
 {
     std::size_t const n = outline.size();
     if (n < 2)
@@ -317,11 +381,12 @@ void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int endRow,
     {
         std::size_t const from = m_reverse ? n - 1 - i : i;
         std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1) % n;
-        AddEdge(outline[from], outline[to], endRow, width, edgeCoverage);
+        AddEdge(outline[from], outline[to], firstRow, endRow, width, edgeCoverage, builder);
     }
 }
 
-void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage)
+void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width,
+                         bool edgeCoverage, Builder& builder)
 {
     float const ymin = std::min(a.y, b.y);
     float const ymax = std::max(a.y, b.y);
@@ -330,27 +395,30 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int w
     float const xmin = std::min(a.x, b.x);
     float const xmax = std::max(a.x, b.x);
     float const direction = b.x > a.x ? 1.0f : -1.0f;
-    int const lowRow = std::max(static_cast<int>(ymin), 0);
+    int const lowRow = std::max(static_cast<int>(ymin), firstRow);
     int const highRow = std::min(static_cast<int>(ymax), endRow - 1);
     auto concerned = [&](int r) { return ymin < static_cast<float>(r) && static_cast<float>(r) <= ymax; };
+    auto cross = [&](int r, float x) { builder.crossings.push_back(SR_ScanLineContainer::Crossing{r, x}); };
+    auto piece = [&](int r, float from, float to, SR_PartialSegmentInfo const& info) {
+        builder.pieces.push_back(SR_ScanLineContainer::Piece{r, SR_PartialSegment{from, to, &info}});
+    };
 
     if (a.y == b.y)
     {
         if (!edgeCoverage || xmin > static_cast<float>(width) || xmax < 0.0f || xmax - xmin <= 0.01f)
             return;
-        SR_ScanLine* const line = m_scanLines->Line(static_cast<int>(a.y));
-        if (!line)
+        int const row = static_cast<int>(a.y);
+        if (row < firstRow || row >= endRow)
             return;
         m_edges.push_back(SR_PartialSegmentInfo{direction, 0.0f, a.y});
-        line->AddPartialSegment(xmin, xmax, m_edges.back());
+        piece(row, xmin, xmax, m_edges.back());
         return;
     }
     if (a.x == b.x)
     {
         for (int r = lowRow; r <= highRow; ++r)
             if (concerned(r))
-                if (SR_ScanLine* const line = m_scanLines->Line(r))
-                    line->AddTopIntersection(a.x);
+                cross(r, a.x);
         return;
     }
 
@@ -361,16 +429,12 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int w
     SR_PartialSegmentInfo const& info = m_edges.back();
     for (int r = lowRow; r <= highRow; ++r)
         if (concerned(r))
-            if (SR_ScanLine* const line = m_scanLines->Line(r))
-                line->AddTopIntersection((static_cast<float>(r) - intercept) / slope);
+            cross(r, (static_cast<float>(r) - intercept) / slope);
     if (!edgeCoverage)
         return;
     bool used = false;
     for (int r = lowRow; r <= highRow; ++r)
     {
-        SR_ScanLine* const line = m_scanLines->Line(r);
-        if (!line)
-            continue;
         float x1 = (static_cast<float>(r) - intercept) / slope;
         float x2 = (static_cast<float>(r + 1) - intercept) / slope;
         if (x1 > x2)
@@ -381,7 +445,7 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int w
         x2 = std::clamp(x2, xmin, xmax);
         if (x2 - x1 > 0.01f)
         {
-            line->AddPartialSegment(x1, x2, info);
+            piece(r, x1, x2, info);
             used = true;
         }
     }

@@ -11,6 +11,7 @@
 #include "SR_Matrix.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class SR_MaskLine;
@@ -35,10 +36,25 @@ struct SR_PartialSegment
     void Draw(SR_WideMaskLine& line, SR_Sampling const* sampling) const;
 };
 
+// One pixel row of a polygon: where its edges cross the row's top line and the edge pieces inside it. A
+// prepared polygon's lines read the polygon's flat row tables; a line made on its own keeps its own entries.
 class SR_ScanLine
 {
 public:
-    // Kept in ascending order.
+    SR_ScanLine() = default;
+    // A row of a table: count entries from each pointer, the crossings in ascending order.
+    SR_ScanLine(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                std::size_t partialCount)
+        : m_top(top), m_topCount(topCount), m_partial(partial), m_partialCount(partialCount)
+    {
+    }
+    // The own entries move with the line; a copy could not tell whose entries its pointers show.
+    SR_ScanLine(SR_ScanLine&&) = default;
+    SR_ScanLine& operator=(SR_ScanLine&&) = default;
+    SR_ScanLine(SR_ScanLine const&) = delete;
+    SR_ScanLine& operator=(SR_ScanLine const&) = delete;
+
+    // Into the line's own entries, kept in ascending order.
     void AddTopIntersection(float x);
     void AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info);
     // The spans between pairs of top intersections, in whole sub-columns over the row's height. Pixels
@@ -51,31 +67,58 @@ public:
     // The row's coverage, clipped by the pushed stencils, added to the line.
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
 
-    std::vector<float> const& GetTopIntersections() const { return m_top; }
-    std::vector<SR_PartialSegment> const& GetPartialSegments() const { return m_partial; }
+    std::span<float const> GetTopIntersections() const { return {m_top, m_topCount}; }
+    std::span<SR_PartialSegment const> GetPartialSegments() const { return {m_partial, m_partialCount}; }
 
 private:
     // The coverage of the row into the sampling's line mask, clipped by the pushed stencils.
     void Coverage(SR_Sampling& sampling) const;
 
-    std::vector<float> m_top;
-    std::vector<SR_PartialSegment> m_partial;
+    float const* m_top = nullptr;
+    std::size_t m_topCount = 0;
+    SR_PartialSegment const* m_partial = nullptr;
+    std::size_t m_partialCount = 0;
+    std::vector<float> m_ownTop;
+    std::vector<SR_PartialSegment> m_ownPartial;
 };
 
-struct SR_ScanLineContainer
+// A polygon's rows: all crossings and all edge pieces in two flat tables ordered by row, and one line per row
+// reading its part of them. A polygon's rows are built in a few allocations, not two per row.
+class SR_ScanLineContainer
 {
-    int m_firstRow = 0;
-    int m_rowCount = 0;
-    std::unique_ptr<SR_ScanLine[]> m_lines;
+public:
+    struct Crossing
+    {
+        int m_row;
+        float m_x;
+    };
+    struct Piece
+    {
+        int m_row;
+        SR_PartialSegment m_segment;
+    };
 
-    SR_ScanLineContainer(int firstRow, int rowCount);
+    // The rows firstRow .. firstRow + rowCount - 1 from the entries in any order (rows outside are dropped);
+    // each row's crossings end up in ascending order, its pieces in the order given.
+    SR_ScanLineContainer(int firstRow, int rowCount, std::vector<Crossing> const& crossings,
+                         std::vector<Piece> const& pieces);
+
     // The line of a row, or null outside.
-    SR_ScanLine* Line(int row) const
+    SR_ScanLine const* Line(int row) const
     {
         if (row < m_firstRow || row >= m_firstRow + m_rowCount)
             return nullptr;
         return &m_lines[static_cast<std::size_t>(row - m_firstRow)];
     }
+    int GetFirstRow() const { return m_firstRow; }
+    int GetRowCount() const { return m_rowCount; }
+
+private:
+    int m_firstRow = 0;
+    int m_rowCount = 0;
+    std::vector<float> m_tops;
+    std::vector<SR_PartialSegment> m_partials;
+    std::vector<SR_ScanLine> m_lines;
 };
 
 class SR_Polygon : public SR_ShadedObject
@@ -99,8 +142,11 @@ public:
     SR_ScanLineContainer const* GetScanLines() const { return m_scanLines.get(); }
 
 private:
-    void FillScanLines(std::vector<SR_Point> const& outline, int endRow, int width, bool edgeCoverage);
-    void AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage);
+    struct Builder;
+    void FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
+                       bool edgeCoverage, Builder& builder);
+    void AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width, bool edgeCoverage,
+                 Builder& builder);
 
     std::unique_ptr<SR_ScanLineContainer> m_scanLines;
     // The edges' data the row pieces point at: reserved for every edge before any is added, so that it never

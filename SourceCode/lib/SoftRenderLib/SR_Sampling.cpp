@@ -179,12 +179,52 @@ void SR_SamplingMask::Intersect(SR_SamplingMask const& m)
             m_bits[i] &= m.m_bits[i];
 }
 
+namespace
+{
+// Built for the baseline x86-64, std::popcount becomes a library call per word. The processor's own count is
+// used where it has one, and a few shifts and adds where not.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+__attribute__((target("popcnt"))) int CountWithInstruction(std::uint32_t const* bits)
+{
+    int area = 0;
+    for (int i = 0; i < 8; ++i)
+        area += __builtin_popcount(bits[i]);
+    return area;
+}
+
+int CountPortably(std::uint32_t const* bits)
+{
+    int area = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::uint32_t w = bits[i];
+        w = w - ((w >> 1) & 0x55555555u);
+        w = (w & 0x33333333u) + ((w >> 2) & 0x33333333u);
+        w = (w + (w >> 4)) & 0x0F0F0F0Fu;
+        area += static_cast<int>((w * 0x01010101u) >> 24);
+    }
+    return area;
+}
+
+// Asked while static objects are made, so the processor's features are read here first.
+bool const kHasPopcnt = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+} // namespace
+
 int SR_SamplingMask::Area() const
 {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+    return kHasPopcnt ? CountWithInstruction(m_bits) : CountPortably(m_bits);
+#else
     int area = 0;
     for (std::uint32_t w : m_bits)
         area += std::popcount(w);
     return area;
+#endif
 }
 
 void SR_SamplingMask::Threshold(float x)
