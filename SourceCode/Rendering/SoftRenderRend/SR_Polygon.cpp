@@ -159,8 +159,10 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
     if (!wide.IsTouched())
         return;
     line.Touch(wide.GetFirst(), wide.GetLast());
-    for (int x = std::max(wide.GetFirst(), 0); x <= std::min(wide.GetLast(), wide.GetLength() - 1); ++x)
-        wide[x].CombineWithMask(line[x]);
+    // Pixels no piece reached keep zero counters, which leave their masks as they are.
+    for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+        for (int x = span.m_first; x <= span.m_last; ++x)
+            wide[x].CombineWithMask(line[x]);
 }
 
 void SR_ScanLine::Coverage(SR_Sampling& sampling) const

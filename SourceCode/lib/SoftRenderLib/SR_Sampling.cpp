@@ -605,9 +605,12 @@ SR_WideMaskLine::SR_WideMaskLine(int length, int row)
 
 void SR_WideMaskLine::Reset(int row)
 {
-    for (int x = std::max(m_first, 0); x <= std::min(m_last, m_length - 1); ++x)
-        std::fill(std::begin(m_masks[static_cast<std::size_t>(x)].m_counters),
-                  std::end(m_masks[static_cast<std::size_t>(x)].m_counters), static_cast<signed char>(0));
+    // Only touched pixels were written.
+    for (Span const& span : GetTouchedSpans())
+        std::memset(&m_masks[static_cast<std::size_t>(span.m_first)], 0,
+                    sizeof(SR_WideSamplingMask) * static_cast<std::size_t>(span.m_last - span.m_first + 1));
+    m_spans.clear();
+    m_spansMerged = true;
     m_row = row;
     m_first = 2147483647;
     m_last = -2147483647;
@@ -617,6 +620,46 @@ void SR_WideMaskLine::Touch(int first, int last)
 {
     m_first = std::min(m_first, first);
     m_last = std::max(m_last, last);
+    first = std::max(first, 0);
+    last = std::min(last, m_length - 1);
+    if (first > last)
+        return;
+    // Pieces of one edge come left to right and mostly meet: grow the last span while they do. The spans
+    // stay known as sorted and apart for as long as they are.
+    if (!m_spans.empty())
+    {
+        Span& back = m_spans.back();
+        if (first <= back.m_last + 1 && last >= back.m_first - 1)
+        {
+            back.m_first = std::min(back.m_first, first);
+            back.m_last = std::max(back.m_last, last);
+            if (m_spans.size() > 1 && back.m_first <= m_spans[m_spans.size() - 2].m_last + 1)
+                m_spansMerged = false;
+            return;
+        }
+        if (first <= back.m_last + 1)
+            m_spansMerged = false;
+    }
+    m_spans.push_back(Span{first, last});
+}
+
+std::vector<SR_WideMaskLine::Span> const& SR_WideMaskLine::GetTouchedSpans()
+{
+    if (m_spansMerged)
+        return m_spans;
+    std::sort(m_spans.begin(), m_spans.end(),
+              [](Span const& a, Span const& b) { return a.m_first < b.m_first; });
+    std::size_t out = 0;
+    for (std::size_t i = 1; i < m_spans.size(); ++i)
+    {
+        if (m_spans[i].m_first <= m_spans[out].m_last + 1)
+            m_spans[out].m_last = std::max(m_spans[out].m_last, m_spans[i].m_last);
+        else
+            m_spans[++out] = m_spans[i];
+    }
+    m_spans.resize(out + 1);
+    m_spansMerged = true;
+    return m_spans;
 }
 
 // ---- SR_Sampling ------------------------------------------------------------------------------------------
