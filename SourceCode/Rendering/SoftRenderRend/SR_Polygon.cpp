@@ -84,18 +84,39 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 
 // ---- SR_ScanLine ------------------------------------------------------------------------------------------
 
+struct SR_ScanLine::Own
+{
+    std::vector<float> top;
+    std::vector<SR_PartialSegment> partial;
+};
+
+SR_ScanLine::SR_ScanLine() = default;
+SR_ScanLine::SR_ScanLine(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                         std::size_t partialCount)
+    : m_top(top), m_topCount(topCount), m_partial(partial), m_partialCount(partialCount)
+{
+}
+SR_ScanLine::SR_ScanLine(SR_ScanLine&&) noexcept = default;
+SR_ScanLine& SR_ScanLine::operator=(SR_ScanLine&&) noexcept = default;
+SR_ScanLine::~SR_ScanLine() = default;
+
 void SR_ScanLine::AddTopIntersection(float x)
 {
-    m_ownTop.insert(std::lower_bound(m_ownTop.begin(), m_ownTop.end(), x), x);
-    m_top = m_ownTop.data();
-    m_topCount = m_ownTop.size();
+    if (!m_own)
+        m_own = std::make_unique<Own>();
+    std::vector<float>& top = m_own->top;
+    top.insert(std::lower_bound(top.begin(), top.end(), x), x);
+    m_top = top.data();
+    m_topCount = top.size();
 }
 
 void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info)
 {
-    m_ownPartial.push_back(SR_PartialSegment{from, to, &info});
-    m_partial = m_ownPartial.data();
-    m_partialCount = m_ownPartial.size();
+    if (!m_own)
+        m_own = std::make_unique<Own>();
+    m_own->partial.push_back(SR_PartialSegment{from, to, &info});
+    m_partial = m_own->partial.data();
+    m_partialCount = m_own->partial.size();
 }
 
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const
@@ -239,8 +260,9 @@ void SR_ScanLine::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
 
 // ---- SR_ScanLineContainer ---------------------------------------------------------------------------------
 
-SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::vector<Crossing> const& crossings,
-                                           std::vector<Piece> const& pieces)
+SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
+                                           std::span<Piece const> pieces,
+                                           std::span<SR_PartialSegmentInfo const> edges)
     : m_firstRow(firstRow), m_rowCount(std::max(rowCount, 0))
 {
     // A counting sort by row: where each row's entries start, then the entries in their rows' places.
@@ -256,27 +278,44 @@ SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::vect
         if (inside(c.m_row))
             ++topStart[static_cast<std::size_t>(c.m_row - m_firstRow) + 1];
     for (Piece const& p : pieces)
-        if (inside(p.m_row))
+        if (inside(p.m_row) && p.m_edge < edges.size())
             ++partialStart[static_cast<std::size_t>(p.m_row - m_firstRow) + 1];
     for (std::size_t r = 0; r < rows; ++r)
     {
         topStart[r + 1] += topStart[r];
         partialStart[r + 1] += partialStart[r];
     }
-    m_tops.resize(topStart[rows]);
-    m_partials.resize(partialStart[rows]);
+
+    // One block: the lines and the pieces (pointer aligned) first, then the edges and the crossings.
+    static_assert(alignof(SR_PartialSegment) <= alignof(SR_ScanLine) &&
+                  sizeof(SR_ScanLine) % alignof(SR_PartialSegment) == 0 &&
+                  sizeof(SR_PartialSegment) % alignof(SR_PartialSegmentInfo) == 0 &&
+                  sizeof(SR_PartialSegmentInfo) % alignof(float) == 0);
+    std::size_t const linesSize = rows * sizeof(SR_ScanLine);
+    std::size_t const partialsSize = partialStart[rows] * sizeof(SR_PartialSegment);
+    std::size_t const edgesSize = edges.size() * sizeof(SR_PartialSegmentInfo);
+    std::size_t const topsSize = topStart[rows] * sizeof(float);
+    m_storage = std::make_unique_for_overwrite<std::byte[]>(linesSize + partialsSize + edgesSize + topsSize);
+    std::byte* const block = m_storage.get();
+    auto* const partials = reinterpret_cast<SR_PartialSegment*>(block + linesSize);
+    auto* const edgeCopy = reinterpret_cast<SR_PartialSegmentInfo*>(block + linesSize + partialsSize);
+    auto* const tops = reinterpret_cast<float*>(block + linesSize + partialsSize + edgesSize);
+    std::uninitialized_copy(edges.begin(), edges.end(), edgeCopy);
+
     std::copy(topStart, topStart + rows, next);
     for (Crossing const& c : crossings)
         if (inside(c.m_row))
-            m_tops[next[static_cast<std::size_t>(c.m_row - m_firstRow)]++] = c.m_x;
+            tops[next[static_cast<std::size_t>(c.m_row - m_firstRow)]++] = c.m_x;
     std::copy(partialStart, partialStart + rows, next);
     for (Piece const& p : pieces)
-        if (inside(p.m_row))
-            m_partials[next[static_cast<std::size_t>(p.m_row - m_firstRow)]++] = p.m_segment;
-    m_lines.reserve(rows);
+        if (inside(p.m_row) && p.m_edge < edges.size())
+            ::new (&partials[next[static_cast<std::size_t>(p.m_row - m_firstRow)]++])
+                SR_PartialSegment{p.m_from, p.m_to, &edgeCopy[p.m_edge]};
+
+    m_lines = reinterpret_cast<SR_ScanLine*>(block);
     for (std::size_t r = 0; r < rows; ++r)
     {
-        float* const top = m_tops.data() + topStart[r];
+        float* const top = tops + topStart[r];
         std::size_t const topCount = topStart[r + 1] - topStart[r];
         // Rows are mostly crossed twice.
         if (topCount == 2)
@@ -291,9 +330,14 @@ SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::vect
                 for (std::size_t j = i; j > 0 && top[j] < top[j - 1]; --j)
                     std::swap(top[j], top[j - 1]);
         }
-        m_lines.emplace_back(top, topCount, m_partials.data() + partialStart[r],
-                             partialStart[r + 1] - partialStart[r]);
+        ::new (&m_lines[r])
+            SR_ScanLine(top, topCount, partials + partialStart[r], partialStart[r + 1] - partialStart[r]);
     }
+}
+
+SR_ScanLineContainer::~SR_ScanLineContainer()
+{
+    std::destroy_n(m_lines, static_cast<std::size_t>(m_rowCount));
 }
 
 // ---- SR_Polygon -------------------------------------------------------------------------------------------
@@ -339,38 +383,42 @@ struct SR_Polygon::Builder
 {
     std::vector<SR_ScanLineContainer::Crossing>& crossings;
     std::vector<SR_ScanLineContainer::Piece>& pieces;
+    std::vector<SR_PartialSegmentInfo>& edges;
 };
 
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
     m_scanLines.reset();
-    m_edges.clear();
     if (m_top >= static_cast<float>(height) || m_bottom + 1.0f < 0.0f)
         return false;
     int const firstRow = static_cast<int>(std::max(m_top, 0.0f));
     int const endRow = static_cast<int>(std::min(static_cast<float>(height), m_bottom + 1.0f));
     if (firstRow >= endRow)
         return false;
-    std::size_t edges = 0;
-    for (std::vector<SR_Point> const& outline : m_outlines)
-        edges += outline.size();
-    m_edges.reserve(edges);
-    // Reused from polygon to polygon, so that preparing allocates only the polygon's own tables.
+    // Reused from polygon to polygon, so that preparing allocates only the polygon's own table.
     thread_local std::vector<SR_ScanLineContainer::Crossing> crossings;
     thread_local std::vector<SR_ScanLineContainer::Piece> pieces;
+    thread_local std::vector<SR_PartialSegmentInfo> edges;
     crossings.clear();
     pieces.clear();
-    Builder builder{crossings, pieces};
+    edges.clear();
+    Builder builder{crossings, pieces, edges};
     for (std::vector<SR_Point> const& outline : m_outlines)
         FillScanLines(outline, firstRow, endRow, width, options.m_edgeCoverage, builder);
-    m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow, crossings, pieces);
+    m_scanLines.emplace(firstRow, endRow - firstRow, crossings, pieces, edges);
     return true;
 }
 
 void SR_Polygon::UnPrepare()
 {
     m_scanLines.reset();
-    m_edges.clear();
+}
+
+void SR_Polygon::ReservePoints(std::size_t count)
+{
+    if (m_outlines.empty())
+        OpenOutline();
+    m_outlines.back().reserve(m_outlines.back().size() + count);
 }
 
 void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
@@ -401,8 +449,9 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
     int const highRow = std::min(static_cast<int>(ymax), endRow - 1);
     auto concerned = [&](int r) { return ymin < static_cast<float>(r) && static_cast<float>(r) <= ymax; };
     auto cross = [&](int r, float x) { builder.crossings.push_back(SR_ScanLineContainer::Crossing{r, x}); };
-    auto piece = [&](int r, float from, float to, SR_PartialSegmentInfo const& info) {
-        builder.pieces.push_back(SR_ScanLineContainer::Piece{r, SR_PartialSegment{from, to, &info}});
+    // Pieces name their edge by its place: the edges are copied into the polygon's table at the end.
+    auto piece = [&](int r, float from, float to) {
+        builder.pieces.push_back(SR_ScanLineContainer::Piece{r, from, to, builder.edges.size() - 1});
     };
 
     if (a.y == b.y)
@@ -412,8 +461,8 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
         int const row = static_cast<int>(a.y);
         if (row < firstRow || row >= endRow)
             return;
-        m_edges.push_back(SR_PartialSegmentInfo{direction, 0.0f, a.y});
-        piece(row, xmin, xmax, m_edges.back());
+        builder.edges.push_back(SR_PartialSegmentInfo{direction, 0.0f, a.y});
+        piece(row, xmin, xmax);
         return;
     }
     if (a.x == b.x)
@@ -427,8 +476,7 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
     SR_Segment const segment{&a, &b};
     float const slope = segment.M();
     float const intercept = segment.B(slope);
-    m_edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
-    SR_PartialSegmentInfo const& info = m_edges.back();
+    builder.edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
     for (int r = lowRow; r <= highRow; ++r)
         if (concerned(r))
             cross(r, (static_cast<float>(r) - intercept) / slope);
@@ -447,12 +495,12 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
         x2 = std::clamp(x2, xmin, xmax);
         if (x2 - x1 > 0.01f)
         {
-            piece(r, x1, x2, info);
+            piece(r, x1, x2);
             used = true;
         }
     }
     if (!used)
-        m_edges.pop_back();
+        builder.edges.pop_back();
 }
 
 void SR_Polygon::Shade(SR_Sampling& sampling)

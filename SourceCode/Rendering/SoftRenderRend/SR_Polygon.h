@@ -10,7 +10,9 @@
 #include "SR_DrawingObject.h"
 #include "SR_Matrix.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,18 +43,16 @@ struct SR_PartialSegment
 class SR_ScanLine
 {
 public:
-    SR_ScanLine() = default;
+    SR_ScanLine();
     // A row of a table: count entries from each pointer, the crossings in ascending order.
     SR_ScanLine(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
-                std::size_t partialCount)
-        : m_top(top), m_topCount(topCount), m_partial(partial), m_partialCount(partialCount)
-    {
-    }
+                std::size_t partialCount);
     // The own entries move with the line; a copy could not tell whose entries its pointers show.
-    SR_ScanLine(SR_ScanLine&&) = default;
-    SR_ScanLine& operator=(SR_ScanLine&&) = default;
+    SR_ScanLine(SR_ScanLine&&) noexcept;
+    SR_ScanLine& operator=(SR_ScanLine&&) noexcept;
     SR_ScanLine(SR_ScanLine const&) = delete;
     SR_ScanLine& operator=(SR_ScanLine const&) = delete;
+    ~SR_ScanLine();
 
     // Into the line's own entries, kept in ascending order.
     void AddTopIntersection(float x);
@@ -74,16 +74,17 @@ private:
     // The coverage of the row into the sampling's line mask, clipped by the pushed stencils.
     void Coverage(SR_Sampling& sampling) const;
 
+    struct Own;
+
     float const* m_top = nullptr;
     std::size_t m_topCount = 0;
     SR_PartialSegment const* m_partial = nullptr;
     std::size_t m_partialCount = 0;
-    std::vector<float> m_ownTop;
-    std::vector<SR_PartialSegment> m_ownPartial;
+    std::unique_ptr<Own> m_own; // only for a line made on its own
 };
 
-// A polygon's rows: all crossings and all edge pieces in two flat tables ordered by row, and one line per row
-// reading its part of them. A polygon's rows are built in a few allocations, not two per row.
+// A polygon's rows: all crossings and all edge pieces in flat tables ordered by row, one line per row reading
+// its part of them, and the edges the pieces belong to, all in one allocation.
 class SR_ScanLineContainer
 {
 public:
@@ -95,13 +96,18 @@ public:
     struct Piece
     {
         int m_row;
-        SR_PartialSegment m_segment;
+        float m_from;
+        float m_to;
+        std::size_t m_edge; // index into the edges
     };
 
     // The rows firstRow .. firstRow + rowCount - 1 from the entries in any order (rows outside are dropped);
     // each row's crossings end up in ascending order, its pieces in the order given.
-    SR_ScanLineContainer(int firstRow, int rowCount, std::vector<Crossing> const& crossings,
-                         std::vector<Piece> const& pieces);
+    SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
+                         std::span<Piece const> pieces, std::span<SR_PartialSegmentInfo const> edges);
+    SR_ScanLineContainer(SR_ScanLineContainer const&) = delete;
+    SR_ScanLineContainer& operator=(SR_ScanLineContainer const&) = delete;
+    ~SR_ScanLineContainer();
 
     // The line of a row, or null outside.
     SR_ScanLine const* Line(int row) const
@@ -116,9 +122,8 @@ public:
 private:
     int m_firstRow = 0;
     int m_rowCount = 0;
-    std::vector<float> m_tops;
-    std::vector<SR_PartialSegment> m_partials;
-    std::vector<SR_ScanLine> m_lines;
+    std::unique_ptr<std::byte[]> m_storage; // the lines, the pieces, the edges, the crossings
+    SR_ScanLine* m_lines = nullptr;
 };
 
 class SR_Polygon : public SR_ShadedObject
@@ -139,7 +144,9 @@ public:
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
 
     std::vector<std::vector<SR_Point>> const& GetOutlines() const { return m_outlines; }
-    SR_ScanLineContainer const* GetScanLines() const { return m_scanLines.get(); }
+    SR_ScanLineContainer const* GetScanLines() const { return m_scanLines ? &*m_scanLines : nullptr; }
+    // Room for that many more points in the open outline (opened when there is none).
+    void ReservePoints(std::size_t count);
 
 private:
     struct Builder;
@@ -148,10 +155,7 @@ private:
     void AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width, bool edgeCoverage,
                  Builder& builder);
 
-    std::unique_ptr<SR_ScanLineContainer> m_scanLines;
-    // The edges' data the row pieces point at: reserved for every edge before any is added, so that it never
-    // moves (an edge adds at most one).
-    std::vector<SR_PartialSegmentInfo> m_edges;
+    std::optional<SR_ScanLineContainer> m_scanLines;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };
