@@ -259,16 +259,17 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
     {
         entry.second.Prepare(height, width, options);
         if (entry.second.GetFirstRow() <= entry.second.GetLastRow())
-            m_shadedLines.push_back(&entry.second);
+            m_shadedLines.push_back(
+                ShadedLines{entry.second.GetFirstRow(), entry.second.GetLastRow(), &entry.second});
     }
 }
 
 void SR_DrawingLayer::Shade(SR_Sampling& sampling)
 {
     int const row = sampling.GetRow();
-    for (SR_PolyLineContainer* lines : m_shadedLines)
-        if (lines->GetFirstRow() <= row && row <= lines->GetLastRow())
-            lines->Shade(sampling);
+    for (ShadedLines const& lines : m_shadedLines)
+        if (lines.m_firstRow <= row && row <= lines.m_lastRow)
+            lines.m_lines->Shade(sampling);
     m_polygons.Shade(sampling);
 }
 

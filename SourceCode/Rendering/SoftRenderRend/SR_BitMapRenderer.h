@@ -105,9 +105,15 @@ public:
 private:
     SR_PolygonContainer m_polygons;
     std::map<std::uint32_t, SR_PolyLineContainer> m_lines;
-    // After Prepare: the line containers that cover any row, in key order. A row visits only these and
-    // skips those whose rows it lies outside without walking the map.
-    std::vector<SR_PolyLineContainer*> m_shadedLines;
+    // After Prepare: the line containers that cover any row, in key order, with their rows at hand, so that
+    // a row skips those it lies outside without walking the map or reaching into each container.
+    struct ShadedLines
+    {
+        int m_firstRow;
+        int m_lastRow;
+        SR_PolyLineContainer* m_lines;
+    };
+    std::vector<ShadedLines> m_shadedLines;
 };
 
 // The drawing-to-pixel transform of a call; false when the drawing's origin lies beyond depth 1.

@@ -532,6 +532,7 @@ void SR_MaskLine::Add(SR_MaskLine const& other)
         m_masks[static_cast<std::size_t>(x)].Add(other.m_masks[static_cast<std::size_t>(x)]);
 }
 
+#if !defined(__SSE2__)
 namespace
 {
 // One stage of the transpose below: swaps the j x j blocks off the diagonal of every 2j x 2j block.
@@ -555,6 +556,7 @@ void Transpose16(std::uint16_t (&a)[16])
     SwapBlocks<1, 0x5555>(a);
 }
 } // namespace
+#endif
 
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
@@ -562,6 +564,39 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         m.SetAllBits(false);
     else if (m.IsFull())
         m.SetAllBits(true);
+#if defined(__SSE2__)
+    // The counters are held sub-column by sub-column. Four rounds of interleaving the bytes of columns i and
+    // i + 8 transpose the 16 x 16 bytes (each round rotates a byte's row and column index bits by one), so
+    // that each register then holds one sub-row, whose signs give its bits to set and to clear directly.
+    __m128i v[16];
+    __m128i any = _mm_setzero_si128();
+    for (int c = 0; c < 16; ++c)
+    {
+        v[c] = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_counters + 16 * c));
+        any = _mm_or_si128(any, v[c]);
+    }
+    __m128i const zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff)
+        return;
+    for (int round = 0; round < 4; ++round)
+    {
+        __m128i t[16];
+        for (int i = 0; i < 8; ++i)
+        {
+            t[2 * i] = _mm_unpacklo_epi8(v[i], v[i + 8]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + 8]);
+        }
+        for (int i = 0; i < 16; ++i)
+            v[i] = t[i];
+    }
+    for (int r = 0; r < 16; ++r)
+    {
+        auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v[r], zero)));
+        auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v[r], zero)));
+        if (set | clear)
+            m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set) & ~clear));
+    }
+#else
     // Per sub-column, the sub-rows whose counters are positive and negative; then turned into, per sub-row,
     // the sub-columns to set and to clear.
     std::uint16_t set[16];
@@ -570,12 +605,6 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
     for (int c = 0; c < 16; ++c)
     {
         signed char const* column = m_counters + 16 * c;
-#if defined(__SSE2__)
-        __m128i const counters = _mm_loadu_si128(reinterpret_cast<__m128i const*>(column));
-        __m128i const zero = _mm_setzero_si128();
-        set[c] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(counters, zero)));
-        clear[c] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(counters, zero)));
-#else
         unsigned positive = 0;
         unsigned negative = 0;
         for (int r = 0; r < 16; ++r)
@@ -585,7 +614,6 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         }
         set[c] = static_cast<std::uint16_t>(positive);
         clear[c] = static_cast<std::uint16_t>(negative);
-#endif
         any = any || (set[c] | clear[c]) != 0;
     }
     if (!any)
@@ -595,6 +623,7 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
     for (int r = 0; r < 16; ++r)
         if (set[r] | clear[r])
             m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set[r]) & ~clear[r]));
+#endif
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int length, int row)
