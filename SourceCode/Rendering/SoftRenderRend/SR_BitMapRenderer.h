@@ -26,6 +26,7 @@
 
 class GR_Box2d;
 class GR_DiscretizeAndShadeDrawingInterface;
+class SR_ImageArena;
 class SR_Matrix;
 class SR_PolyLine;
 class SR_ShadedObject;
@@ -114,6 +115,12 @@ private:
         SR_PolyLineContainer* m_lines;
     };
     std::vector<ShadedLines> m_shadedLines;
+    // Rows come top down: the containers a row meets, by their place in key order, kept up to date from
+    // those sorted by first row.
+    std::vector<std::size_t> m_linesByFirstRow;
+    std::size_t m_linesCursor = 0;
+    std::vector<std::size_t> m_activeLines;
+    int m_linesRow = -2147483647 - 1;
 };
 
 // The drawing-to-pixel transform of a call; false when the drawing's origin lies beyond depth 1.
@@ -163,6 +170,8 @@ private:
     bool m_antiAliased;
     bool m_keepAlpha;
     std::unique_ptr<SR_TextureManager> m_textures;
+    // The row tables of the image being finished, reused from image to image.
+    std::unique_ptr<SR_ImageArena> m_arena;
     GR_DiscretizeAndShadeDrawingInterface* m_deformation = nullptr;
     SR_ShaderBackProjectors m_projectors;
 };

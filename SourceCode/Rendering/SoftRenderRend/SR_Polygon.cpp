@@ -1,5 +1,6 @@
 #include "SR_Polygon.h"
 
+#include "SR_ImageArena.h"
 #include "SR_Sampling.h"
 #include "SR_Shader.h"
 
@@ -262,7 +263,7 @@ void SR_ScanLine::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
 
 SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
                                            std::span<Piece const> pieces,
-                                           std::span<SR_PartialSegmentInfo const> edges)
+                                           std::span<SR_PartialSegmentInfo const> edges, SR_ImageArena* arena)
     : m_firstRow(firstRow), m_rowCount(std::max(rowCount, 0))
 {
     // A counting sort by row: where each row's entries start, then the entries in their rows' places.
@@ -295,8 +296,10 @@ SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::span
     std::size_t const partialsSize = partialStart[rows] * sizeof(SR_PartialSegment);
     std::size_t const edgesSize = edges.size() * sizeof(SR_PartialSegmentInfo);
     std::size_t const topsSize = topStart[rows] * sizeof(float);
-    m_storage = std::make_unique_for_overwrite<std::byte[]>(linesSize + partialsSize + edgesSize + topsSize);
-    std::byte* const block = m_storage.get();
+    std::size_t const size = linesSize + partialsSize + edgesSize + topsSize;
+    if (!arena)
+        m_storage = std::make_unique_for_overwrite<std::byte[]>(size);
+    std::byte* const block = arena ? arena->Allocate(size) : m_storage.get();
     auto* const partials = reinterpret_cast<SR_PartialSegment*>(block + linesSize);
     auto* const edgeCopy = reinterpret_cast<SR_PartialSegmentInfo*>(block + linesSize + partialsSize);
     auto* const tops = reinterpret_cast<float*>(block + linesSize + partialsSize + edgesSize);
@@ -405,7 +408,7 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     Builder builder{crossings, pieces, edges};
     for (std::vector<SR_Point> const& outline : m_outlines)
         FillScanLines(outline, firstRow, endRow, width, options.m_edgeCoverage, builder);
-    m_scanLines.emplace(firstRow, endRow - firstRow, crossings, pieces, edges);
+    m_scanLines.emplace(firstRow, endRow - firstRow, crossings, pieces, edges, options.m_arena);
     return true;
 }
 

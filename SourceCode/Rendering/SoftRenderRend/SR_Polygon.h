@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+class SR_ImageArena;
 class SR_MaskLine;
 class SR_Sampling;
 class SR_Shader;
@@ -103,8 +104,10 @@ public:
 
     // The rows firstRow .. firstRow + rowCount - 1 from the entries in any order (rows outside are dropped);
     // each row's crossings end up in ascending order, its pieces in the order given.
+    // The block comes from the arena when one is given (it must outlive the container), else it is owned.
     SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
-                         std::span<Piece const> pieces, std::span<SR_PartialSegmentInfo const> edges);
+                         std::span<Piece const> pieces, std::span<SR_PartialSegmentInfo const> edges,
+                         SR_ImageArena* arena = nullptr);
     SR_ScanLineContainer(SR_ScanLineContainer const&) = delete;
     SR_ScanLineContainer& operator=(SR_ScanLineContainer const&) = delete;
     ~SR_ScanLineContainer();
@@ -122,7 +125,8 @@ public:
 private:
     int m_firstRow = 0;
     int m_rowCount = 0;
-    std::unique_ptr<std::byte[]> m_storage; // the lines, the pieces, the edges, the crossings
+    std::unique_ptr<std::byte[]>
+        m_storage; // without an arena: the lines, the pieces, the edges, the crossings
     SR_ScanLine* m_lines = nullptr;
 };
 

@@ -7,13 +7,17 @@ class SR_MaskLine;
 class SR_Sampling;
 class SR_Shader;
 
+class SR_ImageArena;
+
 // The options of one image: edge coverage (exact coverage along edges inside a row), textures in use (the
-// texture manager has a memory budget) and keep alpha (the target receives the coverage as alpha).
+// texture manager has a memory budget) and keep alpha (the target receives the coverage as alpha). With an
+// arena, objects take their per-image tables from it; the arena must then outlive the prepared objects.
 struct SR_Options
 {
     bool m_edgeCoverage = true;
     bool m_texturesInUse = false;
     bool m_keepAlpha = false;
+    SR_ImageArena* m_arena = nullptr;
 };
 
 class SR_DrawingObject
