@@ -340,7 +340,10 @@ SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::span
 
 SR_ScanLineContainer::~SR_ScanLineContainer()
 {
-    std::destroy_n(m_lines, static_cast<std::size_t>(m_rowCount));
+    // Lines in an arena's block are views that own nothing: they are left alone, so that an object may
+    // still be destroyed after the image's arena is gone.
+    if (m_storage)
+        std::destroy_n(m_lines, static_cast<std::size_t>(m_rowCount));
 }
 
 // ---- SR_Polygon -------------------------------------------------------------------------------------------

@@ -104,7 +104,8 @@ public:
 
     // The rows firstRow .. firstRow + rowCount - 1 from the entries in any order (rows outside are dropped);
     // each row's crossings end up in ascending order, its pieces in the order given.
-    // The block comes from the arena when one is given (it must outlive the container), else it is owned.
+    // The block comes from the arena when one is given, else it is owned. The lines must not be read once
+    // the arena is reset or gone; the container may still be destroyed then.
     SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
                          std::span<Piece const> pieces, std::span<SR_PartialSegmentInfo const> edges,
                          SR_ImageArena* arena = nullptr);

@@ -11,7 +11,8 @@ class SR_ImageArena;
 
 // The options of one image: edge coverage (exact coverage along edges inside a row), textures in use (the
 // texture manager has a memory budget) and keep alpha (the target receives the coverage as alpha). With an
-// arena, objects take their per-image tables from it; the arena must then outlive the prepared objects.
+// arena, objects take their per-image tables from it: they must not be shaded once it is reset or gone
+// (destroying them then is safe).
 struct SR_Options
 {
     bool m_edgeCoverage = true;
