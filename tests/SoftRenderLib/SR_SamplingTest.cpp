@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -268,4 +270,70 @@ TEST(SR_WideSamplingMaskTest, CountersSetClearOrKeepTheirSubSamples)
                 }
         }
 }
+
+TEST(SR_SamplingMaskTest, AreaCountsEveryBit)
+{
+    // Random words of every density, against a count bit by bit.
+    unsigned state = 99u;
+    for (int round = 0; round < 200; ++round)
+    {
+        SR_SamplingMask m;
+        m.SetAllBits(false);
+        for (std::uint32_t& w : m.m_bits)
+        {
+            state = state * 1664525u + 1013904223u;
+            w = round % 3 == 0 ? state : round % 3 == 1 ? (state & (state >> 7)) : ~0u;
+        }
+        int expected = 0;
+        for (int i = 0; i < 256; ++i)
+            expected += (m.m_bits[i / 32] >> (i % 32)) & 1u;
+        ASSERT_EQ(m.Area(), expected) << "round " << round;
+    }
+}
+
+TEST(SR_WideMaskLineTest, TouchedSpansAreMergedAndResetClearsThemAll)
+{
+    // Pieces touch pixels in any order, overlapping, beyond both ends; the spans come out sorted and apart,
+    // and a reset leaves no counter behind anywhere on the line.
+    struct Case
+    {
+        char const* name;
+        std::vector<SR_WideMaskLine::Span> touches;
+        std::vector<SR_WideMaskLine::Span> expected;
+    };
+    std::vector<Case> const cases = {
+        {"left to right, apart", {{1, 2}, {5, 6}}, {{1, 2}, {5, 6}}},
+        {"meeting ends grow one span", {{1, 2}, {3, 4}, {4, 7}}, {{1, 7}}},
+        {"right to left", {{8, 9}, {4, 5}, {0, 1}}, {{0, 1}, {4, 5}, {8, 9}}},
+        {"a later span bridges two", {{0, 1}, {5, 6}, {2, 4}}, {{0, 6}}},
+        {"growing back over an earlier one", {{0, 2}, {6, 7}, {3, 6}}, {{0, 7}}},
+        {"clipped to the line", {{-5, 1}, {10, 40}}, {{0, 1}, {10, 11}}},
+        {"wholly outside", {{-9, -1}, {12, 20}}, {}},
+    };
+    SR_WideMaskLine line(12, 0);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        line.Reset(3);
+        for (SR_WideMaskLine::Span const& t : c.touches)
+        {
+            line.Touch(t.m_first, t.m_last);
+            for (int x = std::max(t.m_first, 0); x <= std::min(t.m_last, 11); ++x)
+                line[x].m_counters[x * 7 % 256] = 5;
+        }
+        std::vector<SR_WideMaskLine::Span> const& spans = line.GetTouchedSpans();
+        ASSERT_EQ(spans.size(), c.expected.size());
+        for (std::size_t i = 0; i < spans.size(); ++i)
+        {
+            EXPECT_EQ(spans[i].m_first, c.expected[i].m_first) << i;
+            EXPECT_EQ(spans[i].m_last, c.expected[i].m_last) << i;
+        }
+        line.Reset(4);
+        EXPECT_FALSE(line.IsTouched());
+        for (int x = 0; x < 12; ++x)
+            for (signed char counter : line[x].m_counters)
+                ASSERT_EQ(counter, 0) << "pixel " << x;
+    }
+}
+
 } // namespace sr_sampling_test

@@ -170,6 +170,32 @@ TEST(SR_BitMapRendererTest, TranslucentLinesOfOneColourDoNotDarkenWhereTheyCross
     EXPECT_EQ(crossing, alone);
 }
 
+TEST(SR_BitMapRendererTest, LineColoursOfOneCallMeetTheirRowsInKeyOrder)
+{
+    // Red's key is the smaller, so red lies in front of green wherever they cross, whichever starts higher;
+    // each line shows on all its rows, and a second image of the same calls is the same.
+    Scene scene;
+    auto thick = [](int id) { return GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(id), 2, true); };
+    scene.drawing.AddStroke({GR_Point2d(10, 80), GR_Point2d(90, 80)}, thick(kGreenId)); // high, green
+    scene.drawing.AddStroke({GR_Point2d(30, 90), GR_Point2d(30, 60)}, thick(kRedId));   // across it, red
+    scene.drawing.AddStroke({GR_Point2d(10, 20), GR_Point2d(90, 20)}, thick(kRedId));   // low, red
+    scene.drawing.AddStroke({GR_Point2d(70, 95), GR_Point2d(70, 5)}, thick(kGreenId));  // through both
+    for (int image = 0; image < 2; ++image)
+    {
+        SCOPED_TRACE(image);
+        ASSERT_TRUE(scene.Render());
+        struct Point
+        {
+            int x, y;
+            QRgb colour;
+        };
+        for (Point const& p : {Point{50, 80, 0xFF00FF00u}, Point{30, 70, kRed}, Point{50, 20, kRed},
+                               Point{70, 50, 0xFF00FF00u}, Point{70, 8, 0xFF00FF00u}, Point{30, 80, kRed},
+                               Point{70, 20, kRed}, Point{70, 80, 0xFF00FF00u}, Point{50, 50, kWhite}})
+            EXPECT_EQ(scene.At(p.x, p.y), p.colour) << p.x << ", " << p.y;
+    }
+}
+
 TEST(SR_BitMapRendererTest, LinesLieInFrontOfTheFillsOfTheirCall)
 {
     Scene scene;

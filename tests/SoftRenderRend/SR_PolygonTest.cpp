@@ -1,4 +1,5 @@
 #include "SR_Polygon.h"
+#include "SR_ImageArena.h"
 #include "SR_PolyLine.h"
 #include "SR_Sampling.h"
 #include "SR_Shader.h"
@@ -16,10 +17,12 @@ namespace sr_polygon_test
 namespace
 {
 // Which pixels of a width x height canvas a polygon covers, as the coverage of each (0 to 256).
-std::vector<std::vector<int>> Coverage(SR_Polygon& polygon, int width, int height, bool edgeCoverage)
+std::vector<std::vector<int>> Coverage(SR_Polygon& polygon, int width, int height, bool edgeCoverage,
+                                       SR_ImageArena* arena = nullptr)
 {
     SR_Options options;
     options.m_edgeCoverage = edgeCoverage;
+    options.m_arena = arena;
     std::vector<std::vector<int>> area(static_cast<std::size_t>(height),
                                        std::vector<int>(static_cast<std::size_t>(width), 0));
     if (!polygon.Prepare(height, width, options))
@@ -164,6 +167,60 @@ TEST(SR_PolygonTest, HorizontalEdgesGivePiecesOnlyWithEdgeCoverage)
         ASSERT_TRUE(square->Prepare(8, 8, options));
         EXPECT_EQ(square->GetScanLines()->Line(2)->GetPartialSegments().size(), edges ? 1u : 0u);
     }
+}
+
+TEST(SR_PolygonTest, RowTablesHoldEveryCrossingInOrder)
+{
+    // A pentagram (its edges cross, so rows meet four of them), a square ring inside it and an outline
+    // reaching above and below the canvas: each row's crossings must be exactly where the edges cross its
+    // top line, ascending, whatever order the edges came in.
+    int const width = 40, height = 30;
+    SR_Polygon star(false, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+    std::vector<std::vector<SR_Point>> const outlines = {
+        {{20, 1.5f}, {31.7f, 27.3f}, {4.3f, 11.1f}, {35.6f, 11.2f}, {8.2f, 27.4f}},
+        {{17.25f, 14.5f}, {22.75f, 14.5f}, {22.75f, 19.5f}, {17.25f, 19.5f}},
+        {{1.5f, -6.0f}, {3.5f, -6.0f}, {3.25f, 36.0f}, {1.25f, 36.0f}},
+    };
+    for (auto const& outline : outlines)
+    {
+        star.OpenOutline();
+        for (SR_Point const& p : outline)
+            star.Add(p.x, p.y);
+        star.CloseOutline();
+    }
+    ASSERT_TRUE(star.Prepare(height, width, SR_Options()));
+    SR_ScanLineContainer const* rows = star.GetScanLines();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetFirstRow(), 0);
+    EXPECT_EQ(rows->GetRowCount(), height);
+    EXPECT_EQ(rows->Line(-1), nullptr);
+    EXPECT_EQ(rows->Line(height), nullptr);
+    for (int r = 0; r < height; ++r)
+    {
+        std::vector<float> expected;
+        for (auto const& outline : outlines)
+            for (std::size_t i = 0; i < outline.size(); ++i)
+            {
+                SR_Point const& a = outline[i];
+                SR_Point const& b = outline[(i + 1) % outline.size()];
+                float const y = static_cast<float>(r);
+                if (a.y != b.y && std::min(a.y, b.y) < y && y <= std::max(a.y, b.y))
+                    expected.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+            }
+        std::sort(expected.begin(), expected.end());
+        auto const crossings = rows->Line(r)->GetTopIntersections();
+        ASSERT_EQ(crossings.size(), expected.size()) << "row " << r;
+        EXPECT_TRUE(std::is_sorted(crossings.begin(), crossings.end())) << "row " << r;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(crossings[i], expected[i], 1e-3f) << "row " << r << ", crossing " << i;
+    }
+
+    // The same coverage from tables in an image arena, prepared again over the first ones.
+    auto const own = Coverage(star, width, height, true);
+    SR_ImageArena arena;
+    EXPECT_EQ(Coverage(star, width, height, true, &arena), own);
+    EXPECT_GT(arena.GetUsed(), 0u);
+    EXPECT_EQ(Coverage(star, width, height, true, &arena), own);
 }
 
 TEST(SR_PolyLineTest, ArcSteps)

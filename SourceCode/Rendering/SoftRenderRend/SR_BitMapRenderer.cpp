@@ -15,6 +15,7 @@
 #include "GR_TextLayerDrawer.h"
 #include "GR_VectorStroke.h"
 #include "SR_BitMapCanvas.h"
+#include "SR_ImageArena.h"
 #include "SR_PolyLine.h"
 #include "SR_Polygon.h"
 #include "SR_Sampling.h"
@@ -254,14 +255,50 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
     int const height = canvas ? int(canvas->GetHeight()) : 0;
     int const width = canvas ? int(canvas->GetWidth()) : 0;
     m_polygons.Prepare(height, width, options);
+    m_shadedLines.clear();
     for (auto& entry : m_lines)
+    {
         entry.second.Prepare(height, width, options);
+        if (entry.second.GetFirstRow() <= entry.second.GetLastRow())
+            m_shadedLines.push_back(
+                ShadedLines{entry.second.GetFirstRow(), entry.second.GetLastRow(), &entry.second});
+    }
+    m_linesByFirstRow.resize(m_shadedLines.size());
+    for (std::size_t i = 0; i < m_linesByFirstRow.size(); ++i)
+        m_linesByFirstRow[i] = i;
+    std::stable_sort(m_linesByFirstRow.begin(), m_linesByFirstRow.end(),
+                     [&](std::size_t a, std::size_t b)
+                     { return m_shadedLines[a].m_firstRow < m_shadedLines[b].m_firstRow; });
+    m_linesCursor = 0;
+    m_activeLines.clear();
+    m_linesRow = -2147483647 - 1;
 }
 
 void SR_DrawingLayer::Shade(SR_Sampling& sampling)
 {
-    for (auto& entry : m_lines)
-        entry.second.Shade(sampling);
+    int const row = sampling.GetRow();
+    if (!m_shadedLines.empty())
+    {
+        // A row above the last one starts over.
+        if (row < m_linesRow)
+        {
+            m_activeLines.clear();
+            m_linesCursor = 0;
+        }
+        m_linesRow = row;
+        std::erase_if(m_activeLines, [&](std::size_t i) { return m_shadedLines[i].m_lastRow < row; });
+        for (; m_linesCursor < m_linesByFirstRow.size() &&
+               m_shadedLines[m_linesByFirstRow[m_linesCursor]].m_firstRow <= row;
+             ++m_linesCursor)
+        {
+            std::size_t const i = m_linesByFirstRow[m_linesCursor];
+            if (m_shadedLines[i].m_lastRow >= row)
+                m_activeLines.insert(std::upper_bound(m_activeLines.begin(), m_activeLines.end(), i), i);
+        }
+        // Smaller keys in front.
+        for (std::size_t const i : m_activeLines)
+            m_shadedLines[i].m_lines->Shade(sampling);
+    }
     m_polygons.Shade(sampling);
 }
 
@@ -328,7 +365,7 @@ SR_BitMapRenderer::SR_BitMapRenderer(bool option1, bool option2, bool option3, b
                                      bool option6, bool option7)
     : m_transparencyLists(option2), m_budgetFromPreferences(option1), m_option3(option3),
       m_edgeCoverage(option6), m_antiAliased(option5), m_keepAlpha(option7),
-      m_textures(std::make_unique<SR_TextureManager>())
+      m_textures(std::make_unique<SR_TextureManager>()), m_arena(std::make_unique<SR_ImageArena>())
 {
 }
 
@@ -365,10 +402,14 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
         m_projectors.clear();
         return false;
     }
+    // The objects' row tables live for this image only: the last image's objects are gone, and this
+    // image's go before the function returns.
+    m_arena->Reset();
     SR_Options options;
     options.m_edgeCoverage = m_edgeCoverage;
     options.m_texturesInUse = m_textures->GetMemoryLimit() > 0;
     options.m_keepAlpha = m_keepAlpha;
+    options.m_arena = m_arena.get();
 
     std::unique_ptr<SR_LayerContainer> root = m_stack->TakeRoot();
     m_stack.reset();

@@ -20,13 +20,13 @@
 #include "SR_ShaderBackProjectors.h"
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <vector>
 
 class GR_Box2d;
 class GR_DiscretizeAndShadeDrawingInterface;
+class SR_ImageArena;
 class SR_Matrix;
 class SR_PolyLine;
 class SR_ShadedObject;
@@ -82,7 +82,7 @@ public:
     int GetLastRow() const { return m_lastRow; }
 
 private:
-    std::list<SR_PolyLine*> m_lines;
+    std::vector<SR_PolyLine*> m_lines;
     SR_Colour m_colour;
     int m_firstRow = 2147483647;
     int m_lastRow = -2147483647 - 1;
@@ -106,6 +106,21 @@ public:
 private:
     SR_PolygonContainer m_polygons;
     std::map<std::uint32_t, SR_PolyLineContainer> m_lines;
+    // After Prepare: the line containers that cover any row, in key order, with their rows at hand, so that
+    // a row skips those it lies outside without walking the map or reaching into each container.
+    struct ShadedLines
+    {
+        int m_firstRow;
+        int m_lastRow;
+        SR_PolyLineContainer* m_lines;
+    };
+    std::vector<ShadedLines> m_shadedLines;
+    // Rows come top down: the containers a row meets, by their place in key order, kept up to date from
+    // those sorted by first row.
+    std::vector<std::size_t> m_linesByFirstRow;
+    std::size_t m_linesCursor = 0;
+    std::vector<std::size_t> m_activeLines;
+    int m_linesRow = -2147483647 - 1;
 };
 
 // The drawing-to-pixel transform of a call; false when the drawing's origin lies beyond depth 1.
@@ -155,6 +170,8 @@ private:
     bool m_antiAliased;
     bool m_keepAlpha;
     std::unique_ptr<SR_TextureManager> m_textures;
+    // The row tables of the image being finished, reused from image to image.
+    std::unique_ptr<SR_ImageArena> m_arena;
     GR_DiscretizeAndShadeDrawingInterface* m_deformation = nullptr;
     SR_ShaderBackProjectors m_projectors;
 };

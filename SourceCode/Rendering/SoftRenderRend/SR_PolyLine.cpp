@@ -145,6 +145,8 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         d.Normalize();
         SR_Vector const o(m_halfWidth * -d.y, m_halfWidth * d.x);
         auto polygon = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
+        // Two arcs at most, a mitre and the four sides' ends.
+        polygon->ReservePoints(2 * static_cast<std::size_t>(arc.GetSteps()) + 8);
         if (i == 0 && m_round)
             arc.FillCircleSection(p, o, -o, *polygon);
         polygon->Add(p.x - o.x, p.y - o.y);

@@ -1,5 +1,6 @@
 #include "SR_Polygon.h"
 
+#include "SR_ImageArena.h"
 #include "SR_Sampling.h"
 #include "SR_Shader.h"
 
@@ -84,28 +85,48 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 
 // ---- SR_ScanLine ------------------------------------------------------------------------------------------
 
+struct SR_ScanLine::Own
+{
+    std::vector<float> top;
+    std::vector<SR_PartialSegment> partial;
+};
+
+SR_ScanLine::SR_ScanLine() = default;
+SR_ScanLine::SR_ScanLine(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                         std::size_t partialCount)
+    : m_top(top), m_topCount(topCount), m_partial(partial), m_partialCount(partialCount)
+{
+}
+SR_ScanLine::SR_ScanLine(SR_ScanLine&&) noexcept = default;
+SR_ScanLine& SR_ScanLine::operator=(SR_ScanLine&&) noexcept = default;
+SR_ScanLine::~SR_ScanLine() = default;
+
 void SR_ScanLine::AddTopIntersection(float x)
 {
-    // A row of a shape is mostly crossed twice: one allocation rather than two.
-    if (m_top.capacity() == 0)
-        m_top.reserve(2);
-    m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
+    if (!m_own)
+        m_own = std::make_unique<Own>();
+    std::vector<float>& top = m_own->top;
+    top.insert(std::lower_bound(top.begin(), top.end(), x), x);
+    m_top = top.data();
+    m_topCount = top.size();
 }
 
 void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info)
 {
-    if (m_partial.capacity() == 0)
-        m_partial.reserve(2);
-    m_partial.push_back(SR_PartialSegment{from, to, &info});
+    if (!m_own)
+        m_own = std::make_unique<Own>();
+    m_own->partial.push_back(SR_PartialSegment{from, to, &info});
+    m_partial = m_own->partial.data();
+    m_partialCount = m_own->partial.size();
 }
 
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const
 {
-    if (m_top.size() % 2 != 0)
+    if (m_topCount % 2 != 0)
         return;
     int const length = line.GetLength();
     auto full = [&](int x) { return sampling && sampling->GetSubPixel(x).m_mask.IsFull(); };
-    for (std::size_t i = 0; i + 1 < m_top.size(); i += 2)
+    for (std::size_t i = 0; i + 1 < m_topCount; i += 2)
     {
         float x1 = m_top[i];
         float x2 = m_top[i + 1];
@@ -151,17 +172,19 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) co
 
 void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
 {
-    if (m_partial.empty())
+    if (m_partialCount == 0)
         return;
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
-    for (SR_PartialSegment const& segment : m_partial)
+    for (SR_PartialSegment const& segment : GetPartialSegments())
         segment.Draw(wide, &sampling);
     if (!wide.IsTouched())
         return;
     line.Touch(wide.GetFirst(), wide.GetLast());
-    for (int x = std::max(wide.GetFirst(), 0); x <= std::min(wide.GetLast(), wide.GetLength() - 1); ++x)
-        wide[x].CombineWithMask(line[x]);
+    // Pixels no piece reached keep zero counters, which leave their masks as they are.
+    for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+        for (int x = span.m_first; x <= span.m_last; ++x)
+            wide[x].CombineWithMask(line[x]);
 }
 
 void SR_ScanLine::Coverage(SR_Sampling& sampling) const
@@ -238,10 +261,89 @@ void SR_ScanLine::Shade(SR_MaskLine& target, SR_Sampling* sampling) const
 
 // ---- SR_ScanLineContainer ---------------------------------------------------------------------------------
 
-SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount)
-    : m_firstRow(firstRow), m_rowCount(rowCount),
-      m_lines(std::make_unique<SR_ScanLine[]>(static_cast<std::size_t>(rowCount)))
+SR_ScanLineContainer::SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
+                                           std::span<Piece const> pieces,
+                                           std::span<SR_PartialSegmentInfo const> edges, SR_ImageArena* arena)
+    : m_firstRow(firstRow), m_rowCount(std::max(rowCount, 0))
 {
+    // A counting sort by row: where each row's entries start, then the entries in their rows' places.
+    auto const rows = static_cast<std::size_t>(m_rowCount);
+    auto inside = [&](int row) { return row >= m_firstRow && row - m_firstRow < m_rowCount; };
+    // Reused from polygon to polygon: a stroke makes one polygon per segment.
+    thread_local std::vector<std::size_t> scratch;
+    scratch.assign(3 * (rows + 1), 0);
+    std::size_t* const topStart = scratch.data();
+    std::size_t* const partialStart = topStart + rows + 1;
+    std::size_t* const next = partialStart + rows + 1;
+    for (Crossing const& c : crossings)
+        if (inside(c.m_row))
+            ++topStart[static_cast<std::size_t>(c.m_row - m_firstRow) + 1];
+    for (Piece const& p : pieces)
+        if (inside(p.m_row) && p.m_edge < edges.size())
+            ++partialStart[static_cast<std::size_t>(p.m_row - m_firstRow) + 1];
+    for (std::size_t r = 0; r < rows; ++r)
+    {
+        topStart[r + 1] += topStart[r];
+        partialStart[r + 1] += partialStart[r];
+    }
+
+    // One block: the lines and the pieces (pointer aligned) first, then the edges and the crossings.
+    static_assert(alignof(SR_PartialSegment) <= alignof(SR_ScanLine) &&
+                  sizeof(SR_ScanLine) % alignof(SR_PartialSegment) == 0 &&
+                  sizeof(SR_PartialSegment) % alignof(SR_PartialSegmentInfo) == 0 &&
+                  sizeof(SR_PartialSegmentInfo) % alignof(float) == 0);
+    std::size_t const linesSize = rows * sizeof(SR_ScanLine);
+    std::size_t const partialsSize = partialStart[rows] * sizeof(SR_PartialSegment);
+    std::size_t const edgesSize = edges.size() * sizeof(SR_PartialSegmentInfo);
+    std::size_t const topsSize = topStart[rows] * sizeof(float);
+    std::size_t const size = linesSize + partialsSize + edgesSize + topsSize;
+    if (!arena)
+        m_storage = std::make_unique_for_overwrite<std::byte[]>(size);
+    std::byte* const block = arena ? arena->Allocate(size) : m_storage.get();
+    auto* const partials = reinterpret_cast<SR_PartialSegment*>(block + linesSize);
+    auto* const edgeCopy = reinterpret_cast<SR_PartialSegmentInfo*>(block + linesSize + partialsSize);
+    auto* const tops = reinterpret_cast<float*>(block + linesSize + partialsSize + edgesSize);
+    std::uninitialized_copy(edges.begin(), edges.end(), edgeCopy);
+
+    std::copy(topStart, topStart + rows, next);
+    for (Crossing const& c : crossings)
+        if (inside(c.m_row))
+            tops[next[static_cast<std::size_t>(c.m_row - m_firstRow)]++] = c.m_x;
+    std::copy(partialStart, partialStart + rows, next);
+    for (Piece const& p : pieces)
+        if (inside(p.m_row) && p.m_edge < edges.size())
+            ::new (&partials[next[static_cast<std::size_t>(p.m_row - m_firstRow)]++])
+                SR_PartialSegment{p.m_from, p.m_to, &edgeCopy[p.m_edge]};
+
+    m_lines = reinterpret_cast<SR_ScanLine*>(block);
+    for (std::size_t r = 0; r < rows; ++r)
+    {
+        float* const top = tops + topStart[r];
+        std::size_t const topCount = topStart[r + 1] - topStart[r];
+        // Rows are mostly crossed twice.
+        if (topCount == 2)
+        {
+            if (top[1] < top[0])
+                std::swap(top[0], top[1]);
+        }
+        else
+        {
+            // Insertion: few entries, and safe whatever the values compare as.
+            for (std::size_t i = 1; i < topCount; ++i)
+                for (std::size_t j = i; j > 0 && top[j] < top[j - 1]; --j)
+                    std::swap(top[j], top[j - 1]);
+        }
+        ::new (&m_lines[r])
+            SR_ScanLine(top, topCount, partials + partialStart[r], partialStart[r + 1] - partialStart[r]);
+    }
+}
+
+SR_ScanLineContainer::~SR_ScanLineContainer()
+{
+    // Lines in an arena's block are views that own nothing: they are left alone, so that an object may
+    // still be destroyed after the image's arena is gone.
+    if (m_storage)
+        std::destroy_n(m_lines, static_cast<std::size_t>(m_rowCount));
 }
 
 // ---- SR_Polygon -------------------------------------------------------------------------------------------
@@ -282,33 +384,51 @@ void SR_Polygon::CloseOutline()
     m_outlines.pop_back();
 }
 
+// The rows' entries while a polygon is prepared, in the order the edges give them.
+struct SR_Polygon::Builder
+{
+    std::vector<SR_ScanLineContainer::Crossing>& crossings;
+    std::vector<SR_ScanLineContainer::Piece>& pieces;
+    std::vector<SR_PartialSegmentInfo>& edges;
+};
+
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
     m_scanLines.reset();
-    m_edges.clear();
     if (m_top >= static_cast<float>(height) || m_bottom + 1.0f < 0.0f)
         return false;
     int const firstRow = static_cast<int>(std::max(m_top, 0.0f));
     int const endRow = static_cast<int>(std::min(static_cast<float>(height), m_bottom + 1.0f));
     if (firstRow >= endRow)
         return false;
-    m_scanLines = std::make_unique<SR_ScanLineContainer>(firstRow, endRow - firstRow);
-    std::size_t edges = 0;
+    // Reused from polygon to polygon, so that preparing allocates only the polygon's own table.
+    thread_local std::vector<SR_ScanLineContainer::Crossing> crossings;
+    thread_local std::vector<SR_ScanLineContainer::Piece> pieces;
+    thread_local std::vector<SR_PartialSegmentInfo> edges;
+    crossings.clear();
+    pieces.clear();
+    edges.clear();
+    Builder builder{crossings, pieces, edges};
     for (std::vector<SR_Point> const& outline : m_outlines)
-        edges += outline.size();
-    m_edges.reserve(edges);
-    for (std::vector<SR_Point> const& outline : m_outlines)
-        FillScanLines(outline, endRow, width, options.m_edgeCoverage);
+        FillScanLines(outline, firstRow, endRow, width, options.m_edgeCoverage, builder);
+    m_scanLines.emplace(firstRow, endRow - firstRow, crossings, pieces, edges, options.m_arena);
     return true;
 }
 
 void SR_Polygon::UnPrepare()
 {
     m_scanLines.reset();
-    m_edges.clear();
 }
 
-void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int endRow, int width, bool edgeCoverage)
+void SR_Polygon::ReservePoints(std::size_t count)
+{
+    if (m_outlines.empty())
+        OpenOutline();
+    m_outlines.back().reserve(m_outlines.back().size() + count);
+}
+
+void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
+                               bool edgeCoverage, Builder& builder)
 {
     std::size_t const n = outline.size();
     if (n < 2)
@@ -317,11 +437,12 @@ void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int endRow,
     {
         std::size_t const from = m_reverse ? n - 1 - i : i;
         std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1) % n;
-        AddEdge(outline[from], outline[to], endRow, width, edgeCoverage);
+        AddEdge(outline[from], outline[to], firstRow, endRow, width, edgeCoverage, builder);
     }
 }
 
-void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage)
+void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width,
+                         bool edgeCoverage, Builder& builder)
 {
     float const ymin = std::min(a.y, b.y);
     float const ymax = std::max(a.y, b.y);
@@ -330,47 +451,46 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int w
     float const xmin = std::min(a.x, b.x);
     float const xmax = std::max(a.x, b.x);
     float const direction = b.x > a.x ? 1.0f : -1.0f;
-    int const lowRow = std::max(static_cast<int>(ymin), 0);
+    int const lowRow = std::max(static_cast<int>(ymin), firstRow);
     int const highRow = std::min(static_cast<int>(ymax), endRow - 1);
     auto concerned = [&](int r) { return ymin < static_cast<float>(r) && static_cast<float>(r) <= ymax; };
+    auto cross = [&](int r, float x) { builder.crossings.push_back(SR_ScanLineContainer::Crossing{r, x}); };
+    // Pieces name their edge by its place: the edges are copied into the polygon's table at the end.
+    auto piece = [&](int r, float from, float to) {
+        builder.pieces.push_back(SR_ScanLineContainer::Piece{r, from, to, builder.edges.size() - 1});
+    };
 
     if (a.y == b.y)
     {
         if (!edgeCoverage || xmin > static_cast<float>(width) || xmax < 0.0f || xmax - xmin <= 0.01f)
             return;
-        SR_ScanLine* const line = m_scanLines->Line(static_cast<int>(a.y));
-        if (!line)
+        int const row = static_cast<int>(a.y);
+        if (row < firstRow || row >= endRow)
             return;
-        m_edges.push_back(SR_PartialSegmentInfo{direction, 0.0f, a.y});
-        line->AddPartialSegment(xmin, xmax, m_edges.back());
+        builder.edges.push_back(SR_PartialSegmentInfo{direction, 0.0f, a.y});
+        piece(row, xmin, xmax);
         return;
     }
     if (a.x == b.x)
     {
         for (int r = lowRow; r <= highRow; ++r)
             if (concerned(r))
-                if (SR_ScanLine* const line = m_scanLines->Line(r))
-                    line->AddTopIntersection(a.x);
+                cross(r, a.x);
         return;
     }
 
     SR_Segment const segment{&a, &b};
     float const slope = segment.M();
     float const intercept = segment.B(slope);
-    m_edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
-    SR_PartialSegmentInfo const& info = m_edges.back();
+    builder.edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
     for (int r = lowRow; r <= highRow; ++r)
         if (concerned(r))
-            if (SR_ScanLine* const line = m_scanLines->Line(r))
-                line->AddTopIntersection((static_cast<float>(r) - intercept) / slope);
+            cross(r, (static_cast<float>(r) - intercept) / slope);
     if (!edgeCoverage)
         return;
     bool used = false;
     for (int r = lowRow; r <= highRow; ++r)
     {
-        SR_ScanLine* const line = m_scanLines->Line(r);
-        if (!line)
-            continue;
         float x1 = (static_cast<float>(r) - intercept) / slope;
         float x2 = (static_cast<float>(r + 1) - intercept) / slope;
         if (x1 > x2)
@@ -381,12 +501,12 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int w
         x2 = std::clamp(x2, xmin, xmax);
         if (x2 - x1 > 0.01f)
         {
-            line->AddPartialSegment(x1, x2, info);
+            piece(r, x1, x2);
             used = true;
         }
     }
     if (!used)
-        m_edges.pop_back();
+        builder.edges.pop_back();
 }
 
 void SR_Polygon::Shade(SR_Sampling& sampling)

@@ -10,9 +10,13 @@
 #include "SR_DrawingObject.h"
 #include "SR_Matrix.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
+class SR_ImageArena;
 class SR_MaskLine;
 class SR_Sampling;
 class SR_Shader;
@@ -35,10 +39,23 @@ struct SR_PartialSegment
     void Draw(SR_WideMaskLine& line, SR_Sampling const* sampling) const;
 };
 
+// One pixel row of a polygon: where its edges cross the row's top line and the edge pieces inside it. A
+// prepared polygon's lines read the polygon's flat row tables; a line made on its own keeps its own entries.
 class SR_ScanLine
 {
 public:
-    // Kept in ascending order.
+    SR_ScanLine();
+    // A row of a table: count entries from each pointer, the crossings in ascending order.
+    SR_ScanLine(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                std::size_t partialCount);
+    // The own entries move with the line; a copy could not tell whose entries its pointers show.
+    SR_ScanLine(SR_ScanLine&&) noexcept;
+    SR_ScanLine& operator=(SR_ScanLine&&) noexcept;
+    SR_ScanLine(SR_ScanLine const&) = delete;
+    SR_ScanLine& operator=(SR_ScanLine const&) = delete;
+    ~SR_ScanLine();
+
+    // Into the line's own entries, kept in ascending order.
     void AddTopIntersection(float x);
     void AddPartialSegment(float from, float to, SR_PartialSegmentInfo const& info);
     // The spans between pairs of top intersections, in whole sub-columns over the row's height. Pixels
@@ -51,31 +68,67 @@ public:
     // The row's coverage, clipped by the pushed stencils, added to the line.
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
 
-    std::vector<float> const& GetTopIntersections() const { return m_top; }
-    std::vector<SR_PartialSegment> const& GetPartialSegments() const { return m_partial; }
+    std::span<float const> GetTopIntersections() const { return {m_top, m_topCount}; }
+    std::span<SR_PartialSegment const> GetPartialSegments() const { return {m_partial, m_partialCount}; }
 
 private:
     // The coverage of the row into the sampling's line mask, clipped by the pushed stencils.
     void Coverage(SR_Sampling& sampling) const;
 
-    std::vector<float> m_top;
-    std::vector<SR_PartialSegment> m_partial;
+    struct Own;
+
+    float const* m_top = nullptr;
+    std::size_t m_topCount = 0;
+    SR_PartialSegment const* m_partial = nullptr;
+    std::size_t m_partialCount = 0;
+    std::unique_ptr<Own> m_own; // only for a line made on its own
 };
 
-struct SR_ScanLineContainer
+// A polygon's rows: all crossings and all edge pieces in flat tables ordered by row, one line per row reading
+// its part of them, and the edges the pieces belong to, all in one allocation.
+class SR_ScanLineContainer
 {
-    int m_firstRow = 0;
-    int m_rowCount = 0;
-    std::unique_ptr<SR_ScanLine[]> m_lines;
+public:
+    struct Crossing
+    {
+        int m_row;
+        float m_x;
+    };
+    struct Piece
+    {
+        int m_row;
+        float m_from;
+        float m_to;
+        std::size_t m_edge; // index into the edges
+    };
 
-    SR_ScanLineContainer(int firstRow, int rowCount);
+    // The rows firstRow .. firstRow + rowCount - 1 from the entries in any order (rows outside are dropped);
+    // each row's crossings end up in ascending order, its pieces in the order given.
+    // The block comes from the arena when one is given, else it is owned. The lines must not be read once
+    // the arena is reset or gone; the container may still be destroyed then.
+    SR_ScanLineContainer(int firstRow, int rowCount, std::span<Crossing const> crossings,
+                         std::span<Piece const> pieces, std::span<SR_PartialSegmentInfo const> edges,
+                         SR_ImageArena* arena = nullptr);
+    SR_ScanLineContainer(SR_ScanLineContainer const&) = delete;
+    SR_ScanLineContainer& operator=(SR_ScanLineContainer const&) = delete;
+    ~SR_ScanLineContainer();
+
     // The line of a row, or null outside.
-    SR_ScanLine* Line(int row) const
+    SR_ScanLine const* Line(int row) const
     {
         if (row < m_firstRow || row >= m_firstRow + m_rowCount)
             return nullptr;
         return &m_lines[static_cast<std::size_t>(row - m_firstRow)];
     }
+    int GetFirstRow() const { return m_firstRow; }
+    int GetRowCount() const { return m_rowCount; }
+
+private:
+    int m_firstRow = 0;
+    int m_rowCount = 0;
+    std::unique_ptr<std::byte[]>
+        m_storage; // without an arena: the lines, the pieces, the edges, the crossings
+    SR_ScanLine* m_lines = nullptr;
 };
 
 class SR_Polygon : public SR_ShadedObject
@@ -96,16 +149,18 @@ public:
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
 
     std::vector<std::vector<SR_Point>> const& GetOutlines() const { return m_outlines; }
-    SR_ScanLineContainer const* GetScanLines() const { return m_scanLines.get(); }
+    SR_ScanLineContainer const* GetScanLines() const { return m_scanLines ? &*m_scanLines : nullptr; }
+    // Room for that many more points in the open outline (opened when there is none).
+    void ReservePoints(std::size_t count);
 
 private:
-    void FillScanLines(std::vector<SR_Point> const& outline, int endRow, int width, bool edgeCoverage);
-    void AddEdge(SR_Point const& a, SR_Point const& b, int endRow, int width, bool edgeCoverage);
+    struct Builder;
+    void FillScanLines(std::vector<SR_Point> const& outline, int firstRow, int endRow, int width,
+                       bool edgeCoverage, Builder& builder);
+    void AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int endRow, int width, bool edgeCoverage,
+                 Builder& builder);
 
-    std::unique_ptr<SR_ScanLineContainer> m_scanLines;
-    // The edges' data the row pieces point at: reserved for every edge before any is added, so that it never
-    // moves (an edge adds at most one).
-    std::vector<SR_PartialSegmentInfo> m_edges;
+    std::optional<SR_ScanLineContainer> m_scanLines;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };

@@ -7,13 +7,18 @@ class SR_MaskLine;
 class SR_Sampling;
 class SR_Shader;
 
+class SR_ImageArena;
+
 // The options of one image: edge coverage (exact coverage along edges inside a row), textures in use (the
-// texture manager has a memory budget) and keep alpha (the target receives the coverage as alpha).
+// texture manager has a memory budget) and keep alpha (the target receives the coverage as alpha). With an
+// arena, objects take their per-image tables from it: they must not be shaded once it is reset or gone
+// (destroying them then is safe).
 struct SR_Options
 {
     bool m_edgeCoverage = true;
     bool m_texturesInUse = false;
     bool m_keepAlpha = false;
+    SR_ImageArena* m_arena = nullptr;
 };
 
 class SR_DrawingObject

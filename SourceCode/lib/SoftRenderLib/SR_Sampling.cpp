@@ -179,12 +179,52 @@ void SR_SamplingMask::Intersect(SR_SamplingMask const& m)
             m_bits[i] &= m.m_bits[i];
 }
 
+namespace
+{
+// Built for the baseline x86-64, std::popcount becomes a library call per word. The processor's own count is
+// used where it has one, and a few shifts and adds where not.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+__attribute__((target("popcnt"))) int CountWithInstruction(std::uint32_t const* bits)
+{
+    int area = 0;
+    for (int i = 0; i < 8; ++i)
+        area += __builtin_popcount(bits[i]);
+    return area;
+}
+
+int CountPortably(std::uint32_t const* bits)
+{
+    int area = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::uint32_t w = bits[i];
+        w = w - ((w >> 1) & 0x55555555u);
+        w = (w & 0x33333333u) + ((w >> 2) & 0x33333333u);
+        w = (w + (w >> 4)) & 0x0F0F0F0Fu;
+        area += static_cast<int>((w * 0x01010101u) >> 24);
+    }
+    return area;
+}
+
+// Asked while static objects are made, so the processor's features are read here first.
+bool const kHasPopcnt = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+} // namespace
+
 int SR_SamplingMask::Area() const
 {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+    return kHasPopcnt ? CountWithInstruction(m_bits) : CountPortably(m_bits);
+#else
     int area = 0;
     for (std::uint32_t w : m_bits)
         area += std::popcount(w);
     return area;
+#endif
 }
 
 void SR_SamplingMask::Threshold(float x)
@@ -492,6 +532,7 @@ void SR_MaskLine::Add(SR_MaskLine const& other)
         m_masks[static_cast<std::size_t>(x)].Add(other.m_masks[static_cast<std::size_t>(x)]);
 }
 
+#if !defined(__SSE2__)
 namespace
 {
 // One stage of the transpose below: swaps the j x j blocks off the diagonal of every 2j x 2j block.
@@ -515,6 +556,7 @@ void Transpose16(std::uint16_t (&a)[16])
     SwapBlocks<1, 0x5555>(a);
 }
 } // namespace
+#endif
 
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
@@ -522,6 +564,39 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         m.SetAllBits(false);
     else if (m.IsFull())
         m.SetAllBits(true);
+#if defined(__SSE2__)
+    // The counters are held sub-column by sub-column. Four rounds of interleaving the bytes of columns i and
+    // i + 8 transpose the 16 x 16 bytes (each round rotates a byte's row and column index bits by one), so
+    // that each register then holds one sub-row, whose signs give its bits to set and to clear directly.
+    __m128i v[16];
+    __m128i any = _mm_setzero_si128();
+    for (int c = 0; c < 16; ++c)
+    {
+        v[c] = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_counters + 16 * c));
+        any = _mm_or_si128(any, v[c]);
+    }
+    __m128i const zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff)
+        return;
+    for (int round = 0; round < 4; ++round)
+    {
+        __m128i t[16];
+        for (int i = 0; i < 8; ++i)
+        {
+            t[2 * i] = _mm_unpacklo_epi8(v[i], v[i + 8]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + 8]);
+        }
+        for (int i = 0; i < 16; ++i)
+            v[i] = t[i];
+    }
+    for (int r = 0; r < 16; ++r)
+    {
+        auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v[r], zero)));
+        auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v[r], zero)));
+        if (set | clear)
+            m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set) & ~clear));
+    }
+#else
     // Per sub-column, the sub-rows whose counters are positive and negative; then turned into, per sub-row,
     // the sub-columns to set and to clear.
     std::uint16_t set[16];
@@ -530,12 +605,6 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
     for (int c = 0; c < 16; ++c)
     {
         signed char const* column = m_counters + 16 * c;
-#if defined(__SSE2__)
-        __m128i const counters = _mm_loadu_si128(reinterpret_cast<__m128i const*>(column));
-        __m128i const zero = _mm_setzero_si128();
-        set[c] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(counters, zero)));
-        clear[c] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(counters, zero)));
-#else
         unsigned positive = 0;
         unsigned negative = 0;
         for (int r = 0; r < 16; ++r)
@@ -545,7 +614,6 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         }
         set[c] = static_cast<std::uint16_t>(positive);
         clear[c] = static_cast<std::uint16_t>(negative);
-#endif
         any = any || (set[c] | clear[c]) != 0;
     }
     if (!any)
@@ -555,6 +623,7 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
     for (int r = 0; r < 16; ++r)
         if (set[r] | clear[r])
             m.SetSubRow(r, static_cast<std::uint16_t>((m.SubRow(r) | set[r]) & ~clear[r]));
+#endif
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int length, int row)
@@ -565,9 +634,12 @@ SR_WideMaskLine::SR_WideMaskLine(int length, int row)
 
 void SR_WideMaskLine::Reset(int row)
 {
-    for (int x = std::max(m_first, 0); x <= std::min(m_last, m_length - 1); ++x)
-        std::fill(std::begin(m_masks[static_cast<std::size_t>(x)].m_counters),
-                  std::end(m_masks[static_cast<std::size_t>(x)].m_counters), static_cast<signed char>(0));
+    // Only touched pixels were written.
+    for (Span const& span : GetTouchedSpans())
+        std::memset(&m_masks[static_cast<std::size_t>(span.m_first)], 0,
+                    sizeof(SR_WideSamplingMask) * static_cast<std::size_t>(span.m_last - span.m_first + 1));
+    m_spans.clear();
+    m_spansMerged = true;
     m_row = row;
     m_first = 2147483647;
     m_last = -2147483647;
@@ -577,6 +649,46 @@ void SR_WideMaskLine::Touch(int first, int last)
 {
     m_first = std::min(m_first, first);
     m_last = std::max(m_last, last);
+    first = std::max(first, 0);
+    last = std::min(last, m_length - 1);
+    if (first > last)
+        return;
+    // Pieces of one edge come left to right and mostly meet: grow the last span while they do. The spans
+    // stay known as sorted and apart for as long as they are.
+    if (!m_spans.empty())
+    {
+        Span& back = m_spans.back();
+        if (first <= back.m_last + 1 && last >= back.m_first - 1)
+        {
+            back.m_first = std::min(back.m_first, first);
+            back.m_last = std::max(back.m_last, last);
+            if (m_spans.size() > 1 && back.m_first <= m_spans[m_spans.size() - 2].m_last + 1)
+                m_spansMerged = false;
+            return;
+        }
+        if (first <= back.m_last + 1)
+            m_spansMerged = false;
+    }
+    m_spans.push_back(Span{first, last});
+}
+
+std::vector<SR_WideMaskLine::Span> const& SR_WideMaskLine::GetTouchedSpans()
+{
+    if (m_spansMerged)
+        return m_spans;
+    std::sort(m_spans.begin(), m_spans.end(),
+              [](Span const& a, Span const& b) { return a.m_first < b.m_first; });
+    std::size_t out = 0;
+    for (std::size_t i = 1; i < m_spans.size(); ++i)
+    {
+        if (m_spans[i].m_first <= m_spans[out].m_last + 1)
+            m_spans[out].m_last = std::max(m_spans[out].m_last, m_spans[i].m_last);
+        else
+            m_spans[++out] = m_spans[i];
+    }
+    m_spans.resize(out + 1);
+    m_spansMerged = true;
+    return m_spans;
 }
 
 // ---- SR_Sampling ------------------------------------------------------------------------------------------

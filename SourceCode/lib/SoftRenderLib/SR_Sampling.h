@@ -182,14 +182,24 @@ public:
     SR_WideMaskLine(SR_WideMaskLine const&) = delete;
     SR_WideMaskLine& operator=(SR_WideMaskLine const&) = delete;
 
+    struct Span
+    {
+        int m_first;
+        int m_last;
+    };
+
     void Reset(int row);
     void Touch(int first, int last);
 
     bool IsTouched() const { return m_first <= m_last; }
     int GetRow() const { return m_row; }
     int GetLength() const { return m_length; }
+    // The hull of the touched pixels.
     int GetFirst() const { return m_first; }
     int GetLast() const { return m_last; }
+    // The touched pixels themselves, as disjoint spans in ascending order, clipped to the line. A row of a
+    // wide shape is touched at its edges only; its inside keeps zero counters and needs no visit.
+    std::vector<Span> const& GetTouchedSpans();
     SR_WideSamplingMask& operator[](int x) { return m_masks[static_cast<std::size_t>(x)]; }
     SR_WideSamplingMask const& operator[](int x) const { return m_masks[static_cast<std::size_t>(x)]; }
 
@@ -199,6 +209,8 @@ private:
     std::unique_ptr<SR_WideSamplingMask[]> m_masks;
     int m_first = 2147483647;
     int m_last = -2147483647;
+    std::vector<Span> m_spans; // as touched; sorted and merged on demand
+    bool m_spansMerged = true;
 };
 
 class SR_Sampling
