@@ -153,18 +153,7 @@ TEST(GridShots, NormalAndFieldGridsLookAsTheReferences)
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.Display()));
-    // The same picture on every machine: Mesa's software rasteriser, whatever graphics card there is.
-    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("llvmpipe"));
-    // Under the leak checker: when the second run ends, Qt closes the display and Mesa's driver is unloaded,
-    // so what the driver still held is reported from a module that no longer has a name and that no
-    // suppression can match. Our OpenGL code is leak-checked in-process by the canvas tests, where the driver
-    // stays loaded.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                               QStringLiteral(":detect_leaks=0"));
+    server.PrepareChild(environment);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

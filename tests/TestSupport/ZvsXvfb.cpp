@@ -1,5 +1,7 @@
 #include "ZvsXvfb.h"
 
+#include <QProcessEnvironment>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -129,3 +131,18 @@ ZvsXvfb::~ZvsXvfb()
 }
 
 } // namespace test_support
+
+void test_support::ZvsXvfb::PrepareChild(QProcessEnvironment& environment) const
+{
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_display));
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("llvmpipe"));
+    // Under the leak checker: when the child ends, Qt closes the display and Mesa's driver is unloaded, so
+    // what the driver still held is reported from a module that no longer has a name and that no suppression
+    // can match. Our OpenGL code is leak-checked in-process by the canvas tests, where the driver stays
+    // loaded.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                               QStringLiteral(":detect_leaks=0"));
+}

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QProcessEnvironment;
+
 namespace test_support
 {
 
@@ -25,6 +27,9 @@ public:
     std::string const& Display() const { return m_display; }
     // Why the server is not running.
     std::string const& Error() const { return m_error; }
+    // Sets up a child process to draw on this server: Qt's xcb platform and Mesa's software rasteriser, the
+    // same picture on every machine whatever graphics card there is.
+    void PrepareChild(QProcessEnvironment& environment) const;
 
 private:
     ZvsXvfb();
