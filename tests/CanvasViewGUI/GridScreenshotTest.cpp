@@ -13,11 +13,9 @@
 #include "ZvsXvfb.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -150,17 +148,8 @@ TEST(GridShots, NormalAndFieldGridsLookAsTheReferences)
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Running()) << server.Error();
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    server.PrepareChild(environment);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=GridShotsOnTheDisplay.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    QString const output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "GridShotsOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }

@@ -1,6 +1,8 @@
 #include "ZvsXvfb.h"
 
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
 
 #include <cerrno>
 #include <csignal>
@@ -145,4 +147,25 @@ void test_support::ZvsXvfb::PrepareChild(QProcessEnvironment& environment) const
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                                                QStringLiteral(":detect_leaks=0"));
+}
+
+test_support::ZvsXvfb::ChildRun test_support::ZvsXvfb::RunChild(char const* childVariable, char const* filter,
+                                                                int timeoutMs) const
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    PrepareChild(environment);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // Some test programs hold no application object between tests, so the path comes from the system.
+    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)});
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs);
+    if (!run.finished)
+        child.kill();
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    return run;
 }

@@ -31,6 +31,16 @@ public:
     // same picture on every machine whatever graphics card there is.
     void PrepareChild(QProcessEnvironment& environment) const;
 
+    struct ChildRun
+    {
+        bool finished = false;
+        int exitCode = -1;
+        std::string output; // standard output and error together
+    };
+    // Runs this test program again on the server, with `childVariable` set to "1" and only the tests that
+    // `filter` (a --gtest_filter pattern) selects; waits at most `timeoutMs`.
+    ChildRun RunChild(char const* childVariable, char const* filter, int timeoutMs = 180000) const;
+
 private:
     ZvsXvfb();
     void Start();

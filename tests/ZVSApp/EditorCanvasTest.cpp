@@ -10,11 +10,8 @@
 
 #include <QImage>
 #include <QOpenGLWidget>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 namespace editor_canvas_test
@@ -83,19 +80,10 @@ TEST(EditorCanvases, OnTheDisplay)
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-    server.PrepareChild(environment);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // No application object exists between the program's runs, so the path comes from the system.
-    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                {QStringLiteral("--gtest_filter=EditorCanvasesOnTheDisplay.*")});
-    ASSERT_TRUE(child.waitForFinished(180000));
-    QString const output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "EditorCanvasesOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 } // namespace editor_canvas_test
