@@ -1581,8 +1581,9 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (auto const& [s, pieces] : splits)
         ApplySplit(s, pieces, origin);
     {
-        auto it = layer.GetStrokes().begin();
-        std::advance(it, static_cast<std::ptrdiff_t>(kept->strokeCount));
+        // From the end: the stroke list is linked, and the strokes from before are most of it.
+        auto it = layer.GetStrokes().end();
+        std::advance(it, -static_cast<std::ptrdiff_t>(layer.GetStrokeCount() - kept->strokeCount));
         for (; it != layer.GetStrokes().end(); ++it)
         {
             GR_VectorStroke* s = *it;
