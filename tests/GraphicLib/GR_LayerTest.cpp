@@ -357,6 +357,70 @@ TEST(GR_LayerTest, StrokeEndsTurnRoundTheirJoint)
     EXPECT_EQ(piece.GetRightTurn().GetStrokeEnd(), GR_StrokeEnd(east, GR_StrokeEnd::Start));
 }
 
+// An engine that updates the topology in place takes a few joints out of a layer: exactly those go, with
+// their stroke ends unlinked, whatever their place in the layer's list, and the rest stay linked as they
+// were.
+TEST(GR_LayerTest, JointsTakenOutLeaveTheOthersLinked)
+{
+    ScopedSimpleTopology engine;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    GR_Layer elsewhere(nullptr, GR_Layer::eGenericLayer);
+    // A chain of ten strokes: eleven joints.
+    for (int i = 0; i < 10; ++i)
+        layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i + 1), 0}})));
+    elsewhere.InsertStroke(Stroke(Polyline({{0, 0}, {1, 0}})));
+    layer.UpdateTopology();
+    elsewhere.UpdateTopology();
+    ASSERT_EQ(layer.GetJoints().size(), 11u);
+    GR_Joint* const stranger = elsewhere.GetJoints().front().get();
+
+    auto const linked = [](GR_Joint const* joint)
+    {
+        for (GR_StrokeAccess const& end : joint->GetRing())
+            if (end.GetJoint() != joint)
+                return false;
+        return true;
+    };
+    std::vector<GR_Joint*> all;
+    for (auto const& joint : layer.GetJoints())
+        all.push_back(joint.get());
+    // The first, the last and one between, one of them twice; a joint of another layer and none are no
+    // joints of this layer.
+    std::vector<std::vector<GR_Joint*>> const rounds = {
+        {all[10], all[0], all[5], all[0], stranger, nullptr},
+        // Slots moved in the round before: the rest, from the back.
+        {all[9], all[8], all[7], all[6], all[4], all[3], all[2], all[1]},
+    };
+    std::set<GR_Joint*> left(all.begin(), all.end());
+    for (std::vector<GR_Joint*> const& round : rounds)
+    {
+        std::vector<std::vector<GR_StrokeAccess>> rings;
+        for (GR_Joint* joint : round)
+            if (joint && joint != stranger && left.count(joint))
+                rings.push_back(joint->GetRing());
+        for (GR_Joint* joint : round)
+            left.erase(joint);
+        layer.EraseJoints(round);
+        std::set<GR_Joint*> now;
+        for (auto const& joint : layer.GetJoints())
+        {
+            now.insert(joint.get());
+            EXPECT_TRUE(linked(joint.get()));
+        }
+        EXPECT_EQ(now, left);
+        for (auto const& ring : rings)
+            for (GR_StrokeAccess const& end : ring)
+                EXPECT_EQ(end.GetJoint(), nullptr);
+        ASSERT_EQ(elsewhere.GetJoints().size(), 2u);
+        EXPECT_TRUE(linked(stranger));
+    }
+    EXPECT_TRUE(layer.GetJoints().empty());
+    // A joint made after the others went takes the first slot and goes again.
+    GR_Joint* const again = layer.CreateJoint(GR_Point2d(0, 0));
+    layer.EraseJoints({again, again});
+    EXPECT_TRUE(layer.GetJoints().empty());
+}
+
 TEST(GR_LayerTest, TheGeometricHashTableIndexesRealStrokes)
 {
     GR_Layer first(nullptr, GR_Layer::eGenericLayer);

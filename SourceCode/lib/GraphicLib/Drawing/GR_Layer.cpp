@@ -212,19 +212,31 @@ GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
 {
     m_hasTopology = true;
     m_joints.push_back(std::make_unique<GR_Joint>(position));
+    m_joints.back()->m_slot = m_joints.size() - 1;
     return m_joints.back().get();
 }
 
 void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
 {
-    if (joints.empty())
-        return;
-    std::unordered_set<GR_Joint*> const doomed(joints.begin(), joints.end());
-    // Joint destructors unlink the stroke ends.
-    m_joints.erase(std::remove_if(m_joints.begin(), m_joints.end(),
-                                  [&](std::unique_ptr<GR_Joint> const& joint)
-                                  { return doomed.count(joint.get()); }),
-                   m_joints.end());
+    // Each joint goes by its slot, the last joint taking its place: the list's order means nothing, and a
+    // few joints going must not cost a pass over every joint of a dense layer.
+    std::vector<GR_Joint*> doomed(joints);
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    for (GR_Joint* joint : doomed)
+    {
+        std::size_t const slot = joint ? joint->m_slot : m_joints.size();
+        if (slot >= m_joints.size() || m_joints[slot].get() != joint)
+            continue; // not a joint of this layer
+        // The joint's destructor unlinks its stroke ends.
+        std::unique_ptr<GR_Joint> gone = std::move(m_joints[slot]);
+        if (slot + 1 != m_joints.size())
+        {
+            m_joints[slot] = std::move(m_joints.back());
+            m_joints[slot]->m_slot = slot;
+        }
+        m_joints.pop_back();
+    }
 }
 
 void GR_Layer::UnlinkContourTree()
