@@ -421,6 +421,80 @@ TEST(GR_LayerTest, JointsTakenOutLeaveTheOthersLinked)
     EXPECT_TRUE(layer.GetJoints().empty());
 }
 
+// A long list of children changed in place: contours taken out close up their list, contours put in land
+// before the child at their index, and every child knows its place (the walk from child to next sibling
+// follows the list).
+TEST(GR_LayerTest, ContoursTakenOutAndPutBackKeepTheirListsInOrder)
+{
+    ScopedSimpleTopology engine;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    // A row of eight rooms: one component with eight inside contours.
+    constexpr int kRooms = 8;
+    for (int i = 0; i < kRooms; ++i)
+    {
+        layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i + 1), 0}})));
+        layer.InsertStroke(Stroke(Polyline({{double(i + 1), 1}, {double(i), 1}})));
+    }
+    for (int i = 0; i <= kRooms; ++i)
+        layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i), 1}})));
+    // A lone stroke beside it: a second component at the top.
+    layer.InsertStroke(Stroke(Polyline({{20, 0}, {21, 0}})));
+    layer.UpdateTopology();
+    GR_Contour* const row = layer.GetContourBegin();
+    ASSERT_NE(row, nullptr);
+    std::vector<UT_SharedPtr<GR_Contour>> const rooms = row->GetInsideContours();
+    ASSERT_EQ(rooms.size(), std::size_t(kRooms));
+    GR_Contour* const lone = layer.GetNextContour(row, true);
+    ASSERT_NE(lone, nullptr);
+
+    // The children of the row as the walk from its first inside contour meets them, up to the lone component.
+    auto const walked = [&]
+    {
+        std::vector<GR_Contour*> met;
+        for (GR_Contour* c = row->GetInsideContourBegin(); c && c != lone; c = layer.GetNextContour(c, true))
+        {
+            EXPECT_EQ(c->GetParent(), row);
+            met.push_back(c);
+            if (met.size() > rooms.size())
+                break;
+        }
+        return met;
+    };
+    auto const pick = [&](std::vector<int> const& at)
+    {
+        std::vector<GR_Contour*> list;
+        for (int i : at)
+            list.push_back(rooms[static_cast<std::size_t>(i)].get());
+        return list;
+    };
+
+    // The first, two in the middle and the last, one of them twice; none, and a contour of another layer.
+    GR_Layer elsewhere(nullptr, GR_Layer::eGenericLayer);
+    AddRectangle(elsewhere, {0, 0}, {1, 1}, nullptr, nullptr);
+    elsewhere.UpdateTopology();
+    std::vector<GR_Contour*> leaving = pick({0, 3, 4, 7, 3});
+    leaving.push_back(nullptr);
+    leaving.push_back(elsewhere.GetContourBegin());
+    layer.TakeOutContours(leaving);
+    EXPECT_EQ(walked(), pick({1, 2, 5, 6}));
+    EXPECT_EQ(layer.GetNextContour(row, true), lone);
+    EXPECT_EQ(elsewhere.GetContourBegin()->GetInsideContours().size(), 1u);
+
+    // Back in other places: at the front, two at one index, at the end (past it counts as the end).
+    layer.InsertContourChildren(row, {{0, rooms[7]}, {2, rooms[0]}, {2, rooms[3]}, {9, rooms[4]}});
+    EXPECT_EQ(walked(), pick({7, 1, 2, 0, 3, 5, 6, 4}));
+    EXPECT_EQ(layer.GetNextContour(row, true), lone);
+    // Among the components at the top: the taken-out lone component (held here: its list held it alone) goes
+    // back before the row.
+    UT_SharedPtr<GR_Contour> const held(lone);
+    layer.TakeOutContours({lone});
+    EXPECT_EQ(layer.GetNextContour(row, true), nullptr);
+    layer.InsertContourChildren(nullptr, {{0, held}});
+    EXPECT_EQ(layer.GetContourBegin(), lone);
+    EXPECT_EQ(layer.GetNextContour(lone, true), row);
+    EXPECT_EQ(layer.GetNextContour(row, true), nullptr);
+}
+
 TEST(GR_LayerTest, TheGeometricHashTableIndexesRealStrokes)
 {
     GR_Layer first(nullptr, GR_Layer::eGenericLayer);

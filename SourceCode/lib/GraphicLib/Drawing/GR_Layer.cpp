@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -286,6 +287,83 @@ void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<G
         child->m_parent = parent;
         child->m_index = static_cast<unsigned int>(list.size());
         list.push_back(child);
+    }
+}
+
+void GR_Layer::TakeOutContours(std::vector<GR_Contour*> const& contours)
+{
+    // Held here until every list has closed up: a list may hold the last reference.
+    std::vector<UT_SharedPtr<GR_Contour>> leaving;
+    std::unordered_map<std::vector<UT_SharedPtr<GR_Contour>>*, std::vector<std::size_t>> gaps;
+    for (GR_Contour* contour : contours)
+    {
+        if (!contour || contour->m_layer != this)
+            continue;
+        std::vector<UT_SharedPtr<GR_Contour>>& list =
+            contour->m_parent ? contour->m_parent->m_children : m_components;
+        if (contour->m_index >= list.size() || list[contour->m_index].get() != contour)
+            continue; // in no list
+        leaving.push_back(list[contour->m_index]);
+        gaps[&list].push_back(contour->m_index);
+    }
+    for (auto& [list, at] : gaps)
+    {
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        std::size_t write = at.front();
+        std::size_t next = 0;
+        for (std::size_t read = at.front(); read < list->size(); ++read)
+        {
+            if (next < at.size() && at[next] == read)
+            {
+                ++next;
+                continue;
+            }
+            (*list)[write] = (*list)[read];
+            (*list)[write]->m_index = static_cast<unsigned int>(write);
+            ++write;
+        }
+        list->resize(write);
+    }
+    for (UT_SharedPtr<GR_Contour> const& contour : leaving)
+    {
+        contour->m_parent = nullptr;
+        contour->m_index = 0;
+    }
+}
+
+void GR_Layer::InsertContourChildren(
+    GR_Contour* parent, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> const& arriving)
+{
+    if (parent && parent->m_layer != this)
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
+    std::size_t const old = list.size();
+    std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> coming;
+    for (auto const& entry : arriving)
+        if (entry.second && entry.second->m_layer == this)
+            coming.emplace_back(std::min(entry.first, old), entry.second);
+    std::stable_sort(coming.begin(), coming.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    if (coming.empty())
+        return;
+    list.resize(old + coming.size());
+    // From the back, so that every child moves once.
+    std::size_t read = old;
+    std::size_t write = list.size();
+    for (std::size_t j = coming.size(); j-- > 0;)
+    {
+        while (read > coming[j].first)
+        {
+            --read;
+            --write;
+            list[write] = list[read];
+            list[write]->m_index = static_cast<unsigned int>(write);
+        }
+        --write;
+        list[write] = coming[j].second;
+        list[write]->m_parent = parent;
+        list[write]->m_index = static_cast<unsigned int>(write);
     }
 }
 
