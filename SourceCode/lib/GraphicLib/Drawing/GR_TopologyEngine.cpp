@@ -1471,6 +1471,24 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (auto const& split : splits)
         splitSet.insert(split.first);
 
+    // The strokes of the table near a grid point, asked once per point: the ends of the pieces meet at the
+    // cuts, and the ends are asked for again below. The table does not change until the strokes are split.
+    std::map<GridKey, std::vector<GR_VectorStroke*>> nearPoints;
+    auto const nearPoint = [&](GR_Point2d const& at) -> std::vector<GR_VectorStroke*> const&
+    {
+        auto [it, isNew] = nearPoints.try_emplace(KeyOf(at));
+        if (isNew)
+        {
+            GR_Box2d box;
+            box.AddClosed(at);
+            box.Enlarge(2.0 * kRoundStep);
+            std::set<GR_VectorStroke*> near;
+            NearBox(table, box, near);
+            it->second.assign(near.begin(), near.end());
+        }
+        return it->second;
+    };
+
     // No stroke may come to lie on another (the full build drops the older of the two and remembers its
     // colours): the paths the batch leaves, against each other and against the strokes from before.
     {
@@ -1505,12 +1523,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
                 if (same(*path, *other))
                     return false;
             list.push_back(path);
-            GR_Box2d box;
-            box.AddClosed(path->GetPoint(0));
-            box.Enlarge(2.0 * kRoundStep);
-            std::set<GR_VectorStroke*> near;
-            NearBox(table, box, near);
-            for (GR_VectorStroke* other : near)
+            for (GR_VectorStroke* other : nearPoint(path->GetPoint(0)))
                 if (!origin.count(other) && !splitSet.count(other) && IsUsable(other) &&
                     endsOf(other->GetBezierPath()) == endsOf(*path) && same(*path, other->GetBezierPath()))
                     return false;
@@ -1526,13 +1539,10 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     auto const oldJointAt = [&](GR_Point2d const& at)
     {
         GridKey const key = KeyOf(at);
-        keys.insert(key);
-        GR_Box2d box;
-        box.AddClosed(at);
-        box.Enlarge(2.0 * kRoundStep);
-        std::set<GR_VectorStroke*> near;
-        NearBox(table, box, near);
-        for (GR_VectorStroke* other : near)
+        // The joints at a point are found once.
+        if (!keys.insert(key).second)
+            return;
+        for (GR_VectorStroke* other : nearPoint(at))
             if (!origin.count(other))
                 for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
                 {
