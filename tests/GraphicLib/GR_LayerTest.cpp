@@ -495,6 +495,49 @@ TEST(GR_LayerTest, ContoursTakenOutAndPutBackKeepTheirListsInOrder)
     EXPECT_EQ(layer.GetNextContour(row, true), nullptr);
 }
 
+// A contour adopted with the boundary its caller walked binds the same stroke sides and has the same box as
+// one whose boundary the layer walks, a stroke met on both sides (hanging off a corner) included.
+TEST(GR_LayerTest, ContoursAdoptedWithTheirWalkMatchThoseTheLayerWalks)
+{
+    ScopedSimpleTopology engine;
+    // Outlive the layer: the strokes point at the last contour adopted on each side.
+    std::vector<UT_SharedPtr<GR_Contour>> adopted;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    AddRectangle(layer, {0, 0}, {10, 10}, nullptr, nullptr);
+    AddRectangle(layer, {3, 3}, {7, 7}, nullptr, nullptr);
+    // A curve hanging off a corner: its control point widens its box.
+    GR_BezierPath2d hanging;
+    hanging.Append(GR_Point2d(10, 10), true);
+    hanging.Append(GR_Point2d(11, 16), false);
+    hanging.Append(GR_Point2d(15, 12), true);
+    layer.InsertStroke(Stroke(hanging));
+    layer.InsertStroke(Stroke(Polyline({{3, 3}, {5, 4.5}})));
+    layer.UpdateTopology();
+    std::vector<GR_Contour*> contours;
+    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
+        contours.push_back(c);
+    ASSERT_EQ(contours.size(), 4u);
+    for (GR_Contour* original : contours)
+    {
+        std::vector<GR_StrokeAccess> boundary;
+        original->GetBoundary(boundary);
+        UT_SharedPtr<GR_Contour> const walked(new GR_Contour(boundary.front(), original->IsOutlineContour()));
+        UT_SharedPtr<GR_Contour> const given(new GR_Contour(boundary.front(), original->IsOutlineContour()));
+        layer.AdoptContour(walked);
+        layer.AdoptContour(given, boundary);
+        EXPECT_EQ(given->GetLayer(), &layer);
+        EXPECT_EQ(given->GetParent(), nullptr);
+        EXPECT_EQ(given->GetBox().GetMin(), walked->GetBox().GetMin());
+        EXPECT_EQ(given->GetBox().GetMax(), walked->GetBox().GetMax());
+        EXPECT_EQ(given->GetBox().GetMin(), original->GetBox().GetMin());
+        EXPECT_EQ(given->GetBox().GetMax(), original->GetBox().GetMax());
+        for (GR_StrokeAccess const& side : boundary)
+            EXPECT_EQ(layer.FindContour(side), given.get());
+        adopted.push_back(walked);
+        adopted.push_back(given);
+    }
+}
+
 TEST(GR_LayerTest, TheGeometricHashTableIndexesRealStrokes)
 {
     GR_Layer first(nullptr, GR_Layer::eGenericLayer);

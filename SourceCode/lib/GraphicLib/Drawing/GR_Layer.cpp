@@ -274,6 +274,27 @@ void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour)
     BindContour(contour, nullptr, none);
 }
 
+void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour,
+                            std::vector<GR_StrokeAccess> const& boundary)
+{
+    if (!contour)
+        return;
+    contour->m_parent = nullptr;
+    contour->m_index = 0;
+    m_hasTopology = true;
+    contour->m_layer = this;
+    // The region lies on side e of a stroke reached at extremity e.
+    for (GR_StrokeAccess const& access : boundary)
+        if (HasStroke(access.stroke))
+            access.stroke->m_contours[access.extremity & 1] = contour.get();
+    // The box of its strokes, as ComputeBox finds it: every stroke box is closed, so neither order nor a
+    // stroke met on both sides changes the union.
+    contour->m_box.SetEmpty();
+    for (GR_StrokeAccess const& access : boundary)
+        if (access.stroke && !access.stroke->GetBezierPath().IsEmpty())
+            contour->m_box.Add(access.stroke->GetBox());
+}
+
 void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children)
 {
     if (parent && parent->m_layer != this)

@@ -160,6 +160,9 @@ public:
     // ...or binds a new contour to the strokes of its boundary without putting it in the tree, and sets the
     // children of a contour (null: the components at the top) to the list given, in that order...
     void AdoptContour(UT_SharedPtr<GR_Contour> const& contour);
+    // (the same, for a caller that has walked the contour's boundary already: that walk, from the contour's
+    // first stroke access round to it)
+    void AdoptContour(UT_SharedPtr<GR_Contour> const& contour, std::vector<GR_StrokeAccess> const& boundary);
     void SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children);
     // ...or, for long lists where a few contours come and go, takes contours of this layer out of the list
     // they are in (each list closes up once, from its first gap on)...

@@ -2128,7 +2128,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             face.contour = new GR_Contour(face.walk.front(), face.outline);
             if (inside)
                 face.contour->SetInsideColor(face.walk.front().GetInsideColor());
-            layer.AdoptContour(face.contour);
+            layer.AdoptContour(face.contour, face.walk);
             made.push_back(f);
         };
         for (int f : turned)
