@@ -6,7 +6,8 @@
 // stroke drawn there crosses nothing and a fill inside the square finds a small region.
 //
 // Counters (the most of any run): "crossed" the strokes the new stroke crossed, "pieces" the pieces it was
-// cut into, "strokes" the layer's strokes after the edit.
+// cut into, "strokes" the layer's strokes after the edit; "cpu_ms" the mean CPU time of this thread per timed
+// edit, steadier than the wall time on a loaded machine.
 // Run on one core (taskset) and with repetitions; the machine is shared.
 
 #include "GR_Contour.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Arrangement_2.h>
@@ -127,6 +129,14 @@ void AddSegments(std::vector<GR_Point2d> const& points, std::vector<Traits::X_mo
                              Kernel::Point_2(points[i].x, points[i].y));
 }
 
+// CPU seconds this thread has used.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // The dense drawing: n brush strokes and the small square in the corner, all in one layer, from one batch.
 struct Scene
 {
@@ -162,19 +172,23 @@ struct Scene
         layer->UpdateTopology();
     }
 
-    // Inserts the stroke in a batch of its own; answers the seconds and how many strokes it crossed.
-    double Insert(GR_BezierPath2d const& path, int& crossed, int& pieces)
+    // Inserts the stroke in a batch of its own; answers the seconds and how many strokes it crossed, and adds
+    // the CPU seconds of the edit to `cpu`.
+    double Insert(GR_BezierPath2d const& path, int& crossed, int& pieces, double* cpu = nullptr)
     {
         std::set<GR_VectorStroke*> const before(layer->GetStrokes().begin(), layer->GetStrokes().end());
         GR_StrokeData data;
         data.SetPath(path);
         data.SetLineStyle(BrushStyle(kEditColour));
+        double const cpuStart = ThreadSeconds();
         auto const start = std::chrono::steady_clock::now();
         access.BeginOperations(GR_DrawingAccess::eNormalFill);
         access.Insert(data, layer);
         access.EndOperations(true);
         double const seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (cpu)
+            *cpu += ThreadSeconds() - cpuStart;
         // Untimed: the pieces of the new stroke go again, in a batch of their own.
         std::vector<GR_VectorStroke*> added;
         crossed = 0;
@@ -225,6 +239,7 @@ void RunInsert(benchmark::State& state, GR_BezierPath2d (*stroke)(double))
     int crossed = 0;
     int pieces = 0;
     double shift = 0.0;
+    double cpu = 0.0;
     // One edit first, untimed: the row before may have left the layer without what the engine keeps.
     scene.Insert(stroke(-0.37), crossed, pieces);
     crossed = 0;
@@ -233,7 +248,7 @@ void RunInsert(benchmark::State& state, GR_BezierPath2d (*stroke)(double))
     {
         int crossedNow = 0;
         int piecesNow = 0;
-        state.SetIterationTime(scene.Insert(stroke(shift), crossedNow, piecesNow));
+        state.SetIterationTime(scene.Insert(stroke(shift), crossedNow, piecesNow, &cpu));
         crossed = std::max(crossed, crossedNow);
         pieces = std::max(pieces, piecesNow);
         shift += 0.37;
@@ -242,6 +257,8 @@ void RunInsert(benchmark::State& state, GR_BezierPath2d (*stroke)(double))
     GR_TopologyEngine::SetIncremental(true);
     state.counters["crossed"] = crossed;
     state.counters["strokes"] = static_cast<double>(scene.layer->GetStrokeCount());
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
 }
 
 void BM_CrossingStroke(benchmark::State& state)
@@ -305,17 +322,22 @@ void RunArrangementInsert(benchmark::State& state, GR_BezierPath2d const& path)
     CGAL::insert(base, drawn.begin(), drawn.end());
     std::vector<Traits::X_monotone_curve_2> added;
     AddSegments(Flattened(path, 1), added);
+    double cpu = 0.0;
     for (auto _ : state)
     {
         Arrangement arrangement(base);
+        double const cpuStart = ThreadSeconds();
         auto const start = std::chrono::steady_clock::now();
         for (Traits::X_monotone_curve_2 const& segment : added)
             CGAL::insert(arrangement, segment);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu += ThreadSeconds() - cpuStart;
         benchmark::DoNotOptimize(arrangement.number_of_faces());
     }
     state.counters["segments"] = static_cast<double>(drawn.size());
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
 }
 
 void BM_ArrangementCrossingStroke(benchmark::State& state)

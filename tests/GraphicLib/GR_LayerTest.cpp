@@ -357,6 +357,187 @@ TEST(GR_LayerTest, StrokeEndsTurnRoundTheirJoint)
     EXPECT_EQ(piece.GetRightTurn().GetStrokeEnd(), GR_StrokeEnd(east, GR_StrokeEnd::Start));
 }
 
+// An engine that updates the topology in place takes a few joints out of a layer: exactly those go, with
+// their stroke ends unlinked, whatever their place in the layer's list, and the rest stay linked as they
+// were.
+TEST(GR_LayerTest, JointsTakenOutLeaveTheOthersLinked)
+{
+    ScopedSimpleTopology engine;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    GR_Layer elsewhere(nullptr, GR_Layer::eGenericLayer);
+    // A chain of ten strokes: eleven joints.
+    for (int i = 0; i < 10; ++i)
+        layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i + 1), 0}})));
+    elsewhere.InsertStroke(Stroke(Polyline({{0, 0}, {1, 0}})));
+    layer.UpdateTopology();
+    elsewhere.UpdateTopology();
+    ASSERT_EQ(layer.GetJoints().size(), 11u);
+    GR_Joint* const stranger = elsewhere.GetJoints().front().get();
+
+    auto const linked = [](GR_Joint const* joint)
+    {
+        for (GR_StrokeAccess const& end : joint->GetRing())
+            if (end.GetJoint() != joint)
+                return false;
+        return true;
+    };
+    std::vector<GR_Joint*> all;
+    for (auto const& joint : layer.GetJoints())
+        all.push_back(joint.get());
+    // The first, the last and one between, one of them twice; a joint of another layer and none are no
+    // joints of this layer.
+    std::vector<std::vector<GR_Joint*>> const rounds = {
+        {all[10], all[0], all[5], all[0], stranger, nullptr},
+        // Slots moved in the round before: the rest, from the back.
+        {all[9], all[8], all[7], all[6], all[4], all[3], all[2], all[1]},
+    };
+    std::set<GR_Joint*> left(all.begin(), all.end());
+    for (std::vector<GR_Joint*> const& round : rounds)
+    {
+        std::vector<std::vector<GR_StrokeAccess>> rings;
+        for (GR_Joint* joint : round)
+            if (joint && joint != stranger && left.count(joint))
+                rings.push_back(joint->GetRing());
+        for (GR_Joint* joint : round)
+            left.erase(joint);
+        layer.EraseJoints(round);
+        std::set<GR_Joint*> now;
+        for (auto const& joint : layer.GetJoints())
+        {
+            now.insert(joint.get());
+            EXPECT_TRUE(linked(joint.get()));
+        }
+        EXPECT_EQ(now, left);
+        for (auto const& ring : rings)
+            for (GR_StrokeAccess const& end : ring)
+                EXPECT_EQ(end.GetJoint(), nullptr);
+        ASSERT_EQ(elsewhere.GetJoints().size(), 2u);
+        EXPECT_TRUE(linked(stranger));
+    }
+    EXPECT_TRUE(layer.GetJoints().empty());
+    // A joint made after the others went takes the first slot and goes again.
+    GR_Joint* const again = layer.CreateJoint(GR_Point2d(0, 0));
+    layer.EraseJoints({again, again});
+    EXPECT_TRUE(layer.GetJoints().empty());
+}
+
+// A long list of children changed in place: contours taken out close up their list, contours put in land
+// before the child at their index, and every child knows its place (the walk from child to next sibling
+// follows the list).
+TEST(GR_LayerTest, ContoursTakenOutAndPutBackKeepTheirListsInOrder)
+{
+    ScopedSimpleTopology engine;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    // A row of eight rooms: one component with eight inside contours.
+    constexpr int kRooms = 8;
+    for (int i = 0; i < kRooms; ++i)
+    {
+        layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i + 1), 0}})));
+        layer.InsertStroke(Stroke(Polyline({{double(i + 1), 1}, {double(i), 1}})));
+    }
+    for (int i = 0; i <= kRooms; ++i)
+        layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i), 1}})));
+    // A lone stroke beside it: a second component at the top.
+    layer.InsertStroke(Stroke(Polyline({{20, 0}, {21, 0}})));
+    layer.UpdateTopology();
+    GR_Contour* const row = layer.GetContourBegin();
+    ASSERT_NE(row, nullptr);
+    std::vector<UT_SharedPtr<GR_Contour>> const rooms = row->GetInsideContours();
+    ASSERT_EQ(rooms.size(), std::size_t(kRooms));
+    GR_Contour* const lone = layer.GetNextContour(row, true);
+    ASSERT_NE(lone, nullptr);
+
+    // The children of the row as the walk from its first inside contour meets them, up to the lone component.
+    auto const walked = [&]
+    {
+        std::vector<GR_Contour*> met;
+        for (GR_Contour* c = row->GetInsideContourBegin(); c && c != lone; c = layer.GetNextContour(c, true))
+        {
+            EXPECT_EQ(c->GetParent(), row);
+            met.push_back(c);
+            if (met.size() > rooms.size())
+                break;
+        }
+        return met;
+    };
+    auto const pick = [&](std::vector<int> const& at)
+    {
+        std::vector<GR_Contour*> list;
+        for (int i : at)
+            list.push_back(rooms[static_cast<std::size_t>(i)].get());
+        return list;
+    };
+
+    // The first, two in the middle and the last, one of them twice; none, and a contour of another layer.
+    GR_Layer elsewhere(nullptr, GR_Layer::eGenericLayer);
+    AddRectangle(elsewhere, {0, 0}, {1, 1}, nullptr, nullptr);
+    elsewhere.UpdateTopology();
+    std::vector<GR_Contour*> leaving = pick({0, 3, 4, 7, 3});
+    leaving.push_back(nullptr);
+    leaving.push_back(elsewhere.GetContourBegin());
+    layer.TakeOutContours(leaving);
+    EXPECT_EQ(walked(), pick({1, 2, 5, 6}));
+    EXPECT_EQ(layer.GetNextContour(row, true), lone);
+    EXPECT_EQ(elsewhere.GetContourBegin()->GetInsideContours().size(), 1u);
+
+    // Back in other places: at the front, two at one index, at the end (past it counts as the end).
+    layer.InsertContourChildren(row, {{0, rooms[7]}, {2, rooms[0]}, {2, rooms[3]}, {9, rooms[4]}});
+    EXPECT_EQ(walked(), pick({7, 1, 2, 0, 3, 5, 6, 4}));
+    EXPECT_EQ(layer.GetNextContour(row, true), lone);
+    // Among the components at the top: the taken-out lone component (held here: its list held it alone) goes
+    // back before the row.
+    UT_SharedPtr<GR_Contour> const held(lone);
+    layer.TakeOutContours({lone});
+    EXPECT_EQ(layer.GetNextContour(row, true), nullptr);
+    layer.InsertContourChildren(nullptr, {{0, held}});
+    EXPECT_EQ(layer.GetContourBegin(), lone);
+    EXPECT_EQ(layer.GetNextContour(lone, true), row);
+    EXPECT_EQ(layer.GetNextContour(row, true), nullptr);
+}
+
+// A contour adopted with the boundary its caller walked binds the same stroke sides and has the same box as
+// one whose boundary the layer walks, a stroke met on both sides (hanging off a corner) included.
+TEST(GR_LayerTest, ContoursAdoptedWithTheirWalkMatchThoseTheLayerWalks)
+{
+    ScopedSimpleTopology engine;
+    // Outlive the layer: the strokes point at the last contour adopted on each side.
+    std::vector<UT_SharedPtr<GR_Contour>> adopted;
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    AddRectangle(layer, {0, 0}, {10, 10}, nullptr, nullptr);
+    AddRectangle(layer, {3, 3}, {7, 7}, nullptr, nullptr);
+    // A curve hanging off a corner: its control point widens its box.
+    GR_BezierPath2d hanging;
+    hanging.Append(GR_Point2d(10, 10), true);
+    hanging.Append(GR_Point2d(11, 16), false);
+    hanging.Append(GR_Point2d(15, 12), true);
+    layer.InsertStroke(Stroke(hanging));
+    layer.InsertStroke(Stroke(Polyline({{3, 3}, {5, 4.5}})));
+    layer.UpdateTopology();
+    std::vector<GR_Contour*> contours;
+    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
+        contours.push_back(c);
+    ASSERT_EQ(contours.size(), 4u);
+    for (GR_Contour* original : contours)
+    {
+        std::vector<GR_StrokeAccess> boundary;
+        original->GetBoundary(boundary);
+        UT_SharedPtr<GR_Contour> const walked(new GR_Contour(boundary.front(), original->IsOutlineContour()));
+        UT_SharedPtr<GR_Contour> const given(new GR_Contour(boundary.front(), original->IsOutlineContour()));
+        layer.AdoptContour(walked);
+        layer.AdoptContour(given, boundary);
+        EXPECT_EQ(given->GetLayer(), &layer);
+        EXPECT_EQ(given->GetParent(), nullptr);
+        EXPECT_EQ(given->GetBox().GetMin(), walked->GetBox().GetMin());
+        EXPECT_EQ(given->GetBox().GetMax(), walked->GetBox().GetMax());
+        EXPECT_EQ(given->GetBox().GetMin(), original->GetBox().GetMin());
+        EXPECT_EQ(given->GetBox().GetMax(), original->GetBox().GetMax());
+        for (GR_StrokeAccess const& side : boundary)
+            EXPECT_EQ(layer.FindContour(side), given.get());
+        adopted.push_back(walked);
+        adopted.push_back(given);
+    }
+}
+
 TEST(GR_LayerTest, TheGeometricHashTableIndexesRealStrokes)
 {
     GR_Layer first(nullptr, GR_Layer::eGenericLayer);

@@ -34,6 +34,9 @@ public:
     GR_StrokeAccess GetLeftTurn(GR_StrokeAccess const& end) const;
 
 private:
+    // The layer keeps its place in the layer's list, so that a few joints go without a pass over all of them.
+    friend class GR_Layer;
+
     // Links each stroke end of the ring to this joint at its place in the ring, and undoes that.
     void Relink();
     void Unlink();
@@ -43,4 +46,6 @@ private:
 
     GR_Point2d m_position;
     std::vector<GR_StrokeAccess> m_ring;
+    // Index in the owning layer's list of joints.
+    std::size_t m_slot = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -230,19 +231,31 @@ GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
 {
     m_hasTopology = true;
     m_joints.push_back(std::make_unique<GR_Joint>(position));
+    m_joints.back()->m_slot = m_joints.size() - 1;
     return m_joints.back().get();
 }
 
 void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
 {
-    if (joints.empty())
-        return;
-    std::unordered_set<GR_Joint*> const doomed(joints.begin(), joints.end());
-    // Joint destructors unlink the stroke ends.
-    m_joints.erase(std::remove_if(m_joints.begin(), m_joints.end(),
-                                  [&](std::unique_ptr<GR_Joint> const& joint)
-                                  { return doomed.count(joint.get()); }),
-                   m_joints.end());
+    // Each joint goes by its slot, the last joint taking its place: the list's order means nothing, and a
+    // few joints going must not cost a pass over every joint of a dense layer.
+    std::vector<GR_Joint*> doomed(joints);
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    for (GR_Joint* joint : doomed)
+    {
+        std::size_t const slot = joint ? joint->m_slot : m_joints.size();
+        if (slot >= m_joints.size() || m_joints[slot].get() != joint)
+            continue; // not a joint of this layer
+        // The joint's destructor unlinks its stroke ends.
+        std::unique_ptr<GR_Joint> gone = std::move(m_joints[slot]);
+        if (slot + 1 != m_joints.size())
+        {
+            m_joints[slot] = std::move(m_joints.back());
+            m_joints[slot]->m_slot = slot;
+        }
+        m_joints.pop_back();
+    }
 }
 
 void GR_Layer::UnlinkContourTree()
@@ -279,6 +292,27 @@ void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour)
     BindContour(contour, nullptr, none);
 }
 
+void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour,
+                            std::vector<GR_StrokeAccess> const& boundary)
+{
+    if (!contour)
+        return;
+    contour->m_parent = nullptr;
+    contour->m_index = 0;
+    m_hasTopology = true;
+    contour->m_layer = this;
+    // The region lies on side e of a stroke reached at extremity e.
+    for (GR_StrokeAccess const& access : boundary)
+        if (HasStroke(access.stroke))
+            access.stroke->m_contours[access.extremity & 1] = contour.get();
+    // The box of its strokes, as ComputeBox finds it: every stroke box is closed, so neither order nor a
+    // stroke met on both sides changes the union.
+    contour->m_box.SetEmpty();
+    for (GR_StrokeAccess const& access : boundary)
+        if (access.stroke && !access.stroke->GetBezierPath().IsEmpty())
+            contour->m_box.Add(access.stroke->GetBox());
+}
+
 void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children)
 {
     if (parent && parent->m_layer != this)
@@ -292,6 +326,83 @@ void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<G
         child->m_parent = parent;
         child->m_index = static_cast<unsigned int>(list.size());
         list.push_back(child);
+    }
+}
+
+void GR_Layer::TakeOutContours(std::vector<GR_Contour*> const& contours)
+{
+    // Held here until every list has closed up: a list may hold the last reference.
+    std::vector<UT_SharedPtr<GR_Contour>> leaving;
+    std::unordered_map<std::vector<UT_SharedPtr<GR_Contour>>*, std::vector<std::size_t>> gaps;
+    for (GR_Contour* contour : contours)
+    {
+        if (!contour || contour->m_layer != this)
+            continue;
+        std::vector<UT_SharedPtr<GR_Contour>>& list =
+            contour->m_parent ? contour->m_parent->m_children : m_components;
+        if (contour->m_index >= list.size() || list[contour->m_index].get() != contour)
+            continue; // in no list
+        leaving.push_back(list[contour->m_index]);
+        gaps[&list].push_back(contour->m_index);
+    }
+    for (auto& [list, at] : gaps)
+    {
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        std::size_t write = at.front();
+        std::size_t next = 0;
+        for (std::size_t read = at.front(); read < list->size(); ++read)
+        {
+            if (next < at.size() && at[next] == read)
+            {
+                ++next;
+                continue;
+            }
+            (*list)[write] = (*list)[read];
+            (*list)[write]->m_index = static_cast<unsigned int>(write);
+            ++write;
+        }
+        list->resize(write);
+    }
+    for (UT_SharedPtr<GR_Contour> const& contour : leaving)
+    {
+        contour->m_parent = nullptr;
+        contour->m_index = 0;
+    }
+}
+
+void GR_Layer::InsertContourChildren(
+    GR_Contour* parent, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> const& arriving)
+{
+    if (parent && parent->m_layer != this)
+        return;
+    std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
+    std::size_t const old = list.size();
+    std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> coming;
+    for (auto const& entry : arriving)
+        if (entry.second && entry.second->m_layer == this)
+            coming.emplace_back(std::min(entry.first, old), entry.second);
+    std::stable_sort(coming.begin(), coming.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    if (coming.empty())
+        return;
+    list.resize(old + coming.size());
+    // From the back, so that every child moves once.
+    std::size_t read = old;
+    std::size_t write = list.size();
+    for (std::size_t j = coming.size(); j-- > 0;)
+    {
+        while (read > coming[j].first)
+        {
+            --read;
+            --write;
+            list[write] = list[read];
+            list[write]->m_index = static_cast<unsigned int>(write);
+        }
+        --write;
+        list[write] = coming[j].second;
+        list[write]->m_parent = parent;
+        list[write]->m_index = static_cast<unsigned int>(write);
     }
 }
 

@@ -160,7 +160,18 @@ public:
     // ...or binds a new contour to the strokes of its boundary without putting it in the tree, and sets the
     // children of a contour (null: the components at the top) to the list given, in that order...
     void AdoptContour(UT_SharedPtr<GR_Contour> const& contour);
+    // (the same, for a caller that has walked the contour's boundary already: that walk, from the contour's
+    // first stroke access round to it)
+    void AdoptContour(UT_SharedPtr<GR_Contour> const& contour, std::vector<GR_StrokeAccess> const& boundary);
     void SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children);
+    // ...or, for long lists where a few contours come and go, takes contours of this layer out of the list
+    // they are in (each list closes up once, from its first gap on)...
+    void TakeOutContours(std::vector<GR_Contour*> const& contours);
+    // ...and puts contours of this layer into the children of a contour (null: the components at the top),
+    // each before the child at the index given in the list as it was (its size: at the end); indices do not
+    // decrease, contours at one index go in the order given...
+    void InsertContourChildren(GR_Contour* parent,
+                               std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> const& arriving);
     // Lets go of a contour of this layer that bounds no region any more (those who still hold it see it
     // belong to no layer).
     void DetachContour(GR_Contour& contour);

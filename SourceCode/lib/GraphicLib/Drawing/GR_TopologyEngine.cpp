@@ -1531,6 +1531,24 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (auto const& split : splits)
         splitSet.insert(split.first);
 
+    // The strokes of the table near a grid point, asked once per point: the ends of the pieces meet at the
+    // cuts, and the ends are asked for again below. The table does not change until the strokes are split.
+    std::map<GridKey, std::vector<GR_VectorStroke*>> nearPoints;
+    auto const nearPoint = [&](GR_Point2d const& at) -> std::vector<GR_VectorStroke*> const&
+    {
+        auto [it, isNew] = nearPoints.try_emplace(KeyOf(at));
+        if (isNew)
+        {
+            GR_Box2d box;
+            box.AddClosed(at);
+            box.Enlarge(2.0 * kRoundStep);
+            std::set<GR_VectorStroke*> near;
+            NearBox(table, box, near);
+            it->second.assign(near.begin(), near.end());
+        }
+        return it->second;
+    };
+
     // No stroke may come to lie on another (the full build drops the older of the two and remembers its
     // colours): the paths the batch leaves, against each other and against the strokes from before.
     {
@@ -1565,12 +1583,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
                 if (same(*path, *other))
                     return false;
             list.push_back(path);
-            GR_Box2d box;
-            box.AddClosed(path->GetPoint(0));
-            box.Enlarge(2.0 * kRoundStep);
-            std::set<GR_VectorStroke*> near;
-            NearBox(table, box, near);
-            for (GR_VectorStroke* other : near)
+            for (GR_VectorStroke* other : nearPoint(path->GetPoint(0)))
                 if (!origin.count(other) && !splitSet.count(other) && IsUsable(other) &&
                     endsOf(other->GetBezierPath()) == endsOf(*path) && same(*path, other->GetBezierPath()))
                     return false;
@@ -1586,13 +1599,10 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     auto const oldJointAt = [&](GR_Point2d const& at)
     {
         GridKey const key = KeyOf(at);
-        keys.insert(key);
-        GR_Box2d box;
-        box.AddClosed(at);
-        box.Enlarge(2.0 * kRoundStep);
-        std::set<GR_VectorStroke*> near;
-        NearBox(table, box, near);
-        for (GR_VectorStroke* other : near)
+        // The joints at a point are found once.
+        if (!keys.insert(key).second)
+            return;
+        for (GR_VectorStroke* other : nearPoint(at))
             if (!origin.count(other))
                 for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
                 {
@@ -1641,8 +1651,9 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (auto const& [s, pieces] : splits)
         ApplySplit(s, pieces, origin);
     {
-        auto it = layer.GetStrokes().begin();
-        std::advance(it, static_cast<std::ptrdiff_t>(kept->strokeCount));
+        // From the end: the stroke list is linked, and the strokes from before are most of it.
+        auto it = layer.GetStrokes().end();
+        std::advance(it, -static_cast<std::ptrdiff_t>(layer.GetStrokeCount() - kept->strokeCount));
         for (; it != layer.GetStrokes().end(); ++it)
         {
             GR_VectorStroke* s = *it;
@@ -2087,12 +2098,36 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     // inside contours of a changed component in face order, the components in a face (or at the top) whose
     // members changed in component order.
     {
-        // What the changed components held, read before any list changes.
-        std::map<int, std::vector<std::vector<UT_SharedPtr<GR_Contour>>>> held;
+        // What the changed components held, read before any list changes. The longest list of a component
+        // stays where it is when its outline contour stays the component's outline (a dense drawing's large
+        // component gains a few inside contours and loses a few): only what comes and goes is moved.
+        std::map<int, std::vector<GR_Contour*>> owners;
         for (std::size_t n = 0; n < oldComponentCount; ++n)
             if (int const c = newOfOld[n];
                 c >= 0 && freshComponent[static_cast<std::size_t>(c)] && oldOutlineContour[n])
-                held[c].push_back(oldOutlineContour[n]->GetInsideContours());
+                owners[c].push_back(oldOutlineContour[n].get());
+        std::map<int, std::vector<std::vector<UT_SharedPtr<GR_Contour>>>> held;
+        std::map<int, GR_Contour*> inPlace;
+        for (auto const& [c, list] : owners)
+        {
+            auto const longest =
+                std::max_element(list.begin(), list.end(),
+                                 [](GR_Contour const* a, GR_Contour const* b)
+                                 { return a->GetInsideContours().size() < b->GetInsideContours().size(); });
+            std::vector<std::vector<UT_SharedPtr<GR_Contour>>>& lists = held[c];
+            for (auto owner = list.begin(); owner != list.end(); ++owner)
+            {
+                if (owner == longest &&
+                    topology.faces[static_cast<std::size_t>(topology.outlineOf[static_cast<std::size_t>(c)])]
+                            .contour.get() == *owner)
+                {
+                    inPlace[c] = *owner;
+                    lists.emplace_back();
+                }
+                else
+                    lists.push_back((*owner)->GetInsideContours());
+            }
+        }
         // The faces (-1 the top) whose components change: where changed or moved components are now, and
         // where the components from before they came from were.
         std::set<int> parents;
@@ -2112,6 +2147,22 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
                 parents.insert(now);
         }
 
+        // The contours let go below leave their lists first.
+        {
+            std::vector<GR_Contour*> leaving;
+            for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
+                leaving.push_back(contour.get());
+            for (std::vector<int> const* list : {&turned, &walkedToNew})
+                for (int f : *list)
+                {
+                    Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
+                    bool const inside = topology.IsInside(static_cast<std::size_t>(f));
+                    if (face.contour &&
+                        (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
+                        leaving.push_back(face.contour.get());
+                }
+            layer.TakeOutContours(leaving);
+        }
         auto const letGo = [&](UT_SharedPtr<GR_Contour> const& contour)
         {
             // Its children stay: they are placed again below.
@@ -2136,7 +2187,7 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             face.contour = new GR_Contour(face.walk.front(), face.outline);
             if (inside)
                 face.contour->SetInsideColor(face.walk.front().GetInsideColor());
-            layer.AdoptContour(face.contour);
+            layer.AdoptContour(face.contour, face.walk);
             made.push_back(f);
         };
         for (int f : turned)
@@ -2180,6 +2231,24 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             }
             std::sort(more.begin(), more.end(),
                       [](auto const& a, auto const& b) { return a.first < b.first; });
+            if (auto const it = inPlace.find(static_cast<int>(c)); it != inPlace.end())
+            {
+                // The list left where it is has lost the contours let go; the others go in by key.
+                std::vector<UT_SharedPtr<GR_Contour>> const& staying = it->second->GetInsideContours();
+                std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> arriving;
+                arriving.reserve(more.size());
+                auto from = staying.begin();
+                for (auto const& entry : more)
+                {
+                    auto const& key = entry.first;
+                    from = std::partition_point(from, staying.end(),
+                                                [&](UT_SharedPtr<GR_Contour> const& child)
+                                                { return keyOfContour(*child) < key; });
+                    arriving.emplace_back(static_cast<std::size_t>(from - staying.begin()), entry.second);
+                }
+                layer.InsertContourChildren(it->second, arriving);
+                continue;
+            }
             std::vector<UT_SharedPtr<GR_Contour>> children;
             children.reserve(base.size() + more.size());
             auto from = base.begin();
