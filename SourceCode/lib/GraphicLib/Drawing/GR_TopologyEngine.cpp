@@ -2016,7 +2016,8 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
     for (auto const& [root, group] : groups)
     {
         std::size_t const c = static_cast<std::size_t>(group.id);
-        if (group.fresh || group.scan)
+        // An outline kept from before has the walk it had, and so the base found on it then.
+        if ((group.fresh || group.scan) && partOf[c] < 0)
             topology.baseOf[c] =
                 NestingBase(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].walk);
     }
