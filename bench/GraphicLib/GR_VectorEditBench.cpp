@@ -220,35 +220,40 @@ Scene& SceneOf(int n)
     return *scene;
 }
 
-GR_BezierPath2d CrossingStroke(double shift = 0.0)
+// A stroke through the middle that crosses about twenty strokes whatever the drawing's size, as an animator's
+// stroke through a dense part of a drawing does: 130 units long among 10,000 strokes, most of the width among
+// 1,000 (the drawing is not evenly dense, so the length is not simply ten times as much).
+GR_BezierPath2d CrossingStroke(int strokes, double shift = 0.0)
 {
-    return LongStroke(GR_Point2d(860.0, 540.0 + shift), 130.0, 6.0, false);
+    double const length = strokes >= 10000 ? 130.0 : 1800.0;
+    return LongStroke(GR_Point2d(925.0 - length / 2.0, 540.0 + shift), length, 6.0, false);
 }
 
-GR_BezierPath2d CornerStroke(double shift = 0.0)
+GR_BezierPath2d CornerStroke(int, double shift = 0.0)
 {
     return LongStroke(GR_Point2d(1890.0 - shift, 890.0), 180.0, 4.0, true);
 }
 
 // Each run draws the stroke a little higher than the one before, so that it crosses the strokes at new
 // points rather than at the joints the last run left.
-void RunInsert(benchmark::State& state, GR_BezierPath2d (*stroke)(double))
+void RunInsert(benchmark::State& state, GR_BezierPath2d (*stroke)(int, double))
 {
-    Scene& scene = SceneOf(static_cast<int>(state.range(0)));
+    int const n = static_cast<int>(state.range(0));
+    Scene& scene = SceneOf(n);
     GR_TopologyEngine::SetIncremental(state.range(1) != 0);
     int crossed = 0;
     int pieces = 0;
     double shift = 0.0;
     double cpu = 0.0;
     // One edit first, untimed: the row before may have left the layer without what the engine keeps.
-    scene.Insert(stroke(-0.37), crossed, pieces);
+    scene.Insert(stroke(n, -0.37), crossed, pieces);
     crossed = 0;
     pieces = 0;
     for (auto _ : state)
     {
         int crossedNow = 0;
         int piecesNow = 0;
-        state.SetIterationTime(scene.Insert(stroke(shift), crossedNow, piecesNow, &cpu));
+        state.SetIterationTime(scene.Insert(stroke(n, shift), crossedNow, piecesNow, &cpu));
         crossed = std::max(crossed, crossedNow);
         pieces = std::max(pieces, piecesNow);
         shift += 0.37;
@@ -277,9 +282,8 @@ void BM_PaintFill(benchmark::State& state)
     Scene& scene = SceneOf(static_cast<int>(state.range(0)));
     GR_TopologyEngine::SetIncremental(state.range(1) != 0);
     int colour = 20;
-    for (auto _ : state)
+    auto const fill = [&scene, &colour]
     {
-        auto const start = std::chrono::steady_clock::now();
         GR_Contour* region =
             GR_Paint(scene.access, false, 4.0, 0.0).Paint(GR_Point2d(1790, 950), scene.layer);
         if (region)
@@ -288,14 +292,27 @@ void BM_PaintFill(benchmark::State& state)
             scene.access.SetContourAndChildrenColor(region, GR_Color::CreateWith(CM_ColorId_t(colour)));
             scene.access.EndOperations(true);
         }
+        colour = colour == 20 ? 21 : 20;
+        return region != nullptr;
+    };
+    // One fill first, untimed: the row before may have left the layer without what the engine keeps.
+    fill();
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        auto const start = std::chrono::steady_clock::now();
+        double const cpuStart = ThreadSeconds();
+        bool const found = fill();
+        cpu += ThreadSeconds() - cpuStart;
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!region)
+        if (!found)
             state.SkipWithError("no region at the point");
-        colour = colour == 20 ? 21 : 20;
     }
     GR_TopologyEngine::SetIncremental(true);
     state.counters["strokes"] = static_cast<double>(scene.layer->GetStrokeCount());
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
 }
 
 // The bulk batch that made the drawing: n strokes inserted at once.
@@ -342,12 +359,12 @@ void RunArrangementInsert(benchmark::State& state, GR_BezierPath2d const& path)
 
 void BM_ArrangementCrossingStroke(benchmark::State& state)
 {
-    RunArrangementInsert(state, CrossingStroke());
+    RunArrangementInsert(state, CrossingStroke(static_cast<int>(state.range(0))));
 }
 
 void BM_ArrangementCornerStroke(benchmark::State& state)
 {
-    RunArrangementInsert(state, CornerStroke());
+    RunArrangementInsert(state, CornerStroke(static_cast<int>(state.range(0))));
 }
 
 std::size_t AllocatedBytes()
@@ -367,7 +384,7 @@ void BM_KeptMemory(benchmark::State& state)
         // A batch that keeps the topology, then the topology dropped and built again without being kept.
         int crossed = 0;
         int pieces = 0;
-        scene.Insert(CornerStroke(), crossed, pieces);
+        scene.Insert(CornerStroke(0), crossed, pieces);
         std::size_t const before = AllocatedBytes();
         scene.layer->SetKeptTopology(nullptr);
         kept = static_cast<double>(before - AllocatedBytes());
