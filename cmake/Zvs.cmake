@@ -123,4 +123,6 @@ function(zvs_add_bench lib)
   add_executable(${exe} ${ARG_SOURCES})
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+  # The tests' header-only helpers (the thread's CPU stopwatch).
+  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestSupport)
 endfunction()

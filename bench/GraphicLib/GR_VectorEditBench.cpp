@@ -10,6 +10,7 @@
 // edit, steadier than the wall time on a loaded machine.
 // Run on one core (taskset) and with repetitions; the machine is shared.
 
+#include "CpuStopwatch.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Arrangement_2.h>
@@ -129,14 +129,6 @@ void AddSegments(std::vector<GR_Point2d> const& points, std::vector<Traits::X_mo
                              Kernel::Point_2(points[i].x, points[i].y));
 }
 
-// CPU seconds this thread has used.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 // The dense drawing: n brush strokes and the small square in the corner, all in one layer, from one batch.
 struct Scene
 {
@@ -180,7 +172,7 @@ struct Scene
         GR_StrokeData data;
         data.SetPath(path);
         data.SetLineStyle(BrushStyle(kEditColour));
-        double const cpuStart = ThreadSeconds();
+        test_support::CpuStopwatch const cpuWatch;
         auto const start = std::chrono::steady_clock::now();
         access.BeginOperations(GR_DrawingAccess::eNormalFill);
         access.Insert(data, layer);
@@ -188,7 +180,7 @@ struct Scene
         double const seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (cpu)
-            *cpu += ThreadSeconds() - cpuStart;
+            *cpu += cpuWatch.ElapsedSeconds();
         // Untimed: the pieces of the new stroke go again, in a batch of their own.
         std::vector<GR_VectorStroke*> added;
         crossed = 0;
@@ -301,9 +293,9 @@ void BM_PaintFill(benchmark::State& state)
     for (auto _ : state)
     {
         auto const start = std::chrono::steady_clock::now();
-        double const cpuStart = ThreadSeconds();
+        test_support::CpuStopwatch const cpuWatch;
         bool const found = fill();
-        cpu += ThreadSeconds() - cpuStart;
+        cpu += cpuWatch.ElapsedSeconds();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!found)
@@ -343,13 +335,13 @@ void RunArrangementInsert(benchmark::State& state, GR_BezierPath2d const& path)
     for (auto _ : state)
     {
         Arrangement arrangement(base);
-        double const cpuStart = ThreadSeconds();
+        test_support::CpuStopwatch const cpuWatch;
         auto const start = std::chrono::steady_clock::now();
         for (Traits::X_monotone_curve_2 const& segment : added)
             CGAL::insert(arrangement, segment);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpu += ThreadSeconds() - cpuStart;
+        cpu += cpuWatch.ElapsedSeconds();
         benchmark::DoNotOptimize(arrangement.number_of_faces());
     }
     state.counters["segments"] = static_cast<double>(drawn.size());

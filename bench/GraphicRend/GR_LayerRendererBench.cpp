@@ -16,6 +16,7 @@
 #include "CM_GradientData.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
+#include "CpuStopwatch.h"
 #include "GR_Bezier2d.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
@@ -40,7 +41,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -220,19 +220,12 @@ double References(Scene& scene)
     return elements + static_cast<double>(sink.vertices);
 }
 
-// The CPU time this thread has used, in seconds: the machine's other work does not count in it.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
+// The CPU time this thread spends in f, in seconds: the machine's other work does not count in it.
 template <class F> double CpuSeconds(F&& f)
 {
-    double const start = ThreadSeconds();
+    test_support::CpuStopwatch const watch;
     f();
-    return ThreadSeconds() - start;
+    return watch.ElapsedSeconds();
 }
 
 // FNV-1a over the bytes of everything a built object draws from: the same digest, the same drawing.

@@ -18,6 +18,7 @@ public:
     {
         return std::chrono::nanoseconds((Now() - m_start) / kSlowdown);
     }
+    double ElapsedSeconds() const { return std::chrono::duration<double>(Elapsed()).count(); }
 
 private:
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
