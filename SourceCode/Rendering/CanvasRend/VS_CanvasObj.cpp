@@ -7,6 +7,7 @@
 #include "VS_MemoryRoom.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace
@@ -459,68 +460,192 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
 
 bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)
 {
-    std::stable_sort(refs.begin(), refs.end());
-    std::size_t pos = 0;
-    while (pos < PrimitiveEnd())
+    if (!m_colourIndexValid)
+        IndexColours();
+    // A group takes the first reference of its id in the order given. Ids are the small numbers a renderer
+    // counts from 1, so a table by id finds it; ids spread too far for a table are found in a stable sort.
+    std::uint32_t highest = 0;
+    for (VS_ColorRef const& ref : refs)
+        highest = std::max<std::uint32_t>(highest, ref.m_colorId);
+    bool const byTable = std::size_t(highest) <= 4 * refs.size() + 1024;
+    std::vector<std::int32_t> firstOf;
+    if (byTable)
     {
-        if (KindAt(pos) != 1)
+        firstOf.assign(std::size_t(highest) + 1, -1);
+        for (std::size_t i = 0; i < refs.size(); ++i)
+            if (firstOf[refs[i].m_colorId] < 0)
+                firstOf[refs[i].m_colorId] = static_cast<std::int32_t>(i);
+    }
+    else
+        std::stable_sort(refs.begin(), refs.end());
+    auto find = [&](std::uint32_t id) -> VS_ColorRef const*
+    {
+        if (byTable)
+            return id <= highest && firstOf[id] >= 0 ? &refs[static_cast<std::size_t>(firstOf[id])] : nullptr;
+        auto const found = std::lower_bound(refs.begin(), refs.end(), VS_ColorRef(id));
+        return found != refs.end() && found->m_colorId == id ? &*found : nullptr;
+    };
+
+    std::size_t const groups = m_colourGroups.size();
+    std::size_t const places = m_colourPlaces.size();
+    for (std::size_t g = 0; g < groups;)
+    {
+        ColourGroup const& group = m_colourGroups[g];
+        VS_ColorRef const* const ref = find(group.id);
+        if (!ref)
         {
-            pos = NextPrimitive(pos);
+            // Entered: its nested groups are looked up in turn.
+            ++g;
             continue;
         }
-        auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
-        auto const found = std::lower_bound(refs.begin(), refs.end(), VS_ColorRef(group.value));
-        if (found == refs.end() || found->m_colorId != group.value)
-        {
-            // Entered: its contents are examined as usual.
-            pos = NextPrimitive(pos);
-            continue;
-        }
-        VS_ColorRef const& ref = *found;
         VS_RGBA const colour =
-            swapRB ? VS_RGBA(ref.m_color.b, ref.m_color.g, ref.m_color.r, ref.m_color.a) : ref.m_color;
-        pos = WalkGroup(pos,
-                        [&](std::size_t at, int kind)
-                        {
-                            if (IsShape(kind))
-                            {
-                                std::uint32_t first = 0;
-                                std::uint32_t count = 0;
-                                if (kind >= 28)
-                                {
-                                    auto const s = ReadPrimitive<ShapePrim>(at);
-                                    first = s.firstColor;
-                                    count = s.colorCount;
-                                }
-                                else
-                                {
-                                    auto const s = ReadPrimitive<IndexedShapePrim>(at);
-                                    first = s.firstColor;
-                                    count = s.colorCount;
-                                }
-                                auto const [begin, end] = ColourRange(first, count, m_colors.size());
-                                std::fill(m_colors.begin() + static_cast<std::ptrdiff_t>(begin),
-                                          m_colors.begin() + static_cast<std::ptrdiff_t>(end), colour);
-                            }
-                            else if (kind == 35)
-                            {
-                                auto p = ReadPrimitive<BeginColorRefPrim>(at);
-                                p.canvasObjId = GetId(ref.m_canvasObjId);
-                                p.deformable = ref.m_deformable ? 1u : 0u;
-                                WritePrimitive(at, p);
-                                if (p.colorIndex < m_colors.size())
-                                    m_colors[p.colorIndex] = colour;
-                            }
-                            else if (kind == 45 || kind == 46)
-                            {
-                                auto p = ReadPrimitive<MonadicPrim>(at);
-                                std::memcpy(&p.value, &colour, sizeof(colour));
-                                WritePrimitive(at, p);
-                            }
-                        });
+            swapRB ? VS_RGBA(ref->m_color.b, ref->m_color.g, ref->m_color.r, ref->m_color.a) : ref->m_color;
+        std::int32_t const canvasObjId = GetId(ref->m_canvasObjId);
+        std::uint32_t const deformable = ref->m_deformable ? 1u : 0u;
+        std::size_t const end = std::min<std::size_t>(group.endPlace, places);
+        for (std::size_t p = group.firstPlace; p < end; ++p)
+        {
+            ColourPlace& place = m_colourPlaces[p];
+            switch (place.kind)
+            {
+            case ColourPlace::eColours:
+            {
+                auto const [begin, stop] = ColourRange(place.a, place.b, m_colors.size());
+                std::fill(m_colors.begin() + static_cast<std::ptrdiff_t>(begin),
+                          m_colors.begin() + static_cast<std::ptrdiff_t>(stop), colour);
+                break;
+            }
+            case ColourPlace::eReference:
+                // Only the fields that change are written; the rest of the primitive stays as recorded.
+                if (place.canvasObjId != canvasObjId || place.deformable != deformable)
+                {
+                    if (std::size_t(place.a) + sizeof(BeginColorRefPrim) <= m_stream.size())
+                    {
+                        unsigned char* const at = m_stream.data() + place.a;
+                        std::memcpy(at + offsetof(BeginColorRefPrim, canvasObjId), &canvasObjId, 4);
+                        std::memcpy(at + offsetof(BeginColorRefPrim, deformable), &deformable, 4);
+                    }
+                    place.canvasObjId = canvasObjId;
+                    place.deformable = deformable;
+                }
+                if (place.b < m_colors.size())
+                    m_colors[place.b] = colour;
+                break;
+            case ColourPlace::eMonadic:
+                if (std::size_t(place.a) + sizeof(MonadicPrim) <= m_stream.size())
+                    std::memcpy(m_stream.data() + place.a + offsetof(MonadicPrim, value), &colour,
+                                sizeof(colour));
+                break;
+            }
+        }
+        g = group.after == UINT32_MAX ? groups : std::max<std::size_t>(group.after, g + 1);
     }
     m_usedMemory = 0;
     return true;
+}
+
+void VS_CanvasObj::NoteAppended(std::size_t offset, std::size_t size)
+{
+    int const kind = KindAt(offset);
+    // A primitive of another size than its kind's would have a walk of the stream lose step: the places are
+    // then found by such a walk.
+    if (kind < 0 || kind > 46 || size != static_cast<std::size_t>(s_primitiveSizeTable[kind]))
+    {
+        m_colourIndexValid = false;
+        return;
+    }
+    NoteAt(offset);
+}
+
+void VS_CanvasObj::NoteAt(std::size_t offset)
+{
+    int const kind = KindAt(offset);
+    if (kind == 1)
+    {
+        ColourGroup group;
+        group.id = ReadPrimitive<BeginFlatObjectPrim>(offset).value;
+        group.firstPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
+        m_openColourGroups.push_back(static_cast<std::uint32_t>(m_colourGroups.size()));
+        m_colourGroups.push_back(group);
+        m_mergeFloor = m_colourPlaces.size();
+    }
+    else if (kind == 2)
+    {
+        if (!m_openColourGroups.empty())
+        {
+            ColourGroup& group = m_colourGroups[m_openColourGroups.back()];
+            m_openColourGroups.pop_back();
+            group.endPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
+            group.after = static_cast<std::uint32_t>(m_colourGroups.size());
+        }
+        m_mergeFloor = m_colourPlaces.size();
+    }
+    else if (IsShape(kind))
+    {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        if (kind >= 28)
+        {
+            auto const s = ReadPrimitive<ShapePrim>(offset);
+            first = s.firstColor;
+            count = s.colorCount;
+        }
+        else
+        {
+            auto const s = ReadPrimitive<IndexedShapePrim>(offset);
+            first = s.firstColor;
+            count = s.colorCount;
+        }
+        if (count == 0)
+            return;
+        // Shapes in a row usually take the colours in a row: one range for all of them.
+        if (m_colourPlaces.size() > m_mergeFloor && m_colourPlaces.back().kind == ColourPlace::eColours &&
+            std::uint64_t(m_colourPlaces.back().a) + m_colourPlaces.back().b == first &&
+            std::uint64_t(m_colourPlaces.back().b) + count <= UINT32_MAX)
+        {
+            m_colourPlaces.back().b += count;
+            return;
+        }
+        ColourPlace place;
+        place.kind = ColourPlace::eColours;
+        place.a = first;
+        place.b = count;
+        m_colourPlaces.push_back(place);
+    }
+    else if (kind == 35)
+    {
+        auto const p = ReadPrimitive<BeginColorRefPrim>(offset);
+        ColourPlace place;
+        place.kind = ColourPlace::eReference;
+        place.a = static_cast<std::uint32_t>(offset);
+        place.b = p.colorIndex;
+        place.canvasObjId = p.canvasObjId;
+        place.deformable = p.deformable;
+        m_colourPlaces.push_back(place);
+    }
+    else if (kind == 45 || kind == 46)
+    {
+        ColourPlace place;
+        place.kind = ColourPlace::eMonadic;
+        place.a = static_cast<std::uint32_t>(offset);
+        m_colourPlaces.push_back(place);
+    }
+}
+
+void VS_CanvasObj::IndexColours()
+{
+    ClearColourIndex();
+    for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+        NoteAt(pos);
+}
+
+void VS_CanvasObj::ClearColourIndex()
+{
+    m_colourGroups.clear();
+    m_colourPlaces.clear();
+    m_openColourGroups.clear();
+    m_mergeFloor = 0;
+    m_colourIndexValid = true;
 }
 
 bool VS_CanvasObj::CheckForChangeInDeformableColorFlag(VS_ArrayType<VS_ColorRef>& refs)
@@ -585,6 +710,9 @@ void VS_CanvasObj::SetDirty(bool dirty)
     m_textures = {};
     m_deformationInfo = {};
     m_usedMemory = 0;
+    ClearColourIndex();
+    m_colourGroups.shrink_to_fit();
+    m_colourPlaces.shrink_to_fit();
 }
 
 void VS_CanvasObj::setupFakeTextureCoords()

@@ -173,9 +173,49 @@ private:
     template <class Visit> std::size_t WalkGroup(std::size_t groupOffset, Visit visit) const;
     void Bind(VS_Canvas& canvas, VS_RGBA* colours) const;
 
+    // Where recolouring puts colours, kept up to date while primitives are appended, so that a recolouring
+    // touches these short lists and the colours instead of walking the whole stream. Every group, in stream
+    // order, with the range of its places (its nested groups' places lie inside that range) and the index of
+    // the first group after its end; the places in stream order.
+    struct ColourGroup
+    {
+        std::uint32_t id = 0;
+        std::uint32_t firstPlace = 0;
+        // Until the group's end is appended, both run to the end of their lists.
+        std::uint32_t endPlace = UINT32_MAX;
+        std::uint32_t after = UINT32_MAX;
+    };
+    struct ColourPlace
+    {
+        enum Kind : std::uint32_t
+        {
+            eColours,   // colours [a, a + b) of shapes, each one's range clipped to the colours there are
+            eReference, // colour reference primitive at offset a, colour index b, canvas-object id and flag
+                        // as set
+            eMonadic    // fill or stroke colour primitive at offset a
+        };
+        Kind kind = eColours;
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        std::int32_t canvasObjId = 0;
+        std::uint32_t deformable = 0;
+    };
+    // Takes the primitive just appended at offset, of the given size in bytes, into the places.
+    void NoteAppended(std::size_t offset, std::size_t size);
+    void NoteAt(std::size_t offset);
+    // The places found again by walking the stream, after something was written over them.
+    void IndexColours();
+    void ClearColourIndex();
+
     bool m_colorPerVertex;
     std::vector<unsigned char> m_stream;
     mutable int m_usedMemory = 0;
+    std::vector<ColourGroup> m_colourGroups;
+    std::vector<ColourPlace> m_colourPlaces;
+    std::vector<std::uint32_t> m_openColourGroups;
+    // Colour ranges merge only within one stretch between group starts and ends.
+    std::size_t m_mergeFloor = 0;
+    bool m_colourIndexValid = true;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
@@ -187,6 +227,8 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
         m_stream.reserve(m_stream.capacity() == 0 ? 512 : m_stream.capacity() * 2);
     m_stream.resize(offset + sizeof(T), 0);
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
+    if (m_colourIndexValid)
+        NoteAppended(offset, sizeof(T));
     return offset;
 }
 
@@ -200,6 +242,21 @@ template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const
 
 template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const& primitive)
 {
-    if (offset + sizeof(T) <= m_stream.size())
-        std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
+    if (offset + sizeof(T) > m_stream.size())
+        return;
+    // Only a group's end offset may change under the colour places: anything else has them found again.
+    if (m_colourIndexValid)
+    {
+        BeginFlatObjectPrim before;
+        BeginFlatObjectPrim after;
+        bool const group = sizeof(T) == sizeof(BeginFlatObjectPrim) && KindAt(offset) == 1;
+        if (group)
+        {
+            std::memcpy(&before, m_stream.data() + offset, sizeof(T));
+            std::memcpy(&after, &primitive, sizeof(T));
+        }
+        if (!group || after.kind != 1 || after.value != before.value)
+            m_colourIndexValid = false;
+    }
+    std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
 }
