@@ -247,15 +247,20 @@ template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const
     // Only a group's end offset may change under the colour places: anything else has them found again.
     if (m_colourIndexValid)
     {
-        BeginFlatObjectPrim before;
-        BeginFlatObjectPrim after;
-        bool const group = sizeof(T) == sizeof(BeginFlatObjectPrim) && KindAt(offset) == 1;
-        if (group)
+        bool same = false;
+        if constexpr (sizeof(T) == sizeof(BeginFlatObjectPrim))
         {
-            std::memcpy(&before, m_stream.data() + offset, sizeof(T));
-            std::memcpy(&after, &primitive, sizeof(T));
+            constexpr std::size_t kValue = offsetof(BeginFlatObjectPrim, value);
+            auto const* const bytes = reinterpret_cast<unsigned char const*>(&primitive);
+            std::int32_t kind = 0;
+            std::uint32_t before = 0;
+            std::uint32_t after = 0;
+            std::memcpy(&kind, bytes, sizeof(kind));
+            std::memcpy(&before, m_stream.data() + offset + kValue, sizeof(before));
+            std::memcpy(&after, bytes + kValue, sizeof(after));
+            same = kind == 1 && KindAt(offset) == 1 && before == after;
         }
-        if (!group || after.kind != 1 || after.value != before.value)
+        if (!same)
             m_colourIndexValid = false;
     }
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
