@@ -490,14 +490,11 @@ bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)
     std::size_t const places = m_colourPlaces.size();
     for (std::size_t g = 0; g < groups;)
     {
-        ColourGroup const& group = m_colourGroups[g];
+        ColourGroup const& group = m_colourGroups[g++];
         VS_ColorRef const* const ref = find(group.id);
+        // Not found: the group is entered, its nested groups looked up in turn.
         if (!ref)
-        {
-            // Entered: its nested groups are looked up in turn.
-            ++g;
             continue;
-        }
         VS_RGBA const colour =
             swapRB ? VS_RGBA(ref->m_color.b, ref->m_color.g, ref->m_color.r, ref->m_color.a) : ref->m_color;
         std::int32_t const canvasObjId = GetId(ref->m_canvasObjId);
@@ -505,19 +502,22 @@ bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)
         std::size_t const end = std::min<std::size_t>(group.endPlace, places);
         for (std::size_t p = group.firstPlace; p < end; ++p)
         {
-            ColourPlace& place = m_colourPlaces[p];
-            switch (place.kind)
+            ColourPlace const place = m_colourPlaces[p];
+            std::uint32_t const b = place.b & ~kPlaceKind;
+            switch (place.b & kPlaceKind)
             {
-            case ColourPlace::eColours:
+            case kPlaceColours:
             {
-                auto const [begin, stop] = ColourRange(place.a, place.b, m_colors.size());
+                auto const [begin, stop] = ColourRange(place.a, b, m_colors.size());
                 std::fill(m_colors.begin() + static_cast<std::ptrdiff_t>(begin),
                           m_colors.begin() + static_cast<std::ptrdiff_t>(stop), colour);
                 break;
             }
-            case ColourPlace::eReference:
+            case kPlaceReference:
+            {
+                ColourReference& set = m_colourRefs[b];
                 // Only the fields that change are written; the rest of the primitive stays as recorded.
-                if (place.canvasObjId != canvasObjId || place.deformable != deformable)
+                if (set.canvasObjId != canvasObjId || set.deformable != deformable)
                 {
                     if (std::size_t(place.a) + sizeof(BeginColorRefPrim) <= m_stream.size())
                     {
@@ -525,111 +525,108 @@ bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)
                         std::memcpy(at + offsetof(BeginColorRefPrim, canvasObjId), &canvasObjId, 4);
                         std::memcpy(at + offsetof(BeginColorRefPrim, deformable), &deformable, 4);
                     }
-                    place.canvasObjId = canvasObjId;
-                    place.deformable = deformable;
+                    set.canvasObjId = canvasObjId;
+                    set.deformable = deformable;
                 }
-                if (place.b < m_colors.size())
-                    m_colors[place.b] = colour;
+                if (set.colorIndex < m_colors.size())
+                    m_colors[set.colorIndex] = colour;
                 break;
-            case ColourPlace::eMonadic:
+            }
+            default:
                 if (std::size_t(place.a) + sizeof(MonadicPrim) <= m_stream.size())
                     std::memcpy(m_stream.data() + place.a + offsetof(MonadicPrim, value), &colour,
                                 sizeof(colour));
                 break;
             }
         }
-        g = group.after == UINT32_MAX ? groups : std::max<std::size_t>(group.after, g + 1);
+        // Past the groups nested in it: those whose places start inside its range (one without places at its
+        // very end is visited, and finds nothing to colour).
+        while (g < groups && m_colourGroups[g].firstPlace < end)
+            ++g;
     }
     m_usedMemory = 0;
     return true;
 }
 
-void VS_CanvasObj::NoteAppended(std::size_t offset, std::size_t size)
+void VS_CanvasObj::AddPlace(std::uint32_t a, std::uint32_t b)
 {
-    int const kind = KindAt(offset);
-    // A primitive of another size than its kind's would have a walk of the stream lose step: the places are
-    // then found by such a walk.
-    if (kind < 0 || kind > 46 || size != static_cast<std::size_t>(s_primitiveSizeTable[kind]))
+    m_colourPlaces.push_back({a, b});
+    m_lastGroupContinues = false;
+}
+
+void VS_CanvasObj::AddColours(std::uint32_t first, std::uint32_t count)
+{
+    // A range too long for one place is split.
+    while (count > 0)
     {
-        m_colourIndexValid = false;
+        std::uint32_t const part = std::min<std::uint32_t>(count, kPlaceReference - 1);
+        AddPlace(first, kPlaceColours | part);
+        first += part;
+        count -= part;
+    }
+}
+
+void VS_CanvasObj::NoteGroupBegin(std::uint32_t id)
+{
+    if (m_lastGroupContinues && m_openColourGroups.empty() && m_colourGroups.back().id == id)
+    {
+        m_openColourGroups.push_back(static_cast<std::uint32_t>(m_colourGroups.size() - 1));
+        m_colourGroups.back().endPlace = UINT32_MAX;
+        m_mergeFloor = m_colourGroups.back().firstPlace;
+        m_lastGroupContinues = false;
         return;
     }
-    NoteAt(offset);
+    ColourGroup group;
+    group.id = id;
+    group.firstPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
+    m_openColourGroups.push_back(static_cast<std::uint32_t>(m_colourGroups.size()));
+    m_colourGroups.push_back(group);
+    m_mergeFloor = m_colourPlaces.size();
+    m_lastGroupContinues = false;
+}
+
+void VS_CanvasObj::NoteGroupEnd()
+{
+    if (!m_openColourGroups.empty())
+    {
+        std::uint32_t const index = m_openColourGroups.back();
+        m_openColourGroups.pop_back();
+        m_colourGroups[index].endPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
+        m_lastGroupContinues = m_openColourGroups.empty() && index + 1 == m_colourGroups.size();
+    }
+    m_mergeFloor = m_colourPlaces.size();
 }
 
 void VS_CanvasObj::NoteAt(std::size_t offset)
 {
     int const kind = KindAt(offset);
     if (kind == 1)
-    {
-        ColourGroup group;
-        group.id = ReadPrimitive<BeginFlatObjectPrim>(offset).value;
-        group.firstPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
-        m_openColourGroups.push_back(static_cast<std::uint32_t>(m_colourGroups.size()));
-        m_colourGroups.push_back(group);
-        m_mergeFloor = m_colourPlaces.size();
-    }
+        NoteGroupBegin(ReadPrimitive<BeginFlatObjectPrim>(offset).value);
     else if (kind == 2)
+        NoteGroupEnd();
+    else if (kind >= 28 && kind <= 33)
     {
-        if (!m_openColourGroups.empty())
-        {
-            ColourGroup& group = m_colourGroups[m_openColourGroups.back()];
-            m_openColourGroups.pop_back();
-            group.endPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
-            group.after = static_cast<std::uint32_t>(m_colourGroups.size());
-        }
-        m_mergeFloor = m_colourPlaces.size();
+        auto const shape = ReadPrimitive<ShapePrim>(offset);
+        NoteColours(shape.firstColor, shape.colorCount);
     }
-    else if (IsShape(kind))
+    else if (kind >= 23 && kind <= 27)
     {
-        std::uint32_t first = 0;
-        std::uint32_t count = 0;
-        if (kind >= 28)
-        {
-            auto const s = ReadPrimitive<ShapePrim>(offset);
-            first = s.firstColor;
-            count = s.colorCount;
-        }
-        else
-        {
-            auto const s = ReadPrimitive<IndexedShapePrim>(offset);
-            first = s.firstColor;
-            count = s.colorCount;
-        }
-        if (count == 0)
-            return;
-        // Shapes in a row usually take the colours in a row: one range for all of them.
-        if (m_colourPlaces.size() > m_mergeFloor && m_colourPlaces.back().kind == ColourPlace::eColours &&
-            std::uint64_t(m_colourPlaces.back().a) + m_colourPlaces.back().b == first &&
-            std::uint64_t(m_colourPlaces.back().b) + count <= UINT32_MAX)
-        {
-            m_colourPlaces.back().b += count;
-            return;
-        }
-        ColourPlace place;
-        place.kind = ColourPlace::eColours;
-        place.a = first;
-        place.b = count;
-        m_colourPlaces.push_back(place);
+        auto const shape = ReadPrimitive<IndexedShapePrim>(offset);
+        NoteColours(shape.firstColor, shape.colorCount);
     }
     else if (kind == 35)
     {
         auto const p = ReadPrimitive<BeginColorRefPrim>(offset);
-        ColourPlace place;
-        place.kind = ColourPlace::eReference;
-        place.a = static_cast<std::uint32_t>(offset);
-        place.b = p.colorIndex;
-        place.canvasObjId = p.canvasObjId;
-        place.deformable = p.deformable;
-        m_colourPlaces.push_back(place);
+        ColourReference set;
+        set.colorIndex = p.colorIndex;
+        set.canvasObjId = p.canvasObjId;
+        set.deformable = p.deformable;
+        AddPlace(static_cast<std::uint32_t>(offset),
+                 kPlaceReference | static_cast<std::uint32_t>(m_colourRefs.size()));
+        m_colourRefs.push_back(set);
     }
     else if (kind == 45 || kind == 46)
-    {
-        ColourPlace place;
-        place.kind = ColourPlace::eMonadic;
-        place.a = static_cast<std::uint32_t>(offset);
-        m_colourPlaces.push_back(place);
-    }
+        AddPlace(static_cast<std::uint32_t>(offset), kPlaceMonadic);
 }
 
 void VS_CanvasObj::IndexColours()
@@ -643,8 +640,10 @@ void VS_CanvasObj::ClearColourIndex()
 {
     m_colourGroups.clear();
     m_colourPlaces.clear();
+    m_colourRefs.clear();
     m_openColourGroups.clear();
     m_mergeFloor = 0;
+    m_lastGroupContinues = false;
     m_colourIndexValid = true;
 }
 
@@ -713,6 +712,7 @@ void VS_CanvasObj::SetDirty(bool dirty)
     ClearColourIndex();
     m_colourGroups.shrink_to_fit();
     m_colourPlaces.shrink_to_fit();
+    m_colourRefs.shrink_to_fit();
 }
 
 void VS_CanvasObj::setupFakeTextureCoords()

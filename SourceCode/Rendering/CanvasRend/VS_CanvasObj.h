@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 class CGraphicOps;
@@ -175,34 +176,58 @@ private:
 
     // Where recolouring puts colours, kept up to date while primitives are appended, so that a recolouring
     // touches these short lists and the colours instead of walking the whole stream. Every group, in stream
-    // order, with the range of its places (its nested groups' places lie inside that range) and the index of
-    // the first group after its end; the places in stream order.
+    // order, with the range of its places; a nested group's places lie inside its parent's range, and groups
+    // in a row at the top with one id and nothing between them are one entry (a stroke group is recorded as
+    // one group per stroke). The places in stream order.
     struct ColourGroup
     {
         std::uint32_t id = 0;
         std::uint32_t firstPlace = 0;
-        // Until the group's end is appended, both run to the end of their lists.
+        // Until the group's end is appended, the places run to the end of the list.
         std::uint32_t endPlace = UINT32_MAX;
-        std::uint32_t after = UINT32_MAX;
     };
+    // The kind in the top two bits of b: colours [a, a + b) of shapes (each one's range clipped to the
+    // colours there are); the colour reference primitive at offset a, its colour index and fields as set in
+    // m_colourRefs[b]; the fill or stroke colour primitive at offset a.
     struct ColourPlace
     {
-        enum Kind : std::uint32_t
-        {
-            eColours,   // colours [a, a + b) of shapes, each one's range clipped to the colours there are
-            eReference, // colour reference primitive at offset a, colour index b, canvas-object id and flag
-                        // as set
-            eMonadic    // fill or stroke colour primitive at offset a
-        };
-        Kind kind = eColours;
         std::uint32_t a = 0;
         std::uint32_t b = 0;
+    };
+    static constexpr std::uint32_t kPlaceColours = 0u << 30;
+    static constexpr std::uint32_t kPlaceReference = 1u << 30;
+    static constexpr std::uint32_t kPlaceMonadic = 2u << 30;
+    static constexpr std::uint32_t kPlaceKind = 3u << 30;
+    struct ColourReference
+    {
+        std::uint32_t colorIndex = 0;
         std::int32_t canvasObjId = 0;
         std::uint32_t deformable = 0;
     };
-    // Takes the primitive just appended at offset, of the given size in bytes, into the places.
-    void NoteAppended(std::size_t offset, std::size_t size);
+    // Takes the primitive just appended at offset into the places; the common primitives straight from what
+    // was appended, the others (and all of them when the places are found again) from the stream.
+    template <class T> void NoteAppended(std::size_t offset, T const& primitive);
     void NoteAt(std::size_t offset);
+    void NoteGroupBegin(std::uint32_t id);
+    void NoteGroupEnd();
+    void NoteColours(std::uint32_t first, std::uint32_t count)
+    {
+        // Shapes in a row usually take the colours in a row: one range for all of them.
+        if (count > 0 && m_colourPlaces.size() > m_mergeFloor)
+        {
+            ColourPlace& last = m_colourPlaces.back();
+            if ((last.b & kPlaceKind) == kPlaceColours && std::uint64_t(last.a) + last.b == first &&
+                std::uint64_t(last.b) + count < kPlaceReference)
+            {
+                last.b += count;
+                m_lastGroupContinues = false;
+                return;
+            }
+        }
+        AddColours(first, count);
+    }
+    void AddColours(std::uint32_t first, std::uint32_t count);
+    void AddPlace(std::uint32_t a, std::uint32_t b);
     // The places found again by walking the stream, after something was written over them.
     void IndexColours();
     void ClearColourIndex();
@@ -212,9 +237,12 @@ private:
     mutable int m_usedMemory = 0;
     std::vector<ColourGroup> m_colourGroups;
     std::vector<ColourPlace> m_colourPlaces;
+    std::vector<ColourReference> m_colourRefs;
     std::vector<std::uint32_t> m_openColourGroups;
-    // Colour ranges merge only within one stretch between group starts and ends.
+    // Colour ranges merge only within one group and never across a nested group's start or end.
     std::size_t m_mergeFloor = 0;
+    // The last group entry ended at the top, nothing after it: the next group of its id continues it.
+    bool m_lastGroupContinues = false;
     bool m_colourIndexValid = true;
 };
 
@@ -228,8 +256,45 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
     m_stream.resize(offset + sizeof(T), 0);
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
     if (m_colourIndexValid)
-        NoteAppended(offset, sizeof(T));
+        NoteAppended(offset, primitive);
     return offset;
+}
+
+template <class T> void VS_CanvasObj::NoteAppended(std::size_t offset, T const& primitive)
+{
+    std::int32_t kind = 0;
+    std::memcpy(&kind, &primitive, sizeof(kind));
+    // A primitive of another size than its kind's would have a walk of the stream lose step: the places are
+    // then found by such a walk.
+    if (kind < 0 || kind > 46 || sizeof(T) != static_cast<std::size_t>(s_primitiveSizeTable[kind]))
+    {
+        m_colourIndexValid = false;
+        return;
+    }
+    if constexpr (std::is_same_v<T, BeginFlatObjectPrim>)
+    {
+        if (kind == 1)
+            return NoteGroupBegin(primitive.value);
+    }
+    else if constexpr (std::is_same_v<T, ArgumentLessPrim>)
+    {
+        // The only kind of this size that matters.
+        if (kind == 2)
+            NoteGroupEnd();
+        return;
+    }
+    else if constexpr (std::is_same_v<T, ShapePrim>)
+    {
+        if (kind >= 28 && kind <= 33)
+            return NoteColours(primitive.firstColor, primitive.colorCount);
+    }
+    else if constexpr (std::is_same_v<T, IndexedShapePrim>)
+    {
+        if (kind >= 23 && kind <= 27)
+            return NoteColours(primitive.firstColor, primitive.colorCount);
+    }
+    if (kind == 1 || kind == 2 || (kind >= 23 && kind <= 33) || kind == 35 || kind == 45 || kind == 46)
+        NoteAt(offset);
 }
 
 template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const

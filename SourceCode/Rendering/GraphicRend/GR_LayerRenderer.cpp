@@ -179,9 +179,8 @@ struct KeptRecord
     bool strokes = false;
     std::uint64_t stamp = 0;
     std::uint64_t colourEdits = 0;
-    std::vector<GR_Renderer::ContourElem> contourElements;
-    std::vector<GR_Renderer::StrokeElem> strokeElements;
-    std::shared_ptr<GR_Renderer::ColourKeys const> keys;
+    // The record as read, shared with its readers (records are only read once made).
+    GR_Renderer::LayerInfoPtr record;
 };
 
 // The records kept, most recently used first, within bounds on their number and on their elements.
@@ -230,8 +229,8 @@ private:
 
     static std::size_t Size(KeptRecord const& kept)
     {
-        std::size_t size = kept.contourElements.size();
-        for (GR_Renderer::StrokeElem const& group : kept.strokeElements)
+        std::size_t size = kept.record->contours.size();
+        for (GR_Renderer::StrokeElem const& group : kept.record->strokes)
             size += group.strokes.size() + 1;
         return size;
     }
@@ -263,14 +262,20 @@ void GR_LayerRenderer::LayerFunctor::populate(LayerInfos& records) const
         if (KeptRecord const* kept = TheKeptRecords().Find(
                 m_layer, m_contours, m_strokes, m_layer->GetChangeStamp(), GR_Color::GetIdEditCount()))
         {
+            LayerInfo const& read = *kept->record;
+            if (!m_matrix && !read.matrix && read.textLayer == m_textLayer)
+            {
+                records.push_back(kept->record);
+                return;
+            }
             LayerInfoPtr record(new LayerInfo);
             record->layer = m_layer;
             record->textLayer = m_textLayer;
             if (m_matrix)
                 record->matrix = std::make_unique<VS_Matrix>(*m_matrix);
-            record->contours = kept->contourElements;
-            record->strokes = kept->strokeElements;
-            record->colourKeys = kept->keys;
+            record->contours = read.contours;
+            record->strokes = read.strokes;
+            record->colourKeys = read.colourKeys;
             records.push_back(record);
             return;
         }
@@ -321,9 +326,7 @@ void GR_LayerRenderer::LayerFunctor::populateAfresh(LayerInfos& records) const
     // Read after the layer was: reading it brought its topology up to date.
     kept.stamp = m_layer->GetChangeStamp();
     kept.colourEdits = GR_Color::GetIdEditCount();
-    kept.contourElements = record->contours;
-    kept.strokeElements = record->strokes;
-    kept.keys = keys;
+    kept.record = record;
     TheKeptRecords().Keep(std::move(kept));
 }
 

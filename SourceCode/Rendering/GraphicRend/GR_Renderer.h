@@ -91,7 +91,8 @@ public:
     using LayerInfoPtr = SmPtr<LayerInfo>;
     using LayerInfos = std::vector<LayerInfoPtr>;
 
-    // Produces the layer records of what is drawn, whenever colours must be recomputed.
+    // Produces the layer records of what is drawn, whenever colours must be recomputed. A record may be
+    // handed to several readers (a producer may keep it for the next call): records are only read once made.
     class LayerInfoFunctor
     {
     public:
