@@ -632,8 +632,76 @@ void VS_CanvasObj::NoteAt(std::size_t offset)
 void VS_CanvasObj::IndexColours()
 {
     ClearColourIndex();
-    for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
-        NoteAt(pos);
+    // One pass over the stream, reading only the fields wanted where the whole primitive is there; a
+    // primitive cut off by the stream's end goes the way every walk reads it.
+    unsigned char const* const data = m_stream.data();
+    std::size_t const size = m_stream.size();
+    auto field = [data](std::size_t at)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, data + at, sizeof(value));
+        return value;
+    };
+    std::size_t pos = 0;
+    while (pos + sizeof(std::int32_t) <= size)
+    {
+        auto const kind = static_cast<std::int32_t>(field(pos));
+        if (kind < 0 || kind > 46)
+            return;
+        std::size_t const next = pos + static_cast<std::size_t>(s_primitiveSizeTable[kind]);
+        if (next > size)
+        {
+            NoteAt(pos);
+            pos = next;
+            continue;
+        }
+        switch (kind)
+        {
+        case 1:
+            NoteGroupBegin(field(pos + offsetof(BeginFlatObjectPrim, value)));
+            break;
+        case 2:
+            NoteGroupEnd();
+            break;
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+            NoteColours(field(pos + offsetof(IndexedShapePrim, firstColor)),
+                        field(pos + offsetof(IndexedShapePrim, colorCount)));
+            break;
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+            NoteColours(field(pos + offsetof(ShapePrim, firstColor)),
+                        field(pos + offsetof(ShapePrim, colorCount)));
+            break;
+        case 35:
+        {
+            ColourReference set;
+            set.colorIndex = field(pos + offsetof(BeginColorRefPrim, colorIndex));
+            set.canvasObjId =
+                static_cast<std::int32_t>(field(pos + offsetof(BeginColorRefPrim, canvasObjId)));
+            set.deformable = field(pos + offsetof(BeginColorRefPrim, deformable));
+            AddPlace(static_cast<std::uint32_t>(pos),
+                     kPlaceReference | static_cast<std::uint32_t>(m_colourRefs.size()));
+            m_colourRefs.push_back(set);
+            break;
+        }
+        case 45:
+        case 46:
+            AddPlace(static_cast<std::uint32_t>(pos), kPlaceMonadic);
+            break;
+        default:
+            break;
+        }
+        pos = next;
+    }
+    // A last bit shorter than a kind reads as kind 0.
 }
 
 void VS_CanvasObj::ClearColourIndex()

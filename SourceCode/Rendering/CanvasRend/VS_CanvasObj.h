@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 class CGraphicOps;
@@ -174,8 +173,9 @@ private:
     template <class Visit> std::size_t WalkGroup(std::size_t groupOffset, Visit visit) const;
     void Bind(VS_Canvas& canvas, VS_RGBA* colours) const;
 
-    // Where recolouring puts colours, kept up to date while primitives are appended, so that a recolouring
-    // touches these short lists and the colours instead of walking the whole stream. Every group, in stream
+    // Where recolouring puts colours, found by one walk of the stream at the first recolouring after the
+    // stream changed (recording stays as cheap as it was), so that every recolouring after it touches these
+    // short lists and the colours instead of walking the whole stream. Every group, in stream
     // order, with the range of its places; a nested group's places lie inside its parent's range, and groups
     // in a row at the top with one id and nothing between them are one entry (a stroke group is recorded as
     // one group per stroke). The places in stream order.
@@ -204,9 +204,7 @@ private:
         std::int32_t canvasObjId = 0;
         std::uint32_t deformable = 0;
     };
-    // Takes the primitive just appended at offset into the places; the common primitives straight from what
-    // was appended, the others (and all of them when the places are found again) from the stream.
-    template <class T> void NoteAppended(std::size_t offset, T const& primitive);
+    // Takes the primitive at offset into the places, as a walk of the stream finds it.
     void NoteAt(std::size_t offset);
     void NoteGroupBegin(std::uint32_t id);
     void NoteGroupEnd();
@@ -228,7 +226,7 @@ private:
     }
     void AddColours(std::uint32_t first, std::uint32_t count);
     void AddPlace(std::uint32_t a, std::uint32_t b);
-    // The places found again by walking the stream, after something was written over them.
+    // The places found by walking the stream.
     void IndexColours();
     void ClearColourIndex();
 
@@ -243,7 +241,8 @@ private:
     std::size_t m_mergeFloor = 0;
     // The last group entry ended at the top, nothing after it: the next group of its id continues it.
     bool m_lastGroupContinues = false;
-    bool m_colourIndexValid = true;
+    // Whether the places are those of the stream as it is.
+    bool m_colourIndexValid = false;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
@@ -255,46 +254,8 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
         m_stream.reserve(m_stream.capacity() == 0 ? 512 : m_stream.capacity() * 2);
     m_stream.resize(offset + sizeof(T), 0);
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
-    if (m_colourIndexValid)
-        NoteAppended(offset, primitive);
+    m_colourIndexValid = false;
     return offset;
-}
-
-template <class T> void VS_CanvasObj::NoteAppended(std::size_t offset, T const& primitive)
-{
-    std::int32_t kind = 0;
-    std::memcpy(&kind, &primitive, sizeof(kind));
-    // A primitive of another size than its kind's would have a walk of the stream lose step: the places are
-    // then found by such a walk.
-    if (kind < 0 || kind > 46 || sizeof(T) != static_cast<std::size_t>(s_primitiveSizeTable[kind]))
-    {
-        m_colourIndexValid = false;
-        return;
-    }
-    if constexpr (std::is_same_v<T, BeginFlatObjectPrim>)
-    {
-        if (kind == 1)
-            return NoteGroupBegin(primitive.value);
-    }
-    else if constexpr (std::is_same_v<T, ArgumentLessPrim>)
-    {
-        // The only kind of this size that matters.
-        if (kind == 2)
-            NoteGroupEnd();
-        return;
-    }
-    else if constexpr (std::is_same_v<T, ShapePrim>)
-    {
-        if (kind >= 28 && kind <= 33)
-            return NoteColours(primitive.firstColor, primitive.colorCount);
-    }
-    else if constexpr (std::is_same_v<T, IndexedShapePrim>)
-    {
-        if (kind >= 23 && kind <= 27)
-            return NoteColours(primitive.firstColor, primitive.colorCount);
-    }
-    if (kind == 1 || kind == 2 || (kind >= 23 && kind <= 33) || kind == 35 || kind == 45 || kind == 46)
-        NoteAt(offset);
 }
 
 template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const
@@ -309,24 +270,7 @@ template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const
 {
     if (offset + sizeof(T) > m_stream.size())
         return;
-    // Only a group's end offset may change under the colour places: anything else has them found again.
-    if (m_colourIndexValid)
-    {
-        bool same = false;
-        if constexpr (sizeof(T) == sizeof(BeginFlatObjectPrim))
-        {
-            constexpr std::size_t kValue = offsetof(BeginFlatObjectPrim, value);
-            auto const* const bytes = reinterpret_cast<unsigned char const*>(&primitive);
-            std::int32_t kind = 0;
-            std::uint32_t before = 0;
-            std::uint32_t after = 0;
-            std::memcpy(&kind, bytes, sizeof(kind));
-            std::memcpy(&before, m_stream.data() + offset + kValue, sizeof(before));
-            std::memcpy(&after, bytes + kValue, sizeof(after));
-            same = kind == 1 && KindAt(offset) == 1 && before == after;
-        }
-        if (!same)
-            m_colourIndexValid = false;
-    }
+    // The colour places are found again before the next recolouring.
+    m_colourIndexValid = false;
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
 }
