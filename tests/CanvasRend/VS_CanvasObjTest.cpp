@@ -344,6 +344,21 @@ TEST(VS_CanvasObjTest, RecolouringReachesExactlyTheShapesOfTheMatchedGroups)
          {{9, x}, {9, y}, {55, z}},
          {x, original(2)},
          {}},
+        {"groups of one id in a row, a shape outside both between them",
+         "B5 S E S B5 S E",
+         {{5, x}},
+         {x, original(2), x},
+         {}},
+        {"a group of one id in a row, but nested in another",
+         "B5 S E B6 B5 S E S E",
+         {{6, x}, {5, y}},
+         {y, x, x},
+         {}},
+        {"groups of one id in a row, the first not matched through its id alone",
+         "B5 S E B5 S E B7 S E",
+         {{7, x}},
+         {original(1), original(2), x},
+         {}},
         {"fill and stroke colours of a matched group",
          "F B1 F S K E K",
          {{1, x}},
@@ -387,6 +402,11 @@ TEST(VS_CanvasObjTest, RecolouringFollowsPrimitivesWrittenOverAfterRecording)
     ASSERT_EQ(shapes.size(), 2u);
     ASSERT_EQ(object->m_colors.size(), 2u);
 
+    // A recolouring before the changes, so that what it found of the stream is there to go stale.
+    VS_ArrayType<VS_ColorRef> before;
+    before.emplace_back(2, VS_RGBA(2, 0, 0, 255), VS_CanvasObjId(), false);
+    object->ChangeColors(before, false);
+
     // The first group's shape now takes the second colour, and the second group is renamed 5.
     auto shape = object->ReadPrimitive<VS_CanvasObj::ShapePrim>(shapes[0]);
     shape.firstColor = 1;
@@ -412,6 +432,27 @@ TEST(VS_CanvasObjTest, RecolouringFollowsPrimitivesWrittenOverAfterRecording)
         EXPECT_EQ(object->m_colors[0], step.first);
         EXPECT_EQ(object->m_colors[1], step.second);
     }
+
+    // A group appended after a recolouring, of the id of the group before it, with the next colour.
+    object->m_colors.push_back(VS_RGBA(3, 0, 0, 255));
+    VS_CanvasObj::BeginFlatObjectPrim appended;
+    appended.value = 5;
+    object->AddPrimitive(appended);
+    VS_CanvasObj::ShapePrim third;
+    third.kind = 28;
+    third.vertexCount = 1;
+    third.firstColor = 2;
+    third.colorCount = 1;
+    object->AddPrimitive(third);
+    VS_CanvasObj::ArgumentLessPrim end;
+    end.kind = 2;
+    object->AddPrimitive(end);
+    VS_ArrayType<VS_ColorRef> refs;
+    refs.emplace_back(5, VS_RGBA(4, 4, 4, 255), VS_CanvasObjId(), false);
+    object->ChangeColors(refs, false);
+    EXPECT_EQ(object->m_colors[1], VS_RGBA(4, 4, 4, 255));
+    EXPECT_EQ(object->m_colors[2], VS_RGBA(4, 4, 4, 255));
+    EXPECT_EQ(object->m_colors[0], VS_RGBA(1, 0, 0, 255));
 }
 
 // A colour reference's canvas-object id and deformable flag follow every recolouring, also back to none.
