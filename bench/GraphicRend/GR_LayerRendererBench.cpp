@@ -254,7 +254,8 @@ std::unique_ptr<VS_CanvasObj> Build(Scene& scene, GR_LayerRenderer& renderer)
 {
     GR_LayerRenderer::LayerFunctor const functor(scene.layer, nullptr, nullptr, true, true);
     GR_Renderer::LayerInfos records;
-    functor.populate(records);
+    // As a draw of a layer without a recording reads it.
+    functor.populateAfresh(records);
     return std::unique_ptr<VS_CanvasObj>(renderer.buildCanvasObj(scene.ops, records, 2.0));
 }
 

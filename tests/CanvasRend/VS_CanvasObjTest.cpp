@@ -11,7 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vs_canvas_obj_test
 {
@@ -234,6 +239,271 @@ TEST(VS_CanvasObjTest, ColourReferencesAreRecolouredAndCheckedForDeformation)
     EXPECT_EQ(ref.canvasObjId, 77);
     EXPECT_EQ(ref.deformable, 1u);
     EXPECT_EQ(object->m_colors[ref.colorIndex], VS_RGBA(1, 1, 1, 255));
+}
+
+namespace
+{
+// Records a script: 'B' and a number open a group of that id, 'E' ends one, 'S' is a polyline in colour
+// (i + 1, 0, 0, 255) for the i-th shape, 'F' and 'K' set the fill and the stroke colour (1, 1, 1, 1).
+std::unique_ptr<VS_CanvasObj> RecordScript(TracingCanvas& canvas, std::string const& script)
+{
+    canvas.Begin(false);
+    unsigned char shape = 0;
+    for (std::size_t i = 0; i < script.size(); ++i)
+    {
+        switch (script[i])
+        {
+        case 'B':
+        {
+            std::size_t used = 0;
+            unsigned long const id = std::stoul(script.substr(i + 1), &used);
+            canvas.BeginFlatObject(VS_Vector(), VS_Vector(1, 1, 0), static_cast<unsigned>(id), 1);
+            i += used;
+            break;
+        }
+        case 'E':
+            canvas.EndFlatObject();
+            break;
+        case 'S':
+            canvas.BeginPolyline();
+            canvas.AddColor(VS_RGBA(++shape, 0, 0, 255));
+            canvas.AddVertice(VS_Vector());
+            canvas.EndObject();
+            break;
+        case 'F':
+            canvas.SetFillColor(VS_RGBA(1, 1, 1, 1));
+            break;
+        case 'K':
+            canvas.SetStrokeColor(VS_RGBA(1, 1, 1, 1));
+            break;
+        default:
+            break;
+        }
+    }
+    return std::unique_ptr<VS_CanvasObj>(canvas.End());
+}
+
+// The colours of the fill and stroke colour primitives, in stream order.
+std::vector<VS_RGBA> MonadicColours(VS_CanvasObj const& object)
+{
+    std::vector<VS_RGBA> colours;
+    for (std::size_t pos = 0; pos < object.PrimitiveEnd(); pos = object.NextPrimitive(pos))
+        if (object.KindAt(pos) == 45 || object.KindAt(pos) == 46)
+        {
+            std::uint32_t const value = object.ReadPrimitive<VS_CanvasObj::MonadicPrim>(pos).value;
+            unsigned char bytes[4];
+            std::memcpy(bytes, &value, sizeof(bytes));
+            colours.emplace_back(bytes[0], bytes[1], bytes[2], bytes[3]);
+        }
+    return colours;
+}
+} // namespace
+
+// A matched group recolours everything inside it, nested groups included, and nothing else: not the shapes
+// of a group it lies in, nor those beside it, whatever the order of the colours the shapes took.
+TEST(VS_CanvasObjTest, RecolouringReachesExactlyTheShapesOfTheMatchedGroups)
+{
+    VS_RGBA const x(200, 0, 0, 255);
+    VS_RGBA const y(0, 200, 0, 255);
+    VS_RGBA const z(0, 0, 200, 255);
+    auto original = [](unsigned char i) { return VS_RGBA(i, 0, 0, 255); };
+    struct Case
+    {
+        std::string name;
+        std::string script;
+        std::vector<std::pair<unsigned, VS_RGBA>> refs;
+        std::vector<VS_RGBA> shapes;
+        std::vector<VS_RGBA> monadics;
+    };
+    std::vector<Case> const cases = {
+        {"groups in a row, matched in another order",
+         "B1 S E B2 S E B3 S E",
+         {{3, x}, {1, y}},
+         {y, original(2), x},
+         {}},
+        {"an inner group matched, the outer not: the outer's own shapes either side stay",
+         "B1 S B2 S E S E",
+         {{2, x}},
+         {original(1), x, original(3)},
+         {}},
+        {"the outer group matched: its colour reaches the nested group's shapes",
+         "B1 S B2 S E S E",
+         {{1, x}, {2, y}},
+         {x, x, x},
+         {}},
+        {"shapes outside every group stay", "S B1 S E S", {{1, x}}, {original(1), x, original(3)}, {}},
+        {"an end outside every group closes nothing", "E B1 S E S", {{1, x}}, {x, original(2)}, {}},
+        {"a group never ended runs to the end", "B1 S B2 S E S", {{1, x}}, {x, x, x}, {}},
+        {"the first reference of an id wins, ids too far apart for a table",
+         "B4000000000 S E B7 S E",
+         {{4000000000u, x}, {4000000000u, y}, {7, z}, {7, y}},
+         {x, z},
+         {}},
+        {"the first reference of an id wins, small ids",
+         "B9 S E B8 S E",
+         {{9, x}, {9, y}, {55, z}},
+         {x, original(2)},
+         {}},
+        {"groups of one id in a row, a shape outside both between them",
+         "B5 S E S B5 S E",
+         {{5, x}},
+         {x, original(2), x},
+         {}},
+        {"a group of one id in a row, but nested in another",
+         "B5 S E B6 B5 S E S E",
+         {{6, x}, {5, y}},
+         {y, x, x},
+         {}},
+        {"groups of one id in a row, the first not matched through its id alone",
+         "B5 S E B5 S E B7 S E",
+         {{7, x}},
+         {original(1), original(2), x},
+         {}},
+        {"fill and stroke colours of a matched group",
+         "F B1 F S K E K",
+         {{1, x}},
+         {x},
+         {VS_RGBA(1, 1, 1, 1), x, x, VS_RGBA(1, 1, 1, 1)}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TracingCanvas canvas;
+        std::unique_ptr<VS_CanvasObj> object = RecordScript(canvas, c.script);
+        VS_ArrayType<VS_ColorRef> refs;
+        for (auto const& [id, colour] : c.refs)
+            refs.emplace_back(id, colour, VS_CanvasObjId(), false);
+        std::vector<unsigned char> const stream = object->GetStream();
+        EXPECT_TRUE(object->ChangeColors(refs, false));
+        EXPECT_EQ(std::vector<VS_RGBA>(object->m_colors.begin(), object->m_colors.end()), c.shapes);
+        if (!c.monadics.empty())
+            EXPECT_EQ(MonadicColours(*object), c.monadics);
+        else
+            EXPECT_EQ(object->GetStream(), stream);
+    }
+}
+
+// Recolouring goes by the stream as it is, also after something was written over a recorded primitive.
+TEST(VS_CanvasObjTest, RecolouringFollowsPrimitivesWrittenOverAfterRecording)
+{
+    TracingCanvas canvas;
+    std::unique_ptr<VS_CanvasObj> object = RecordScript(canvas, "B1 S E B2 S E");
+    std::vector<std::size_t> groups;
+    std::vector<std::size_t> shapes;
+    for (std::size_t pos = 0; pos < object->PrimitiveEnd(); pos = object->NextPrimitive(pos))
+    {
+        int const kind = object->KindAt(pos);
+        if (kind == 1)
+            groups.push_back(pos);
+        else if (kind >= 28 && kind <= 33)
+            shapes.push_back(pos);
+    }
+    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(shapes.size(), 2u);
+    ASSERT_EQ(object->m_colors.size(), 2u);
+
+    // A recolouring before the changes, so that what it found of the stream is there to go stale.
+    VS_ArrayType<VS_ColorRef> before;
+    before.emplace_back(2, VS_RGBA(2, 0, 0, 255), VS_CanvasObjId(), false);
+    object->ChangeColors(before, false);
+
+    // The first group's shape now takes the second colour, and the second group is renamed 5.
+    auto shape = object->ReadPrimitive<VS_CanvasObj::ShapePrim>(shapes[0]);
+    shape.firstColor = 1;
+    object->WritePrimitive(shapes[0], shape);
+    auto group = object->ReadPrimitive<VS_CanvasObj::BeginFlatObjectPrim>(groups[1]);
+    group.value = 5;
+    object->WritePrimitive(groups[1], group);
+
+    struct Step
+    {
+        unsigned id;
+        VS_RGBA first;
+        VS_RGBA second;
+    } const steps[] = {{1, VS_RGBA(1, 0, 0, 255), VS_RGBA(7, 7, 7, 255)},
+                       {5, VS_RGBA(1, 0, 0, 255), VS_RGBA(9, 9, 9, 255)},
+                       {2, VS_RGBA(1, 0, 0, 255), VS_RGBA(9, 9, 9, 255)}};
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(step.id);
+        VS_ArrayType<VS_ColorRef> refs;
+        refs.emplace_back(step.id, step.second, VS_CanvasObjId(), false);
+        object->ChangeColors(refs, false);
+        EXPECT_EQ(object->m_colors[0], step.first);
+        EXPECT_EQ(object->m_colors[1], step.second);
+    }
+
+    // A group appended after a recolouring, of the id of the group before it, with the next colour.
+    object->m_colors.push_back(VS_RGBA(3, 0, 0, 255));
+    VS_CanvasObj::BeginFlatObjectPrim appended;
+    appended.value = 5;
+    object->AddPrimitive(appended);
+    VS_CanvasObj::ShapePrim third;
+    third.kind = 28;
+    third.vertexCount = 1;
+    third.firstColor = 2;
+    third.colorCount = 1;
+    object->AddPrimitive(third);
+    VS_CanvasObj::ArgumentLessPrim end;
+    end.kind = 2;
+    object->AddPrimitive(end);
+    VS_ArrayType<VS_ColorRef> refs;
+    refs.emplace_back(5, VS_RGBA(4, 4, 4, 255), VS_CanvasObjId(), false);
+    object->ChangeColors(refs, false);
+    EXPECT_EQ(object->m_colors[1], VS_RGBA(4, 4, 4, 255));
+    EXPECT_EQ(object->m_colors[2], VS_RGBA(4, 4, 4, 255));
+    EXPECT_EQ(object->m_colors[0], VS_RGBA(1, 0, 0, 255));
+}
+
+// A colour reference's canvas-object id and deformable flag follow every recolouring, also back to none.
+TEST(VS_CanvasObjTest, AColourReferenceFollowsEachRecolouring)
+{
+    TracingCanvas canvas;
+    VS_Matrix identity;
+    identity.IdentityMatrix();
+    canvas.Begin(false);
+    canvas.BeginFlatObject(VS_Vector(), VS_Vector(), 3, 1);
+    canvas.BeginColorRef(VS_Vector(), VS_Vector(1, 1, 0), Id(0), VS_RGBA(), identity, identity, false, false);
+    canvas.BeginTriangleList();
+    canvas.AddColor(VS_RGBA(8, 8, 8, 255));
+    canvas.AddVertice(VS_Vector());
+    canvas.EndObject();
+    canvas.EndColorRef();
+    canvas.EndFlatObject();
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    std::size_t at = 0;
+    while (at < object->PrimitiveEnd() && object->KindAt(at) != 35)
+        at = object->NextPrimitive(at);
+    ASSERT_LT(at, object->PrimitiveEnd());
+    VS_CanvasObj::BeginColorRefPrim const recorded =
+        object->ReadPrimitive<VS_CanvasObj::BeginColorRefPrim>(at);
+
+    struct Step
+    {
+        int canvasObjId;
+        bool deformable;
+        VS_RGBA colour;
+    } const steps[] = {{77, true, VS_RGBA(1, 1, 1, 255)},
+                       {77, false, VS_RGBA(2, 2, 2, 255)},
+                       {0, false, VS_RGBA(3, 3, 3, 255)},
+                       {0, false, VS_RGBA(4, 4, 4, 255)},
+                       {12, true, VS_RGBA(5, 5, 5, 255)}};
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(step.canvasObjId);
+        VS_ArrayType<VS_ColorRef> refs;
+        refs.emplace_back(3, step.colour, Id(step.canvasObjId), step.deformable);
+        object->ChangeColors(refs, false);
+        auto const ref = object->ReadPrimitive<VS_CanvasObj::BeginColorRefPrim>(at);
+        EXPECT_EQ(ref.canvasObjId, step.canvasObjId);
+        EXPECT_EQ(ref.deformable, step.deformable ? 1u : 0u);
+        EXPECT_EQ(object->m_colors[ref.colorIndex], step.colour);
+        // Nothing else of the primitive changes.
+        EXPECT_EQ(std::memcmp(ref.matrix, recorded.matrix, sizeof(ref.matrix)), 0);
+        EXPECT_EQ(std::memcmp(ref.textureMatrix, recorded.textureMatrix, sizeof(ref.textureMatrix)), 0);
+        EXPECT_EQ(ref.colorIndex, recorded.colorIndex);
+        EXPECT_EQ(ref.prepared, recorded.prepared);
+    }
 }
 
 TEST(VS_CanvasObjManagerTest, LookupTakesTheNearestZoomWithinTheTolerance)

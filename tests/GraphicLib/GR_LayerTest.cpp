@@ -7,12 +7,15 @@
 #include "GR_Contour.h"
 #include "GR_GeometricHashTable.h"
 #include "GR_Joint.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -99,6 +102,71 @@ TEST_F(SquareWithIsland, ContoursAreBuiltOnFirstUseAndDroppedWithStrokeChanges)
     layer.EraseStroke(layer.GetStrokes().back());
     EXPECT_EQ(layer.GetContourBegin(), nullptr);
     EXPECT_TRUE(layer.IsTopologyValid());
+}
+
+// What is derived from a layer is kept while its change stamp stays: every change of its strokes, their
+// styles, its topology or its regions' fills takes a new stamp, queries do not.
+TEST_F(SquareWithIsland, TheChangeStampMovesWithEveryChangeAndOnlyThen)
+{
+    layer.UpdateTopology();
+    struct Case
+    {
+        char const* name;
+        std::function<void()> act;
+        bool changes;
+    };
+    Case const cases[] = {
+        {"queries",
+         [this]
+         {
+             All();
+             layer.GetContourCount();
+             layer.FindContainingContour(GR_Point2d(5, 5));
+             layer.GetBox();
+             outer[0]->GetLineStyle();
+         },
+         false},
+        {"a stroke's line style",
+         [this] { inner[1]->SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, kRed, 2.0f, true)); }, true},
+        {"a stroke's attributes",
+         [this]
+         {
+             GR_StrokeData data;
+             inner[1]->CopyAttributes(data);
+             inner[1]->SetAttributes(data);
+         },
+         true},
+        {"a region's fill", [this] { All()[1]->SetInsideColor(blue); }, true},
+        {"a stroke's path",
+         [this] {
+             outer[2]->SetPath(Polyline({{10, 10}, {0, 10}}));
+         },
+         true},
+        {"a stroke added",
+         [this] {
+             layer.InsertStroke(Stroke(Polyline({{20, 20}, {21, 20}})));
+         },
+         true},
+        {"a stroke erased", [this] { layer.EraseStroke(layer.GetStrokes().back()); }, true},
+        {"contours taken out", [this] { layer.TakeOutContours({All()[2]}); }, true},
+        {"the topology dropped", [this] { layer.ClearTopology(); }, true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        layer.UpdateTopology();
+        std::uint64_t const before = layer.GetChangeStamp();
+        c.act();
+        EXPECT_EQ(layer.GetChangeStamp() != before, c.changes);
+    }
+
+    // A layer made where another one was never meets that one's stamp.
+    std::set<std::uint64_t> stamps;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto made = std::make_unique<GR_Layer>(nullptr, GR_Layer::eGenericLayer);
+        EXPECT_TRUE(stamps.insert(made->GetChangeStamp()).second);
+    }
 }
 
 TEST_F(SquareWithIsland, ContoursNestAndWalkDepthFirst)

@@ -4,12 +4,15 @@
 #include "GR_LayerRenderer.h"
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
+#include "CM_Color.h"
+#include "CM_GradientData.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_GraphicOpsCanvas.h"
 #include "GR_ImageRenderer.h"
 #include "GR_PickableObj.h"
 #include "GR_PickingCanvas.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
 #include "RenderTestSupport.h"
 #include "TracingCanvas.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -326,6 +330,201 @@ TEST(PaintedRegions, AreOrderedByTheColourComparisonAsOneSortOfTheCollectedRegio
     {
         EXPECT_EQ(sorted[i].contour, expected[i].contour) << i;
         EXPECT_EQ(sorted[i].id, expected[i].id) << i;
+    }
+}
+
+namespace
+{
+// A record's elements and the colour references a recolouring makes of them, as text to compare.
+std::string Described(GR_Renderer& renderer, CGraphicOps& ops, GR_Renderer::LayerInfos const& records)
+{
+    std::string text;
+    for (GR_Renderer::LayerInfoPtr const& record : records)
+    {
+        for (GR_Renderer::ContourElem const& element : record->contours)
+            text += "region " + std::to_string(element.id) + " " +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(element.contour)) + "\n";
+        for (GR_Renderer::StrokeElem const& group : record->strokes)
+        {
+            text += "group " + std::to_string(group.id);
+            for (GR_VectorStroke const* stroke : group.strokes)
+                text += " " + std::to_string(reinterpret_cast<std::uintptr_t>(stroke));
+            text += "\n";
+        }
+    }
+    VS_ArrayType<VS_ColorRef> refs;
+    renderer.fillColorRefArray(refs, ops, records);
+    for (VS_ColorRef const& ref : refs)
+        text += "colour " + std::to_string(ref.m_colorId) + " " + std::to_string(ref.m_color.r) + "," +
+                std::to_string(ref.m_color.g) + "," + std::to_string(ref.m_color.b) + "," +
+                std::to_string(ref.m_color.a) + " " +
+                std::to_string(VS_CanvasObjIdFriend::GetId(ref.m_canvasObjId)) + " " +
+                std::to_string(ref.m_deformable) + "\n";
+    return text;
+}
+
+void SetSolidColour(CGraphicOps& ops, int colourId, CM_Rgba const& rgba)
+{
+    CM_StylizedColor const stylized = ops.GetColor(CM_ColorId_t(colourId));
+    auto* const colour = const_cast<CM_Color*>(dynamic_cast<CM_Color const*>(stylized.GetColor()));
+    ASSERT_NE(colour, nullptr);
+    colour->SetColorMarkers(stylized.GetStyle(), CM_GradientList{CM_GradientData(0.0, rgba)});
+}
+} // namespace
+
+// The records a recolouring asks for are kept from the last read of an unchanged layer; every kind of edit
+// between a build and the next recolouring must make it read the layer again and get what a fresh read
+// gets, or the recolouring paints the previous state (or reaches a deleted stroke).
+TEST(KeptRecords, AnEditBetweenTwoRecolouringsGivesWhatAFreshReadGives)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(TestDrawing&, CGraphicOps&)> edit;
+        bool kept;
+        // The geometry stays: the object built before, recoloured, equals a fresh build.
+        bool sameGeometry;
+    };
+    auto ring = [](TestDrawing& d, int which)
+    {
+        std::vector<GR_VectorStroke*> strokes;
+        for (GR_VectorStroke* stroke : d.Layer().GetStrokes())
+            if ((stroke->Head().x < 40.0) == (which == 0))
+                strokes.push_back(stroke);
+        return strokes;
+    };
+    auto region = [](TestDrawing& d, int which) -> GR_Contour*
+    {
+        for (GR_Contour* contour = d.Layer().GetContourBegin(); contour;
+             contour = d.Layer().GetNextContour(contour, false))
+            if (!contour->IsOutlineContour() && (contour->GetBox().GetMin().x < 40.0) == (which == 0))
+                return contour;
+        return nullptr;
+    };
+    Case const cases[] = {
+        {"nothing changed", [](TestDrawing&, CGraphicOps&) {}, true, true},
+        {"a palette colour changed, the layer did not",
+         [](TestDrawing&, CGraphicOps& ops)
+         {
+             SetSolidColour(ops, kRedId, CM_Rgba(90, 10, 10, 255));
+             SetSolidColour(ops, kGreenId, CM_Rgba(10, 90, 10, 128));
+         },
+         true, true},
+        {"the strokes of one ring take another colour",
+         [&](TestDrawing& d, CGraphicOps&)
+         {
+             for (GR_VectorStroke* stroke : ring(d, 1))
+                 stroke->SetLineStyle(Line(kRedId));
+         },
+         false, true},
+        {"one ring takes another colour through the drawing access",
+         [&](TestDrawing& d, CGraphicOps& ops)
+         {
+             GR_DrawingAccess access(&ops);
+             access.SetCurrentDrawing(&d.Drawing());
+             for (GR_VectorStroke* stroke : ring(d, 0))
+                 access.SetLineStyle(stroke, Line(kRedId));
+         },
+         false, true},
+        {"a stroke becomes an invisible line",
+         [&](TestDrawing& d, CGraphicOps&)
+         { ring(d, 0).front()->SetLineStyle(Line(kGreenId, 2.0f, GR_LineStyle::NoLine)); },
+         false, false},
+        {"a stroke erased", [&](TestDrawing& d, CGraphicOps&) { d.Layer().EraseStroke(ring(d, 1).back()); },
+         false, false},
+        {"a stroke added",
+         [&](TestDrawing& d, CGraphicOps&) {
+             d.AddStroke({GR_Point2d(0, 0), GR_Point2d(30, 30)}, Line(kRedId));
+         },
+         false, false},
+        {"two strokes drawn in batches, the topology kept from the first updated in place",
+         [&](TestDrawing& d, CGraphicOps& ops)
+         {
+             GR_DrawingAccess access(&ops);
+             access.SetCurrentDrawing(&d.Drawing());
+             for (double y : {20.0, 25.0})
+             {
+                 access.BeginOperations(GR_DrawingAccess::eNormalFill);
+                 GR_BezierPath2d path;
+                 path.Append(GR_Point2d(50, y), true);
+                 path.Append(GR_Point2d(70, y), true);
+                 GR_StrokeData data;
+                 data.SetPath(path);
+                 data.SetLineStyle(Line(kRedId));
+                 access.Insert(data, &d.Layer());
+                 access.EndOperations(true);
+                 // The draw after each batch reads the layer.
+                 GR_Renderer::LayerInfos between;
+                 GR_LayerRenderer::LayerFunctor(&d.Layer(), nullptr, nullptr, true, true).populate(between);
+             }
+         },
+         false, false},
+        {"a region painted again",
+         [&](TestDrawing& d, CGraphicOps&)
+         { region(d, 1)->SetInsideColor(GR_Color::CreateWith(CM_ColorId_t(kGreenId))); },
+         false, true},
+        {"a region painted again through the drawing access",
+         [&](TestDrawing& d, CGraphicOps& ops)
+         {
+             GR_DrawingAccess access(&ops);
+             access.SetCurrentDrawing(&d.Drawing());
+             access.SetContourAndChildrenColor(region(d, 0), GR_Color::CreateWith(CM_ColorId_t(kGreenId)));
+         },
+         false, false},
+        {"the colour a region holds changes its id",
+         [&](TestDrawing& d, CGraphicOps&)
+         { region(d, 0)->GetInsideColor()->SetColorID(CM_ColorId_t(kGreenId)); },
+         false, false},
+        {"the strokes' paths change",
+         [&](TestDrawing& d, CGraphicOps&)
+         {
+             GR_BezierPath2d path;
+             path.Append(GR_Point2d(50, 10), true);
+             path.Append(GR_Point2d(65, 10), true);
+             ring(d, 1).front()->SetPath(path);
+         },
+         false, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TracingCanvas canvas;
+        RenderContext context(&canvas);
+        Palettes palettes;
+        palettes.AttachTo(context.Ops());
+        TestDrawing drawing;
+        // Two rings of one style that do not touch (two stroke groups), each round a painted region.
+        drawing.AddSquare(10, 10, 30, 30, Line(kGreenId));
+        drawing.AddSquare(50, 10, 70, 30, Line(kGreenId));
+        drawing.PaintAll(kRedId);
+        GR_LayerRenderer renderer;
+        GR_LayerRenderer::LayerFunctor const functor(&drawing.Layer(), nullptr, nullptr, true, true);
+
+        GR_Renderer::LayerInfos built;
+        functor.populateAfresh(built);
+        ASSERT_EQ(built.size(), 1u);
+        ASSERT_EQ(built[0]->contours.size(), 2u);
+        ASSERT_EQ(built[0]->strokes.size(), 2u);
+        std::unique_ptr<VS_CanvasObj> const object(renderer.buildCanvasObj(context.Ops(), built, 2.0));
+        ASSERT_NE(object, nullptr);
+
+        c.edit(drawing, context.Ops());
+        // What a draw asks for when the object's colours are to be computed again.
+        GR_Renderer::LayerInfos asked;
+        functor.populate(asked);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0]->colourKeys.get() == built[0]->colourKeys.get(), c.kept);
+        GR_Renderer::LayerInfos fresh;
+        GR_LayerRenderer::LayerFunctor(&drawing.Layer(), nullptr, nullptr, true, true).populateAfresh(fresh);
+        EXPECT_EQ(Described(renderer, context.Ops(), asked), Described(renderer, context.Ops(), fresh));
+
+        if (!c.sameGeometry)
+            continue;
+        renderer.updateColors(context.Ops(), asked, object.get());
+        std::unique_ptr<VS_CanvasObj> const rebuilt(renderer.buildCanvasObj(context.Ops(), fresh, 2.0));
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(object->m_colors, rebuilt->m_colors);
+        EXPECT_EQ(object->GetStream(), rebuilt->GetStream());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "VS_MemoryRoom.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace
@@ -459,68 +460,259 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
 
 bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)
 {
-    std::stable_sort(refs.begin(), refs.end());
-    std::size_t pos = 0;
-    while (pos < PrimitiveEnd())
+    if (!m_colourIndexValid)
+        IndexColours();
+    // A group takes the first reference of its id in the order given. Ids are the small numbers a renderer
+    // counts from 1, so a table by id finds it; ids spread too far for a table are found in a stable sort.
+    std::uint32_t highest = 0;
+    for (VS_ColorRef const& ref : refs)
+        highest = std::max<std::uint32_t>(highest, ref.m_colorId);
+    bool const byTable = std::size_t(highest) <= 4 * refs.size() + 1024;
+    std::vector<std::int32_t> firstOf;
+    if (byTable)
     {
-        if (KindAt(pos) != 1)
-        {
-            pos = NextPrimitive(pos);
+        firstOf.assign(std::size_t(highest) + 1, -1);
+        for (std::size_t i = 0; i < refs.size(); ++i)
+            if (firstOf[refs[i].m_colorId] < 0)
+                firstOf[refs[i].m_colorId] = static_cast<std::int32_t>(i);
+    }
+    else
+        std::stable_sort(refs.begin(), refs.end());
+    auto find = [&](std::uint32_t id) -> VS_ColorRef const*
+    {
+        if (byTable)
+            return id <= highest && firstOf[id] >= 0 ? &refs[static_cast<std::size_t>(firstOf[id])] : nullptr;
+        auto const found = std::lower_bound(refs.begin(), refs.end(), VS_ColorRef(id));
+        return found != refs.end() && found->m_colorId == id ? &*found : nullptr;
+    };
+
+    std::size_t const groups = m_colourGroups.size();
+    std::size_t const places = m_colourPlaces.size();
+    for (std::size_t g = 0; g < groups;)
+    {
+        ColourGroup const& group = m_colourGroups[g++];
+        VS_ColorRef const* const ref = find(group.id);
+        // Not found: the group is entered, its nested groups looked up in turn.
+        if (!ref)
             continue;
-        }
-        auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
-        auto const found = std::lower_bound(refs.begin(), refs.end(), VS_ColorRef(group.value));
-        if (found == refs.end() || found->m_colorId != group.value)
-        {
-            // Entered: its contents are examined as usual.
-            pos = NextPrimitive(pos);
-            continue;
-        }
-        VS_ColorRef const& ref = *found;
         VS_RGBA const colour =
-            swapRB ? VS_RGBA(ref.m_color.b, ref.m_color.g, ref.m_color.r, ref.m_color.a) : ref.m_color;
-        pos = WalkGroup(pos,
-                        [&](std::size_t at, int kind)
-                        {
-                            if (IsShape(kind))
-                            {
-                                std::uint32_t first = 0;
-                                std::uint32_t count = 0;
-                                if (kind >= 28)
-                                {
-                                    auto const s = ReadPrimitive<ShapePrim>(at);
-                                    first = s.firstColor;
-                                    count = s.colorCount;
-                                }
-                                else
-                                {
-                                    auto const s = ReadPrimitive<IndexedShapePrim>(at);
-                                    first = s.firstColor;
-                                    count = s.colorCount;
-                                }
-                                auto const [begin, end] = ColourRange(first, count, m_colors.size());
-                                std::fill(m_colors.begin() + static_cast<std::ptrdiff_t>(begin),
-                                          m_colors.begin() + static_cast<std::ptrdiff_t>(end), colour);
-                            }
-                            else if (kind == 35)
-                            {
-                                auto p = ReadPrimitive<BeginColorRefPrim>(at);
-                                p.canvasObjId = GetId(ref.m_canvasObjId);
-                                p.deformable = ref.m_deformable ? 1u : 0u;
-                                WritePrimitive(at, p);
-                                if (p.colorIndex < m_colors.size())
-                                    m_colors[p.colorIndex] = colour;
-                            }
-                            else if (kind == 45 || kind == 46)
-                            {
-                                auto p = ReadPrimitive<MonadicPrim>(at);
-                                std::memcpy(&p.value, &colour, sizeof(colour));
-                                WritePrimitive(at, p);
-                            }
-                        });
+            swapRB ? VS_RGBA(ref->m_color.b, ref->m_color.g, ref->m_color.r, ref->m_color.a) : ref->m_color;
+        std::int32_t const canvasObjId = GetId(ref->m_canvasObjId);
+        std::uint32_t const deformable = ref->m_deformable ? 1u : 0u;
+        std::size_t const end = std::min<std::size_t>(group.endPlace, places);
+        for (std::size_t p = group.firstPlace; p < end; ++p)
+        {
+            ColourPlace const place = m_colourPlaces[p];
+            std::uint32_t const b = place.b & ~kPlaceKind;
+            switch (place.b & kPlaceKind)
+            {
+            case kPlaceColours:
+            {
+                auto const [begin, stop] = ColourRange(place.a, b, m_colors.size());
+                std::fill(m_colors.begin() + static_cast<std::ptrdiff_t>(begin),
+                          m_colors.begin() + static_cast<std::ptrdiff_t>(stop), colour);
+                break;
+            }
+            case kPlaceReference:
+            {
+                ColourReference& set = m_colourRefs[b];
+                // Only the fields that change are written; the rest of the primitive stays as recorded.
+                if (set.canvasObjId != canvasObjId || set.deformable != deformable)
+                {
+                    if (std::size_t(place.a) + sizeof(BeginColorRefPrim) <= m_stream.size())
+                    {
+                        unsigned char* const at = m_stream.data() + place.a;
+                        std::memcpy(at + offsetof(BeginColorRefPrim, canvasObjId), &canvasObjId, 4);
+                        std::memcpy(at + offsetof(BeginColorRefPrim, deformable), &deformable, 4);
+                    }
+                    set.canvasObjId = canvasObjId;
+                    set.deformable = deformable;
+                }
+                if (set.colorIndex < m_colors.size())
+                    m_colors[set.colorIndex] = colour;
+                break;
+            }
+            default:
+                if (std::size_t(place.a) + sizeof(MonadicPrim) <= m_stream.size())
+                    std::memcpy(m_stream.data() + place.a + offsetof(MonadicPrim, value), &colour,
+                                sizeof(colour));
+                break;
+            }
+        }
+        // Past the groups nested in it: those whose places start inside its range (one without places at its
+        // very end is visited, and finds nothing to colour).
+        while (g < groups && m_colourGroups[g].firstPlace < end)
+            ++g;
     }
     m_usedMemory = 0;
     return true;
+}
+
+void VS_CanvasObj::AddPlace(std::uint32_t a, std::uint32_t b)
+{
+    m_colourPlaces.push_back({a, b});
+    m_lastGroupContinues = false;
+}
+
+void VS_CanvasObj::AddColours(std::uint32_t first, std::uint32_t count)
+{
+    // A range too long for one place is split.
+    while (count > 0)
+    {
+        std::uint32_t const part = std::min<std::uint32_t>(count, kPlaceReference - 1);
+        AddPlace(first, kPlaceColours | part);
+        first += part;
+        count -= part;
+    }
+}
+
+void VS_CanvasObj::NoteGroupBegin(std::uint32_t id)
+{
+    if (m_lastGroupContinues && m_openColourGroups.empty() && m_colourGroups.back().id == id)
+    {
+        m_openColourGroups.push_back(static_cast<std::uint32_t>(m_colourGroups.size() - 1));
+        m_colourGroups.back().endPlace = UINT32_MAX;
+        m_mergeFloor = m_colourGroups.back().firstPlace;
+        m_lastGroupContinues = false;
+        return;
+    }
+    ColourGroup group;
+    group.id = id;
+    group.firstPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
+    m_openColourGroups.push_back(static_cast<std::uint32_t>(m_colourGroups.size()));
+    m_colourGroups.push_back(group);
+    m_mergeFloor = m_colourPlaces.size();
+    m_lastGroupContinues = false;
+}
+
+void VS_CanvasObj::NoteGroupEnd()
+{
+    if (!m_openColourGroups.empty())
+    {
+        std::uint32_t const index = m_openColourGroups.back();
+        m_openColourGroups.pop_back();
+        m_colourGroups[index].endPlace = static_cast<std::uint32_t>(m_colourPlaces.size());
+        m_lastGroupContinues = m_openColourGroups.empty() && index + 1 == m_colourGroups.size();
+    }
+    m_mergeFloor = m_colourPlaces.size();
+}
+
+void VS_CanvasObj::NoteAt(std::size_t offset)
+{
+    int const kind = KindAt(offset);
+    if (kind == 1)
+        NoteGroupBegin(ReadPrimitive<BeginFlatObjectPrim>(offset).value);
+    else if (kind == 2)
+        NoteGroupEnd();
+    else if (kind >= 28 && kind <= 33)
+    {
+        auto const shape = ReadPrimitive<ShapePrim>(offset);
+        NoteColours(shape.firstColor, shape.colorCount);
+    }
+    else if (kind >= 23 && kind <= 27)
+    {
+        auto const shape = ReadPrimitive<IndexedShapePrim>(offset);
+        NoteColours(shape.firstColor, shape.colorCount);
+    }
+    else if (kind == 35)
+    {
+        auto const p = ReadPrimitive<BeginColorRefPrim>(offset);
+        ColourReference set;
+        set.colorIndex = p.colorIndex;
+        set.canvasObjId = p.canvasObjId;
+        set.deformable = p.deformable;
+        AddPlace(static_cast<std::uint32_t>(offset),
+                 kPlaceReference | static_cast<std::uint32_t>(m_colourRefs.size()));
+        m_colourRefs.push_back(set);
+    }
+    else if (kind == 45 || kind == 46)
+        AddPlace(static_cast<std::uint32_t>(offset), kPlaceMonadic);
+}
+
+void VS_CanvasObj::IndexColours()
+{
+    ClearColourIndex();
+    // One pass over the stream, reading only the fields wanted where the whole primitive is there; a
+    // primitive cut off by the stream's end goes the way every walk reads it.
+    unsigned char const* const data = m_stream.data();
+    std::size_t const size = m_stream.size();
+    auto field = [data](std::size_t at)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, data + at, sizeof(value));
+        return value;
+    };
+    std::size_t pos = 0;
+    while (pos + sizeof(std::int32_t) <= size)
+    {
+        auto const kind = static_cast<std::int32_t>(field(pos));
+        if (kind < 0 || kind > 46)
+            return;
+        std::size_t const next = pos + static_cast<std::size_t>(s_primitiveSizeTable[kind]);
+        if (next > size)
+        {
+            NoteAt(pos);
+            pos = next;
+            continue;
+        }
+        switch (kind)
+        {
+        case 1:
+            NoteGroupBegin(field(pos + offsetof(BeginFlatObjectPrim, value)));
+            break;
+        case 2:
+            NoteGroupEnd();
+            break;
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+            NoteColours(field(pos + offsetof(IndexedShapePrim, firstColor)),
+                        field(pos + offsetof(IndexedShapePrim, colorCount)));
+            break;
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+            NoteColours(field(pos + offsetof(ShapePrim, firstColor)),
+                        field(pos + offsetof(ShapePrim, colorCount)));
+            break;
+        case 35:
+        {
+            ColourReference set;
+            set.colorIndex = field(pos + offsetof(BeginColorRefPrim, colorIndex));
+            set.canvasObjId =
+                static_cast<std::int32_t>(field(pos + offsetof(BeginColorRefPrim, canvasObjId)));
+            set.deformable = field(pos + offsetof(BeginColorRefPrim, deformable));
+            AddPlace(static_cast<std::uint32_t>(pos),
+                     kPlaceReference | static_cast<std::uint32_t>(m_colourRefs.size()));
+            m_colourRefs.push_back(set);
+            break;
+        }
+        case 45:
+        case 46:
+            AddPlace(static_cast<std::uint32_t>(pos), kPlaceMonadic);
+            break;
+        default:
+            break;
+        }
+        pos = next;
+    }
+    // A last bit shorter than a kind reads as kind 0.
+}
+
+void VS_CanvasObj::ClearColourIndex()
+{
+    m_colourGroups.clear();
+    m_colourPlaces.clear();
+    m_colourRefs.clear();
+    m_openColourGroups.clear();
+    m_mergeFloor = 0;
+    m_lastGroupContinues = false;
+    m_colourIndexValid = true;
 }
 
 bool VS_CanvasObj::CheckForChangeInDeformableColorFlag(VS_ArrayType<VS_ColorRef>& refs)
@@ -585,6 +777,10 @@ void VS_CanvasObj::SetDirty(bool dirty)
     m_textures = {};
     m_deformationInfo = {};
     m_usedMemory = 0;
+    ClearColourIndex();
+    m_colourGroups.shrink_to_fit();
+    m_colourPlaces.shrink_to_fit();
+    m_colourRefs.shrink_to_fit();
 }
 
 void VS_CanvasObj::setupFakeTextureCoords()

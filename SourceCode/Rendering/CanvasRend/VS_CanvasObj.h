@@ -173,9 +173,76 @@ private:
     template <class Visit> std::size_t WalkGroup(std::size_t groupOffset, Visit visit) const;
     void Bind(VS_Canvas& canvas, VS_RGBA* colours) const;
 
+    // Where recolouring puts colours, found by one walk of the stream at the first recolouring after the
+    // stream changed (recording stays as cheap as it was), so that every recolouring after it touches these
+    // short lists and the colours instead of walking the whole stream. Every group, in stream
+    // order, with the range of its places; a nested group's places lie inside its parent's range, and groups
+    // in a row at the top with one id and nothing between them are one entry (a stroke group is recorded as
+    // one group per stroke). The places in stream order.
+    struct ColourGroup
+    {
+        std::uint32_t id = 0;
+        std::uint32_t firstPlace = 0;
+        // Until the group's end is appended, the places run to the end of the list.
+        std::uint32_t endPlace = UINT32_MAX;
+    };
+    // The kind in the top two bits of b: colours [a, a + b) of shapes (each one's range clipped to the
+    // colours there are); the colour reference primitive at offset a, its colour index and fields as set in
+    // m_colourRefs[b]; the fill or stroke colour primitive at offset a.
+    struct ColourPlace
+    {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+    };
+    static constexpr std::uint32_t kPlaceColours = 0u << 30;
+    static constexpr std::uint32_t kPlaceReference = 1u << 30;
+    static constexpr std::uint32_t kPlaceMonadic = 2u << 30;
+    static constexpr std::uint32_t kPlaceKind = 3u << 30;
+    struct ColourReference
+    {
+        std::uint32_t colorIndex = 0;
+        std::int32_t canvasObjId = 0;
+        std::uint32_t deformable = 0;
+    };
+    // Takes the primitive at offset into the places, as a walk of the stream finds it.
+    void NoteAt(std::size_t offset);
+    void NoteGroupBegin(std::uint32_t id);
+    void NoteGroupEnd();
+    void NoteColours(std::uint32_t first, std::uint32_t count)
+    {
+        // Shapes in a row usually take the colours in a row: one range for all of them.
+        if (count > 0 && m_colourPlaces.size() > m_mergeFloor)
+        {
+            ColourPlace& last = m_colourPlaces.back();
+            if ((last.b & kPlaceKind) == kPlaceColours && std::uint64_t(last.a) + last.b == first &&
+                std::uint64_t(last.b) + count < kPlaceReference)
+            {
+                last.b += count;
+                m_lastGroupContinues = false;
+                return;
+            }
+        }
+        AddColours(first, count);
+    }
+    void AddColours(std::uint32_t first, std::uint32_t count);
+    void AddPlace(std::uint32_t a, std::uint32_t b);
+    // The places found by walking the stream.
+    void IndexColours();
+    void ClearColourIndex();
+
     bool m_colorPerVertex;
     std::vector<unsigned char> m_stream;
     mutable int m_usedMemory = 0;
+    std::vector<ColourGroup> m_colourGroups;
+    std::vector<ColourPlace> m_colourPlaces;
+    std::vector<ColourReference> m_colourRefs;
+    std::vector<std::uint32_t> m_openColourGroups;
+    // Colour ranges merge only within one group and never across a nested group's start or end.
+    std::size_t m_mergeFloor = 0;
+    // The last group entry ended at the top, nothing after it: the next group of its id continues it.
+    bool m_lastGroupContinues = false;
+    // Whether the places are those of the stream as it is.
+    bool m_colourIndexValid = false;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
@@ -187,6 +254,7 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
         m_stream.reserve(m_stream.capacity() == 0 ? 512 : m_stream.capacity() * 2);
     m_stream.resize(offset + sizeof(T), 0);
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
+    m_colourIndexValid = false;
     return offset;
 }
 
@@ -200,6 +268,9 @@ template <class T> T VS_CanvasObj::ReadPrimitive(std::size_t offset) const
 
 template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const& primitive)
 {
-    if (offset + sizeof(T) <= m_stream.size())
-        std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
+    if (offset + sizeof(T) > m_stream.size())
+        return;
+    // The colour places are found again before the next recolouring.
+    m_colourIndexValid = false;
+    std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
 }

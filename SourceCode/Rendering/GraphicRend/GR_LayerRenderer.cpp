@@ -2,6 +2,7 @@
 
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
+#include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_Joint.h"
 #include "GR_Layer.h"
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <list>
+#include <memory>
 
 namespace
 {
@@ -162,7 +166,124 @@ void GR_LayerRenderer::LayerFunctor::getSortedDrawableStrokes(std::vector<Stroke
     GR_CollectStrokeGroups(m_layer, elements, counter);
 }
 
+namespace
+{
+// What a layer's record held when it was last read, for as long as the layer's change stamp and the colour
+// ids stay as they were: a palette change, a colour transform needing ids and every picking draw ask for the
+// records of an unchanged layer again, and reading its thousands of regions and strokes, scattered in memory,
+// costs more than the recolouring itself. The stamp also ensures that no stroke or contour kept here is gone.
+struct KeptRecord
+{
+    GR_Layer const* layer = nullptr;
+    bool contours = false;
+    bool strokes = false;
+    std::uint64_t stamp = 0;
+    std::uint64_t colourEdits = 0;
+    // The record as read, shared with its readers (records are only read once made).
+    GR_Renderer::LayerInfoPtr record;
+};
+
+// The records kept, most recently used first, within bounds on their number and on their elements.
+class KeptRecords
+{
+public:
+    KeptRecord const* Find(GR_Layer const* layer, bool contours, bool strokes, std::uint64_t stamp,
+                           std::uint64_t colourEdits)
+    {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        {
+            if (it->layer != layer || it->contours != contours || it->strokes != strokes)
+                continue;
+            if (it->stamp != stamp || it->colourEdits != colourEdits)
+            {
+                Drop(it);
+                return nullptr;
+            }
+            m_kept.splice(m_kept.begin(), m_kept, it);
+            return &m_kept.front();
+        }
+        return nullptr;
+    }
+
+    void Keep(KeptRecord kept)
+    {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->layer == kept.layer && it->contours == kept.contours && it->strokes == kept.strokes)
+            {
+                Drop(it);
+                break;
+            }
+        std::size_t const size = Size(kept);
+        if (size > kMostElements)
+            return;
+        m_elements += size;
+        m_kept.push_front(std::move(kept));
+        while (m_kept.size() > kMostRecords || m_elements > kMostElements)
+            Drop(std::prev(m_kept.end()));
+    }
+
+private:
+    static constexpr std::size_t kMostRecords = 256;
+    // Regions plus grouped strokes: about 16 MB at most.
+    static constexpr std::size_t kMostElements = std::size_t(1) << 20;
+
+    static std::size_t Size(KeptRecord const& kept)
+    {
+        std::size_t size = kept.record->contours.size();
+        for (GR_Renderer::StrokeElem const& group : kept.record->strokes)
+            size += group.strokes.size() + 1;
+        return size;
+    }
+
+    void Drop(std::list<KeptRecord>::iterator it)
+    {
+        m_elements -= Size(*it);
+        m_kept.erase(it);
+    }
+
+    std::list<KeptRecord> m_kept;
+    std::size_t m_elements = 0;
+};
+
+// Per thread: a renderer may be used on any thread, one at a time each.
+KeptRecords& TheKeptRecords()
+{
+    thread_local KeptRecords kept;
+    return kept;
+}
+} // namespace
+
 void GR_LayerRenderer::LayerFunctor::populate(LayerInfos& records) const
+{
+    if (m_layer && (m_contours || m_strokes))
+    {
+        // The topology is brought up to date first, as reading the layer would: a rebuild takes a new stamp.
+        m_layer->UpdateTopology();
+        if (KeptRecord const* kept = TheKeptRecords().Find(
+                m_layer, m_contours, m_strokes, m_layer->GetChangeStamp(), GR_Color::GetIdEditCount()))
+        {
+            LayerInfo const& read = *kept->record;
+            if (!m_matrix && !read.matrix && read.textLayer == m_textLayer)
+            {
+                records.push_back(kept->record);
+                return;
+            }
+            LayerInfoPtr record(new LayerInfo);
+            record->layer = m_layer;
+            record->textLayer = m_textLayer;
+            if (m_matrix)
+                record->matrix = std::make_unique<VS_Matrix>(*m_matrix);
+            record->contours = read.contours;
+            record->strokes = read.strokes;
+            record->colourKeys = read.colourKeys;
+            records.push_back(record);
+            return;
+        }
+    }
+    populateAfresh(records);
+}
+
+void GR_LayerRenderer::LayerFunctor::populateAfresh(LayerInfos& records) const
 {
     LayerInfoPtr record(new LayerInfo);
     record->layer = m_layer;
@@ -175,6 +296,38 @@ void GR_LayerRenderer::LayerFunctor::populate(LayerInfos& records) const
     if (m_strokes)
         getSortedDrawableStrokes(record->strokes, counter);
     records.push_back(record);
+    if (!m_layer || (!m_contours && !m_strokes))
+        return;
+
+    auto keys = std::make_shared<ColourKeys>();
+    keys->regionColours.reserve(record->contours.size());
+    for (ContourElem const& element : record->contours)
+    {
+        GR_Color const* const inside = element.contour ? element.contour->GetInsideColor().get() : nullptr;
+        // Only painted regions are collected; anything else is not described by colour ids alone.
+        if (!inside)
+            return;
+        keys->regionColours.push_back(inside->GetColorID());
+    }
+    keys->groupStyles.reserve(record->strokes.size());
+    for (StrokeElem const& group : record->strokes)
+    {
+        GR_VectorStroke const* const first = group.strokes.empty() ? nullptr : group.strokes.front();
+        if (!first)
+            return;
+        keys->groupStyles.push_back(first->GetLineStyle());
+    }
+    record->colourKeys = keys;
+
+    KeptRecord kept;
+    kept.layer = m_layer;
+    kept.contours = m_contours;
+    kept.strokes = m_strokes;
+    // Read after the layer was: reading it brought its topology up to date.
+    kept.stamp = m_layer->GetChangeStamp();
+    kept.colourEdits = GR_Color::GetIdEditCount();
+    kept.record = record;
+    TheKeptRecords().Keep(std::move(kept));
 }
 
 void GR_LayerRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
@@ -202,7 +355,7 @@ void GR_LayerRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     if (!object)
     {
         LayerInfos records;
-        functor.populate(records);
+        functor.populateAfresh(records);
         VS_CanvasObj* const built = buildCanvasObj(ops, records, kMinimumArea);
         if (!built)
             return;
@@ -236,7 +389,7 @@ void GR_LayerRenderer::DrawString(CGraphicOps& ops, GR_TextLayer const* textLaye
     if (!object)
     {
         LayerInfos records;
-        functor.populate(records);
+        functor.populateAfresh(records);
         if (VS_CanvasObj* const built = buildCanvasObj(ops, records, kMinimumArea))
         {
             object = SmPtr<VS_Shader>(built);

@@ -22,7 +22,10 @@ public:
               m_strokes(strokes)
         {
         }
+        // The record as populateAfresh made it for the layer as it is, when it is kept still; else afresh.
         void populate(LayerInfos& records) const override;
+        // Reads the layer for the record (what a build does) and keeps what it read for populate.
+        void populateAfresh(LayerInfos& records) const;
         // Painted regions in contour order, then sorted by inside colour id; ids from ++counter.
         void getSortedDrawableContours(std::vector<ContourElem>& elements, unsigned& counter) const;
         // Groups of connected strokes of one line style (line types 2 to 4); ids from ++counter.

@@ -1129,54 +1129,86 @@ void GR_Renderer::fillColorRefArray(VS_ArrayType<VS_ColorRef>& array, CGraphicOp
         // The group whose reference was added last with that style: a second one would be the same.
         StrokeElem const* group = nullptr;
     } lastStroke;
+    // The colour of a region of that inside colour id (null: unpainted), looked up once for a run of them.
+    auto regionColour = [&](CM_ColorId_t const* id)
+    {
+        bool const painted = id != nullptr;
+        if (!last.valid || last.painted != painted || (painted && !(last.id == *id)))
+        {
+            CM_StylizedColor const stylized = painted ? ops.GetColor(*id) : CM_StylizedColor();
+            last.valid = true;
+            last.painted = painted;
+            if (painted)
+                last.id = *id;
+            last.colour = VS_RGBA(128, 128, 128, 255);
+            ShaderOf(stylized, last.canvasObjId, last.deformable);
+            if (auto const* plain = dynamic_cast<CM_Color const*>(stylized.GetColor()))
+                last.colour = FromRgba(plain->GetColor(stylized.GetStyle()));
+        }
+    };
+    auto strokeStyle = [&](GR_LineStyle const& style)
+    {
+        if (!lastStroke.valid || !(lastStroke.style == style))
+        {
+            bool hairline = false;
+            float width = 1.0f;
+            bool round = true;
+            bool const visible =
+                getStrokeRenderingParams(ops, style, lastStroke.colour, hairline, width, round);
+            lastStroke.valid = true;
+            lastStroke.style = style;
+            lastStroke.recorded = IsRecordedStroke(visible, style);
+            lastStroke.group = nullptr;
+        }
+    };
     for (LayerInfoPtr const& record : records)
     {
         if (!record)
             continue;
-        for (ContourElem const& element : record->contours)
+        ColourKeys const* const keys = record->colourKeys.get();
+        bool const keyed = keys && keys->regionColours.size() == record->contours.size() &&
+                           keys->groupStyles.size() == record->strokes.size();
+        for (std::size_t i = 0; i < record->contours.size(); ++i)
         {
-            GR_Color const* const inside =
-                element.contour ? element.contour->GetInsideColor().get() : nullptr;
-            bool const painted = inside != nullptr;
-            if (!last.valid || last.painted != painted || (painted && !(last.id == inside->GetColorID())))
+            ContourElem const& element = record->contours[i];
+            if (keyed)
+                regionColour(&keys->regionColours[i]);
+            else
             {
-                CM_StylizedColor const stylized =
-                    painted ? ops.GetColor(inside->GetColorID()) : CM_StylizedColor();
-                last.valid = true;
-                last.painted = painted;
-                if (painted)
-                    last.id = inside->GetColorID();
-                last.colour = VS_RGBA(128, 128, 128, 255);
-                ShaderOf(stylized, last.canvasObjId, last.deformable);
-                if (auto const* plain = dynamic_cast<CM_Color const*>(stylized.GetColor()))
-                    last.colour = FromRgba(plain->GetColor(stylized.GetStyle()));
+                GR_Color const* const inside =
+                    element.contour ? element.contour->GetInsideColor().get() : nullptr;
+                regionColour(inside ? &inside->GetColorID() : nullptr);
             }
             array.emplace_back(element.id, last.colour, last.canvasObjId, last.deformable);
         }
-        for (StrokeElem const& group : record->strokes)
+        for (std::size_t g = 0; g < record->strokes.size(); ++g)
+        {
+            StrokeElem const& group = record->strokes[g];
+            if (keyed)
+            {
+                // The strokes of a group share its style: one look, one reference.
+                if (group.strokes.empty())
+                    continue;
+                strokeStyle(keys->groupStyles[g]);
+                if (lastStroke.recorded && lastStroke.group != &group)
+                {
+                    array.emplace_back(group.id, lastStroke.colour, VS_CanvasObjId(), false);
+                    lastStroke.group = &group;
+                }
+                continue;
+            }
             for (GR_VectorStroke* stroke : group.strokes)
             {
                 if (!stroke)
                     continue;
-                GR_LineStyle const& style = stroke->GetLineStyle();
-                if (!lastStroke.valid || !(lastStroke.style == style))
-                {
-                    bool hairline = false;
-                    float width = 1.0f;
-                    bool round = true;
-                    bool const visible =
-                        getStrokeRenderingParams(ops, style, lastStroke.colour, hairline, width, round);
-                    lastStroke.valid = true;
-                    lastStroke.style = style;
-                    lastStroke.recorded = IsRecordedStroke(visible, style);
-                    lastStroke.group = nullptr;
-                }
+                strokeStyle(stroke->GetLineStyle());
                 if (lastStroke.recorded && lastStroke.group != &group)
                 {
                     array.emplace_back(group.id, lastStroke.colour, VS_CanvasObjId(), false);
                     lastStroke.group = &group;
                 }
             }
+        }
     }
 }
 

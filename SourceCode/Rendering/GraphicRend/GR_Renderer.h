@@ -11,6 +11,7 @@
 // painted regions; 0x20 anything built while the context carries a deformation. Normal draws pass masks with
 // 0x01, picking draws 0x02, so unpainted regions and invisible lines are only drawn for picking.
 
+#include "CM_ColorId.h"
 #include "GR_Box2d.h"
 #include "GR_Delaunay.h"
 #include "GR_LineStyle.h"
@@ -67,6 +68,14 @@ public:
         std::vector<GR_VectorStroke*> strokes;
         unsigned id = 0;
     };
+    // What colours are looked up by, as the producer of a record read it: the inside colour id of each region
+    // element (every one painted) and the line style of each stroke group (the style of all its strokes), in
+    // the record's order.
+    struct ColourKeys
+    {
+        std::vector<CM_ColorId_t> regionColours;
+        std::vector<GR_LineStyle> groupStyles;
+    };
     // What one layer contributes to a build: its regions and stroke groups, and an optional matrix (owned).
     struct LayerInfo
     {
@@ -75,11 +84,15 @@ public:
         std::unique_ptr<VS_Matrix> matrix;
         std::vector<ContourElem> contours;
         std::vector<StrokeElem> strokes;
+        // When set (and of the elements' sizes), colours are found from it instead of from every region and
+        // stroke again; a recolouring then reads no scattered model memory.
+        std::shared_ptr<ColourKeys const> colourKeys;
     };
     using LayerInfoPtr = SmPtr<LayerInfo>;
     using LayerInfos = std::vector<LayerInfoPtr>;
 
-    // Produces the layer records of what is drawn, whenever colours must be recomputed.
+    // Produces the layer records of what is drawn, whenever colours must be recomputed. A record may be
+    // handed to several readers (a producer may keep it for the next call): records are only read once made.
     class LayerInfoFunctor
     {
     public:

@@ -5,10 +5,16 @@
 #include "GR_Box2d.h"
 #include "GR_Point2d.h"
 
+#include <atomic>
 #include <memory>
 
 template <> unsigned short const CPersistentType<GR_Color>::s_id = 205;
 static CPersistentType<GR_Color> s_colorType("GR_Color");
+
+namespace
+{
+std::atomic<std::uint64_t> g_idEdits{0};
+} // namespace
 
 GR_Color::GR_Color() : m_id(CM_BuiltInColorId::kNoColor) {}
 
@@ -42,6 +48,17 @@ UT_SharedPtr<GR_Color> GR_Color::CopyMovedVersion(GR_Color const& colour, GR_Mat
     if (colour.IsMatrixInitialized())
         copy->SetMatrix(colour.GetMatrix() * move);
     return copy;
+}
+
+void GR_Color::SetColorID(CM_ColorId_t const& id)
+{
+    m_id = id;
+    g_idEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t GR_Color::GetIdEditCount()
+{
+    return g_idEdits.load(std::memory_order_relaxed);
 }
 
 void GR_Color::SetMatrix(GR_Matrix2x3 const& placement)
@@ -98,6 +115,7 @@ void GR_Color::Load(CPersistentStore& store)
     m_id = id;
     m_matrix = matrix;
     m_matrixSet = matrixSet;
+    g_idEdits.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GR_Color::StoreShared(CPersistentStore& store, UT_SharedPtr<GR_Color> const& colour)

@@ -14,6 +14,8 @@
 #include "UT_ShareBase.h"
 #include "UT_SharedPtr.h"
 
+#include <cstdint>
+
 class CM_BaseColorObj;
 class GR_Box2d;
 class GR_Point2d;
@@ -38,7 +40,10 @@ public:
     static UT_SharedPtr<GR_Color> CopyMovedVersion(GR_Color const& colour, GR_Matrix2x3 const& move);
 
     CM_ColorId_t const& GetColorID() const { return m_id; }
-    void SetColorID(CM_ColorId_t const& id) { m_id = id; }
+    void SetColorID(CM_ColorId_t const& id);
+    // How many times a colour's id was set after its construction, all colours together: colours are shared
+    // by owners they do not know, so what is derived from the ids of held colours is checked against this.
+    static std::uint64_t GetIdEditCount();
     // The identity while no placement is set.
     GR_Matrix2x3 const& GetMatrix() const { return m_matrix; }
     bool IsMatrixInitialized() const { return m_matrixSet; }

@@ -23,6 +23,13 @@ GR_Contour* GR_Contour::GetParentComponent() const
     return m_outline ? const_cast<GR_Contour*>(this) : m_parent;
 }
 
+void GR_Contour::SetInsideColor(UT_SharedPtr<GR_Color> const& colour)
+{
+    m_insideColor = colour;
+    if (m_layer)
+        m_layer->Touch();
+}
+
 GR_Layer::ComponentConstIterator GR_Contour::GetChildrenComponentBegin() const
 {
     GR_Contour* first = m_outline || m_children.empty() ? nullptr : m_children.front().get();

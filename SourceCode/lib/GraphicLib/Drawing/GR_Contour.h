@@ -37,7 +37,8 @@ public:
 
     // Fill; null when unpainted.
     UT_SharedPtr<GR_Color> const& GetInsideColor() const { return m_insideColor; }
-    void SetInsideColor(UT_SharedPtr<GR_Color> const& colour) { m_insideColor = colour; }
+    // Tells the layer, whose change stamp covers its regions' fills.
+    void SetInsideColor(UT_SharedPtr<GR_Color> const& colour);
     // The pen the region was painted with.
     GR_PenAttributes const& GetInsidePenStyle() const { return m_insidePen; }
     void SetInsidePenStyle(GR_PenAttributes const& pen) { m_insidePen = pen; }

@@ -10,6 +10,7 @@
 #include "VS_CanvasObjRegisterIntrf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +32,9 @@ void ChooseDefaultTopologyBuilder()
     }();
     (void)chosen;
 }
+
+// Stamps of all layers: one counter, so that a layer made where another one was never meets its stamp.
+std::atomic<std::uint64_t> g_changeStamps{0};
 
 // Smallest stored stroke: a path reference (marker and index), a line style (type, colour id, thickness,
 // round flag), two null colours (marker and index each), two flags and four pen numbers.
@@ -82,6 +86,16 @@ GR_Layer::~GR_Layer()
         VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasId);
 }
 
+std::uint64_t GR_Layer::GetChangeStamp() const
+{
+    if (!m_stampTaken)
+    {
+        m_changeStamp = g_changeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+        m_stampTaken = true;
+    }
+    return m_changeStamp;
+}
+
 bool GR_Layer::HasStroke(GR_VectorStroke const* stroke) const
 {
     return stroke && stroke->m_layer == this;
@@ -101,6 +115,7 @@ GR_VectorStroke* GR_Layer::InsertStroke(std::unique_ptr<GR_VectorStroke> stroke)
     GR_VectorStroke* added = stroke.release();
     added->m_layer = this;
     m_strokes.push_back(added);
+    Touch();
     // The others' joints and contours stay for the engine to extend; queries still rebuild them first.
     if (m_kept)
         m_topologyValid = false;
@@ -195,6 +210,7 @@ void GR_Layer::StrokesChanged()
 {
     ClearTopology();
     m_topologyValid = false;
+    Touch();
 }
 
 void GR_Layer::UpdateTopology() const
@@ -208,6 +224,7 @@ void GR_Layer::UpdateTopology() const
     if (g_topologyBuilder)
         g_topologyBuilder(*self);
     self->m_topologyValid = true;
+    self->Touch();
 }
 
 void GR_Layer::ClearTopology()
@@ -217,6 +234,7 @@ void GR_Layer::ClearTopology()
     if (!m_hasTopology)
         return;
     m_hasTopology = false;
+    Touch();
     for (GR_VectorStroke* stroke : m_strokes)
         stroke->m_contours[0] = stroke->m_contours[1] = nullptr;
     std::vector<UT_SharedPtr<GR_Contour>> components;
@@ -229,6 +247,7 @@ void GR_Layer::ClearTopology()
 
 GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
 {
+    Touch();
     m_hasTopology = true;
     m_joints.push_back(std::make_unique<GR_Joint>(position));
     m_joints.back()->m_slot = m_joints.size() - 1;
@@ -237,6 +256,7 @@ GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
 
 void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
 {
+    Touch();
     // Each joint goes by its slot, the last joint taking its place: the list's order means nothing, and a
     // few joints going must not cost a pass over every joint of a dense layer.
     std::vector<GR_Joint*> doomed(joints);
@@ -260,6 +280,7 @@ void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
 
 void GR_Layer::UnlinkContourTree()
 {
+    Touch();
     std::vector<UT_SharedPtr<GR_Contour>> pending;
     pending.swap(m_components);
     while (!pending.empty())
@@ -276,6 +297,7 @@ void GR_Layer::UnlinkContourTree()
 
 void GR_Layer::RelinkContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent)
 {
+    Touch();
     if (!contour || contour->m_layer != this || (parent && parent->m_layer != this))
         return;
     std::vector<UT_SharedPtr<GR_Contour>>& siblings = parent ? parent->m_children : m_components;
@@ -295,6 +317,7 @@ void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour)
 void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour,
                             std::vector<GR_StrokeAccess> const& boundary)
 {
+    Touch();
     if (!contour)
         return;
     contour->m_parent = nullptr;
@@ -315,6 +338,7 @@ void GR_Layer::AdoptContour(UT_SharedPtr<GR_Contour> const& contour,
 
 void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<GR_Contour>> const& children)
 {
+    Touch();
     if (parent && parent->m_layer != this)
         return;
     std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
@@ -331,6 +355,7 @@ void GR_Layer::SetContourChildren(GR_Contour* parent, std::vector<UT_SharedPtr<G
 
 void GR_Layer::TakeOutContours(std::vector<GR_Contour*> const& contours)
 {
+    Touch();
     // Held here until every list has closed up: a list may hold the last reference.
     std::vector<UT_SharedPtr<GR_Contour>> leaving;
     std::unordered_map<std::vector<UT_SharedPtr<GR_Contour>>*, std::vector<std::size_t>> gaps;
@@ -374,6 +399,7 @@ void GR_Layer::TakeOutContours(std::vector<GR_Contour*> const& contours)
 void GR_Layer::InsertContourChildren(
     GR_Contour* parent, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> const& arriving)
 {
+    Touch();
     if (parent && parent->m_layer != this)
         return;
     std::vector<UT_SharedPtr<GR_Contour>>& list = parent ? parent->m_children : m_components;
@@ -408,6 +434,7 @@ void GR_Layer::InsertContourChildren(
 
 void GR_Layer::DetachContour(GR_Contour& contour)
 {
+    Touch();
     if (contour.m_layer == this)
         contour.Detach();
 }
@@ -429,6 +456,7 @@ void GR_Layer::AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> 
 void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent,
                            std::vector<UT_SharedPtr<GR_Contour>>& siblings)
 {
+    Touch();
     contour->m_parent = parent;
     contour->m_index = static_cast<unsigned int>(siblings.size());
     siblings.push_back(contour);

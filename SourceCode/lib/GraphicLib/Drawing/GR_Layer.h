@@ -15,6 +15,7 @@
 #include "UT_SharedPtr.h"
 #include "VS_CanvasObjId.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <utility>
@@ -92,6 +93,10 @@ public:
     void SetLayerType(LayerType type) { m_type = type; }
     // The id under which the renderer records the layer's drawables.
     VS_CanvasObjId GetCanvasObjId() const { return m_canvasId; }
+    // A number no layer had before, taken anew after any change of the strokes, their paths or line styles,
+    // the topology or the regions' fills: while it stays the same, so does all of that, and what a renderer
+    // derived from it still holds (no stroke or contour it points at is gone).
+    std::uint64_t GetChangeStamp() const;
 
     // Strokes, first to last.
     StrokeList const& GetStrokes() const { return m_strokes; }
@@ -148,7 +153,11 @@ public:
     // Adds an inside contour to a component of this layer.
     void AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour);
     // Marks the topology as built, so that queries use it as it is.
-    void SetTopologyValid() { m_topologyValid = true; }
+    void SetTopologyValid()
+    {
+        m_topologyValid = true;
+        Touch();
+    }
     // For an engine that updates the topology in place: takes the joints out (their stroke ends unlinked)...
     void EraseJoints(std::vector<GR_Joint*> const& joints);
     // ...empties the tree of contours (the components and each contour's children) while every contour stays
@@ -197,6 +206,8 @@ private:
 
     // Drops the topology after a change of the strokes.
     void StrokesChanged();
+    // Notes a change for GetChangeStamp; cheap, as topology building calls it for every joint.
+    void Touch() { m_stampTaken = false; }
     // Puts the contour last among its siblings (the list of the parent's children, or of the components),
     // under the parent, and links it and its boundary strokes to the layer.
     void BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent,
@@ -214,4 +225,7 @@ private:
     std::unique_ptr<KeptTopology> m_kept;
     // Whether joints, contours or contour links of strokes may exist.
     bool m_hasTopology = false;
+    // The stamp, taken from the one counter of all layers when asked for after a change.
+    mutable std::uint64_t m_changeStamp = 0;
+    mutable bool m_stampTaken = false;
 };

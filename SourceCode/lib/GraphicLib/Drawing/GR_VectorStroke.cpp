@@ -81,6 +81,20 @@ void GR_VectorStroke::SetPath(GR_BezierPath2d const& path)
         m_layer->StrokesChanged();
 }
 
+void GR_VectorStroke::SetLineStyle(GR_LineStyle const& style)
+{
+    GR_StrokeAttributes::SetLineStyle(style);
+    if (m_layer)
+        m_layer->Touch();
+}
+
+void GR_VectorStroke::SetAttributes(GR_StrokeAttributes const& attributes)
+{
+    GR_StrokeAttributes::SetAttributes(attributes);
+    if (m_layer)
+        m_layer->Touch();
+}
+
 GR_Point2d GR_VectorStroke::Head() const
 {
     GR_BezierPath2d const& path = GetBezierPath();

@@ -48,7 +48,10 @@ public:
     // The first stroke that joined this stroke's path data.
     GR_VectorStroke* GetFirstSharingStroke() const;
 
-    // The attributes come from GR_StrokeAttributes; SetAttributes takes a record's, not its path.
+    // The attributes come from GR_StrokeAttributes; SetAttributes takes a record's, not its path. The two
+    // that set the line style tell the layer, whose change stamp covers its strokes' styles.
+    void SetLineStyle(GR_LineStyle const& style);
+    void SetAttributes(GR_StrokeAttributes const& attributes);
 
     // Path and attributes into the record.
     void GetStrokeData(GR_StrokeData& data) const;
