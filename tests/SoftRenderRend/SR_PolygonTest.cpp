@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sr_polygon_test
@@ -251,7 +253,8 @@ TEST(SR_PolyLineTest, RightAngleMitreAndOnePoint)
     bend.Add(SR_Point(30, 30));
     ASSERT_TRUE(bend.Prepare(50, 50, SR_Options()));
     // The bend turns towards +y, so the mitre lies outside it at (32, 8): w x sqrt(2) from the corner.
-    std::vector<SR_Point> const& outline = bend.GetPolygons().at(0)->GetOutlines().at(0);
+    ASSERT_GE(bend.GetOutlineCount(), 1u);
+    std::span<SR_Point const> const outline = bend.GetOutline(0);
     EXPECT_NE(std::find(outline.begin(), outline.end(), SR_Point(32, 8)), outline.end());
     EXPECT_NEAR(std::hypot(32.0 - 30.0, 8.0 - 10.0), w * std::sqrt(2.0), 1e-6);
 
@@ -299,3 +302,122 @@ TEST(SR_PolyLineTest, ThickLineCoversItsArea)
 }
 
 } // namespace sr_polygon_test
+
+namespace
+{
+// Whether the sub-sample centre (x, y) lies inside the outline, even-odd, counting an edge from its upper
+// end (included) to its lower end (excluded).
+bool Inside(std::span<SR_Point const> outline, float x, float y)
+{
+    bool inside = false;
+    for (std::size_t i = 0; i < outline.size(); ++i)
+    {
+        SR_Point const& a = outline[i];
+        SR_Point const& b = outline[(i + 1) % outline.size()];
+        if (a.y == b.y)
+            continue;
+        SR_Point const& upper = a.y < b.y ? a : b;
+        SR_Point const& lower = a.y < b.y ? b : a;
+        if (y < upper.y || y >= lower.y)
+            continue;
+        float const crossing = upper.x + (y - upper.y) * ((lower.x - upper.x) / (lower.y - upper.y));
+        if (crossing <= x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+struct StrokeCase
+{
+    char const* name;
+    float halfWidth;
+    bool round;
+    std::vector<SR_Point> points;
+};
+} // namespace
+
+// A line's coverage is, sub-sample by sub-sample, the union of its segment outlines; and it agrees with the
+// polygon scan converter's coverage of the same outlines (which differs only in where an edge's
+// sub-samples are taken), so that the two kinds of shape meet alike.
+TEST(SR_PolyLineTest, CoverageIsTheUnionOfTheSegmentOutlines)
+{
+    int const width = 40, height = 30;
+    std::vector<StrokeCase> const cases = {
+        {"zigzag with round joins", 1.4f, true, {{3.3f, 4.1f}, {20.7f, 9.6f}, {8.2f, 17.9f}, {31.5f, 24.2f}}},
+        {"hairline", 0.5f, true, {{2.0f, 2.0f}, {37.0f, 5.3f}, {36.6f, 27.0f}}},
+        {"wide mitred bend", 3.7f, false, {{6.0f, 6.0f}, {30.0f, 8.5f}, {12.0f, 22.0f}}},
+        {"closed square, mitred", 2.2f, false, {{8, 8}, {28, 8}, {28, 22}, {8, 22}, {8, 8}}},
+        {"crossing itself", 2.0f, true, {{4, 4}, {34, 26}, {34, 4}, {4, 26}}},
+        {"beyond the canvas", 2.5f, true, {{-10.0f, 12.0f}, {20.0f, -6.0f}, {55.0f, 33.0f}}},
+        {"tiny steps along a curve",
+         1.1f,
+         true,
+         {{5.0f, 15.0f}, {5.6f, 13.9f}, {6.5f, 12.9f}, {7.7f, 12.2f}, {9.0f, 12.0f}, {10.3f, 12.2f}}},
+        {"vertical and horizontal", 1.5f, false, {{10.0f, 3.0f}, {10.0f, 25.0f}, {35.0f, 25.0f}}},
+    };
+    for (StrokeCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SR_PolyLine line(c.halfWidth, nullptr, c.round);
+        for (SR_Point const& p : c.points)
+            line.Add(p);
+        ASSERT_TRUE(line.Prepare(height, width, SR_Options()));
+        ASSERT_GT(line.GetOutlineCount(), 0u);
+        // The same outlines through the polygon scan converter, one polygon each.
+        std::vector<std::unique_ptr<SR_Polygon>> polygons;
+        for (std::size_t i = 0; i < line.GetOutlineCount(); ++i)
+        {
+            auto polygon = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
+            for (SR_Point const& p : line.GetOutline(i))
+                polygon->Add(p.x, p.y);
+            if (polygon->Prepare(height, width, SR_Options()))
+                polygons.push_back(std::move(polygon));
+        }
+        SR_Sampling sampling(width, 0, false, true, nullptr);
+        int wrong = 0, covered = 0;
+        int differing = 0, area = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            SR_MaskLine mask(width, row);
+            line.CalcCoverage(mask, &sampling);
+            SR_MaskLine scanned(width, row);
+            for (auto const& polygon : polygons)
+                polygon->Shade(scanned, &sampling);
+            for (int x = 0; x < width; ++x)
+            {
+                SR_SamplingMask const& m = mask[x];
+                EXPECT_TRUE(m.IsEmpty() || (x >= mask.GetFirst() && x <= mask.GetLast()));
+                int pixelArea = 0;
+                for (int r = 0; r < 16; ++r)
+                    for (int col = 0; col < 16; ++col)
+                    {
+                        // Sub-row 0 lies at the bottom of the row, sub-column 0 at the left of the pixel.
+                        float const sx = static_cast<float>(x) + (static_cast<float>(col) + 0.5f) / 16.0f;
+                        float const sy = static_cast<float>(row) + (15.5f - static_cast<float>(r)) / 16.0f;
+                        bool expected = false;
+                        for (std::size_t i = 0; i < line.GetOutlineCount() && !expected; ++i)
+                            expected = Inside(line.GetOutline(i), sx, sy);
+                        bool const got = m.IsFull() || (m.IsPartial() && ((m.SubRow(r) >> col) & 1) != 0);
+                        wrong += got != expected;
+                        covered += expected;
+                        pixelArea += got;
+                    }
+                SR_SamplingMask const& o = scanned[x];
+                for (int r = 0; r < 16; ++r)
+                {
+                    auto const bits = [r](SR_SamplingMask const& s) -> unsigned {
+                        return s.IsFull() ? 0xffffu : s.IsEmpty() ? 0u : s.SubRow(r);
+                    };
+                    differing += std::popcount(bits(m) ^ bits(o));
+                }
+                area += pixelArea;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(covered, 256);
+        // The two differ only in sub-samples along the edges (under 6 % of the covered ones here); with the
+        // sub-rows turned upside down, 15 % and more would.
+        EXPECT_LT(differing, area / 14) << "area " << area;
+    }
+}

@@ -3,6 +3,7 @@
 #include "SR_Polygon.h"
 #include "SR_Sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,7 +44,7 @@ SR_HemicycleGenerator::SR_HemicycleGenerator(float radius)
 }
 
 void SR_HemicycleGenerator::FillCircleSection(SR_Point const& centre, SR_Vector const& from,
-                                              SR_Vector const& to, SR_Polygon& polygon) const
+                                              SR_Vector const& to, std::vector<SR_Point>& points) const
 {
     float const limit = Dot(to, from);
     SR_Vector current = from;
@@ -52,8 +53,17 @@ void SR_HemicycleGenerator::FillCircleSection(SR_Point const& centre, SR_Vector 
         current = SR_Vector(current.x * m_cos - current.y * m_sin, current.x * m_sin + current.y * m_cos);
         if (Dot(current, from) <= limit)
             break;
-        polygon.Add(centre.x + current.x, centre.y + current.y);
+        points.emplace_back(centre.x + current.x, centre.y + current.y);
     }
+}
+
+void SR_HemicycleGenerator::FillCircleSection(SR_Point const& centre, SR_Vector const& from,
+                                              SR_Vector const& to, SR_Polygon& polygon) const
+{
+    std::vector<SR_Point> points;
+    FillCircleSection(centre, from, to, points);
+    for (SR_Point const& p : points)
+        polygon.Add(p.x, p.y);
 }
 
 // ---- SR_Intersector ---------------------------------------------------------------------------------------
@@ -101,7 +111,15 @@ void SR_PolyLine::Add(SR_Point const& p)
 
 void SR_PolyLine::UnPrepare()
 {
-    m_polygons.clear();
+    m_outlinePoints.clear();
+    m_edges.clear();
+    m_outlines.clear();
+}
+
+std::span<SR_Point const> SR_PolyLine::GetOutline(std::size_t i) const
+{
+    Outline const& outline = m_outlines.at(i);
+    return {m_outlinePoints.data() + outline.m_firstPoint, outline.m_pointCount};
 }
 
 bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int width) const
@@ -127,14 +145,58 @@ bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int 
            (xb >= left && xb <= right);
 }
 
+void SR_PolyLine::EndOutline(std::size_t first, int height)
+{
+    std::size_t const n = m_outlinePoints.size() - first;
+    float top = std::numeric_limits<float>::infinity();
+    float bottom = -top;
+    bool finite = true;
+    for (std::size_t i = first; i < m_outlinePoints.size(); ++i)
+    {
+        SR_Point const& p = m_outlinePoints[i];
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    if (n < 3 || !finite || top >= static_cast<float>(height) || bottom < 0.0f)
+    {
+        m_outlinePoints.resize(first);
+        return;
+    }
+    Outline outline{static_cast<std::uint32_t>(first),
+                    static_cast<std::uint32_t>(n),
+                    static_cast<std::uint32_t>(m_edges.size()),
+                    0,
+                    top,
+                    bottom};
+    SR_Point const* const points = m_outlinePoints.data() + first;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        SR_Point const& a = points[i];
+        SR_Point const& b = points[i + 1 == n ? 0 : i + 1];
+        // A horizontal edge holds no sample row: samples are taken from an edge's top up to its bottom.
+        if (a.y == b.y)
+            continue;
+        SR_Point const& upper = a.y < b.y ? a : b;
+        SR_Point const& lower = a.y < b.y ? b : a;
+        m_edges.push_back(Edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y)});
+    }
+    outline.m_edgeCount = static_cast<std::uint32_t>(m_edges.size()) - outline.m_firstEdge;
+    m_outlines.push_back(outline);
+}
+
 bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
 {
-    m_polygons.clear();
+    UnPrepare();
+    m_edgeCoverage = options.m_edgeCoverage;
     if (static_cast<float>(height) <= m_top || m_bottom < 0.0f)
         return false;
     SR_HemicycleGenerator const arc(m_halfWidth);
     std::size_t const n = m_points.size();
     bool const closed = n > 2 && m_points.front() == m_points.back();
+    // Two arcs at most, a mitre and the four sides' ends per segment.
+    m_outlinePoints.reserve(n * (2 * static_cast<std::size_t>(arc.GetSteps()) + 8));
+    auto add = [&](float x, float y) { m_outlinePoints.emplace_back(x, y); };
     for (std::size_t i = 0; i + 1 < n; ++i)
     {
         SR_Point const& p = m_points[i];
@@ -144,13 +206,11 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         SR_Vector d(q.x - p.x, q.y - p.y);
         d.Normalize();
         SR_Vector const o(m_halfWidth * -d.y, m_halfWidth * d.x);
-        auto polygon = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
-        // Two arcs at most, a mitre and the four sides' ends.
-        polygon->ReservePoints(2 * static_cast<std::size_t>(arc.GetSteps()) + 8);
+        std::size_t const first = m_outlinePoints.size();
         if (i == 0 && m_round)
-            arc.FillCircleSection(p, o, -o, *polygon);
-        polygon->Add(p.x - o.x, p.y - o.y);
-        polygon->Add(q.x - o.x, q.y - o.y);
+            arc.FillCircleSection(p, o, -o, m_outlinePoints);
+        add(p.x - o.x, p.y - o.y);
+        add(q.x - o.x, q.y - o.y);
 
         SR_Point const* g = nullptr;
         if (i + 2 < n)
@@ -168,37 +228,35 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
             auto addMitre = [&](SR_Point const& a, SR_Point const& b)
             {
                 SR_Point const point = SR_Intersector(a, e, b, d).GetPoint();
-                polygon->Add(point.x, point.y);
+                add(point.x, point.y);
                 SetVerticalLimits(point.y - m_halfWidth, point.y + m_halfWidth);
-                polygon->SetVerticalLimits(point.y - m_halfWidth, point.y + m_halfWidth);
             };
             if (side < 0.0f)
             {
-                polygon->Add(q.x + o2.x, q.y + o2.y);
+                add(q.x + o2.x, q.y + o2.y);
                 if (m_round)
-                    arc.FillCircleSection(q, o2, o, *polygon);
+                    arc.FillCircleSection(q, o2, o, m_outlinePoints);
                 else if (mitre)
                     addMitre(q + o2, q + o);
             }
             else
             {
                 if (m_round)
-                    arc.FillCircleSection(q, -o, -o2, *polygon);
+                    arc.FillCircleSection(q, -o, -o2, m_outlinePoints);
                 else if (mitre)
                     addMitre(q - o2, q - o);
-                polygon->Add(q.x - o2.x, q.y - o2.y);
+                add(q.x - o2.x, q.y - o2.y);
             }
         }
         else if (m_round)
         {
-            arc.FillCircleSection(q, -o, o, *polygon);
+            arc.FillCircleSection(q, -o, o, m_outlinePoints);
         }
-        polygon->Add(q.x + o.x, q.y + o.y);
-        polygon->Add(p.x + o.x, p.y + o.y);
-        if (polygon->Prepare(height, width, options))
-            m_polygons.push_back(std::move(polygon));
+        add(q.x + o.x, q.y + o.y);
+        add(p.x + o.x, p.y + o.y);
+        EndOutline(first, height);
     }
-    return !m_polygons.empty();
+    return !m_outlines.empty();
 }
 
 void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
@@ -208,10 +266,107 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     int const row = sampling->GetRow();
     if (static_cast<float>(row) < m_top || static_cast<float>(row) > m_bottom)
         return;
-    for (auto const& polygon : m_polygons)
+    int const length = line.GetLength();
+    if (length <= 0)
+        return;
+    float const rowTop = static_cast<float>(row);
+    float const subColumns = 16.0f * static_cast<float>(length);
+    // The crossings of each sub-row (k counted from the row's top), at most one per edge.
+    thread_local std::vector<float> crossings;
+    int first = length;
+    int last = -1;
+    for (Outline const& outline : m_outlines)
     {
-        if (row < static_cast<int>(polygon->GetTop()) || row > static_cast<int>(polygon->GetBottom()))
+        if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
             continue;
-        polygon->Shade(line, sampling);
+        std::size_t const stride = outline.m_edgeCount;
+        if (crossings.size() < 16 * stride)
+            crossings.resize(16 * stride);
+        float* const xs = crossings.data();
+        int counts[16] = {};
+        Edge const* const edges = m_edges.data() + outline.m_firstEdge;
+        if (m_edgeCoverage)
+        {
+            for (std::size_t j = 0; j < stride; ++j)
+            {
+                Edge const& edge = edges[j];
+                if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
+                    continue;
+                // Sub-row k samples at rowTop + (k + 1/2) / 16; the edge holds those from its top up to its
+                // bottom.
+                int const k0 =
+                    static_cast<int>(std::ceil(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f)));
+                int const k1 =
+                    static_cast<int>(std::ceil(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f)));
+                for (int k = k0; k < k1; ++k)
+                {
+                    float const y = rowTop + (static_cast<float>(k) + 0.5f) / 16.0f;
+                    xs[static_cast<std::size_t>(k) * stride + static_cast<std::size_t>(counts[k]++)] =
+                        edge.m_x + (y - edge.m_top) * edge.m_dxdy;
+                }
+            }
+        }
+        else
+        {
+            // The row's top line only: an edge crosses it when its top lies above and its bottom on or below.
+            for (std::size_t j = 0; j < stride; ++j)
+            {
+                Edge const& edge = edges[j];
+                if (edge.m_top < rowTop && rowTop <= edge.m_bottom)
+                    xs[static_cast<std::size_t>(counts[0]++)] =
+                        edge.m_x + (rowTop - edge.m_top) * edge.m_dxdy;
+            }
+        }
+        int const subRows = m_edgeCoverage ? 16 : 1;
+        for (int k = 0; k < subRows; ++k)
+        {
+            int const count = counts[k];
+            if (count < 2 || count % 2 != 0)
+                continue;
+            float* const x = xs + static_cast<std::size_t>(k) * stride;
+            // Mostly two crossings.
+            for (int i = 1; i < count; ++i)
+                for (int j = i; j > 0 && x[j] < x[j - 1]; --j)
+                    std::swap(x[j], x[j - 1]);
+            for (int i = 0; i + 1 < count; i += 2)
+            {
+                // The sub-columns inside: those whose centre lies in [x[i], x[i + 1]) with edge coverage,
+                // else those from the one holding x[i] up to the one holding x[i + 1].
+                float const a = std::clamp(16.0f * x[i], 0.0f, subColumns);
+                float const b = std::clamp(16.0f * x[i + 1], 0.0f, subColumns);
+                int const lo = static_cast<int>(m_edgeCoverage ? std::ceil(a - 0.5f) : std::floor(a));
+                int const hi = static_cast<int>(m_edgeCoverage ? std::ceil(b - 0.5f) : std::floor(b));
+                if (lo >= hi)
+                    continue;
+                int const p0 = lo >> 4;
+                int const p1 = (hi - 1) >> 4;
+                first = std::min(first, p0);
+                last = std::max(last, p1);
+                for (int p = p0; p <= p1; ++p)
+                {
+                    int const c0 = p == p0 ? lo & 15 : 0;
+                    int const c1 = p == p1 ? ((hi - 1) & 15) + 1 : 16;
+                    auto const bits = static_cast<std::uint32_t>((0xffffu >> (16 - c1)) & (0xffffu << c0));
+                    SR_SamplingMask& mask = line[p];
+                    if (mask.IsFull())
+                        continue;
+                    if (mask.IsEmpty())
+                        mask.SetAllBits(false);
+                    if (m_edgeCoverage)
+                    {
+                        // Sub-row 0 lies at the bottom of the row.
+                        int const r = 15 - k;
+                        mask.m_bits[r >> 1] |= bits << ((r & 1) * 16);
+                    }
+                    else
+                    {
+                        for (std::uint32_t& word : mask.m_bits)
+                            word |= bits | (bits << 16);
+                    }
+                }
+            }
+        }
     }
+    if (first <= last)
+        line.Touch(first, last);
 }
