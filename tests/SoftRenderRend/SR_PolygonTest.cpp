@@ -419,5 +419,33 @@ TEST(SR_PolyLineTest, CoverageIsTheUnionOfTheSegmentOutlines)
         // The two differ only in sub-samples along the edges (under 6 % of the covered ones here); with the
         // sub-rows turned upside down, 15 % and more would.
         EXPECT_LT(differing, area / 14) << "area " << area;
+
+        // Without edge coverage both take each sub-column's state at the row's top line: the same bits.
+        SR_Options coarse;
+        coarse.m_edgeCoverage = false;
+        ASSERT_TRUE(line.Prepare(height, width, coarse));
+        for (auto const& polygon : polygons)
+            polygon->Prepare(height, width, coarse);
+        int coarseDiffering = 0, coarseArea = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            SR_MaskLine mask(width, row);
+            line.CalcCoverage(mask, &sampling);
+            SR_MaskLine scanned(width, row);
+            for (auto const& polygon : polygons)
+                polygon->Shade(scanned, &sampling);
+            for (int x = 0; x < width; ++x)
+                for (int r = 0; r < 16; ++r)
+                {
+                    auto const bits = [r](SR_SamplingMask const& s) -> unsigned {
+                        return s.IsFull() ? 0xffffu : s.IsEmpty() ? 0u : s.SubRow(r);
+                    };
+                    coarseDiffering += std::popcount(bits(mask[x]) ^ bits(scanned[x]));
+                    coarseArea += std::popcount(bits(mask[x]));
+                }
+        }
+        EXPECT_EQ(coarseDiffering, 0);
+        EXPECT_GT(coarseArea, 256);
     }
 }

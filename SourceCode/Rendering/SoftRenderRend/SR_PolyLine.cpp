@@ -22,6 +22,30 @@ float Slope(SR_Vector const& v)
 {
     return v.x == 0.0f ? kVerticalSlope : v.y / v.x;
 }
+
+// The bits of sub-columns a .. b - 1 of a pixel's sub-row, for any a and b.
+inline std::uint32_t SpanBits(int a, int b)
+{
+    // Entry n: the bits below n, for n from 0 to 16.
+    static constexpr std::uint32_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f,
+                                                 0x003f, 0x007f, 0x00ff, 0x01ff, 0x03ff, 0x07ff,
+                                                 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
+    return kBelow[std::clamp(b, 0, 16)] & ~kBelow[std::clamp(a, 0, 16)];
+}
+
+// v within [0, last], NaN as 0.
+inline float ClampSubColumn(float v, float last)
+{
+    return v > 0.0f ? (v < last ? v : last) : 0.0f;
+}
+
+// Rounds up v > -1 (and below 2^31) without a library call: this runs for every sub-row of every row.
+inline int CeilAboveMinusOne(float v)
+{
+    int const t = static_cast<int>(v);
+    return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
 } // namespace
 
 // ---- SR_HemicycleGenerator --------------------------------------------------------------------------------
@@ -179,7 +203,17 @@ void SR_PolyLine::EndOutline(std::size_t first, int height)
             continue;
         SR_Point const& upper = a.y < b.y ? a : b;
         SR_Point const& lower = a.y < b.y ? b : a;
-        m_edges.push_back(Edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y)});
+        Edge edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y), 0.0f, 0.0f};
+        // An edge all but horizontal: its few sample rows take its upper end.
+        if (!std::isfinite(edge.m_dxdy))
+            edge.m_dxdy = 0.0f;
+        if (a.x != b.x)
+        {
+            SR_Segment const segment{&a, &b};
+            edge.m_slope = segment.M();
+            edge.m_intercept = segment.B(edge.m_slope);
+        }
+        m_edges.push_back(edge);
     }
     outline.m_edgeCount = static_cast<std::uint32_t>(m_edges.size()) - outline.m_firstEdge;
     m_outlines.push_back(outline);
@@ -294,10 +328,8 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
                     continue;
                 // Sub-row k samples at rowTop + (k + 1/2) / 16; the edge holds those from its top up to its
                 // bottom.
-                int const k0 =
-                    static_cast<int>(std::ceil(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f)));
-                int const k1 =
-                    static_cast<int>(std::ceil(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f)));
+                int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
+                int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
                 for (int k = k0; k < k1; ++k)
                 {
                     float const y = rowTop + (static_cast<float>(k) + 0.5f) / 16.0f;
@@ -314,12 +346,17 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
                 Edge const& edge = edges[j];
                 if (edge.m_top < rowTop && rowTop <= edge.m_bottom)
                     xs[static_cast<std::size_t>(counts[0]++)] =
-                        edge.m_x + (rowTop - edge.m_top) * edge.m_dxdy;
+                        edge.m_slope == 0.0f ? edge.m_x : (rowTop - edge.m_intercept) / edge.m_slope;
             }
         }
+        // Each sub-row's span of sub-columns [lo, hi); a sub-row crossed more than twice goes straight to
+        // the masks.
+        int lo[16];
+        int hi[16];
         int const subRows = m_edgeCoverage ? 16 : 1;
         for (int k = 0; k < subRows; ++k)
         {
+            lo[k] = hi[k] = 0;
             int const count = counts[k];
             if (count < 2 || count % 2 != 0)
                 continue;
@@ -332,39 +369,90 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
             {
                 // The sub-columns inside: those whose centre lies in [x[i], x[i + 1]) with edge coverage,
                 // else those from the one holding x[i] up to the one holding x[i + 1].
-                float const a = std::clamp(16.0f * x[i], 0.0f, subColumns);
-                float const b = std::clamp(16.0f * x[i + 1], 0.0f, subColumns);
-                int const lo = static_cast<int>(m_edgeCoverage ? std::ceil(a - 0.5f) : std::floor(a));
-                int const hi = static_cast<int>(m_edgeCoverage ? std::ceil(b - 0.5f) : std::floor(b));
-                if (lo >= hi)
+                float const a = ClampSubColumn(16.0f * x[i], subColumns);
+                float const b = ClampSubColumn(16.0f * x[i + 1], subColumns);
+                int const spanLo = m_edgeCoverage ? CeilAboveMinusOne(a - 0.5f) : static_cast<int>(a);
+                int const spanHi = m_edgeCoverage ? CeilAboveMinusOne(b - 0.5f) : static_cast<int>(b);
+                if (spanLo >= spanHi)
                     continue;
-                int const p0 = lo >> 4;
-                int const p1 = (hi - 1) >> 4;
+                if (count == 2)
+                {
+                    lo[k] = spanLo;
+                    hi[k] = spanHi;
+                    continue;
+                }
+                int const p0 = spanLo >> 4;
+                int const p1 = (spanHi - 1) >> 4;
                 first = std::min(first, p0);
                 last = std::max(last, p1);
                 for (int p = p0; p <= p1; ++p)
                 {
-                    int const c0 = p == p0 ? lo & 15 : 0;
-                    int const c1 = p == p1 ? ((hi - 1) & 15) + 1 : 16;
-                    auto const bits = static_cast<std::uint32_t>((0xffffu >> (16 - c1)) & (0xffffu << c0));
+                    auto const bits = SpanBits(spanLo - 16 * p, spanHi - 16 * p);
                     SR_SamplingMask& mask = line[p];
                     if (mask.IsFull())
                         continue;
                     if (mask.IsEmpty())
                         mask.SetAllBits(false);
-                    if (m_edgeCoverage)
-                    {
-                        // Sub-row 0 lies at the bottom of the row.
-                        int const r = 15 - k;
+                    for (int r = m_edgeCoverage ? 15 - k : 0; r <= (m_edgeCoverage ? 15 - k : 15); ++r)
                         mask.m_bits[r >> 1] |= bits << ((r & 1) * 16);
-                    }
-                    else
-                    {
-                        for (std::uint32_t& word : mask.m_bits)
-                            word |= bits | (bits << 16);
-                    }
                 }
             }
+        }
+        if (!m_edgeCoverage)
+            std::fill(lo + 1, lo + 16, lo[0]), std::fill(hi + 1, hi + 16, hi[0]);
+        // The pixels of the single spans, each mask written once; those inside every sub-row's span are full.
+        int spanFirst = std::numeric_limits<int>::max();
+        int spanLast = -1;
+        int fullLo = 0;
+        int fullHi = std::numeric_limits<int>::max();
+        for (int k = 0; k < 16; ++k)
+        {
+            if (lo[k] < hi[k])
+            {
+                spanFirst = std::min(spanFirst, lo[k] >> 4);
+                spanLast = std::max(spanLast, (hi[k] - 1) >> 4);
+            }
+            fullLo = std::max(fullLo, lo[k]);
+            fullHi = std::min(fullHi, hi[k]);
+        }
+        if (spanFirst > spanLast)
+            continue;
+        first = std::min(first, spanFirst);
+        last = std::max(last, spanLast);
+        for (int p = spanFirst; p <= spanLast; ++p)
+        {
+            SR_SamplingMask& mask = line[p];
+            if (mask.IsFull())
+                continue;
+            int const base = 16 * p;
+            if (fullLo <= base && base + 16 <= fullHi)
+            {
+                mask.SetFull();
+                continue;
+            }
+            // Sub-row 0 lies at the bottom of the row: sub-row 15 - k holds the span of k.
+            std::uint32_t words[8];
+            std::uint32_t all = 0xffffffffu;
+            for (int j = 0; j < 8; ++j)
+            {
+                std::uint32_t const low = SpanBits(lo[15 - 2 * j] - base, hi[15 - 2 * j] - base);
+                std::uint32_t const high = SpanBits(lo[14 - 2 * j] - base, hi[14 - 2 * j] - base);
+                words[j] = low | (high << 16);
+                all &= words[j];
+            }
+            if (mask.IsEmpty())
+            {
+                if (all == 0xffffffffu)
+                {
+                    mask.SetFull();
+                    continue;
+                }
+                mask.m_kind = SR_SamplingMask::ePartial;
+                std::copy(std::begin(words), std::end(words), std::begin(mask.m_bits));
+                continue;
+            }
+            for (int j = 0; j < 8; ++j)
+                mask.m_bits[j] |= words[j];
         }
     }
     if (first <= last)

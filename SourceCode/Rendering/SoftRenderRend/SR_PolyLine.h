@@ -74,13 +74,16 @@ private:
     void EndOutline(std::size_t first, int height);
 
     // An edge that is not horizontal, from its upper end: x = m_x + (y - m_top) m_dxdy for m_top <= y <
-    // m_bottom.
+    // m_bottom. The top line takes y = m_slope x + m_intercept (m_slope 0 for a vertical edge), as the
+    // polygon scan converter does, so that both find the same crossings there.
     struct Edge
     {
         float m_top;
         float m_bottom;
         float m_x;
         float m_dxdy;
+        float m_slope;
+        float m_intercept;
     };
     struct Outline
     {
