@@ -225,6 +225,78 @@ TEST(SR_PolygonTest, RowTablesHoldEveryCrossingInOrder)
     EXPECT_EQ(Coverage(star, width, height, true, &arena), own);
 }
 
+TEST(SR_PolygonTest, EdgePiecesGiveTheBitsOfTheirCounters)
+{
+    // A row's edge pieces are combined pixel by pixel without the wide line's counters; the bits must be
+    // those the counters give. The outlines: a pentagram (pixels where pieces of crossing edges meet), narrow
+    // slivers (several pieces in one pixel), outlines beyond the canvas, and 150 clockwise triangles over 150
+    // counter-clockwise ones on one spot, whose counters saturate.
+    int const width = 40, height = 30;
+    std::vector<std::vector<SR_Point>> outlines = {
+        {{20, 1.5f}, {31.7f, 27.3f}, {4.3f, 11.1f}, {35.6f, 11.2f}, {8.2f, 27.4f}},
+        {{2.1f, 3.3f}, {38.4f, 4.1f}, {2.6f, 4.4f}},
+        {{30.2f, 14.0f}, {30.9f, 29.5f}, {30.4f, 29.1f}},
+        {{-6.0f, 20.0f}, {12.0f, 16.3f}, {46.0f, 25.0f}, {-3.0f, 23.7f}},
+    };
+    for (int i = 0; i < 300; ++i)
+    {
+        float const d = 0.01f * static_cast<float>(i % 150);
+        std::vector<SR_Point> triangle = {{20.1f + d, 20.2f}, {23.9f, 21.7f + d}, {20.3f, 22.8f - d}};
+        if (i >= 150)
+            std::swap(triangle[1], triangle[2]);
+        outlines.push_back(triangle);
+    }
+    SR_Polygon polygon(false, nullptr, nullptr);
+    for (auto const& outline : outlines)
+    {
+        polygon.OpenOutline();
+        for (SR_Point const& p : outline)
+            polygon.Add(p.x, p.y);
+        polygon.CloseOutline();
+    }
+    ASSERT_TRUE(polygon.Prepare(height, width, SR_Options()));
+    SR_Sampling sampling(width, 0, false, true, nullptr);
+    int partial = 0;
+    for (int row = 0; row < height; ++row)
+    {
+        SR_ScanLine const* line = polygon.GetScanLines()->Line(row);
+        if (!line)
+            continue;
+        sampling.Reset(row);
+        SR_MaskLine combined(width, row);
+        line->DrawTopLine(combined, nullptr);
+        line->DrawSegments(combined, sampling);
+
+        SR_MaskLine counted(width, row);
+        line->DrawTopLine(counted, nullptr);
+        SR_WideMaskLine wide(width, row);
+        for (SR_PartialSegment const& piece : line->GetPartialSegments())
+            piece.Draw(wide, nullptr);
+        if (wide.IsTouched())
+        {
+            counted.Touch(wide.GetFirst(), wide.GetLast());
+            for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+                for (int x = span.m_first; x <= span.m_last; ++x)
+                    wide[x].CombineWithMask(counted[x]);
+        }
+
+        EXPECT_EQ(combined.GetFirst(), counted.GetFirst()) << "row " << row;
+        EXPECT_EQ(combined.GetLast(), counted.GetLast()) << "row " << row;
+        for (int x = 0; x < width; ++x)
+        {
+            SR_SamplingMask const& a = combined[x];
+            SR_SamplingMask const& b = counted[x];
+            ASSERT_EQ(a.m_kind, b.m_kind) << "row " << row << " pixel " << x;
+            if (!a.IsPartial())
+                continue;
+            ++partial;
+            for (int r = 0; r < 16; ++r)
+                ASSERT_EQ(a.SubRow(r), b.SubRow(r)) << "row " << row << " pixel " << x << " sub-row " << r;
+        }
+    }
+    EXPECT_GT(partial, 100);
+}
+
 TEST(SR_PolyLineTest, ArcSteps)
 {
     SR_Polygon polygon(false, nullptr, nullptr);

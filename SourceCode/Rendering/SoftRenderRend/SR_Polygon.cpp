@@ -170,10 +170,117 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) co
     }
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+#if defined(__SSE2__)
+namespace
+{
+// What one edge piece adds to one pixel: the height of its counters in each sub-column (0 for none), the
+// same as SR_PartialSegment::Draw adds to the pixel's counters.
+struct PieceHeights
+{
+    alignas(16) unsigned char m_heights[16];
+    int m_pixel;
+    signed char m_direction;
+};
+
+// The piece's heights in every pixel it touches, in the order Draw visits them; the same walk as Draw's.
+void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector<PieceHeights>& out,
+                int& first, int& last)
+{
+    float const xs = std::max(piece.m_from, 0.0f);
+    float const xe = std::min(piece.m_to, static_cast<float>(length));
+    if (xs >= static_cast<float>(length) || xe < 0.0f)
+        return;
+    int const firstPixel = static_cast<int>(xs);
+    int lastPixel = static_cast<int>(xe);
+    if (lastPixel == length)
+        --lastPixel;
+    first = std::min(first, firstPixel);
+    last = std::max(last, lastPixel);
+    std::size_t const base = out.size();
+    auto const direction = static_cast<signed char>(piece.m_info->m_direction > 0.0f ? 1 : -1);
+    for (int pixel = firstPixel; pixel <= lastPixel; ++pixel)
+    {
+        PieceHeights& entry = out.emplace_back();
+        std::fill(std::begin(entry.m_heights), std::end(entry.m_heights), static_cast<unsigned char>(0));
+        entry.m_pixel = pixel;
+        entry.m_direction = direction;
+    }
+    float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
+    int const end = static_cast<int>(16.0f * xe);
+    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
+    {
+        int h = static_cast<int>(16.0f - g);
+        if (h < 0)
+            continue;
+        if (g >= 16.0f)
+        {
+            h = 1;
+            g = 15.0f;
+        }
+        if (h > 16)
+            continue;
+        int const pixel = i >> 4;
+        if (pixel > lastPixel)
+            break;
+        out[base + static_cast<std::size_t>(pixel - firstPixel)].m_heights[i & 15] =
+            static_cast<unsigned char>(h);
+    }
+}
+} // namespace
+#endif
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling) const
 {
     if (m_partialCount == 0)
         return;
+#if defined(__SSE2__)
+    // A row's pieces touch few pixels: instead of counters per sub-sample in the wide line, each touched
+    // pixel sums its pieces' heights one sub-row at a time, in the same order and with the same saturation as
+    // the counters, so that the signs, and so the bits, are the same.
+    thread_local std::vector<PieceHeights> pieces;
+    pieces.clear();
+    int first = 2147483647;
+    int last = -2147483647;
+    int const row = line.GetRow();
+    for (SR_PartialSegment const& segment : GetPartialSegments())
+        AddHeights(segment, line.GetLength(), row, pieces, first, last);
+    if (first > last)
+        return;
+    line.Touch(first, last);
+    if (!std::is_sorted(pieces.begin(), pieces.end(),
+                        [](PieceHeights const& a, PieceHeights const& b) { return a.m_pixel < b.m_pixel; }))
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](PieceHeights const& a, PieceHeights const& b) { return a.m_pixel < b.m_pixel; });
+    __m128i const zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < pieces.size();)
+    {
+        std::size_t end = i + 1;
+        while (end < pieces.size() && pieces[end].m_pixel == pieces[i].m_pixel)
+            ++end;
+        SR_SamplingMask& mask = line[pieces[i].m_pixel];
+        if (mask.IsEmpty())
+            mask.SetAllBits(false);
+        else if (mask.IsFull())
+            mask.SetAllBits(true);
+        for (int r = 0; r < 16; ++r)
+        {
+            __m128i const subRow = _mm_set1_epi8(static_cast<char>(r));
+            __m128i sum = zero;
+            for (std::size_t j = i; j < end; ++j)
+            {
+                __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights));
+                __m128i const step =
+                    _mm_and_si128(_mm_cmpgt_epi8(heights, subRow), _mm_set1_epi8(pieces[j].m_direction));
+                sum = AtLeastMinus127(_mm_adds_epi8(sum, step));
+            }
+            auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sum, zero)));
+            auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sum, zero)));
+            if (set | clear)
+                mask.SetSubRow(r, static_cast<std::uint16_t>((mask.SubRow(r) | set) & ~clear));
+        }
+        i = end;
+    }
+#else
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
     for (SR_PartialSegment const& segment : GetPartialSegments())
@@ -185,6 +292,7 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
     for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
         for (int x = span.m_first; x <= span.m_last; ++x)
             wide[x].CombineWithMask(line[x]);
+#endif
 }
 
 void SR_ScanLine::Coverage(SR_Sampling& sampling) const
