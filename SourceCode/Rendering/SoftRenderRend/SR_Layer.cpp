@@ -27,11 +27,12 @@ bool SR_LayerContainer::MayCover(std::size_t layer, int row) const
 
 void SR_LayerContainer::UpdateActive(int row)
 {
-    // Rows come top down through one image; a row above the last one starts over.
-    if (row < m_activeRow)
+    // Rows come top down through one image; a row above the last one, or the same again, starts over.
+    if (row <= m_activeRow)
     {
         m_active.clear();
         m_cursor = 0;
+        std::fill(m_nextRows.begin(), m_nextRows.end(), std::numeric_limits<int>::min());
     }
     m_activeRow = row;
     std::erase_if(m_active, [&](std::size_t i) { return m_rows[i].second < row; });
@@ -60,7 +61,10 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
     UpdateActive(row);
     for (std::size_t const i : m_active)
     {
+        if (m_nextRows[i] > row)
+            continue;
         m_layers[i]->Shade(sampling);
+        m_nextRows[i] = m_layers[i]->GetNextRow(row);
         if (sampling.Full())
             return;
     }
@@ -93,6 +97,7 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
         }
         m_rows.emplace_back(first, last);
     }
+    m_nextRows.assign(m_rows.size(), std::numeric_limits<int>::min());
     m_byFirstRow.resize(m_rows.size());
     for (std::size_t i = 0; i < m_byFirstRow.size(); ++i)
         m_byFirstRow[i] = i;
