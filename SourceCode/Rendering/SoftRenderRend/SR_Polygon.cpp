@@ -262,6 +262,23 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             mask.SetAllBits(false);
         else if (mask.IsFull())
             mask.SetAllBits(true);
+        if (end == i + 1)
+        {
+            // One piece: its counters are its direction or zero, so its heights give the bits directly.
+            __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
+            bool const sets = pieces[i].m_direction > 0;
+            for (int r = 0; r < 16; ++r)
+            {
+                auto const bits = static_cast<std::uint16_t>(
+                    _mm_movemask_epi8(_mm_cmpgt_epi8(heights, _mm_set1_epi8(static_cast<char>(r)))));
+                if (bits == 0)
+                    break; // heights below r are below every later sub-row too
+                mask.SetSubRow(
+                    r, static_cast<std::uint16_t>(sets ? mask.SubRow(r) | bits : mask.SubRow(r) & ~bits));
+            }
+            i = end;
+            continue;
+        }
         for (int r = 0; r < 16; ++r)
         {
             __m128i const subRow = _mm_set1_epi8(static_cast<char>(r));
