@@ -218,17 +218,9 @@ void SR_PolyLineContainer::Shade(SR_Sampling& sampling)
         line->CalcCoverage(mask, &sampling);
     if (!mask.IsTouched())
         return;
+    // The lines touch only pixels they give a sub-sample.
     int const first = std::max(mask.GetFirst(), 0);
     int const last = std::min(mask.GetLast(), mask.GetLength() - 1);
-    bool any = false;
-    for (int x = first; x <= last; ++x)
-    {
-        if (mask[x].IsPartial() && mask[x].NoBitSet())
-            mask[x].SetEmpty();
-        any = any || !mask[x].IsEmpty();
-    }
-    if (!any)
-        return;
     if (sampling.HasClipping())
         for (int x = first; x <= last; ++x)
             sampling.ClipWithClippingPlane(x, mask[x]);

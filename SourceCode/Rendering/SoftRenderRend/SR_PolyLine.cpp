@@ -23,16 +23,6 @@ float Slope(SR_Vector const& v)
     return v.x == 0.0f ? kVerticalSlope : v.y / v.x;
 }
 
-// The bits of sub-columns a .. b - 1 of a pixel's sub-row, for any a and b.
-inline std::uint32_t SpanBits(int a, int b)
-{
-    // Entry n: the bits below n, for n from 0 to 16.
-    static constexpr std::uint32_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f,
-                                                 0x003f, 0x007f, 0x00ff, 0x01ff, 0x03ff, 0x07ff,
-                                                 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
-    return kBelow[std::clamp(b, 0, 16)] & ~kBelow[std::clamp(a, 0, 16)];
-}
-
 // v within [0, last], NaN as 0.
 inline float ClampSubColumn(float v, float last)
 {
@@ -229,7 +219,11 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     std::size_t const n = m_points.size();
     bool const closed = n > 2 && m_points.front() == m_points.back();
     // Two arcs at most, a mitre and the four sides' ends per segment.
-    m_outlinePoints.reserve(n * (2 * static_cast<std::size_t>(arc.GetSteps()) + 8));
+    std::size_t const points = n * (2 * static_cast<std::size_t>(arc.GetSteps()) + 8);
+    m_outlinePoints.reserve(points);
+    // An edge starts at each point at most.
+    m_edges.reserve(points);
+    m_outlines.reserve(n);
     auto add = [&](float x, float y) { m_outlinePoints.emplace_back(x, y); };
     for (std::size_t i = 0; i + 1 < n; ++i)
     {
@@ -307,6 +301,15 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     float const subColumns = 16.0f * static_cast<float>(length);
     // The crossings of each sub-row (k counted from the row's top), at most one per edge.
     thread_local std::vector<float> crossings;
+    // The sub-rows' spans of sub-columns [lo, hi) inside any outline, sub-row r counted from the bottom.
+    struct Span
+    {
+        int m_subRow;
+        int m_lo;
+        int m_hi;
+    };
+    thread_local std::vector<Span> spans;
+    spans.clear();
     int first = length;
     int last = -1;
     for (Outline const& outline : m_outlines)
@@ -349,14 +352,9 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
                         edge.m_slope == 0.0f ? edge.m_x : (rowTop - edge.m_intercept) / edge.m_slope;
             }
         }
-        // Each sub-row's span of sub-columns [lo, hi); a sub-row crossed more than twice goes straight to
-        // the masks.
-        int lo[16];
-        int hi[16];
         int const subRows = m_edgeCoverage ? 16 : 1;
         for (int k = 0; k < subRows; ++k)
         {
-            lo[k] = hi[k] = 0;
             int const count = counts[k];
             if (count < 2 || count % 2 != 0)
                 continue;
@@ -371,90 +369,82 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
                 // else those from the one holding x[i] up to the one holding x[i + 1].
                 float const a = ClampSubColumn(16.0f * x[i], subColumns);
                 float const b = ClampSubColumn(16.0f * x[i + 1], subColumns);
-                int const spanLo = m_edgeCoverage ? CeilAboveMinusOne(a - 0.5f) : static_cast<int>(a);
-                int const spanHi = m_edgeCoverage ? CeilAboveMinusOne(b - 0.5f) : static_cast<int>(b);
-                if (spanLo >= spanHi)
+                int const lo = m_edgeCoverage ? CeilAboveMinusOne(a - 0.5f) : static_cast<int>(a);
+                int const hi = m_edgeCoverage ? CeilAboveMinusOne(b - 0.5f) : static_cast<int>(b);
+                if (lo >= hi)
                     continue;
-                if (count == 2)
-                {
-                    lo[k] = spanLo;
-                    hi[k] = spanHi;
-                    continue;
-                }
-                int const p0 = spanLo >> 4;
-                int const p1 = (spanHi - 1) >> 4;
-                first = std::min(first, p0);
-                last = std::max(last, p1);
-                for (int p = p0; p <= p1; ++p)
-                {
-                    auto const bits = SpanBits(spanLo - 16 * p, spanHi - 16 * p);
-                    SR_SamplingMask& mask = line[p];
-                    if (mask.IsFull())
-                        continue;
-                    if (mask.IsEmpty())
-                        mask.SetAllBits(false);
-                    for (int r = m_edgeCoverage ? 15 - k : 0; r <= (m_edgeCoverage ? 15 - k : 15); ++r)
-                        mask.m_bits[r >> 1] |= bits << ((r & 1) * 16);
-                }
+                first = std::min(first, lo >> 4);
+                last = std::max(last, (hi - 1) >> 4);
+                if (m_edgeCoverage)
+                    spans.push_back(Span{15 - k, lo, hi});
+                else
+                    for (int r = 0; r < 16; ++r)
+                        spans.push_back(Span{r, lo, hi});
             }
-        }
-        if (!m_edgeCoverage)
-            std::fill(lo + 1, lo + 16, lo[0]), std::fill(hi + 1, hi + 16, hi[0]);
-        // The pixels of the single spans, each mask written once; those inside every sub-row's span are full.
-        int spanFirst = std::numeric_limits<int>::max();
-        int spanLast = -1;
-        int fullLo = 0;
-        int fullHi = std::numeric_limits<int>::max();
-        for (int k = 0; k < 16; ++k)
-        {
-            if (lo[k] < hi[k])
-            {
-                spanFirst = std::min(spanFirst, lo[k] >> 4);
-                spanLast = std::max(spanLast, (hi[k] - 1) >> 4);
-            }
-            fullLo = std::max(fullLo, lo[k]);
-            fullHi = std::min(fullHi, hi[k]);
-        }
-        if (spanFirst > spanLast)
-            continue;
-        first = std::min(first, spanFirst);
-        last = std::max(last, spanLast);
-        for (int p = spanFirst; p <= spanLast; ++p)
-        {
-            SR_SamplingMask& mask = line[p];
-            if (mask.IsFull())
-                continue;
-            int const base = 16 * p;
-            if (fullLo <= base && base + 16 <= fullHi)
-            {
-                mask.SetFull();
-                continue;
-            }
-            // Sub-row 0 lies at the bottom of the row: sub-row 15 - k holds the span of k.
-            std::uint32_t words[8];
-            std::uint32_t all = 0xffffffffu;
-            for (int j = 0; j < 8; ++j)
-            {
-                std::uint32_t const low = SpanBits(lo[15 - 2 * j] - base, hi[15 - 2 * j] - base);
-                std::uint32_t const high = SpanBits(lo[14 - 2 * j] - base, hi[14 - 2 * j] - base);
-                words[j] = low | (high << 16);
-                all &= words[j];
-            }
-            if (mask.IsEmpty())
-            {
-                if (all == 0xffffffffu)
-                {
-                    mask.SetFull();
-                    continue;
-                }
-                mask.m_kind = SR_SamplingMask::ePartial;
-                std::copy(std::begin(words), std::end(words), std::begin(mask.m_bits));
-                continue;
-            }
-            for (int j = 0; j < 8; ++j)
-                mask.m_bits[j] |= words[j];
         }
     }
-    if (first <= last)
-        line.Touch(first, last);
+    if (first > last)
+        return;
+    line.Touch(first, last);
+
+    // The pixels' sub-rows, 16 bits each, in the order of a mask's bits; every span written into them, then
+    // each touched pixel's mask joined once.
+    static constexpr std::uint16_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f,
+                                                 0x003f, 0x007f, 0x00ff, 0x01ff, 0x03ff, 0x07ff,
+                                                 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
+    thread_local std::vector<std::uint16_t> subRows;
+    auto const pixels = static_cast<std::size_t>(last - first + 1);
+    subRows.assign(16 * pixels, 0);
+    std::uint16_t* const words = subRows.data();
+    int const origin = 16 * first;
+    for (Span const& span : spans)
+    {
+        int const lo = span.m_lo - origin;
+        int const hi = span.m_hi - origin;
+        int const p0 = lo >> 4;
+        int const p1 = (hi - 1) >> 4;
+        std::uint16_t* const column = words + span.m_subRow;
+        auto const leftBits = static_cast<std::uint16_t>(~kBelow[lo & 15]);
+        auto const rightBits = kBelow[((hi - 1) & 15) + 1];
+        if (p0 == p1)
+        {
+            column[16 * p0] = static_cast<std::uint16_t>(column[16 * p0] | (leftBits & rightBits));
+            continue;
+        }
+        column[16 * p0] = static_cast<std::uint16_t>(column[16 * p0] | leftBits);
+        for (int p = p0 + 1; p < p1; ++p)
+            column[16 * p] = 0xffff;
+        column[16 * p1] = static_cast<std::uint16_t>(column[16 * p1] | rightBits);
+    }
+    for (std::size_t p = 0; p < pixels; ++p)
+    {
+        std::uint16_t const* const pixel = words + 16 * p;
+        std::uint32_t bits[8];
+        std::uint32_t any = 0;
+        std::uint32_t all = 0xffffffffu;
+        for (int j = 0; j < 8; ++j)
+        {
+            bits[j] = pixel[2 * j] | (static_cast<std::uint32_t>(pixel[2 * j + 1]) << 16);
+            any |= bits[j];
+            all &= bits[j];
+        }
+        if (any == 0)
+            continue;
+        SR_SamplingMask& mask = line[first + static_cast<int>(p)];
+        if (mask.IsFull())
+            continue;
+        if (all == 0xffffffffu)
+        {
+            mask.SetFull();
+            continue;
+        }
+        if (mask.IsEmpty())
+        {
+            mask.m_kind = SR_SamplingMask::ePartial;
+            std::copy(std::begin(bits), std::end(bits), std::begin(mask.m_bits));
+            continue;
+        }
+        for (int j = 0; j < 8; ++j)
+            mask.m_bits[j] |= bits[j];
+    }
 }
