@@ -1,11 +1,14 @@
 #include "SR_PolyLine.h"
 
+#include "SR_ImageArena.h"
 #include "SR_Polygon.h"
 #include "SR_Sampling.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -125,15 +128,18 @@ void SR_PolyLine::Add(SR_Point const& p)
 
 void SR_PolyLine::UnPrepare()
 {
-    m_outlinePoints.clear();
-    m_edges.clear();
-    m_outlines.clear();
+    m_storage.reset();
+    m_outlines = {};
+    m_edges = nullptr;
+    m_outlinePoints = nullptr;
 }
 
 std::span<SR_Point const> SR_PolyLine::GetOutline(std::size_t i) const
 {
-    Outline const& outline = m_outlines.at(i);
-    return {m_outlinePoints.data() + outline.m_firstPoint, outline.m_pointCount};
+    if (i >= m_outlines.size())
+        throw std::out_of_range("SR_PolyLine::GetOutline");
+    Outline const& outline = m_outlines[i];
+    return {m_outlinePoints + outline.m_firstPoint, outline.m_pointCount};
 }
 
 bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int width) const
@@ -159,31 +165,39 @@ bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int 
            (xb >= left && xb <= right);
 }
 
-void SR_PolyLine::EndOutline(std::size_t first, int height)
+// The tables of a line being prepared, reused from line to line.
+struct SR_PolyLine::Tables
 {
-    std::size_t const n = m_outlinePoints.size() - first;
+    std::vector<SR_Point> points;
+    std::vector<Edge> edges;
+    std::vector<Outline> outlines;
+};
+
+void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
+{
+    std::size_t const n = tables.points.size() - first;
     float top = std::numeric_limits<float>::infinity();
     float bottom = -top;
     bool finite = true;
-    for (std::size_t i = first; i < m_outlinePoints.size(); ++i)
+    for (std::size_t i = first; i < tables.points.size(); ++i)
     {
-        SR_Point const& p = m_outlinePoints[i];
+        SR_Point const& p = tables.points[i];
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
     if (n < 3 || !finite || top >= static_cast<float>(height) || bottom < 0.0f)
     {
-        m_outlinePoints.resize(first);
+        tables.points.resize(first);
         return;
     }
     Outline outline{static_cast<std::uint32_t>(first),
                     static_cast<std::uint32_t>(n),
-                    static_cast<std::uint32_t>(m_edges.size()),
+                    static_cast<std::uint32_t>(tables.edges.size()),
                     0,
                     top,
                     bottom};
-    SR_Point const* const points = m_outlinePoints.data() + first;
+    SR_Point const* const points = tables.points.data() + first;
     for (std::size_t i = 0; i < n; ++i)
     {
         SR_Point const& a = points[i];
@@ -203,10 +217,10 @@ void SR_PolyLine::EndOutline(std::size_t first, int height)
             edge.m_slope = segment.M();
             edge.m_intercept = segment.B(edge.m_slope);
         }
-        m_edges.push_back(edge);
+        tables.edges.push_back(edge);
     }
-    outline.m_edgeCount = static_cast<std::uint32_t>(m_edges.size()) - outline.m_firstEdge;
-    m_outlines.push_back(outline);
+    outline.m_edgeCount = static_cast<std::uint32_t>(tables.edges.size()) - outline.m_firstEdge;
+    tables.outlines.push_back(outline);
 }
 
 bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
@@ -219,12 +233,12 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     std::size_t const n = m_points.size();
     bool const closed = n > 2 && m_points.front() == m_points.back();
     // Two arcs at most, a mitre and the four sides' ends per segment.
-    std::size_t const points = n * (2 * static_cast<std::size_t>(arc.GetSteps()) + 8);
-    m_outlinePoints.reserve(points);
-    // An edge starts at each point at most.
-    m_edges.reserve(points);
-    m_outlines.reserve(n);
-    auto add = [&](float x, float y) { m_outlinePoints.emplace_back(x, y); };
+    thread_local Tables tables;
+    tables.points.clear();
+    tables.edges.clear();
+    tables.outlines.clear();
+    std::vector<SR_Point>& outlinePoints = tables.points;
+    auto add = [&](float x, float y) { outlinePoints.emplace_back(x, y); };
     for (std::size_t i = 0; i + 1 < n; ++i)
     {
         SR_Point const& p = m_points[i];
@@ -234,9 +248,9 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         SR_Vector d(q.x - p.x, q.y - p.y);
         d.Normalize();
         SR_Vector const o(m_halfWidth * -d.y, m_halfWidth * d.x);
-        std::size_t const first = m_outlinePoints.size();
+        std::size_t const first = outlinePoints.size();
         if (i == 0 && m_round)
-            arc.FillCircleSection(p, o, -o, m_outlinePoints);
+            arc.FillCircleSection(p, o, -o, outlinePoints);
         add(p.x - o.x, p.y - o.y);
         add(q.x - o.x, q.y - o.y);
 
@@ -263,14 +277,14 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
             {
                 add(q.x + o2.x, q.y + o2.y);
                 if (m_round)
-                    arc.FillCircleSection(q, o2, o, m_outlinePoints);
+                    arc.FillCircleSection(q, o2, o, outlinePoints);
                 else if (mitre)
                     addMitre(q + o2, q + o);
             }
             else
             {
                 if (m_round)
-                    arc.FillCircleSection(q, -o, -o2, m_outlinePoints);
+                    arc.FillCircleSection(q, -o, -o2, outlinePoints);
                 else if (mitre)
                     addMitre(q - o2, q - o);
                 add(q.x - o2.x, q.y - o2.y);
@@ -278,13 +292,34 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         }
         else if (m_round)
         {
-            arc.FillCircleSection(q, -o, o, m_outlinePoints);
+            arc.FillCircleSection(q, -o, o, outlinePoints);
         }
         add(q.x + o.x, q.y + o.y);
         add(p.x + o.x, p.y + o.y);
-        EndOutline(first, height);
+        EndOutline(first, height, tables);
     }
-    return !m_outlines.empty();
+    if (tables.outlines.empty())
+        return false;
+    // One block: the outlines, the edges, the points.
+    static_assert(alignof(Outline) <= alignof(std::max_align_t) && sizeof(Outline) % alignof(Edge) == 0 &&
+                  sizeof(Edge) % alignof(SR_Point) == 0);
+    std::size_t const outlinesSize = tables.outlines.size() * sizeof(Outline);
+    std::size_t const edgesSize = tables.edges.size() * sizeof(Edge);
+    std::size_t const pointsSize = tables.points.size() * sizeof(SR_Point);
+    std::size_t const size = outlinesSize + edgesSize + pointsSize;
+    if (!options.m_arena)
+        m_storage = std::make_unique_for_overwrite<std::byte[]>(size);
+    std::byte* const block = options.m_arena ? options.m_arena->Allocate(size) : m_storage.get();
+    auto* const outlines = reinterpret_cast<Outline*>(block);
+    auto* const edges = reinterpret_cast<Edge*>(block + outlinesSize);
+    auto* const points = reinterpret_cast<SR_Point*>(block + outlinesSize + edgesSize);
+    std::uninitialized_copy(tables.outlines.begin(), tables.outlines.end(), outlines);
+    std::uninitialized_copy(tables.edges.begin(), tables.edges.end(), edges);
+    std::uninitialized_copy(tables.points.begin(), tables.points.end(), points);
+    m_outlines = {outlines, tables.outlines.size()};
+    m_edges = edges;
+    m_outlinePoints = points;
+    return true;
 }
 
 void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
@@ -321,7 +356,7 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
             crossings.resize(16 * stride);
         float* const xs = crossings.data();
         int counts[16] = {};
-        Edge const* const edges = m_edges.data() + outline.m_firstEdge;
+        Edge const* const edges = m_edges + outline.m_firstEdge;
         if (m_edgeCoverage)
         {
             for (std::size_t j = 0; j < stride; ++j)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -69,9 +70,10 @@ public:
 private:
     // False when the segment cannot touch the canvas enlarged by the half-width.
     bool Visible(SR_Point const& p, SR_Point const& q, int height, int width) const;
+    struct Tables;
     // Keeps the outline of the points from first on when it reaches a row of the canvas; its edges go to
     // the edge table.
-    void EndOutline(std::size_t first, int height);
+    static void EndOutline(std::size_t first, int height, Tables& tables);
 
     // An edge that is not horizontal, from its upper end: x = m_x + (y - m_top) m_dxdy for m_top <= y <
     // m_bottom. The top line takes y = m_slope x + m_intercept (m_slope 0 for a vertical edge), as the
@@ -99,7 +101,10 @@ private:
     float m_halfWidth;
     bool m_round;
     bool m_edgeCoverage = true;
-    std::vector<SR_Point> m_outlinePoints;
-    std::vector<Edge> m_edges;
-    std::vector<Outline> m_outlines;
+    // After Prepare: the outlines, their edges and their points in one block, from the options' image arena
+    // (then not to be read once it is reset or gone) or owned.
+    std::unique_ptr<std::byte[]> m_storage;
+    std::span<Outline const> m_outlines;
+    Edge const* m_edges = nullptr;
+    SR_Point const* m_outlinePoints = nullptr;
 };
