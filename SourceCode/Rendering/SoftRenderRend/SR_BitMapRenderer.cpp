@@ -226,14 +226,7 @@ void SR_PolyLineContainer::Shade(SR_Sampling& sampling)
             sampling.ClipWithClippingPlane(x, mask[x]);
     if (!sampling.IsAntiAliased())
         mask.Threshold(0.5f);
-    bool const translucent = m_colour.a < 1.0f;
-    for (int x = first; x <= last; ++x)
-    {
-        if (translucent)
-            sampling.AddWithAlpha(x, mask[x], m_colour);
-        else
-            sampling.AddNoAlpha(x, mask[x], m_colour);
-    }
+    sampling.AddLine(mask, first, last, m_colour, m_colour.a < 1.0f);
 }
 
 SR_PolyLineContainer& SR_DrawingLayer::Lines(VS_RGBA const& colour)

@@ -339,17 +339,7 @@ void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
-        bool const opaque = colour.a >= 1.0f;
-        for (int x = first; x <= last; ++x)
-        {
-            SR_SamplingMask& mask = line[x];
-            if (mask.IsEmpty())
-                continue;
-            if (opaque)
-                sampling.AddNoAlpha(x, mask, colour);
-            else
-                sampling.AddWithAlpha(x, mask, colour);
-        }
+        sampling.AddLine(line, first, last, colour, colour.a < 1.0f);
         return;
     }
     shader.Lock();
