@@ -32,17 +32,19 @@ void SR_LayerContainer::UpdateActive(int row)
     {
         m_active.clear();
         m_cursor = 0;
-        std::fill(m_nextRows.begin(), m_nextRows.end(), std::numeric_limits<int>::min());
     }
     m_activeRow = row;
-    std::erase_if(m_active, [&](std::size_t i) { return m_rows[i].second < row; });
+    std::erase_if(m_active, [&](Active const& active) { return active.m_lastRow < row; });
     for (; m_cursor < m_byFirstRow.size() && m_rows[m_byFirstRow[m_cursor]].first <= row; ++m_cursor)
     {
         std::size_t const i = m_byFirstRow[m_cursor];
         if (m_rows[i].second < row)
             continue;
         // Kept front (highest index) first.
-        m_active.insert(std::upper_bound(m_active.begin(), m_active.end(), i, std::greater<>()), i);
+        auto const place =
+            std::upper_bound(m_active.begin(), m_active.end(), i,
+                             [](std::size_t layer, Active const& active) { return layer > active.m_layer; });
+        m_active.insert(place, Active{i, m_rows[i].second, std::numeric_limits<int>::min()});
     }
 }
 
@@ -59,12 +61,13 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
             return;
     }
     UpdateActive(row);
-    for (std::size_t const i : m_active)
+    for (Active& active : m_active)
     {
-        if (m_nextRows[i] > row)
+        if (active.m_nextRow > row)
             continue;
+        std::size_t const i = active.m_layer;
         m_layers[i]->Shade(sampling);
-        m_nextRows[i] = m_layers[i]->GetNextRow(row);
+        active.m_nextRow = m_layers[i]->GetNextRow(row);
         if (sampling.Full())
             return;
     }
@@ -97,7 +100,6 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
         }
         m_rows.emplace_back(first, last);
     }
-    m_nextRows.assign(m_rows.size(), std::numeric_limits<int>::min());
     m_byFirstRow.resize(m_rows.size());
     for (std::size_t i = 0; i < m_byFirstRow.size(); ++i)
         m_byFirstRow[i] = i;

@@ -65,8 +65,14 @@ private:
 
     std::vector<std::size_t> m_byFirstRow; // layer indices by their first row
     std::size_t m_cursor = 0;              // the next of those not yet active
-    std::vector<std::size_t> m_active;
-    std::vector<int> m_nextRows; // per layer: the row it is shaded again from
+    // The layers the row meets, front (highest index) first, with what each row asks of them at hand.
+    struct Active
+    {
+        std::size_t m_layer;
+        int m_lastRow;
+        int m_nextRow; // the row it is shaded again from
+    };
+    std::vector<Active> m_active;
     int m_activeRow = -2147483647 - 1;
 };
 
