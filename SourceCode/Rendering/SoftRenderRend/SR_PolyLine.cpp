@@ -10,6 +10,10 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // One unit below the float nearest pi: an arc of n + 1 steps then never quite reaches the half turn.
@@ -38,6 +42,97 @@ inline int CeilAboveMinusOne(float v)
     int const t = static_cast<int>(v);
     return t + (static_cast<float>(t) < v ? 1 : 0);
 }
+
+#if defined(__SSE2__)
+// CeilAboveMinusOne on four values.
+inline __m128i CeilAboveMinusOne4(__m128 v)
+{
+    __m128i const t = _mm_cvttps_epi32(v);
+    __m128i const below = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(t), v));
+    return _mm_sub_epi32(t, below);
+}
+
+// The spans of an outline's sub-rows in a row when no sub-row meets more than two of its edges: each sub-row
+// k met twice gives addSpan(k, lo, hi) for its sub-columns [lo, hi), as the general way would. False, with
+// nothing emitted, when some sub-row meets more edges.
+template <class Edge, class Emit>
+bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns, Emit&& addSpan)
+{
+    // Sub-row k samples at rowTop + (k + 1/2) / 16.
+    alignas(16) static constexpr float kOffsets[16] = {
+        0.5f / 16.0f,  1.5f / 16.0f,  2.5f / 16.0f,  3.5f / 16.0f, 4.5f / 16.0f,  5.5f / 16.0f,
+        6.5f / 16.0f,  7.5f / 16.0f,  8.5f / 16.0f,  9.5f / 16.0f, 10.5f / 16.0f, 11.5f / 16.0f,
+        12.5f / 16.0f, 13.5f / 16.0f, 14.5f / 16.0f, 15.5f / 16.0f};
+    __m128 const top = _mm_set1_ps(rowTop);
+    __m128 first[4];
+    __m128 second[4];
+    __m128i met[4];
+    for (int q = 0; q < 4; ++q)
+    {
+        first[q] = second[q] = _mm_setzero_ps();
+        met[q] = _mm_setzero_si128();
+    }
+    __m128i const one = _mm_set1_epi32(1);
+    __m128i const two = _mm_set1_epi32(2);
+    __m128i overflow = _mm_setzero_si128();
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        Edge const& edge = edges[j];
+        if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
+            continue;
+        int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
+        int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
+        __m128i const from = _mm_set1_epi32(k0 - 1);
+        __m128i const to = _mm_set1_epi32(k1);
+        __m128 const x0 = _mm_set1_ps(edge.m_x);
+        __m128 const y0 = _mm_set1_ps(edge.m_top);
+        __m128 const slope = _mm_set1_ps(edge.m_dxdy);
+        for (int q = 0; q < 4; ++q)
+        {
+            __m128i const k = _mm_set_epi32(4 * q + 3, 4 * q + 2, 4 * q + 1, 4 * q);
+            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, from), _mm_cmplt_epi32(k, to));
+            __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+            __m128 const x = _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(y, y0), slope));
+            __m128 const isFirst =
+                _mm_castsi128_ps(_mm_and_si128(in, _mm_cmpeq_epi32(met[q], _mm_setzero_si128())));
+            __m128 const isSecond = _mm_castsi128_ps(_mm_and_si128(in, _mm_cmpeq_epi32(met[q], one)));
+            first[q] = _mm_or_ps(_mm_and_ps(isFirst, x), _mm_andnot_ps(isFirst, first[q]));
+            second[q] = _mm_or_ps(_mm_and_ps(isSecond, x), _mm_andnot_ps(isSecond, second[q]));
+            overflow = _mm_or_si128(overflow, _mm_and_si128(in, _mm_cmpgt_epi32(met[q], one)));
+            met[q] = _mm_sub_epi32(met[q], in);
+        }
+    }
+    if (_mm_movemask_epi8(overflow) != 0)
+        return false;
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const sixteen = _mm_set1_ps(16.0f);
+    __m128 const half = _mm_set1_ps(0.5f);
+    __m128 const limit = _mm_set1_ps(subColumns);
+    for (int q = 0; q < 4; ++q)
+    {
+        __m128i const pair = _mm_cmpeq_epi32(met[q], two);
+        if (_mm_movemask_epi8(pair) == 0)
+            continue;
+        // Ascending, then clamped to the line and turned into the sub-columns whose centres lie between.
+        __m128 const a =
+            _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_min_ps(first[q], second[q])), zero), limit);
+        __m128 const b =
+            _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_max_ps(first[q], second[q])), zero), limit);
+        alignas(16) int lo[4];
+        alignas(16) int hi[4];
+        alignas(16) int use[4];
+        __m128i const loI = CeilAboveMinusOne4(_mm_sub_ps(a, half));
+        __m128i const hiI = CeilAboveMinusOne4(_mm_sub_ps(b, half));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo), loI);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi), hiI);
+        _mm_store_si128(reinterpret_cast<__m128i*>(use), _mm_and_si128(pair, _mm_cmplt_epi32(loI, hiI)));
+        for (int i = 0; i < 4; ++i)
+            if (use[i])
+                addSpan(4 * q + i, lo[i], hi[i]);
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -351,6 +446,20 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     {
         if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
             continue;
+#if defined(__SSE2__)
+        // Mostly every sub-row meets two edges of an outline: its span then comes from the pair, four
+        // sub-rows at a time, with the same arithmetic as below. Outlines crossed more often go the general
+        // way.
+        if (m_edgeCoverage &&
+            TwoCrossingSpans(m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
+                             [&](int k, int lo, int hi)
+                             {
+                                 first = std::min(first, lo >> 4);
+                                 last = std::max(last, (hi - 1) >> 4);
+                                 spans.push_back(Span{15 - k, lo, hi});
+                             }))
+            continue;
+#endif
         std::size_t const stride = outline.m_edgeCount;
         if (crossings.size() < 16 * stride)
             crossings.resize(16 * stride);
