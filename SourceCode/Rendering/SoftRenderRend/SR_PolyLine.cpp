@@ -225,6 +225,7 @@ void SR_PolyLine::UnPrepare()
 {
     m_storage.reset();
     m_outlines = {};
+    m_edgeTotal = 0;
     m_edges = nullptr;
     m_outlinePoints = nullptr;
 }
@@ -412,6 +413,7 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     std::uninitialized_copy(tables.edges.begin(), tables.edges.end(), edges);
     std::uninitialized_copy(tables.points.begin(), tables.points.end(), points);
     m_outlines = {outlines, tables.outlines.size()};
+    m_edgeTotal = tables.edges.size();
     m_edges = edges;
     m_outlinePoints = points;
     return true;
@@ -438,8 +440,13 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
         int m_lo;
         int m_hi;
     };
-    thread_local std::vector<Span> spans;
-    spans.clear();
+    // An outline's sub-row holds at most half as many spans as it has edges; every outline may meet the row.
+    thread_local std::vector<Span> spanStorage;
+    std::size_t const mostSpans = 16 * (m_edgeTotal / 2 + m_outlines.size());
+    if (spanStorage.size() < mostSpans)
+        spanStorage.resize(mostSpans);
+    Span* const spans = spanStorage.data();
+    std::size_t spanCount = 0;
     int first = length;
     int last = -1;
     for (Outline const& outline : m_outlines)
@@ -456,7 +463,7 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
                              {
                                  first = std::min(first, lo >> 4);
                                  last = std::max(last, (hi - 1) >> 4);
-                                 spans.push_back(Span{15 - k, lo, hi});
+                                 spans[spanCount++] = Span{15 - k, lo, hi};
                              }))
             continue;
 #endif
@@ -520,10 +527,10 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
                 first = std::min(first, lo >> 4);
                 last = std::max(last, (hi - 1) >> 4);
                 if (m_edgeCoverage)
-                    spans.push_back(Span{15 - k, lo, hi});
+                    spans[spanCount++] = Span{15 - k, lo, hi};
                 else
                     for (int r = 0; r < 16; ++r)
-                        spans.push_back(Span{r, lo, hi});
+                        spans[spanCount++] = Span{r, lo, hi};
             }
         }
     }
@@ -541,7 +548,7 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     subRows.assign(16 * pixels, 0);
     std::uint16_t* const words = subRows.data();
     int const origin = 16 * first;
-    for (Span const& span : spans)
+    for (Span const& span : std::span<Span const>(spans, spanCount))
     {
         int const lo = span.m_lo - origin;
         int const hi = span.m_hi - origin;

@@ -106,5 +106,6 @@ private:
     std::unique_ptr<std::byte[]> m_storage;
     std::span<Outline const> m_outlines;
     Edge const* m_edges = nullptr;
+    std::size_t m_edgeTotal = 0;
     SR_Point const* m_outlinePoints = nullptr;
 };
