@@ -201,7 +201,7 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
     for (int pixel = firstPixel; pixel <= lastPixel; ++pixel)
     {
         PieceHeights& entry = out.emplace_back();
-        std::fill(std::begin(entry.m_heights), std::end(entry.m_heights), static_cast<unsigned char>(0));
+        _mm_store_si128(reinterpret_cast<__m128i*>(entry.m_heights), _mm_setzero_si128());
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
@@ -247,10 +247,17 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
     if (first > last)
         return;
     line.Touch(first, last);
-    if (!std::is_sorted(pieces.begin(), pieces.end(),
-                        [](PieceHeights const& a, PieceHeights const& b) { return a.m_pixel < b.m_pixel; }))
-        std::stable_sort(pieces.begin(), pieces.end(),
-                         [](PieceHeights const& a, PieceHeights const& b) { return a.m_pixel < b.m_pixel; });
+    // Pieces come mostly in order of their pixels: a stable insertion sort keeps each pixel's pieces in the
+    // order they were drawn, which the saturating sums depend on.
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        if (pieces[i].m_pixel < pieces[i - 1].m_pixel)
+        {
+            PieceHeights const moved = pieces[i];
+            std::size_t j = i;
+            for (; j > 0 && moved.m_pixel < pieces[j - 1].m_pixel; --j)
+                pieces[j] = pieces[j - 1];
+            pieces[j] = moved;
+        }
     __m128i const zero = _mm_setzero_si128();
     for (std::size_t i = 0; i < pieces.size();)
     {
@@ -273,8 +280,11 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
                     _mm_movemask_epi8(_mm_cmpgt_epi8(heights, _mm_set1_epi8(static_cast<char>(r)))));
                 if (bits == 0)
                     break; // heights below r are below every later sub-row too
-                mask.SetSubRow(
-                    r, static_cast<std::uint16_t>(sets ? mask.SubRow(r) | bits : mask.SubRow(r) & ~bits));
+                std::uint32_t const place = static_cast<std::uint32_t>(bits) << ((r & 1) * 16);
+                if (sets)
+                    mask.m_bits[r >> 1] |= place;
+                else
+                    mask.m_bits[r >> 1] &= ~place;
             }
             i = end;
             continue;
@@ -293,7 +303,11 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sum, zero)));
             auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sum, zero)));
             if (set | clear)
-                mask.SetSubRow(r, static_cast<std::uint16_t>((mask.SubRow(r) | set) & ~clear));
+            {
+                int const shift = (r & 1) * 16;
+                mask.m_bits[r >> 1] = (mask.m_bits[r >> 1] | (static_cast<std::uint32_t>(set) << shift)) &
+                                      ~(static_cast<std::uint32_t>(clear) << shift);
+            }
         }
         i = end;
     }
