@@ -61,8 +61,12 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
             return;
     }
     UpdateActive(row);
-    for (Active& active : m_active)
+    for (std::size_t a = 0; a < m_active.size(); ++a)
     {
+        Active& active = m_active[a];
+        // The layers lie all over the heap: their first touch waits on memory unless asked for ahead.
+        if (a + 4 < m_active.size())
+            __builtin_prefetch(m_layers[m_active[a + 4].m_layer].get());
         if (active.m_nextRow > row)
             continue;
         std::size_t const i = active.m_layer;
