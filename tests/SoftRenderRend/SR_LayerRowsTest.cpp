@@ -1,12 +1,20 @@
 // Render-layer containers skip the layers a row lies outside of: the rows each layer reports after Prepare
 // decide which layers a row reaches, and a layer that reports none, or joins after Prepare, meets every row.
 
+#include "SR_BitMapCanvas.h"
+#include "SR_BitMapRenderer.h"
 #include "SR_DrawingObject.h"
 #include "SR_Layer.h"
+#include "SR_PolyLine.h"
+#include "SR_Polygon.h"
 #include "SR_Sampling.h"
+#include "SR_Shader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace sr_layer_rows_test
@@ -98,6 +106,121 @@ TEST(SR_LayerRowsTest, ARowReachesOnlyTheLayersWhoseRowsHoldIt)
     // Front to back, the last added first, in both passes.
     std::vector<RowNotingLayer const*> const front = {late, layers[4], layers[0], late, layers[4], layers[0]};
     EXPECT_EQ(visits, front);
+}
+
+namespace
+{
+// Wants only some rows: after each it names the next one.
+class SleepingLayer : public SR_Layer
+{
+public:
+    explicit SleepingLayer(std::vector<int> wanted) : m_wanted(std::move(wanted)) {}
+    void Shade(SR_Sampling& sampling) override { rows.push_back(sampling.GetRow()); }
+    void Shade(SR_MaskLine&, SR_Sampling*) const override {}
+    void Prepare(SR_BitMapCanvas*, SR_Options const&) override {}
+    bool GetRows(int& first, int& last) const override
+    {
+        first = m_wanted.front();
+        last = m_wanted.back();
+        return true;
+    }
+    int GetNextRow(int row) const override
+    {
+        auto const next = std::upper_bound(m_wanted.begin(), m_wanted.end(), row);
+        return next == m_wanted.end() ? std::numeric_limits<int>::max() : *next;
+    }
+
+    std::vector<int> rows;
+
+private:
+    std::vector<int> m_wanted;
+};
+
+// Two lines of their own colours far apart and a fill below them, all in one drawing call.
+SR_DrawingLayer* SpreadCall()
+{
+    auto* layer = new SR_DrawingLayer;
+    auto line = [&](VS_RGBA const& colour, SR_Point a, SR_Point b)
+    {
+        auto* stroke = new SR_PolyLine(1.5f, nullptr, true);
+        stroke->Add(a);
+        stroke->Add(b);
+        layer->Lines(colour).Add(stroke);
+    };
+    line(VS_RGBA(255, 0, 0, 255), SR_Point(3.2f, 4.6f), SR_Point(17.1f, 6.3f));
+    line(VS_RGBA(0, 0, 255, 160), SR_Point(2.7f, 21.2f), SR_Point(16.4f, 19.9f));
+    auto* fill = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(0, 200, 0, 1)), nullptr);
+    for (SR_Point const& p : std::vector<SR_Point>{{4.5f, 30.2f}, {15.5f, 31.7f}, {9.25f, 36.4f}})
+        fill->Add(p.x, p.y);
+    fill->CloseOutline();
+    layer->Polygons().Add(fill);
+    return layer;
+}
+} // namespace
+
+TEST(SR_LayerRowsTest, ALayerPassesByTheRowsBeforeItsNextOne)
+{
+    SR_LayerContainer container;
+    auto* sleeping = new SleepingLayer({1, 2, 6, 9});
+    container.Add(sleeping);
+    container.Prepare(nullptr, SR_Options());
+    SR_Sampling sampling(4, 0, false, true, nullptr);
+    auto shade = [&](int row)
+    {
+        sampling.Reset(row);
+        container.Shade(sampling);
+    };
+    // Two passes top down, then row 6 again: a pass, and a row shaded again, start over.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < 12; ++row)
+            shade(row);
+    shade(6);
+    shade(6);
+    EXPECT_EQ(sleeping->rows, (std::vector<int>{1, 2, 6, 9, 1, 2, 6, 9, 6, 6}));
+}
+
+TEST(SR_LayerRowsTest, ADrawingCallSleepsOnlyBetweenItsShapes)
+{
+    // The same call shaded through a container, which lets it sleep, and on every row: the same picture.
+    int const width = 20, height = 40;
+    SR_BitMapCanvasQImage canvas;
+    ASSERT_TRUE(canvas.Create(width, height, 32));
+    SR_LayerContainer container;
+    SR_DrawingLayer* slept = SpreadCall();
+    container.Add(slept);
+    container.Prepare(&canvas, SR_Options());
+    std::unique_ptr<SR_DrawingLayer> const everyRow(SpreadCall());
+    everyRow->Prepare(&canvas, SR_Options());
+
+    // Transparency lists, as exports take: the translucent line is not dithered, so the order of the calls
+    // into the two samplings does not matter.
+    std::unique_ptr<SR_TSP_MemoryPool> const poolA(SR_Sampling::CreatePool(256));
+    std::unique_ptr<SR_TSP_MemoryPool> const poolB(SR_Sampling::CreatePool(256));
+    SR_Sampling a(width, 0, true, true, poolA.get());
+    SR_Sampling b(width, 0, true, true, poolB.get());
+    int sleptRows = 0, painted = 0;
+    for (int row = 0; row < height; ++row)
+    {
+        a.Reset(row);
+        container.Shade(a);
+        b.Reset(row);
+        everyRow->Shade(b);
+        if (everyRow->GetNextRow(row) > row + 1)
+            ++sleptRows;
+        for (int x = 0; x < width; ++x)
+        {
+            SR_Colour const got = a.ResolvedColour(x);
+            SR_Colour const expected = b.ResolvedColour(x);
+            EXPECT_EQ(got.r, expected.r) << "row " << row << " pixel " << x;
+            EXPECT_EQ(got.g, expected.g) << "row " << row << " pixel " << x;
+            EXPECT_EQ(got.b, expected.b) << "row " << row << " pixel " << x;
+            EXPECT_EQ(got.a, expected.a) << "row " << row << " pixel " << x;
+            painted += expected.a > 0.0f;
+        }
+    }
+    // Both lines and the fill are there, and the rows between them were slept through.
+    EXPECT_GT(painted, 3 * 20);
+    EXPECT_GE(sleptRows, 2);
 }
 
 } // namespace sr_layer_rows_test

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sr_polygon_test
@@ -223,6 +225,78 @@ TEST(SR_PolygonTest, RowTablesHoldEveryCrossingInOrder)
     EXPECT_EQ(Coverage(star, width, height, true, &arena), own);
 }
 
+TEST(SR_PolygonTest, EdgePiecesGiveTheBitsOfTheirCounters)
+{
+    // A row's edge pieces are combined pixel by pixel without the wide line's counters; the bits must be
+    // those the counters give. The outlines: a pentagram (pixels where pieces of crossing edges meet), narrow
+    // slivers (several pieces in one pixel), outlines beyond the canvas, and 150 clockwise triangles over 150
+    // counter-clockwise ones on one spot, whose counters saturate.
+    int const width = 40, height = 30;
+    std::vector<std::vector<SR_Point>> outlines = {
+        {{20, 1.5f}, {31.7f, 27.3f}, {4.3f, 11.1f}, {35.6f, 11.2f}, {8.2f, 27.4f}},
+        {{2.1f, 3.3f}, {38.4f, 4.1f}, {2.6f, 4.4f}},
+        {{30.2f, 14.0f}, {30.9f, 29.5f}, {30.4f, 29.1f}},
+        {{-6.0f, 20.0f}, {12.0f, 16.3f}, {46.0f, 25.0f}, {-3.0f, 23.7f}},
+    };
+    for (int i = 0; i < 300; ++i)
+    {
+        float const d = 0.01f * static_cast<float>(i % 150);
+        std::vector<SR_Point> triangle = {{20.1f + d, 20.2f}, {23.9f, 21.7f + d}, {20.3f, 22.8f - d}};
+        if (i >= 150)
+            std::swap(triangle[1], triangle[2]);
+        outlines.push_back(triangle);
+    }
+    SR_Polygon polygon(false, nullptr, nullptr);
+    for (auto const& outline : outlines)
+    {
+        polygon.OpenOutline();
+        for (SR_Point const& p : outline)
+            polygon.Add(p.x, p.y);
+        polygon.CloseOutline();
+    }
+    ASSERT_TRUE(polygon.Prepare(height, width, SR_Options()));
+    SR_Sampling sampling(width, 0, false, true, nullptr);
+    int partial = 0;
+    for (int row = 0; row < height; ++row)
+    {
+        SR_ScanLine const* line = polygon.GetScanLines()->Line(row);
+        if (!line)
+            continue;
+        sampling.Reset(row);
+        SR_MaskLine combined(width, row);
+        line->DrawTopLine(combined, nullptr);
+        line->DrawSegments(combined, sampling);
+
+        SR_MaskLine counted(width, row);
+        line->DrawTopLine(counted, nullptr);
+        SR_WideMaskLine wide(width, row);
+        for (SR_PartialSegment const& piece : line->GetPartialSegments())
+            piece.Draw(wide, nullptr);
+        if (wide.IsTouched())
+        {
+            counted.Touch(wide.GetFirst(), wide.GetLast());
+            for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+                for (int x = span.m_first; x <= span.m_last; ++x)
+                    wide[x].CombineWithMask(counted[x]);
+        }
+
+        EXPECT_EQ(combined.GetFirst(), counted.GetFirst()) << "row " << row;
+        EXPECT_EQ(combined.GetLast(), counted.GetLast()) << "row " << row;
+        for (int x = 0; x < width; ++x)
+        {
+            SR_SamplingMask const& a = combined[x];
+            SR_SamplingMask const& b = counted[x];
+            ASSERT_EQ(a.m_kind, b.m_kind) << "row " << row << " pixel " << x;
+            if (!a.IsPartial())
+                continue;
+            ++partial;
+            for (int r = 0; r < 16; ++r)
+                ASSERT_EQ(a.SubRow(r), b.SubRow(r)) << "row " << row << " pixel " << x << " sub-row " << r;
+        }
+    }
+    EXPECT_GT(partial, 100);
+}
+
 TEST(SR_PolyLineTest, ArcSteps)
 {
     SR_Polygon polygon(false, nullptr, nullptr);
@@ -251,7 +325,8 @@ TEST(SR_PolyLineTest, RightAngleMitreAndOnePoint)
     bend.Add(SR_Point(30, 30));
     ASSERT_TRUE(bend.Prepare(50, 50, SR_Options()));
     // The bend turns towards +y, so the mitre lies outside it at (32, 8): w x sqrt(2) from the corner.
-    std::vector<SR_Point> const& outline = bend.GetPolygons().at(0)->GetOutlines().at(0);
+    ASSERT_GE(bend.GetOutlineCount(), 1u);
+    std::span<SR_Point const> const outline = bend.GetOutline(0);
     EXPECT_NE(std::find(outline.begin(), outline.end(), SR_Point(32, 8)), outline.end());
     EXPECT_NEAR(std::hypot(32.0 - 30.0, 8.0 - 10.0), w * std::sqrt(2.0), 1e-6);
 
@@ -299,3 +374,150 @@ TEST(SR_PolyLineTest, ThickLineCoversItsArea)
 }
 
 } // namespace sr_polygon_test
+
+namespace
+{
+// Whether the sub-sample centre (x, y) lies inside the outline, even-odd, counting an edge from its upper
+// end (included) to its lower end (excluded).
+bool Inside(std::span<SR_Point const> outline, float x, float y)
+{
+    bool inside = false;
+    for (std::size_t i = 0; i < outline.size(); ++i)
+    {
+        SR_Point const& a = outline[i];
+        SR_Point const& b = outline[(i + 1) % outline.size()];
+        if (a.y == b.y)
+            continue;
+        SR_Point const& upper = a.y < b.y ? a : b;
+        SR_Point const& lower = a.y < b.y ? b : a;
+        if (y < upper.y || y >= lower.y)
+            continue;
+        float const crossing = upper.x + (y - upper.y) * ((lower.x - upper.x) / (lower.y - upper.y));
+        if (crossing <= x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+struct StrokeCase
+{
+    char const* name;
+    float halfWidth;
+    bool round;
+    std::vector<SR_Point> points;
+};
+} // namespace
+
+// A line's coverage is, sub-sample by sub-sample, the union of its segment outlines; and it agrees with the
+// polygon scan converter's coverage of the same outlines (which differs only in where an edge's
+// sub-samples are taken), so that the two kinds of shape meet alike.
+TEST(SR_PolyLineTest, CoverageIsTheUnionOfTheSegmentOutlines)
+{
+    int const width = 40, height = 30;
+    std::vector<StrokeCase> const cases = {
+        {"zigzag with round joins", 1.4f, true, {{3.3f, 4.1f}, {20.7f, 9.6f}, {8.2f, 17.9f}, {31.5f, 24.2f}}},
+        {"hairline", 0.5f, true, {{2.0f, 2.0f}, {37.0f, 5.3f}, {36.6f, 27.0f}}},
+        {"wide mitred bend", 3.7f, false, {{6.0f, 6.0f}, {30.0f, 8.5f}, {12.0f, 22.0f}}},
+        {"closed square, mitred", 2.2f, false, {{8, 8}, {28, 8}, {28, 22}, {8, 22}, {8, 8}}},
+        {"crossing itself", 2.0f, true, {{4, 4}, {34, 26}, {34, 4}, {4, 26}}},
+        {"beyond the canvas", 2.5f, true, {{-10.0f, 12.0f}, {20.0f, -6.0f}, {55.0f, 33.0f}}},
+        {"tiny steps along a curve",
+         1.1f,
+         true,
+         {{5.0f, 15.0f}, {5.6f, 13.9f}, {6.5f, 12.9f}, {7.7f, 12.2f}, {9.0f, 12.0f}, {10.3f, 12.2f}}},
+        {"vertical and horizontal", 1.5f, false, {{10.0f, 3.0f}, {10.0f, 25.0f}, {35.0f, 25.0f}}},
+    };
+    for (StrokeCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SR_PolyLine line(c.halfWidth, nullptr, c.round);
+        for (SR_Point const& p : c.points)
+            line.Add(p);
+        ASSERT_TRUE(line.Prepare(height, width, SR_Options()));
+        ASSERT_GT(line.GetOutlineCount(), 0u);
+        // The same outlines through the polygon scan converter, one polygon each.
+        std::vector<std::unique_ptr<SR_Polygon>> polygons;
+        for (std::size_t i = 0; i < line.GetOutlineCount(); ++i)
+        {
+            auto polygon = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
+            for (SR_Point const& p : line.GetOutline(i))
+                polygon->Add(p.x, p.y);
+            if (polygon->Prepare(height, width, SR_Options()))
+                polygons.push_back(std::move(polygon));
+        }
+        SR_Sampling sampling(width, 0, false, true, nullptr);
+        int wrong = 0, covered = 0;
+        int differing = 0, area = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            SR_MaskLine mask(width, row);
+            line.CalcCoverage(mask, &sampling);
+            SR_MaskLine scanned(width, row);
+            for (auto const& polygon : polygons)
+                polygon->Shade(scanned, &sampling);
+            for (int x = 0; x < width; ++x)
+            {
+                SR_SamplingMask const& m = mask[x];
+                EXPECT_TRUE(m.IsEmpty() || (x >= mask.GetFirst() && x <= mask.GetLast()));
+                int pixelArea = 0;
+                for (int r = 0; r < 16; ++r)
+                    for (int col = 0; col < 16; ++col)
+                    {
+                        // Sub-row 0 lies at the bottom of the row, sub-column 0 at the left of the pixel.
+                        float const sx = static_cast<float>(x) + (static_cast<float>(col) + 0.5f) / 16.0f;
+                        float const sy = static_cast<float>(row) + (15.5f - static_cast<float>(r)) / 16.0f;
+                        bool expected = false;
+                        for (std::size_t i = 0; i < line.GetOutlineCount() && !expected; ++i)
+                            expected = Inside(line.GetOutline(i), sx, sy);
+                        bool const got = m.IsFull() || (m.IsPartial() && ((m.SubRow(r) >> col) & 1) != 0);
+                        wrong += got != expected;
+                        covered += expected;
+                        pixelArea += got;
+                    }
+                SR_SamplingMask const& o = scanned[x];
+                for (int r = 0; r < 16; ++r)
+                {
+                    auto const bits = [r](SR_SamplingMask const& s) -> unsigned {
+                        return s.IsFull() ? 0xffffu : s.IsEmpty() ? 0u : s.SubRow(r);
+                    };
+                    differing += std::popcount(bits(m) ^ bits(o));
+                }
+                area += pixelArea;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(covered, 256);
+        // The two differ only in sub-samples along the edges (under 6 % of the covered ones here); with the
+        // sub-rows turned upside down, 15 % and more would.
+        EXPECT_LT(differing, area / 14) << "area " << area;
+
+        // Without edge coverage both take each sub-column's state at the row's top line: the same bits.
+        SR_Options coarse;
+        coarse.m_edgeCoverage = false;
+        ASSERT_TRUE(line.Prepare(height, width, coarse));
+        for (auto const& polygon : polygons)
+            polygon->Prepare(height, width, coarse);
+        int coarseDiffering = 0, coarseArea = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            SR_MaskLine mask(width, row);
+            line.CalcCoverage(mask, &sampling);
+            SR_MaskLine scanned(width, row);
+            for (auto const& polygon : polygons)
+                polygon->Shade(scanned, &sampling);
+            for (int x = 0; x < width; ++x)
+                for (int r = 0; r < 16; ++r)
+                {
+                    auto const bits = [r](SR_SamplingMask const& s) -> unsigned {
+                        return s.IsFull() ? 0xffffu : s.IsEmpty() ? 0u : s.SubRow(r);
+                    };
+                    coarseDiffering += std::popcount(bits(mask[x]) ^ bits(scanned[x]));
+                    coarseArea += std::popcount(bits(mask[x]));
+                }
+        }
+        EXPECT_EQ(coarseDiffering, 0);
+        EXPECT_GT(coarseArea, 256);
+    }
+}

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -217,30 +218,15 @@ void SR_PolyLineContainer::Shade(SR_Sampling& sampling)
         line->CalcCoverage(mask, &sampling);
     if (!mask.IsTouched())
         return;
+    // The lines touch only pixels they give a sub-sample.
     int const first = std::max(mask.GetFirst(), 0);
     int const last = std::min(mask.GetLast(), mask.GetLength() - 1);
-    bool any = false;
-    for (int x = first; x <= last; ++x)
-    {
-        if (mask[x].IsPartial() && mask[x].NoBitSet())
-            mask[x].SetEmpty();
-        any = any || !mask[x].IsEmpty();
-    }
-    if (!any)
-        return;
     if (sampling.HasClipping())
         for (int x = first; x <= last; ++x)
             sampling.ClipWithClippingPlane(x, mask[x]);
     if (!sampling.IsAntiAliased())
         mask.Threshold(0.5f);
-    bool const translucent = m_colour.a < 1.0f;
-    for (int x = first; x <= last; ++x)
-    {
-        if (translucent)
-            sampling.AddWithAlpha(x, mask[x], m_colour);
-        else
-            sampling.AddNoAlpha(x, mask[x], m_colour);
-    }
+    sampling.AddLine(mask, first, last, m_colour, m_colour.a < 1.0f);
 }
 
 SR_PolyLineContainer& SR_DrawingLayer::Lines(VS_RGBA const& colour)
@@ -305,6 +291,33 @@ void SR_DrawingLayer::Shade(SR_Sampling& sampling)
 void SR_DrawingLayer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
 {
     m_polygons.Shade(line, sampling);
+}
+
+int SR_DrawingLayer::GetNextRow(int row) const
+{
+    // A call's lines lie all over the picture but each meets few rows: the layer sleeps through the rows
+    // between them.
+    int next = std::numeric_limits<int>::max();
+    int const fillsFirst = m_polygons.GetFirstRow();
+    int const fillsLast = m_polygons.GetLastRow();
+    if (fillsFirst <= fillsLast)
+    {
+        if (fillsFirst <= row + 1 && row + 1 <= fillsLast)
+            return row + 1;
+        if (row < fillsFirst)
+            next = fillsFirst;
+    }
+    if (m_shadedLines.empty())
+        return next;
+    // Only what this row's shading found is known.
+    if (row != m_linesRow)
+        return row + 1;
+    for (std::size_t const i : m_activeLines)
+        if (m_shadedLines[i].m_lastRow > row)
+            return row + 1;
+    if (m_linesCursor < m_linesByFirstRow.size())
+        next = std::min(next, std::max(m_shadedLines[m_linesByFirstRow[m_linesCursor]].m_firstRow, row + 1));
+    return next;
 }
 
 bool SR_DrawingLayer::GetRows(int& first, int& last) const

@@ -98,6 +98,7 @@ public:
     // Fills only: lines never contribute to stencil masks.
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
     bool GetRows(int& first, int& last) const override;
+    int GetNextRow(int row) const override;
 
     SR_PolygonContainer& Polygons() { return m_polygons; }
     SR_PolyLineContainer& Lines(VS_RGBA const& colour);

@@ -27,21 +27,24 @@ bool SR_LayerContainer::MayCover(std::size_t layer, int row) const
 
 void SR_LayerContainer::UpdateActive(int row)
 {
-    // Rows come top down through one image; a row above the last one starts over.
-    if (row < m_activeRow)
+    // Rows come top down through one image; a row above the last one, or the same again, starts over.
+    if (row <= m_activeRow)
     {
         m_active.clear();
         m_cursor = 0;
     }
     m_activeRow = row;
-    std::erase_if(m_active, [&](std::size_t i) { return m_rows[i].second < row; });
+    std::erase_if(m_active, [&](Active const& active) { return active.m_lastRow < row; });
     for (; m_cursor < m_byFirstRow.size() && m_rows[m_byFirstRow[m_cursor]].first <= row; ++m_cursor)
     {
         std::size_t const i = m_byFirstRow[m_cursor];
         if (m_rows[i].second < row)
             continue;
         // Kept front (highest index) first.
-        m_active.insert(std::upper_bound(m_active.begin(), m_active.end(), i, std::greater<>()), i);
+        auto const place =
+            std::upper_bound(m_active.begin(), m_active.end(), i,
+                             [](std::size_t layer, Active const& active) { return layer > active.m_layer; });
+        m_active.insert(place, Active{i, m_rows[i].second, std::numeric_limits<int>::min()});
     }
 }
 
@@ -58,9 +61,17 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
             return;
     }
     UpdateActive(row);
-    for (std::size_t const i : m_active)
+    for (std::size_t a = 0; a < m_active.size(); ++a)
     {
+        Active& active = m_active[a];
+        // The layers lie all over the heap: their first touch waits on memory unless asked for ahead.
+        if (a + 4 < m_active.size())
+            __builtin_prefetch(m_layers[m_active[a + 4].m_layer].get());
+        if (active.m_nextRow > row)
+            continue;
+        std::size_t const i = active.m_layer;
         m_layers[i]->Shade(sampling);
+        active.m_nextRow = m_layers[i]->GetNextRow(row);
         if (sampling.Full())
             return;
     }

@@ -28,6 +28,9 @@ public:
     // After Prepare: the pixel rows outside first..last the layer leaves alone (none when first > last).
     // False when it does not know, so that every row reaches it.
     virtual bool GetRows(int& /*first*/, int& /*last*/) const { return false; }
+    // After Shade on a row, with rows coming top down: the next row the layer may cover (a large value when
+    // none), so that the rows between pass it by.
+    virtual int GetNextRow(int row) const { return row + 1; }
 };
 
 class SR_LayerContainer
@@ -62,7 +65,14 @@ private:
 
     std::vector<std::size_t> m_byFirstRow; // layer indices by their first row
     std::size_t m_cursor = 0;              // the next of those not yet active
-    std::vector<std::size_t> m_active;
+    // The layers the row meets, front (highest index) first, with what each row asks of them at hand.
+    struct Active
+    {
+        std::size_t m_layer;
+        int m_lastRow;
+        int m_nextRow; // the row it is shaded again from
+    };
+    std::vector<Active> m_active;
     int m_activeRow = -2147483647 - 1;
 };
 

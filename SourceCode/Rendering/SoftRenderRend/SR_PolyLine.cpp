@@ -1,10 +1,18 @@
 #include "SR_PolyLine.h"
 
+#include "SR_ImageArena.h"
 #include "SR_Polygon.h"
 #include "SR_Sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -21,6 +29,111 @@ float Slope(SR_Vector const& v)
 {
     return v.x == 0.0f ? kVerticalSlope : v.y / v.x;
 }
+
+// v within [0, last], NaN as 0.
+inline float ClampSubColumn(float v, float last)
+{
+    return v > 0.0f ? (v < last ? v : last) : 0.0f;
+}
+
+// Rounds up v > -1 (and below 2^31) without a library call: this runs for every sub-row of every row.
+inline int CeilAboveMinusOne(float v)
+{
+    int const t = static_cast<int>(v);
+    return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+#if defined(__SSE2__)
+// CeilAboveMinusOne on four values.
+inline __m128i CeilAboveMinusOne4(__m128 v)
+{
+    __m128i const t = _mm_cvttps_epi32(v);
+    __m128i const below = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(t), v));
+    return _mm_sub_epi32(t, below);
+}
+
+// The spans of an outline's sub-rows in a row when no sub-row meets more than two of its edges: each sub-row
+// k met twice gives addSpan(k, lo, hi) for its sub-columns [lo, hi), as the general way would. False, with
+// nothing emitted, when some sub-row meets more edges.
+template <class Edge, class Emit>
+bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns, Emit&& addSpan)
+{
+    // Sub-row k samples at rowTop + (k + 1/2) / 16.
+    alignas(16) static constexpr float kOffsets[16] = {
+        0.5f / 16.0f,  1.5f / 16.0f,  2.5f / 16.0f,  3.5f / 16.0f, 4.5f / 16.0f,  5.5f / 16.0f,
+        6.5f / 16.0f,  7.5f / 16.0f,  8.5f / 16.0f,  9.5f / 16.0f, 10.5f / 16.0f, 11.5f / 16.0f,
+        12.5f / 16.0f, 13.5f / 16.0f, 14.5f / 16.0f, 15.5f / 16.0f};
+    __m128 const top = _mm_set1_ps(rowTop);
+    __m128 first[4];
+    __m128 second[4];
+    __m128i met[4];
+    for (int q = 0; q < 4; ++q)
+    {
+        first[q] = second[q] = _mm_setzero_ps();
+        met[q] = _mm_setzero_si128();
+    }
+    __m128i const one = _mm_set1_epi32(1);
+    __m128i const two = _mm_set1_epi32(2);
+    __m128i overflow = _mm_setzero_si128();
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        Edge const& edge = edges[j];
+        if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
+            continue;
+        int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
+        int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
+        __m128i const from = _mm_set1_epi32(k0 - 1);
+        __m128i const to = _mm_set1_epi32(k1);
+        __m128 const x0 = _mm_set1_ps(edge.m_x);
+        __m128 const y0 = _mm_set1_ps(edge.m_top);
+        __m128 const slope = _mm_set1_ps(edge.m_dxdy);
+        for (int q = 0; q < 4; ++q)
+        {
+            __m128i const k = _mm_set_epi32(4 * q + 3, 4 * q + 2, 4 * q + 1, 4 * q);
+            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, from), _mm_cmplt_epi32(k, to));
+            __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+            __m128 const x = _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(y, y0), slope));
+            __m128 const isFirst =
+                _mm_castsi128_ps(_mm_and_si128(in, _mm_cmpeq_epi32(met[q], _mm_setzero_si128())));
+            __m128 const isSecond = _mm_castsi128_ps(_mm_and_si128(in, _mm_cmpeq_epi32(met[q], one)));
+            first[q] = _mm_or_ps(_mm_and_ps(isFirst, x), _mm_andnot_ps(isFirst, first[q]));
+            second[q] = _mm_or_ps(_mm_and_ps(isSecond, x), _mm_andnot_ps(isSecond, second[q]));
+            overflow = _mm_or_si128(overflow, _mm_and_si128(in, _mm_cmpgt_epi32(met[q], one)));
+            met[q] = _mm_sub_epi32(met[q], in);
+        }
+    }
+    if (_mm_movemask_epi8(overflow) != 0)
+        return false;
+    __m128 const zero = _mm_setzero_ps();
+    __m128 const sixteen = _mm_set1_ps(16.0f);
+    __m128 const half = _mm_set1_ps(0.5f);
+    __m128 const limit = _mm_set1_ps(subColumns);
+    for (int q = 0; q < 4; ++q)
+    {
+        __m128i const pair = _mm_cmpeq_epi32(met[q], two);
+        if (_mm_movemask_epi8(pair) == 0)
+            continue;
+        // Ascending, then clamped to the line and turned into the sub-columns whose centres lie between.
+        __m128 const a =
+            _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_min_ps(first[q], second[q])), zero), limit);
+        __m128 const b =
+            _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_max_ps(first[q], second[q])), zero), limit);
+        alignas(16) int lo[4];
+        alignas(16) int hi[4];
+        alignas(16) int use[4];
+        __m128i const loI = CeilAboveMinusOne4(_mm_sub_ps(a, half));
+        __m128i const hiI = CeilAboveMinusOne4(_mm_sub_ps(b, half));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo), loI);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi), hiI);
+        _mm_store_si128(reinterpret_cast<__m128i*>(use), _mm_and_si128(pair, _mm_cmplt_epi32(loI, hiI)));
+        for (int i = 0; i < 4; ++i)
+            if (use[i])
+                addSpan(4 * q + i, lo[i], hi[i]);
+    }
+    return true;
+}
+#endif
+
 } // namespace
 
 // ---- SR_HemicycleGenerator --------------------------------------------------------------------------------
@@ -43,7 +156,7 @@ SR_HemicycleGenerator::SR_HemicycleGenerator(float radius)
 }
 
 void SR_HemicycleGenerator::FillCircleSection(SR_Point const& centre, SR_Vector const& from,
-                                              SR_Vector const& to, SR_Polygon& polygon) const
+                                              SR_Vector const& to, std::vector<SR_Point>& points) const
 {
     float const limit = Dot(to, from);
     SR_Vector current = from;
@@ -52,8 +165,17 @@ void SR_HemicycleGenerator::FillCircleSection(SR_Point const& centre, SR_Vector 
         current = SR_Vector(current.x * m_cos - current.y * m_sin, current.x * m_sin + current.y * m_cos);
         if (Dot(current, from) <= limit)
             break;
-        polygon.Add(centre.x + current.x, centre.y + current.y);
+        points.emplace_back(centre.x + current.x, centre.y + current.y);
     }
+}
+
+void SR_HemicycleGenerator::FillCircleSection(SR_Point const& centre, SR_Vector const& from,
+                                              SR_Vector const& to, SR_Polygon& polygon) const
+{
+    std::vector<SR_Point> points;
+    FillCircleSection(centre, from, to, points);
+    for (SR_Point const& p : points)
+        polygon.Add(p.x, p.y);
 }
 
 // ---- SR_Intersector ---------------------------------------------------------------------------------------
@@ -101,7 +223,19 @@ void SR_PolyLine::Add(SR_Point const& p)
 
 void SR_PolyLine::UnPrepare()
 {
-    m_polygons.clear();
+    m_storage.reset();
+    m_outlines = {};
+    m_edgeTotal = 0;
+    m_edges = nullptr;
+    m_outlinePoints = nullptr;
+}
+
+std::span<SR_Point const> SR_PolyLine::GetOutline(std::size_t i) const
+{
+    if (i >= m_outlines.size())
+        throw std::out_of_range("SR_PolyLine::GetOutline");
+    Outline const& outline = m_outlines[i];
+    return {m_outlinePoints + outline.m_firstPoint, outline.m_pointCount};
 }
 
 bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int width) const
@@ -127,14 +261,80 @@ bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int 
            (xb >= left && xb <= right);
 }
 
+// The tables of a line being prepared, reused from line to line.
+struct SR_PolyLine::Tables
+{
+    std::vector<SR_Point> points;
+    std::vector<Edge> edges;
+    std::vector<Outline> outlines;
+};
+
+void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
+{
+    std::size_t const n = tables.points.size() - first;
+    float top = std::numeric_limits<float>::infinity();
+    float bottom = -top;
+    bool finite = true;
+    for (std::size_t i = first; i < tables.points.size(); ++i)
+    {
+        SR_Point const& p = tables.points[i];
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    if (n < 3 || !finite || top >= static_cast<float>(height) || bottom < 0.0f)
+    {
+        tables.points.resize(first);
+        return;
+    }
+    Outline outline{static_cast<std::uint32_t>(first),
+                    static_cast<std::uint32_t>(n),
+                    static_cast<std::uint32_t>(tables.edges.size()),
+                    0,
+                    top,
+                    bottom};
+    SR_Point const* const points = tables.points.data() + first;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        SR_Point const& a = points[i];
+        SR_Point const& b = points[i + 1 == n ? 0 : i + 1];
+        // A horizontal edge holds no sample row: samples are taken from an edge's top up to its bottom.
+        if (a.y == b.y)
+            continue;
+        SR_Point const& upper = a.y < b.y ? a : b;
+        SR_Point const& lower = a.y < b.y ? b : a;
+        Edge edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y), 0.0f, 0.0f};
+        // An edge all but horizontal: its few sample rows take its upper end.
+        if (!std::isfinite(edge.m_dxdy))
+            edge.m_dxdy = 0.0f;
+        if (a.x != b.x)
+        {
+            SR_Segment const segment{&a, &b};
+            edge.m_slope = segment.M();
+            edge.m_intercept = segment.B(edge.m_slope);
+        }
+        tables.edges.push_back(edge);
+    }
+    outline.m_edgeCount = static_cast<std::uint32_t>(tables.edges.size()) - outline.m_firstEdge;
+    tables.outlines.push_back(outline);
+}
+
 bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
 {
-    m_polygons.clear();
+    UnPrepare();
+    m_edgeCoverage = options.m_edgeCoverage;
     if (static_cast<float>(height) <= m_top || m_bottom < 0.0f)
         return false;
     SR_HemicycleGenerator const arc(m_halfWidth);
     std::size_t const n = m_points.size();
     bool const closed = n > 2 && m_points.front() == m_points.back();
+    // Two arcs at most, a mitre and the four sides' ends per segment.
+    thread_local Tables tables;
+    tables.points.clear();
+    tables.edges.clear();
+    tables.outlines.clear();
+    std::vector<SR_Point>& outlinePoints = tables.points;
+    auto add = [&](float x, float y) { outlinePoints.emplace_back(x, y); };
     for (std::size_t i = 0; i + 1 < n; ++i)
     {
         SR_Point const& p = m_points[i];
@@ -144,13 +344,11 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
         SR_Vector d(q.x - p.x, q.y - p.y);
         d.Normalize();
         SR_Vector const o(m_halfWidth * -d.y, m_halfWidth * d.x);
-        auto polygon = std::make_unique<SR_Polygon>(false, nullptr, nullptr);
-        // Two arcs at most, a mitre and the four sides' ends.
-        polygon->ReservePoints(2 * static_cast<std::size_t>(arc.GetSteps()) + 8);
+        std::size_t const first = outlinePoints.size();
         if (i == 0 && m_round)
-            arc.FillCircleSection(p, o, -o, *polygon);
-        polygon->Add(p.x - o.x, p.y - o.y);
-        polygon->Add(q.x - o.x, q.y - o.y);
+            arc.FillCircleSection(p, o, -o, outlinePoints);
+        add(p.x - o.x, p.y - o.y);
+        add(q.x - o.x, q.y - o.y);
 
         SR_Point const* g = nullptr;
         if (i + 2 < n)
@@ -168,37 +366,57 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
             auto addMitre = [&](SR_Point const& a, SR_Point const& b)
             {
                 SR_Point const point = SR_Intersector(a, e, b, d).GetPoint();
-                polygon->Add(point.x, point.y);
+                add(point.x, point.y);
                 SetVerticalLimits(point.y - m_halfWidth, point.y + m_halfWidth);
-                polygon->SetVerticalLimits(point.y - m_halfWidth, point.y + m_halfWidth);
             };
             if (side < 0.0f)
             {
-                polygon->Add(q.x + o2.x, q.y + o2.y);
+                add(q.x + o2.x, q.y + o2.y);
                 if (m_round)
-                    arc.FillCircleSection(q, o2, o, *polygon);
+                    arc.FillCircleSection(q, o2, o, outlinePoints);
                 else if (mitre)
                     addMitre(q + o2, q + o);
             }
             else
             {
                 if (m_round)
-                    arc.FillCircleSection(q, -o, -o2, *polygon);
+                    arc.FillCircleSection(q, -o, -o2, outlinePoints);
                 else if (mitre)
                     addMitre(q - o2, q - o);
-                polygon->Add(q.x - o2.x, q.y - o2.y);
+                add(q.x - o2.x, q.y - o2.y);
             }
         }
         else if (m_round)
         {
-            arc.FillCircleSection(q, -o, o, *polygon);
+            arc.FillCircleSection(q, -o, o, outlinePoints);
         }
-        polygon->Add(q.x + o.x, q.y + o.y);
-        polygon->Add(p.x + o.x, p.y + o.y);
-        if (polygon->Prepare(height, width, options))
-            m_polygons.push_back(std::move(polygon));
+        add(q.x + o.x, q.y + o.y);
+        add(p.x + o.x, p.y + o.y);
+        EndOutline(first, height, tables);
     }
-    return !m_polygons.empty();
+    if (tables.outlines.empty())
+        return false;
+    // One block: the outlines, the edges, the points.
+    static_assert(alignof(Outline) <= alignof(std::max_align_t) && sizeof(Outline) % alignof(Edge) == 0 &&
+                  sizeof(Edge) % alignof(SR_Point) == 0);
+    std::size_t const outlinesSize = tables.outlines.size() * sizeof(Outline);
+    std::size_t const edgesSize = tables.edges.size() * sizeof(Edge);
+    std::size_t const pointsSize = tables.points.size() * sizeof(SR_Point);
+    std::size_t const size = outlinesSize + edgesSize + pointsSize;
+    if (!options.m_arena)
+        m_storage = std::make_unique_for_overwrite<std::byte[]>(size);
+    std::byte* const block = options.m_arena ? options.m_arena->Allocate(size) : m_storage.get();
+    auto* const outlines = reinterpret_cast<Outline*>(block);
+    auto* const edges = reinterpret_cast<Edge*>(block + outlinesSize);
+    auto* const points = reinterpret_cast<SR_Point*>(block + outlinesSize + edgesSize);
+    std::uninitialized_copy(tables.outlines.begin(), tables.outlines.end(), outlines);
+    std::uninitialized_copy(tables.edges.begin(), tables.edges.end(), edges);
+    std::uninitialized_copy(tables.points.begin(), tables.points.end(), points);
+    m_outlines = {outlines, tables.outlines.size()};
+    m_edgeTotal = tables.edges.size();
+    m_edges = edges;
+    m_outlinePoints = points;
+    return true;
 }
 
 void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
@@ -208,10 +426,176 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     int const row = sampling->GetRow();
     if (static_cast<float>(row) < m_top || static_cast<float>(row) > m_bottom)
         return;
-    for (auto const& polygon : m_polygons)
+    int const length = line.GetLength();
+    if (length <= 0)
+        return;
+    float const rowTop = static_cast<float>(row);
+    float const subColumns = 16.0f * static_cast<float>(length);
+    // The crossings of each sub-row (k counted from the row's top), at most one per edge.
+    thread_local std::vector<float> crossings;
+    // The sub-rows' spans of sub-columns [lo, hi) inside any outline, sub-row r counted from the bottom.
+    struct Span
     {
-        if (row < static_cast<int>(polygon->GetTop()) || row > static_cast<int>(polygon->GetBottom()))
+        int m_subRow;
+        int m_lo;
+        int m_hi;
+    };
+    // An outline's sub-row holds at most half as many spans as it has edges; every outline may meet the row.
+    thread_local std::vector<Span> spanStorage;
+    std::size_t const mostSpans = 16 * (m_edgeTotal / 2 + m_outlines.size());
+    if (spanStorage.size() < mostSpans)
+        spanStorage.resize(mostSpans);
+    Span* const spans = spanStorage.data();
+    std::size_t spanCount = 0;
+    int first = length;
+    int last = -1;
+    for (Outline const& outline : m_outlines)
+    {
+        if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
             continue;
-        polygon->Shade(line, sampling);
+#if defined(__SSE2__)
+        // Mostly every sub-row meets two edges of an outline: its span then comes from the pair, four
+        // sub-rows at a time, with the same arithmetic as below. Outlines crossed more often go the general
+        // way.
+        if (m_edgeCoverage &&
+            TwoCrossingSpans(m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
+                             [&](int k, int lo, int hi)
+                             {
+                                 first = std::min(first, lo >> 4);
+                                 last = std::max(last, (hi - 1) >> 4);
+                                 spans[spanCount++] = Span{15 - k, lo, hi};
+                             }))
+            continue;
+#endif
+        std::size_t const stride = outline.m_edgeCount;
+        if (crossings.size() < 16 * stride)
+            crossings.resize(16 * stride);
+        float* const xs = crossings.data();
+        int counts[16] = {};
+        Edge const* const edges = m_edges + outline.m_firstEdge;
+        if (m_edgeCoverage)
+        {
+            for (std::size_t j = 0; j < stride; ++j)
+            {
+                Edge const& edge = edges[j];
+                if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
+                    continue;
+                // Sub-row k samples at rowTop + (k + 1/2) / 16; the edge holds those from its top up to its
+                // bottom.
+                int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
+                int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
+                for (int k = k0; k < k1; ++k)
+                {
+                    float const y = rowTop + (static_cast<float>(k) + 0.5f) / 16.0f;
+                    xs[static_cast<std::size_t>(k) * stride + static_cast<std::size_t>(counts[k]++)] =
+                        edge.m_x + (y - edge.m_top) * edge.m_dxdy;
+                }
+            }
+        }
+        else
+        {
+            // The row's top line only: an edge crosses it when its top lies above and its bottom on or below.
+            for (std::size_t j = 0; j < stride; ++j)
+            {
+                Edge const& edge = edges[j];
+                if (edge.m_top < rowTop && rowTop <= edge.m_bottom)
+                    xs[static_cast<std::size_t>(counts[0]++)] =
+                        edge.m_slope == 0.0f ? edge.m_x : (rowTop - edge.m_intercept) / edge.m_slope;
+            }
+        }
+        int const subRows = m_edgeCoverage ? 16 : 1;
+        for (int k = 0; k < subRows; ++k)
+        {
+            int const count = counts[k];
+            if (count < 2 || count % 2 != 0)
+                continue;
+            float* const x = xs + static_cast<std::size_t>(k) * stride;
+            // Mostly two crossings.
+            for (int i = 1; i < count; ++i)
+                for (int j = i; j > 0 && x[j] < x[j - 1]; --j)
+                    std::swap(x[j], x[j - 1]);
+            for (int i = 0; i + 1 < count; i += 2)
+            {
+                // The sub-columns inside: those whose centre lies in [x[i], x[i + 1]) with edge coverage,
+                // else those from the one holding x[i] up to the one holding x[i + 1].
+                float const a = ClampSubColumn(16.0f * x[i], subColumns);
+                float const b = ClampSubColumn(16.0f * x[i + 1], subColumns);
+                int const lo = m_edgeCoverage ? CeilAboveMinusOne(a - 0.5f) : static_cast<int>(a);
+                int const hi = m_edgeCoverage ? CeilAboveMinusOne(b - 0.5f) : static_cast<int>(b);
+                if (lo >= hi)
+                    continue;
+                first = std::min(first, lo >> 4);
+                last = std::max(last, (hi - 1) >> 4);
+                if (m_edgeCoverage)
+                    spans[spanCount++] = Span{15 - k, lo, hi};
+                else
+                    for (int r = 0; r < 16; ++r)
+                        spans[spanCount++] = Span{r, lo, hi};
+            }
+        }
+    }
+    if (first > last)
+        return;
+    line.Touch(first, last);
+
+    // The pixels' sub-rows, 16 bits each, in the order of a mask's bits; every span written into them, then
+    // each touched pixel's mask joined once.
+    static constexpr std::uint16_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f,
+                                                 0x003f, 0x007f, 0x00ff, 0x01ff, 0x03ff, 0x07ff,
+                                                 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
+    thread_local std::vector<std::uint16_t> subRows;
+    auto const pixels = static_cast<std::size_t>(last - first + 1);
+    subRows.assign(16 * pixels, 0);
+    std::uint16_t* const words = subRows.data();
+    int const origin = 16 * first;
+    for (Span const& span : std::span<Span const>(spans, spanCount))
+    {
+        int const lo = span.m_lo - origin;
+        int const hi = span.m_hi - origin;
+        int const p0 = lo >> 4;
+        int const p1 = (hi - 1) >> 4;
+        std::uint16_t* const column = words + span.m_subRow;
+        auto const leftBits = static_cast<std::uint16_t>(~kBelow[lo & 15]);
+        auto const rightBits = kBelow[((hi - 1) & 15) + 1];
+        if (p0 == p1)
+        {
+            column[16 * p0] = static_cast<std::uint16_t>(column[16 * p0] | (leftBits & rightBits));
+            continue;
+        }
+        column[16 * p0] = static_cast<std::uint16_t>(column[16 * p0] | leftBits);
+        for (int p = p0 + 1; p < p1; ++p)
+            column[16 * p] = 0xffff;
+        column[16 * p1] = static_cast<std::uint16_t>(column[16 * p1] | rightBits);
+    }
+    for (std::size_t p = 0; p < pixels; ++p)
+    {
+        std::uint16_t const* const pixel = words + 16 * p;
+        std::uint32_t bits[8];
+        std::uint32_t any = 0;
+        std::uint32_t all = 0xffffffffu;
+        for (int j = 0; j < 8; ++j)
+        {
+            bits[j] = pixel[2 * j] | (static_cast<std::uint32_t>(pixel[2 * j + 1]) << 16);
+            any |= bits[j];
+            all &= bits[j];
+        }
+        if (any == 0)
+            continue;
+        SR_SamplingMask& mask = line[first + static_cast<int>(p)];
+        if (mask.IsFull())
+            continue;
+        if (all == 0xffffffffu)
+        {
+            mask.SetFull();
+            continue;
+        }
+        if (mask.IsEmpty())
+        {
+            mask.m_kind = SR_SamplingMask::ePartial;
+            std::copy(std::begin(bits), std::end(bits), std::begin(mask.m_bits));
+            continue;
+        }
+        for (int j = 0; j < 8; ++j)
+            mask.m_bits[j] |= bits[j];
     }
 }

@@ -1,12 +1,16 @@
 #pragma once
 // A stroked line of the software renderer: points in pixel coordinates with a half-width, turned at Prepare
-// into one outline polygon per segment with round or square ends and round or mitred joins. The polygons
-// only give coverage; the line's container fills their union with the line colour.
+// into one outline per segment with round or square ends and round or mitred joins. The outlines only give
+// coverage: a row's sub-samples inside any of them (each filled even-odd) make the line's coverage, whose
+// union the line's container fills with the line colour.
 
 #include "SR_DrawingObject.h"
 #include "SR_Matrix.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class SR_Polygon;
@@ -19,6 +23,8 @@ public:
     // Adds centre + the vectors between from and to, turning counter-clockwise; the ends are not added.
     void FillCircleSection(SR_Point const& centre, SR_Vector const& from, SR_Vector const& to,
                            SR_Polygon& polygon) const;
+    void FillCircleSection(SR_Point const& centre, SR_Vector const& from, SR_Vector const& to,
+                           std::vector<SR_Point>& points) const;
 
     int GetSteps() const { return m_steps; }
 
@@ -44,27 +50,62 @@ private:
 class SR_PolyLine : public SR_ShadedObject
 {
 public:
-    using PolygonContainer = std::vector<std::unique_ptr<SR_Polygon>>;
-
     SR_PolyLine(float halfWidth, SR_Shader* shader, bool round);
     ~SR_PolyLine() override;
 
     void Add(SR_Point const& p);
     bool Prepare(int height, int width, SR_Options const& options) override;
     void UnPrepare() override;
-    // Adds the coverage of the outline polygons on the sampling's row to the line.
+    // Adds the coverage of the segment outlines on the sampling's row to the line. With edge coverage, each
+    // sub-sample is tested at its centre; without it, every sub-row takes the sub-columns inside at the
+    // row's top line.
     void CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const;
     void Shade(SR_Sampling&) override {}
     void Shade(SR_MaskLine&, SR_Sampling*) const override {}
 
-    PolygonContainer const& GetPolygons() const { return m_polygons; }
+    // After Prepare: the outlines of the segments that show, clockwise on the screen.
+    std::size_t GetOutlineCount() const { return m_outlines.size(); }
+    std::span<SR_Point const> GetOutline(std::size_t i) const;
 
 private:
     // False when the segment cannot touch the canvas enlarged by the half-width.
     bool Visible(SR_Point const& p, SR_Point const& q, int height, int width) const;
+    struct Tables;
+    // Keeps the outline of the points from first on when it reaches a row of the canvas; its edges go to
+    // the edge table.
+    static void EndOutline(std::size_t first, int height, Tables& tables);
+
+    // An edge that is not horizontal, from its upper end: x = m_x + (y - m_top) m_dxdy for m_top <= y <
+    // m_bottom. The top line takes y = m_slope x + m_intercept (m_slope 0 for a vertical edge), as the
+    // polygon scan converter does, so that both find the same crossings there.
+    struct Edge
+    {
+        float m_top;
+        float m_bottom;
+        float m_x;
+        float m_dxdy;
+        float m_slope;
+        float m_intercept;
+    };
+    struct Outline
+    {
+        std::uint32_t m_firstPoint;
+        std::uint32_t m_pointCount;
+        std::uint32_t m_firstEdge;
+        std::uint32_t m_edgeCount;
+        float m_top;
+        float m_bottom;
+    };
 
     std::vector<SR_Point> m_points;
     float m_halfWidth;
     bool m_round;
-    PolygonContainer m_polygons;
+    bool m_edgeCoverage = true;
+    // After Prepare: the outlines, their edges and their points in one block, from the options' image arena
+    // (then not to be read once it is reset or gone) or owned.
+    std::unique_ptr<std::byte[]> m_storage;
+    std::span<Outline const> m_outlines;
+    Edge const* m_edges = nullptr;
+    std::size_t m_edgeTotal = 0;
+    SR_Point const* m_outlinePoints = nullptr;
 };

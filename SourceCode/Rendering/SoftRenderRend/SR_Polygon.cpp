@@ -170,10 +170,148 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) co
     }
 }
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+#if defined(__SSE2__)
+namespace
+{
+// What one edge piece adds to one pixel: the height of its counters in each sub-column (0 for none), the
+// same as SR_PartialSegment::Draw adds to the pixel's counters.
+struct PieceHeights
+{
+    alignas(16) unsigned char m_heights[16];
+    int m_pixel;
+    signed char m_direction;
+};
+
+// The piece's heights in every pixel it touches, in the order Draw visits them; the same walk as Draw's.
+void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector<PieceHeights>& out,
+                int& first, int& last)
+{
+    float const xs = std::max(piece.m_from, 0.0f);
+    float const xe = std::min(piece.m_to, static_cast<float>(length));
+    if (xs >= static_cast<float>(length) || xe < 0.0f)
+        return;
+    int const firstPixel = static_cast<int>(xs);
+    int lastPixel = static_cast<int>(xe);
+    if (lastPixel == length)
+        --lastPixel;
+    first = std::min(first, firstPixel);
+    last = std::max(last, lastPixel);
+    std::size_t const base = out.size();
+    auto const direction = static_cast<signed char>(piece.m_info->m_direction > 0.0f ? 1 : -1);
+    for (int pixel = firstPixel; pixel <= lastPixel; ++pixel)
+    {
+        PieceHeights& entry = out.emplace_back();
+        _mm_store_si128(reinterpret_cast<__m128i*>(entry.m_heights), _mm_setzero_si128());
+        entry.m_pixel = pixel;
+        entry.m_direction = direction;
+    }
+    float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
+    int const end = static_cast<int>(16.0f * xe);
+    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
+    {
+        int h = static_cast<int>(16.0f - g);
+        if (h < 0)
+            continue;
+        if (g >= 16.0f)
+        {
+            h = 1;
+            g = 15.0f;
+        }
+        if (h > 16)
+            continue;
+        int const pixel = i >> 4;
+        if (pixel > lastPixel)
+            break;
+        out[base + static_cast<std::size_t>(pixel - firstPixel)].m_heights[i & 15] =
+            static_cast<unsigned char>(h);
+    }
+}
+} // namespace
+#endif
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling) const
 {
     if (m_partialCount == 0)
         return;
+#if defined(__SSE2__)
+    // A row's pieces touch few pixels: instead of counters per sub-sample in the wide line, each touched
+    // pixel sums its pieces' heights one sub-row at a time, in the same order and with the same saturation as
+    // the counters, so that the signs, and so the bits, are the same.
+    thread_local std::vector<PieceHeights> pieces;
+    pieces.clear();
+    int first = 2147483647;
+    int last = -2147483647;
+    int const row = line.GetRow();
+    for (SR_PartialSegment const& segment : GetPartialSegments())
+        AddHeights(segment, line.GetLength(), row, pieces, first, last);
+    if (first > last)
+        return;
+    line.Touch(first, last);
+    // Pieces come mostly in order of their pixels: a stable insertion sort keeps each pixel's pieces in the
+    // order they were drawn, which the saturating sums depend on.
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        if (pieces[i].m_pixel < pieces[i - 1].m_pixel)
+        {
+            PieceHeights const moved = pieces[i];
+            std::size_t j = i;
+            for (; j > 0 && moved.m_pixel < pieces[j - 1].m_pixel; --j)
+                pieces[j] = pieces[j - 1];
+            pieces[j] = moved;
+        }
+    __m128i const zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < pieces.size();)
+    {
+        std::size_t end = i + 1;
+        while (end < pieces.size() && pieces[end].m_pixel == pieces[i].m_pixel)
+            ++end;
+        SR_SamplingMask& mask = line[pieces[i].m_pixel];
+        if (mask.IsEmpty())
+            mask.SetAllBits(false);
+        else if (mask.IsFull())
+            mask.SetAllBits(true);
+        if (end == i + 1)
+        {
+            // One piece: its counters are its direction or zero, so its heights give the bits directly.
+            __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
+            bool const sets = pieces[i].m_direction > 0;
+            for (int r = 0; r < 16; ++r)
+            {
+                auto const bits = static_cast<std::uint16_t>(
+                    _mm_movemask_epi8(_mm_cmpgt_epi8(heights, _mm_set1_epi8(static_cast<char>(r)))));
+                if (bits == 0)
+                    break; // heights below r are below every later sub-row too
+                std::uint32_t const place = static_cast<std::uint32_t>(bits) << ((r & 1) * 16);
+                if (sets)
+                    mask.m_bits[r >> 1] |= place;
+                else
+                    mask.m_bits[r >> 1] &= ~place;
+            }
+            i = end;
+            continue;
+        }
+        for (int r = 0; r < 16; ++r)
+        {
+            __m128i const subRow = _mm_set1_epi8(static_cast<char>(r));
+            __m128i sum = zero;
+            for (std::size_t j = i; j < end; ++j)
+            {
+                __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights));
+                __m128i const step =
+                    _mm_and_si128(_mm_cmpgt_epi8(heights, subRow), _mm_set1_epi8(pieces[j].m_direction));
+                sum = AtLeastMinus127(_mm_adds_epi8(sum, step));
+            }
+            auto const set = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sum, zero)));
+            auto const clear = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sum, zero)));
+            if (set | clear)
+            {
+                int const shift = (r & 1) * 16;
+                mask.m_bits[r >> 1] = (mask.m_bits[r >> 1] | (static_cast<std::uint32_t>(set) << shift)) &
+                                      ~(static_cast<std::uint32_t>(clear) << shift);
+            }
+        }
+        i = end;
+    }
+#else
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
     for (SR_PartialSegment const& segment : GetPartialSegments())
@@ -185,6 +323,7 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
     for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
         for (int x = span.m_first; x <= span.m_last; ++x)
             wide[x].CombineWithMask(line[x]);
+#endif
 }
 
 void SR_ScanLine::Coverage(SR_Sampling& sampling) const
@@ -214,17 +353,7 @@ void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
         shader.Lock();
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
-        bool const opaque = colour.a >= 1.0f;
-        for (int x = first; x <= last; ++x)
-        {
-            SR_SamplingMask& mask = line[x];
-            if (mask.IsEmpty())
-                continue;
-            if (opaque)
-                sampling.AddNoAlpha(x, mask, colour);
-            else
-                sampling.AddWithAlpha(x, mask, colour);
-        }
+        sampling.AddLine(line, first, last, colour, colour.a < 1.0f);
         return;
     }
     shader.Lock();

@@ -782,6 +782,21 @@ void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
         m_flattenMasks[static_cast<std::size_t>(x)].Add(arrived);
 }
 
+void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent)
+{
+    // One loop here rather than a call per pixel from the shapes: the additions inline into it.
+    for (int x = first; x <= last; ++x)
+    {
+        SR_SamplingMask& mask = line[x];
+        if (mask.IsEmpty())
+            continue;
+        if (translucent)
+            AddWithAlpha(x, mask, c);
+        else
+            AddNoAlpha(x, mask, c);
+    }
+}
+
 void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];

@@ -233,6 +233,9 @@ public:
     void AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c);
     void AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c);
     void AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c);
+    // One colour over the pixels first .. last of a mask line, each as AddWithAlpha (translucent) or
+    // AddNoAlpha does it; empty masks are passed by. The masks are changed as those change them.
+    void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent);
 
     // Stencils: a pushed line holds, inside its extent, the sub-samples to exclude; outside it everything.
     void PushMask(SR_MaskLine const& line);
