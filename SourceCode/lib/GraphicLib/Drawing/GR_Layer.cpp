@@ -100,6 +100,7 @@ GR_VectorStroke* GR_Layer::InsertStroke(std::unique_ptr<GR_VectorStroke> stroke)
         stroke->m_layer->TakeStroke(stroke.get()).release();
     GR_VectorStroke* added = stroke.release();
     added->m_layer = this;
+    added->m_orderKey = m_nextOrderKey++;
     m_strokes.push_back(added);
     // The others' joints and contours stay for the engine to extend; queries still rebuild them first.
     if (m_kept)

@@ -15,6 +15,7 @@
 #include "UT_SharedPtr.h"
 #include "VS_CanvasObjId.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <utility>
@@ -208,6 +209,8 @@ private:
     LayerType m_type;
     VS_CanvasObjId m_canvasId;
     StrokeList m_strokes;
+    // The order key of the next stroke appended (strokes join only at the end).
+    std::uint64_t m_nextOrderKey = 0;
     std::vector<std::unique_ptr<GR_Joint>> m_joints;
     std::vector<UT_SharedPtr<GR_Contour>> m_components;
     bool m_topologyValid = false;

@@ -2326,26 +2326,22 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         layer.GetStrokeCount() != kept->strokeCount)
         return false;
     Topology& topology = kept->topology;
-    std::unordered_set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
     for (GR_VectorStroke* s : batchStrokes)
         if (s->GetLayer() != &layer || !topology.strokeIndex.count(s))
             return false;
 
-    // Ranks of the batch strokes in layer order, as the full end of batch gives them.
+    // The batch strokes in layer order, found from their order keys rather than by walking the layer. Only
+    // how the batch strokes rank among themselves is asked of their ranks (and that they are ranks, not -1),
+    // so their places in the batch stand for their places in the layer.
+    std::vector<GR_VectorStroke*> batchInOrder(batchStrokes);
+    std::sort(batchInOrder.begin(), batchInOrder.end(),
+              [](GR_VectorStroke const* a, GR_VectorStroke const* b)
+              { return a->GetOrderKey() < b->GetOrderKey(); });
+    batchInOrder.erase(std::unique(batchInOrder.begin(), batchInOrder.end()), batchInOrder.end());
     Origins origin;
-    std::vector<GR_VectorStroke*> batchInOrder;
-    {
-        int rank = 0;
-        for (GR_VectorStroke* s : layer.GetStrokes())
-        {
-            if (batch.count(s))
-            {
-                origin[s] = rank;
-                batchInOrder.push_back(s);
-            }
-            ++rank;
-        }
-    }
+    origin.reserve(batchInOrder.size());
+    for (std::size_t i = 0; i < batchInOrder.size(); ++i)
+        origin.emplace(batchInOrder[i], static_cast<int>(i));
 
     // Nothing to cut: a stroke the batch made visible again may still cross one it never was split at.
     Cuts cuts;
