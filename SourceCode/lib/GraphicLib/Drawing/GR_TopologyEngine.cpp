@@ -2462,6 +2462,26 @@ bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& b
     return true;
 }
 
+GR_Contour* GR_TopologyEngine::FindContainingContour(GR_Layer const& layer, GR_Point2d const& point)
+{
+    // A kept index is trusted only for a layer whose topology is up to date: bring it up to date first.
+    layer.UpdateTopology();
+    std::vector<GR_VectorStroke*> alongRay;
+    GR_Box2d all;
+    if (!FindStrokesNear(layer, GR_Box2d(), alongRay, all))
+        return layer.FindContainingContour(point);
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return layer.FindContainingContour(point);
+    // A stroke crossing the ray crosses it within the box of every stroke.
+    if (all.IsEmpty() || point.x > all.GetMax().x || point.y < all.GetMin().y || point.y > all.GetMax().y)
+        return layer.FindContainingContour(point, alongRay);
+    GR_Box2d ray;
+    ray.AddClosed(point);
+    ray.AddClosed(GR_Point2d(all.GetMax().x, point.y));
+    FindStrokesNear(layer, ray, alongRay, all);
+    return layer.FindContainingContour(point, alongRay);
+}
+
 void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,
                                  int fillType, std::function<void(GR_Layer&)> const& beforeOtherLayerChanges)
 {
