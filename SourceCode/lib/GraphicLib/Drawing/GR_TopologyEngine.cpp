@@ -2433,14 +2433,28 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
     topology.Build(layer);
 }
 
-bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
-                                        std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all)
+namespace
 {
-    strokes.clear();
+
+// What the layer keeps, when it answers for every stroke the layer holds now; else null.
+Kept const* KeptAnswering(GR_Layer const& layer)
+{
     auto const* kept = dynamic_cast<Kept const*>(layer.GetKeptTopology());
     if (!incremental || !kept || !kept->topology.table || !layer.IsTopologyValid() ||
         kept->strokeCount != layer.GetStrokeCount() ||
         kept->topology.strokes.size() != layer.GetStrokeCount())
+        return nullptr;
+    return kept;
+}
+
+} // namespace
+
+bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
+                                        std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all)
+{
+    strokes.clear();
+    Kept const* kept = KeptAnswering(layer);
+    if (!kept)
         return false;
     Topology const& topology = kept->topology;
     all = topology.strokeBox;
@@ -2473,19 +2487,24 @@ GR_Contour* GR_TopologyEngine::FindContainingContour(GR_Layer const& layer, GR_P
 {
     // A kept index is trusted only for a layer whose topology is up to date: bring it up to date first.
     layer.UpdateTopology();
+    Kept const* kept = KeptAnswering(layer);
+    if (!kept || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return layer.FindContainingContour(point);
+    Topology const& topology = kept->topology;
+    // A stroke crossing the ray crosses it within the box of every stroke, and the table knows it by the
+    // cells along its path: the strokes of the cells along the ray, a search step wider, hold it.
     std::vector<GR_VectorStroke*> alongRay;
-    GR_Box2d all;
-    if (!FindStrokesNear(layer, GR_Box2d(), alongRay, all))
-        return layer.FindContainingContour(point);
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
-        return layer.FindContainingContour(point);
-    // A stroke crossing the ray crosses it within the box of every stroke.
-    if (all.IsEmpty() || point.x > all.GetMax().x || point.y < all.GetMin().y || point.y > all.GetMax().y)
-        return layer.FindContainingContour(point, alongRay);
-    GR_Box2d ray;
-    ray.AddClosed(point);
-    ray.AddClosed(GR_Point2d(all.GetMax().x, point.y));
-    FindStrokesNear(layer, ray, alongRay, all);
+    GR_Box2d const& all = topology.strokeBox;
+    if (!all.IsEmpty() && point.x <= all.GetMax().x && point.y >= all.GetMin().y && point.y <= all.GetMax().y)
+    {
+        GR_Box2d ray;
+        ray.AddClosed(point);
+        ray.AddClosed(GR_Point2d(all.GetMax().x, point.y));
+        std::set<GR_VectorStroke*> near;
+        NearBox(*topology.table, ray, near);
+        alongRay.assign(near.begin(), near.end());
+        alongRay.insert(alongRay.end(), topology.wide.begin(), topology.wide.end());
+    }
     return layer.FindContainingContour(point, alongRay);
 }
 
