@@ -2464,12 +2464,8 @@ bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& b
     query.Enlarge(kWideStroke + SearchSlack(*topology.table));
     // The strokes of every cell the box meets, gathered with their repeats and sorted once: a paint fill asks
     // for several boxes in a row, and a set built stroke by stroke cost more than the rest of the query.
-    std::vector<GR_GeometricHashTable::IndexStrokeSegment> cells;
-    topology.table->RangeQuery(query, cells, 0);
     std::vector<GR_VectorStroke*> near(topology.wide.begin(), topology.wide.end());
-    for (GR_GeometricHashTable::IndexStrokeSegment const& cell : cells)
-        for (auto const* entry = topology.table->GetCellHead(cell.cell); entry; entry = entry->next)
-            near.push_back(entry->stroke);
+    topology.table->RangeQuery(query, near);
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
     std::vector<std::pair<int, GR_VectorStroke*>> ordered;
