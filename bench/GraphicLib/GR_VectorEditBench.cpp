@@ -287,7 +287,10 @@ void BM_PaintFill(benchmark::State& state)
         colour = colour == 20 ? 21 : 20;
         return region != nullptr;
     };
-    // One fill first, untimed: the row before may have left the layer without what the engine keeps.
+    // Two fills first, untimed: the row before may have left the layer without what the engine keeps, and
+    // the end of batch that builds it again may leave regions to settle (strokes it dropped), which the next
+    // end of batch does once over every face and stroke. The timed fills are those of a settled layer.
+    fill();
     fill();
     double cpu = 0.0;
     for (auto _ : state)

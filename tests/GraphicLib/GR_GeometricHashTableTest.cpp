@@ -437,6 +437,52 @@ TEST_F(GR_GeometricHashTableTest, StrokeQueriesFindNearbyStrokes)
     EXPECT_EQ(found, (std::set<GR_VectorStroke*>{AsStroke(middle)}));
 }
 
+// The box query into a list (repeats left in, appended to what the list held) must find the strokes the set
+// query finds, wherever the box lies against the grid.
+TEST_F(GR_GeometricHashTableTest, BoxQueryIntoAListFindsWhatTheSetQueryFinds)
+{
+    Table table = SmallTable();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(-5.0, 85.0);
+    std::vector<FakeStroke> strokes(40);
+    for (FakeStroke& s : strokes)
+    {
+        GR_Point2d const from(at(random), at(random));
+        s = {Polyline({from, GR_Point2d(from.x + at(random) / 4.0, from.y + at(random) / 8.0)}), kLayerA};
+    }
+    for (FakeStroke& s : strokes)
+        table.Insert(AsStroke(s));
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        GR_Box2d box;
+    };
+    Case const cases[] = {
+        {"one cell", Box(12, 12, 18, 18)},
+        {"cells of two rows", Box(5, 15, 37, 25)},
+        {"the whole grid", Box(0, 0, 80, 80)},
+        {"over the low edges", Box(-30, -30, 12, 12)},
+        {"over the high edges", Box(66, 66, 200, 200)},
+        {"beyond the grid", Box(100, 100, 120, 120)},
+        {"on cell sides", Box(20, 20, 40, 40)},
+        {"a line", Box(10, 35, 70, 35)},
+        {"empty", GR_Box2d()},
+        {"not a number", Box(nan, 10, 20, nan)},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::set<GR_VectorStroke*> expected;
+        table.RangeQuery(c.box, expected);
+        std::vector<GR_VectorStroke*> listed{nullptr};
+        table.RangeQuery(c.box, listed);
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed.front(), nullptr) << "what the list held stays first";
+        EXPECT_EQ(std::set<GR_VectorStroke*>(listed.begin() + 1, listed.end()), expected);
+    }
+}
+
 TEST_F(GR_GeometricHashTableTest, CandidatesComeFromTheGivenLayersOnly)
 {
     Table table = SmallTable();

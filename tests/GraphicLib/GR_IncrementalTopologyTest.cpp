@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -315,6 +316,101 @@ TEST(GR_IncrementalTopologyTest, RandomEditsEndAsTheFullRebuildEndsThem)
             ASSERT_EQ(contours, ContoursOf(fresh));
         }
     }
+}
+
+// The paint bucket asks the engine which region of a big layer holds its point, and the engine looks only at
+// the contours of the strokes its index finds along the ray from the point: the answer must be the contour
+// the layer's walk of every contour finds, wherever the point lies (on grid points, where rays pass through
+// joints and along strokes, off them, in nested components, outside everything).
+TEST(GR_IncrementalTopologyTest, ContainingContourThroughTheKeptIndexIsTheOneTheWalkFinds)
+{
+    ScopedEngine engine;
+    int asked = 0;
+    int nested = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed)
+    {
+        Side side(true);
+        Random random(seed);
+        Random points(seed + 100);
+        // Rings in rings apart from the random strokes, each with a stroke across it or a dot in it.
+        side.access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const rings = side.access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        for (int ring = 0; ring < 4; ++ring)
+        {
+            double const lo = 40.0 + 4.0 * ring;
+            double const hi = 80.0 - 4.0 * ring;
+            side.access.Insert(Stroke(Polyline({{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}}),
+                                      GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 1.0f, true)),
+                               rings);
+        }
+        side.access.Insert(Stroke(Polyline({{44, 60}, {48, 60}}), GR_LineStyle()), rings);
+        side.access.Insert(Stroke(Polyline({{60, 52}, {60, 56}}), GR_LineStyle()), rings);
+        side.access.Insert(Stroke(Polyline({{62, 62}, {63, 63}, {62, 62}}), GR_LineStyle()), rings);
+        // Round everything, a ring of short strokes: only the strokes along a ray from its middle tell that
+        // the middle lies in it.
+        GR_Point2d const corners[] = {{-100, -100}, {300, -100}, {300, 300}, {-100, 300}};
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 10; ++k)
+            {
+                GR_Vector2d const along = (corners[(c + 1) % 4] - corners[c]) * 0.1;
+                GR_Point2d const from = corners[c] + along * double(k);
+                side.access.Insert(Stroke(Polyline({from, from + along}), GR_LineStyle()), rings);
+            }
+        side.access.EndOperations(true);
+        // Two squares overlapping without being split where they cross, as a loaded drawing may hold them: a
+        // point in both lies in two inside contours of one level, and the first in the walk answers.
+        for (double const lo : {200.0, 220.0})
+            rings->InsertStroke(
+                Stroke(Polyline({{lo, lo}, {lo + 40, lo}, {lo + 40, lo + 40}, {lo, lo + 40}, {lo, lo}}),
+                       GR_LineStyle()));
+        side.access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        side.access.SetLineStyle(rings->GetStrokes().front(), GR_LineStyle());
+        side.access.EndOperations(true);
+        {
+            std::vector<GR_VectorStroke*> near;
+            GR_Box2d all;
+            rings->UpdateTopology();
+            ASSERT_TRUE(GR_TopologyEngine::FindStrokesNear(*rings, GR_Box2d(), near, all));
+            ASSERT_EQ(GR_TopologyEngine::FindContainingContour(*rings, GR_Point2d(230.5, 230.5)),
+                      rings->FindContainingContour(GR_Point2d(230.5, 230.5)));
+        }
+        EditRecorder last;
+        for (int step = 0; step < 20; ++step)
+        {
+            std::string const what = RandomStep(random, side, last);
+            for (GR_Layer* layer : Layers(side.drawing))
+            {
+                std::vector<GR_VectorStroke*> near;
+                GR_Box2d all;
+                layer->UpdateTopology();
+                if (!GR_TopologyEngine::FindStrokesNear(*layer, GR_Box2d(), near, all))
+                    continue;
+                for (int k = 0; k < 300; ++k)
+                {
+                    // Mostly among the small strokes and the nested rings, else anywhere in the layer.
+                    GR_Box2d const area = points.Chance(0.7) ? Box(0, 0, 80, 80) : all;
+                    int const x0 = static_cast<int>(std::floor(area.GetMin().x)) - 2;
+                    int const y0 = static_cast<int>(std::floor(area.GetMin().y)) - 2;
+                    int const x1 = static_cast<int>(std::ceil(area.GetMax().x)) + 2;
+                    int const y1 = static_cast<int>(std::ceil(area.GetMax().y)) + 2;
+                    // Grid points half the time, else points a fraction off them; some beyond the strokes.
+                    double const dx = points.Chance(0.5) ? 0.0 : points.Int(1, 7) / 8.0;
+                    double const dy = points.Chance(0.5) ? 0.0 : points.Int(1, 7) / 8.0;
+                    GR_Point2d const at(points.Int(x0, x1) + dx, points.Int(y0, y1) + dy);
+                    GR_Contour* const walked = layer->FindContainingContour(at);
+                    ASSERT_EQ(GR_TopologyEngine::FindContainingContour(*layer, at), walked)
+                        << "seed " << seed << " step " << step << " (" << what << ") at " << at.x << ", "
+                        << at.y;
+                    ++asked;
+                    if (walked && walked->GetParent()->GetParent())
+                        ++nested;
+                }
+            }
+        }
+    }
+    // The index answered, and for points in nested components too.
+    EXPECT_GT(asked, 50000);
+    EXPECT_GT(nested, 1000);
 }
 
 namespace

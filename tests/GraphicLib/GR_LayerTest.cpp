@@ -10,6 +10,7 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
 #include "LayerTopologyFixture.h"
+#include "PageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -670,6 +671,79 @@ TEST(GR_LayerTest, LayersOwnOrderAndHandOverTheirStrokes)
 
     layer.EraseAllStrokes();
     EXPECT_EQ(layer.GetStrokeCount(), 0u);
+}
+
+// Order keys must rise along the layer's strokes through every way a stroke joins or leaves a layer: the
+// engine puts a batch's strokes in layer order by them.
+TEST(GR_LayerTest, OrderKeysRiseAlongTheStrokesThroughEveryChange)
+{
+    auto const keysRise = [](GR_Layer const& layer)
+    {
+        std::vector<GR_VectorStroke*> const strokes(layer.StrokeBegin(), layer.StrokeEnd());
+        for (std::size_t i = 1; i < strokes.size(); ++i)
+            if (!(strokes[i - 1]->GetOrderKey() < strokes[i]->GetOrderKey()))
+                return testing::AssertionFailure() << "keys fall at stroke " << i;
+        return testing::AssertionSuccess();
+    };
+    GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
+    GR_Layer other(nullptr, GR_Layer::eGenericLayer);
+    // The other layer's only stroke has the smallest key there is: taken over as it is, it would rank first.
+    GR_VectorStroke* const stranger = other.InsertStroke(Stroke(Polyline({{5, 5}, {6, 6}})));
+    std::vector<GR_VectorStroke*> strokes;
+    for (int i = 0; i < 6; ++i)
+        strokes.push_back(layer.InsertStroke(Stroke(Polyline({{double(i), 0}, {double(i), 1}}))));
+    EXPECT_TRUE(keysRise(layer));
+
+    struct Step
+    {
+        char const* what;
+        std::function<void()> change;
+    };
+    Step const steps[] = {
+        {"a stroke taken over from another layer", [&] { layer.InsertStroke(other.TakeStroke(stranger)); }},
+        {"a middle stroke taken out and put back", [&] { layer.InsertStroke(layer.TakeStroke(strokes[2])); }},
+        {"the first stroke handed to another layer and back",
+         [&]
+         {
+             other.InsertStroke(layer.TakeStroke(strokes[0]));
+             other.InsertStroke(Stroke(Polyline({{7, 7}, {8, 8}})));
+             layer.InsertStroke(other.TakeStroke(strokes[0]));
+         }},
+        {"a set erased, then strokes appended",
+         [&]
+         {
+             layer.EraseStrokes({strokes[1], strokes[4]});
+             layer.EraseStroke(strokes[5]);
+             layer.InsertStroke(Stroke(Polyline({{0, 2}, {1, 2}})));
+             layer.InsertStroke(Stroke(Polyline({{0, 3}, {1, 3}})));
+         }},
+        {"every stroke erased, then strokes appended",
+         [&]
+         {
+             layer.EraseAllStrokes();
+             for (int i = 0; i < 3; ++i)
+                 layer.InsertStroke(Stroke(Polyline({{double(i), 4}, {double(i), 5}})));
+         }},
+        {"the strokes replaced by loading a layer",
+         [&]
+         {
+             GR_Layer source(nullptr, GR_Layer::eBrushLayer);
+             for (int i = 0; i < 4; ++i)
+                 source.InsertStroke(Stroke(Polyline({{double(i), 6}, {double(i), 7}})));
+             pagetest::ReadFrom(
+                 Written([&](CPersistentStore& store) { source.Store(store); }),
+                 [&](CPersistentStore& store) { layer.Load(store); }, true);
+             ASSERT_EQ(layer.GetStrokeCount(), 4u);
+             layer.InsertStroke(other.TakeStroke(other.GetStrokes().back()));
+         }},
+    };
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(keysRise(layer));
+        EXPECT_TRUE(keysRise(other));
+    }
 }
 
 TEST(GR_LayerTest, StrokesSharingPathDataKnowEachOther)

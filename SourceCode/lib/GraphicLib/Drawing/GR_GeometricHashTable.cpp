@@ -407,6 +407,21 @@ void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, std::set<GR_VectorSt
     CollectStrokes(cells, strokes);
 }
 
+void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, std::vector<GR_VectorStroke*>& strokes) const
+{
+    if (box.IsEmpty())
+        return;
+    GR_Point2d const& origin = m_area.GetMin();
+    int const c0 = LowIndex((box.GetMin().x - origin.x) / m_cellWidth, m_columns);
+    int const c1 = HighIndex((box.GetMax().x - origin.x) / m_cellWidth, m_columns);
+    int const r0 = LowIndex((box.GetMin().y - origin.y) / m_cellHeight, m_rows);
+    int const r1 = HighIndex((box.GetMax().y - origin.y) / m_cellHeight, m_rows);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            for (IndexStrokeSegment const* entry = GetCellHead(c + r * m_columns); entry; entry = entry->next)
+                strokes.push_back(entry->stroke);
+}
+
 void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, std::set<GR_VectorStroke*>& strokes) const
 {
     std::vector<IndexStrokeSegment> cells;

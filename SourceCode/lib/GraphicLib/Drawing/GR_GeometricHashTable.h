@@ -87,6 +87,9 @@ public:
     void RangeQuery(GR_Box2d const& box, std::set<GR_VectorStroke*>& strokes) const;
     void RangeQuery(GR_BezierPath2d const& path, std::set<GR_VectorStroke*>& strokes) const;
     void RangeQuery(GR_BezierPath2d const& path, double distance, std::set<GR_VectorStroke*>& strokes) const;
+    // Appends the stroke of every record in the cells the box meets, as they come: a stroke marked in several
+    // of those cells comes several times (for a caller that sorts them once, instead of a set node each).
+    void RangeQuery(GR_Box2d const& box, std::vector<GR_VectorStroke*>& strokes) const;
 
     // Candidate query: queryCells is the result of a path query of a new stroke; queryRanges receives the
     // runs of its pieces that met indexed strokes, candidates the pieces of strokes of the given layers

@@ -114,6 +114,7 @@ GR_VectorStroke* GR_Layer::InsertStroke(std::unique_ptr<GR_VectorStroke> stroke)
         stroke->m_layer->TakeStroke(stroke.get()).release();
     GR_VectorStroke* added = stroke.release();
     added->m_layer = this;
+    added->m_orderKey = m_nextOrderKey++;
     m_strokes.push_back(added);
     Touch();
     // The others' joints and contours stay for the engine to extend; queries still rebuild them first.
@@ -551,6 +552,63 @@ GR_Contour* GR_Layer::FindContainingContour(GR_Point2d const& point) const
             break;
         found = deeper;
         components = &deeper->m_children;
+    }
+    return found;
+}
+
+GR_Contour* GR_Layer::FindContainingContour(GR_Point2d const& point,
+                                            std::vector<GR_VectorStroke*> const& alongRay) const
+{
+    UpdateTopology();
+    // The inside contours on the strokes' sides, each with the contour its component lies in (null at the
+    // top) and its place in the walk above: first by its component's place among its siblings, then by its
+    // own.
+    struct Candidate
+    {
+        GR_Contour* contour;
+        GR_Contour* level;
+        unsigned int component;
+        unsigned int index;
+    };
+    auto const inItsList = [](GR_Contour const* contour)
+    {
+        auto const& siblings = contour->GetSiblings();
+        return contour->m_index < siblings.size() && siblings[contour->m_index].get() == contour;
+    };
+    std::vector<Candidate> candidates;
+    for (GR_VectorStroke const* stroke : alongRay)
+    {
+        if (!stroke || stroke->m_layer != this)
+            continue;
+        for (GR_Contour* contour : stroke->m_contours)
+        {
+            if (!contour || contour->m_outline || contour->m_layer != this)
+                continue;
+            GR_Contour const* component = contour->m_parent;
+            // A contour out of the tree would be found by no walk: the whole walk answers instead.
+            if (!component || !inItsList(contour) || !inItsList(component))
+                return FindContainingContour(point);
+            candidates.push_back(
+                Candidate{contour, component->m_parent, component->m_index, contour->m_index});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](Candidate const& a, Candidate const& b)
+              { return a.component != b.component ? a.component < b.component : a.index < b.index; });
+    GR_Contour* found = nullptr;
+    for (;;)
+    {
+        GR_Contour* deeper = nullptr;
+        for (Candidate const& candidate : candidates)
+            if (candidate.level == found && candidate.contour->m_box.IsContaining(point) &&
+                candidate.contour->IsContaining(point, GR_Constants::EvenOdd))
+            {
+                deeper = candidate.contour;
+                break;
+            }
+        if (!deeper)
+            break;
+        found = deeper;
     }
     return found;
 }

@@ -140,6 +140,11 @@ public:
     GR_Contour* FindContour(GR_StrokeAccess const& access) const;
     // The innermost inside contour containing the point; null outside the layer's box or every contour.
     GR_Contour* FindContainingContour(GR_Point2d const& point) const;
+    // The same answer, looking only at the contours on either side of the strokes given, which must hold
+    // every stroke of this layer that the ray from the point to the right crosses (a contour holds the point
+    // only if its boundary crosses that ray): for a big layer whose caller can find those strokes quickly.
+    GR_Contour* FindContainingContour(GR_Point2d const& point,
+                                      std::vector<GR_VectorStroke*> const& alongRay) const;
     std::vector<std::unique_ptr<GR_Joint>> const& GetJoints() const { return m_joints; }
 
     // Topology building, for the engine installed with SetTopologyBuilder (and for tests).
@@ -219,6 +224,8 @@ private:
     LayerType m_type;
     VS_CanvasObjId m_canvasId;
     StrokeList m_strokes;
+    // The order key of the next stroke appended (strokes join only at the end).
+    std::uint64_t m_nextOrderKey = 0;
     std::vector<std::unique_ptr<GR_Joint>> m_joints;
     std::vector<UT_SharedPtr<GR_Contour>> m_components;
     bool m_topologyValid = false;

@@ -482,7 +482,7 @@ GR_Contour* GR_Paint::Paint(GR_Point2d const& point, GR_Layer* hint)
     m_access.RemoveListener(&follower);
     if (hintFollower)
         m_access.RemoveListener(&*hintFollower);
-    return follower.GetLayer() ? follower.GetLayer()->FindContainingContour(at) : nullptr;
+    return follower.GetLayer() ? GR_TopologyEngine::FindContainingContour(*follower.GetLayer(), at) : nullptr;
 }
 
 void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint, GR_Point2d const& at)
@@ -495,9 +495,9 @@ void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint, GR_Point2d const& at)
     // Where the hint already paints the spot in one colour, that colour would lie on both sides of every
     // bridge and the end of the batch would drop the bridges as separating nothing: the fill would then
     // spill into everything of that colour. The region is unpainted instead, which its caller repaints.
-    GR_Contour const* under = hint.FindContainingContour(at);
+    GR_Contour const* under = GR_TopologyEngine::FindContainingContour(hint, at);
     if (under && under->GetInsideColor())
-        if (GR_Contour* region = painted.FindContainingContour(at))
+        if (GR_Contour* region = GR_TopologyEngine::FindContainingContour(painted, at))
             m_access.SetContourAndChildrenColor(
                 region, GR_Color::CreateWith(CM_ColorId_t(GR_TopologyEngine::kEraserColorId)));
     std::vector<GR_VectorStroke*> const strokes(painted.GetStrokes().begin(), painted.GetStrokes().end());

@@ -2326,26 +2326,22 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         layer.GetStrokeCount() != kept->strokeCount)
         return false;
     Topology& topology = kept->topology;
-    std::unordered_set<GR_VectorStroke*> const batch(batchStrokes.begin(), batchStrokes.end());
     for (GR_VectorStroke* s : batchStrokes)
         if (s->GetLayer() != &layer || !topology.strokeIndex.count(s))
             return false;
 
-    // Ranks of the batch strokes in layer order, as the full end of batch gives them.
+    // The batch strokes in layer order, found from their order keys rather than by walking the layer. Only
+    // how the batch strokes rank among themselves is asked of their ranks (and that they are ranks, not -1),
+    // so their places in the batch stand for their places in the layer.
+    std::vector<GR_VectorStroke*> batchInOrder(batchStrokes);
+    std::sort(batchInOrder.begin(), batchInOrder.end(),
+              [](GR_VectorStroke const* a, GR_VectorStroke const* b)
+              { return a->GetOrderKey() < b->GetOrderKey(); });
+    batchInOrder.erase(std::unique(batchInOrder.begin(), batchInOrder.end()), batchInOrder.end());
     Origins origin;
-    std::vector<GR_VectorStroke*> batchInOrder;
-    {
-        int rank = 0;
-        for (GR_VectorStroke* s : layer.GetStrokes())
-        {
-            if (batch.count(s))
-            {
-                origin[s] = rank;
-                batchInOrder.push_back(s);
-            }
-            ++rank;
-        }
-    }
+    origin.reserve(batchInOrder.size());
+    for (std::size_t i = 0; i < batchInOrder.size(); ++i)
+        origin.emplace(batchInOrder[i], static_cast<int>(i));
 
     // Nothing to cut: a stroke the batch made visible again may still cross one it never was split at.
     Cuts cuts;
@@ -2437,14 +2433,28 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
     topology.Build(layer);
 }
 
-bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
-                                        std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all)
+namespace
 {
-    strokes.clear();
+
+// What the layer keeps, when it answers for every stroke the layer holds now; else null.
+Kept const* KeptAnswering(GR_Layer const& layer)
+{
     auto const* kept = dynamic_cast<Kept const*>(layer.GetKeptTopology());
     if (!incremental || !kept || !kept->topology.table || !layer.IsTopologyValid() ||
         kept->strokeCount != layer.GetStrokeCount() ||
         kept->topology.strokes.size() != layer.GetStrokeCount())
+        return nullptr;
+    return kept;
+}
+
+} // namespace
+
+bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
+                                        std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all)
+{
+    strokes.clear();
+    Kept const* kept = KeptAnswering(layer);
+    if (!kept)
         return false;
     Topology const& topology = kept->topology;
     all = topology.strokeBox;
@@ -2452,9 +2462,12 @@ bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& b
         return true;
     GR_Box2d query = box;
     query.Enlarge(kWideStroke + SearchSlack(*topology.table));
-    std::set<GR_VectorStroke*> near;
+    // The strokes of every cell the box meets, gathered with their repeats and sorted once: a paint fill asks
+    // for several boxes in a row, and a set built stroke by stroke cost more than the rest of the query.
+    std::vector<GR_VectorStroke*> near(topology.wide.begin(), topology.wide.end());
     topology.table->RangeQuery(query, near);
-    near.insert(topology.wide.begin(), topology.wide.end());
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
     std::vector<std::pair<int, GR_VectorStroke*>> ordered;
     ordered.reserve(near.size());
     for (GR_VectorStroke* s : near)
@@ -2464,6 +2477,31 @@ bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& b
     for (auto const& entry : ordered)
         strokes.push_back(entry.second);
     return true;
+}
+
+GR_Contour* GR_TopologyEngine::FindContainingContour(GR_Layer const& layer, GR_Point2d const& point)
+{
+    // A kept index is trusted only for a layer whose topology is up to date: bring it up to date first.
+    layer.UpdateTopology();
+    Kept const* kept = KeptAnswering(layer);
+    if (!kept || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return layer.FindContainingContour(point);
+    Topology const& topology = kept->topology;
+    // A stroke crossing the ray crosses it within the box of every stroke, and the table knows it by the
+    // cells along its path: the strokes of the cells along the ray, a search step wider, hold it.
+    std::vector<GR_VectorStroke*> alongRay;
+    GR_Box2d const& all = topology.strokeBox;
+    if (!all.IsEmpty() && point.x <= all.GetMax().x && point.y >= all.GetMin().y && point.y <= all.GetMax().y)
+    {
+        GR_Box2d ray;
+        ray.AddClosed(point);
+        ray.AddClosed(GR_Point2d(all.GetMax().x, point.y));
+        std::set<GR_VectorStroke*> near;
+        NearBox(*topology.table, ray, near);
+        alongRay.assign(near.begin(), near.end());
+        alongRay.insert(alongRay.end(), topology.wide.begin(), topology.wide.end());
+    }
+    return layer.FindContainingContour(point, alongRay);
 }
 
 void GR_TopologyEngine::EndBatch(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes,

@@ -16,7 +16,9 @@
 #include <vector>
 
 class GR_Box2d;
+class GR_Contour;
 class GR_Layer;
+class GR_Point2d;
 class GR_VectorStroke;
 
 class GR_TopologyEngine
@@ -43,6 +45,10 @@ public:
     // looked at one by one.
     static bool FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
                                 std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all);
+    // The layer's innermost inside contour holding the point (GR_Layer::FindContainingContour), looking only
+    // at the contours of the strokes the engine's index finds along the ray from the point to the right when
+    // the layer keeps one; else through the layer's walk of every contour.
+    static GR_Contour* FindContainingContour(GR_Layer const& layer, GR_Point2d const& point);
     // Sets the layer hook; called once at start-up and by tests.
     static void Install();
     // Whether the end of a batch works on what the layer's previous batch left (on by default); off, every

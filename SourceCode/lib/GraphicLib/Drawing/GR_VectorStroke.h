@@ -11,6 +11,7 @@
 #include "GR_StrokeData.h"
 #include "UT_SharedPtr.h"
 
+#include <cstdint>
 #include <set>
 
 class GR_Contour;
@@ -60,6 +61,10 @@ public:
 
     // The layer holding the stroke; null while it is in none.
     GR_Layer* GetLayer() const { return m_layer; }
+    // Where the stroke stands in its layer: of two strokes of one layer the earlier has the smaller key, so
+    // that a few strokes are put in layer order without walking the layer. Keys of different layers, or of a
+    // stroke in none, say nothing.
+    std::uint64_t GetOrderKey() const { return m_orderKey; }
 
     // Topology, built by the layer's topology engine.
     GR_Joint* GetJoint(StrokeExtremity extremity) const { return m_ends[extremity & 1].joint; }
@@ -79,6 +84,7 @@ private:
 
     UT_SharedPtr<GR_SharedPath> m_path;
     GR_Layer* m_layer = nullptr;
+    std::uint64_t m_orderKey = 0;
     End m_ends[2];
     GR_Contour* m_contours[2] = {nullptr, nullptr};
 };
