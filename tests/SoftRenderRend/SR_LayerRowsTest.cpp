@@ -223,4 +223,41 @@ TEST(SR_LayerRowsTest, ADrawingCallSleepsOnlyBetweenItsShapes)
     EXPECT_GE(sleptRows, 2);
 }
 
+TEST(SR_LayerRowsTest, ADrawingCallShadesItsLinesAgainOnASecondPass)
+{
+    // Rows starting over from the top, with no Prepare between: the call must take its lines in again, so
+    // that both passes give the same picture, lines included.
+    int const width = 20, height = 40;
+    SR_BitMapCanvasQImage canvas;
+    ASSERT_TRUE(canvas.Create(width, height, 32));
+    SR_LayerContainer container;
+    container.Add(SpreadCall());
+    container.Prepare(&canvas, SR_Options());
+    std::unique_ptr<SR_TSP_MemoryPool> const pool(SR_Sampling::CreatePool(256));
+    SR_Sampling sampling(width, 0, true, true, pool.get());
+    std::vector<SR_Colour> first;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            container.Shade(sampling);
+            for (int x = 0; x < width; ++x)
+            {
+                SR_Colour const got = sampling.ResolvedColour(x);
+                if (pass == 0)
+                {
+                    first.push_back(got);
+                    continue;
+                }
+                SR_Colour const& expected = first[static_cast<std::size_t>(row * width + x)];
+                EXPECT_EQ(got.r, expected.r) << "row " << row << " pixel " << x;
+                EXPECT_EQ(got.g, expected.g) << "row " << row << " pixel " << x;
+                EXPECT_EQ(got.b, expected.b) << "row " << row << " pixel " << x;
+                EXPECT_EQ(got.a, expected.a) << "row " << row << " pixel " << x;
+            }
+        }
+    // The red line's rows are painted in the first pass.
+    EXPECT_GT(first[static_cast<std::size_t>(5 * width + 10)].a, 0.0f);
+}
+
 } // namespace sr_layer_rows_test
