@@ -33,6 +33,35 @@ __m128i AtLeastMinus127(__m128i v)
 
 // ---- Edge pieces ------------------------------------------------------------------------------------------
 
+namespace
+{
+// Walks an edge piece's sub-columns from xs to xe and hands each one the piece covers, with the height of the
+// piece's counters in it (1 to 16 sub-rows), to `add(subColumn, height)`; stops past lastPixel.
+template <typename Add>
+void ForEachSubColumn(SR_PartialSegment const& piece, float xs, float xe, float row, int lastPixel, Add&& add)
+{
+    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope.
+    float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - row) * 16.0f;
+    int const end = static_cast<int>(16.0f * xe);
+    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
+    {
+        int h = static_cast<int>(16.0f - g);
+        if (h < 0)
+            continue;
+        if (g >= 16.0f)
+        {
+            h = 1;
+            g = 15.0f;
+        }
+        if (h > 16)
+            continue;
+        if ((i >> 4) > lastPixel)
+            break;
+        add(i, h);
+    }
+}
+} // namespace
+
 void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 {
     int const length = line.GetLength();
@@ -48,31 +77,17 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 
     float const row = static_cast<float>(line.GetRow());
     auto const direction = static_cast<signed char>(m_info->m_direction > 0.0f ? 1 : -1);
-    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope.
-    float g = (m_info->m_slope * xs + m_info->m_intercept - row) * 16.0f;
-    int const end = static_cast<int>(16.0f * xe);
-    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += m_info->m_slope)
-    {
-        int h = static_cast<int>(16.0f - g);
-        if (h < 0)
-            continue;
-        if (g >= 16.0f)
-        {
-            h = 1;
-            g = 15.0f;
-        }
-        if (h > 16)
-            continue;
-        int const pixel = i >> 4;
-        if (pixel > lastPixel)
-            break;
-        signed char* counters = line[pixel].m_counters + 16 * (i & 15);
+    ForEachSubColumn(*this, xs, xe, row, lastPixel,
+                     [&](int i, int h)
+                     {
+                         signed char* counters = line[i >> 4].m_counters + 16 * (i & 15);
         // Counters saturate at +-127: overlapping outlines never wrap a sign.
 #if defined(__SSE2__)
-        // The first h counters of the sub-column at once.
-        __m128i const step = _mm_and_si128(_mm_set1_epi8(direction), FirstBytes(h));
-        __m128i const sum = _mm_adds_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(counters)), step);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(counters), AtLeastMinus127(sum));
+                         // The first h counters of the sub-column at once.
+                         __m128i const step = _mm_and_si128(_mm_set1_epi8(direction), FirstBytes(h));
+                         __m128i const sum =
+                             _mm_adds_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(counters)), step);
+                         _mm_storeu_si128(reinterpret_cast<__m128i*>(counters), AtLeastMinus127(sum));
 #else
         for (int r = 0; r < h; ++r)
         {
@@ -80,7 +95,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
             counters[r] = static_cast<signed char>(std::clamp(value, -127, 127));
         }
 #endif
-    }
+                     });
 }
 
 // ---- SR_ScanLine ------------------------------------------------------------------------------------------
@@ -205,26 +220,12 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
-    float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
-    int const end = static_cast<int>(16.0f * xe);
-    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
-    {
-        int h = static_cast<int>(16.0f - g);
-        if (h < 0)
-            continue;
-        if (g >= 16.0f)
-        {
-            h = 1;
-            g = 15.0f;
-        }
-        if (h > 16)
-            continue;
-        int const pixel = i >> 4;
-        if (pixel > lastPixel)
-            break;
-        out[base + static_cast<std::size_t>(pixel - firstPixel)].m_heights[i & 15] =
-            static_cast<unsigned char>(h);
-    }
+    ForEachSubColumn(piece, xs, xe, static_cast<float>(row), lastPixel,
+                     [&](int i, int h)
+                     {
+                         out[base + static_cast<std::size_t>((i >> 4) - firstPixel)].m_heights[i & 15] =
+                             static_cast<unsigned char>(h);
+                     });
 }
 } // namespace
 #endif

@@ -50,6 +50,21 @@ int HighIndex(double v, int count)
     return static_cast<int>(v);
 }
 
+// The cells a box meets, as inclusive column and row ranges (empty when the box misses the grid).
+struct CellSpan
+{
+    int c0, c1, r0, r1;
+};
+
+CellSpan CellsMeeting(GR_Box2d const& box, GR_Point2d const& origin, double cellWidth, double cellHeight,
+                      int columns, int rows)
+{
+    return {LowIndex((box.GetMin().x - origin.x) / cellWidth, columns),
+            HighIndex((box.GetMax().x - origin.x) / cellWidth, columns),
+            LowIndex((box.GetMin().y - origin.y) / cellHeight, rows),
+            HighIndex((box.GetMax().y - origin.y) / cellHeight, rows)};
+}
+
 int FloorIndex(double v)
 {
     if (!(v > -kFarCell))
@@ -219,13 +234,9 @@ void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, std::vector<IndexStr
 {
     if (box.IsEmpty())
         return;
-    GR_Point2d const& origin = m_area.GetMin();
-    int const c0 = LowIndex((box.GetMin().x - origin.x) / m_cellWidth, m_columns);
-    int const c1 = HighIndex((box.GetMax().x - origin.x) / m_cellWidth, m_columns);
-    int const r0 = LowIndex((box.GetMin().y - origin.y) / m_cellHeight, m_rows);
-    int const r1 = HighIndex((box.GetMax().y - origin.y) / m_cellHeight, m_rows);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
+    CellSpan const span = CellsMeeting(box, m_area.GetMin(), m_cellWidth, m_cellHeight, m_columns, m_rows);
+    for (int r = span.r0; r <= span.r1; ++r)
+        for (int c = span.c0; c <= span.c1; ++c)
             AddIndex(result, piece, c + r * m_columns);
 }
 
@@ -411,13 +422,9 @@ void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, std::vector<GR_Vecto
 {
     if (box.IsEmpty())
         return;
-    GR_Point2d const& origin = m_area.GetMin();
-    int const c0 = LowIndex((box.GetMin().x - origin.x) / m_cellWidth, m_columns);
-    int const c1 = HighIndex((box.GetMax().x - origin.x) / m_cellWidth, m_columns);
-    int const r0 = LowIndex((box.GetMin().y - origin.y) / m_cellHeight, m_rows);
-    int const r1 = HighIndex((box.GetMax().y - origin.y) / m_cellHeight, m_rows);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
+    CellSpan const span = CellsMeeting(box, m_area.GetMin(), m_cellWidth, m_cellHeight, m_columns, m_rows);
+    for (int r = span.r0; r <= span.r1; ++r)
+        for (int c = span.c0; c <= span.c1; ++c)
             for (IndexStrokeSegment const* entry = GetCellHead(c + r * m_columns); entry; entry = entry->next)
                 strokes.push_back(entry->stroke);
 }
