@@ -35,14 +35,35 @@ __m128i AtLeastMinus127(__m128i v)
 
 namespace
 {
-// Walks an edge piece's sub-columns from xs to xe and hands each one the piece covers, with the height of the
-// piece's counters in it (1 to 16 sub-rows), to `add(subColumn, height)`; stops past lastPixel.
-template <typename Add>
-void ForEachSubColumn(SR_PartialSegment const& piece, float xs, float xe, float row, int lastPixel, Add&& add)
+// An edge piece clipped to a line of `length` pixels: its x range and the pixels it touches.
+struct PieceExtent
 {
+    float xs, xe;
+    int firstPixel, lastPixel;
+};
+
+bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
+{
+    e.xs = std::max(piece.m_from, 0.0f);
+    e.xe = std::min(piece.m_to, static_cast<float>(length));
+    if (e.xs >= static_cast<float>(length) || e.xe < 0.0f)
+        return false;
+    e.firstPixel = static_cast<int>(e.xs);
+    e.lastPixel = static_cast<int>(e.xe);
+    if (e.lastPixel == length)
+        --e.lastPixel;
+    return true;
+}
+
+// Walks the clipped piece's sub-columns and hands each one it covers, with the height of the piece's counters
+// in it (1 to 16 sub-rows), to `add(subColumn, height)`; stops past the last pixel.
+template <typename Add>
+void ForEachSubColumn(SR_PartialSegment const& piece, PieceExtent const& e, float row, Add&& add)
+{
+    float const xs = e.xs;
     // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope.
     float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - row) * 16.0f;
-    int const end = static_cast<int>(16.0f * xe);
+    int const end = static_cast<int>(16.0f * e.xe);
     for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
     {
         int h = static_cast<int>(16.0f - g);
@@ -55,7 +76,7 @@ void ForEachSubColumn(SR_PartialSegment const& piece, float xs, float xe, float 
         }
         if (h > 16)
             continue;
-        if ((i >> 4) > lastPixel)
+        if ((i >> 4) > e.lastPixel)
             break;
         add(i, h);
     }
@@ -64,20 +85,14 @@ void ForEachSubColumn(SR_PartialSegment const& piece, float xs, float xe, float 
 
 void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
 {
-    int const length = line.GetLength();
-    float const xs = std::max(m_from, 0.0f);
-    float const xe = std::min(m_to, static_cast<float>(length));
-    if (xs >= static_cast<float>(length) || xe < 0.0f)
+    PieceExtent e;
+    if (!ClipPiece(*this, line.GetLength(), e))
         return;
-    int const firstPixel = static_cast<int>(xs);
-    int lastPixel = static_cast<int>(xe);
-    if (lastPixel == length)
-        --lastPixel;
-    line.Touch(firstPixel, lastPixel);
+    line.Touch(e.firstPixel, e.lastPixel);
 
     float const row = static_cast<float>(line.GetRow());
     auto const direction = static_cast<signed char>(m_info->m_direction > 0.0f ? 1 : -1);
-    ForEachSubColumn(*this, xs, xe, row, lastPixel,
+    ForEachSubColumn(*this, e, row,
                      [&](int i, int h)
                      {
                          signed char* counters = line[i >> 4].m_counters + 16 * (i & 15);
@@ -201,14 +216,10 @@ struct PieceHeights
 void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector<PieceHeights>& out,
                 int& first, int& last)
 {
-    float const xs = std::max(piece.m_from, 0.0f);
-    float const xe = std::min(piece.m_to, static_cast<float>(length));
-    if (xs >= static_cast<float>(length) || xe < 0.0f)
+    PieceExtent e;
+    if (!ClipPiece(piece, length, e))
         return;
-    int const firstPixel = static_cast<int>(xs);
-    int lastPixel = static_cast<int>(xe);
-    if (lastPixel == length)
-        --lastPixel;
+    int const firstPixel = e.firstPixel, lastPixel = e.lastPixel;
     first = std::min(first, firstPixel);
     last = std::max(last, lastPixel);
     std::size_t const base = out.size();
@@ -220,7 +231,7 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
-    ForEachSubColumn(piece, xs, xe, static_cast<float>(row), lastPixel,
+    ForEachSubColumn(piece, e, static_cast<float>(row),
                      [&](int i, int h)
                      {
                          out[base + static_cast<std::size_t>((i >> 4) - firstPixel)].m_heights[i & 15] =
