@@ -288,6 +288,25 @@ void SR_DrawingLayer::Shade(SR_Sampling& sampling)
     m_polygons.Shade(sampling);
 }
 
+bool SR_DrawingLayer::GetPieces(std::vector<SR_LayerPiece>& pieces)
+{
+    for (ShadedLines const& lines : m_shadedLines)
+        pieces.push_back(SR_LayerPiece{lines.m_firstRow, lines.m_lastRow,
+                                       [](void* piece, SR_Sampling& sampling)
+                                       { static_cast<SR_PolyLineContainer*>(piece)->Shade(sampling); },
+                                       lines.m_lines});
+    for (SR_ShadedObject* object : m_polygons.GetObjects())
+    {
+        int first, last;
+        if (RowsOf(*object, first, last))
+            pieces.push_back(SR_LayerPiece{first, last,
+                                           [](void* piece, SR_Sampling& sampling)
+                                           { static_cast<SR_ShadedObject*>(piece)->Shade(sampling); },
+                                           object});
+    }
+    return true;
+}
+
 void SR_DrawingLayer::Shade(SR_MaskLine& line, SR_Sampling* sampling) const
 {
     m_polygons.Shade(line, sampling);

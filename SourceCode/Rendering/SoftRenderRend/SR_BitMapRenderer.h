@@ -50,6 +50,7 @@ public:
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const;
     void clear();
     std::size_t size() const { return m_objects.size(); }
+    std::vector<SR_ShadedObject*> const& GetObjects() const { return m_objects; }
     // After Prepare: the rows its objects cover (first > last when none).
     int GetFirstRow() const { return m_firstRow; }
     int GetLastRow() const { return m_lastRow; }
@@ -99,6 +100,8 @@ public:
     void Shade(SR_MaskLine& line, SR_Sampling* sampling) const override;
     bool GetRows(int& first, int& last) const override;
     int GetNextRow(int row) const override;
+    // Each line colour, then each fill.
+    bool GetPieces(std::vector<SR_LayerPiece>& pieces) override;
 
     SR_PolygonContainer& Polygons() { return m_polygons; }
     SR_PolyLineContainer& Lines(VS_RGBA const& colour);

@@ -34,18 +34,38 @@ void SR_LayerContainer::UpdateActive(int row)
         m_cursor = 0;
     }
     m_activeRow = row;
-    std::erase_if(m_active, [&](Active const& active) { return active.m_lastRow < row; });
-    for (; m_cursor < m_byFirstRow.size() && m_rows[m_byFirstRow[m_cursor]].first <= row; ++m_cursor)
+    m_entering.clear();
+    for (; m_cursor < m_byFirstRow.size() && m_pieces[m_byFirstRow[m_cursor]].m_piece.m_firstRow <= row;
+         ++m_cursor)
     {
-        std::size_t const i = m_byFirstRow[m_cursor];
-        if (m_rows[i].second < row)
-            continue;
-        // Kept front (highest index) first.
-        auto const place =
-            std::upper_bound(m_active.begin(), m_active.end(), i,
-                             [](std::size_t layer, Active const& active) { return layer > active.m_layer; });
-        m_active.insert(place, Active{i, m_rows[i].second, std::numeric_limits<int>::min()});
+        std::uint32_t const i = m_byFirstRow[m_cursor];
+        if (m_pieces[i].m_piece.m_lastRow >= row)
+            m_entering.push_back(i);
     }
+    auto const passed = [row](Active const& active) { return active.m_lastRow < row; };
+    if (m_entering.empty())
+    {
+        std::erase_if(m_active, passed);
+        return;
+    }
+    // The newcomers merged in by their place in the list, in one pass that also drops the passed pieces.
+    std::sort(m_entering.begin(), m_entering.end());
+    m_merged.clear();
+    auto entering = m_entering.begin();
+    auto take = [&](std::uint32_t i) {
+        m_merged.push_back(Active{i, m_pieces[i].m_piece.m_lastRow, std::numeric_limits<int>::min()});
+    };
+    for (Active const& active : m_active)
+    {
+        if (passed(active))
+            continue;
+        for (; entering != m_entering.end() && *entering < active.m_index; ++entering)
+            take(*entering);
+        m_merged.push_back(active);
+    }
+    for (; entering != m_entering.end(); ++entering)
+        take(*entering);
+    std::swap(m_active, m_merged);
 }
 
 void SR_LayerContainer::Shade(SR_Sampling& sampling)
@@ -61,19 +81,29 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
             return;
     }
     UpdateActive(row);
+    // Once a layer is done with the row, a full row takes nothing from the layers behind.
+    std::uint32_t layer = std::numeric_limits<std::uint32_t>::max();
+    bool shaded = false;
     for (std::size_t a = 0; a < m_active.size(); ++a)
     {
         Active& active = m_active[a];
-        // The layers lie all over the heap: their first touch waits on memory unless asked for ahead.
+        // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead.
         if (a + 4 < m_active.size())
-            __builtin_prefetch(m_layers[m_active[a + 4].m_layer].get());
+            __builtin_prefetch(m_pieces[m_active[a + 4].m_index].m_piece.m_piece);
         if (active.m_nextRow > row)
             continue;
-        std::size_t const i = active.m_layer;
-        m_layers[i]->Shade(sampling);
-        active.m_nextRow = m_layers[i]->GetNextRow(row);
-        if (sampling.Full())
-            return;
+        Piece const& piece = m_pieces[active.m_index];
+        if (piece.m_layer != layer)
+        {
+            if (shaded && sampling.Full())
+                return;
+            layer = piece.m_layer;
+            shaded = false;
+        }
+        piece.m_piece.m_shade(piece.m_piece.m_piece, sampling);
+        shaded = true;
+        if (piece.m_whole)
+            active.m_nextRow = m_layers[piece.m_layer]->GetNextRow(row);
     }
 }
 
@@ -104,11 +134,32 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
         }
         m_rows.emplace_back(first, last);
     }
-    m_byFirstRow.resize(m_rows.size());
+    // The pieces front first: the last added layer's first.
+    m_pieces.clear();
+    std::vector<SR_LayerPiece> pieces;
+    for (std::size_t i = m_layers.size(); i-- > 0;)
+    {
+        auto const index = static_cast<std::uint32_t>(i);
+        pieces.clear();
+        if (m_layers[i]->GetPieces(pieces))
+        {
+            for (SR_LayerPiece const& piece : pieces)
+                if (piece.m_firstRow <= piece.m_lastRow)
+                    m_pieces.push_back(Piece{piece, index, false});
+            continue;
+        }
+        SR_LayerPiece whole{m_rows[i].first, m_rows[i].second,
+                            [](void* layer, SR_Sampling& sampling)
+                            { static_cast<SR_Layer*>(layer)->Shade(sampling); },
+                            m_layers[i].get()};
+        m_pieces.push_back(Piece{whole, index, true});
+    }
+    m_byFirstRow.resize(m_pieces.size());
     for (std::size_t i = 0; i < m_byFirstRow.size(); ++i)
-        m_byFirstRow[i] = i;
+        m_byFirstRow[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(m_byFirstRow.begin(), m_byFirstRow.end(),
-                     [&](std::size_t a, std::size_t b) { return m_rows[a].first < m_rows[b].first; });
+                     [&](std::uint32_t a, std::uint32_t b)
+                     { return m_pieces[a].m_piece.m_firstRow < m_pieces[b].m_piece.m_firstRow; });
 }
 
 // ---- SR_StencilLayer --------------------------------------------------------------------------------------

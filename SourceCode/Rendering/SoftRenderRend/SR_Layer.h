@@ -4,6 +4,7 @@
 // composited as one layer, so its translucent members do not show through each other). At the end of the
 // image the tree is rasterised one row at a time, front to back.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,6 +13,16 @@ class SR_BitMapCanvas;
 class SR_MaskLine;
 class SR_Sampling;
 struct SR_Options;
+
+// A piece of a layer that rows reach on their own (one fill, the lines of one colour): its rows and how to
+// shade it into a row.
+struct SR_LayerPiece
+{
+    int m_firstRow = 0;
+    int m_lastRow = -1;
+    void (*m_shade)(void* piece, SR_Sampling& sampling) = nullptr;
+    void* m_piece = nullptr;
+};
 
 class SR_Layer
 {
@@ -31,6 +42,9 @@ public:
     // After Shade on a row, with rows coming top down: the next row the layer may cover (a large value when
     // none), so that the rows between pass it by.
     virtual int GetNextRow(int row) const { return row + 1; }
+    // After Prepare: appends the layer's pieces in the order Shade takes them, and is true, when shading a
+    // row's pieces in that order is all Shade does; false when the layer is shaded only as a whole.
+    virtual bool GetPieces(std::vector<SR_LayerPiece>& /*pieces*/) { return false; }
 };
 
 class SR_LayerContainer
@@ -60,19 +74,31 @@ protected:
     std::vector<std::pair<int, int>> m_rows;
 
 private:
-    // Brings the layers the row meets into the active list, front first, and drops those it has passed.
+    // Brings the pieces the row meets into the active list, front first, and drops those it has passed.
     void UpdateActive(int row);
 
-    std::vector<std::size_t> m_byFirstRow; // layer indices by their first row
-    std::size_t m_cursor = 0;              // the next of those not yet active
-    // The layers the row meets, front (highest index) first, with what each row asks of them at hand.
+    // The layers a dense image holds are many, and each row meets only a few of the pieces of each, so the
+    // container walks one list of all its layers' pieces rather than each layer its own: a row reaches just
+    // the pieces it meets, in the layers' order, front first. A layer that does not split is one piece.
+    struct Piece
+    {
+        SR_LayerPiece m_piece;
+        std::uint32_t m_layer; // the index in m_layers
+        bool m_whole;          // the layer itself, which may ask to pass rows by
+    };
+    std::vector<Piece> m_pieces;             // front first
+    std::vector<std::uint32_t> m_byFirstRow; // piece indices by their first row
+    std::size_t m_cursor = 0;                // the next of those not yet active
+    // The pieces the row meets, front first, with what each row asks of them at hand.
     struct Active
     {
-        std::size_t m_layer;
+        std::uint32_t m_index; // in m_pieces
         int m_lastRow;
-        int m_nextRow; // the row it is shaded again from
+        int m_nextRow; // the row a whole layer is shaded again from
     };
     std::vector<Active> m_active;
+    std::vector<Active> m_merged;
+    std::vector<std::uint32_t> m_entering;
     int m_activeRow = -2147483647 - 1;
 };
 
