@@ -6,6 +6,15 @@
 #include <functional>
 #include <limits>
 
+namespace
+{
+// The piece of a layer that does not split: the layer itself.
+void ShadeWholeLayer(void* layer, SR_Sampling& sampling)
+{
+    static_cast<SR_Layer*>(layer)->Shade(sampling);
+}
+} // namespace
+
 SR_Layer::~SR_Layer() = default;
 
 // ---- SR_LayerContainer ------------------------------------------------------------------------------------
@@ -89,21 +98,20 @@ void SR_LayerContainer::Shade(SR_Sampling& sampling)
         Active& active = m_active[a];
         // The pieces lie all over the heap: their first touch waits on memory unless asked for ahead.
         if (a + 4 < m_active.size())
-            __builtin_prefetch(m_pieces[m_active[a + 4].m_index].m_piece.m_piece);
+            __builtin_prefetch(m_active[a + 4].m_piece);
         if (active.m_nextRow > row)
             continue;
-        Piece const& piece = m_pieces[active.m_index];
-        if (piece.m_layer != layer)
+        if (active.m_layer != layer)
         {
             if (shaded && sampling.Full())
                 return;
-            layer = piece.m_layer;
+            layer = active.m_layer;
             shaded = false;
         }
-        piece.m_piece.m_shade(piece.m_piece.m_piece, sampling);
+        active.m_shade(active.m_piece, sampling);
         shaded = true;
-        if (piece.m_whole)
-            active.m_nextRow = m_layers[piece.m_layer]->GetNextRow(row);
+        if (active.m_shade == &ShadeWholeLayer)
+            active.m_nextRow = m_layers[active.m_layer]->GetNextRow(row);
     }
 }
 
@@ -145,14 +153,11 @@ void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& optio
         {
             for (SR_LayerPiece const& piece : pieces)
                 if (piece.m_firstRow <= piece.m_lastRow)
-                    m_pieces.push_back(Piece{piece, index, false});
+                    m_pieces.push_back(Piece{piece, index});
             continue;
         }
-        SR_LayerPiece whole{m_rows[i].first, m_rows[i].second,
-                            [](void* layer, SR_Sampling& sampling)
-                            { static_cast<SR_Layer*>(layer)->Shade(sampling); },
-                            m_layers[i].get()};
-        m_pieces.push_back(Piece{whole, index, true});
+        SR_LayerPiece const whole{m_rows[i].first, m_rows[i].second, &ShadeWholeLayer, m_layers[i].get()};
+        m_pieces.push_back(Piece{whole, index});
     }
     m_byFirstRow.resize(m_pieces.size());
     for (std::size_t i = 0; i < m_byFirstRow.size(); ++i)

@@ -20,7 +20,8 @@ struct SR_LayerPiece
 {
     int m_firstRow = 0;
     int m_lastRow = -1;
-    void (*m_shade)(void* piece, SR_Sampling& sampling) = nullptr;
+    using Shader = void (*)(void* piece, SR_Sampling& sampling);
+    Shader m_shade = nullptr;
     void* m_piece = nullptr;
 };
 
@@ -84,15 +85,18 @@ private:
     {
         SR_LayerPiece m_piece;
         std::uint32_t m_layer; // the index in m_layers
-        bool m_whole;          // the layer itself, which may ask to pass rows by
     };
     std::vector<Piece> m_pieces;             // front first
     std::vector<std::uint32_t> m_byFirstRow; // piece indices by their first row
     std::size_t m_cursor = 0;                // the next of those not yet active
-    // The pieces the row meets, front first, with what each row asks of them at hand.
+    // The pieces the row meets, front first, with what each row asks of them at hand: the walk reads only
+    // this list until it shades a piece.
     struct Active
     {
+        SR_LayerPiece::Shader m_shade;
+        void* m_piece;
         std::uint32_t m_index; // in m_pieces
+        std::uint32_t m_layer;
         int m_lastRow;
         int m_nextRow; // the row a whole layer is shaded again from
     };
