@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace sr_layer_rows_test
@@ -260,4 +261,128 @@ TEST(SR_LayerRowsTest, ADrawingCallShadesItsLinesAgainOnASecondPass)
     EXPECT_GT(first[static_cast<std::size_t>(5 * width + 10)].a, 0.0f);
 }
 
+} // namespace sr_layer_rows_test
+
+namespace sr_layer_rows_test
+{
+namespace
+{
+// A drawing call of overlapping fills and lines, some translucent, made the same way twice.
+struct CallShape
+{
+    bool line;
+    VS_RGBA colour;
+    std::vector<SR_Point> points;
+};
+
+std::vector<std::vector<CallShape>> OverlappingCalls(int count, int width, int height)
+{
+    std::mt19937 random(7);
+    auto uniform = [&](float from, float to)
+    { return from + (to - from) * float(random() % 10000) / 10000.0f; };
+    std::vector<std::vector<CallShape>> calls;
+    for (int c = 0; c < count; ++c)
+    {
+        std::vector<CallShape> shapes;
+        for (int s = 0; s < 6; ++s)
+        {
+            CallShape shape;
+            shape.line = s % 2 == 1;
+            shape.colour = VS_RGBA(static_cast<unsigned char>(random() % 256),
+                                   static_cast<unsigned char>(random() % 256),
+                                   static_cast<unsigned char>(random() % 256), s % 3 == 0 ? 255 : 140);
+            float const x = uniform(0.0f, float(width)), y = uniform(0.0f, float(height));
+            for (int k = 0; k < (shape.line ? 3 : 4); ++k)
+                shape.points.emplace_back(x + uniform(-9.0f, 9.0f), y + uniform(-9.0f, 9.0f));
+            shapes.push_back(shape);
+        }
+        calls.push_back(shapes);
+    }
+    return calls;
+}
+
+SR_DrawingLayer* MakeCall(std::vector<CallShape> const& shapes)
+{
+    auto* layer = new SR_DrawingLayer;
+    for (CallShape const& shape : shapes)
+    {
+        if (shape.line)
+        {
+            auto* stroke = new SR_PolyLine(1.2f, nullptr, true);
+            for (SR_Point const& p : shape.points)
+                stroke->Add(p);
+            layer->Lines(shape.colour).Add(stroke);
+            continue;
+        }
+        auto* fill = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(shape.colour)), nullptr);
+        for (SR_Point const& p : shape.points)
+            fill->Add(p.x, p.y);
+        fill->CloseOutline();
+        layer->Polygons().Add(fill);
+    }
+    return layer;
+}
+} // namespace
+
+TEST(SR_LayerRowsTest, EachRowMeetsTheLayersPiecesInTheLayersOrder)
+{
+    // Many overlapping calls, a flattened group and a layer that shades itself whole, through a container
+    // and, as the reference, each layer shaded by itself front to back: every pixel must be equal. With
+    // transparency lists a pixel's colour depends on the order its shapes arrive in.
+    int const width = 40, height = 30;
+    SR_BitMapCanvasQImage canvas;
+    ASSERT_TRUE(canvas.Create(width, height, 32));
+    auto const calls = OverlappingCalls(8, width, height);
+    auto build = [&](auto&& add)
+    {
+        for (std::size_t c = 0; c < calls.size(); ++c)
+        {
+            if (c == 3)
+            {
+                auto* group = new SR_FlattenLayer;
+                group->Add(MakeCall(calls[c]));
+                group->Add(MakeCall(calls[c + 1]));
+                add(group);
+                ++c;
+                continue;
+            }
+            if (c == 5)
+                add(new SleepingLayer({2, 3, 17}));
+            add(MakeCall(calls[c]));
+        }
+    };
+    SR_LayerContainer container;
+    build([&](SR_Layer* layer) { container.Add(layer); });
+    container.Prepare(&canvas, SR_Options());
+    std::vector<std::unique_ptr<SR_Layer>> reference;
+    build([&](SR_Layer* layer) { reference.emplace_back(layer); });
+    for (auto const& layer : reference)
+        layer->Prepare(&canvas, SR_Options());
+
+    std::unique_ptr<SR_TSP_MemoryPool> const poolA(SR_Sampling::CreatePool(256));
+    std::unique_ptr<SR_TSP_MemoryPool> const poolB(SR_Sampling::CreatePool(256));
+    SR_Sampling a(width, 0, true, true, poolA.get());
+    SR_Sampling b(width, 0, true, true, poolB.get());
+    int translucent = 0;
+    for (int row = 0; row < height; ++row)
+    {
+        a.Reset(row);
+        container.Shade(a);
+        b.Reset(row);
+        for (std::size_t i = reference.size(); i-- > 0 && !b.Full();)
+            reference[i]->Shade(b);
+        for (int x = 0; x < width; ++x)
+        {
+            SR_Colour const got = a.ResolvedColour(x);
+            SR_Colour const expected = b.ResolvedColour(x);
+            EXPECT_EQ(got.r, expected.r) << "row " << row << " pixel " << x;
+            EXPECT_EQ(got.g, expected.g) << "row " << row << " pixel " << x;
+            EXPECT_EQ(got.b, expected.b) << "row " << row << " pixel " << x;
+            EXPECT_EQ(got.a, expected.a) << "row " << row << " pixel " << x;
+            translucent += b.GetFragments(x) != nullptr;
+        }
+    }
+    // The shapes overlap and lie over translucent ones, so that the order shows.
+    EXPECT_GT(translucent, 100);
+}
 } // namespace sr_layer_rows_test

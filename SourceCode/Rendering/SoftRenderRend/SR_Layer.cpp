@@ -61,8 +61,11 @@ void SR_LayerContainer::UpdateActive(int row)
     std::sort(m_entering.begin(), m_entering.end());
     m_merged.clear();
     auto entering = m_entering.begin();
-    auto take = [&](std::uint32_t i) {
-        m_merged.push_back(Active{i, m_pieces[i].m_piece.m_lastRow, std::numeric_limits<int>::min()});
+    auto take = [&](std::uint32_t i)
+    {
+        Piece const& piece = m_pieces[i];
+        m_merged.push_back(Active{piece.m_piece.m_shade, piece.m_piece.m_piece, i, piece.m_layer,
+                                  piece.m_piece.m_lastRow, std::numeric_limits<int>::min()});
     };
     for (Active const& active : m_active)
     {
