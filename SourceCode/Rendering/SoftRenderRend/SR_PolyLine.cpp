@@ -30,6 +30,10 @@ float Slope(SR_Vector const& v)
     return v.x == 0.0f ? kVerticalSlope : v.y / v.x;
 }
 
+// Entry n: the sub-columns below n.
+constexpr std::uint16_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f, 0x003f, 0x007f, 0x00ff,
+                                      0x01ff, 0x03ff, 0x07ff, 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
+
 // v within [0, last], NaN as 0.
 inline float ClampSubColumn(float v, float last)
 {
@@ -131,6 +135,37 @@ bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float 
                 addSpan(4 * q + i, lo[i], hi[i]);
     }
     return true;
+}
+
+// One outline's spans in one row, at most one a sub-row, kept as 16-bit lanes in the order of a mask's
+// sub-rows (counted from the bottom) so that a pixel's 16 sub-rows come out of two vectors. A span is given
+// by its first and last pixel and the sub-columns it leaves out in those two; a sub-row without a span has
+// first pixel 32767 and last pixel -1, so that no pixel lies between.
+struct alignas(16) OutlineSpans
+{
+    std::int16_t m_first[16];
+    std::int16_t m_last[16];
+    std::uint16_t m_outFirst[16]; // the sub-columns left of the span in its first pixel
+    std::uint16_t m_outLast[16];  // and right of it in its last pixel
+    int m_firstPixel;             // the hull of the spans
+    int m_lastPixel;
+    int m_fullFirst; // the pixels every sub-row's span covers wholly (none when m_fullFirst > m_fullLast)
+    int m_fullLast;
+};
+
+// The sub-rows half (0: sub-rows 0-7, 8: 8-15) of the outline's coverage of the pixel at p (16-bit lanes).
+inline __m128i SpanBits(OutlineSpans const& spans, int half, __m128i p)
+{
+    auto const load = [half](std::int16_t const* v)
+    { return _mm_load_si128(reinterpret_cast<__m128i const*>(v + half)); };
+    auto const loadU = [half](std::uint16_t const* v)
+    { return _mm_load_si128(reinterpret_cast<__m128i const*>(v + half)); };
+    __m128i const first = load(spans.m_first);
+    __m128i const last = load(spans.m_last);
+    __m128i out = _mm_or_si128(_mm_cmpgt_epi16(first, p), _mm_cmpgt_epi16(p, last));
+    out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, first), loadU(spans.m_outFirst)));
+    out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, last), loadU(spans.m_outLast)));
+    return _mm_andnot_si128(out, _mm_set1_epi32(-1));
 }
 #endif
 
@@ -430,6 +465,133 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
     if (length <= 0)
         return;
     float const rowTop = static_cast<float>(row);
+#if defined(__SSE2__)
+    if (m_edgeCoverage && length <= kMostPixelsForOutlineSpans &&
+        CoverageFromOutlineSpans(line, rowTop, length))
+        return;
+#endif
+    CoverageFromSpans(line, rowTop, length);
+}
+
+#if defined(__SSE2__)
+bool SR_PolyLine::CoverageFromOutlineSpans(SR_MaskLine& line, float rowTop, int length) const
+{
+    float const subColumns = 16.0f * static_cast<float>(length);
+    thread_local std::vector<OutlineSpans> storage;
+    std::size_t count = 0;
+    for (Outline const& outline : m_outlines)
+    {
+        if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
+            continue;
+        if (storage.size() <= count)
+            storage.resize(count + 1);
+        OutlineSpans& spans = storage[count];
+        __m128i const none = _mm_set1_epi16(32767);
+        __m128i const before = _mm_set1_epi16(-1);
+        for (int half = 0; half < 16; half += 8)
+        {
+            _mm_store_si128(reinterpret_cast<__m128i*>(spans.m_first + half), none);
+            _mm_store_si128(reinterpret_cast<__m128i*>(spans.m_last + half), before);
+        }
+        int found = 0;
+        int mostLo = 0;
+        int leastHi = 16 * length;
+        int firstPixel = length;
+        int lastPixel = -1;
+        bool const two =
+            TwoCrossingSpans(m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
+                             [&](int k, int lo, int hi)
+                             {
+                                 int const r = 15 - k;
+                                 int const p0 = lo >> 4;
+                                 int const p1 = (hi - 1) >> 4;
+                                 spans.m_first[r] = static_cast<std::int16_t>(p0);
+                                 spans.m_last[r] = static_cast<std::int16_t>(p1);
+                                 spans.m_outFirst[r] = kBelow[lo & 15];
+                                 spans.m_outLast[r] =
+                                     static_cast<std::uint16_t>(~kBelow[((hi - 1) & 15) + 1]);
+                                 firstPixel = std::min(firstPixel, p0);
+                                 lastPixel = std::max(lastPixel, p1);
+                                 mostLo = std::max(mostLo, lo);
+                                 leastHi = std::min(leastHi, hi);
+                                 ++found;
+                             });
+        // An outline crossed more often: the whole row goes the general way.
+        if (!two)
+            return false;
+        if (found == 0)
+            continue;
+        spans.m_firstPixel = firstPixel;
+        spans.m_lastPixel = lastPixel;
+        spans.m_fullFirst = found == 16 ? (mostLo + 15) >> 4 : 1;
+        spans.m_fullLast = found == 16 ? (leastHi >> 4) - 1 : 0;
+        ++count;
+    }
+    if (count == 0)
+        return true;
+    int first = length;
+    int last = -1;
+    for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+    {
+        first = std::min(first, spans.m_firstPixel);
+        last = std::max(last, spans.m_lastPixel);
+    }
+    line.Touch(first, last);
+
+    // Each pixel's sub-rows straight from the spans, the union over the outlines, joined into its mask once.
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const ones = _mm_set1_epi32(-1);
+    for (int x = first; x <= last; ++x)
+    {
+        __m128i const p = _mm_set1_epi16(static_cast<short>(x));
+        __m128i low = zero;
+        __m128i high = zero;
+        bool full = false;
+        for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+        {
+            if (x < spans.m_firstPixel || x > spans.m_lastPixel)
+                continue;
+            if (x >= spans.m_fullFirst && x <= spans.m_fullLast)
+            {
+                full = true;
+                break;
+            }
+            low = _mm_or_si128(low, SpanBits(spans, 0, p));
+            high = _mm_or_si128(high, SpanBits(spans, 8, p));
+        }
+        if (!full)
+        {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), zero)) == 0xffff)
+                continue;
+            full = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(low, high), ones)) == 0xffff;
+        }
+        SR_SamplingMask& mask = line[x];
+        if (mask.IsFull())
+            continue;
+        if (full)
+        {
+            mask.SetFull();
+            continue;
+        }
+        auto* const bits = reinterpret_cast<__m128i*>(mask.m_bits);
+        if (mask.IsEmpty())
+        {
+            mask.m_kind = SR_SamplingMask::ePartial;
+        }
+        else
+        {
+            low = _mm_or_si128(low, _mm_loadu_si128(bits));
+            high = _mm_or_si128(high, _mm_loadu_si128(bits + 1));
+        }
+        _mm_storeu_si128(bits, low);
+        _mm_storeu_si128(bits + 1, high);
+    }
+    return true;
+}
+#endif
+
+void SR_PolyLine::CoverageFromSpans(SR_MaskLine& line, float rowTop, int length) const
+{
     float const subColumns = 16.0f * static_cast<float>(length);
     // The crossings of each sub-row (k counted from the row's top), at most one per edge.
     thread_local std::vector<float> crossings;
@@ -540,9 +702,6 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
 
     // The pixels' sub-rows, 16 bits each, in the order of a mask's bits; every span written into them, then
     // each touched pixel's mask joined once.
-    static constexpr std::uint16_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f,
-                                                 0x003f, 0x007f, 0x00ff, 0x01ff, 0x03ff, 0x07ff,
-                                                 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
     thread_local std::vector<std::uint16_t> subRows;
     auto const pixels = static_cast<std::size_t>(last - first + 1);
     subRows.assign(16 * pixels, 0);

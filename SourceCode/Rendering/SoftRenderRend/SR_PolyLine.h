@@ -74,6 +74,12 @@ private:
     // Keeps the outline of the points from first on when it reaches a row of the canvas; its edges go to
     // the edge table.
     static void EndOutline(std::size_t first, int height, Tables& tables);
+    // The row's coverage the general way: every span into a buffer of sub-rows, then each pixel joined.
+    void CoverageFromSpans(SR_MaskLine& line, float rowTop, int length) const;
+    // The same when each sub-row meets no outline more than twice (false, with nothing written, when one
+    // does): each pixel's sub-rows come straight from the outlines' spans. Pixels are 16-bit lanes there.
+    bool CoverageFromOutlineSpans(SR_MaskLine& line, float rowTop, int length) const;
+    static constexpr int kMostPixelsForOutlineSpans = 32767;
 
     // An edge that is not horizontal, from its upper end: x = m_x + (y - m_top) m_dxdy for m_top <= y <
     // m_bottom. The top line takes y = m_slope x + m_intercept (m_slope 0 for a vertical edge), as the
