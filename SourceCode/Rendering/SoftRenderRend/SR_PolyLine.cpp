@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -262,6 +263,8 @@ void SR_PolyLine::UnPrepare()
     m_outlines = {};
     m_edgeTotal = 0;
     m_edges = nullptr;
+    m_edgeLines = nullptr;
+    m_outlinePointRanges = nullptr;
     m_outlinePoints = nullptr;
 }
 
@@ -269,8 +272,8 @@ std::span<SR_Point const> SR_PolyLine::GetOutline(std::size_t i) const
 {
     if (i >= m_outlines.size())
         throw std::out_of_range("SR_PolyLine::GetOutline");
-    Outline const& outline = m_outlines[i];
-    return {m_outlinePoints + outline.m_firstPoint, outline.m_pointCount};
+    OutlinePoints const& points = m_outlinePointRanges[i];
+    return {m_outlinePoints + points.m_first, points.m_count};
 }
 
 bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int width) const
@@ -301,7 +304,9 @@ struct SR_PolyLine::Tables
 {
     std::vector<SR_Point> points;
     std::vector<Edge> edges;
+    std::vector<EdgeLine> edgeLines;
     std::vector<Outline> outlines;
+    std::vector<OutlinePoints> outlinePoints;
 };
 
 void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
@@ -322,12 +327,7 @@ void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
         tables.points.resize(first);
         return;
     }
-    Outline outline{static_cast<std::uint32_t>(first),
-                    static_cast<std::uint32_t>(n),
-                    static_cast<std::uint32_t>(tables.edges.size()),
-                    0,
-                    top,
-                    bottom};
+    Outline outline{top, bottom, static_cast<std::uint32_t>(tables.edges.size()), 0};
     SR_Point const* const points = tables.points.data() + first;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -338,20 +338,24 @@ void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
             continue;
         SR_Point const& upper = a.y < b.y ? a : b;
         SR_Point const& lower = a.y < b.y ? b : a;
-        Edge edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y), 0.0f, 0.0f};
+        Edge edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y)};
+        EdgeLine edgeLine{0.0f, 0.0f};
         // An edge all but horizontal: its few sample rows take its upper end.
         if (!std::isfinite(edge.m_dxdy))
             edge.m_dxdy = 0.0f;
         if (a.x != b.x)
         {
             SR_Segment const segment{&a, &b};
-            edge.m_slope = segment.M();
-            edge.m_intercept = segment.B(edge.m_slope);
+            edgeLine.m_slope = segment.M();
+            edgeLine.m_intercept = segment.B(edgeLine.m_slope);
         }
         tables.edges.push_back(edge);
+        tables.edgeLines.push_back(edgeLine);
     }
     outline.m_edgeCount = static_cast<std::uint32_t>(tables.edges.size()) - outline.m_firstEdge;
     tables.outlines.push_back(outline);
+    tables.outlinePoints.push_back(
+        OutlinePoints{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n)});
 }
 
 bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
@@ -367,7 +371,9 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     thread_local Tables tables;
     tables.points.clear();
     tables.edges.clear();
+    tables.edgeLines.clear();
     tables.outlines.clear();
+    tables.outlinePoints.clear();
     std::vector<SR_Point>& outlinePoints = tables.points;
     auto add = [&](float x, float y) { outlinePoints.emplace_back(x, y); };
     for (std::size_t i = 0; i + 1 < n; ++i)
@@ -431,26 +437,34 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     }
     if (tables.outlines.empty())
         return false;
-    // One block: the outlines, the edges, the points.
+    // One block: first what every row reads (the outlines' rows and edges, so that a row's reads stay close
+    // together), then the edges' lines, the outlines' points and the points.
     static_assert(alignof(Outline) <= alignof(std::max_align_t) && sizeof(Outline) % alignof(Edge) == 0 &&
-                  sizeof(Edge) % alignof(SR_Point) == 0);
+                  sizeof(Edge) % alignof(EdgeLine) == 0 && sizeof(EdgeLine) % alignof(OutlinePoints) == 0 &&
+                  sizeof(OutlinePoints) % alignof(SR_Point) == 0);
     std::size_t const outlinesSize = tables.outlines.size() * sizeof(Outline);
     std::size_t const edgesSize = tables.edges.size() * sizeof(Edge);
+    std::size_t const edgeLinesSize = tables.edgeLines.size() * sizeof(EdgeLine);
+    std::size_t const outlinePointsSize = tables.outlinePoints.size() * sizeof(OutlinePoints);
     std::size_t const pointsSize = tables.points.size() * sizeof(SR_Point);
-    std::size_t const size = outlinesSize + edgesSize + pointsSize;
+    std::size_t const size = outlinesSize + edgesSize + edgeLinesSize + outlinePointsSize + pointsSize;
     if (!options.m_arena)
         m_storage = std::make_unique_for_overwrite<std::byte[]>(size);
-    std::byte* const block = options.m_arena ? options.m_arena->Allocate(size) : m_storage.get();
-    auto* const outlines = reinterpret_cast<Outline*>(block);
-    auto* const edges = reinterpret_cast<Edge*>(block + outlinesSize);
-    auto* const points = reinterpret_cast<SR_Point*>(block + outlinesSize + edgesSize);
-    std::uninitialized_copy(tables.outlines.begin(), tables.outlines.end(), outlines);
-    std::uninitialized_copy(tables.edges.begin(), tables.edges.end(), edges);
-    std::uninitialized_copy(tables.points.begin(), tables.points.end(), points);
-    m_outlines = {outlines, tables.outlines.size()};
+    std::byte* block = options.m_arena ? options.m_arena->Allocate(size) : m_storage.get();
+    auto place = [&block](auto const& table)
+    {
+        using T = typename std::decay_t<decltype(table)>::value_type;
+        auto* const at = reinterpret_cast<T*>(block);
+        std::uninitialized_copy(table.begin(), table.end(), at);
+        block += table.size() * sizeof(T);
+        return at;
+    };
+    m_outlines = {place(tables.outlines), tables.outlines.size()};
+    m_edges = place(tables.edges);
+    m_edgeLines = place(tables.edgeLines);
+    m_outlinePointRanges = place(tables.outlinePoints);
+    m_outlinePoints = place(tables.points);
     m_edgeTotal = tables.edges.size();
-    m_edges = edges;
-    m_outlinePoints = points;
     return true;
 }
 
@@ -657,12 +671,15 @@ void SR_PolyLine::CoverageFromSpans(SR_MaskLine& line, float rowTop, int length)
         else
         {
             // The row's top line only: an edge crosses it when its top lies above and its bottom on or below.
+            EdgeLine const* const edgeLines = m_edgeLines + outline.m_firstEdge;
             for (std::size_t j = 0; j < stride; ++j)
             {
                 Edge const& edge = edges[j];
+                EdgeLine const& edgeLine = edgeLines[j];
                 if (edge.m_top < rowTop && rowTop <= edge.m_bottom)
                     xs[static_cast<std::size_t>(counts[0]++)] =
-                        edge.m_slope == 0.0f ? edge.m_x : (rowTop - edge.m_intercept) / edge.m_slope;
+                        edgeLine.m_slope == 0.0f ? edge.m_x
+                                                 : (rowTop - edgeLine.m_intercept) / edgeLine.m_slope;
             }
         }
         int const subRows = m_edgeCoverage ? 16 : 1;

@@ -82,25 +82,32 @@ private:
     static constexpr int kMostPixelsForOutlineSpans = 32767;
 
     // An edge that is not horizontal, from its upper end: x = m_x + (y - m_top) m_dxdy for m_top <= y <
-    // m_bottom. The top line takes y = m_slope x + m_intercept (m_slope 0 for a vertical edge), as the
-    // polygon scan converter does, so that both find the same crossings there.
+    // m_bottom.
     struct Edge
     {
         float m_top;
         float m_bottom;
         float m_x;
         float m_dxdy;
+    };
+    // Without edge coverage, the row's top line takes the edge's line y = m_slope x + m_intercept (m_slope 0
+    // for a vertical edge), as the polygon scan converter does, so that both find the same crossings there.
+    struct EdgeLine
+    {
         float m_slope;
         float m_intercept;
     };
     struct Outline
     {
-        std::uint32_t m_firstPoint;
-        std::uint32_t m_pointCount;
-        std::uint32_t m_firstEdge;
-        std::uint32_t m_edgeCount;
         float m_top;
         float m_bottom;
+        std::uint32_t m_firstEdge;
+        std::uint32_t m_edgeCount;
+    };
+    struct OutlinePoints
+    {
+        std::uint32_t m_first;
+        std::uint32_t m_count;
     };
 
     std::vector<SR_Point> m_points;
@@ -112,6 +119,8 @@ private:
     std::unique_ptr<std::byte[]> m_storage;
     std::span<Outline const> m_outlines;
     Edge const* m_edges = nullptr;
+    EdgeLine const* m_edgeLines = nullptr; // beside m_edges
     std::size_t m_edgeTotal = 0;
+    OutlinePoints const* m_outlinePointRanges = nullptr; // beside m_outlines
     SR_Point const* m_outlinePoints = nullptr;
 };
