@@ -525,6 +525,7 @@ TEST(SR_PolyLineTest, CoverageIsTheUnionOfTheSegmentOutlines)
 // The lines of one colour add their coverage into one mask line, each joining its own union of outlines
 // into the masks already there: a pixel is full when one line alone covers it wholly, partial with the
 // union of the lines' sub-samples when it is covered only in part by each, and untouched lines leave it.
+// The mask line is touched over the covered pixels only.
 TEST(SR_PolyLineTest, LinesOfOneColourJoinIntoOneMaskLine)
 {
     int const width = 40, height = 24;
@@ -553,6 +554,7 @@ TEST(SR_PolyLineTest, LinesOfOneColourJoinIntoOneMaskLine)
         SR_MaskLine mask(width, row);
         for (auto const& line : lines)
             line->CalcCoverage(mask, &sampling);
+        int firstCovered = width, lastCovered = -1;
         for (int x = 0; x < width; ++x)
         {
             SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << row);
@@ -587,7 +589,8 @@ TEST(SR_PolyLineTest, LinesOfOneColourJoinIntoOneMaskLine)
                 EXPECT_TRUE(m.IsEmpty());
                 continue;
             }
-            EXPECT_TRUE(x >= mask.GetFirst() && x <= mask.GetLast());
+            firstCovered = std::min(firstCovered, x);
+            lastCovered = std::max(lastCovered, x);
             if (wholeByOne)
             {
                 EXPECT_TRUE(m.IsFull());
@@ -599,6 +602,16 @@ TEST(SR_PolyLineTest, LinesOfOneColourJoinIntoOneMaskLine)
             wholeButPartial += all;
             for (int r = 0; r < 16; ++r)
                 EXPECT_EQ(m.SubRow(r), expected[r]) << "sub-row " << r;
+        }
+        // The touched range, which the colour is added over, is the hull of the covered pixels.
+        if (lastCovered >= 0)
+        {
+            EXPECT_EQ(mask.GetFirst(), firstCovered) << "row " << row;
+            EXPECT_EQ(mask.GetLast(), lastCovered) << "row " << row;
+        }
+        else
+        {
+            EXPECT_FALSE(mask.IsTouched()) << "row " << row;
         }
     }
     // The fixture reaches every kind of join.

@@ -57,11 +57,20 @@ inline __m128i CeilAboveMinusOne4(__m128 v)
     return _mm_sub_epi32(t, below);
 }
 
-// The spans of an outline's sub-rows in a row when no sub-row meets more than two of its edges: each sub-row
-// k met twice gives addSpan(k, lo, hi) for its sub-columns [lo, hi), as the general way would. False, with
-// nothing emitted, when some sub-row meets more edges.
-template <class Edge, class Emit>
-bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns, Emit&& addSpan)
+// An outline's spans in a row when no sub-row meets more than two of its edges, four sub-rows a group: lane i
+// of group q is sub-row k = 4 q + i (counted from the row's top), whose sub-columns [lo, hi) lie inside,
+// when its use lane is set; the same spans as the general way finds.
+struct CrossingPairs
+{
+    __m128i m_lo[4];
+    __m128i m_hi[4];
+    __m128i m_use[4];
+};
+
+// False when some sub-row meets more than two edges.
+template <class Edge>
+bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float subColumns,
+                       CrossingPairs& pairs)
 {
     // Sub-row k samples at rowTop + (k + 1/2) / 16.
     alignas(16) static constexpr float kOffsets[16] = {
@@ -116,21 +125,36 @@ bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float 
     for (int q = 0; q < 4; ++q)
     {
         __m128i const pair = _mm_cmpeq_epi32(met[q], two);
-        if (_mm_movemask_epi8(pair) == 0)
-            continue;
         // Ascending, then clamped to the line and turned into the sub-columns whose centres lie between.
         __m128 const a =
             _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_min_ps(first[q], second[q])), zero), limit);
         __m128 const b =
             _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_max_ps(first[q], second[q])), zero), limit);
+        pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
+        pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
+        pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
+    }
+    return true;
+}
+
+// The same spans one by one: addSpan(k, lo, hi) for each sub-row k met twice. False, with nothing emitted,
+// when some sub-row meets more edges.
+template <class Edge, class Emit>
+bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns, Emit&& addSpan)
+{
+    CrossingPairs pairs;
+    if (!FindCrossingPairs(edges, count, rowTop, subColumns, pairs))
+        return false;
+    for (int q = 0; q < 4; ++q)
+    {
+        if (_mm_movemask_epi8(pairs.m_use[q]) == 0)
+            continue;
         alignas(16) int lo[4];
         alignas(16) int hi[4];
         alignas(16) int use[4];
-        __m128i const loI = CeilAboveMinusOne4(_mm_sub_ps(a, half));
-        __m128i const hiI = CeilAboveMinusOne4(_mm_sub_ps(b, half));
-        _mm_store_si128(reinterpret_cast<__m128i*>(lo), loI);
-        _mm_store_si128(reinterpret_cast<__m128i*>(hi), hiI);
-        _mm_store_si128(reinterpret_cast<__m128i*>(use), _mm_and_si128(pair, _mm_cmplt_epi32(loI, hiI)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo), pairs.m_lo[q]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi), pairs.m_hi[q]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(use), pairs.m_use[q]);
         for (int i = 0; i < 4; ++i)
             if (use[i])
                 addSpan(4 * q + i, lo[i], hi[i]);
@@ -154,7 +178,95 @@ struct alignas(16) OutlineSpans
     int m_fullLast;
 };
 
+// 1 << n for each lane, n from 0 to 30.
+inline __m128i PowerOfTwo4(__m128i n)
+{
+    return _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23)));
+}
+
+// Lane by lane: use ? v : otherwise.
+inline __m128i Select(__m128i use, __m128i v, __m128i otherwise)
+{
+    return _mm_or_si128(_mm_and_si128(use, v), _mm_andnot_si128(use, otherwise));
+}
+
+// The 16-bit lanes of two groups of 32-bit ones in reverse: those of b reversed, then those of a reversed.
+// The low 16 bits of each are kept whatever the rest.
+inline __m128i PackReversed(__m128i a, __m128i b)
+{
+    auto const reversed = [](__m128i v)
+    {
+        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+        return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+    };
+    return _mm_packs_epi32(reversed(b), reversed(a));
+}
+
+inline int LeastOf8(__m128i v)
+{
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+}
+
+inline int MostOf8(__m128i v)
+{
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+}
+
 // The sub-rows half (0: sub-rows 0-7, 8: 8-15) of the outline's coverage of the pixel at p (16-bit lanes).
+// An outline's spans in a row, as OutlineSpans; m_lastPixel is -1 when it has none there. False when some
+// sub-row meets more than two of its edges. Pixels must fit 16-bit lanes.
+template <class Edge>
+bool FindOutlineSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns,
+                      OutlineSpans& spans)
+{
+    CrossingPairs pairs;
+    if (!FindCrossingPairs(edges, count, rowTop, subColumns, pairs))
+        return false;
+    __m128i const one = _mm_set1_epi32(1);
+    __m128i const fifteen = _mm_set1_epi32(15);
+    __m128i const none = _mm_set1_epi32(32767);
+    __m128i const before = _mm_set1_epi32(-1);
+    __m128i first[4], last[4], outFirst[4], outLast[4], wholeFirst[4], wholeLast[4];
+    for (int q = 0; q < 4; ++q)
+    {
+        __m128i const lo = pairs.m_lo[q];
+        __m128i const hi = pairs.m_hi[q];
+        __m128i const use = pairs.m_use[q];
+        __m128i const hiLast = _mm_sub_epi32(hi, one);
+        // A sub-row without a span lies before its first pixel and after its last, and covers none wholly.
+        first[q] = Select(use, _mm_srai_epi32(lo, 4), none);
+        last[q] = Select(use, _mm_srai_epi32(hiLast, 4), before);
+        outFirst[q] = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
+        outLast[q] = _mm_sub_epi32(_mm_setzero_si128(),
+                                   PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
+        wholeFirst[q] = Select(use, _mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), none);
+        wholeLast[q] = Select(use, _mm_sub_epi32(_mm_srai_epi32(hi, 4), one), before);
+    }
+    // Sub-row r of a mask is k = 15 - r.
+    auto const store = [](void* to, __m128i const(&v)[4])
+    {
+        auto* const at = static_cast<__m128i*>(to);
+        _mm_store_si128(at, PackReversed(v[2], v[3]));
+        _mm_store_si128(at + 1, PackReversed(v[0], v[1]));
+    };
+    store(spans.m_first, first);
+    store(spans.m_last, last);
+    store(spans.m_outFirst, outFirst);
+    store(spans.m_outLast, outLast);
+    auto const packed = [](__m128i const(&v)[4], int h) { return _mm_packs_epi32(v[2 * h], v[2 * h + 1]); };
+    spans.m_firstPixel = LeastOf8(_mm_min_epi16(packed(first, 0), packed(first, 1)));
+    spans.m_lastPixel = MostOf8(_mm_max_epi16(packed(last, 0), packed(last, 1)));
+    spans.m_fullFirst = MostOf8(_mm_max_epi16(packed(wholeFirst, 0), packed(wholeFirst, 1)));
+    spans.m_fullLast = LeastOf8(_mm_min_epi16(packed(wholeLast, 0), packed(wholeLast, 1)));
+    return true;
+}
+
 inline __m128i SpanBits(OutlineSpans const& spans, int half, __m128i p)
 {
     auto const load = [half](std::int16_t const* v)
@@ -500,46 +612,11 @@ bool SR_PolyLine::CoverageFromOutlineSpans(SR_MaskLine& line, float rowTop, int 
         if (storage.size() <= count)
             storage.resize(count + 1);
         OutlineSpans& spans = storage[count];
-        __m128i const none = _mm_set1_epi16(32767);
-        __m128i const before = _mm_set1_epi16(-1);
-        for (int half = 0; half < 16; half += 8)
-        {
-            _mm_store_si128(reinterpret_cast<__m128i*>(spans.m_first + half), none);
-            _mm_store_si128(reinterpret_cast<__m128i*>(spans.m_last + half), before);
-        }
-        int found = 0;
-        int mostLo = 0;
-        int leastHi = 16 * length;
-        int firstPixel = length;
-        int lastPixel = -1;
-        bool const two =
-            TwoCrossingSpans(m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
-                             [&](int k, int lo, int hi)
-                             {
-                                 int const r = 15 - k;
-                                 int const p0 = lo >> 4;
-                                 int const p1 = (hi - 1) >> 4;
-                                 spans.m_first[r] = static_cast<std::int16_t>(p0);
-                                 spans.m_last[r] = static_cast<std::int16_t>(p1);
-                                 spans.m_outFirst[r] = kBelow[lo & 15];
-                                 spans.m_outLast[r] =
-                                     static_cast<std::uint16_t>(~kBelow[((hi - 1) & 15) + 1]);
-                                 firstPixel = std::min(firstPixel, p0);
-                                 lastPixel = std::max(lastPixel, p1);
-                                 mostLo = std::max(mostLo, lo);
-                                 leastHi = std::min(leastHi, hi);
-                                 ++found;
-                             });
         // An outline crossed more often: the whole row goes the general way.
-        if (!two)
+        if (!FindOutlineSpans(m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns, spans))
             return false;
-        if (found == 0)
-            continue;
-        spans.m_firstPixel = firstPixel;
-        spans.m_lastPixel = lastPixel;
-        spans.m_fullFirst = found == 16 ? (mostLo + 15) >> 4 : 1;
-        spans.m_fullLast = found == 16 ? (leastHi >> 4) - 1 : 0;
-        ++count;
+        if (spans.m_lastPixel >= 0)
+            ++count;
     }
     if (count == 0)
         return true;
