@@ -580,32 +580,59 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     return true;
 }
 
+SR_PolyLine::Rows SR_PolyLine::GetRows() const
+{
+    Rows rows;
+    rows.m_line = this;
+    rows.m_outlines = m_outlines.data();
+    rows.m_edges = m_edges;
+    rows.m_outlineCount = static_cast<std::uint32_t>(m_outlines.size());
+    rows.m_top = m_top;
+    rows.m_bottom = m_bottom;
+    rows.m_edgeCoverage = m_edgeCoverage;
+    return rows;
+}
+
+void SR_PolyLine::Rows::Prefetch() const
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(m_outlines);
+    __builtin_prefetch(m_edges);
+    __builtin_prefetch(reinterpret_cast<char const*>(m_edges) + 64);
+#endif
+}
+
 void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
 {
-    if (!sampling)
+    CalcCoverage(GetRows(), line, sampling);
+}
+
+void SR_PolyLine::CalcCoverage(Rows const& rows, SR_MaskLine& line, SR_Sampling* sampling)
+{
+    if (!sampling || !rows.m_line)
         return;
     int const row = sampling->GetRow();
-    if (static_cast<float>(row) < m_top || static_cast<float>(row) > m_bottom)
+    if (!rows.Meets(row))
         return;
     int const length = line.GetLength();
     if (length <= 0)
         return;
     float const rowTop = static_cast<float>(row);
 #if defined(__SSE2__)
-    if (m_edgeCoverage && length <= kMostPixelsForOutlineSpans &&
-        CoverageFromOutlineSpans(line, rowTop, length))
+    if (rows.m_edgeCoverage && length <= kMostPixelsForOutlineSpans &&
+        CoverageFromOutlineSpans(rows, line, rowTop, length))
         return;
 #endif
-    CoverageFromSpans(line, rowTop, length);
+    rows.m_line->CoverageFromSpans(line, rowTop, length);
 }
 
 #if defined(__SSE2__)
-bool SR_PolyLine::CoverageFromOutlineSpans(SR_MaskLine& line, float rowTop, int length) const
+bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, float rowTop, int length)
 {
     float const subColumns = 16.0f * static_cast<float>(length);
     thread_local std::vector<OutlineSpans> storage;
     std::size_t count = 0;
-    for (Outline const& outline : m_outlines)
+    for (Outline const& outline : std::span<Outline const>(rows.m_outlines, rows.m_outlineCount))
     {
         if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
             continue;
@@ -613,7 +640,8 @@ bool SR_PolyLine::CoverageFromOutlineSpans(SR_MaskLine& line, float rowTop, int 
             storage.resize(count + 1);
         OutlineSpans& spans = storage[count];
         // An outline crossed more often: the whole row goes the general way.
-        if (!FindOutlineSpans(m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns, spans))
+        if (!FindOutlineSpans(rows.m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
+                              spans))
             return false;
         if (spans.m_lastPixel >= 0)
             ++count;
