@@ -521,3 +521,101 @@ TEST(SR_PolyLineTest, CoverageIsTheUnionOfTheSegmentOutlines)
         EXPECT_GT(coarseArea, 256);
     }
 }
+
+// The lines of one colour add their coverage into one mask line, each joining its own union of outlines
+// into the masks already there: a pixel is full when one line alone covers it wholly, partial with the
+// union of the lines' sub-samples when it is covered only in part by each, and untouched lines leave it.
+// The mask line is touched over the covered pixels only.
+TEST(SR_PolyLineTest, LinesOfOneColourJoinIntoOneMaskLine)
+{
+    int const width = 40, height = 24;
+    std::vector<StrokeCase> const cases = {
+        // Two bands meeting on row 11: together they cover it, neither alone.
+        {"upper band", 0.75f, false, {{1.0f, 10.5f}, {38.0f, 10.5f}}},
+        {"lower band", 0.75f, false, {{1.0f, 12.0f}, {38.0f, 12.0f}}},
+        {"wide band", 2.6f, true, {{6.0f, 4.0f}, {33.0f, 5.0f}}},
+        {"zigzag", 1.4f, true, {{3.3f, 2.1f}, {20.7f, 19.6f}, {8.2f, 9.9f}, {31.5f, 22.2f}}},
+        {"mitred bend", 3.1f, false, {{30.0f, 2.0f}, {36.0f, 20.0f}, {22.0f, 6.5f}}},
+        {"hairline", 0.5f, true, {{0.5f, 23.0f}, {39.5f, 1.0f}}},
+    };
+    std::vector<std::unique_ptr<SR_PolyLine>> lines;
+    for (StrokeCase const& c : cases)
+    {
+        lines.push_back(std::make_unique<SR_PolyLine>(c.halfWidth, nullptr, c.round));
+        for (SR_Point const& p : c.points)
+            lines.back()->Add(p);
+        ASSERT_TRUE(lines.back()->Prepare(height, width, SR_Options())) << c.name;
+    }
+    SR_Sampling sampling(width, 0, false, true, nullptr);
+    int fullPixels = 0, partialPixels = 0, wholeButPartial = 0;
+    for (int row = 0; row < height; ++row)
+    {
+        sampling.Reset(row);
+        SR_MaskLine mask(width, row);
+        for (auto const& line : lines)
+            line->CalcCoverage(mask, &sampling);
+        int firstCovered = width, lastCovered = -1;
+        for (int x = 0; x < width; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << row);
+            std::uint16_t expected[16] = {};
+            bool wholeByOne = false;
+            for (auto const& line : lines)
+            {
+                int own = 0;
+                for (int r = 0; r < 16; ++r)
+                    for (int col = 0; col < 16; ++col)
+                    {
+                        float const sx = static_cast<float>(x) + (static_cast<float>(col) + 0.5f) / 16.0f;
+                        float const sy = static_cast<float>(row) + (15.5f - static_cast<float>(r)) / 16.0f;
+                        bool inside = false;
+                        for (std::size_t i = 0; i < line->GetOutlineCount() && !inside; ++i)
+                            inside = Inside(line->GetOutline(i), sx, sy);
+                        if (inside)
+                        {
+                            expected[r] = static_cast<std::uint16_t>(expected[r] | (1u << col));
+                            ++own;
+                        }
+                    }
+                wholeByOne = wholeByOne || own == 256;
+            }
+            bool const any =
+                std::any_of(std::begin(expected), std::end(expected), [](auto v) { return v != 0; });
+            bool const all =
+                std::all_of(std::begin(expected), std::end(expected), [](auto v) { return v == 0xffff; });
+            SR_SamplingMask const& m = mask[x];
+            if (!any)
+            {
+                EXPECT_TRUE(m.IsEmpty());
+                continue;
+            }
+            firstCovered = std::min(firstCovered, x);
+            lastCovered = std::max(lastCovered, x);
+            if (wholeByOne)
+            {
+                EXPECT_TRUE(m.IsFull());
+                ++fullPixels;
+                continue;
+            }
+            ASSERT_TRUE(m.IsPartial());
+            ++partialPixels;
+            wholeButPartial += all;
+            for (int r = 0; r < 16; ++r)
+                EXPECT_EQ(m.SubRow(r), expected[r]) << "sub-row " << r;
+        }
+        // The touched range, which the colour is added over, is the hull of the covered pixels.
+        if (lastCovered >= 0)
+        {
+            EXPECT_EQ(mask.GetFirst(), firstCovered) << "row " << row;
+            EXPECT_EQ(mask.GetLast(), lastCovered) << "row " << row;
+        }
+        else
+        {
+            EXPECT_FALSE(mask.IsTouched()) << "row " << row;
+        }
+    }
+    // The fixture reaches every kind of join.
+    EXPECT_GT(fullPixels, 40);
+    EXPECT_GT(partialPixels, 200);
+    EXPECT_GT(wholeButPartial, 20);
+}

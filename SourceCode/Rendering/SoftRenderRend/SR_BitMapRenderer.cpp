@@ -194,9 +194,20 @@ SR_PolyLineContainer::~SR_PolyLineContainer()
 
 void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& options)
 {
+    m_firstLine = SR_PolyLine::Rows();
+    m_moreLines.clear();
+    bool any = false;
     for (SR_PolyLine* line : m_lines)
     {
-        line->Prepare(height, width, options);
+        // A line without outlines gives no coverage.
+        if (line->Prepare(height, width, options))
+        {
+            if (any)
+                m_moreLines.push_back(line->GetRows());
+            else
+                m_firstLine = line->GetRows();
+            any = true;
+        }
         int first, last;
         if (RowsOf(*line, first, last))
         {
@@ -211,11 +222,17 @@ void SR_PolyLineContainer::Shade(SR_Sampling& sampling)
     int const row = sampling.GetRow();
     if (row < m_firstRow || row > m_lastRow)
         return;
+    bool const firstMeets = m_firstLine.Meets(row);
+    // The first line's outlines come in while the mask line is cleared.
+    if (firstMeets)
+        m_firstLine.Prefetch();
     SR_MaskLine& mask = sampling.GetSecondLineMask();
     mask.Reset(row);
     // One coverage for all lines of the colour.
-    for (SR_PolyLine const* line : m_lines)
-        line->CalcCoverage(mask, &sampling);
+    if (firstMeets)
+        SR_PolyLine::CalcCoverage(m_firstLine, mask, &sampling);
+    for (SR_PolyLine::Rows const& line : m_moreLines)
+        SR_PolyLine::CalcCoverage(line, mask, &sampling);
     if (!mask.IsTouched())
         return;
     // The lines touch only pixels they give a sub-sample.

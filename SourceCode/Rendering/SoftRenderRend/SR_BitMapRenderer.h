@@ -17,6 +17,7 @@
 #include "SR_ContourFill.h"
 #include "SR_DrawingObject.h"
 #include "SR_Layer.h"
+#include "SR_PolyLine.h"
 #include "SR_ShaderBackProjectors.h"
 
 #include <cstdint>
@@ -28,7 +29,6 @@ class GR_Box2d;
 class GR_DiscretizeAndShadeDrawingInterface;
 class SR_ImageArena;
 class SR_Matrix;
-class SR_PolyLine;
 class SR_ShadedObject;
 class SR_Shader;
 class SR_TextureManager;
@@ -83,10 +83,15 @@ public:
     int GetLastRow() const { return m_lastRow; }
 
 private:
-    std::vector<SR_PolyLine*> m_lines;
-    SR_Colour m_colour;
+    // What a row reads first, together: the rows the lines cover, then what a row's coverage reads of each
+    // prepared line, the first line's here (most colours of a call have one line), so that a row reaches
+    // its outlines without going through the lines.
     int m_firstRow = 2147483647;
     int m_lastRow = -2147483647 - 1;
+    SR_PolyLine::Rows m_firstLine;
+    std::vector<SR_PolyLine::Rows> m_moreLines;
+    SR_Colour m_colour;
+    std::vector<SR_PolyLine*> m_lines;
 };
 
 // What one drawing call made: fills, and lines by colour (the colour read as a little-endian 32-bit key).

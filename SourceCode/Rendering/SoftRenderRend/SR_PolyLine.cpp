@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,10 @@ float Slope(SR_Vector const& v)
 {
     return v.x == 0.0f ? kVerticalSlope : v.y / v.x;
 }
+
+// Entry n: the sub-columns below n.
+constexpr std::uint16_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f, 0x003f, 0x007f, 0x00ff,
+                                      0x01ff, 0x03ff, 0x07ff, 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
 
 // v within [0, last], NaN as 0.
 inline float ClampSubColumn(float v, float last)
@@ -52,11 +57,20 @@ inline __m128i CeilAboveMinusOne4(__m128 v)
     return _mm_sub_epi32(t, below);
 }
 
-// The spans of an outline's sub-rows in a row when no sub-row meets more than two of its edges: each sub-row
-// k met twice gives addSpan(k, lo, hi) for its sub-columns [lo, hi), as the general way would. False, with
-// nothing emitted, when some sub-row meets more edges.
-template <class Edge, class Emit>
-bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns, Emit&& addSpan)
+// An outline's spans in a row when no sub-row meets more than two of its edges, four sub-rows a group: lane i
+// of group q is sub-row k = 4 q + i (counted from the row's top), whose sub-columns [lo, hi) lie inside,
+// when its use lane is set; the same spans as the general way finds.
+struct CrossingPairs
+{
+    __m128i m_lo[4];
+    __m128i m_hi[4];
+    __m128i m_use[4];
+};
+
+// False when some sub-row meets more than two edges.
+template <class Edge>
+bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float subColumns,
+                       CrossingPairs& pairs)
 {
     // Sub-row k samples at rowTop + (k + 1/2) / 16.
     alignas(16) static constexpr float kOffsets[16] = {
@@ -111,26 +125,160 @@ bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float 
     for (int q = 0; q < 4; ++q)
     {
         __m128i const pair = _mm_cmpeq_epi32(met[q], two);
-        if (_mm_movemask_epi8(pair) == 0)
-            continue;
         // Ascending, then clamped to the line and turned into the sub-columns whose centres lie between.
         __m128 const a =
             _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_min_ps(first[q], second[q])), zero), limit);
         __m128 const b =
             _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_max_ps(first[q], second[q])), zero), limit);
+        pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
+        pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
+        pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
+    }
+    return true;
+}
+
+// The same spans one by one: addSpan(k, lo, hi) for each sub-row k met twice. False, with nothing emitted,
+// when some sub-row meets more edges.
+template <class Edge, class Emit>
+bool TwoCrossingSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns, Emit&& addSpan)
+{
+    CrossingPairs pairs;
+    if (!FindCrossingPairs(edges, count, rowTop, subColumns, pairs))
+        return false;
+    for (int q = 0; q < 4; ++q)
+    {
+        if (_mm_movemask_epi8(pairs.m_use[q]) == 0)
+            continue;
         alignas(16) int lo[4];
         alignas(16) int hi[4];
         alignas(16) int use[4];
-        __m128i const loI = CeilAboveMinusOne4(_mm_sub_ps(a, half));
-        __m128i const hiI = CeilAboveMinusOne4(_mm_sub_ps(b, half));
-        _mm_store_si128(reinterpret_cast<__m128i*>(lo), loI);
-        _mm_store_si128(reinterpret_cast<__m128i*>(hi), hiI);
-        _mm_store_si128(reinterpret_cast<__m128i*>(use), _mm_and_si128(pair, _mm_cmplt_epi32(loI, hiI)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo), pairs.m_lo[q]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi), pairs.m_hi[q]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(use), pairs.m_use[q]);
         for (int i = 0; i < 4; ++i)
             if (use[i])
                 addSpan(4 * q + i, lo[i], hi[i]);
     }
     return true;
+}
+
+// One outline's spans in one row, at most one a sub-row, kept as 16-bit lanes in the order of a mask's
+// sub-rows (counted from the bottom) so that a pixel's 16 sub-rows come out of two vectors. A span is given
+// by its first and last pixel and the sub-columns it leaves out in those two; a sub-row without a span has
+// first pixel 32767 and last pixel -1, so that no pixel lies between.
+struct alignas(16) OutlineSpans
+{
+    std::int16_t m_first[16];
+    std::int16_t m_last[16];
+    std::uint16_t m_outFirst[16]; // the sub-columns left of the span in its first pixel
+    std::uint16_t m_outLast[16];  // and right of it in its last pixel
+    int m_firstPixel;             // the hull of the spans
+    int m_lastPixel;
+    int m_fullFirst; // the pixels every sub-row's span covers wholly (none when m_fullFirst > m_fullLast)
+    int m_fullLast;
+};
+
+// 1 << n for each lane, n from 0 to 30.
+inline __m128i PowerOfTwo4(__m128i n)
+{
+    return _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23)));
+}
+
+// Lane by lane: use ? v : otherwise.
+inline __m128i Select(__m128i use, __m128i v, __m128i otherwise)
+{
+    return _mm_or_si128(_mm_and_si128(use, v), _mm_andnot_si128(use, otherwise));
+}
+
+// The 16-bit lanes of two groups of 32-bit ones in reverse: those of b reversed, then those of a reversed.
+// The low 16 bits of each are kept whatever the rest.
+inline __m128i PackReversed(__m128i a, __m128i b)
+{
+    auto const reversed = [](__m128i v)
+    {
+        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+        return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+    };
+    return _mm_packs_epi32(reversed(b), reversed(a));
+}
+
+inline int LeastOf8(__m128i v)
+{
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+}
+
+inline int MostOf8(__m128i v)
+{
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+}
+
+// The sub-rows half (0: sub-rows 0-7, 8: 8-15) of the outline's coverage of the pixel at p (16-bit lanes).
+// An outline's spans in a row, as OutlineSpans; m_lastPixel is -1 when it has none there. False when some
+// sub-row meets more than two of its edges. Pixels must fit 16-bit lanes.
+template <class Edge>
+bool FindOutlineSpans(Edge const* edges, std::size_t count, float rowTop, float subColumns,
+                      OutlineSpans& spans)
+{
+    CrossingPairs pairs;
+    if (!FindCrossingPairs(edges, count, rowTop, subColumns, pairs))
+        return false;
+    __m128i const one = _mm_set1_epi32(1);
+    __m128i const fifteen = _mm_set1_epi32(15);
+    __m128i const none = _mm_set1_epi32(32767);
+    __m128i const before = _mm_set1_epi32(-1);
+    __m128i first[4], last[4], outFirst[4], outLast[4], wholeFirst[4], wholeLast[4];
+    for (int q = 0; q < 4; ++q)
+    {
+        __m128i const lo = pairs.m_lo[q];
+        __m128i const hi = pairs.m_hi[q];
+        __m128i const use = pairs.m_use[q];
+        __m128i const hiLast = _mm_sub_epi32(hi, one);
+        // A sub-row without a span lies before its first pixel and after its last, and covers none wholly.
+        first[q] = Select(use, _mm_srai_epi32(lo, 4), none);
+        last[q] = Select(use, _mm_srai_epi32(hiLast, 4), before);
+        outFirst[q] = _mm_sub_epi32(PowerOfTwo4(_mm_and_si128(lo, fifteen)), one);
+        outLast[q] = _mm_sub_epi32(_mm_setzero_si128(),
+                                   PowerOfTwo4(_mm_add_epi32(_mm_and_si128(hiLast, fifteen), one)));
+        wholeFirst[q] = Select(use, _mm_srai_epi32(_mm_add_epi32(lo, fifteen), 4), none);
+        wholeLast[q] = Select(use, _mm_sub_epi32(_mm_srai_epi32(hi, 4), one), before);
+    }
+    // Sub-row r of a mask is k = 15 - r.
+    auto const store = [](void* to, __m128i const(&v)[4])
+    {
+        auto* const at = static_cast<__m128i*>(to);
+        _mm_store_si128(at, PackReversed(v[2], v[3]));
+        _mm_store_si128(at + 1, PackReversed(v[0], v[1]));
+    };
+    store(spans.m_first, first);
+    store(spans.m_last, last);
+    store(spans.m_outFirst, outFirst);
+    store(spans.m_outLast, outLast);
+    auto const packed = [](__m128i const(&v)[4], int h) { return _mm_packs_epi32(v[2 * h], v[2 * h + 1]); };
+    spans.m_firstPixel = LeastOf8(_mm_min_epi16(packed(first, 0), packed(first, 1)));
+    spans.m_lastPixel = MostOf8(_mm_max_epi16(packed(last, 0), packed(last, 1)));
+    spans.m_fullFirst = MostOf8(_mm_max_epi16(packed(wholeFirst, 0), packed(wholeFirst, 1)));
+    spans.m_fullLast = LeastOf8(_mm_min_epi16(packed(wholeLast, 0), packed(wholeLast, 1)));
+    return true;
+}
+
+inline __m128i SpanBits(OutlineSpans const& spans, int half, __m128i p)
+{
+    auto const load = [half](std::int16_t const* v)
+    { return _mm_load_si128(reinterpret_cast<__m128i const*>(v + half)); };
+    auto const loadU = [half](std::uint16_t const* v)
+    { return _mm_load_si128(reinterpret_cast<__m128i const*>(v + half)); };
+    __m128i const first = load(spans.m_first);
+    __m128i const last = load(spans.m_last);
+    __m128i out = _mm_or_si128(_mm_cmpgt_epi16(first, p), _mm_cmpgt_epi16(p, last));
+    out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, first), loadU(spans.m_outFirst)));
+    out = _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi16(p, last), loadU(spans.m_outLast)));
+    return _mm_andnot_si128(out, _mm_set1_epi32(-1));
 }
 #endif
 
@@ -227,6 +375,8 @@ void SR_PolyLine::UnPrepare()
     m_outlines = {};
     m_edgeTotal = 0;
     m_edges = nullptr;
+    m_edgeLines = nullptr;
+    m_outlinePointRanges = nullptr;
     m_outlinePoints = nullptr;
 }
 
@@ -234,8 +384,8 @@ std::span<SR_Point const> SR_PolyLine::GetOutline(std::size_t i) const
 {
     if (i >= m_outlines.size())
         throw std::out_of_range("SR_PolyLine::GetOutline");
-    Outline const& outline = m_outlines[i];
-    return {m_outlinePoints + outline.m_firstPoint, outline.m_pointCount};
+    OutlinePoints const& points = m_outlinePointRanges[i];
+    return {m_outlinePoints + points.m_first, points.m_count};
 }
 
 bool SR_PolyLine::Visible(SR_Point const& p, SR_Point const& q, int height, int width) const
@@ -266,7 +416,9 @@ struct SR_PolyLine::Tables
 {
     std::vector<SR_Point> points;
     std::vector<Edge> edges;
+    std::vector<EdgeLine> edgeLines;
     std::vector<Outline> outlines;
+    std::vector<OutlinePoints> outlinePoints;
 };
 
 void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
@@ -287,12 +439,7 @@ void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
         tables.points.resize(first);
         return;
     }
-    Outline outline{static_cast<std::uint32_t>(first),
-                    static_cast<std::uint32_t>(n),
-                    static_cast<std::uint32_t>(tables.edges.size()),
-                    0,
-                    top,
-                    bottom};
+    Outline outline{top, bottom, static_cast<std::uint32_t>(tables.edges.size()), 0};
     SR_Point const* const points = tables.points.data() + first;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -303,20 +450,24 @@ void SR_PolyLine::EndOutline(std::size_t first, int height, Tables& tables)
             continue;
         SR_Point const& upper = a.y < b.y ? a : b;
         SR_Point const& lower = a.y < b.y ? b : a;
-        Edge edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y), 0.0f, 0.0f};
+        Edge edge{upper.y, lower.y, upper.x, (lower.x - upper.x) / (lower.y - upper.y)};
+        EdgeLine edgeLine{0.0f, 0.0f};
         // An edge all but horizontal: its few sample rows take its upper end.
         if (!std::isfinite(edge.m_dxdy))
             edge.m_dxdy = 0.0f;
         if (a.x != b.x)
         {
             SR_Segment const segment{&a, &b};
-            edge.m_slope = segment.M();
-            edge.m_intercept = segment.B(edge.m_slope);
+            edgeLine.m_slope = segment.M();
+            edgeLine.m_intercept = segment.B(edgeLine.m_slope);
         }
         tables.edges.push_back(edge);
+        tables.edgeLines.push_back(edgeLine);
     }
     outline.m_edgeCount = static_cast<std::uint32_t>(tables.edges.size()) - outline.m_firstEdge;
     tables.outlines.push_back(outline);
+    tables.outlinePoints.push_back(
+        OutlinePoints{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n)});
 }
 
 bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
@@ -332,7 +483,9 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     thread_local Tables tables;
     tables.points.clear();
     tables.edges.clear();
+    tables.edgeLines.clear();
     tables.outlines.clear();
+    tables.outlinePoints.clear();
     std::vector<SR_Point>& outlinePoints = tables.points;
     auto add = [&](float x, float y) { outlinePoints.emplace_back(x, y); };
     for (std::size_t i = 0; i + 1 < n; ++i)
@@ -396,40 +549,168 @@ bool SR_PolyLine::Prepare(int height, int width, SR_Options const& options)
     }
     if (tables.outlines.empty())
         return false;
-    // One block: the outlines, the edges, the points.
+    // One block: first what every row reads (the outlines' rows and edges, so that a row's reads stay close
+    // together), then the edges' lines, the outlines' points and the points.
     static_assert(alignof(Outline) <= alignof(std::max_align_t) && sizeof(Outline) % alignof(Edge) == 0 &&
-                  sizeof(Edge) % alignof(SR_Point) == 0);
+                  sizeof(Edge) % alignof(EdgeLine) == 0 && sizeof(EdgeLine) % alignof(OutlinePoints) == 0 &&
+                  sizeof(OutlinePoints) % alignof(SR_Point) == 0);
     std::size_t const outlinesSize = tables.outlines.size() * sizeof(Outline);
     std::size_t const edgesSize = tables.edges.size() * sizeof(Edge);
+    std::size_t const edgeLinesSize = tables.edgeLines.size() * sizeof(EdgeLine);
+    std::size_t const outlinePointsSize = tables.outlinePoints.size() * sizeof(OutlinePoints);
     std::size_t const pointsSize = tables.points.size() * sizeof(SR_Point);
-    std::size_t const size = outlinesSize + edgesSize + pointsSize;
+    std::size_t const size = outlinesSize + edgesSize + edgeLinesSize + outlinePointsSize + pointsSize;
     if (!options.m_arena)
         m_storage = std::make_unique_for_overwrite<std::byte[]>(size);
-    std::byte* const block = options.m_arena ? options.m_arena->Allocate(size) : m_storage.get();
-    auto* const outlines = reinterpret_cast<Outline*>(block);
-    auto* const edges = reinterpret_cast<Edge*>(block + outlinesSize);
-    auto* const points = reinterpret_cast<SR_Point*>(block + outlinesSize + edgesSize);
-    std::uninitialized_copy(tables.outlines.begin(), tables.outlines.end(), outlines);
-    std::uninitialized_copy(tables.edges.begin(), tables.edges.end(), edges);
-    std::uninitialized_copy(tables.points.begin(), tables.points.end(), points);
-    m_outlines = {outlines, tables.outlines.size()};
+    std::byte* block = options.m_arena ? options.m_arena->Allocate(size) : m_storage.get();
+    auto place = [&block](auto const& table)
+    {
+        using T = typename std::decay_t<decltype(table)>::value_type;
+        auto* const at = reinterpret_cast<T*>(block);
+        std::uninitialized_copy(table.begin(), table.end(), at);
+        block += table.size() * sizeof(T);
+        return at;
+    };
+    m_outlines = {place(tables.outlines), tables.outlines.size()};
+    m_edges = place(tables.edges);
+    m_edgeLines = place(tables.edgeLines);
+    m_outlinePointRanges = place(tables.outlinePoints);
+    m_outlinePoints = place(tables.points);
     m_edgeTotal = tables.edges.size();
-    m_edges = edges;
-    m_outlinePoints = points;
     return true;
+}
+
+SR_PolyLine::Rows SR_PolyLine::GetRows() const
+{
+    Rows rows;
+    rows.m_line = this;
+    rows.m_outlines = m_outlines.data();
+    rows.m_edges = m_edges;
+    rows.m_outlineCount = static_cast<std::uint32_t>(m_outlines.size());
+    rows.m_top = m_top;
+    rows.m_bottom = m_bottom;
+    rows.m_edgeCoverage = m_edgeCoverage;
+    return rows;
+}
+
+void SR_PolyLine::Rows::Prefetch() const
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(m_outlines);
+    __builtin_prefetch(m_edges);
+    __builtin_prefetch(reinterpret_cast<char const*>(m_edges) + 64);
+#endif
 }
 
 void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
 {
-    if (!sampling)
+    CalcCoverage(GetRows(), line, sampling);
+}
+
+void SR_PolyLine::CalcCoverage(Rows const& rows, SR_MaskLine& line, SR_Sampling* sampling)
+{
+    if (!sampling || !rows.m_line)
         return;
     int const row = sampling->GetRow();
-    if (static_cast<float>(row) < m_top || static_cast<float>(row) > m_bottom)
+    if (!rows.Meets(row))
         return;
     int const length = line.GetLength();
     if (length <= 0)
         return;
     float const rowTop = static_cast<float>(row);
+#if defined(__SSE2__)
+    if (rows.m_edgeCoverage && length <= kMostPixelsForOutlineSpans &&
+        CoverageFromOutlineSpans(rows, line, rowTop, length))
+        return;
+#endif
+    rows.m_line->CoverageFromSpans(line, rowTop, length);
+}
+
+#if defined(__SSE2__)
+bool SR_PolyLine::CoverageFromOutlineSpans(Rows const& rows, SR_MaskLine& line, float rowTop, int length)
+{
+    float const subColumns = 16.0f * static_cast<float>(length);
+    thread_local std::vector<OutlineSpans> storage;
+    std::size_t count = 0;
+    for (Outline const& outline : std::span<Outline const>(rows.m_outlines, rows.m_outlineCount))
+    {
+        if (outline.m_bottom < rowTop || outline.m_top >= rowTop + 1.0f)
+            continue;
+        if (storage.size() <= count)
+            storage.resize(count + 1);
+        OutlineSpans& spans = storage[count];
+        // An outline crossed more often: the whole row goes the general way.
+        if (!FindOutlineSpans(rows.m_edges + outline.m_firstEdge, outline.m_edgeCount, rowTop, subColumns,
+                              spans))
+            return false;
+        if (spans.m_lastPixel >= 0)
+            ++count;
+    }
+    if (count == 0)
+        return true;
+    int first = length;
+    int last = -1;
+    for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+    {
+        first = std::min(first, spans.m_firstPixel);
+        last = std::max(last, spans.m_lastPixel);
+    }
+    line.Touch(first, last);
+
+    // Each pixel's sub-rows straight from the spans, the union over the outlines, joined into its mask once.
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const ones = _mm_set1_epi32(-1);
+    for (int x = first; x <= last; ++x)
+    {
+        __m128i const p = _mm_set1_epi16(static_cast<short>(x));
+        __m128i low = zero;
+        __m128i high = zero;
+        bool full = false;
+        for (OutlineSpans const& spans : std::span<OutlineSpans const>(storage.data(), count))
+        {
+            if (x < spans.m_firstPixel || x > spans.m_lastPixel)
+                continue;
+            if (x >= spans.m_fullFirst && x <= spans.m_fullLast)
+            {
+                full = true;
+                break;
+            }
+            low = _mm_or_si128(low, SpanBits(spans, 0, p));
+            high = _mm_or_si128(high, SpanBits(spans, 8, p));
+        }
+        if (!full)
+        {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), zero)) == 0xffff)
+                continue;
+            full = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(low, high), ones)) == 0xffff;
+        }
+        SR_SamplingMask& mask = line[x];
+        if (mask.IsFull())
+            continue;
+        if (full)
+        {
+            mask.SetFull();
+            continue;
+        }
+        auto* const bits = reinterpret_cast<__m128i*>(mask.m_bits);
+        if (mask.IsEmpty())
+        {
+            mask.m_kind = SR_SamplingMask::ePartial;
+        }
+        else
+        {
+            low = _mm_or_si128(low, _mm_loadu_si128(bits));
+            high = _mm_or_si128(high, _mm_loadu_si128(bits + 1));
+        }
+        _mm_storeu_si128(bits, low);
+        _mm_storeu_si128(bits + 1, high);
+    }
+    return true;
+}
+#endif
+
+void SR_PolyLine::CoverageFromSpans(SR_MaskLine& line, float rowTop, int length) const
+{
     float const subColumns = 16.0f * static_cast<float>(length);
     // The crossings of each sub-row (k counted from the row's top), at most one per edge.
     thread_local std::vector<float> crossings;
@@ -495,12 +776,15 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
         else
         {
             // The row's top line only: an edge crosses it when its top lies above and its bottom on or below.
+            EdgeLine const* const edgeLines = m_edgeLines + outline.m_firstEdge;
             for (std::size_t j = 0; j < stride; ++j)
             {
                 Edge const& edge = edges[j];
+                EdgeLine const& edgeLine = edgeLines[j];
                 if (edge.m_top < rowTop && rowTop <= edge.m_bottom)
                     xs[static_cast<std::size_t>(counts[0]++)] =
-                        edge.m_slope == 0.0f ? edge.m_x : (rowTop - edge.m_intercept) / edge.m_slope;
+                        edgeLine.m_slope == 0.0f ? edge.m_x
+                                                 : (rowTop - edgeLine.m_intercept) / edgeLine.m_slope;
             }
         }
         int const subRows = m_edgeCoverage ? 16 : 1;
@@ -540,9 +824,6 @@ void SR_PolyLine::CalcCoverage(SR_MaskLine& line, SR_Sampling* sampling) const
 
     // The pixels' sub-rows, 16 bits each, in the order of a mask's bits; every span written into them, then
     // each touched pixel's mask joined once.
-    static constexpr std::uint16_t kBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000f, 0x001f,
-                                                 0x003f, 0x007f, 0x00ff, 0x01ff, 0x03ff, 0x07ff,
-                                                 0x0fff, 0x1fff, 0x3fff, 0x7fff, 0xffff};
     thread_local std::vector<std::uint16_t> subRows;
     auto const pixels = static_cast<std::size_t>(last - first + 1);
     subRows.assign(16 * pixels, 0);
