@@ -42,7 +42,7 @@ struct PieceExtent
     int firstPixel, lastPixel;
 };
 
-bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
+inline bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
 {
     e.xs = std::max(piece.m_from, 0.0f);
     e.xe = std::min(piece.m_to, static_cast<float>(length));
@@ -55,30 +55,28 @@ bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
     return true;
 }
 
-// Walks the clipped piece's sub-columns and hands each one it covers, with the height of the piece's counters
-// in it (1 to 16 sub-rows), to `add(subColumn, height)`; stops past the last pixel.
+// Walks the clipped piece's sub-columns up to the end of its last pixel and hands each, with the height of
+// the piece's counters in it, to `add(subColumn, height)`: 1 to 16 sub-rows, or 0 where the piece adds none
+// (above or below the row), which adds nothing to counters and leaves a height unset.
 template <typename Add>
-void ForEachSubColumn(SR_PartialSegment const& piece, PieceExtent const& e, float row, Add&& add)
+inline void ForEachSubColumn(SR_PartialSegment const& piece, PieceExtent const& e, float row, Add&& add)
 {
-    float const xs = e.xs;
-    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope.
-    float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - row) * 16.0f;
-    int const end = static_cast<int>(16.0f * e.xe);
-    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
+    // Read once: the caller's byte stores could otherwise alias it.
+    float const slope = piece.m_info->m_slope;
+    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope, added
+    // up step by step.
+    float g = (slope * e.xs + piece.m_info->m_intercept - row) * 16.0f;
+    int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (e.lastPixel + 1));
+    for (int i = static_cast<int>(16.0f * e.xs); i < end; ++i, g += slope)
     {
         int h = static_cast<int>(16.0f - g);
-        if (h < 0)
-            continue;
-        if (g >= 16.0f)
+        // Just below the row's top the depth restarts a sixteenth inside the row.
+        if (h >= 0 && g >= 16.0f) [[unlikely]]
         {
             h = 1;
             g = 15.0f;
         }
-        if (h > 16)
-            continue;
-        if ((i >> 4) > e.lastPixel)
-            break;
-        add(i, h);
+        add(i, static_cast<unsigned>(h) <= 16u ? h : 0);
     }
 }
 } // namespace
@@ -95,6 +93,8 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
     ForEachSubColumn(*this, e, row,
                      [&](int i, int h)
                      {
+                         if (h == 0)
+                             return;
                          signed char* counters = line[i >> 4].m_counters + 16 * (i & 15);
         // Counters saturate at +-127: overlapping outlines never wrap a sign.
 #if defined(__SSE2__)
@@ -231,12 +231,11 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
+    // Sub-column i lies in entry i / 16 - firstPixel.
+    PieceHeights* const entries = out.data() + base;
     ForEachSubColumn(piece, e, static_cast<float>(row),
-                     [&](int i, int h)
-                     {
-                         out[base + static_cast<std::size_t>((i >> 4) - firstPixel)].m_heights[i & 15] =
-                             static_cast<unsigned char>(h);
-                     });
+                     [entries, firstPixel](int i, int h)
+                     { entries[(i >> 4) - firstPixel].m_heights[i & 15] = static_cast<unsigned char>(h); });
 }
 } // namespace
 #endif
@@ -286,17 +285,24 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             // One piece: its counters are its direction or zero, so its heights give the bits directly.
             __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
             bool const sets = pieces[i].m_direction > 0;
-            for (int r = 0; r < 16; ++r)
+            // Two sub-rows, one word, at a time; a sub-row's columns include the next one's.
+            __m128i subRow = _mm_setzero_si128();
+            __m128i const one = _mm_set1_epi8(1);
+            for (int word = 0; word < 8; ++word)
             {
-                auto const bits = static_cast<std::uint16_t>(
-                    _mm_movemask_epi8(_mm_cmpgt_epi8(heights, _mm_set1_epi8(static_cast<char>(r)))));
-                if (bits == 0)
-                    break; // heights below r are below every later sub-row too
-                std::uint32_t const place = static_cast<std::uint32_t>(bits) << ((r & 1) * 16);
+                auto const even =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
+                subRow = _mm_add_epi8(subRow, one);
+                if (even == 0)
+                    break; // heights below this sub-row are below every later one too
+                auto const odd =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
+                subRow = _mm_add_epi8(subRow, one);
+                std::uint32_t const place = even | (odd << 16);
                 if (sets)
-                    mask.m_bits[r >> 1] |= place;
+                    mask.m_bits[word] |= place;
                 else
-                    mask.m_bits[r >> 1] &= ~place;
+                    mask.m_bits[word] &= ~place;
             }
             i = end;
             continue;
