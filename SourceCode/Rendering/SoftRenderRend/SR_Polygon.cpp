@@ -152,6 +152,12 @@ void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo 
 
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const
 {
+    DrawTopLine(line, sampling, nullptr);
+}
+
+void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling,
+                              std::vector<SR_PixelRun>* runs) const
+{
     if (m_topCount % 2 != 0)
         return;
     int const length = line.GetLength();
@@ -183,9 +189,17 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) co
         {
             if (!full(p1))
                 line[p1].AddLastColumnRight(left);
-            for (int x = p1 + 1; x < p2; ++x)
-                if (!full(x))
-                    line[x].SetFull();
+            if (runs)
+            {
+                if (p1 + 1 < p2)
+                    runs->push_back(SR_PixelRun{p1 + 1, p2 - 1});
+            }
+            else
+            {
+                for (int x = p1 + 1; x < p2; ++x)
+                    if (!full(x))
+                        line[x].SetFull();
+            }
             if (!full(p2))
                 line[p2].SetLastColumn(right);
         }
@@ -237,10 +251,37 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
                      [entries, firstPixel](int i, int h)
                      { entries[(i >> 4) - firstPixel].m_heights[i & 15] = static_cast<unsigned char>(h); });
 }
+
+// Takes the pixels (ascending, each once, each inside a run) out of the runs (ascending, apart).
+void CutRuns(std::vector<SR_PixelRun>& runs, std::vector<int> const& pixels)
+{
+    thread_local std::vector<SR_PixelRun> cut;
+    cut.clear();
+    std::size_t p = 0;
+    for (SR_PixelRun const& run : runs)
+    {
+        int first = run.m_first;
+        for (; p < pixels.size() && pixels[p] <= run.m_last; ++p)
+        {
+            if (pixels[p] > first)
+                cut.push_back(SR_PixelRun{first, pixels[p] - 1});
+            first = pixels[p] + 1;
+        }
+        if (first <= run.m_last)
+            cut.push_back(SR_PixelRun{first, run.m_last});
+    }
+    runs.swap(cut);
+}
 } // namespace
 #endif
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling) const
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+{
+    DrawSegments(line, sampling, nullptr);
+}
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling,
+                               [[maybe_unused]] std::vector<SR_PixelRun>* runs) const
 {
     if (m_partialCount == 0)
         return;
@@ -270,12 +311,29 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             pieces[j] = moved;
         }
     __m128i const zero = _mm_setzero_si128();
+    // Pixels of the full runs that pieces reach: written as the top line would have, then cut out of the
+    // runs.
+    thread_local std::vector<int> reached;
+    reached.clear();
+    std::size_t run = 0;
     for (std::size_t i = 0; i < pieces.size();)
     {
+        int const pixel = pieces[i].m_pixel;
         std::size_t end = i + 1;
-        while (end < pieces.size() && pieces[end].m_pixel == pieces[i].m_pixel)
+        while (end < pieces.size() && pieces[end].m_pixel == pixel)
             ++end;
-        SR_SamplingMask& mask = line[pieces[i].m_pixel];
+        SR_SamplingMask& mask = line[pixel];
+        if (runs)
+        {
+            while (run < runs->size() && (*runs)[run].m_last < pixel)
+                ++run;
+            if (run < runs->size() && (*runs)[run].m_first <= pixel)
+            {
+                if (!sampling.GetSubPixel(pixel).m_mask.IsFull())
+                    mask.SetFull();
+                reached.push_back(pixel);
+            }
+        }
         if (mask.IsEmpty())
             mask.SetAllBits(false);
         else if (mask.IsFull())
@@ -329,6 +387,8 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
         }
         i = end;
     }
+    if (runs && !reached.empty())
+        CutRuns(*runs, reached);
 #else
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
@@ -355,8 +415,45 @@ void SR_ScanLine::Coverage(SR_Sampling& sampling) const
             sampling.ClipWithClippingPlane(x, line[x]);
 }
 
+bool SR_ScanLine::CoverageWithRuns([[maybe_unused]] SR_Sampling& sampling,
+                                   [[maybe_unused]] std::vector<SR_PixelRun>& runs) const
+{
+#if defined(__SSE2__)
+    // Out of order (NaN among them), spans could overlap, and the order of writes would matter.
+    for (std::size_t i = 1; i < m_topCount; ++i)
+        if (!(m_top[i] >= m_top[i - 1]))
+            return false;
+    SR_MaskLine& line = sampling.GetLineMask();
+    line.Reset(sampling.GetRow());
+    runs.clear();
+    DrawTopLine(line, &sampling, &runs);
+    DrawSegments(line, sampling, &runs);
+    return true;
+#else
+    return false;
+#endif
+}
+
 void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
 {
+    if (shader.IsConstant() && sampling.IsAntiAliased() && !sampling.HasClipping())
+    {
+        // A plain fill: the inside of its spans goes to the sampling as full runs, without the line.
+        thread_local std::vector<SR_PixelRun> runs;
+        if (CoverageWithRuns(sampling, runs))
+        {
+            SR_MaskLine& line = sampling.GetLineMask();
+            if (!line.IsTouched())
+                return;
+            SR_Colour colour;
+            shader.Lock();
+            shader.Shade(GR_Point2d(0, 0), colour);
+            shader.Unlock();
+            sampling.AddLine(line, std::max(line.GetFirst(), 0),
+                             std::min(line.GetLast(), line.GetLength() - 1), colour, colour.a < 1.0f, runs);
+            return;
+        }
+    }
     Coverage(sampling);
     SR_MaskLine& line = sampling.GetLineMask();
     if (!line.IsTouched())

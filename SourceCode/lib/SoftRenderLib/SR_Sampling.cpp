@@ -689,19 +689,38 @@ void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
 
 void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent)
 {
+    AddLine(line, first, last, c, translucent, {});
+}
+
+void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent,
+                          std::span<SR_PixelRun const> fullRuns)
+{
     // One loop per kind here rather than a call per pixel from the shapes: the additions inline into it.
+    // Pixels go in ascending order, runs or not, so that dithering takes its arrangements as before.
+    auto addAll = [&](auto add)
+    {
+        SR_SamplingMask full;
+        int x = first;
+        for (SR_PixelRun const& run : fullRuns)
+        {
+            for (; x < run.m_first; ++x)
+                if (!line[x].IsEmpty())
+                    add(x, line[x]);
+            for (; x <= run.m_last; ++x)
+            {
+                // The addition changes the mask it is given.
+                full.SetFull();
+                add(x, full);
+            }
+        }
+        for (; x <= last; ++x)
+            if (!line[x].IsEmpty())
+                add(x, line[x]);
+    };
     if (translucent)
-    {
-        for (int x = first; x <= last; ++x)
-            if (!line[x].IsEmpty())
-                AddWithAlphaHere(x, line[x], c);
-    }
+        addAll([&](int x, SR_SamplingMask& m) { AddWithAlphaHere(x, m, c); });
     else
-    {
-        for (int x = first; x <= last; ++x)
-            if (!line[x].IsEmpty())
-                AddNoAlphaHere(x, line[x], c);
-    }
+        addAll([&](int x, SR_SamplingMask& m) { AddNoAlphaHere(x, m, c); });
 }
 
 void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)

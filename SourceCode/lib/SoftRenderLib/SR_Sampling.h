@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -238,6 +239,13 @@ private:
     bool m_spansMerged = true;
 };
 
+// Pixels first .. last of a row.
+struct SR_PixelRun
+{
+    int m_first;
+    int m_last;
+};
+
 class SR_Sampling
 {
 public:
@@ -261,6 +269,10 @@ public:
     // One colour over the pixels first .. last of a mask line, each as AddWithAlpha (translucent) or
     // AddNoAlpha does it; empty masks are passed by. The masks are changed as those change them.
     void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent);
+    // The same, with the pixels of the runs (ascending, apart, inside first .. last) fully covered whatever
+    // the line holds there: the inside of a wide shape needs no mask written and read back.
+    void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent,
+                 std::span<SR_PixelRun const> fullRuns);
 
     // Stencils: a pushed line holds, inside its extent, the sub-samples to exclude; outside it everything.
     void PushMask(SR_MaskLine const& line);
