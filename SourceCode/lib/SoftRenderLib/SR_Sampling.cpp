@@ -275,14 +275,12 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, SR_Colour const& c,
     {
         lastVisited = f;
         SR_TransparencySubPixel* const successor = f->m_next;
-        SR_TransparencySubPixel* const n = pool.Allocate(m, f->m_colour);
-        n->m_mask.Intersect(f->m_mask);
-        if (MakeEmptyIfBare(n->m_mask))
+        // The part of the new colour behind this fragment; a record only when there is one.
+        SR_SamplingMask behind = m;
+        behind.Intersect(f->m_mask);
+        if (!MakeEmptyIfBare(behind))
         {
-            pool.ReleaseLast();
-        }
-        else
-        {
+            SR_TransparencySubPixel* const n = pool.Allocate(behind, f->m_colour);
             f->m_mask.ClipWith(n->m_mask);
             m.ClipWith(n->m_mask);
             n->m_colour = Over(f->m_colour, c);
