@@ -297,6 +297,99 @@ TEST(SR_PolygonTest, EdgePiecesGiveTheBitsOfTheirCounters)
     EXPECT_GT(partial, 100);
 }
 
+TEST(SR_PolygonTest, PlainFillsAddWhatTheirWholeLineAdds)
+{
+    // A plain fill hands the inside of its spans to the sampling as full runs instead of writing it into the
+    // line. Every pixel must end as when the whole line is written and added: kind, bits, colour, fragments
+    // and the dither arrangements used. The fills overlap front to back, so they meet pixels already covered
+    // wholly or partly; opaque and translucent, with dithering and with fragment lists.
+    int const width = 48, height = 24;
+    struct Fill
+    {
+        std::vector<std::vector<SR_Point>> outlines;
+        SR_Colour colour;
+    };
+    std::vector<Fill> const fills = {
+        // Several spans per row, edges crossing inside the spans.
+        {{{{24, 0.5f}, {38.7f, 22.3f}, {4.3f, 8.1f}, {44.6f, 8.2f}, {9.2f, 22.4f}}}, SR_Colour(0, 0, 200, 1)},
+        // Wide, with shallow edges whose pieces reach far into the span.
+        {{{{1.3f, 3.2f}, {46.1f, 5.9f}, {40.2f, 20.7f}, {6.8f, 17.3f}}}, SR_Colour(60, 0, 0, 0.5f)},
+        // A frame: the hole is a second outline, so rows hold two spans.
+        {{{{3.5f, 2.5f}, {30.5f, 2.5f}, {30.5f, 21.5f}, {3.5f, 21.5f}},
+          {{9.25f, 7.75f}, {9.25f, 15.5f}, {25.75f, 15.5f}, {25.75f, 7.75f}}},
+         SR_Colour(0, 100, 0, 1)},
+        // Beyond the canvas on both sides, and slivers.
+        {{{{-9, 10.3f}, {60, 11.1f}, {60, 19.9f}, {-9, 18.2f}},
+          {{12.1f, 1.2f}, {13.0f, 23.5f}, {12.4f, 23.1f}}},
+         SR_Colour(10, 20, 30, 0.25f)},
+        {{{{0, 0}, {48, 0}, {48, 24}, {0, 24}}}, SR_Colour(255, 255, 255, 1)},
+    };
+    for (bool lists : {false, true})
+    {
+        SR_Options options;
+        options.m_edgeCoverage = true;
+        std::vector<std::unique_ptr<SR_Polygon>> polygons;
+        for (Fill const& fill : fills)
+        {
+            auto& polygon = polygons.emplace_back(
+                std::make_unique<SR_Polygon>(false, new SR_ConstantShader(fill.colour), nullptr));
+            for (auto const& outline : fill.outlines)
+            {
+                polygon->OpenOutline();
+                for (SR_Point const& p : outline)
+                    polygon->Add(p.x, p.y);
+                polygon->CloseOutline();
+            }
+            ASSERT_TRUE(polygon->Prepare(height, width, options));
+        }
+        SR_TSP_MemoryPool fastPool(width), generalPool(width);
+        SR_Sampling fast(width, 0, lists, true, &fastPool);
+        SR_Sampling general(width, 0, lists, true, &generalPool);
+        int partial = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            fast.Reset(row);
+            ResetOrderNo();
+            for (auto& polygon : polygons)
+                polygon->Shade(fast);
+            unsigned char const fastOrder = GetNewOrder();
+
+            general.Reset(row);
+            ResetOrderNo();
+            for (std::size_t i = 0; i < polygons.size(); ++i)
+            {
+                SR_ScanLine const* const scanLine = polygons[i]->GetScanLines()->Line(row);
+                if (!scanLine)
+                    continue;
+                SR_MaskLine& line = general.GetLineMask();
+                line.Reset(row);
+                scanLine->DrawTopLine(line, &general);
+                scanLine->DrawSegments(line, general);
+                if (line.IsTouched())
+                    general.AddLine(line, std::max(line.GetFirst(), 0), std::min(line.GetLast(), width - 1),
+                                    fills[i].colour, fills[i].colour.a < 1.0f);
+            }
+            ASSERT_EQ(fastOrder, GetNewOrder()) << "row " << row;
+
+            for (int x = 0; x < width; ++x)
+            {
+                SR_SubPixel const& a = fast.GetSubPixel(x);
+                SR_SubPixel const& b = general.GetSubPixel(x);
+                ASSERT_EQ(a.m_mask.m_kind, b.m_mask.m_kind) << "row " << row << " pixel " << x;
+                if (a.m_mask.IsPartial())
+                {
+                    ++partial;
+                    for (int r = 0; r < 16; ++r)
+                        ASSERT_EQ(a.m_mask.SubRow(r), b.m_mask.SubRow(r)) << "row " << row << " pixel " << x;
+                }
+                ASSERT_EQ(a.m_colour, b.m_colour) << "row " << row << " pixel " << x;
+                ASSERT_EQ(fast.ResolvedColour(x), general.ResolvedColour(x))
+                    << "row " << row << " pixel " << x;
+            }
+        }
+    }
+}
+
 TEST(SR_PolyLineTest, ArcSteps)
 {
     SR_Polygon polygon(false, nullptr, nullptr);

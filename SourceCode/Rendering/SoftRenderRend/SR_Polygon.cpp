@@ -42,7 +42,7 @@ struct PieceExtent
     int firstPixel, lastPixel;
 };
 
-bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
+inline bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
 {
     e.xs = std::max(piece.m_from, 0.0f);
     e.xe = std::min(piece.m_to, static_cast<float>(length));
@@ -55,30 +55,28 @@ bool ClipPiece(SR_PartialSegment const& piece, int length, PieceExtent& e)
     return true;
 }
 
-// Walks the clipped piece's sub-columns and hands each one it covers, with the height of the piece's counters
-// in it (1 to 16 sub-rows), to `add(subColumn, height)`; stops past the last pixel.
+// Walks the clipped piece's sub-columns up to the end of its last pixel and hands each, with the height of
+// the piece's counters in it, to `add(subColumn, height)`: 1 to 16 sub-rows, or 0 where the piece adds none
+// (above or below the row), which adds nothing to counters and leaves a height unset.
 template <typename Add>
-void ForEachSubColumn(SR_PartialSegment const& piece, PieceExtent const& e, float row, Add&& add)
+inline void ForEachSubColumn(SR_PartialSegment const& piece, PieceExtent const& e, float row, Add&& add)
 {
-    float const xs = e.xs;
-    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope.
-    float g = (piece.m_info->m_slope * xs + piece.m_info->m_intercept - row) * 16.0f;
-    int const end = static_cast<int>(16.0f * e.xe);
-    for (int i = static_cast<int>(16.0f * xs); i < end; ++i, g += piece.m_info->m_slope)
+    // Read once: the caller's byte stores could otherwise alias it.
+    float const slope = piece.m_info->m_slope;
+    // The edge's depth below the row's top in sixteenths; one sub-column further it grows by the slope, added
+    // up step by step.
+    float g = (slope * e.xs + piece.m_info->m_intercept - row) * 16.0f;
+    int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (e.lastPixel + 1));
+    for (int i = static_cast<int>(16.0f * e.xs); i < end; ++i, g += slope)
     {
         int h = static_cast<int>(16.0f - g);
-        if (h < 0)
-            continue;
-        if (g >= 16.0f)
+        // Just below the row's top the depth restarts a sixteenth inside the row.
+        if (h >= 0 && g >= 16.0f) [[unlikely]]
         {
             h = 1;
             g = 15.0f;
         }
-        if (h > 16)
-            continue;
-        if ((i >> 4) > e.lastPixel)
-            break;
-        add(i, h);
+        add(i, static_cast<unsigned>(h) <= 16u ? h : 0);
     }
 }
 } // namespace
@@ -95,6 +93,8 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& line, SR_Sampling const*) const
     ForEachSubColumn(*this, e, row,
                      [&](int i, int h)
                      {
+                         if (h == 0)
+                             return;
                          signed char* counters = line[i >> 4].m_counters + 16 * (i & 15);
         // Counters saturate at +-127: overlapping outlines never wrap a sign.
 #if defined(__SSE2__)
@@ -152,6 +152,12 @@ void SR_ScanLine::AddPartialSegment(float from, float to, SR_PartialSegmentInfo 
 
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) const
 {
+    DrawTopLine(line, sampling, nullptr);
+}
+
+void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling,
+                              std::vector<SR_PixelRun>* runs) const
+{
     if (m_topCount % 2 != 0)
         return;
     int const length = line.GetLength();
@@ -183,9 +189,17 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling) co
         {
             if (!full(p1))
                 line[p1].AddLastColumnRight(left);
-            for (int x = p1 + 1; x < p2; ++x)
-                if (!full(x))
-                    line[x].SetFull();
+            if (runs)
+            {
+                if (p1 + 1 < p2)
+                    runs->push_back(SR_PixelRun{p1 + 1, p2 - 1});
+            }
+            else
+            {
+                for (int x = p1 + 1; x < p2; ++x)
+                    if (!full(x))
+                        line[x].SetFull();
+            }
             if (!full(p2))
                 line[p2].SetLastColumn(right);
         }
@@ -231,17 +245,43 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
+    // Sub-column i lies in entry i / 16 - firstPixel.
+    PieceHeights* const entries = out.data() + base;
     ForEachSubColumn(piece, e, static_cast<float>(row),
-                     [&](int i, int h)
-                     {
-                         out[base + static_cast<std::size_t>((i >> 4) - firstPixel)].m_heights[i & 15] =
-                             static_cast<unsigned char>(h);
-                     });
+                     [entries, firstPixel](int i, int h)
+                     { entries[(i >> 4) - firstPixel].m_heights[i & 15] = static_cast<unsigned char>(h); });
+}
+
+// Takes the pixels (ascending, each once, each inside a run) out of the runs (ascending, apart).
+void CutRuns(std::vector<SR_PixelRun>& runs, std::vector<int> const& pixels)
+{
+    thread_local std::vector<SR_PixelRun> cut;
+    cut.clear();
+    std::size_t p = 0;
+    for (SR_PixelRun const& run : runs)
+    {
+        int first = run.m_first;
+        for (; p < pixels.size() && pixels[p] <= run.m_last; ++p)
+        {
+            if (pixels[p] > first)
+                cut.push_back(SR_PixelRun{first, pixels[p] - 1});
+            first = pixels[p] + 1;
+        }
+        if (first <= run.m_last)
+            cut.push_back(SR_PixelRun{first, run.m_last});
+    }
+    runs.swap(cut);
 }
 } // namespace
 #endif
 
-void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling) const
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& sampling) const
+{
+    DrawSegments(line, sampling, nullptr);
+}
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& sampling,
+                               [[maybe_unused]] std::vector<SR_PixelRun>* runs) const
 {
     if (m_partialCount == 0)
         return;
@@ -271,12 +311,29 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             pieces[j] = moved;
         }
     __m128i const zero = _mm_setzero_si128();
+    // Pixels of the full runs that pieces reach: written as the top line would have, then cut out of the
+    // runs.
+    thread_local std::vector<int> reached;
+    reached.clear();
+    std::size_t run = 0;
     for (std::size_t i = 0; i < pieces.size();)
     {
+        int const pixel = pieces[i].m_pixel;
         std::size_t end = i + 1;
-        while (end < pieces.size() && pieces[end].m_pixel == pieces[i].m_pixel)
+        while (end < pieces.size() && pieces[end].m_pixel == pixel)
             ++end;
-        SR_SamplingMask& mask = line[pieces[i].m_pixel];
+        SR_SamplingMask& mask = line[pixel];
+        if (runs)
+        {
+            while (run < runs->size() && (*runs)[run].m_last < pixel)
+                ++run;
+            if (run < runs->size() && (*runs)[run].m_first <= pixel)
+            {
+                if (!sampling.GetSubPixel(pixel).m_mask.IsFull())
+                    mask.SetFull();
+                reached.push_back(pixel);
+            }
+        }
         if (mask.IsEmpty())
             mask.SetAllBits(false);
         else if (mask.IsFull())
@@ -286,17 +343,24 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             // One piece: its counters are its direction or zero, so its heights give the bits directly.
             __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
             bool const sets = pieces[i].m_direction > 0;
-            for (int r = 0; r < 16; ++r)
+            // Two sub-rows, one word, at a time; a sub-row's columns include the next one's.
+            __m128i subRow = _mm_setzero_si128();
+            __m128i const one = _mm_set1_epi8(1);
+            for (int word = 0; word < 8; ++word)
             {
-                auto const bits = static_cast<std::uint16_t>(
-                    _mm_movemask_epi8(_mm_cmpgt_epi8(heights, _mm_set1_epi8(static_cast<char>(r)))));
-                if (bits == 0)
-                    break; // heights below r are below every later sub-row too
-                std::uint32_t const place = static_cast<std::uint32_t>(bits) << ((r & 1) * 16);
+                auto const even =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
+                subRow = _mm_add_epi8(subRow, one);
+                if (even == 0)
+                    break; // heights below this sub-row are below every later one too
+                auto const odd =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
+                subRow = _mm_add_epi8(subRow, one);
+                std::uint32_t const place = even | (odd << 16);
                 if (sets)
-                    mask.m_bits[r >> 1] |= place;
+                    mask.m_bits[word] |= place;
                 else
-                    mask.m_bits[r >> 1] &= ~place;
+                    mask.m_bits[word] &= ~place;
             }
             i = end;
             continue;
@@ -323,6 +387,8 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
         }
         i = end;
     }
+    if (runs && !reached.empty())
+        CutRuns(*runs, reached);
 #else
     SR_WideMaskLine& wide = sampling.GetWideLine();
     wide.Reset(line.GetRow());
@@ -349,8 +415,45 @@ void SR_ScanLine::Coverage(SR_Sampling& sampling) const
             sampling.ClipWithClippingPlane(x, line[x]);
 }
 
+bool SR_ScanLine::CoverageWithRuns([[maybe_unused]] SR_Sampling& sampling,
+                                   [[maybe_unused]] std::vector<SR_PixelRun>& runs) const
+{
+#if defined(__SSE2__)
+    // Out of order (NaN among them), spans could overlap, and the order of writes would matter.
+    for (std::size_t i = 1; i < m_topCount; ++i)
+        if (!(m_top[i] >= m_top[i - 1]))
+            return false;
+    SR_MaskLine& line = sampling.GetLineMask();
+    line.Reset(sampling.GetRow());
+    runs.clear();
+    DrawTopLine(line, &sampling, &runs);
+    DrawSegments(line, sampling, &runs);
+    return true;
+#else
+    return false;
+#endif
+}
+
 void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
 {
+    if (shader.IsConstant() && sampling.IsAntiAliased() && !sampling.HasClipping())
+    {
+        // A plain fill: the inside of its spans goes to the sampling as full runs, without the line.
+        thread_local std::vector<SR_PixelRun> runs;
+        if (CoverageWithRuns(sampling, runs))
+        {
+            SR_MaskLine& line = sampling.GetLineMask();
+            if (!line.IsTouched())
+                return;
+            SR_Colour colour;
+            shader.Lock();
+            shader.Shade(GR_Point2d(0, 0), colour);
+            shader.Unlock();
+            sampling.AddLine(line, std::max(line.GetFirst(), 0),
+                             std::min(line.GetLast(), line.GetLength() - 1), colour, colour.a < 1.0f, runs);
+            return;
+        }
+    }
     Coverage(sampling);
     SR_MaskLine& line = sampling.GetLineMask();
     if (!line.IsTouched())

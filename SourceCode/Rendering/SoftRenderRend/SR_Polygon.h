@@ -21,6 +21,7 @@ class SR_MaskLine;
 class SR_Sampling;
 class SR_Shader;
 class SR_WideMaskLine;
+struct SR_PixelRun;
 
 struct SR_PartialSegmentInfo
 {
@@ -74,6 +75,12 @@ public:
 private:
     // The coverage of the row into the sampling's line mask, clipped by the pushed stencils.
     void Coverage(SR_Sampling& sampling) const;
+    // The same without stencils, with the pixels inside the spans that no edge piece reaches left out of the
+    // line and given as runs of full coverage instead (for pixels not yet full in the sampling); false, with
+    // nothing done, where the crossings are out of order.
+    bool CoverageWithRuns(SR_Sampling& sampling, std::vector<SR_PixelRun>& runs) const;
+    void DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling, std::vector<SR_PixelRun>* runs) const;
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& sampling, std::vector<SR_PixelRun>* runs) const;
 
     struct Own;
 

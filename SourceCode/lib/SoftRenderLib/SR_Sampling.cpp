@@ -94,23 +94,6 @@ std::uint32_t const SR_SamplingMask::LastColumnMask[17] = {
     0x003f003fu, 0x007f007fu, 0x00ff00ffu, 0x01ff01ffu, 0x03ff03ffu, 0x07ff07ffu,
     0x0fff0fffu, 0x1fff1fffu, 0x3fff3fffu, 0x7fff7fffu, 0xffffffffu};
 
-void SR_SamplingMask::SetAllBits(bool set)
-{
-    m_kind = ePartial;
-    std::fill(std::begin(m_bits), std::end(m_bits), set ? 0xffffffffu : 0u);
-}
-
-bool SR_SamplingMask::NoBitSet() const
-{
-    return std::all_of(std::begin(m_bits), std::end(m_bits), [](std::uint32_t w) { return w == 0; });
-}
-
-bool SR_SamplingMask::AllBitsSet() const
-{
-    return std::all_of(std::begin(m_bits), std::end(m_bits),
-                       [](std::uint32_t w) { return w == 0xffffffffu; });
-}
-
 void SR_SamplingMask::Normalise()
 {
     if (m_kind != ePartial)
@@ -126,105 +109,6 @@ void SR_SamplingMask::SetSubRow(int r, std::uint16_t bits)
     int const shift = (r & 1) * 16;
     std::uint32_t& word = m_bits[r >> 1];
     word = (word & ~(0xffffu << shift)) | (static_cast<std::uint32_t>(bits) << shift);
-}
-
-void SR_SamplingMask::Add(SR_SamplingMask const& m)
-{
-    if (m_kind == eEmpty)
-    {
-        m_kind = m.m_kind;
-        if (m.m_kind == ePartial)
-            std::copy(std::begin(m.m_bits), std::end(m.m_bits), std::begin(m_bits));
-        return;
-    }
-    if (m_kind != ePartial)
-        return;
-    if (m.m_kind == eFull)
-        m_kind = eFull;
-    else if (m.m_kind == ePartial)
-        for (int i = 0; i < 8; ++i)
-            m_bits[i] |= m.m_bits[i];
-}
-
-void SR_SamplingMask::ClipWith(SR_SamplingMask const& m)
-{
-    if (m_kind == eEmpty || m.m_kind == eEmpty)
-        return;
-    if (m.m_kind == eFull)
-    {
-        m_kind = eEmpty;
-        return;
-    }
-    if (m_kind == eFull)
-        SetAllBits(true);
-    for (int i = 0; i < 8; ++i)
-        m_bits[i] &= ~m.m_bits[i];
-}
-
-void SR_SamplingMask::Intersect(SR_SamplingMask const& m)
-{
-    if (m_kind == eFull)
-    {
-        m_kind = m.m_kind;
-        if (m.m_kind == ePartial)
-            std::copy(std::begin(m.m_bits), std::end(m.m_bits), std::begin(m_bits));
-        return;
-    }
-    if (m_kind != ePartial)
-        return;
-    if (m.m_kind == eEmpty)
-        m_kind = eEmpty;
-    else if (m.m_kind == ePartial)
-        for (int i = 0; i < 8; ++i)
-            m_bits[i] &= m.m_bits[i];
-}
-
-namespace
-{
-// Built for the baseline x86-64, std::popcount becomes a library call per word. The processor's own count is
-// used where it has one, and a few shifts and adds where not.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
-__attribute__((target("popcnt"))) int CountWithInstruction(std::uint32_t const* bits)
-{
-    int area = 0;
-    for (int i = 0; i < 8; ++i)
-        area += __builtin_popcount(bits[i]);
-    return area;
-}
-
-int CountPortably(std::uint32_t const* bits)
-{
-    int area = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        std::uint32_t w = bits[i];
-        w = w - ((w >> 1) & 0x55555555u);
-        w = (w & 0x33333333u) + ((w >> 2) & 0x33333333u);
-        w = (w + (w >> 4)) & 0x0F0F0F0Fu;
-        area += static_cast<int>((w * 0x01010101u) >> 24);
-    }
-    return area;
-}
-
-// Asked while static objects are made, so the processor's features are read here first.
-bool const kHasPopcnt = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt") != 0;
-}();
-#endif
-} // namespace
-
-int SR_SamplingMask::Area() const
-{
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
-    return kHasPopcnt ? CountWithInstruction(m_bits) : CountPortably(m_bits);
-#else
-    int area = 0;
-    for (std::uint32_t w : m_bits)
-        area += std::popcount(w);
-    return area;
-#endif
 }
 
 void SR_SamplingMask::Threshold(float x)
@@ -354,26 +238,6 @@ void SR_SubPixel::Reset()
     m_colour = SR_Colour();
 }
 
-void SR_SubPixel::Add(SR_SamplingMask const& m, SR_Colour const& c)
-{
-    if (m_mask.IsEmpty() && m.IsFull())
-    {
-        m_colour = c;
-        m_mask.SetFull();
-        return;
-    }
-    if (m.IsEmpty())
-        return;
-    float const w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
-    if (w <= 0.0f)
-        return;
-    m_colour.b += w * c.b;
-    m_colour.g += w * c.g;
-    m_colour.r += w * c.r;
-    m_colour.a += w * c.a;
-    m_mask.Add(m);
-}
-
 // ---- Fragments --------------------------------------------------------------------------------------------
 
 SR_TransparencySubPixel::SR_TransparencySubPixel(SR_SamplingMask const& mask, SR_Colour const& colour)
@@ -411,14 +275,12 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, SR_Colour const& c,
     {
         lastVisited = f;
         SR_TransparencySubPixel* const successor = f->m_next;
-        SR_TransparencySubPixel* const n = pool.Allocate(m, f->m_colour);
-        n->m_mask.Intersect(f->m_mask);
-        if (MakeEmptyIfBare(n->m_mask))
+        // The part of the new colour behind this fragment; a record only when there is one.
+        SR_SamplingMask behind = m;
+        behind.Intersect(f->m_mask);
+        if (!MakeEmptyIfBare(behind))
         {
-            pool.ReleaseLast();
-        }
-        else
-        {
+            SR_TransparencySubPixel* const n = pool.Allocate(behind, f->m_colour);
             f->m_mask.ClipWith(n->m_mask);
             m.ClipWith(n->m_mask);
             n->m_colour = Over(f->m_colour, c);
@@ -459,7 +321,7 @@ SR_TSP_MemoryPool::Block* SR_TSP_MemoryPool::NewBlock() const
     return block;
 }
 
-SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask const& m, SR_Colour const& c)
+void SR_TSP_MemoryPool::NextBlock()
 {
     while (m_current->m_used >= m_blockSize)
     {
@@ -467,15 +329,6 @@ SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask const& m, S
             m_current->m_next = NewBlock();
         m_current = m_current->m_next;
     }
-    SR_TransparencySubPixel* const record = &m_current->m_records[m_current->m_used++];
-    *record = SR_TransparencySubPixel(m, c);
-    return record;
-}
-
-void SR_TSP_MemoryPool::ReleaseLast()
-{
-    if (m_current->m_used > 0)
-        --m_current->m_used;
 }
 
 void SR_TSP_MemoryPool::Rewind()
@@ -723,6 +576,7 @@ void SR_Sampling::Reset(int row)
     m_row = row;
     m_clipStack.clear();
     m_rowFull = false;
+    m_firstNotFull = 0;
     m_rowEmpty = true;
 }
 
@@ -732,19 +586,23 @@ bool SR_Sampling::Full() const
         return false;
     if (m_rowFull)
         return true;
-    for (int x = 0; x < m_length; ++x)
+    // Asked after every layer: the search goes on from where the last one stopped.
+    for (int x = m_firstNotFull; x < m_length; ++x)
     {
         SR_SamplingMask& mask = m_subPixels[static_cast<std::size_t>(x)].m_mask;
         if (mask.IsPartial() && mask.AllBitsSet())
             mask.SetFull();
         if (!mask.IsFull())
+        {
+            m_firstNotFull = x;
             return false;
+        }
     }
     m_rowFull = true;
     return true;
 }
 
-void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
+inline void SR_Sampling::AddNoAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
     if (m.IsEmpty() || sub.m_mask.IsFull())
@@ -752,7 +610,7 @@ void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
     m.ClipWith(sub.m_mask);
     if (m_flattenActive)
         m.ClipWith(m_flattenMasks[static_cast<std::size_t>(x)]);
-    AddOpaque(x, m, c);
+    AddOpaqueHere(x, m, c);
     if (sub.m_mask.IsPartial() && sub.m_mask.AllBitsSet())
         sub.m_mask.SetFull();
     m_rowEmpty = false;
@@ -760,44 +618,37 @@ void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
         m_flattenMasks[static_cast<std::size_t>(x)].Add(m);
 }
 
-void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
+inline void SR_Sampling::AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
     if (m.IsEmpty() || sub.m_mask.IsFull() || c.a <= 0.0f)
         return;
     m.ClipWith(sub.m_mask);
-    if (m_flattenActive)
-        m.ClipWith(m_flattenMasks[static_cast<std::size_t>(x)]);
-    // A flattened group remembers the coverage as it arrived: dithering or fragments in front must not
-    // let a later member of the group show through an earlier one.
-    SR_SamplingMask const arrived = m;
-    if (c.a < 1.0f)
-        AddTransparent(x, m, c);
+    if (!m_flattenActive)
+    {
+        if (c.a < 1.0f)
+            AddTransparent(x, m, c);
+        else
+            AddOpaqueHere(x, m, c);
+    }
     else
-        AddOpaque(x, m, c);
+    {
+        m.ClipWith(m_flattenMasks[static_cast<std::size_t>(x)]);
+        // A flattened group remembers the coverage as it arrived: dithering or fragments in front must not
+        // let a later member of the group show through an earlier one.
+        SR_SamplingMask const arrived = m;
+        if (c.a < 1.0f)
+            AddTransparent(x, m, c);
+        else
+            AddOpaqueHere(x, m, c);
+        m_flattenMasks[static_cast<std::size_t>(x)].Add(arrived);
+    }
     if (sub.m_mask.IsPartial() && sub.m_mask.AllBitsSet())
         sub.m_mask.SetFull();
     m_rowEmpty = false;
-    if (m_flattenActive)
-        m_flattenMasks[static_cast<std::size_t>(x)].Add(arrived);
 }
 
-void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent)
-{
-    // One loop here rather than a call per pixel from the shapes: the additions inline into it.
-    for (int x = first; x <= last; ++x)
-    {
-        SR_SamplingMask& mask = line[x];
-        if (mask.IsEmpty())
-            continue;
-        if (translucent)
-            AddWithAlpha(x, mask, c);
-        else
-            AddNoAlpha(x, mask, c);
-    }
-}
-
-void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
+inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
     if (m_listsActive)
@@ -817,6 +668,57 @@ void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
     if (MakeEmptyIfBare(m))
         return;
     sub.Add(m, c);
+}
+
+void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    AddNoAlphaHere(x, m, c);
+}
+
+void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    AddWithAlphaHere(x, m, c);
+}
+
+void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    AddOpaqueHere(x, m, c);
+}
+
+void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent)
+{
+    AddLine(line, first, last, c, translucent, {});
+}
+
+void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent,
+                          std::span<SR_PixelRun const> fullRuns)
+{
+    // One loop per kind here rather than a call per pixel from the shapes: the additions inline into it.
+    // Pixels go in ascending order, runs or not, so that dithering takes its arrangements as before.
+    auto addAll = [&](auto add)
+    {
+        SR_SamplingMask full;
+        int x = first;
+        for (SR_PixelRun const& run : fullRuns)
+        {
+            for (; x < run.m_first; ++x)
+                if (!line[x].IsEmpty())
+                    add(x, line[x]);
+            for (; x <= run.m_last; ++x)
+            {
+                // The addition changes the mask it is given.
+                full.SetFull();
+                add(x, full);
+            }
+        }
+        for (; x <= last; ++x)
+            if (!line[x].IsEmpty())
+                add(x, line[x]);
+    };
+    if (translucent)
+        addAll([&](int x, SR_SamplingMask& m) { AddWithAlphaHere(x, m, c); });
+    else
+        addAll([&](int x, SR_SamplingMask& m) { AddNoAlphaHere(x, m, c); });
 }
 
 void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)
@@ -888,11 +790,9 @@ void SR_Sampling::ActivateTransparencyList()
     m_listsActive = true;
 }
 
-SR_Colour SR_Sampling::ResolvedColour(int x) const
+SR_Colour SR_Sampling::ResolvedWithFragments(int x) const
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
-    if (!m_transparencyList || !m_listsActive)
-        return sub.m_colour;
     if (sub.m_mask.IsPartial() && sub.m_mask.AllBitsSet())
         sub.m_mask.SetFull();
     SR_TransparencySubPixel const* f = m_heads[static_cast<std::size_t>(x)];

@@ -12,8 +12,14 @@
 #include "SR_Matrix.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class GR_ShaderBackProjector;
 struct SR_Options;
@@ -39,20 +45,20 @@ public:
     void SetFull() { m_kind = eFull; }
     void SetEmpty() { m_kind = eEmpty; }
     // Partial with every bit set or clear.
-    void SetAllBits(bool set);
-    bool NoBitSet() const;
-    bool AllBitsSet() const;
+    inline void SetAllBits(bool set);
+    inline bool NoBitSet() const;
+    inline bool AllBitsSet() const;
     // A partial mask without bits becomes empty, one with all bits full.
     void Normalise();
 
     std::uint16_t SubRow(int r) const { return static_cast<std::uint16_t>(m_bits[r >> 1] >> ((r & 1) * 16)); }
     void SetSubRow(int r, std::uint16_t bits);
 
-    void Add(SR_SamplingMask const& m);       // union
-    void ClipWith(SR_SamplingMask const& m);  // difference
-    void Intersect(SR_SamplingMask const& m); // intersection
+    inline void Add(SR_SamplingMask const& m);       // union
+    inline void ClipWith(SR_SamplingMask const& m);  // difference
+    inline void Intersect(SR_SamplingMask const& m); // intersection
     // Set bits of the bit area, whatever the kind.
-    int Area() const;
+    inline int Area() const;
     // Full when the coverage (1, 0 or Area() / 256) reaches x, else empty.
     void Threshold(float x);
     // Keeps about alpha x 256 of the 256 sub-samples, with a new arrangement at each call.
@@ -87,7 +93,7 @@ struct SR_SubPixel
     SR_Colour m_colour;
 
     void Reset();
-    void Add(SR_SamplingMask const& m, SR_Colour const& c);
+    inline void Add(SR_SamplingMask const& m, SR_Colour const& c);
 };
 
 class SR_TSP_MemoryPool;
@@ -116,9 +122,27 @@ public:
     SR_TSP_MemoryPool(SR_TSP_MemoryPool const&) = delete;
     SR_TSP_MemoryPool& operator=(SR_TSP_MemoryPool const&) = delete;
 
-    SR_TransparencySubPixel* Allocate(SR_SamplingMask const& m, SR_Colour const& c);
+    SR_TransparencySubPixel* Allocate(SR_SamplingMask const& m, SR_Colour const& c)
+    {
+        if (m_current->m_used >= m_blockSize)
+            NextBlock();
+        SR_TransparencySubPixel* const record = &m_current->m_records[m_current->m_used++];
+        record->m_mask.m_kind = m.m_kind;
+        // A full or empty record keeps no bits, as a new one has none.
+        if (m.IsPartial())
+            std::memcpy(record->m_mask.m_bits, m.m_bits, sizeof(m.m_bits));
+        else
+            std::memset(record->m_mask.m_bits, 0, sizeof(m.m_bits));
+        record->m_next = nullptr;
+        record->m_colour = c;
+        return record;
+    }
     // Gives back the last allocation.
-    void ReleaseLast();
+    void ReleaseLast()
+    {
+        if (m_current->m_used > 0)
+            --m_current->m_used;
+    }
     // Every block empty again; none freed.
     void Rewind();
     int GetBlockSize() const { return m_blockSize; }
@@ -132,6 +156,8 @@ private:
         std::unique_ptr<SR_TransparencySubPixel[]> m_records;
     };
     Block* NewBlock() const;
+    // Moves on to the next block with room, made when there is none.
+    void NextBlock();
 
     int m_blockSize;
     Block* m_first;
@@ -213,6 +239,13 @@ private:
     bool m_spansMerged = true;
 };
 
+// Pixels first .. last of a row.
+struct SR_PixelRun
+{
+    int m_first;
+    int m_last;
+};
+
 class SR_Sampling
 {
 public:
@@ -236,6 +269,10 @@ public:
     // One colour over the pixels first .. last of a mask line, each as AddWithAlpha (translucent) or
     // AddNoAlpha does it; empty masks are passed by. The masks are changed as those change them.
     void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent);
+    // The same, with the pixels of the runs (ascending, apart, inside first .. last) fully covered whatever
+    // the line holds there: the inside of a wide shape needs no mask written and read back.
+    void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent,
+                 std::span<SR_PixelRun const> fullRuns);
 
     // Stencils: a pushed line holds, inside its extent, the sub-samples to exclude; outside it everything.
     void PushMask(SR_MaskLine const& line);
@@ -269,9 +306,20 @@ public:
     void SetBackProjector(GR_ShaderBackProjector* projector) { m_projector = projector; }
 
     // The resolved premultiplied colour of a pixel: its accumulation plus its translucent fragments.
-    SR_Colour ResolvedColour(int x) const;
+    SR_Colour ResolvedColour(int x) const
+    {
+        if (!m_transparencyList || !m_listsActive)
+            return m_subPixels[static_cast<std::size_t>(x)].m_colour;
+        return ResolvedWithFragments(x);
+    }
 
 private:
+    SR_Colour ResolvedWithFragments(int x) const;
+    // The bodies of the Add entries, inline into AddLine; defined and used in the implementation only.
+    inline void AddNoAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c);
+    inline void AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c);
+    inline void AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c);
+
     bool m_transparencyList;
     bool m_antiAlias;
     int m_length;
@@ -285,6 +333,8 @@ private:
     SR_TSP_MemoryPool* m_pool;
     std::vector<SR_MaskLine const*> m_clipStack;
     mutable bool m_rowFull = false;
+    // Pixels before this one were found full by Full(); coverage only grows until the next Reset.
+    mutable int m_firstNotFull = 0;
     bool m_rowEmpty = true;
     bool m_flattenActive = false;
     std::unique_ptr<SR_SamplingMask[]> m_flattenMasks;
@@ -306,5 +356,187 @@ struct SR_Segment
     }
     float B() const { return B(M()); }
 };
+
+// ---- The mask operations of every pixel and object, inline ------------------------------------------------
+// Called per pixel for every object that reaches it, so they are inline and, where SSE2 is there, work on the
+// 256 bits as two 128-bit halves.
+
+namespace sr_detail
+{
+#if defined(__SSE2__)
+inline __m128i LoadBits(std::uint32_t const* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+}
+inline void StoreBits(std::uint32_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+// The set bits of each 64-bit half, as two 64-bit lanes.
+inline __m128i CountBits(__m128i v)
+{
+    v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), _mm_set1_epi8(0x55)));
+    v = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x33)),
+                     _mm_and_si128(_mm_srli_epi16(v, 2), _mm_set1_epi8(0x33)));
+    v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), _mm_set1_epi8(0x0f));
+    return v;
+}
+#endif
+} // namespace sr_detail
+
+inline void SR_SamplingMask::SetAllBits(bool set)
+{
+    m_kind = ePartial;
+    std::memset(m_bits, set ? 0xff : 0, sizeof(m_bits));
+}
+
+inline bool SR_SamplingMask::NoBitSet() const
+{
+#if defined(__SSE2__)
+    __m128i const v = _mm_or_si128(sr_detail::LoadBits(m_bits), sr_detail::LoadBits(m_bits + 4));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xffff;
+#else
+    std::uint32_t any = 0;
+    for (std::uint32_t w : m_bits)
+        any |= w;
+    return any == 0;
+#endif
+}
+
+inline bool SR_SamplingMask::AllBitsSet() const
+{
+#if defined(__SSE2__)
+    __m128i const v = _mm_and_si128(sr_detail::LoadBits(m_bits), sr_detail::LoadBits(m_bits + 4));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi32(-1))) == 0xffff;
+#else
+    std::uint32_t all = 0xffffffffu;
+    for (std::uint32_t w : m_bits)
+        all &= w;
+    return all == 0xffffffffu;
+#endif
+}
+
+inline void SR_SamplingMask::Add(SR_SamplingMask const& m)
+{
+    if (m_kind == eEmpty)
+    {
+        m_kind = m.m_kind;
+        if (m.m_kind == ePartial)
+            std::memcpy(m_bits, m.m_bits, sizeof(m_bits));
+        return;
+    }
+    if (m_kind != ePartial)
+        return;
+    if (m.m_kind == eFull)
+    {
+        m_kind = eFull;
+        return;
+    }
+    if (m.m_kind != ePartial)
+        return;
+#if defined(__SSE2__)
+    using namespace sr_detail;
+    StoreBits(m_bits, _mm_or_si128(LoadBits(m_bits), LoadBits(m.m_bits)));
+    StoreBits(m_bits + 4, _mm_or_si128(LoadBits(m_bits + 4), LoadBits(m.m_bits + 4)));
+#else
+    for (int i = 0; i < 8; ++i)
+        m_bits[i] |= m.m_bits[i];
+#endif
+}
+
+inline void SR_SamplingMask::ClipWith(SR_SamplingMask const& m)
+{
+    if (m_kind == eEmpty || m.m_kind == eEmpty)
+        return;
+    if (m.m_kind == eFull)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+#if defined(__SSE2__)
+    using namespace sr_detail;
+    __m128i const ones = _mm_set1_epi32(-1);
+    // A full mask keeps every bit the other does not have.
+    __m128i const low = m_kind == eFull ? ones : LoadBits(m_bits);
+    __m128i const high = m_kind == eFull ? ones : LoadBits(m_bits + 4);
+    StoreBits(m_bits, _mm_andnot_si128(LoadBits(m.m_bits), low));
+    StoreBits(m_bits + 4, _mm_andnot_si128(LoadBits(m.m_bits + 4), high));
+    m_kind = ePartial;
+#else
+    if (m_kind == eFull)
+        SetAllBits(true);
+    for (int i = 0; i < 8; ++i)
+        m_bits[i] &= ~m.m_bits[i];
+#endif
+}
+
+inline void SR_SamplingMask::Intersect(SR_SamplingMask const& m)
+{
+    if (m_kind == eFull)
+    {
+        m_kind = m.m_kind;
+        if (m.m_kind == ePartial)
+            std::memcpy(m_bits, m.m_bits, sizeof(m_bits));
+        return;
+    }
+    if (m_kind != ePartial)
+        return;
+    if (m.m_kind == eEmpty)
+    {
+        m_kind = eEmpty;
+        return;
+    }
+    if (m.m_kind != ePartial)
+        return;
+#if defined(__SSE2__)
+    using namespace sr_detail;
+    StoreBits(m_bits, _mm_and_si128(LoadBits(m_bits), LoadBits(m.m_bits)));
+    StoreBits(m_bits + 4, _mm_and_si128(LoadBits(m_bits + 4), LoadBits(m.m_bits + 4)));
+#else
+    for (int i = 0; i < 8; ++i)
+        m_bits[i] &= m.m_bits[i];
+#endif
+}
+
+inline int SR_SamplingMask::Area() const
+{
+#if defined(__SSE2__)
+    using namespace sr_detail;
+    // Per-byte counts of at most 8 each, so the two halves' sum still fits a byte; then summed per 64 bits.
+    __m128i const bytes = _mm_add_epi8(CountBits(LoadBits(m_bits)), CountBits(LoadBits(m_bits + 4)));
+    __m128i const sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int area = 0;
+    for (std::uint32_t w : m_bits)
+    {
+        w = w - ((w >> 1) & 0x55555555u);
+        w = (w & 0x33333333u) + ((w >> 2) & 0x33333333u);
+        w = (w + (w >> 4)) & 0x0F0F0F0Fu;
+        area += static_cast<int>((w * 0x01010101u) >> 24);
+    }
+    return area;
+#endif
+}
+
+inline void SR_SubPixel::Add(SR_SamplingMask const& m, SR_Colour const& c)
+{
+    if (m_mask.IsEmpty() && m.IsFull())
+    {
+        m_colour = c;
+        m_mask.SetFull();
+        return;
+    }
+    if (m.IsEmpty())
+        return;
+    float const w = m.IsFull() ? 1.0f : static_cast<float>(m.Area()) / 256.0f;
+    if (w <= 0.0f)
+        return;
+    m_colour.b += w * c.b;
+    m_colour.g += w * c.g;
+    m_colour.r += w * c.r;
+    m_colour.a += w * c.a;
+    m_mask.Add(m);
+}
 
 #include "SR_SamplingCompose.h"
