@@ -712,3 +712,54 @@ TEST(SR_PolyLineTest, LinesOfOneColourJoinIntoOneMaskLine)
     EXPECT_GT(partialPixels, 200);
     EXPECT_GT(wholeButPartial, 20);
 }
+
+// Lines of more pixels than the quick way's 16-bit lanes hold go the general way, with the same coverage.
+TEST(SR_PolyLineTest, CoverageOnAVeryWideLineIsTheSame)
+{
+    // Every outline lies inside the narrow line.
+    int const narrow = 64, wide = 33000, height = 24;
+    std::vector<StrokeCase> const cases = {
+        {"zigzag with round joins", 1.4f, true, {{3.3f, 2.1f}, {20.7f, 19.6f}, {8.2f, 9.9f}, {31.5f, 22.2f}}},
+        {"wide mitred bend", 3.7f, false, {{6.0f, 6.0f}, {30.0f, 8.5f}, {12.0f, 20.0f}}},
+        {"hairline", 0.5f, true, {{0.5f, 23.0f}, {39.5f, 1.0f}}},
+    };
+    for (StrokeCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SR_PolyLine line(c.halfWidth, nullptr, c.round);
+        for (SR_Point const& p : c.points)
+            line.Add(p);
+        SR_Sampling sampling(narrow, 0, false, true, nullptr);
+        std::vector<std::unique_ptr<SR_MaskLine>> expected;
+        ASSERT_TRUE(line.Prepare(height, narrow, SR_Options()));
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            expected.push_back(std::make_unique<SR_MaskLine>(narrow, row));
+            line.CalcCoverage(*expected.back(), &sampling);
+        }
+        ASSERT_TRUE(line.Prepare(height, wide, SR_Options()));
+        SR_MaskLine mask(wide, 0);
+        int covered = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            sampling.Reset(row);
+            mask.Reset(row);
+            line.CalcCoverage(mask, &sampling);
+            SR_MaskLine const& e = *expected[static_cast<std::size_t>(row)];
+            ASSERT_EQ(mask.IsTouched(), e.IsTouched()) << "row " << row;
+            if (!e.IsTouched())
+                continue;
+            EXPECT_EQ(mask.GetFirst(), e.GetFirst()) << "row " << row;
+            EXPECT_EQ(mask.GetLast(), e.GetLast()) << "row " << row;
+            for (int x = e.GetFirst(); x <= e.GetLast(); ++x)
+            {
+                EXPECT_EQ(mask[x].m_kind, e[x].m_kind) << "pixel " << x << ", " << row;
+                for (int r = 0; r < 16 && e[x].IsPartial(); ++r)
+                    EXPECT_EQ(mask[x].SubRow(r), e[x].SubRow(r)) << "pixel " << x << ", " << row;
+                covered += !e[x].IsEmpty();
+            }
+        }
+        EXPECT_GT(covered, 20);
+    }
+}

@@ -77,59 +77,76 @@ bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float
         0.5f / 16.0f,  1.5f / 16.0f,  2.5f / 16.0f,  3.5f / 16.0f, 4.5f / 16.0f,  5.5f / 16.0f,
         6.5f / 16.0f,  7.5f / 16.0f,  8.5f / 16.0f,  9.5f / 16.0f, 10.5f / 16.0f, 11.5f / 16.0f,
         12.5f / 16.0f, 13.5f / 16.0f, 14.5f / 16.0f, 15.5f / 16.0f};
-    __m128 const top = _mm_set1_ps(rowTop);
-    __m128 first[4];
-    __m128 second[4];
-    __m128i met[4];
-    for (int q = 0; q < 4; ++q)
+    // The edges holding some of the row's sub-rows [k0, k1). With no sub-row met more than twice there are
+    // at most two a sub-row.
+    struct Meeting
     {
-        first[q] = second[q] = _mm_setzero_ps();
-        met[q] = _mm_setzero_si128();
-    }
-    __m128i const one = _mm_set1_epi32(1);
-    __m128i const two = _mm_set1_epi32(2);
-    __m128i overflow = _mm_setzero_si128();
+        Edge const* m_edge;
+        int m_k0;
+        int m_k1;
+    };
+    constexpr std::size_t kMostMeeting = 32;
+    Meeting meeting[kMostMeeting];
+    std::size_t meetingCount = 0;
     for (std::size_t j = 0; j < count; ++j)
     {
         Edge const& edge = edges[j];
         if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
             continue;
+        // The edge holds the sub-rows from its top up to its bottom.
         int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
         int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
-        __m128i const from = _mm_set1_epi32(k0 - 1);
-        __m128i const to = _mm_set1_epi32(k1);
-        __m128 const x0 = _mm_set1_ps(edge.m_x);
-        __m128 const y0 = _mm_set1_ps(edge.m_top);
-        __m128 const slope = _mm_set1_ps(edge.m_dxdy);
-        for (int q = 0; q < 4; ++q)
-        {
-            __m128i const k = _mm_set_epi32(4 * q + 3, 4 * q + 2, 4 * q + 1, 4 * q);
-            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, from), _mm_cmplt_epi32(k, to));
-            __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
-            __m128 const x = _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(y, y0), slope));
-            __m128 const isFirst =
-                _mm_castsi128_ps(_mm_and_si128(in, _mm_cmpeq_epi32(met[q], _mm_setzero_si128())));
-            __m128 const isSecond = _mm_castsi128_ps(_mm_and_si128(in, _mm_cmpeq_epi32(met[q], one)));
-            first[q] = _mm_or_ps(_mm_and_ps(isFirst, x), _mm_andnot_ps(isFirst, first[q]));
-            second[q] = _mm_or_ps(_mm_and_ps(isSecond, x), _mm_andnot_ps(isSecond, second[q]));
-            overflow = _mm_or_si128(overflow, _mm_and_si128(in, _mm_cmpgt_epi32(met[q], one)));
-            met[q] = _mm_sub_epi32(met[q], in);
-        }
+        if (k0 >= k1)
+            continue;
+        if (meetingCount == kMostMeeting)
+            return false;
+        meeting[meetingCount++] = Meeting{&edge, k0, k1};
     }
-    if (_mm_movemask_epi8(overflow) != 0)
-        return false;
+    __m128 const top = _mm_set1_ps(rowTop);
+    __m128 const above = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 const below = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    __m128i const two = _mm_set1_epi32(2);
     __m128 const zero = _mm_setzero_ps();
     __m128 const sixteen = _mm_set1_ps(16.0f);
     __m128 const half = _mm_set1_ps(0.5f);
     __m128 const limit = _mm_set1_ps(subColumns);
     for (int q = 0; q < 4; ++q)
     {
-        __m128i const pair = _mm_cmpeq_epi32(met[q], two);
-        // Ascending, then clamped to the line and turned into the sub-columns whose centres lie between.
-        __m128 const a =
-            _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_min_ps(first[q], second[q])), zero), limit);
-        __m128 const b =
-            _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, _mm_max_ps(first[q], second[q])), zero), limit);
+        // Each sub-row's least and greatest crossing and how many edges meet it: with two, its two
+        // crossings in order.
+        __m128 least = above;
+        __m128 most = below;
+        __m128i met = _mm_setzero_si128();
+        __m128i const k = _mm_set_epi32(4 * q + 3, 4 * q + 2, 4 * q + 1, 4 * q);
+        __m128 const y = _mm_add_ps(top, _mm_load_ps(kOffsets + 4 * q));
+        for (Meeting const& m : std::span<Meeting const>(meeting, meetingCount))
+        {
+            if (m.m_k1 <= 4 * q || m.m_k0 >= 4 * q + 4)
+                continue;
+            Edge const& edge = *m.m_edge;
+            __m128 const x =
+                _mm_add_ps(_mm_set1_ps(edge.m_x),
+                           _mm_mul_ps(_mm_sub_ps(y, _mm_set1_ps(edge.m_top)), _mm_set1_ps(edge.m_dxdy)));
+            if (m.m_k0 <= 4 * q && m.m_k1 >= 4 * q + 4)
+            {
+                least = _mm_min_ps(least, x);
+                most = _mm_max_ps(most, x);
+                met = _mm_sub_epi32(met, _mm_set1_epi32(-1));
+                continue;
+            }
+            __m128i const in = _mm_and_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(m.m_k0 - 1)),
+                                             _mm_cmplt_epi32(k, _mm_set1_epi32(m.m_k1)));
+            __m128 const inside = _mm_castsi128_ps(in);
+            least = _mm_min_ps(least, _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, above)));
+            most = _mm_max_ps(most, _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, below)));
+            met = _mm_sub_epi32(met, in);
+        }
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(met, two)) != 0)
+            return false;
+        __m128i const pair = _mm_cmpeq_epi32(met, two);
+        // Clamped to the line and turned into the sub-columns whose centres lie between.
+        __m128 const a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, least), zero), limit);
+        __m128 const b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sixteen, most), zero), limit);
         pairs.m_lo[q] = CeilAboveMinusOne4(_mm_sub_ps(a, half));
         pairs.m_hi[q] = CeilAboveMinusOne4(_mm_sub_ps(b, half));
         pairs.m_use[q] = _mm_and_si128(pair, _mm_cmplt_epi32(pairs.m_lo[q], pairs.m_hi[q]));
