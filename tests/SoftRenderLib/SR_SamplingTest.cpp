@@ -126,6 +126,43 @@ TEST(SR_SamplingTest, OpaqueAdditions)
     EXPECT_TRUE(sampling.Full());
 }
 
+TEST(SR_SamplingTest, FullFindsEveryOpenPixelAcrossCallsAndRows)
+{
+    // Full() is asked after every layer and goes on from where it last stopped: a pixel left open behind that
+    // place, or the place kept from the row before, would end a row before it is covered.
+    SR_Sampling sampling(5, 0, false, true, nullptr);
+    SR_Colour const colour(10, 20, 30, 1);
+    auto add = [&](int x, int leftColumns)
+    {
+        SR_SamplingMask m;
+        if (leftColumns >= 0)
+            m.SetLastColumn(leftColumns);
+        else
+            m.SetLastColumnRight(-leftColumns);
+        sampling.AddNoAlpha(x, m, colour);
+    };
+    sampling.Reset(0);
+    EXPECT_FALSE(sampling.Full()) << "nothing drawn";
+    add(2, 16);
+    EXPECT_FALSE(sampling.Full());
+    add(0, 16);
+    EXPECT_FALSE(sampling.Full());
+    add(1, 8); // the left half
+    EXPECT_FALSE(sampling.Full());
+    add(3, 16);
+    add(4, 16);
+    EXPECT_FALSE(sampling.Full()) << "pixel 1 is half covered";
+    add(1, -8); // the right half
+    EXPECT_TRUE(sampling.Full());
+
+    sampling.Reset(1);
+    for (int x = 1; x < 5; ++x)
+        add(x, 16);
+    EXPECT_FALSE(sampling.Full()) << "pixel 0 of the new row is open";
+    add(0, 16);
+    EXPECT_TRUE(sampling.Full());
+}
+
 TEST(SR_SamplingTest, ZeroAlphaChangesNothing)
 {
     SR_Sampling sampling(1, 0, true, true, nullptr);
