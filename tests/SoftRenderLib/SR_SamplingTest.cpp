@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -207,6 +208,71 @@ TEST(SR_SamplingTest, ThirdFragmentSplitsBehindTwoHalves)
     ExpectColour(list[1]->m_colour, 0, 20, 50, 0.7f);
     ExpectColour(list[3]->m_colour, 50, 20, 0, 0.7f);
     ExpectColour(sampling.ResolvedColour(0), 25, 20, 25, 0.7f);
+}
+
+TEST(SR_SamplingTest, FragmentListsResolveAsEachSubSampleComposedFrontToBack)
+{
+    // Random stacks of translucent and opaque colours over random coverage on one pixel, each added in
+    // front-to-back order: the resolved colour must be the mean over the 256 sub-samples of each one's own
+    // front-to-back composite. Opaque colours arriving after fragments resolve, and drop, what they cover.
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        std::unique_ptr<SR_TSP_MemoryPool, void (*)(SR_TSP_MemoryPool*)> pool(SR_Sampling::CreatePool(8),
+                                                                              &SR_Sampling::DeletePool);
+        SR_Sampling sampling(1, 0, true, true, pool.get());
+        struct Sub
+        {
+            double b = 0, g = 0, r = 0, a = 0, through = 1;
+        };
+        Sub subs[256];
+        int const adds = 2 + pick(7);
+        for (int i = 0; i < adds; ++i)
+        {
+            SR_SamplingMask m;
+            int const shape = pick(6);
+            if (shape == 0)
+                m.SetFull();
+            else if (shape == 1)
+                m = Half(pick(2) == 0);
+            else
+            {
+                m.SetAllBits(false);
+                for (std::uint32_t& word : m.m_bits)
+                    word = static_cast<std::uint32_t>(random()) & static_cast<std::uint32_t>(random());
+            }
+            float const alpha = pick(3) == 0 ? 1.0f : 0.1f + 0.8f * static_cast<float>(pick(100)) / 100.0f;
+            SR_Colour const c(alpha * static_cast<float>(pick(256)), alpha * static_cast<float>(pick(256)),
+                              alpha * static_cast<float>(pick(256)), alpha);
+            for (int k = 0; k < 256; ++k)
+            {
+                bool const in = m.IsFull() || (m.IsPartial() && (m.m_bits[k / 32] >> (k % 32) & 1u));
+                Sub& sub = subs[k];
+                if (!in || sub.through <= 0)
+                    continue;
+                sub.b += sub.through * c.b;
+                sub.g += sub.through * c.g;
+                sub.r += sub.through * c.r;
+                sub.a += sub.through * c.a;
+                sub.through = alpha >= 1.0f ? 0.0 : sub.through * (1.0 - alpha);
+            }
+            sampling.AddWithAlpha(0, m, c);
+        }
+        double b = 0, g = 0, r = 0, a = 0;
+        for (Sub const& sub : subs)
+        {
+            b += sub.b / 256;
+            g += sub.g / 256;
+            r += sub.r / 256;
+            a += sub.a / 256;
+        }
+        SR_Colour const got = sampling.ResolvedColour(0);
+        EXPECT_NEAR(got.b, b, 0.02) << "trial " << trial;
+        EXPECT_NEAR(got.g, g, 0.02) << "trial " << trial;
+        EXPECT_NEAR(got.r, r, 0.02) << "trial " << trial;
+        EXPECT_NEAR(got.a, a, 1e-4) << "trial " << trial;
+    }
 }
 
 TEST(SR_SamplingTest, PoolChainsBlocksBeyondTheSixteenBitCount)

@@ -653,8 +653,19 @@ inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour cons
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
     if (m_listsActive)
     {
-        for (SR_TransparencySubPixel* f = m_heads[static_cast<std::size_t>(x)]; f; f = f->m_next)
+        // The fragments are apart from each other and from what the pixel holds, so a fragment this colour
+        // has wholly covered gives nothing any more, anywhere: it leaves the list. Once the colour is used
+        // up, the fragments behind meet none of it.
+        SR_TransparencySubPixel** link = &m_heads[static_cast<std::size_t>(x)];
+        while (SR_TransparencySubPixel* const f = *link)
         {
+            if (MakeEmptyIfBare(f->m_mask))
+            {
+                *link = f->m_next;
+                continue;
+            }
+            if (MakeEmptyIfBare(m))
+                return;
             SR_SamplingMask t = f->m_mask;
             t.Intersect(m);
             float const keep = 1.0f - f->m_colour.a;
@@ -663,6 +674,7 @@ inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour cons
             sub.Add(t, composite);
             m.ClipWith(sub.m_mask);
             f->m_mask.ClipWith(sub.m_mask);
+            link = &f->m_next;
         }
     }
     if (MakeEmptyIfBare(m))
