@@ -137,6 +137,27 @@ private:
     std::vector<int> m_wanted;
 };
 
+// A fill of one colour with the given corners.
+SR_Polygon* PlainFill(SR_Colour const& colour, std::vector<SR_Point> const& corners)
+{
+    auto* fill = new SR_Polygon(false, new SR_ConstantShader(colour), nullptr);
+    for (SR_Point const& p : corners)
+        fill->Add(p.x, p.y);
+    fill->CloseOutline();
+    return fill;
+}
+
+// Pixel x of two samplings of one row resolve to the same colour.
+void ExpectSamePixel(SR_Sampling const& got, SR_Sampling const& expected, int x)
+{
+    SR_Colour const a = got.ResolvedColour(x);
+    SR_Colour const b = expected.ResolvedColour(x);
+    EXPECT_EQ(a.r, b.r) << "row " << got.GetRow() << " pixel " << x;
+    EXPECT_EQ(a.g, b.g) << "row " << got.GetRow() << " pixel " << x;
+    EXPECT_EQ(a.b, b.b) << "row " << got.GetRow() << " pixel " << x;
+    EXPECT_EQ(a.a, b.a) << "row " << got.GetRow() << " pixel " << x;
+}
+
 // Two lines of their own colours far apart and a fill below them, all in one drawing call.
 SR_DrawingLayer* SpreadCall()
 {
@@ -150,11 +171,8 @@ SR_DrawingLayer* SpreadCall()
     };
     line(VS_RGBA(255, 0, 0, 255), SR_Point(3.2f, 4.6f), SR_Point(17.1f, 6.3f));
     line(VS_RGBA(0, 0, 255, 160), SR_Point(2.7f, 21.2f), SR_Point(16.4f, 19.9f));
-    auto* fill = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(0, 200, 0, 1)), nullptr);
-    for (SR_Point const& p : std::vector<SR_Point>{{4.5f, 30.2f}, {15.5f, 31.7f}, {9.25f, 36.4f}})
-        fill->Add(p.x, p.y);
-    fill->CloseOutline();
-    layer->Polygons().Add(fill);
+    layer->Polygons().Add(
+        PlainFill(SR_Colour(0, 200, 0, 1), {{4.5f, 30.2f}, {15.5f, 31.7f}, {9.25f, 36.4f}}));
     return layer;
 }
 } // namespace
@@ -210,13 +228,8 @@ TEST(SR_LayerRowsTest, ADrawingCallSleepsOnlyBetweenItsShapes)
             ++sleptRows;
         for (int x = 0; x < width; ++x)
         {
-            SR_Colour const got = a.ResolvedColour(x);
-            SR_Colour const expected = b.ResolvedColour(x);
-            EXPECT_EQ(got.r, expected.r) << "row " << row << " pixel " << x;
-            EXPECT_EQ(got.g, expected.g) << "row " << row << " pixel " << x;
-            EXPECT_EQ(got.b, expected.b) << "row " << row << " pixel " << x;
-            EXPECT_EQ(got.a, expected.a) << "row " << row << " pixel " << x;
-            painted += expected.a > 0.0f;
+            ExpectSamePixel(a, b, x);
+            painted += b.ResolvedColour(x).a > 0.0f;
         }
     }
     // Both lines and the fill are there, and the rows between them were slept through.
@@ -314,11 +327,7 @@ SR_DrawingLayer* MakeCall(std::vector<CallShape> const& shapes)
             layer->Lines(shape.colour).Add(stroke);
             continue;
         }
-        auto* fill = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(shape.colour)), nullptr);
-        for (SR_Point const& p : shape.points)
-            fill->Add(p.x, p.y);
-        fill->CloseOutline();
-        layer->Polygons().Add(fill);
+        layer->Polygons().Add(PlainFill(SR_Colour(shape.colour), shape.points));
     }
     return layer;
 }
@@ -373,12 +382,7 @@ TEST(SR_LayerRowsTest, EachRowMeetsTheLayersPiecesInTheLayersOrder)
             reference[i]->Shade(b);
         for (int x = 0; x < width; ++x)
         {
-            SR_Colour const got = a.ResolvedColour(x);
-            SR_Colour const expected = b.ResolvedColour(x);
-            EXPECT_EQ(got.r, expected.r) << "row " << row << " pixel " << x;
-            EXPECT_EQ(got.g, expected.g) << "row " << row << " pixel " << x;
-            EXPECT_EQ(got.b, expected.b) << "row " << row << " pixel " << x;
-            EXPECT_EQ(got.a, expected.a) << "row " << row << " pixel " << x;
+            ExpectSamePixel(a, b, x);
             translucent += b.GetFragments(x) != nullptr;
         }
     }
