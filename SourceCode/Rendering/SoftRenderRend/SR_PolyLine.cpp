@@ -48,6 +48,14 @@ inline int CeilAboveMinusOne(float v)
     return t + (static_cast<float>(t) < v ? 1 : 0);
 }
 
+// The sub-rows k0 .. k1 - 1 of the row at rowTop that an edge holds: sub-row k samples at rowTop + (k + 1/2)
+// / 16, and an edge holds those from its top up to its bottom.
+template <class EdgeType> inline void SubRowsHeld(EdgeType const& edge, float rowTop, int& k0, int& k1)
+{
+    k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
+    k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
+}
+
 #if defined(__SSE2__)
 // CeilAboveMinusOne on four values.
 inline __m128i CeilAboveMinusOne4(__m128 v)
@@ -93,9 +101,8 @@ bool FindCrossingPairs(Edge const* edges, std::size_t count, float rowTop, float
         Edge const& edge = edges[j];
         if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
             continue;
-        // The edge holds the sub-rows from its top up to its bottom.
-        int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
-        int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
+        int k0, k1;
+        SubRowsHeld(edge, rowTop, k0, k1);
         if (k0 >= k1)
             continue;
         if (meetingCount == kMostMeeting)
@@ -778,10 +785,8 @@ void SR_PolyLine::CoverageFromSpans(SR_MaskLine& line, float rowTop, int length)
                 Edge const& edge = edges[j];
                 if (edge.m_bottom <= rowTop || edge.m_top >= rowTop + 1.0f)
                     continue;
-                // Sub-row k samples at rowTop + (k + 1/2) / 16; the edge holds those from its top up to its
-                // bottom.
-                int const k0 = CeilAboveMinusOne(std::max((edge.m_top - rowTop) * 16.0f - 0.5f, 0.0f));
-                int const k1 = CeilAboveMinusOne(std::min((edge.m_bottom - rowTop) * 16.0f - 0.5f, 16.0f));
+                int k0, k1;
+                SubRowsHeld(edge, rowTop, k0, k1);
                 for (int k = k0; k < k1; ++k)
                 {
                     float const y = rowTop + (static_cast<float>(k) + 0.5f) / 16.0f;
