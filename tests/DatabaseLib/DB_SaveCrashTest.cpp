@@ -127,10 +127,11 @@ protected:
         if (child == 0)
         {
             PL_SetFileChangeWatcherForTesting(
-                [call](unsigned long count)
+                [call](unsigned long count, PL_FileCall)
                 {
                     if (count == call)
                         ::raise(SIGKILL);
+                    return 0;
                 });
             SaveNewState(Folder());
             ::_exit(0);
@@ -157,7 +158,12 @@ TEST_F(DB_SaveCrashTest, AProjectKilledAtAnyPointOfItsSaveOpensAsTheOldOrTheNewP
     MakeOldState();
     Fingerprint const before = FingerprintTree(Folder());
     unsigned long calls = 0;
-    PL_SetFileChangeWatcherForTesting([&calls](unsigned long count) { calls = count; });
+    PL_SetFileChangeWatcherForTesting(
+        [&calls](unsigned long count, PL_FileCall)
+        {
+            calls = count;
+            return 0;
+        });
     ASSERT_TRUE(SaveNewState(Folder()));
     PL_SetFileChangeWatcherForTesting({});
     Fingerprint const after = FingerprintTree(Folder());
@@ -191,7 +197,12 @@ TEST_F(DB_SaveCrashTest, TheNextSaveAfterACrashStartsFromOneWholeProject)
 {
     MakeOldState();
     unsigned long calls = 0;
-    PL_SetFileChangeWatcherForTesting([&calls](unsigned long count) { calls = count; });
+    PL_SetFileChangeWatcherForTesting(
+        [&calls](unsigned long count, PL_FileCall)
+        {
+            calls = count;
+            return 0;
+        });
     ASSERT_TRUE(SaveNewState(Folder()));
     PL_SetFileChangeWatcherForTesting({});
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace
@@ -35,12 +37,17 @@ bool DB_File::Open(PL_FileSpec const& path, char const* mode)
         return false;
     bool const writing = mode[0] != 'r';
     if (writing)
-        PL_BeforeFileChange();
+        if (int const injected = PL_BeforeFileChange(PL_FileCall::eCreate))
+        {
+            errno = injected;
+            return false;
+        }
     std::FILE* file = std::fopen(systemPath.c_str(), mode);
     if (!file)
         return false;
     m_file = file;
     m_writing = writing;
+    m_wrote = false;
     m_path = path;
     return true;
 }
@@ -64,9 +71,9 @@ bool DB_File::Close()
 {
     if (!m_file)
         return true;
-    if (m_writing)
-        PL_BeforeFileChange();
-    bool const closed = std::fclose(m_file) == 0;
+    // A close refused by the file system still gives the handle up.
+    int const injected = m_writing ? PL_BeforeFileChange(PL_FileCall::eClose) : 0;
+    bool const closed = std::fclose(m_file) == 0 && injected == 0;
     m_file = nullptr;
     m_writing = false;
     return closed;
@@ -76,8 +83,8 @@ void DB_File::Flush()
 {
     if (!m_file)
         return;
-    if (m_writing)
-        PL_BeforeFileChange();
+    if (m_writing && PL_BeforeFileChange(PL_FileCall::eFlush) != 0)
+        throw DB_Exception("Unable to write to file");
     if (std::fflush(m_file) != 0)
         throw DB_Exception("Unable to write to file");
 }
@@ -117,6 +124,13 @@ void DB_File::Write(void const* src, unsigned long n)
         throw DB_Exception("Unable to write to file");
     if (n == 0)
         return;
+    // Bytes reach the disk in buffered blocks; the first write of a file stands for them all.
+    if (m_writing && !m_wrote)
+    {
+        m_wrote = true;
+        if (PL_BeforeFileChange(PL_FileCall::eWrite) != 0)
+            throw DB_Exception("Unable to write to file");
+    }
     if (std::fwrite(src, 1, n, m_file) < n)
         throw DB_Exception("Unable to write to file");
 }

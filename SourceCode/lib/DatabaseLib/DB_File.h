@@ -51,5 +51,6 @@ private:
 
     std::FILE* m_file = nullptr;
     bool m_writing = false;
+    bool m_wrote = false;
     PL_FileSpec m_path;
 };

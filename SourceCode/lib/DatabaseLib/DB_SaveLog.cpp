@@ -73,7 +73,8 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     std::string const target = to.GetUTF8Path();
     if (source.empty() || target.empty())
         return -1;
-    PL_BeforeFileChange();
+    if (int const injected = PL_BeforeFileChange(PL_FileCall::eRename))
+        return injected;
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     int const error = PL_LastError();
@@ -93,8 +94,8 @@ void Remove(PL_FileSpec const& item)
 {
     if (!item.EntryExists())
         return;
-    PL_BeforeFileChange();
-    item.Delete();
+    if (PL_BeforeFileChange(PL_FileCall::eRemove) == 0)
+        item.Delete();
 }
 
 // Copies a file so that the target name never holds a part of it: the bytes go to a temporary name beside
@@ -102,8 +103,9 @@ void Remove(PL_FileSpec const& item)
 int CopyInto(PL_FileSpec const& from, PL_FileSpec const& to)
 {
     PL_FileSpec const temporary = DB_SaveLog::UniqueName(to, UT_String("new"));
-    PL_BeforeFileChange();
-    int error = from.Copy(temporary);
+    int error = PL_BeforeFileChange(PL_FileCall::eCopy);
+    if (error == 0)
+        error = from.Copy(temporary);
     if (error == 0)
         error = PL_SyncToDisk(temporary);
     if (error == 0)
@@ -120,7 +122,8 @@ int MoveFile(PL_FileSpec const& from, PL_FileSpec const& to)
     std::string const target = to.GetUTF8Path();
     if (source.empty() || target.empty())
         return -1;
-    PL_BeforeFileChange();
+    if (int const injected = PL_BeforeFileChange(PL_FileCall::eRename))
+        return injected;
     if (::rename(source.c_str(), target.c_str()) == 0)
         return 0;
     int const error = PL_LastError();
@@ -129,14 +132,12 @@ int MoveFile(PL_FileSpec const& from, PL_FileSpec const& to)
     int const copied = CopyInto(from, to);
     if (copied != 0)
         return copied;
-    PL_BeforeFileChange();
-    if (::unlink(source.c_str()) != 0)
-    {
-        int const removeError = PL_LastError();
+    int removeError = PL_BeforeFileChange(PL_FileCall::eRemove);
+    if (removeError == 0 && ::unlink(source.c_str()) != 0)
+        removeError = PL_LastError();
+    if (removeError != 0)
         ::unlink(target.c_str());
-        return removeError;
-    }
-    return 0;
+    return removeError;
 }
 
 Entry::Operation InverseOf(Entry::Operation operation)
@@ -345,8 +346,8 @@ bool WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
         Remove(temporary);
         return false;
     }
-    PL_BeforeFileChange();
-    if (std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
+    if (PL_BeforeFileChange(PL_FileCall::eRename) != 0 ||
+        std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
     {
         Remove(temporary);
         return false;
@@ -435,10 +436,8 @@ void SweepLeftovers(PL_FileSpec const& folder, bool restore)
         }
     }
     for (fs::path const& path : fresh)
-    {
-        PL_BeforeFileChange();
-        fs::remove(path, error);
-    }
+        if (PL_BeforeFileChange(PL_FileCall::eRemove) == 0)
+            fs::remove(path, error);
     if (!restore)
         return;
     for (fs::path const& path : removed)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -13,7 +14,7 @@ namespace
 
 struct Watch
 {
-    std::function<void(unsigned long)> watcher;
+    PL_FileChangeWatcher watcher;
     unsigned long count = 0;
 };
 
@@ -23,24 +24,10 @@ Watch& TheWatch()
     return watch;
 }
 
-} // namespace
-
-void PL_BeforeFileChange()
+int Sync(int descriptor, PL_FileCall call)
 {
-    Watch& watch = TheWatch();
-    if (watch.watcher)
-        watch.watcher(++watch.count);
-}
-
-void PL_SetFileChangeWatcherForTesting(std::function<void(unsigned long)> watcher)
-{
-    TheWatch().watcher = std::move(watcher);
-    TheWatch().count = 0;
-}
-
-int PL_SyncToDisk(int descriptor)
-{
-    PL_BeforeFileChange();
+    if (int const injected = PL_BeforeFileChange(call))
+        return injected;
     while (::fsync(descriptor) != 0)
     {
         // Some file systems cannot flush a folder; there is nothing more to make last there.
@@ -52,6 +39,53 @@ int PL_SyncToDisk(int descriptor)
     return 0;
 }
 
+} // namespace
+
+int PL_BeforeFileChange(PL_FileCall call)
+{
+    Watch& watch = TheWatch();
+    if (!watch.watcher)
+        return 0;
+    return watch.watcher(++watch.count, call);
+}
+
+char const* PL_FileCallName(PL_FileCall call)
+{
+    switch (call)
+    {
+    case PL_FileCall::eCreate:
+        return "create";
+    case PL_FileCall::eWrite:
+        return "write";
+    case PL_FileCall::eFlush:
+        return "flush";
+    case PL_FileCall::eSyncFile:
+        return "sync file";
+    case PL_FileCall::eSyncFolder:
+        return "sync folder";
+    case PL_FileCall::eClose:
+        return "close";
+    case PL_FileCall::eRename:
+        return "rename";
+    case PL_FileCall::eCopy:
+        return "copy";
+    case PL_FileCall::eRemove:
+        return "remove";
+    }
+    return "?";
+}
+
+void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher)
+{
+    TheWatch().watcher = std::move(watcher);
+    TheWatch().count = 0;
+}
+
+int PL_SyncToDisk(int descriptor)
+{
+    return Sync(descriptor, PL_FileCall::eSyncFile);
+}
+
 int PL_SyncToDisk(PL_FileSpec const& item)
 {
     std::string const path = item.GetUTF8Path();
@@ -60,7 +94,9 @@ int PL_SyncToDisk(PL_FileSpec const& item)
     int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
         return errno != 0 ? errno : EIO;
-    int const error = PL_SyncToDisk(descriptor);
+    struct stat info;
+    bool const folder = ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+    int const error = Sync(descriptor, folder ? PL_FileCall::eSyncFolder : PL_FileCall::eSyncFile);
     ::close(descriptor);
     return error;
 }

@@ -1,20 +1,41 @@
 #pragma once
 // The calls that make a save last: flushing a file's or a folder's entries to the disk, and one place that
-// every call of ours changing a file during a save passes first. A test counts those calls there and stops
-// the process before any one of them, to show that a save cut off at any point leaves the old project or the
-// new one.
+// every call of ours changing a file during a save passes first. A test counts those calls there, and either
+// stops the process before any one of them (to show that a save cut off at any point leaves the old project
+// or the new one) or makes one of them fail as a full or failing disk would (to show that a save the file
+// system refuses does the same and answers which of the two it left).
 
 #include <functional>
 
 class PL_FileSpec;
 
-// Announces a change to a file or folder about to be made.
-void PL_BeforeFileChange();
+// What a save is about to do to a file or folder.
+enum class PL_FileCall
+{
+    eCreate,     // a file opened for writing
+    eWrite,      // the first bytes written to a file opened for writing
+    eFlush,      // a file's buffered bytes handed to the file system
+    eSyncFile,   // a file's bytes made to last on the disk
+    eSyncFolder, // a folder's entries made to last on the disk
+    eClose,      // a written file closed
+    eRename,
+    eCopy,
+    eRemove
+};
 
-// Test seam: called with the number (from 1) of every change announced from now on; empty stops it.
-void PL_SetFileChangeWatcherForTesting(std::function<void(unsigned long)> watcher);
+// Announces a call about to be made. 0, or the error number a test asks the call to fail with: the caller
+// then fails as the system call would have, without making it.
+[[nodiscard]] int PL_BeforeFileChange(PL_FileCall call);
+
+// "create", "write", "flush", "sync file", "sync folder", "close", "rename", "copy", "remove".
+char const* PL_FileCallName(PL_FileCall call);
+
+// Test seam: called with the number (from 1) and the kind of every call announced from now on; its answer is
+// what PL_BeforeFileChange answers. Empty stops it.
+using PL_FileChangeWatcher = std::function<int(unsigned long number, PL_FileCall call)>;
+void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher);
 
 // Pushes the file's bytes (or a folder's entries) to the disk: 0 or the error number.
 int PL_SyncToDisk(PL_FileSpec const& item);
-// The same for an open descriptor.
+// The same for an open descriptor of a file.
 int PL_SyncToDisk(int descriptor);
