@@ -1,5 +1,6 @@
-// A save cut off by a crash: the process is killed before each call that changes a file, in turn, and the
-// project folder is opened (or saved again) afterwards.
+// A save cut off by a crash, or refused by the file system: the process is killed before each call that
+// changes a file, in turn, or that one call fails as on a full or failing disk; the project folder is opened
+// (or saved again) afterwards.
 
 #include "CDatabaseManager.h"
 
@@ -20,9 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +147,40 @@ protected:
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
+    // Runs the next save with the one file call that `fails` picks (it is shown every call in turn and
+    // answers the error number for the one to fail) failing. The save's answer; `failed` receives the kind
+    // of the call that failed, and stays empty when `fails` picked none.
+    bool SaveFailing(std::function<int(PL_FileCall)> fails, std::optional<PL_FileCall>& failed)
+    {
+        failed.reset();
+        PL_SetFileChangeWatcherForTesting(
+            [&](unsigned long, PL_FileCall call)
+            {
+                if (failed)
+                    return 0;
+                int const error = fails(call);
+                if (error != 0)
+                    failed = call;
+                return error;
+            });
+        bool const saved = SaveNewState(Folder());
+        PL_SetFileChangeWatcherForTesting({});
+        return saved;
+    }
+
+    // Opens the project as the program does and checks that it is exactly the old project (the save said it
+    // failed) or exactly the new one (the save said it saved), with nothing of a save left.
+    void ExpectOpensAs(bool saved, Fingerprint const& before, Fingerprint const& after)
+    {
+        Project opened;
+        ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
+        Fingerprint const now = FingerprintTree(Folder());
+        EXPECT_EQ(now, saved ? after : before);
+        EXPECT_EQ(opened.number, saved ? 2 : 1);
+        EXPECT_TRUE(TransactionLeftovers(now).empty());
+        EXPECT_EQ(now.count(".zvs-save-journal"), 0u);
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -244,12 +284,6 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
              WriteBytes(In("Film.zvp.new"), "half a project");
              WriteBytes(In("d1.zvd.1.new"), "half a drawing");
          }},
-        {"the project file renamed away, the new one never renamed in",
-         [&]()
-         {
-             QFile::rename(In("Film.zvp"), In("Film.zvp.deleted"));
-             WriteBytes(In("Film.zvp.new"), "half a project");
-         }},
         {"a damaged journal",
          [&]()
          {
@@ -267,6 +301,16 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
         ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
         EXPECT_EQ(opened.text, UT_String("old"));
         EXPECT_EQ(FingerprintTree(Folder()), before);
+    }
+
+    // A file renamed away, with no journal: only a finished save renames files (under its journal, which
+    // stays until they are gone), so this is a drawing that a save removed. It never comes back.
+    MakeOldState();
+    ASSERT_TRUE(QFile::rename(In("old.zvd"), In("old.zvd.deleted")));
+    {
+        Project opened;
+        ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(P("Film.zvp"), &opened));
+        EXPECT_FALSE(QFile::exists(In("old.zvd")));
     }
 
     // A journal made by somebody else, asking to rename files across the folder's edge.
@@ -290,6 +334,104 @@ TEST_F(DB_SaveCrashTest, OpeningClearsWhatACutOffSaveLeftWithoutAJournal)
     EXPECT_EQ(ReadBytes(outside), "not the project's");
     EXPECT_FALSE(QFile::exists(m_dir.filePath("moved.zvd")));
     EXPECT_EQ(FingerprintTree(Folder()), before);
+}
+
+// The file system refuses one call of the save, any one, with a full disk or an I/O error.
+TEST_F(DB_SaveCrashTest, ASaveRefusedAtAnyFileCallLeavesTheProjectItsAnswerNames)
+{
+    MakeOldState();
+    Fingerprint const before = FingerprintTree(Folder());
+    std::vector<PL_FileCall> calls;
+    PL_SetFileChangeWatcherForTesting(
+        [&calls](unsigned long, PL_FileCall call)
+        {
+            calls.push_back(call);
+            return 0;
+        });
+    ASSERT_TRUE(SaveNewState(Folder()));
+    PL_SetFileChangeWatcherForTesting({});
+    Fingerprint const after = FingerprintTree(Folder());
+    // Every kind of call a save makes is among them.
+    std::set<PL_FileCall> const kinds(calls.begin(), calls.end());
+    for (PL_FileCall kind :
+         {PL_FileCall::eCreate, PL_FileCall::eWrite, PL_FileCall::eFlush, PL_FileCall::eSyncFile,
+          PL_FileCall::eSyncFolder, PL_FileCall::eClose, PL_FileCall::eRename, PL_FileCall::eRemove})
+        EXPECT_EQ(kinds.count(kind), 1u) << PL_FileCallName(kind);
+
+    for (int error : {ENOSPC, EIO})
+    {
+        bool sawOld = false;
+        bool sawNew = false;
+        for (std::size_t index = 0; index < calls.size(); ++index)
+        {
+            SCOPED_TRACE(std::string(std::strerror(error)) + " at call " + std::to_string(index + 1) + " (" +
+                         PL_FileCallName(calls[index]) + ")");
+            MakeOldState();
+            std::size_t seen = 0;
+            std::optional<PL_FileCall> failed;
+            bool const saved = SaveFailing([&](PL_FileCall) { return seen++ == index ? error : 0; }, failed);
+            ASSERT_EQ(failed, calls[index]);
+            if (!saved)
+            {
+                // A failed save takes everything of its own away at once.
+                Fingerprint const now = FingerprintTree(Folder());
+                EXPECT_EQ(now, before);
+            }
+            ExpectOpensAs(saved, before, after);
+            sawOld = sawOld || !saved;
+            sawNew = sawNew || saved;
+        }
+        EXPECT_TRUE(sawOld);
+        EXPECT_TRUE(sawNew);
+    }
+}
+
+// The journal renamed into place, then the flush of the folder's entries fails: the save must not leave a
+// complete journal whose steps the next open would carry out after the save removed its new files.
+TEST_F(DB_SaveCrashTest, AJournalWhoseFolderCannotBeFlushedIsTakenBack)
+{
+    MakeOldState();
+    Fingerprint const before = FingerprintTree(Folder());
+    for (int error : {ENOSPC, EIO})
+    {
+        SCOPED_TRACE(std::strerror(error));
+        MakeOldState();
+        // The journal's is the first rename of a save, and the folder is flushed right after it.
+        bool renamed = false;
+        std::optional<PL_FileCall> failed;
+        bool const saved = SaveFailing(
+            [&](PL_FileCall call)
+            {
+                renamed = renamed || call == PL_FileCall::eRename;
+                return renamed && call == PL_FileCall::eSyncFolder ? error : 0;
+            },
+            failed);
+        ASSERT_EQ(failed, PL_FileCall::eSyncFolder);
+        EXPECT_FALSE(saved);
+        ExpectOpensAs(saved, before, before);
+    }
+}
+
+// Every step done, then a file renamed away cannot be removed: the save is done, and the file stays gone.
+TEST_F(DB_SaveCrashTest, AFileRenamedAwayThatCannotBeRemovedNeverComesBack)
+{
+    MakeOldState();
+    ASSERT_TRUE(SaveNewState(Folder()));
+    Fingerprint const after = FingerprintTree(Folder());
+    for (int error : {ENOSPC, EIO})
+    {
+        SCOPED_TRACE(std::strerror(error));
+        MakeOldState();
+        std::optional<PL_FileCall> failed;
+        bool const saved =
+            SaveFailing([&](PL_FileCall call) { return call == PL_FileCall::eRemove ? error : 0; }, failed);
+        ASSERT_EQ(failed, PL_FileCall::eRemove);
+        EXPECT_TRUE(saved);
+        // The first removal of a save is that of a file it renamed away.
+        EXPECT_FALSE(TransactionLeftovers(FingerprintTree(Folder())).empty());
+        ExpectOpensAs(saved, Fingerprint(), after);
+        EXPECT_FALSE(QFile::exists(In("old.zvd")));
+    }
 }
 
 } // namespace db_save_crash_test

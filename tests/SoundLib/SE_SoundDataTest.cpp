@@ -5,6 +5,7 @@
 #include "ByteTestSupport.h"
 #include "CDatabaseManager.h"
 #include "DB_SaveLog.h"
+#include "PL_FileChange.h"
 #include "ScopedTempRoot.h"
 #include "SmPtr.h"
 #include "UT_SharedPtr.h"
@@ -16,6 +17,7 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -231,20 +233,41 @@ TEST_F(SE_SoundDataTest, SoundFilesAreWrittenOnceAndNeverReplacedByOtherBytes)
     EXPECT_EQ(FileBytes(In("take.wav")), Chars("on disk"));
 }
 
-// A folder standing where the new file goes makes its writing fail as a full disk or a locked folder would.
+// The disk refuses one call of the writing (the file's creation, its bytes, their flush): the save fails and
+// leaves neither the file nor a part of it.
 TEST_F(SE_SoundDataTest, ASoundOrCacheThatCannotBeWrittenFailsTheSave)
 {
-    ASSERT_TRUE(QDir().mkpath(In("a.wav.new")));
-    EXPECT_FALSE(Save(*Imported("bytes", "a.wav")));
-    EXPECT_FALSE(QFile::exists(In("a.wav")));
+    struct Refuse
+    {
+        explicit Refuse(PL_FileCall refused)
+        {
+            PL_SetFileChangeWatcherForTesting([refused](unsigned long, PL_FileCall call)
+                                              { return call == refused ? ENOSPC : 0; });
+        }
+        ~Refuse() { PL_SetFileChangeWatcherForTesting({}); }
+    };
+    for (PL_FileCall refused : {PL_FileCall::eCreate, PL_FileCall::eWrite, PL_FileCall::eSyncFile})
+    {
+        SCOPED_TRACE(PL_FileCallName(refused));
+        QDir(m_sound).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_sound));
+        {
+            Refuse const refuse(refused);
+            EXPECT_FALSE(Save(*Imported("bytes", "a.wav")));
+        }
+        EXPECT_FALSE(QFile::exists(In("a.wav")));
 
-    // The sound is there already; only its cache is missing and cannot be written.
-    WriteBytes(In("b.wav"), "bytes");
-    ASSERT_TRUE(QDir().mkpath(In("b.wff.new")));
-    auto data = Imported("bytes", "b.wav");
-    data->SetWFFData(new SE_WaveForm{{0, 0}});
-    EXPECT_FALSE(Save(*data));
-    EXPECT_FALSE(QFile::exists(In("b.wff")));
+        // The sound is there already; only its cache is missing and cannot be written.
+        WriteBytes(In("b.wav"), "bytes");
+        auto data = Imported("bytes", "b.wav");
+        data->SetWFFData(new SE_WaveForm{{0, 0}});
+        {
+            Refuse const refuse(refused);
+            EXPECT_FALSE(Save(*data));
+        }
+        EXPECT_FALSE(QFile::exists(In("b.wff")));
+        EXPECT_EQ(QDir(m_sound).entryList(QDir::Files | QDir::Hidden), QStringList{"b.wav"});
+    }
 }
 
 TEST_F(SE_SoundDataTest, NamesLeadingOutOfTheSoundFolderAreNeverReadWrittenOrDeleted)

@@ -3,6 +3,7 @@
 #include "DB_BitmapInterface.h"
 #include "DB_ErrorLog.h"
 #include "DB_Exception.h"
+#include "DB_File.h"
 #include "DB_FileIO.h"
 #include "DB_ProjectBody.h"
 #include "DB_SaveLog.h"
@@ -191,6 +192,32 @@ void CDatabaseManager::AddRenameEntry(PL_FileSpec const& from, PL_FileSpec const
 {
     if (GetSaveLog()->AddRenameFileEntry(from, to) == -1)
         LogRefused(to);
+}
+
+bool CDatabaseManager::StoreNewFile(PL_FileSpec const& path, void const* bytes, unsigned long size)
+{
+    SmPtr<DB_SaveLog> const saveLog = GetSaveLog();
+    PL_FileSpec const temporary = saveLog->AddNewFileEntry(path);
+    if (!temporary.IsValid())
+    {
+        LogRefused(path);
+        return false;
+    }
+    try
+    {
+        DB_File file;
+        if (!file.CreateForOutput(temporary))
+            throw DB_Exception("Unable to write to file");
+        file.Write(bytes, size);
+        file.Finish();
+        return true;
+    }
+    catch (DB_Exception const&)
+    {
+        // The save removes what was written of the file.
+        saveLog->SetFailed(true);
+        return false;
+    }
 }
 
 void CDatabaseManager::StoreVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing,

@@ -42,6 +42,11 @@ public:
     static void AddMoveCachedFileEntry(PL_FileSpec const& from, PL_FileSpec const& to,
                                        UT_CacheablePtrInterface* object);
     static void AddRenameEntry(PL_FileSpec const& from, PL_FileSpec const& to);
+    // Writes the bytes as a new file of the current save log, complete on the disk: the save puts it in
+    // place of the path when it is carried out. False when the path is refused (reported in the error log)
+    // or the writing failed; the save is then marked failed, so that no part of the file is ever put in
+    // place.
+    static bool StoreNewFile(PL_FileSpec const& path, void const* bytes, unsigned long size);
 
     // Drawing and page files, written as new files of the current save log. A failure is added to the error
     // log, marks the save log failed (so that no half-written file replaces a good one) and is thrown on.

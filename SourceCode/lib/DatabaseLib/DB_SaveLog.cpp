@@ -89,13 +89,14 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     return 0;
 }
 
-// Removes a file or folder; a missing one counts as removed.
-void Remove(PL_FileSpec const& item)
+// Removes a file or folder: 0 (a missing one counts as removed) or the error number.
+int Remove(PL_FileSpec const& item)
 {
     if (!item.EntryExists())
-        return;
-    if (PL_BeforeFileChange(PL_FileCall::eRemove) == 0)
-        item.Delete();
+        return 0;
+    if (int const injected = PL_BeforeFileChange(PL_FileCall::eRemove))
+        return injected;
+    return item.Delete();
 }
 
 // Copies a file so that the target name never holds a part of it: the bytes go to a temporary name beside
@@ -320,10 +321,18 @@ std::vector<JournalStep> DiscardsOf(DB_SaveLog::Entries const& inverses)
     return steps;
 }
 
+// How far writing a journal went.
+enum class JournalWrite
+{
+    eFailed,     // the journal's name holds what it held before; nothing of this journal is left
+    eNotLasting, // the journal is in place, but the folder's entries could not be flushed: it may not last
+    eLasting     // the journal is in place on the disk
+};
+
 // Writes the journal whole under a temporary name, flushes it and renames it into place, so that the
-// journal's name only ever holds a complete journal. False when any of that failed.
-bool WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
-                  std::vector<JournalStep> const& steps)
+// journal's name only ever holds a complete journal.
+JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
+                          std::vector<JournalStep> const& steps)
 {
     PL_FileSpec temporary(journal);
     temporary.AddExtension(UT_String("new"));
@@ -331,7 +340,7 @@ bool WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
     {
         DB_File file;
         if (!file.CreateForOutput(temporary))
-            return false;
+            return JournalWrite::eFailed;
         CPersistentStore store(&file, false);
         store.SetFileVersion(kJournalStreamVersion);
         store.WriteStringNull(kJournalSignature);
@@ -344,15 +353,18 @@ bool WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
     catch (DB_Exception const&)
     {
         Remove(temporary);
-        return false;
+        return JournalWrite::eFailed;
     }
-    if (PL_BeforeFileChange(PL_FileCall::eRename) != 0 ||
-        std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
+    // Replaces the journal of the same save, when there is one.
+    int error = PL_BeforeFileChange(PL_FileCall::eRename);
+    if (error == 0 && std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
+        error = PL_LastError();
+    if (error != 0)
     {
         Remove(temporary);
-        return false;
+        return JournalWrite::eFailed;
     }
-    return PL_SyncToDisk(folder) == 0;
+    return PL_SyncToDisk(folder) == 0 ? JournalWrite::eLasting : JournalWrite::eNotLasting;
 }
 
 // False when the journal is missing, cut short or damaged: such a journal was never complete, so no step
@@ -394,17 +406,19 @@ bool ReadJournal(PL_FileSpec const& journal, PL_FileSpec const& folder, std::vec
     }
 }
 
-// Flushes the entries of every folder the steps renamed into or out of.
-void SyncFolders(DB_SaveLog::Entries const& entries)
+// Flushes the entries of every folder the steps renamed into or out of; false when any flush failed.
+bool SyncFolders(DB_SaveLog::Entries const& entries)
 {
     std::set<PL_FileSpec> folders;
     for (Entry const& entry : entries.GetList())
         for (PL_FileSpec path : {entry.GetFirstPath(), entry.GetTargetPath()})
             if (path.IsValid() && path.Up() == 0)
                 folders.insert(path);
+    bool lasting = true;
     for (PL_FileSpec const& folder : folders)
-        if (folder.IsFolder())
-            PL_SyncToDisk(folder);
+        if (folder.IsFolder() && PL_SyncToDisk(folder) != 0)
+            lasting = false;
+    return lasting;
 }
 
 bool EndsWith(std::string const& text, char const* end)
@@ -413,15 +427,15 @@ bool EndsWith(std::string const& text, char const* end)
     return text.size() > n && text.compare(text.size() - n, n, end) == 0;
 }
 
-// What a cut-off save leaves in the folder tree besides a journal: its temporary files ("*.new") are
-// removed; files it had renamed away ("*.deleted") go back to their names when nothing took them since
-// (`restore`), and otherwise stay for the user. Links are never followed.
-void SweepLeftovers(PL_FileSpec const& folder, bool restore)
+// What a save leaves in the folder tree besides a journal: its temporary files ("*.new") are removed. Files
+// renamed away ("*.deleted") are never put back: every rename of a save happens under a complete journal,
+// which stays until the files it renamed away are gone, so without a journal such a file is what a finished
+// save removed (a deleted drawing, a dropped sound). Links are never followed.
+void SweepLeftovers(PL_FileSpec const& folder)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> fresh;
-    std::vector<fs::path> removed;
     fs::recursive_directory_iterator it(fs::path(folder.GetUTF8Path()),
                                         fs::directory_options::skip_permission_denied, error);
     for (fs::recursive_directory_iterator end; !error && it != end; it.increment(error))
@@ -430,22 +444,11 @@ void SweepLeftovers(PL_FileSpec const& folder, bool restore)
         if (EndsWith(name, ".new") && !it->is_directory(error))
             fresh.push_back(it->path());
         else if (EndsWith(name, ".deleted"))
-        {
-            removed.push_back(it->path());
             it.disable_recursion_pending();
-        }
     }
     for (fs::path const& path : fresh)
         if (PL_BeforeFileChange(PL_FileCall::eRemove) == 0)
             fs::remove(path, error);
-    if (!restore)
-        return;
-    for (fs::path const& path : removed)
-    {
-        std::string const text = path.string();
-        std::string const former = text.substr(0, text.size() - std::strlen(".deleted"));
-        RenameNoReplace(PL_FileSpec(UT_String(text.c_str())), PL_FileSpec(UT_String(former.c_str())));
-    }
 }
 
 } // namespace
@@ -519,16 +522,18 @@ bool DB_SaveLog::Entries::Execute(Entries& inverses, UT_String& error)
     return true;
 }
 
-void DB_SaveLog::Entries::DeleteTemporaryFile(unsigned int skip)
+bool DB_SaveLog::Entries::DeleteTemporaryFile(unsigned int skip)
 {
+    bool removed = true;
     unsigned int index = 0;
     for (Entry const& entry : m_list)
     {
         if (index++ < skip)
             continue;
-        if (LeavesUnwantedFile(entry.GetOperation()) && !entry.IsDone())
-            Remove(entry.GetFirstPath());
+        if (LeavesUnwantedFile(entry.GetOperation()) && !entry.IsDone() && Remove(entry.GetFirstPath()) != 0)
+            removed = false;
     }
+    return removed;
 }
 
 void DB_SaveLog::Entries::PlanTargets()
@@ -698,12 +703,14 @@ bool DB_SaveLog::Execute()
 
 bool DB_SaveLog::ExecuteSteps()
 {
-    auto accessError = [this](PL_FileSpec const& path)
+    // Given up before any step: the temporary files go, and the folder holds the project as it was.
+    auto giveUp = [this](PL_FileSpec const& path, bool removeTemporaryFiles)
     {
         m_error =
             UT_FormatMessage(QCoreApplication::translate("QObject", "Unable to access file %1$S.\n[E1020]"),
                              path.GetName(true));
-        m_entries.DeleteTemporaryFile(0);
+        if (removeTemporaryFiles)
+            m_entries.DeleteTemporaryFile(0);
         m_entries.Clear();
         return false;
     };
@@ -712,53 +719,99 @@ bool DB_SaveLog::ExecuteSteps()
     for (Entry const& entry : m_entries.GetList())
         if (entry.GetOperation() == Entry::eNewFile && entry.GetFirstPath().EntryExists() &&
             PL_SyncToDisk(entry.GetFirstPath()) != 0)
-            return accessError(entry.GetFirstPath());
+            return giveUp(entry.GetFirstPath(), true);
 
     m_entries.PlanTargets();
     PL_FileSpec const folder = m_journalFolder;
     m_journalFolder = PL_FileSpec();
     PL_FileSpec const journal = folder.IsValid() ? JournalPath(folder) : PL_FileSpec();
-    if (journal.IsValid() && !WriteJournal(journal, folder, StepsOf(m_entries)))
-        return accessError(journal);
-    // Every rename is done: from now on the journal only discards, then it goes.
-    auto discardThenClose = [&](Entries& inverses)
+    if (journal.IsValid())
     {
-        if (journal.IsValid())
-            WriteJournal(journal, folder, DiscardsOf(inverses));
-        inverses.DeleteTemporaryFile(0);
-        if (!journal.IsValid())
-            return;
-        PL_SyncToDisk(folder);
-        Remove(journal);
-        PL_SyncToDisk(folder);
-    };
+        switch (WriteJournal(journal, folder, StepsOf(m_entries)))
+        {
+        case JournalWrite::eFailed:
+            return giveUp(journal, true);
+        case JournalWrite::eNotLasting:
+            // A complete journal in the folder makes the next open finish the save: it is taken back, or,
+            // when it cannot be, the save goes on and finishes itself.
+            if (Remove(journal) == 0)
+                // When even its removal may not last, a crash could bring the journal back: the temporary
+                // files it names then stay, and the next open, finding no journal, sweeps them.
+                return giveUp(journal, PL_SyncToDisk(folder) == 0);
+            break;
+        case JournalWrite::eLasting:
+            break;
+        }
+    }
 
     Entries inverses;
     if (m_entries.Execute(inverses, m_error))
     {
-        SyncFolders(m_entries);
         // The inverses of removals name the files renamed away to "deleted" names.
-        discardThenClose(inverses);
+        Close(journal, folder, m_entries, inverses);
         m_entries.Clear();
         return true;
     }
 
     // Undoing is journalled in turn: cut off now, the next open finishes undoing instead of redoing.
     inverses.PlanTargets();
-    if (journal.IsValid())
-        WriteJournal(journal, folder, StepsOf(inverses));
+    bool const undoJournalled =
+        journal.IsValid() && WriteJournal(journal, folder, StepsOf(inverses)) != JournalWrite::eFailed;
     Entries undoInverses;
     UT_String undoError;
-    if (!inverses.Execute(undoInverses, undoError))
+    bool const undone = inverses.Execute(undoInverses, undoError);
+    if (!undone)
         m_error = undoError;
-    SyncFolders(inverses);
-    // Temporary files of steps never performed are removed. When undoing stopped early, the files renamed
-    // away to "deleted" names are the user's only copies of what the folder held: they stay.
+    // Temporary files of steps never performed.
     m_entries.DeleteTemporaryFile(0);
+    if (!undone && undoJournalled)
+    {
+        // The journal of undoing stays, and with it everything it names: the next open finishes undoing.
+        SyncFolders(inverses);
+        m_entries.Clear();
+        return false;
+    }
+    if (!undone)
+    {
+        // Nothing can finish the undoing: the files renamed away to "deleted" names are the user's only
+        // copies of what the folder held, so they stay; only the withdrawn new files go.
+        SyncFolders(inverses);
+        undoInverses.DeleteTemporaryFile(0);
+        m_entries.Clear();
+        return false;
+    }
     // The withdrawn new files, now under "new" names.
-    discardThenClose(undoInverses);
+    Close(journal, folder, inverses, undoInverses);
     m_entries.Clear();
     return false;
+}
+
+void DB_SaveLog::Close(PL_FileSpec const& journal, PL_FileSpec const& folder, Entries const& performed,
+                       Entries& inverses)
+{
+    bool const lasting = SyncFolders(performed);
+    if (!journal.IsValid())
+    {
+        inverses.DeleteTemporaryFile(0);
+        return;
+    }
+    // A journal of renames finds its steps done by the files they renamed away (a replaced project file's
+    // old version among them): while it stands, those files stay, or finishing it again would rename the
+    // new files away. While the renames may not last, it stays, and the next open finishes from it.
+    if (!lasting)
+        return;
+    // Every rename is done: from now on the journal only discards.
+    if (WriteJournal(journal, folder, DiscardsOf(inverses)) != JournalWrite::eLasting)
+    {
+        // The journal of renames may still stand: it goes first, and the files after it.
+        if (Remove(journal) == 0 && PL_SyncToDisk(folder) == 0)
+            inverses.DeleteTemporaryFile(0);
+        return;
+    }
+    bool const discarded = inverses.DeleteTemporaryFile(0);
+    // The journal goes last, and only once all of the above lasts; otherwise the next open finishes from it.
+    if (discarded && PL_SyncToDisk(folder) == 0 && Remove(journal) == 0)
+        PL_SyncToDisk(folder);
 }
 
 PL_FileSpec DB_SaveLog::JournalPath(PL_FileSpec const& folder)
@@ -778,11 +831,10 @@ bool DB_SaveLog::RecoverInterruptedSave(PL_FileSpec const& folder)
     if (!complete && !journal.EntryExists() && !partial.EntryExists())
     {
         // No save was cut off after it began to write its steps; its temporary files may still be there.
-        SweepLeftovers(folder, true);
+        SweepLeftovers(folder);
         return true;
     }
 
-    bool finished = true;
     if (complete)
     {
         // The journal is a file in the folder like any other: a step leaving the folder is not performed.
@@ -790,10 +842,9 @@ bool DB_SaveLog::RecoverInterruptedSave(PL_FileSpec const& folder)
         confine.SetRootFolder(folder);
         auto inside = [&confine](PL_FileSpec const& path)
         { return path.IsValid() && confine.IsInsideRootFolder(path); };
+        bool finished = true;
         for (JournalStep const& step : steps)
         {
-            if (step.operation == kDiscard && inside(step.target))
-                Remove(step.target);
             if (step.operation == kDiscard)
                 continue;
             if (!inside(step.target) || (step.operation != Entry::eMoveCachedFile && !inside(step.first)))
@@ -816,20 +867,38 @@ bool DB_SaveLog::RecoverInterruptedSave(PL_FileSpec const& folder)
             }
             finished = finished && error == 0;
         }
+        // What is left undone stays with its journal, temporary files included, for the next open to finish.
+        if (!finished)
+            return false;
         PL_SyncToDisk(folder);
-        // The files the save renamed away, and the new files an undoing withdrew.
+        // The files the save renamed away, and the new files an undoing withdrew. They tell the journal that
+        // its renames are done: before the first goes, the journal becomes one that only discards.
+        std::vector<JournalStep> discards;
+        bool onlyDiscards = true;
         for (JournalStep const& step : steps)
-            if (inside(step.target) &&
-                (step.operation == Entry::eRemoveFile || step.operation == Entry::eRemoveFolder ||
-                 step.operation == Entry::eRemoveAgain || step.operation == Entry::eWithdrawNew))
-                Remove(step.target);
+        {
+            onlyDiscards = onlyDiscards && step.operation == kDiscard;
+            if (inside(step.target) && step.target.EntryExists() &&
+                (step.operation == kDiscard || step.operation == Entry::eRemoveFile ||
+                 step.operation == Entry::eRemoveFolder || step.operation == Entry::eRemoveAgain ||
+                 step.operation == Entry::eWithdrawNew))
+                discards.push_back({kDiscard, PL_FileSpec(), step.target});
+        }
+        if (!onlyDiscards && !discards.empty() &&
+            WriteJournal(journal, folder, discards) != JournalWrite::eLasting)
+            return false;
+        for (JournalStep const& step : discards)
+            if (Remove(step.target) != 0)
+                finished = false;
+        if (!finished)
+            return false;
     }
-    SweepLeftovers(folder, !complete);
+    SweepLeftovers(folder);
     PL_SyncToDisk(folder);
     Remove(partial);
     Remove(journal);
     PL_SyncToDisk(folder);
-    return finished;
+    return true;
 }
 
 void DB_SaveLog::FailStepForTesting(int step)

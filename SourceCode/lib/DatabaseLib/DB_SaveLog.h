@@ -10,6 +10,13 @@
 // last. RecoverInterruptedSave, called before a project is opened or saved again, finishes the steps of a
 // complete journal, or without one removes what the cut-off save had written.
 //
+// A save that the file system refuses (a full disk, an I/O error) follows one rule: what is on the disk,
+// plus what the next open's recovery does, is exactly the old project or exactly the new one, and Execute's
+// answer names which. Before its journal lasts on the disk, a failure takes the journal back and removes
+// the temporary files (the old project). From then on nothing that recovery needs is removed: the save
+// finishes, or undoes its steps under a journal of the undoing; what it cannot finish (a file renamed away
+// that cannot be removed, the journal itself) stays with the journal for the next open.
+//
 // Shared through SmPtr so that every participant of one save adds to the same log (see CDatabaseManager).
 // GUI thread only.
 
@@ -84,8 +91,8 @@ public:
         void PlanTargets();
         // Removes the first path of every entry after the first `skip` whose operation leaves a file that is
         // not wanted afterwards (new, restore-removed, re-create-new) and that was not itself performed.
-        // A missing file is skipped; failures are not reported.
-        void DeleteTemporaryFile(unsigned int skip);
+        // A missing file is skipped. False when a file could not be removed (the others still are).
+        bool DeleteTemporaryFile(unsigned int skip);
 
         void Append(Entry const& entry) { m_list.push_back(entry); }
         void Prepend(Entry const& entry) { m_list.push_front(entry); }
@@ -160,15 +167,20 @@ public:
 
     // The journal of a save in progress, in the project folder.
     static PL_FileSpec JournalPath(PL_FileSpec const& folder);
-    // Finds a save of the project in `folder` that was cut off and brings the folder back to one whole
-    // project: with a complete journal the remaining steps are performed, without one the files written
-    // for the save are removed (and files it had renamed away and not replaced are put back). Every step
-    // stays inside the folder. True when the folder needed nothing or was brought back entirely.
+    // Finds a save of the project in `folder` that was cut off (or could not finish) and brings the folder
+    // back to one whole project: with a complete journal the remaining steps are performed, without one the
+    // temporary files written for the save are removed. Files renamed away ("deleted") are never put back.
+    // Every step stays inside the folder. True when the folder needed nothing or was brought back entirely;
+    // otherwise the journal and what it names stay for the next try.
     static bool RecoverInterruptedSave(PL_FileSpec const& folder);
 
 private:
     bool Refuse();
     bool ExecuteSteps();
+    // After the steps `performed` (the save's, or their undoing): the files they left unwanted (named by
+    // their `inverses`) go, and the journal goes last, once all of that lasts on the disk.
+    void Close(PL_FileSpec const& journal, PL_FileSpec const& folder, Entries const& performed,
+               Entries& inverses);
     bool IsTakenTemporaryName(PL_FileSpec const& path) const;
 
     Entries m_entries;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -29,23 +30,17 @@ bool IsLink(PL_FileSpec const& path)
     return QFileInfo(path.GetFilePath().ToQString()).isSymLink();
 }
 
-PL_FileSpec WithExtension(PL_FileSpec path, char const* extension)
+// The stored form of a waveform summary.
+std::vector<char> WaveFormBytes(SE_WaveForm const* waveForm)
 {
-    path.AddExtension(UT_String(extension));
-    return path;
-}
-
-// Writes all bytes to a new file; false (and no file left) when that fails.
-bool WriteWhole(PL_FileSpec const& path, void const* bytes, std::size_t size)
-{
-    FilePtr file(path.get_fs("wb"));
-    if (!file)
-        return false;
-    bool written = size == 0 || std::fwrite(bytes, 1, size, file.get()) == size;
-    written = std::fclose(file.release()) == 0 && written;
-    if (!written)
-        path.Delete();
-    return written;
+    std::vector<char> bytes{'B', 'I', 'N', 'W'};
+    if (waveForm)
+        for (auto const& [first, second] : *waveForm)
+        {
+            bytes.push_back(first);
+            bytes.push_back(second);
+        }
+    return bytes;
 }
 
 bool SameBytes(PL_FileSpec const& path, char const* bytes, unsigned long size)
@@ -281,13 +276,7 @@ SE_WaveForm* SE_SoundData::ReadWaveForm(unsigned char const* bytes, std::size_t 
 
 void SE_SoundData::WriteWaveForm(FILE* file)
 {
-    std::vector<char> bytes{'B', 'I', 'N', 'W'};
-    if (m_waveForm)
-        for (auto const& [first, second] : *m_waveForm)
-        {
-            bytes.push_back(first);
-            bytes.push_back(second);
-        }
+    std::vector<char> const bytes = WaveFormBytes(m_waveForm);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
 
@@ -317,33 +306,16 @@ bool SE_SoundData::SaveSoundFile(PL_FileSpec const& soundFile, bool openedHere)
     }
     if (!handle)
         return true;
-    PL_FileSpec const fresh = WithExtension(soundFile, "new");
-    if (!WriteWhole(fresh, *handle, size))
-        return false;
-    CDatabaseManager::AddRenameEntry(fresh, soundFile);
-    return true;
+    // A new file of the save: flushed before it is put in place, and removed when the save fails.
+    return CDatabaseManager::StoreNewFile(soundFile, *handle, size);
 }
 
 bool SE_SoundData::SaveCacheFile(PL_FileSpec const& cacheFile)
 {
     if (!m_waveForm || cacheFile.EntryExists())
         return true;
-    PL_FileSpec const fresh = WithExtension(cacheFile, "new");
-    FilePtr file(fresh.get_fs("wb"));
-    if (!file)
-        return false;
-    WriteWaveForm(file.get());
-    bool written = !std::ferror(file.get());
-    written = std::fclose(file.release()) == 0 && written;
-    if (!written)
-    {
-        fresh.Delete();
-        return false;
-    }
-    if (cacheFile.EntryExists())
-        CDatabaseManager::AddDeleteFileEntry(cacheFile);
-    CDatabaseManager::AddRenameEntry(fresh, cacheFile);
-    return true;
+    std::vector<char> const bytes = WaveFormBytes(m_waveForm);
+    return CDatabaseManager::StoreNewFile(cacheFile, bytes.data(), static_cast<unsigned long>(bytes.size()));
 }
 
 bool SE_SoundData::RemoveFile(PL_FileSpec const& folder)
