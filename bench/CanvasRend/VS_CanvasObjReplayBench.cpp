@@ -24,8 +24,19 @@ constexpr int kGroups = 20000;
 class NullCanvas : public VS_Canvas
 {
 public:
-    void SetProjectionMatrixImpl(VS_Matrix const&) override {}
-    void SetModelMatrixImpl(VS_Matrix const&) override {}
+    // The matrices are kept, as the visibility test of the groups reads them.
+    void SetProjectionMatrixImpl(VS_Matrix const& m) override
+    {
+        m_projection = m;
+        InvalidateWorld2Device();
+    }
+    void SetModelMatrixImpl(VS_Matrix const& m) override
+    {
+        m_model = m;
+        InvalidateWorld2Device();
+    }
+    void GetProjectionMatrix(VS_Matrix& m) const override { m = m_projection; }
+    void GetModelMatrix(VS_Matrix& m) const override { m = m_model; }
     double GetZProjected() override { return 0.0; }
     void SetColor(VS_RGBA colour) override { m_colourSum += colour.r; }
     void RenderVertices(unsigned, unsigned count, unsigned, VS_TextureCoord const*,
@@ -34,6 +45,8 @@ public:
         m_vertices += count;
     }
 
+    VS_Matrix m_model;
+    VS_Matrix m_projection;
     unsigned long m_vertices = 0;
     unsigned long m_colourSum = 0;
 };
@@ -77,7 +90,20 @@ std::unique_ptr<VS_CanvasObj> Record(NullCanvas& canvas)
 
 struct Scene
 {
-    Scene() : object(Record(canvas)) {}
+    Scene() : object(Record(canvas))
+    {
+        // The 200 x 100 units of the groups fill the view, so that every group passes the visibility test.
+        VS_Matrix model;
+        model.IdentityMatrix();
+        VS_Matrix projection;
+        projection.IdentityMatrix();
+        projection.m[0] = 2.0f / 200.0f;
+        projection.m[5] = 2.0f / 100.0f;
+        projection.m[12] = -1.0f;
+        projection.m[13] = -1.0f;
+        canvas.SetModelMatrix(model);
+        canvas.SetProjectionMatrix(projection);
+    }
     NullCanvas canvas;
     CanvasContext context{&canvas};
     std::unique_ptr<VS_CanvasObj> object;
@@ -99,6 +125,7 @@ void RunReplay(benchmark::State& state, VS_ColorTransform* transform)
     std::vector<VS_RGBA> colours(object.m_colors.size());
     double replay = 0;
     double copy = 0;
+    scene.canvas.m_vertices = 0;
     for (auto _ : state)
     {
         test_support::CpuStopwatch replayWatch;
