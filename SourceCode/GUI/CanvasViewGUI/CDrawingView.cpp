@@ -10,6 +10,7 @@
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
 #include "UT_FormatMessage.h"
+#include "UT_Translate.h"
 #include "VL_View.h"
 #include "VS_Canvas.h"
 #include "ZVSEditorEnvironment.h"
@@ -25,10 +26,9 @@ double const kPi = 3.141592653589793;
 // After a tool's incremental drawing, the objects from this one on are drawn again (tool feedback on top).
 unsigned const kRedrawFrom = 6;
 
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CDrawingView", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "CDrawingView";
+
 } // namespace
 
 CDrawingView::CDrawingView(CAnimationSetObj* project, char const* name)
@@ -293,6 +293,7 @@ void CDrawingView::OnUpdateShowSceneBGColor(GUT_CmdUI* ui)
     bool const checked = prefs && !prefs->m_useSceneBGColor;
     ui->SetEnabled(true);
     ui->SetCheck(checked, true);
-    UT_String const format(checked ? Tr("Show %S") : Tr("Hide %S"));
-    ui->SetText(UT_FormatMessage(format, UT_String(Tr("&Scene Background Colour"))));
+    UT_String const format(checked ? UT_Translate("Show %S", kTranslationContext)
+                                   : UT_Translate("Hide %S", kTranslationContext));
+    ui->SetText(UT_FormatMessage(format, UT_Translate("&Scene Background Colour", kTranslationContext)));
 }

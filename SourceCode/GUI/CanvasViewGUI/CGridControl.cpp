@@ -6,14 +6,13 @@
 #include "GUT_ConfigGUI.h"
 #include "UT_Config.h"
 #include "UT_FormatMessage.h"
+#include "UT_Translate.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
 #include "VS_CanvasObjManager.h"
 #include "VS_Font.h"
 #include "VS_GraphicOpsRend.h"
 #include "VS_RGBA.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <memory>
@@ -33,10 +32,8 @@ void Line(VS_CanvasObjBuilder& builder, float x1, float y1, float x2, float y2)
     builder.AddVertice(VS_Vector(x2, y2, 0.0f));
 }
 
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CGridControl", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "CGridControl";
 
 std::string Number(int value)
 {
@@ -412,8 +409,9 @@ void CGridControl::OnUpdateShowHideGrid(GUT_CmdUI* ui)
         return;
     ui->SetEnabled(true);
     ui->SetCheck(m_shown, false);
-    UT_String const format(m_shown ? Tr("Hide %S") : Tr("Show %S"));
-    ui->SetText(UT_FormatMessage(format, UT_String(Tr("&Grid"))));
+    UT_String const format(m_shown ? UT_Translate("Hide %S", kTranslationContext)
+                                   : UT_Translate("Show %S", kTranslationContext));
+    ui->SetText(UT_FormatMessage(format, UT_Translate("&Grid", kTranslationContext)));
 }
 
 void CGridControl::OnUpdateShowHideGridMenu(GUT_CmdUI* ui)
@@ -422,8 +420,9 @@ void CGridControl::OnUpdateShowHideGridMenu(GUT_CmdUI* ui)
         return;
     ui->SetEnabled(true);
     ui->SetCheck(false, false);
-    UT_String const format(m_shown ? Tr("Hide %S") : Tr("Show %S"));
-    ui->SetText(UT_FormatMessage(format, UT_String(Tr("&Grid"))));
+    UT_String const format(m_shown ? UT_Translate("Hide %S", kTranslationContext)
+                                   : UT_Translate("Show %S", kTranslationContext));
+    ui->SetText(UT_FormatMessage(format, UT_Translate("&Grid", kTranslationContext)));
 }
 
 void CGridControl::OnUpdateOverlayGrid(GUT_CmdUI* ui)
@@ -432,7 +431,8 @@ void CGridControl::OnUpdateOverlayGrid(GUT_CmdUI* ui)
         return;
     ui->SetEnabled(true);
     ui->SetCheck(m_overlay == 1, false);
-    ui->SetText(UT_String(m_overlay == 1 ? Tr("Underla&y") : Tr("Overla&y")));
+    ui->SetText(UT_String(m_overlay == 1 ? UT_Translate("Underla&y", kTranslationContext)
+                                         : UT_Translate("Overla&y", kTranslationContext)));
 }
 
 void CGridControl::OnUpdateOverlayGridMenu(GUT_CmdUI* ui)
@@ -441,7 +441,8 @@ void CGridControl::OnUpdateOverlayGridMenu(GUT_CmdUI* ui)
         return;
     ui->SetEnabled(true);
     ui->SetCheck(false, false);
-    ui->SetText(UT_String(m_overlay == 1 ? Tr("Underla&y") : Tr("Overla&y")));
+    ui->SetText(UT_String(m_overlay == 1 ? UT_Translate("Underla&y", kTranslationContext)
+                                         : UT_Translate("Overla&y", kTranslationContext)));
 }
 
 void CGridControl::OnUpdate12FieldGrid(GUT_CmdUI* ui)

@@ -18,6 +18,7 @@
 #include "PR_Preferences.h"
 #include "SP_PickableObject.h"
 #include "UT_FormatMessage.h"
+#include "UT_Translate.h"
 #include "VL_View.h"
 #include "VS_Canvas.h"
 #include "ZVSEditorEnvironment.h"
@@ -36,10 +37,8 @@ int const kProbes[24][2] = {{0, -1}, {1, 0},   {0, 1},  {-1, 0}, {1, 1}, {-1, 1}
                             {2, 0},  {0, -2},  {-2, 0}, {0, 2},  {2, 1}, {2, -1}, {-2, 1},  {-2, -1},
                             {1, -2}, {-1, -2}, {1, 2},  {-1, 2}, {2, 2}, {2, -2}, {-2, 2},  {-2, -2}};
 
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CSceneView", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "CSceneView";
 
 // The first canvas object: draws whatever scene adapter the view was given.
 class SceneAdapterSlot : public CCanvasObj
@@ -511,8 +510,9 @@ void CMainSceneView::OnUpdateShowSceneBGColor(GUT_CmdUI* ui)
     bool const checked = prefs && prefs->m_useSceneBGColorInSV;
     ui->SetEnabled(true);
     ui->SetCheck(checked, true);
-    UT_String const format(checked ? Tr("Show %S") : Tr("Hide %S"));
-    ui->SetText(UT_FormatMessage(format, UT_String(Tr("&Scene Background Colour"))));
+    UT_String const format(checked ? UT_Translate("Show %S", kTranslationContext)
+                                   : UT_Translate("Hide %S", kTranslationContext));
+    ui->SetText(UT_FormatMessage(format, UT_Translate("&Scene Background Colour", kTranslationContext)));
 }
 
 void CMainSceneView::OnShowCurrentDrawingOnTop()

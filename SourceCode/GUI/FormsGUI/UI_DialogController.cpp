@@ -10,6 +10,7 @@
 #include "UT_FormatMessage.h"
 #include "UT_LoadString.h"
 #include "UT_MessageHandler.h"
+#include "UT_Translate.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -22,10 +23,6 @@ namespace
 {
 UI_Accelerators const* g_registry = nullptr;
 
-QString Translate(char const* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
 } // namespace
 
 UI_FormDialog::UI_FormDialog(QWidget* parent) : QDialog(parent) {}
@@ -65,7 +62,8 @@ void UI_DialogController::LoadDialog(char const* path, QWidget* parent, bool)
     if (resolved.empty())
     {
         UT_ErrorMessage(UT_FormatMessage(
-            Translate("%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]"),
+            UT_Translate(
+                "%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]"),
             form));
         SetDialog(nullptr);
         return;
@@ -77,7 +75,7 @@ void UI_DialogController::LoadDialog(char const* path, QWidget* parent, bool)
     if (!dialog)
     {
         delete top;
-        UT_ErrorMessage(UT_FormatMessage(Translate("Error Could Not Read File: %S.\n[E1221]"), form));
+        UT_ErrorMessage(UT_FormatMessage(UT_Translate("Error Could Not Read File: %S.\n[E1221]"), form));
         SetDialog(nullptr);
         return;
     }

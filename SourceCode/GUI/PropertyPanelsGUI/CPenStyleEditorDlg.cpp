@@ -19,11 +19,11 @@
 #include "UT_Config.h"
 #include "UT_MakeUnique.h"
 #include "UT_Rect.h"
+#include "UT_Translate.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QIntValidator>
 #include <QLabel>
@@ -45,10 +45,8 @@ constexpr auto kLowestMinimum = static_cast<GUT_ConfigGUI::IntConfig_t>(27);
 
 constexpr unsigned long kPreviewGrey = 0x969696;
 
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("CPenStyleEditorDlg", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "CPenStyleEditorDlg";
 
 AS_DopeSheetId CurrentSceneId()
 {
@@ -82,7 +80,7 @@ unsigned long PreviewColour(CPenStyle const& pen)
 void Run(UT_Command& command, UT_UndoRedoManager* undo, char const* label)
 {
     if (undo)
-        undo->ExecuteCommand(&command, UT_String(Tr(label)));
+        undo->ExecuteCommand(&command, UT_Translate(label, kTranslationContext));
     else
         delete command.Execute();
 }
@@ -404,7 +402,7 @@ void CPenStyleEditorDlg::DoEditWithCommand(bool drag, bool final)
     if (!m_undo || m_lineStyleMode || m_dragPhase > 1)
         delete command.Execute();
     else
-        m_undo->ExecuteCommand(&command, UT_String(Tr("Edit Pen")));
+        m_undo->ExecuteCommand(&command, UT_Translate("Edit Pen", kTranslationContext));
 
     if (m_dragPhase == 3)
         m_dragPhase = 0;
@@ -417,7 +415,8 @@ void CPenStyleEditorDlg::OnNewPen()
     CPenStyle const* current = CurrentPen();
     CPenStyle const& from = current ? *current : *m_pen;
     CPenStyle const pen(from.GetEffectiveMinThickness(), from.GetMaxThickness(), from.GetSmoothing(),
-                        from.GetShape(), UT_MakeUnique(*m_penList, UT_String(Tr("Pen 1"))));
+                        from.GetShape(),
+                        UT_MakeUnique(*m_penList, UT_Translate("Pen 1", kTranslationContext)));
     EditPenListCommand command(pen, m_penList, this, EditPenListCommand::eAdd, -1, CurrentSceneId());
     Run(command, m_undo, "New Pen");
 }

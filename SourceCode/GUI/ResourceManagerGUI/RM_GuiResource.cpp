@@ -12,8 +12,8 @@
 #include "UI_DrawingToolButton.h"
 #include "UT_Config.h"
 #include "UT_LoadString.h"
+#include "UT_Translate.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QLayout>
@@ -88,13 +88,6 @@ std::list<QDomElement> Children(QDomElement const& parent, bool filtered)
     return children;
 }
 
-QString Translate(char const* context, QString const& text)
-{
-    if (text.isEmpty())
-        return text;
-    return QCoreApplication::translate(context, text.toUtf8().constData());
-}
-
 UT_String HelpTable()
 {
     return UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::HelpStringsTable);
@@ -135,7 +128,7 @@ void ReadAction(UI_Accelerators& registry, QObject* parent, UI_Accelerators::Mod
     QKeySequence const sequence(accel, QKeySequence::PortableText);
     QString display = UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::ActionTextIsStringId)
                           ? HelpText(text)
-                          : Translate("Action", text);
+                          : UT_Translate(text, "Action").ToQString();
     display.remove(QLatin1Char('&'));
 
     std::string const name = id.toStdString();
@@ -164,7 +157,8 @@ void ReadAction(UI_Accelerators& registry, QObject* parent, UI_Accelerators::Mod
 void ReadCategory(UI_Accelerators& registry, QObject* parent, UI_Accelerators::Mode mode,
                   QDomElement const& categoryElement)
 {
-    QString const category = Translate("ActionCategory", categoryElement.attribute(QStringLiteral("text")));
+    QString const category =
+        UT_Translate(categoryElement.attribute(QStringLiteral("text")), "ActionCategory").ToQString();
     if (category.isEmpty())
         Fail("error while parsing action definition file, mode with no id");
     for (QDomElement const& child : Children(categoryElement, true))
@@ -221,7 +215,7 @@ GUT_PopupMenu* BuildMenu(UI_Accelerators const& registry, QDomElement const& ele
                 action->addTo(menu, false);
                 continue;
             }
-            QString const text = Translate("Menu", child.attribute(QStringLiteral("text")));
+            QString const text = UT_Translate(child.attribute(QStringLiteral("text")), "Menu").ToQString();
             QString const slot = child.attribute(QStringLiteral("slot"));
             if (slot.isEmpty())
                 Fail("action with no slot");
@@ -236,7 +230,7 @@ GUT_PopupMenu* BuildMenu(UI_Accelerators const& registry, QDomElement const& ele
         }
         else if (tag == QLatin1String("menu"))
         {
-            QString const text = Translate("Menu", child.attribute(QStringLiteral("text")));
+            QString const text = UT_Translate(child.attribute(QStringLiteral("text")), "Menu").ToQString();
             int const id = ItemId(child);
             if (text.isEmpty())
                 Fail("menu with no text");
@@ -287,7 +281,7 @@ GUT_ToolBar* BuildToolbar(UI_Accelerators const& registry, QDomElement const& el
         {
             auto* const button = new QToolButton(bar);
             button->setObjectName(child.attribute(QStringLiteral("id")));
-            button->setText(Translate("Menu", child.attribute(QStringLiteral("text"))));
+            button->setText(UT_Translate(child.attribute(QStringLiteral("text")), "Menu").ToQString());
             bar->addWidget(button);
         }
         else
@@ -337,7 +331,7 @@ void RM_GuiResource::RM_LoadMenus(UT_String const& file, UI_Accelerators const& 
             Fail(kInvalidMenuElement);
         if (!parent && !menus)
             continue;
-        QString const title = Translate("Menu", child.attribute(QStringLiteral("text")));
+        QString const title = UT_Translate(child.attribute(QStringLiteral("text")), "Menu").ToQString();
         if (title.isEmpty())
             Fail("menu with no text");
         GUT_PopupMenu* const menu = BuildMenu(registry, child, parent, UT_String(title));
@@ -393,9 +387,8 @@ void RM_GuiResource::RM_LoadToolBars(UI_CarbonToolBar* toolBar, UT_String const&
         {
             QString const tag = element.tagName();
             if (tag == QLatin1String("element"))
-                toolBar->AddAllowedAction(
-                    ToolbarAction(registry, element),
-                    UT_String(Translate("Menu", element.attribute(QStringLiteral("text")))));
+                toolBar->AddAllowedAction(ToolbarAction(registry, element),
+                                          UT_Translate(element.attribute(QStringLiteral("text")), "Menu"));
             else if (tag == QLatin1String("group_tool"))
             {
                 QString const groupId = element.attribute(QStringLiteral("id"));
@@ -406,8 +399,8 @@ void RM_GuiResource::RM_LoadToolBars(UI_CarbonToolBar* toolBar, UT_String const&
                     if (member.tagName() == QLatin1String("element"))
                         actions.push_back(ToolbarAction(registry, member));
                 toolBar->AddAllowedActionPopup(
-                    groupId.toStdString(),
-                    UT_String(Translate("Menu", element.attribute(QStringLiteral("text")))), actions);
+                    groupId.toStdString(), UT_Translate(element.attribute(QStringLiteral("text")), "Menu"),
+                    actions);
             }
             else if (tag == QLatin1String("popup"))
                 continue;

@@ -4,6 +4,7 @@
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "UI_WidgetFactory.h"
+#include "UT_Translate.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,10 +20,8 @@
 
 namespace
 {
-UT_String Tr(char const* text)
-{
-    return UT_String(QCoreApplication::translate("SU_NewProjectWidget", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "SU_NewProjectWidget";
 
 UT_String Number(int value)
 {
@@ -160,7 +159,7 @@ void SU_NewProjectWidget::InitializeContents()
     }
     if (m_projectName)
     {
-        m_projectName->setText(Tr("Untitled").ToQString());
+        m_projectName->setText(UT_Translate("Untitled", kTranslationContext).ToQString());
         m_projectName->setFocus();
         m_projectName->selectAll();
     }
@@ -173,7 +172,7 @@ void SU_NewProjectWidget::BuildPresetList()
     {
         SAniPreset recent;
         recent.id = preferences->m_lastPresetName;
-        recent.text = Tr("Most Recent");
+        recent.text = UT_Translate("Most Recent", kTranslationContext);
         recent.frameRate = InRange(Number(preferences->m_lastPresetFrameRate), 1, 100)
                                ? Number(preferences->m_lastPresetFrameRate)
                                : UT_String("12");
@@ -189,11 +188,11 @@ void SU_NewProjectWidget::BuildPresetList()
 
     SAniPreset scratch;
     scratch.id = UT_String("default");
-    scratch.text = Tr("Default");
+    scratch.text = UT_Translate("Default", kTranslationContext);
     scratch.frameRate = Number(static_cast<int>(preferences->GetAnimFrameRate()));
     scratch.width = Number(preferences->GetAnimCameraWidth());
     scratch.height = Number(preferences->GetAnimCameraHeight());
-    scratch.description = Tr("Default");
+    scratch.description = UT_Translate("Default", kTranslationContext);
     m_presets.push_back(scratch);
 
     QFile file(RM_CoreResource::RM_GetResourcePath(UT_String("projects_presets.xml")).ToQString());
@@ -207,11 +206,11 @@ void SU_NewProjectWidget::BuildPresetList()
 
     SAniPreset custom;
     custom.id = UT_String("custom");
-    custom.text = Tr("Custom");
+    custom.text = UT_Translate("Custom", kTranslationContext);
     custom.frameRate = UT_String("12");
     custom.width = UT_String("500");
     custom.height = UT_String("375");
-    custom.description = Tr("Custom");
+    custom.description = UT_Translate("Custom", kTranslationContext);
     m_presets.push_back(custom);
 }
 

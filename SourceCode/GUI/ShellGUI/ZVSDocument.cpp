@@ -22,13 +22,13 @@
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
 #include "UT_ProgressLogger.h"
+#include "UT_Translate.h"
 #include "UT_UndoRedoManager.h"
 #include "UT_UnzipMgr.h"
 #include "UT_ZipUnzipUtils.h"
 #include "ZVS_DocumentHost.h"
 #include "ZVS_RecentFileList.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QPixmap>
 #include <QWidget>
@@ -39,10 +39,8 @@
 
 namespace
 {
-UT_String Tr(char const* text)
-{
-    return UT_String(QCoreApplication::translate("ZVSDocument", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "ZVSDocument";
 
 UT_String CoreString(UT_ConfigCore::StringConfig_t id)
 {
@@ -133,7 +131,8 @@ public:
     ProgressWindow(char const* picture, char const* title, char const* text)
     {
         m_progress.Show(QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String(picture)).ToQString()),
-                        Tr(title), Tr(text), Tr("Completed..."), false);
+                        UT_Translate(title, kTranslationContext), UT_Translate(text, kTranslationContext),
+                        UT_Translate("Completed...", kTranslationContext), false);
     }
 
 private:
@@ -186,7 +185,7 @@ void ZVSDocument::InitDocument()
 {
     CreateModel();
     m_animationSet->InitializeEmptyAnim(UT_String(""));
-    m_animationSet->Set_AnimationSet_Name(Tr("Untitled"));
+    m_animationSet->Set_AnimationSet_Name(UT_Translate("Untitled", kTranslationContext));
     m_projectFolder = PL_FileSpec();
     m_converted = false;
     m_animationSet->CreateDefaultPalette();
@@ -209,8 +208,8 @@ void ZVSDocument::InitTemplateManager()
         TB_TemplateMgr::GetInstance()->LoadGlobals();
         return;
     }
-    TB_TemplateMgr::SetRootNode(Tr("Local"), true);
-    TB_TemplateMgr::SetRootNode(Tr("Global"), false);
+    TB_TemplateMgr::SetRootNode(UT_Translate("Local", kTranslationContext), true);
+    TB_TemplateMgr::SetRootNode(UT_Translate("Global", kTranslationContext), false);
     TB_TemplateMgr::GetInstance()->LoadPreferedGlobals();
 }
 
@@ -233,10 +232,11 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
             given = files.front();
         else
         {
-            UT_ErrorMessage(
-                UT_FormatMessage(Tr("%S could not be found.\nThis file may have been moved, renamed "
-                                    "or deleted.\n[E1111]"),
-                                 named.GetFilePath()));
+            UT_ErrorMessage(UT_FormatMessage(
+                UT_Translate("%S could not be found.\nThis file may have been moved, renamed "
+                             "or deleted.\n[E1111]",
+                             kTranslationContext),
+                named.GetFilePath()));
             throw std::runtime_error("cannot open file");
         }
     }
@@ -273,7 +273,9 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
     if (!copy.IsFile())
     {
         UT_ErrorMessage(UT_FormatMessage(
-            Tr("%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]"),
+            UT_Translate(
+                "%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]",
+                kTranslationContext),
             file.GetFilePath()));
         throw std::runtime_error("cannot open file");
     }
@@ -286,11 +288,12 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
         undo->CancelUndoMark();
         throw std::runtime_error("cannot open file");
     }
-    undo->CloseUndoMark(Tr("color recovery"));
+    undo->CloseUndoMark(UT_Translate("color recovery", kTranslationContext));
     undo->ClearAll();
     undo->SetGlobalTemplatesUnmodifiedMarker();
     undo->SetAnimationSetUnmodifiedMarker();
-    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep,
+                               UT_Translate("Finalization and Cleanup...", kTranslationContext));
     if (m_converted)
         m_animationSet->AddDefaultColor();
     InitCellIterator();
@@ -396,7 +399,7 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
         GUT_WaitCursor const busy;
         SmPtr<DB_ErrorLog> errorLog = CDatabaseManager::GetErrorLog();
         if (errorLog->GetTitle().empty())
-            errorLog->SetTitle(Tr("Error while saving."));
+            errorLog->SetTitle(UT_Translate("Error while saving.", kTranslationContext));
 
         if (projectPart)
         {
@@ -406,7 +409,8 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
                 projectMessages.push_back(message);
             errorLog->Clear();
         }
-        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep,
+                                   UT_Translate("Finalization and Cleanup...", kTranslationContext));
 
         {
             SmPtr<DB_SaveLog> saveLog = CDatabaseManager::GetSaveLog();
@@ -455,25 +459,30 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
     bool const projectSaved = projectResult && templatesResult;
     UT_String headline;
     if (saveProject && !saveGlobalLibrary)
-        headline = Tr("There was an error while saving the project.\nThe project was not saved.");
+        headline = UT_Translate("There was an error while saving the project.\nThe project was not saved.",
+                                kTranslationContext);
     else if (saveProject && saveGlobalLibrary)
     {
         if (projectSaved && !globalResult)
-            headline =
-                Tr("The project was saved successfully,\nbut there was an error while saving the global "
-                   "library.\nThe global library was not saved.");
+            headline = UT_Translate(
+                "The project was saved successfully,\nbut there was an error while saving the global "
+                "library.\nThe global library was not saved.",
+                kTranslationContext);
         else if (!projectSaved && globalResult)
-            headline =
-                Tr("The global library was saved successfully,\nbut there was an error while saving the "
-                   "project.\nThe project was not saved.");
+            headline = UT_Translate(
+                "The global library was saved successfully,\nbut there was an error while saving the "
+                "project.\nThe project was not saved.",
+                kTranslationContext);
         else
-            headline = Tr("There was an error while saving the project and the glogal library.");
+            headline = UT_Translate("There was an error while saving the project and the glogal library.",
+                                    kTranslationContext);
     }
     else if (saveGlobalLibrary)
-        headline =
-            Tr("There was an error while saving the global library.\nThe global library was not saved.");
+        headline = UT_Translate(
+            "There was an error while saving the global library.\nThe global library was not saved.",
+            kTranslationContext);
     else
-        headline = Tr("There was an error while saving.");
+        headline = UT_Translate("There was an error while saving.", kTranslationContext);
 
     UT_String text = headline;
     if (projectMessages.empty() || globalMessages.empty())
@@ -485,7 +494,7 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
         if (!details.empty())
             text = UT_FormatMessage("%S \n%S", headline, details);
     }
-    UT_MessageBox(UT_MessageHandler::eError, Tr("Error while saving"), text);
+    UT_MessageBox(UT_MessageHandler::eError, UT_Translate("Error while saving", kTranslationContext), text);
     return false;
 }
 
@@ -506,9 +515,9 @@ bool ZVSDocument::SaveAnimationSet(bool force)
             renamed.Add(newName);
             if (renamed.EntryExists() || m_projectFolder.Rename(newName) != 0)
             {
-                CDatabaseManager::GetErrorLog()->AddErrorMessage(
-                    UT_FormatMessage(Tr("The folder \"%S\" could not be renamed to \"%S\"."),
-                                     m_projectFolder.GetDisplayFilePath(false), newName));
+                CDatabaseManager::GetErrorLog()->AddErrorMessage(UT_FormatMessage(
+                    UT_Translate("The folder \"%S\" could not be renamed to \"%S\".", kTranslationContext),
+                    m_projectFolder.GetDisplayFilePath(false), newName));
                 return false;
             }
             m_projectFolder = renamed;
@@ -573,21 +582,25 @@ bool ZVSDocument::UpgradeWantedOrNotNeeded() const
     {
         UT_MessageBox(
             UT_MessageHandler::eInfo, UT_String(),
-            UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of Zorvane "
-                                "Studio.\nThe original file will remain unchanged."),
-                             version));
+            UT_FormatMessage(
+                UT_Translate("Saving the project will convert the animation to version %S of Zorvane "
+                             "Studio.\nThe original file will remain unchanged.",
+                             kTranslationContext),
+                version));
         return true;
     }
     if (m_animationSet && m_animationSet->GetLoadedVersion() <= 67)
     {
         int const answer = UT_MessageBox(
             UT_MessageHandler::eInfo, UT_String(),
-            UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of "
-                                "Zorvane Studio.\nOnce converted, you will not be able to open this "
-                                "project in a previous version of Zorvane Studio.\nDo you want to "
-                                "continue?"),
-                             version),
-            Tr("Yes"), Tr("No"));
+            UT_FormatMessage(
+                UT_Translate("Saving the project will convert the animation to version %S of "
+                             "Zorvane Studio.\nOnce converted, you will not be able to open this "
+                             "project in a previous version of Zorvane Studio.\nDo you want to "
+                             "continue?",
+                             kTranslationContext),
+                version),
+            UT_Translate("Yes", kTranslationContext), UT_Translate("No", kTranslationContext));
         return answer == 1;
     }
     return true;
@@ -600,9 +613,9 @@ PL_FileSpec ZVSDocument::AskSaveAsDestination()
         window->setEnabled(false);
     PL_FileSpec documents;
     documents.InitUserDocumentsFolder();
-    PL_FileSpec const chosen =
-        GUT_FileDialog::GetSaveAsFileName(documents, GetProjectName(), Tr("All Files (*.*)"), UT_String(),
-                                          nullptr, "OpenSaveDoc", Tr("Save As"));
+    PL_FileSpec const chosen = GUT_FileDialog::GetSaveAsFileName(
+        documents, GetProjectName(), UT_Translate("All Files (*.*)", kTranslationContext), UT_String(),
+        nullptr, "OpenSaveDoc", UT_Translate("Save As", kTranslationContext));
     if (window)
         window->setEnabled(true);
     return chosen;
@@ -629,7 +642,7 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     UT_String const folderExtension = FolderExtension();
     if (!destination.HasExtension(folderExtension))
         destination.AddExtension(folderExtension);
-    UT_String const title = Tr("Save As");
+    UT_String const title = UT_Translate("Save As", kTranslationContext);
     PL_FileSpec const currentRoot = m_animationSet->GetRootDirectory();
 
     bool const exists = destination.EntryExists();
@@ -642,9 +655,11 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
         {
             UT_MessageBox(
                 UT_MessageHandler::eInfo, title,
-                UT_FormatMessage(Tr("The destination \"%S\" holds the current project.\nChoose another place "
-                                    "to save the project."),
-                                 destination.GetDisplayFilePath(false)));
+                UT_FormatMessage(
+                    UT_Translate("The destination \"%S\" holds the current project.\nChoose another place "
+                                 "to save the project.",
+                                 kTranslationContext),
+                    destination.GetDisplayFilePath(false)));
             return false;
         }
         if (IsSameOrInside(destination, currentRoot) ||
@@ -652,9 +667,11 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
         {
             UT_MessageBox(
                 UT_MessageHandler::eInfo, title,
-                UT_FormatMessage(Tr("The destination \"%S\" lies inside the folder of the current project.\n"
-                                    "Choose a place outside it to save the project."),
-                                 destination.GetDisplayFilePath(false)));
+                UT_FormatMessage(
+                    UT_Translate("The destination \"%S\" lies inside the folder of the current project.\n"
+                                 "Choose a place outside it to save the project.",
+                                 kTranslationContext),
+                    destination.GetDisplayFilePath(false)));
             return false;
         }
     }
@@ -662,12 +679,15 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     {
         int const answer = UT_MessageBox(
             UT_MessageHandler::eWarning, title,
-            UT_FormatMessage(Tr("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
-                             destination.GetDisplayFilePath(false)),
-            Tr("Yes"), Tr("No"));
+            UT_FormatMessage(
+                UT_Translate("Destination \"%S\" already exists.\n\nDo you want to overwrite it?",
+                             kTranslationContext),
+                destination.GetDisplayFilePath(false)),
+            UT_Translate("Yes", kTranslationContext), UT_Translate("No", kTranslationContext));
         if (answer != 1)
         {
-            UT_MessageBox(UT_MessageHandler::eInfo, title, Tr("Save As operation cancelled."));
+            UT_MessageBox(UT_MessageHandler::eInfo, title,
+                          UT_Translate("Save As operation cancelled.", kTranslationContext));
             return false;
         }
         if (destination == m_projectFolder)
@@ -680,7 +700,8 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     if ((exists && !destination.IsFolder()) || !staging.IsValid() || staging.CreateFolder() != 0)
     {
         UT_MessageBox(UT_MessageHandler::eInfo, title,
-                      UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+                      UT_FormatMessage(UT_Translate("Could not create destination directory \"%S\".\n[E1117]",
+                                                    kTranslationContext),
                                        destination.GetDisplayFilePath(false)));
         return false;
     }
@@ -718,11 +739,12 @@ bool ZVSDocument::SaveAsTo(PL_FileSpec destination)
     if (!swapped)
     {
         // The project is saved, but in the sibling folder: keep working there and say so.
-        UT_MessageBox(UT_MessageHandler::eWarning, title,
-                      UT_FormatMessage(Tr("The project was saved in \"%S\" because \"%S\" could not be "
-                                          "replaced."),
-                                       staging.GetDisplayFilePath(false),
-                                       destination.GetDisplayFilePath(false)));
+        UT_MessageBox(
+            UT_MessageHandler::eWarning, title,
+            UT_FormatMessage(UT_Translate("The project was saved in \"%S\" because \"%S\" could not be "
+                                          "replaced.",
+                                          kTranslationContext),
+                             staging.GetDisplayFilePath(false), destination.GetDisplayFilePath(false)));
         if (recent)
             recent->Add(stagedFile);
         return true;
@@ -754,11 +776,12 @@ bool ZVSDocument::SaveIntoStagingFolder(PL_FileSpec const& staging, UT_String co
     {
         if (!PL_FileSpec::copyDirectoryContent(oldRoot, staging, nullptr))
         {
-            UT_MessageBox(
-                UT_MessageHandler::eWarning, Tr("Save As"),
-                UT_FormatMessage(Tr("The project could not be copied to \"%S\".\nThe project was not "
-                                    "saved."),
-                                 staging.GetDisplayFilePath(false)));
+            UT_MessageBox(UT_MessageHandler::eWarning, UT_Translate("Save As", kTranslationContext),
+                          UT_FormatMessage(
+                              UT_Translate("The project could not be copied to \"%S\".\nThe project was not "
+                                           "saved.",
+                                           kTranslationContext),
+                              staging.GetDisplayFilePath(false)));
             return false;
         }
         // The project file is written anew under the new name; the copies of project files are not the
@@ -794,7 +817,8 @@ bool ZVSDocument::CanCloseDocument(bool quitting)
         return false;
     if (!templates->AreGlobalsTemplateModified())
         return true;
-    int const again = UT_AskSaveChange(quitting, name, Tr("Save changes to global library ?"));
+    int const again = UT_AskSaveChange(quitting, name,
+                                       UT_Translate("Save changes to global library ?", kTranslationContext));
     if (again == 0)
         return false;
     if (again == 1 && templates->IsSomethingModified())
@@ -821,11 +845,11 @@ void ZVSDocument::updateUndo(GUT_CmdUI* cmdUI) const
     UT_UndoRedoManager const* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
     if (!undo || undo->IsUndoListEmpty())
     {
-        cmdUI->SetText(Tr("&Undo"));
+        cmdUI->SetText(UT_Translate("&Undo", kTranslationContext));
         cmdUI->SetEnabled(false);
         return;
     }
-    cmdUI->SetText(UT_FormatMessage(Tr("&Undo %S"), undo->GetUndoLabel()));
+    cmdUI->SetText(UT_FormatMessage(UT_Translate("&Undo %S", kTranslationContext), undo->GetUndoLabel()));
 }
 
 void ZVSDocument::updateRedo(GUT_CmdUI* cmdUI) const
@@ -835,9 +859,9 @@ void ZVSDocument::updateRedo(GUT_CmdUI* cmdUI) const
     UT_UndoRedoManager const* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
     if (!undo || undo->IsRedoListEmpty())
     {
-        cmdUI->SetText(Tr("&Redo"));
+        cmdUI->SetText(UT_Translate("&Redo", kTranslationContext));
         cmdUI->SetEnabled(false);
         return;
     }
-    cmdUI->SetText(UT_FormatMessage(Tr("&Redo %S"), undo->GetRedoLabel()));
+    cmdUI->SetText(UT_FormatMessage(UT_Translate("&Redo %S", kTranslationContext), undo->GetRedoLabel()));
 }

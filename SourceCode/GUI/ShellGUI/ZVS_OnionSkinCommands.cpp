@@ -3,20 +3,19 @@
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
 #include "PR_PrefsRend.h"
-
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("MainApplication", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "MainApplication";
 
 // "Turn Off Onion Skin" or "Turn On Onion Skin", in the user's language.
 UT_String TurnText(bool on, char const* what)
 {
-    return UT_String(Tr(on ? "Turn Off %1" : "Turn On %1").arg(Tr(what)));
+    return UT_String(UT_Translate(on ? "Turn Off %1" : "Turn On %1", kTranslationContext)
+                         .ToQString()
+                         .arg(UT_Translate(what, kTranslationContext).ToQString()));
 }
 
 bool* OptionMember(ZVS_OnionSkinCommands::Option option)

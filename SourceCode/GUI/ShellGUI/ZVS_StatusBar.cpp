@@ -5,8 +5,8 @@
 #include "AS_LevelKeyframeInterface.h"
 #include "C3DFunction.h"
 #include "GUT_CmdUI.h"
+#include "UT_Translate.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -14,10 +14,8 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("MainApplication", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "MainApplication";
 
 QLabel* NewLabel(QStatusBar* bar, char const* name, int minimumWidth)
 {
@@ -90,7 +88,9 @@ void ZVS_StatusBar::UpdateShowStatusBar(GUT_CmdUI* cmdUI) const
     cmdUI->SetCheck(false, false);
     bool const hide = m_bar && m_bar->isVisible();
     cmdUI->SetEnabled(m_bar != nullptr);
-    cmdUI->SetText(UT_String(Tr(hide ? "Hide %1" : "Show %1").arg(Tr("Status &Bar"))));
+    cmdUI->SetText(UT_String(UT_Translate(hide ? "Hide %1" : "Show %1", kTranslationContext)
+                                 .ToQString()
+                                 .arg(UT_Translate("Status &Bar", kTranslationContext).ToQString())));
 }
 
 QString ZVS_StatusBar::FrameText(float frame)
@@ -109,7 +109,10 @@ void ZVS_StatusBar::GetSplinePointPos(UT_String& out, UT_String const& levelName
     auto const* peg = dynamic_cast<AS_LevelKeyframeInterface const*>(current.GetCurrentLevelPtr());
     int const firstKeyframe = peg ? peg->GetFirstKeyframe() : 0;
     float const frame = static_cast<float>(firstKeyframe) + static_cast<float>(point->m_frame) + 1.0f;
-    out = UT_String(Tr("%1 : %2 (Frame %3)").arg(Tr("Peg"), levelName.ToQString(), FrameText(frame)));
+    out = UT_String(UT_Translate("%1 : %2 (Frame %3)", kTranslationContext)
+                        .ToQString()
+                        .arg(UT_Translate("Peg", kTranslationContext).ToQString(), levelName.ToQString(),
+                             FrameText(frame)));
 }
 
 UT_String ZVS_StatusBar::LevelMessage(AS_CellIterator const& current)
@@ -144,7 +147,9 @@ UT_String ZVS_StatusBar::LevelMessage(AS_CellIterator const& current)
     default:
         return UT_String();
     }
-    return UT_String(Tr("%1 : %2").arg(Tr(kind), name.ToQString()));
+    return UT_String(UT_Translate("%1 : %2", kTranslationContext)
+                         .ToQString()
+                         .arg(UT_Translate(kind, kTranslationContext).ToQString(), name.ToQString()));
 }
 
 void ZVS_StatusBar::ShowProgress(int maximum, int value, QString const& message)
@@ -165,18 +170,22 @@ void ZVS_StatusBar::Refresh(AS_CellIterator const& current, Work const& work)
     UT_String longMessage = LevelMessage(current);
     UT_String frameRate;
     if (work.playing)
-        frameRate = UT_String(Tr("%1 %2").arg(Tr("Frame Rate:"), QString::number(work.frameRate, 'f', 2)));
+        frameRate = UT_String(UT_Translate("%1 %2", kTranslationContext)
+                                  .ToQString()
+                                  .arg(UT_Translate("Frame Rate:", kTranslationContext).ToQString(),
+                                       QString::number(work.frameRate, 'f', 2)));
 
     if (work.pendingBoneOperations > 0)
     {
         ShowProgress(m_counter + work.pendingBoneOperations, m_counter,
-                     Tr("Processing Bones Deformation    "));
+                     UT_Translate("Processing Bones Deformation    ", kTranslationContext).ToQString());
         ++m_counter;
         longMessage = UT_String(m_long->text());
     }
     else if (work.generatingThumbnails)
     {
-        ShowProgress(work.thumbnailsToMake, work.thumbnailsMade, Tr("Generating Thumbnails    "));
+        ShowProgress(work.thumbnailsToMake, work.thumbnailsMade,
+                     UT_Translate("Generating Thumbnails    ", kTranslationContext).ToQString());
         longMessage = UT_String(m_long->text());
     }
     else

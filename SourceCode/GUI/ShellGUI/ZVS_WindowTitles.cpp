@@ -1,24 +1,30 @@
 #include "ZVS_WindowTitles.h"
 
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("ZVSApplication", text);
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "ZVSApplication";
+
 } // namespace
 
 UT_String ZVS_TimelineTitle(UT_String const& sceneName, bool playing, int firstFrame, int lastFrame,
                             int currentFrame)
 {
-    QString const frames = playing ? Tr("Playing frames %1 to %2").arg(firstFrame + 1).arg(lastFrame + 1)
-                                   : Tr("Frame %1").arg(currentFrame + 1);
-    return UT_String(Tr("Timeline [%1] - [%2]").arg(sceneName.ToQString(), frames));
+    QString const frames =
+        playing ? UT_Translate("Playing frames %1 to %2", kTranslationContext)
+                      .ToQString()
+                      .arg(firstFrame + 1)
+                      .arg(lastFrame + 1)
+                : UT_Translate("Frame %1", kTranslationContext).ToQString().arg(currentFrame + 1);
+    return UT_String(UT_Translate("Timeline [%1] - [%2]", kTranslationContext)
+                         .ToQString()
+                         .arg(sceneName.ToQString(), frames));
 }
 
 UT_String ZVS_ExposureSheetTitle(UT_String const& sceneName)
 {
-    return UT_String(Tr("Exposure Sheet [%1]").arg(sceneName.ToQString()));
+    return UT_String(
+        UT_Translate("Exposure Sheet [%1]", kTranslationContext).ToQString().arg(sceneName.ToQString()));
 }

@@ -3,8 +3,8 @@
 #include "PR_Preferences.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
+#include "UT_Translate.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileDialog>
 #include <QWidget>
@@ -52,10 +52,6 @@ void RememberFolderOf(char const* key, PL_FileSpec const& file)
         GUT_FileDialog::GUT_SetUserFilePath(key, folder);
 }
 
-QString Translate(char const* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
 } // namespace
 
 void GUT_FileDialog::GUT_SetUserFilePath(char const* key, PL_FileSpec const& folder)
@@ -177,7 +173,7 @@ PL_FileSpec GUT_FileDialog::GetSaveAsFileName(PL_FileSpec const& defaultFolder, 
 {
     PL_FileSpec initial = GUT_GetUserFilePath(key, defaultFolder);
     initial.Add(defaultName);
-    QString const title = Translate("Save As");
+    QString const title = UT_Translate("Save As").ToQString();
     for (;;)
     {
         QString answer;
@@ -195,16 +191,16 @@ PL_FileSpec GUT_FileDialog::GetSaveAsFileName(PL_FileSpec const& defaultFolder, 
         {
             UT_MessageBox(
                 UT_MessageHandler::eWarning, UT_String(title),
-                UT_FormatMessage(Translate("%1$S\n\rThe above filename is invalid.\n[E1104]"), name));
+                UT_FormatMessage(UT_Translate("%1$S\n\rThe above filename is invalid.\n[E1104]"), name));
             continue;
         }
         result.SetExtension(extension);
         if (result.TestAccess(false) == 0)
         {
             UT_String const question = UT_FormatMessage(
-                Translate("%1$S already exists.  Do you want to replace it?"), result.GetName(true));
-            if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(title), question,
-                              UT_String(Translate("Yes")), UT_String(Translate("No"))) != 1)
+                UT_Translate("%1$S already exists.  Do you want to replace it?"), result.GetName(true));
+            if (UT_MessageBox(UT_MessageHandler::eInfo, UT_String(title), question, UT_Translate("Yes"),
+                              UT_Translate("No")) != 1)
                 continue;
         }
         RememberFolderOf(key, result);

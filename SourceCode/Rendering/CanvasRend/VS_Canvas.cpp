@@ -222,152 +222,185 @@ void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform
                                   VS_ArrayType<VS_Vector>& deformedVertices,
                                   VS_ArrayType<VS_TextureCoord>& texCoords, VS_ArrayType<float>& texCoords1D)
 {
-    bool const shaderFill = (flags & VS_CanvasObj::eShaderFill) != 0;
-    bool const deform = shaderFill && (flags & VS_CanvasObj::eDeformable) != 0;
+    BeginColorRefImpl(ColorRefArgs{ops, transform, flags, id, colour, boxMin, boxMax, matrix, textureMatrix,
+                                   vertices, deformedVertices, texCoords, texCoords1D});
+}
 
-    if (!id.IsValid() || !shaderFill)
+void VS_Canvas::BeginColorRefImpl(ColorRefArgs const& ref)
+{
+    if (!ref.id.IsValid() || !(ref.flags & VS_CanvasObj::eShaderFill))
     {
-        if (colour)
+        // Without a shader fill the reference only sets the colour its shapes are drawn in.
+        if (ref.colour)
         {
-            m_colorRefColor = *colour;
+            m_colorRefColor = *ref.colour;
             m_colorRefId = VS_CanvasObjId();
         }
         return;
     }
+    if (ref.flags & VS_CanvasObj::eHardwarePath)
+        BeginHardwareColorRef(ref);
+    else if (ref.flags & VS_CanvasObj::eStencilPath)
+        BeginStencilPathColorRef(ref.id, ref.boxMin, ref.boxMax, ref.matrix,
+                                 VS_CanvasObjManager::Instance()->GetCanvasObj(ref.id, 0.0f, 2.0f));
+    else
+        BeginSoftwareColorRef(ref);
+}
 
-    VS_CanvasObjManager* const manager = VS_CanvasObjManager::Instance();
-    if (flags & VS_CanvasObj::eHardwarePath)
+void VS_Canvas::BeginHardwareColorRef(ColorRefArgs const& ref)
+{
+    m_colorRefId = ref.id;
+    VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
+    if (!effects)
+        return;
+    SmPtr<VS_Shader> const shader = VS_CanvasObjManager::Instance()->GetCanvasObj(ref.id, 0.0f, 2.0f);
+    auto* const textureShader = dynamic_cast<VS_TextureShader*>(shader.get());
+    std::vector<VS_TexturePtr> textures;
+    if (textureShader)
     {
-        m_colorRefId = id;
-        VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
-        if (!effects)
-            return;
-        SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
-        auto* const textureShader = dynamic_cast<VS_TextureShader*>(shader.get());
-        std::vector<VS_TexturePtr> textures;
-        if (textureShader)
-        {
-            textureShader->LoadTexture(this);
-            textureShader->GetTextures(textures);
-        }
-        // The effect samples one texture through one pair of tiling records: a bitmap cut into more textures
-        // would show its first tile everywhere. Such fills take the stencil path.
-        if (TextureObjectCount(textures) > 1)
-        {
-            m_colorRefOnStencilPath = true;
-            BeginStencilPathColorRef(id, boxMin, boxMax, matrix, shader);
-            return;
-        }
-
-        float terms[16];
-        VS_ColorTransformTerms(transform, terms);
-        effects->SetMatrixParameterfr(kEffect, kColorTransform, terms);
-        effects->SetParameter1f(kEffect, kDeformable, deform ? 1.0f : 0.0f);
-        VS_Matrix model = Identity();
-        VS_Matrix projection = Identity();
-        if (VS_Matrix const* m = ModelMatrix())
-            model = *m;
-        else
-            GetModelMatrix(model);
-        if (VS_Matrix const* m = ProjectionMatrix())
-            projection = *m;
-        else
-            GetProjectionMatrix(projection);
-        VS_Matrix mvp;
-        mvp.MatrixMult(model, projection);
-
-        if (auto* const texture = textureShader)
-        {
-            unsigned width = 0;
-            unsigned height = 0;
-            texture->GetBitmapSize(width, height);
-            effects->SetTextureObjArrayParameter(kEffect, textures, width, height, false);
-            auto const& tiles = texture->GetTilingInfo();
-            for (std::size_t i = 0; i < tiles.size(); i += 2)
-            {
-                // Per record: left, right, top, bottom of the tile in the bitmap, then its texture rectangle.
-                float block[16] = {};
-                for (std::size_t k = 0; k < 2 && i + k < tiles.size(); ++k)
-                {
-                    float const* v = tiles[i + k].m_values;
-                    float* out = block + 8 * k;
-                    out[0] = v[0];
-                    out[1] = v[2];
-                    out[2] = v[1];
-                    out[3] = v[3];
-                    for (int j = 4; j < 8; ++j)
-                        out[j] = v[j];
-                }
-                unsigned const pair = static_cast<unsigned>(i / 2);
-                effects->SetTextureTilingInfoParameter(kEffect, pair, block, false);
-            }
-            effects->SetMatrixParameter(kEffect, kTextureMatrix, textureMatrix);
-            effects->SetMatrixParameterfc(kEffect, kModelViewProjection, mvp.m);
-            effects->Activate(kTextureTechnique);
-        }
-        else if (auto* const gradient = dynamic_cast<VS_GradientShader*>(shader.get()))
-        {
-            gradient->LoadGradientTexture(ops, this, gradient->GetColor());
-            effects->SetMatrixParameterfc(kEffect, kGradientMatrix, textureMatrix.m);
-            effects->SetTextureObjParameter(kEffect, kGradientTexture, gradient->GetGradientTexture());
-            effects->SetMatrixParameterfc(kEffect, kModelViewProjection, mvp.m);
-            bool const linear =
-                gradient->GetColor() && gradient->GetColor()->GetColorType() == CM_Color::eLinearGradient;
-            effects->SetParameter1f(kEffect, kGradientActivation, linear ? 0.0f : 1.0f);
-            effects->Activate(kGradientTechnique);
-        }
+        textureShader->LoadTexture(this);
+        textureShader->GetTextures(textures);
+    }
+    // The effect samples one texture through one pair of tiling records: a bitmap cut into more textures
+    // would show its first tile everywhere. Such fills take the stencil path.
+    if (TextureObjectCount(textures) > 1)
+    {
+        m_colorRefOnStencilPath = true;
+        BeginStencilPathColorRef(ref.id, ref.boxMin, ref.boxMax, ref.matrix, shader);
         return;
     }
 
-    if (flags & VS_CanvasObj::eStencilPath)
-    {
-        BeginStencilPathColorRef(id, boxMin, boxMax, matrix, manager->GetCanvasObj(id, 0.0f, 2.0f));
-        return;
-    }
-
-    // Software path: texture coordinates for the fixed-function pipeline.
-    m_colorRefId = id;
-    SmPtr<VS_Shader> const shader = manager->GetCanvasObj(id, 0.0f, 2.0f);
-    VS_ArrayType<VS_Vector> const& source = !deformedVertices.empty() && deform ? deformedVertices : vertices;
-    if (auto* const texture = dynamic_cast<VS_TextureShader*>(shader.get()))
-    {
-        texture->LoadTexture(this);
-        std::vector<VS_TexturePtr> textures;
-        texture->GetTextures(textures);
-        if (textures.size() > 1 && textures[1].get())
-        {
-            bool const wash = transform && transform->GraphicOpsColorTransform() && transform->ShadeTexture();
-            textures[1]->MakeCurrent(texture->GetTile(), false, wash, this);
-        }
-        texCoords.resize(source.size());
-        for (std::size_t i = 0; i < source.size(); ++i)
-        {
-            VS_Vector const t = textureMatrix.TransformVectorWouldFail(source[i])
-                                    ? VS_Vector()
-                                    : textureMatrix.TransformVector(source[i]);
-            texCoords[i] = VS_TextureCoord{t.x, 1.0f - t.y};
-        }
-        if (!texCoords.empty())
-            SetTexCoordArray(texCoords.data());
-    }
+    float terms[16];
+    VS_ColorTransformTerms(ref.transform, terms);
+    effects->SetMatrixParameterfr(kEffect, kColorTransform, terms);
+    bool const deform = (ref.flags & VS_CanvasObj::eDeformable) != 0;
+    effects->SetParameter1f(kEffect, kDeformable, deform ? 1.0f : 0.0f);
+    VS_Matrix const mvp = ModelViewProjection();
+    if (textureShader)
+        ActivateTextureEffect(*effects, *textureShader, textures, ref.textureMatrix, mvp);
     else if (auto* const gradient = dynamic_cast<VS_GradientShader*>(shader.get()))
+        ActivateGradientEffect(*effects, *gradient, ref.ops, ref.textureMatrix, mvp);
+}
+
+VS_Matrix VS_Canvas::ModelViewProjection()
+{
+    VS_Matrix model = Identity();
+    VS_Matrix projection = Identity();
+    if (VS_Matrix const* m = ModelMatrix())
+        model = *m;
+    else
+        GetModelMatrix(model);
+    if (VS_Matrix const* m = ProjectionMatrix())
+        projection = *m;
+    else
+        GetProjectionMatrix(projection);
+    VS_Matrix mvp;
+    mvp.MatrixMult(model, projection);
+    return mvp;
+}
+
+void VS_Canvas::ActivateTextureEffect(VS_ShaderManager& effects, VS_TextureShader& texture,
+                                      std::vector<VS_TexturePtr> const& textures,
+                                      VS_Matrix const& textureMatrix, VS_Matrix const& mvp)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    texture.GetBitmapSize(width, height);
+    effects.SetTextureObjArrayParameter(kEffect, textures, width, height, false);
+    auto const& tiles = texture.GetTilingInfo();
+    for (std::size_t i = 0; i < tiles.size(); i += 2)
     {
-        gradient->LoadGradientTexture(ops, this, gradient->GetColor());
-        if (VS_CanvasTextureObj* const ramp = gradient->GetGradientTexture())
-            ramp->MakeCurrent(false, true, true, nullptr);
-        bool const linear =
-            gradient->GetColor() && gradient->GetColor()->GetColorType() == CM_Color::eLinearGradient;
-        texCoords1D.resize(source.size(), 0.0f);
-        for (std::size_t i = 0; i < source.size(); ++i)
+        // Per record: left, right, top, bottom of the tile in the bitmap, then its texture rectangle.
+        float block[16] = {};
+        for (std::size_t k = 0; k < 2 && i + k < tiles.size(); ++k)
         {
-            VS_Vector const t = textureMatrix.TransformVectorWouldFail(source[i])
-                                    ? VS_Vector()
-                                    : textureMatrix.TransformVector(source[i]);
-            texCoords1D[i] = linear ? t.x : std::sqrt(t.x * t.x + t.y * t.y);
+            float const* v = tiles[i + k].m_values;
+            float* out = block + 8 * k;
+            out[0] = v[0];
+            out[1] = v[2];
+            out[2] = v[1];
+            out[3] = v[3];
+            for (int j = 4; j < 8; ++j)
+                out[j] = v[j];
         }
-        if (!texCoords1D.empty())
-            Set1DTexCoordArray(texCoords1D.data());
+        unsigned const pair = static_cast<unsigned>(i / 2);
+        effects.SetTextureTilingInfoParameter(kEffect, pair, block, false);
     }
+    effects.SetMatrixParameter(kEffect, kTextureMatrix, textureMatrix);
+    effects.SetMatrixParameterfc(kEffect, kModelViewProjection, mvp.m);
+    effects.Activate(kTextureTechnique);
+}
+
+void VS_Canvas::ActivateGradientEffect(VS_ShaderManager& effects, VS_GradientShader& gradient,
+                                       CGraphicOps& ops, VS_Matrix const& textureMatrix, VS_Matrix const& mvp)
+{
+    gradient.LoadGradientTexture(ops, this, gradient.GetColor());
+    effects.SetMatrixParameterfc(kEffect, kGradientMatrix, textureMatrix.m);
+    effects.SetTextureObjParameter(kEffect, kGradientTexture, gradient.GetGradientTexture());
+    effects.SetMatrixParameterfc(kEffect, kModelViewProjection, mvp.m);
+    bool const linear =
+        gradient.GetColor() && gradient.GetColor()->GetColorType() == CM_Color::eLinearGradient;
+    effects.SetParameter1f(kEffect, kGradientActivation, linear ? 0.0f : 1.0f);
+    effects.Activate(kGradientTechnique);
+}
+
+void VS_Canvas::BeginSoftwareColorRef(ColorRefArgs const& ref)
+{
+    // Texture coordinates for the fixed-function pipeline, made from the vertices as they are drawn.
+    m_colorRefId = ref.id;
+    SmPtr<VS_Shader> const shader = VS_CanvasObjManager::Instance()->GetCanvasObj(ref.id, 0.0f, 2.0f);
+    bool const deform = (ref.flags & VS_CanvasObj::eDeformable) != 0;
+    VS_ArrayType<VS_Vector> const& source =
+        !ref.deformedVertices.empty() && deform ? ref.deformedVertices : ref.vertices;
+    if (auto* const texture = dynamic_cast<VS_TextureShader*>(shader.get()))
+        MakeTextureCoords(*texture, ref.transform, ref.textureMatrix, source, ref.texCoords);
+    else if (auto* const gradient = dynamic_cast<VS_GradientShader*>(shader.get()))
+        MakeGradientCoords(*gradient, ref.ops, ref.textureMatrix, source, ref.texCoords1D);
+}
+
+void VS_Canvas::MakeTextureCoords(VS_TextureShader& texture, VS_ColorTransform* transform,
+                                  VS_Matrix const& textureMatrix, VS_ArrayType<VS_Vector> const& source,
+                                  VS_ArrayType<VS_TextureCoord>& texCoords)
+{
+    texture.LoadTexture(this);
+    std::vector<VS_TexturePtr> textures;
+    texture.GetTextures(textures);
+    if (textures.size() > 1 && textures[1].get())
+    {
+        bool const wash = transform && transform->GraphicOpsColorTransform() && transform->ShadeTexture();
+        textures[1]->MakeCurrent(texture.GetTile(), false, wash, this);
+    }
+    texCoords.resize(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i)
+    {
+        VS_Vector const t = textureMatrix.TransformVectorWouldFail(source[i])
+                                ? VS_Vector()
+                                : textureMatrix.TransformVector(source[i]);
+        texCoords[i] = VS_TextureCoord{t.x, 1.0f - t.y};
+    }
+    if (!texCoords.empty())
+        SetTexCoordArray(texCoords.data());
+}
+
+void VS_Canvas::MakeGradientCoords(VS_GradientShader& gradient, CGraphicOps& ops,
+                                   VS_Matrix const& textureMatrix, VS_ArrayType<VS_Vector> const& source,
+                                   VS_ArrayType<float>& texCoords1D)
+{
+    gradient.LoadGradientTexture(ops, this, gradient.GetColor());
+    if (VS_CanvasTextureObj* const ramp = gradient.GetGradientTexture())
+        ramp->MakeCurrent(false, true, true, nullptr);
+    bool const linear =
+        gradient.GetColor() && gradient.GetColor()->GetColorType() == CM_Color::eLinearGradient;
+    texCoords1D.resize(source.size(), 0.0f);
+    for (std::size_t i = 0; i < source.size(); ++i)
+    {
+        VS_Vector const t = textureMatrix.TransformVectorWouldFail(source[i])
+                                ? VS_Vector()
+                                : textureMatrix.TransformVector(source[i]);
+        texCoords1D[i] = linear ? t.x : std::sqrt(t.x * t.x + t.y * t.y);
+    }
+    if (!texCoords1D.empty())
+        Set1DTexCoordArray(texCoords1D.data());
 }
 
 void VS_Canvas::BeginStencilPathColorRef(VS_CanvasObjId const& id, VS_Vector const& boxMin,

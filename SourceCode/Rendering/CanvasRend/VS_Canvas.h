@@ -21,7 +21,10 @@
 #include <vector>
 
 class CGraphicOps;
+class VS_GradientShader;
 class VS_Shader;
+class VS_ShaderManager;
+class VS_TextureShader;
 
 class VS_Canvas : public VS_CanvasObjBuilder
 {
@@ -109,12 +112,16 @@ public:
     void BeginClippingMaskImpl(bool invisible) override;
     void EndClippingMaskImpl() override;
     void ClearClippingMaskImpl() override;
+    // A colour reference with a shader fill takes the hardware path (the effect draws the fill), the stencil
+    // path (the fill is drawn through the level its shapes write) or the software path (texture coordinates
+    // made for the shapes); without one it only sets the colour.
+    void BeginColorRefImpl(ColorRefArgs const& ref) override;
+    // The same with the arguments apart.
     void BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform, unsigned flags,
                            VS_CanvasObjId const& id, VS_RGBA const* colour, VS_Vector const& boxMin,
                            VS_Vector const& boxMax, VS_Matrix const& matrix, VS_Matrix const& textureMatrix,
                            VS_ArrayType<VS_Vector>& vertices, VS_ArrayType<VS_Vector>& deformedVertices,
-                           VS_ArrayType<VS_TextureCoord>& texCoords,
-                           VS_ArrayType<float>& texCoords1D) override;
+                           VS_ArrayType<VS_TextureCoord>& texCoords, VS_ArrayType<float>& texCoords1D);
     void EndColorRefImpl(VS_ColorTransform* transform, unsigned flags, CGraphicOps& ops) override;
 
     // --- Operations of the canvas. ---
@@ -187,6 +194,23 @@ protected:
     void BeginStencilPathColorRef(VS_CanvasObjId const& id, VS_Vector const& boxMin, VS_Vector const& boxMax,
                                   VS_Matrix const& matrix, SmPtr<VS_Shader> const& shader);
 
+private:
+    // The steps of the hardware and the software path of a colour reference.
+    void BeginHardwareColorRef(ColorRefArgs const& ref);
+    VS_Matrix ModelViewProjection();
+    void ActivateTextureEffect(VS_ShaderManager& effects, VS_TextureShader& texture,
+                               std::vector<VS_TexturePtr> const& textures, VS_Matrix const& textureMatrix,
+                               VS_Matrix const& mvp);
+    void ActivateGradientEffect(VS_ShaderManager& effects, VS_GradientShader& gradient, CGraphicOps& ops,
+                                VS_Matrix const& textureMatrix, VS_Matrix const& mvp);
+    void BeginSoftwareColorRef(ColorRefArgs const& ref);
+    void MakeTextureCoords(VS_TextureShader& texture, VS_ColorTransform* transform,
+                           VS_Matrix const& textureMatrix, VS_ArrayType<VS_Vector> const& source,
+                           VS_ArrayType<VS_TextureCoord>& texCoords);
+    void MakeGradientCoords(VS_GradientShader& gradient, CGraphicOps& ops, VS_Matrix const& textureMatrix,
+                            VS_ArrayType<VS_Vector> const& source, VS_ArrayType<float>& texCoords1D);
+
+protected:
     float m_pointSize = 1.0f;
     unsigned m_drawCounter = 0;
     bool m_smoothing = false;

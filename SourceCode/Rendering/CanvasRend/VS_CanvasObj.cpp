@@ -147,71 +147,91 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
     VS_Canvas* const target = VS_GetCanvas(ops);
     if (!target)
         return;
-    VS_Canvas& canvas = *target;
-
-    // The colours of this replay: the object's own, or a transformed copy.
     std::vector<VS_RGBA> transformed;
+    VS_RGBA* const colours = ReplayColours(*target, transform, transformed);
+    Replay const replay{ops, *target, transform, cull, boxMin, boxMax, flags, colours, m_colors.size()};
+
+    bool const hardware = BeginReplay(replay);
+    int const primitives = RunPrimitives(replay);
+    if (s_printCount)
+        std::printf("VS_CanvasObj::Draw %s prim:%i vertex:%i index:%i colors: %i\n",
+                    m_colorPerVertex ? "ColorPerVertex" : "", primitives, static_cast<int>(m_vertices.size()),
+                    static_cast<int>(m_indices.size()), static_cast<int>(m_colors.size()));
+    EndReplay(*target, hardware);
+}
+
+VS_RGBA* VS_CanvasObj::ReplayColours(VS_Canvas const& canvas, VS_ColorTransform* transform,
+                                     std::vector<VS_RGBA>& transformed) const
+{
     if (transform && !m_colors.empty())
     {
-        transformed.resize(m_colors.size());
-        if (!transform->NeedReference())
-        {
-            if (canvas.GetSwapRB())
-            {
-                for (std::size_t i = 0; i < m_colors.size(); ++i)
-                    transformed[i] = VS_RGBA(m_colors[i].b, m_colors[i].g, m_colors[i].r, m_colors[i].a);
-                transform->ApplyColorTransform(transformed.data(), transformed.data() + transformed.size(),
-                                               transformed.data());
-                for (VS_RGBA& c : transformed)
-                    std::swap(c.r, c.b);
-            }
-            else
-            {
-                transform->ApplyColorTransform(m_colors.data(), m_colors.data() + m_colors.size(),
-                                               transformed.data());
-            }
-        }
+        if (transform->NeedReference())
+            TransformColoursByGroup(*transform, transformed);
         else
+            TransformAllColours(*transform, canvas.GetSwapRB(), transformed);
+    }
+    if (transform && !transformed.empty())
+        return transformed.data();
+    return m_colors.empty() ? nullptr : const_cast<VS_RGBA*>(m_colors.data());
+}
+
+void VS_CanvasObj::TransformAllColours(VS_ColorTransform& transform, bool swapRB,
+                                       std::vector<VS_RGBA>& transformed) const
+{
+    transformed.resize(m_colors.size());
+    if (!swapRB)
+    {
+        transform.ApplyColorTransform(m_colors.data(), m_colors.data() + m_colors.size(), transformed.data());
+        return;
+    }
+    // The transform works on the colours as the user sees them, the canvas takes them swapped.
+    for (std::size_t i = 0; i < m_colors.size(); ++i)
+        transformed[i] = VS_RGBA(m_colors[i].b, m_colors[i].g, m_colors[i].r, m_colors[i].a);
+    transform.ApplyColorTransform(transformed.data(), transformed.data() + transformed.size(),
+                                  transformed.data());
+    for (VS_RGBA& c : transformed)
+        std::swap(c.r, c.b);
+}
+
+void VS_CanvasObj::TransformColoursByGroup(VS_ColorTransform& transform,
+                                           std::vector<VS_RGBA>& transformed) const
+{
+    transformed.assign(m_colors.begin(), m_colors.end());
+    for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+    {
+        int const kind = KindAt(pos);
+        if (kind == 1)
+            transform.SetReference(ReadPrimitive<BeginFlatObjectPrim>(pos).value);
+        else if (kind == 2)
+            transform.SetReference(0);
+        else if (IsShape(kind))
         {
-            transformed.assign(m_colors.begin(), m_colors.end());
-            for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+            // Both shape layouts keep the first colour and its count at the same offsets.
+            auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
+            std::uint32_t first = shape.firstColor;
+            std::uint32_t count = shape.colorCount;
+            if (kind >= 28)
             {
-                int const kind = KindAt(pos);
-                if (kind == 1)
-                    transform->SetReference(ReadPrimitive<BeginFlatObjectPrim>(pos).value);
-                else if (kind == 2)
-                    transform->SetReference(0);
-                else if (IsShape(kind))
-                {
-                    // Both shape layouts keep the first colour and its count at the same offsets.
-                    auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
-                    std::uint32_t first = shape.firstColor;
-                    std::uint32_t count = shape.colorCount;
-                    if (kind >= 28)
-                    {
-                        auto const s = ReadPrimitive<ShapePrim>(pos);
-                        first = s.firstColor;
-                        count = s.colorCount;
-                    }
-                    auto const [begin, end] = ColourRange(first, count, m_colors.size());
-                    if (begin < end)
-                    {
-                        VS_RGBA const c = transform->ApplyColorTransform(m_colors[begin]);
-                        std::fill(transformed.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  transformed.begin() + static_cast<std::ptrdiff_t>(end), c);
-                    }
-                }
+                auto const s = ReadPrimitive<ShapePrim>(pos);
+                first = s.firstColor;
+                count = s.colorCount;
+            }
+            auto const [begin, end] = ColourRange(first, count, m_colors.size());
+            if (begin < end)
+            {
+                VS_RGBA const c = transform.ApplyColorTransform(m_colors[begin]);
+                std::fill(transformed.begin() + static_cast<std::ptrdiff_t>(begin),
+                          transformed.begin() + static_cast<std::ptrdiff_t>(end), c);
             }
         }
     }
-    VS_RGBA* const colours = transform && !transformed.empty()
-                                 ? transformed.data()
-                                 : (m_colors.empty() ? nullptr : const_cast<VS_RGBA*>(m_colors.data()));
-    std::size_t const colourCount = m_colors.size();
+}
 
+bool VS_CanvasObj::BeginReplay(Replay const& replay)
+{
+    VS_Canvas& canvas = replay.canvas;
     canvas.SetSmoothShading(false);
-    Bind(canvas, colours);
-
+    Bind(canvas, replay.colours);
     bool const hardware = HardwareShadersOn();
     if (hardware)
     {
@@ -220,7 +240,24 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
         if (!m_deformationInfo.empty() && canvas.isHardwareShader())
             canvas.setDeformationVertexInfoPtr(m_deformationInfo.data());
     }
+    return hardware;
+}
 
+void VS_CanvasObj::EndReplay(VS_Canvas& canvas, bool hardware)
+{
+    canvas.ClearArrays();
+    if (hardware)
+    {
+        if (!m_fakeTexCoords.empty())
+            canvas.setFakeTexturePtr(nullptr);
+        if (!m_deformationInfo.empty() && canvas.isHardwareShader())
+            canvas.setDeformationVertexInfoPtr(nullptr);
+    }
+}
+
+int VS_CanvasObj::RunPrimitives(Replay const& replay)
+{
+    VS_Canvas& canvas = replay.canvas;
     int primitives = 0;
     std::size_t pos = 0;
     while (pos < PrimitiveEnd())
@@ -231,231 +268,258 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
         switch (kind)
         {
         case 1:
-        {
-            auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
-            bool const enter = (flags & group.flags) != 0 &&
-                               canvas.BeginFlatObject(group.boxMin, group.boxMax, group.value, group.flags);
-            // A skipped group goes on after its end, which is not run: the transform keeps the group's value.
-            if (!enter && group.skipOffset > pos && group.skipOffset < PrimitiveEnd())
-                next = NextPrimitive(group.skipOffset);
-            if (transform)
-                transform->SetReference(group.value);
+            next = EnterGroup(replay, pos, next);
             break;
-        }
         case 2:
-            if (transform)
-                transform->SetReference(0);
-            break;
-        case 3:
-            canvas.PushMatrix();
-            break;
-        case 4:
-            canvas.PopMatrix();
-            break;
-        case 5:
-            canvas.AddModelMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
-            break;
-        case 6:
-            canvas.SetModelMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
-            break;
-        case 7:
-            canvas.AddPostProjectionMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
-            break;
-        case 8:
-            canvas.SetProjectionMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
-            break;
-        case 9:
-            canvas.SaveGraphicState();
-            break;
-        case 10:
-            canvas.RestoreGraphicState();
-            break;
-        case 11:
-            canvas.SetDepthTest(
-                static_cast<Builder::DepthMode>(Unpack<std::int32_t>(ReadPrimitive<MonadicPrim>(pos).value)));
-            break;
-        case 12:
-            canvas.SetTransparency(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
-            break;
-        case 13:
-            canvas.SetDepth(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
-            break;
-        case 14:
-            canvas.SetLineWidth(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value));
-            break;
-        case 15:
-            canvas.SetPointSize(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value));
-            break;
-        case 16:
-            canvas.SetSmoothing(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
-            break;
-        case 17:
-            canvas.SetBlendMode(
-                static_cast<Builder::BlendMode>(Unpack<std::int32_t>(ReadPrimitive<MonadicPrim>(pos).value)));
+            if (replay.transform)
+                replay.transform->SetReference(0);
             break;
         case 18:
         case 19:
         case 21:
-        {
-            auto const mask = ReadPrimitive<MonadicPrim>(pos);
-            if ((flags & mask.mask) == 0)
-                break;
-            if (kind == 18)
-                canvas.BeginClippingMaskImpl((mask.value & 0xFF) != 0);
-            else if (kind == 19)
-                canvas.ClearClippingMaskImpl();
-            else
-                canvas.EndClippingMaskImpl();
+            RunClippingMask(replay, pos, kind);
             break;
-        }
         case 20:
-        {
-            auto const ref = ReadPrimitive<CanvasObjRefPrim>(pos);
-            SmPtr<VS_Shader> const other =
-                VS_CanvasObjManager::Instance()->GetCanvasObj(CreateCanvasObjId(ref.id), 0.0f, 2.0f);
-            if (other.get())
-            {
-                other->Draw(ops, transform, true, ref.boxMin, ref.boxMax, 9);
-                Bind(canvas, colours);
-            }
+            DrawReference(replay, pos);
             break;
-        }
         case 23:
         case 24:
         case 25:
         case 26:
         case 27:
-        {
-            auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
-            if (!m_colorPerVertex && colours && shape.firstColor < colourCount)
-                canvas.SetColor(colours[shape.firstColor]);
-            if (s_renderIndexedShape && shape.firstIndex < m_indices.size() &&
-                std::size_t(shape.firstIndex) + shape.indexCount <= m_indices.size())
-                canvas.RenderIndexVertices(static_cast<unsigned>(kind), shape.indexCount,
-                                           m_indices.data() + shape.firstIndex);
+            DrawIndexedShape(replay, pos, kind);
             break;
-        }
         case 28:
         case 29:
         case 30:
         case 31:
         case 32:
-        {
-            auto const shape = ReadPrimitive<ShapePrim>(pos);
-            if (cull && !BoxOverlapShape(static_cast<int>(shape.firstVertex),
-                                         static_cast<int>(shape.vertexCount), boxMin, boxMax))
-                break;
-            VS_CanvasTextureObj const* texture = nullptr;
-            VS_TextureCoord const* coords = nullptr;
-            // The coordinates are read from the shape's first vertex on: a shape they do not reach is drawn
-            // untextured rather than have the canvas read past them.
-            if (shape.textureIndex != 0 && shape.textureIndex < m_textures.size() &&
-                std::size_t(shape.firstVertex) + shape.vertexCount <= m_texCoords.size())
-            {
-                texture = m_textures[shape.textureIndex].get();
-                coords = m_texCoords.data();
-            }
-            if (!m_colorPerVertex && colours && shape.firstColor < colourCount)
-                canvas.SetColor(colours[shape.firstColor]);
-            // A shape reaching beyond the recorded vertices is not drawn.
-            if (s_renderShape && std::size_t(shape.firstVertex) + shape.vertexCount <= m_vertices.size())
-                canvas.RenderVertices(static_cast<unsigned>(kind), shape.vertexCount, shape.firstVertex,
-                                      coords, texture);
+            DrawShape(replay, pos, kind);
             break;
-        }
         case 34:
-        {
-            auto const points = ReadPrimitive<Point2ColorsPrim>(pos);
-            if (std::size_t(points.firstVertex) + points.count <= m_vertices.size() && colours &&
-                std::size_t(points.firstColor) + 2 * std::size_t(points.count) <= colourCount)
-                canvas.Points2Colors(points.count, m_vertices.data() + points.firstVertex,
-                                     colours + points.firstColor);
-            Bind(canvas, colours);
+            DrawPoints2Colors(replay, pos);
             break;
-        }
         case 35:
-        {
-            auto const ref = ReadPrimitive<BeginColorRefPrim>(pos);
-            VS_RGBA const* colour =
-                colours && ref.colorIndex < colourCount ? colours + ref.colorIndex : nullptr;
-            canvas.BeginColorRefImpl(ops, transform, flags | (ref.deformable ? unsigned(eDeformable) : 0u),
-                                     CreateCanvasObjId(ref.canvasObjId), colour, ref.boxMin, ref.boxMax,
-                                     MatrixOf(ref.matrix), MatrixOf(ref.textureMatrix), m_vertices,
-                                     m_deformedVertices, m_texCoords, m_texCoords1D);
-            Bind(canvas, colours);
+            BeginColourReference(replay, pos);
             break;
-        }
         case 36:
-            canvas.EndColorRefImpl(transform, flags, ops);
-            Bind(canvas, colours);
+            canvas.EndColorRefImpl(replay.transform, replay.flags, replay.ops);
+            Bind(canvas, replay.colours);
             break;
         case 37:
         case 38:
-        {
-            auto const path = ReadPrimitive<PathPrim>(pos);
-            if ((!cull || BoxOverlapShape(static_cast<int>(path.firstVertex),
-                                          static_cast<int>(path.vertexCount), boxMin, boxMax)) &&
-                s_renderShape)
-                canvas.RenderVertices(static_cast<unsigned>(kind), path.vertexCount, path.firstVertex,
-                                      nullptr, nullptr);
+            DrawPath(replay, pos, kind);
             break;
-        }
         case 39:
-            if (!cull && s_renderShape)
+            if (!replay.cull && s_renderShape)
             {
                 auto const ellipse = ReadPrimitive<AddEllipsePrim>(pos);
                 canvas.AddEllipseImpl(ellipse.first, ellipse.second);
             }
             break;
-        case 40:
-            canvas.FillPathImpl();
-            break;
-        case 41:
-            canvas.StrokePathImpl();
-            break;
-        case 42:
-            canvas.FillAndStrokePathImpl();
-            break;
-        case 43:
-            canvas.SetClippingPathImpl();
-            break;
-        case 44:
-            canvas.ClearClippingPathImpl();
-            break;
         case 45:
         case 46:
-        {
-            std::uint32_t const packed = ReadPrimitive<MonadicPrim>(pos).value;
-            unsigned char bytes[4];
-            std::memcpy(bytes, &packed, 4);
-            VS_RGBA colour(bytes[0], bytes[1], bytes[2], bytes[3]);
-            if (transform)
-                colour = transform->ApplyColorTransform(colour);
-            if (kind == 45)
-                canvas.SetFillColorImpl(colour);
-            else
-                canvas.SetStrokeColorImpl(colour);
+            SetPathColour(replay, pos, kind);
             break;
-        }
         default:
+            RunStatePrimitive(canvas, pos, kind);
             break;
         }
         pos = next;
     }
+    return primitives;
+}
 
-    if (s_printCount)
-        std::printf("VS_CanvasObj::Draw %s prim:%i vertex:%i index:%i colors: %i\n",
-                    m_colorPerVertex ? "ColorPerVertex" : "", primitives, static_cast<int>(m_vertices.size()),
-                    static_cast<int>(m_indices.size()), static_cast<int>(m_colors.size()));
+std::size_t VS_CanvasObj::EnterGroup(Replay const& replay, std::size_t pos, std::size_t next) const
+{
+    auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
+    bool const enter = (replay.flags & group.flags) != 0 &&
+                       replay.canvas.BeginFlatObject(group.boxMin, group.boxMax, group.value, group.flags);
+    // A skipped group goes on after its end, which is not run: the transform keeps the group's value.
+    if (!enter && group.skipOffset > pos && group.skipOffset < PrimitiveEnd())
+        next = NextPrimitive(group.skipOffset);
+    if (replay.transform)
+        replay.transform->SetReference(group.value);
+    return next;
+}
 
-    canvas.ClearArrays();
-    if (hardware)
+void VS_CanvasObj::RunStatePrimitive(VS_Canvas& canvas, std::size_t pos, int kind) const
+{
+    switch (kind)
     {
-        if (!m_fakeTexCoords.empty())
-            canvas.setFakeTexturePtr(nullptr);
-        if (!m_deformationInfo.empty() && canvas.isHardwareShader())
-            canvas.setDeformationVertexInfoPtr(nullptr);
+    case 3:
+        canvas.PushMatrix();
+        break;
+    case 4:
+        canvas.PopMatrix();
+        break;
+    case 5:
+        canvas.AddModelMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+        break;
+    case 6:
+        canvas.SetModelMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+        break;
+    case 7:
+        canvas.AddPostProjectionMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+        break;
+    case 8:
+        canvas.SetProjectionMatrix(MatrixOf(ReadPrimitive<MatrixPrim>(pos).m));
+        break;
+    case 9:
+        canvas.SaveGraphicState();
+        break;
+    case 10:
+        canvas.RestoreGraphicState();
+        break;
+    case 11:
+        canvas.SetDepthTest(
+            static_cast<Builder::DepthMode>(Unpack<std::int32_t>(ReadPrimitive<MonadicPrim>(pos).value)));
+        break;
+    case 12:
+        canvas.SetTransparency(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
+        break;
+    case 13:
+        canvas.SetDepth(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
+        break;
+    case 14:
+        canvas.SetLineWidth(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value));
+        break;
+    case 15:
+        canvas.SetPointSize(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value));
+        break;
+    case 16:
+        canvas.SetSmoothing(Unpack<bool>(ReadPrimitive<MonadicPrim>(pos).value & 0xFF));
+        break;
+    case 17:
+        canvas.SetBlendMode(
+            static_cast<Builder::BlendMode>(Unpack<std::int32_t>(ReadPrimitive<MonadicPrim>(pos).value)));
+        break;
+    case 40:
+        canvas.FillPathImpl();
+        break;
+    case 41:
+        canvas.StrokePathImpl();
+        break;
+    case 42:
+        canvas.FillAndStrokePathImpl();
+        break;
+    case 43:
+        canvas.SetClippingPathImpl();
+        break;
+    case 44:
+        canvas.ClearClippingPathImpl();
+        break;
+    default:
+        break;
     }
+}
+
+void VS_CanvasObj::RunClippingMask(Replay const& replay, std::size_t pos, int kind) const
+{
+    auto const mask = ReadPrimitive<MonadicPrim>(pos);
+    if ((replay.flags & mask.mask) == 0)
+        return;
+    if (kind == 18)
+        replay.canvas.BeginClippingMaskImpl((mask.value & 0xFF) != 0);
+    else if (kind == 19)
+        replay.canvas.ClearClippingMaskImpl();
+    else
+        replay.canvas.EndClippingMaskImpl();
+}
+
+void VS_CanvasObj::DrawReference(Replay const& replay, std::size_t pos) const
+{
+    auto const ref = ReadPrimitive<CanvasObjRefPrim>(pos);
+    SmPtr<VS_Shader> const other =
+        VS_CanvasObjManager::Instance()->GetCanvasObj(CreateCanvasObjId(ref.id), 0.0f, 2.0f);
+    if (!other.get())
+        return;
+    other->Draw(replay.ops, replay.transform, true, ref.boxMin, ref.boxMax, 9);
+    Bind(replay.canvas, replay.colours);
+}
+
+void VS_CanvasObj::DrawIndexedShape(Replay const& replay, std::size_t pos, int kind) const
+{
+    auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
+    if (!m_colorPerVertex && replay.colours && shape.firstColor < replay.colourCount)
+        replay.canvas.SetColor(replay.colours[shape.firstColor]);
+    if (s_renderIndexedShape && shape.firstIndex < m_indices.size() &&
+        std::size_t(shape.firstIndex) + shape.indexCount <= m_indices.size())
+        replay.canvas.RenderIndexVertices(static_cast<unsigned>(kind), shape.indexCount,
+                                          m_indices.data() + shape.firstIndex);
+}
+
+void VS_CanvasObj::DrawShape(Replay const& replay, std::size_t pos, int kind) const
+{
+    auto const shape = ReadPrimitive<ShapePrim>(pos);
+    if (replay.cull && !BoxOverlapShape(static_cast<int>(shape.firstVertex),
+                                        static_cast<int>(shape.vertexCount), replay.boxMin, replay.boxMax))
+        return;
+    VS_CanvasTextureObj const* texture = nullptr;
+    VS_TextureCoord const* coords = nullptr;
+    // The coordinates are read from the shape's first vertex on: a shape they do not reach is drawn
+    // untextured rather than have the canvas read past them.
+    if (shape.textureIndex != 0 && shape.textureIndex < m_textures.size() &&
+        std::size_t(shape.firstVertex) + shape.vertexCount <= m_texCoords.size())
+    {
+        texture = m_textures[shape.textureIndex].get();
+        coords = m_texCoords.data();
+    }
+    if (!m_colorPerVertex && replay.colours && shape.firstColor < replay.colourCount)
+        replay.canvas.SetColor(replay.colours[shape.firstColor]);
+    // A shape reaching beyond the recorded vertices is not drawn.
+    if (s_renderShape && std::size_t(shape.firstVertex) + shape.vertexCount <= m_vertices.size())
+        replay.canvas.RenderVertices(static_cast<unsigned>(kind), shape.vertexCount, shape.firstVertex,
+                                     coords, texture);
+}
+
+void VS_CanvasObj::DrawPoints2Colors(Replay const& replay, std::size_t pos) const
+{
+    auto const points = ReadPrimitive<Point2ColorsPrim>(pos);
+    if (std::size_t(points.firstVertex) + points.count <= m_vertices.size() && replay.colours &&
+        std::size_t(points.firstColor) + 2 * std::size_t(points.count) <= replay.colourCount)
+        replay.canvas.Points2Colors(points.count, m_vertices.data() + points.firstVertex,
+                                    replay.colours + points.firstColor);
+    Bind(replay.canvas, replay.colours);
+}
+
+void VS_CanvasObj::BeginColourReference(Replay const& replay, std::size_t pos)
+{
+    auto const ref = ReadPrimitive<BeginColorRefPrim>(pos);
+    VS_RGBA const* colour =
+        replay.colours && ref.colorIndex < replay.colourCount ? replay.colours + ref.colorIndex : nullptr;
+    VS_CanvasObjId const id = CreateCanvasObjId(ref.canvasObjId);
+    VS_Matrix const matrix = MatrixOf(ref.matrix);
+    VS_Matrix const textureMatrix = MatrixOf(ref.textureMatrix);
+    replay.canvas.BeginColorRefImpl(VS_Canvas::ColorRefArgs{
+        replay.ops, replay.transform, replay.flags | (ref.deformable ? unsigned(eDeformable) : 0u), id,
+        colour, ref.boxMin, ref.boxMax, matrix, textureMatrix, m_vertices, m_deformedVertices, m_texCoords,
+        m_texCoords1D});
+    Bind(replay.canvas, replay.colours);
+}
+
+void VS_CanvasObj::DrawPath(Replay const& replay, std::size_t pos, int kind) const
+{
+    auto const path = ReadPrimitive<PathPrim>(pos);
+    if ((!replay.cull || BoxOverlapShape(static_cast<int>(path.firstVertex),
+                                         static_cast<int>(path.vertexCount), replay.boxMin, replay.boxMax)) &&
+        s_renderShape)
+        replay.canvas.RenderVertices(static_cast<unsigned>(kind), path.vertexCount, path.firstVertex, nullptr,
+                                     nullptr);
+}
+
+void VS_CanvasObj::SetPathColour(Replay const& replay, std::size_t pos, int kind) const
+{
+    std::uint32_t const packed = ReadPrimitive<MonadicPrim>(pos).value;
+    unsigned char bytes[4];
+    std::memcpy(bytes, &packed, 4);
+    VS_RGBA colour(bytes[0], bytes[1], bytes[2], bytes[3]);
+    if (replay.transform)
+        colour = replay.transform->ApplyColorTransform(colour);
+    if (kind == 45)
+        replay.canvas.SetFillColorImpl(colour);
+    else
+        replay.canvas.SetStrokeColorImpl(colour);
 }
 
 bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool swapRB)

@@ -173,6 +173,45 @@ private:
     template <class Visit> std::size_t WalkGroup(std::size_t groupOffset, Visit visit) const;
     void Bind(VS_Canvas& canvas, VS_RGBA* colours) const;
 
+    // What a replay carries from primitive to primitive: Draw's arguments, the canvas and the colours of this
+    // replay (the recorded ones, or their transformed copy).
+    struct Replay
+    {
+        CGraphicOps& ops;
+        VS_Canvas& canvas;
+        VS_ColorTransform* transform;
+        bool cull;
+        VS_Vector const& boxMin;
+        VS_Vector const& boxMax;
+        unsigned flags;
+        VS_RGBA* colours;
+        std::size_t colourCount;
+    };
+    // The colour pass: the colours a replay draws with, transformed into transformed when there is a
+    // transform; by group where the transform needs each group's reference.
+    VS_RGBA* ReplayColours(VS_Canvas const& canvas, VS_ColorTransform* transform,
+                           std::vector<VS_RGBA>& transformed) const;
+    void TransformAllColours(VS_ColorTransform& transform, bool swapRB,
+                             std::vector<VS_RGBA>& transformed) const;
+    void TransformColoursByGroup(VS_ColorTransform& transform, std::vector<VS_RGBA>& transformed) const;
+    // Binds the arrays and the hardware shaders' extra arrays; answers whether the latter are in use.
+    bool BeginReplay(Replay const& replay);
+    void EndReplay(VS_Canvas& canvas, bool hardware);
+    // The primitive interpreter: runs the stream; answers the number of primitives run.
+    int RunPrimitives(Replay const& replay);
+    // Answers where the replay goes on: after the group's end when the group is skipped.
+    std::size_t EnterGroup(Replay const& replay, std::size_t pos, std::size_t next) const;
+    // Matrices, graphic states, state values and the path operations without operands.
+    void RunStatePrimitive(VS_Canvas& canvas, std::size_t pos, int kind) const;
+    void RunClippingMask(Replay const& replay, std::size_t pos, int kind) const;
+    void DrawReference(Replay const& replay, std::size_t pos) const;
+    void DrawIndexedShape(Replay const& replay, std::size_t pos, int kind) const;
+    void DrawShape(Replay const& replay, std::size_t pos, int kind) const;
+    void DrawPoints2Colors(Replay const& replay, std::size_t pos) const;
+    void BeginColourReference(Replay const& replay, std::size_t pos);
+    void DrawPath(Replay const& replay, std::size_t pos, int kind) const;
+    void SetPathColour(Replay const& replay, std::size_t pos, int kind) const;
+
     // Where recolouring puts colours, found by one walk of the stream at the first recolouring after the
     // stream changed (recording stays as cheap as it was), so that every recolouring after it touches these
     // short lists and the colours instead of walking the whole stream. Every group, in stream

@@ -73,6 +73,26 @@ public:
         VS_Matrix m_projection;
     };
 
+    // A colour reference as a replay begins it: the replay's context, transform and draw flags; the colour
+    // object's id and the reference's colour, box and matrices; the recording's vertices (as recorded and as
+    // deformed) and the arrays the texture coordinates of its shapes are made into.
+    struct ColorRefArgs
+    {
+        CGraphicOps& ops;
+        VS_ColorTransform* transform;
+        unsigned flags;
+        VS_CanvasObjId const& id;
+        VS_RGBA const* colour;
+        VS_Vector const& boxMin;
+        VS_Vector const& boxMax;
+        VS_Matrix const& matrix;
+        VS_Matrix const& textureMatrix;
+        VS_ArrayType<VS_Vector>& vertices;
+        VS_ArrayType<VS_Vector>& deformedVertices;
+        VS_ArrayType<VS_TextureCoord>& texCoords;
+        VS_ArrayType<float>& texCoords1D;
+    };
+
     VS_CanvasObjBuilder();
     VS_CanvasObjBuilder(VS_CanvasObjBuilder const&) = delete;
     VS_CanvasObjBuilder& operator=(VS_CanvasObjBuilder const&) = delete;
@@ -118,12 +138,7 @@ public:
     virtual void BeginClippingMaskImpl(bool) {}
     virtual void EndClippingMaskImpl() {}
     virtual void ClearClippingMaskImpl() {}
-    virtual void BeginColorRefImpl(CGraphicOps&, VS_ColorTransform*, unsigned, VS_CanvasObjId const&,
-                                   VS_RGBA const*, VS_Vector const&, VS_Vector const&, VS_Matrix const&,
-                                   VS_Matrix const&, VS_ArrayType<VS_Vector>&, VS_ArrayType<VS_Vector>&,
-                                   VS_ArrayType<VS_TextureCoord>&, VS_ArrayType<float>&)
-    {
-    }
+    virtual void BeginColorRefImpl(ColorRefArgs const&) {}
     virtual void EndColorRefImpl(VS_ColorTransform*, unsigned, CGraphicOps&) {}
     virtual void FillPathImpl() {}
     virtual void StrokePathImpl() {}

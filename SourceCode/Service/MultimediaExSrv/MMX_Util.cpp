@@ -3,6 +3,7 @@
 #include "MMX_FFmpegSoundDecoder.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
+#include "UT_Translate.h"
 
 #include <QCoreApplication>
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
 
 std::atomic<bool> sShowMessage{true};
 
@@ -89,7 +85,7 @@ bool MMX_Util::Initialize()
 {
     if (QT_Init::GetQuickTimeVersion() >= kMinimumVersion)
         return true;
-    QT_Init::QuickTimeMissingMessage(Translate("You will not be able to import sounds.\n[E1210]"));
+    QT_Init::QuickTimeMissingMessage(UT_Translate("You will not be able to import sounds.\n[E1210]"));
     return false;
 }
 
@@ -141,14 +137,14 @@ void MMX_Util::InvalidFormatError(UT_String const& fileName, int errorCode)
     {
         if (sShowMessage.exchange(false))
             UT_ErrorMessage(UT_FormatMessage(
-                Translate(
+                UT_Translate(
                     "The file \"%S\" cannot be found.\nThe file may have been moved, renamed or deleted.\n"
                     "Further error messages will be suppressed.\n[E1211]"),
                 fileName));
         return;
     }
     UT_ErrorMessage(
-        UT_FormatMessage(Translate("The format of (%S) is invalid or unsupported.\n[E1212]"), fileName));
+        UT_FormatMessage(UT_Translate("The format of (%S) is invalid or unsupported.\n[E1212]"), fileName));
 }
 
 bool MMX_Util::GetMimeTypeFromName(UT_String const& fileName, UT_String& mimeType)
@@ -191,7 +187,7 @@ bool QT_Init::FlashTracksEnabled()
 void QT_Init::QuickTimeMissingMessage(UT_String const& detail)
 {
     UT_WarningMessage(UT_FormatMessage(
-        Translate(
+        UT_Translate(
             "Failed to initialize the sound and movie libraries.\n%S\nInstall FFmpeg's %s (version %s or "
             "later).\n[E1227]"),
         detail, MMX_FFmpegLibraryNames(), "libavformat 59"));

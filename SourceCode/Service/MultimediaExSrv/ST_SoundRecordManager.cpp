@@ -1,5 +1,7 @@
 #include "ST_SoundRecordManager.h"
 
+#include "UT_Translate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -35,11 +37,6 @@ ST_SoundRecordManager::~ST_SoundRecordManager()
 
 namespace
 {
-QString Tr(char const* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 int RecordCallback(void const* input, void*, unsigned long frames, void* user)
 {
     return user ? static_cast<ST_SoundRecordManager*>(user)->recordCallback(input, frames) : 1;
@@ -63,8 +60,9 @@ bool ST_SoundRecordManager::startRecording(int seconds)
     if (!m_stream->Start(ST_AudioStream::eInput, m_recording.m_channels, m_recording.m_sampleRate,
                          &RecordCallback, this, error, noDevice))
     {
-        m_lastError = noDevice ? Tr("No sound device detected.")
-                               : Tr("Cannot start the recording system:\n%1").arg(error);
+        m_lastError = noDevice
+                          ? UT_Translate("No sound device detected.").ToQString()
+                          : UT_Translate("Cannot start the recording system:\n%1").ToQString().arg(error);
         return false;
     }
     return true;
@@ -82,8 +80,8 @@ bool ST_SoundRecordManager::startPlaying(QObject* target)
     if (!m_stream->Start(ST_AudioStream::eOutput, m_recording.m_channels, m_recording.m_sampleRate,
                          &PlayCallback, this, error, noDevice))
     {
-        m_lastError = noDevice ? Tr("No sound device detected.")
-                               : Tr("Cannot start the playback system:\n%1").arg(error);
+        m_lastError = noDevice ? UT_Translate("No sound device detected.").ToQString()
+                               : UT_Translate("Cannot start the playback system:\n%1").ToQString().arg(error);
         return false;
     }
     m_playTarget = target;
@@ -97,7 +95,7 @@ bool ST_SoundRecordManager::closeStream()
     QString error;
     if (!m_stream->Close(error))
     {
-        m_lastError = Tr("Cannot stop the recording system:\n%1").arg(error);
+        m_lastError = UT_Translate("Cannot stop the recording system:\n%1").ToQString().arg(error);
         return false;
     }
     return true;

@@ -8,8 +8,7 @@
 #include "GR_DrawingObj.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
-
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 namespace
 {
@@ -20,10 +19,9 @@ constexpr int kTemplateVersionIdVersion = 10001;
 
 bool s_missingFileMessage = true;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("AS_DopeSheetDrawingObj", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "AS_DopeSheetDrawingObj";
+
 } // namespace
 
 AS_DopeSheetDrawingObj::AS_DopeSheetDrawingObj() : m_creationStamp(GR_DrawingObjModif::GetNewStamp()) {}
@@ -161,9 +159,10 @@ GR_DrawingObj* AS_DopeSheetDrawingObj::GetDrawingObj()
             s_missingFileMessage = false;
             UT_MessageBox(
                 UT_MessageHandler::eError, UT_String(),
-                UT_FormatMessage(Translate("The file %S is related to a drawing and could not be found.\n"
-                                           "The file may have been moved, renamed or deleted.\n"
-                                           "Further error messages will be suppressed.\n[E1002]"),
+                UT_FormatMessage(UT_Translate("The file %S is related to a drawing and could not be found.\n"
+                                              "The file may have been moved, renamed or deleted.\n"
+                                              "Further error messages will be suppressed.\n[E1002]",
+                                              kTranslationContext),
                                  name));
         }
         m_hasFile = false;

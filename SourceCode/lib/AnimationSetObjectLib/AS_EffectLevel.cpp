@@ -3,8 +3,7 @@
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "CPersistentStore.h"
 #include "UT_FormatMessage.h"
-
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +30,9 @@ namespace
 // Rows of files before this version carry no group type: they were all effect parameters.
 constexpr int kGroupTypeVersion = 65;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("AS_EffectLevel", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "AS_EffectLevel";
+
 } // namespace
 
 // --- shared effect data ---
@@ -178,7 +176,7 @@ UT_String AS_EffectLevel::GetDecoratedLevelName() const
 {
     FX_Base const* effect = GetEffect();
     UT_String const effectName = effect ? effect->GetEffectName() : UT_String();
-    return UT_FormatMessage(Translate("%1$S-%2$S").utf8().c_str(), effectName,
+    return UT_FormatMessage(UT_Translate("%1$S-%2$S", kTranslationContext).utf8().c_str(), effectName,
                             AS_ClonableLevel::GetDecoratedLevelName());
 }
 

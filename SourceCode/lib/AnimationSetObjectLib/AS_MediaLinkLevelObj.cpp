@@ -4,8 +4,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "CPersistentStore.h"
 #include "UT_FormatMessage.h"
-
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,10 +23,8 @@ namespace
 // start, stop and offset, and at least the marker of the media reference.
 constexpr unsigned long long kMinSequenceBytes = 4 + 4 + 4 + 2;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("AS_MediaLinkLevelObj", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "AS_MediaLinkLevelObj";
 
 bool IsPathVersion(int version)
 {
@@ -205,7 +202,8 @@ void AS_MediaLinkLevelObj::LoadSequences(CPersistentStore& store)
         if (!sequence.GetMedia())
         {
             store.AddLoadMessage(UT_FormatMessage(
-                Translate("A media clip of the level %1$S could not be read and was left out.")
+                UT_Translate("A media clip of the level %1$S could not be read and was left out.",
+                             kTranslationContext)
                     .utf8()
                     .c_str(),
                 GetLevelName()));
@@ -331,18 +329,19 @@ UT_String AS_MediaLinkLevelObj::GetMediaAnnotation(int frame) const
     if (!sequence)
         return UT_String();
     AS_MediaObj const* media = sequence->GetMedia();
-    UT_String location = Translate("unknown");
+    UT_String location = UT_Translate("unknown", kTranslationContext);
     if (media)
         media->GetFullPath(location);
-    UT_String const length =
-        media && media->IsLoaded() ? UT_FormatMessage("%d", media->GetLength()) : Translate("0 (not loaded)");
-    return UT_FormatMessage(Translate("Name : %1$S \nLocation : %2$S \nFrames : %3$d -  %4$d Length: %5$d \n"
-                                      "Media Start Frame : %6$d  Length : %7$S")
-                                .utf8()
-                                .c_str(),
-                            sequence->GetName(), location, sequence->GetStartFrame() + 1,
-                            sequence->GetStopFrame(), sequence->GetStopFrame() - sequence->GetStartFrame(),
-                            sequence->GetLinkOffset() + 1, length);
+    UT_String const length = media && media->IsLoaded() ? UT_FormatMessage("%d", media->GetLength())
+                                                        : UT_Translate("0 (not loaded)", kTranslationContext);
+    return UT_FormatMessage(
+        UT_Translate("Name : %1$S \nLocation : %2$S \nFrames : %3$d -  %4$d Length: %5$d \n"
+                     "Media Start Frame : %6$d  Length : %7$S",
+                     kTranslationContext)
+            .utf8()
+            .c_str(),
+        sequence->GetName(), location, sequence->GetStartFrame() + 1, sequence->GetStopFrame(),
+        sequence->GetStopFrame() - sequence->GetStartFrame(), sequence->GetLinkOffset() + 1, length);
 }
 
 void AS_MediaLinkLevelObj::GetCellName(unsigned int frame, AS_MediaName& name) const

@@ -9,8 +9,7 @@
 #include "CPersistentStore.h"
 #include "DB_RegisterObjList.h"
 #include "UT_FormatMessage.h"
-
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 #include <algorithm>
 
@@ -27,10 +26,8 @@ bool IsPathVersion(int version)
 // The one version that wrote the compatibility flag before the guid.
 constexpr int kFlaggedGuidVersion = 40;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("AS_MediaObj", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "AS_MediaObj";
 
 // Visits every level a full visible iteration of the scene's scene-planning order reaches, once each.
 template <class F> void ForEachVisibleLevel(CDopeSheetObj& scene, F&& visit)
@@ -113,7 +110,8 @@ void AS_MediaObj::LoadMedia(AS_TemplateNodeInterface const& node) const
     m_length = -1;
     auto palettes = std::make_unique<CM_PaletteList>(false);
     auto scene = std::make_unique<CDopeSheetObj>();
-    UT_String const name = UT_FormatMessage(Translate("Template - %S").utf8().c_str(), node.GetName());
+    UT_String const name =
+        UT_FormatMessage(UT_Translate("Template - %S", kTranslationContext).utf8().c_str(), node.GetName());
     scene->Initialize(m_sceneId, name, palettes.get());
     palettes->AddNewScene(m_sceneId);
     if (!node.DropIntoScene(*scene, *scene->GetSPCompositionOrder(), CAnimationSetObj::s_pAS))
@@ -201,7 +199,8 @@ void AS_MediaObj::NotifyNodeDeleted()
 void AS_MediaObj::NotifyNodeRenamed()
 {
     if (m_node && m_scene)
-        m_scene->Rename(UT_FormatMessage(Translate("Media").utf8().c_str(), m_node->GetName()));
+        m_scene->Rename(
+            UT_FormatMessage(UT_Translate("Media", kTranslationContext).utf8().c_str(), m_node->GetName()));
 }
 
 void AS_MediaObj::Store(CPersistentStore& store) const

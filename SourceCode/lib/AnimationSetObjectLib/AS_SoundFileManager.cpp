@@ -1,8 +1,8 @@
 #include "AS_SoundFileManager.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
-#include "UT_FormatMessage.h"
-#include <QCoreApplication>
+#include "UT_MakeUnique.h"
+#include "UT_Translate.h"
 #include <algorithm>
 #include <cstring>
 
@@ -118,20 +118,9 @@ void AS_SoundFileManager::FindUniqueName(UT_String& name) const
         if (!SE_SoundData::IsSafeName(candidate))
             candidate = UT_String(AS_SOUND_LEVEL_SUB_DIR);
     }
-    std::size_t const dot = candidate.find_last_of(static_cast<unsigned short>('.'));
-    bool const hasExtension = dot != UT_String::npos && dot != 0;
-    UT_String const stem =
-        hasExtension ? UT_String(candidate, 0, static_cast<unsigned long>(dot)) : candidate;
-    UT_String const extension =
-        hasExtension ? UT_String(candidate, static_cast<unsigned long>(dot), UT_String::npos) : UT_String();
-    int n = 1;
-    while (IsNameTaken(candidate))
-    {
-        UT_String const format(QCoreApplication::translate("AS_SoundFileManager", "%S-%d%S"));
-        candidate = UT_FormatMessage(format.c_str(), stem, n, extension);
-        ++n;
-    }
-    name = candidate;
+    // The number goes between stem and extension, so the file keeps its kind.
+    name = UT_MakeUnique(*this, candidate, &AS_SoundFileManager::IsNameTaken,
+                         UT_UniqueNameForm{UT_Translate("%S-%d%S", "AS_SoundFileManager")});
 }
 
 bool AS_SoundFileManager::SaveAllSoundFiles(bool createFolder)

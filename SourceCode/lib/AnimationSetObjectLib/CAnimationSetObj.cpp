@@ -19,9 +19,8 @@
 #include "PR_Preferences.h"
 #include "PR_SceneModelAccess.h"
 #include "PR_UserColorSettings.h"
+#include "UT_Translate.h"
 #include "UT_UndoRedoManager.h"
-
-#include <QCoreApplication>
 
 #include <list>
 
@@ -42,14 +41,12 @@ constexpr unsigned int kAllFontStyles = 15;
 // A stored font entry is at least its index and an empty name.
 constexpr unsigned long long kMinFontBytes = 4 + 4;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("CAnimationSetObj", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "CAnimationSetObj";
 
 [[noreturn]] void FailSequence()
 {
-    throw DB_Exception(Translate("Animation Set Corrupted (invalid sequence)"));
+    throw DB_Exception(UT_Translate("Animation Set Corrupted (invalid sequence)", kTranslationContext));
 }
 
 // What the column settings ask of the scene model.
@@ -337,12 +334,13 @@ void CAnimationSetObj::InitializeEmptyAnim(UT_String const& name)
     auto* scene = new CDopeSheetObj();
     m_current = scene;
     m_currentType = eScene;
-    scene->Initialize(id, name.empty() ? Translate("Scene-1") : name, m_palettes.get());
+    scene->Initialize(id, name.empty() ? UT_Translate("Scene-1", kTranslationContext) : name,
+                      m_palettes.get());
     scene->AddDefaultLevelsForNewScene(m_cameraWidth, m_cameraHeight);
     ResetCameraSize();
     AddDopeSheet(scene, -1);
     m_palettes->AddNewScene(id);
-    m_name = Translate("Untitled");
+    m_name = UT_Translate("Untitled", kTranslationContext);
 }
 
 void CAnimationSetObj::SaveWasSuccessfull()
@@ -406,7 +404,7 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
     store << m_frameRate << m_cameraHeight << m_cameraWidth << m_soundFolder;
     // The sound files go with the project: a sound that cannot be written fails the whole save.
     if (!m_soundFiles->SaveAllSoundFiles(m_soundFolder))
-        throw DB_Exception(Translate("Can't save sound file."));
+        throw DB_Exception(UT_Translate("Can't save sound file.", kTranslationContext));
 
     std::set<unsigned int> fonts;
     CollectFonts(fonts);
@@ -485,7 +483,7 @@ void CAnimationSetObj::LoadBody(CPersistentStore& store)
         m_scenes[scene->GetDopeSheetId()].m_scene = scene;
     }
     if (m_scenes.empty())
-        throw DB_Exception(Translate("Animation Set corrupted (invalid map)"));
+        throw DB_Exception(UT_Translate("Animation Set corrupted (invalid map)", kTranslationContext));
     ReadSceneOrder(store);
     m_current = m_order.front();
     m_currentType = eScene;

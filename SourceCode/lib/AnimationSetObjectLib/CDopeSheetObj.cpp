@@ -8,9 +8,8 @@
 #include "DB_StoreTemplates.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
-#include "UT_FormatMessage.h"
-
-#include <QCoreApplication>
+#include "UT_MakeUnique.h"
+#include "UT_Translate.h"
 
 #include <cstdio>
 #include <set>
@@ -25,10 +24,8 @@ constexpr int kColourVersion = 38;
 constexpr int kVisibleVersion = 29;
 constexpr int kSingleOrderVersion = 53;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("CDopeSheetObj", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "CDopeSheetObj";
 
 // Configuration values, with this product's values while no configuration table is registered.
 int ConfigInt(UT_ConfigCore::IntConfig_t id, int productValue)
@@ -46,10 +43,11 @@ UT_String DefaultDrawingLevelName(int index)
     if (UT_ConfigCore const* config = UT_Config<UT_ConfigCore>::GetInstance())
         return config->GetDefaultDrawingLevelName(index);
     if (index == 0)
-        return Translate("Foreground");
+        return UT_Translate("Foreground", kTranslationContext);
     if (index == 1)
-        return Translate("Background");
-    return Translate("Drawing") + UT_String(" ") + UT_String(std::to_string(index + 1).c_str());
+        return UT_Translate("Background", kTranslationContext);
+    return UT_Translate("Drawing", kTranslationContext) + UT_String(" ") +
+           UT_String(std::to_string(index + 1).c_str());
 }
 
 bool IsDrawingLevel(AS_DopeSheetLevelObj const* level)
@@ -57,53 +55,6 @@ bool IsDrawingLevel(AS_DopeSheetLevelObj const* level)
     return dynamic_cast<AS_DrawingLevelObj const*>(level) != nullptr;
 }
 
-// Makes a taken name unique with the scene's own test.
-UT_String MakeUnique(CDopeSheetObj const& scene, UT_String const& name)
-{
-    if (!scene.CheckLevelName(name))
-        return name;
-    std::size_t const space = name.rfind(u' ');
-    if (space != UT_String::npos)
-    {
-        UT_String const tail = name.substr(space + 1);
-        long long n = 0;
-        bool digits = !tail.empty();
-        for (UT_Char const unit : tail)
-        {
-            if (unit < u'0' || unit > u'9' || n > 100000000)
-            {
-                digits = false;
-                break;
-            }
-            n = n * 10 + (unit - u'0');
-        }
-        if (digits && n != 0)
-        {
-            UT_String const head = name.substr(0, space);
-            for (long long k = n + 1;; ++k)
-            {
-                UT_String const candidate = UT_FormatMessage("%S %d", head, static_cast<int>(k));
-                if (!scene.CheckLevelName(candidate))
-                    return candidate;
-            }
-        }
-    }
-    else if (name == UT_String("1"))
-    {
-        for (int k = 1;; ++k)
-        {
-            UT_String const candidate = UT_FormatMessage("%d", k);
-            if (!scene.CheckLevelName(candidate))
-                return candidate;
-        }
-    }
-    for (int k = 2;; ++k)
-    {
-        UT_String const candidate = UT_FormatMessage("%S %d", name, k);
-        if (!scene.CheckLevelName(candidate))
-            return candidate;
-    }
-}
 } // namespace
 
 CDopeSheetObj::CDopeSheetObj()
@@ -200,7 +151,7 @@ bool CDopeSheetObj::CheckLevelName(UT_String const& name) const
 
 UT_String CDopeSheetObj::UniqLevelName(UT_String const& name) const
 {
-    return MakeUnique(*this, name);
+    return UT_MakeUnique(*this, name, &CDopeSheetObj::CheckLevelName);
 }
 
 bool CDopeSheetObj::AddLevel(AS_DopeSheetLevelObj* level, bool note)
@@ -373,7 +324,7 @@ AS_DopeSheetLevelObj* CDopeSheetObj::AddDefaultCamera(int width, int height)
         return m_currentCamera;
     DopeSheetLevelId const id = GetNextLevelId();
     m_defaultCamera.reset(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
-        AS_DopeSheetLevelType::eCamera, Translate("Default"), id,
+        AS_DopeSheetLevelType::eCamera, UT_Translate("Default", kTranslationContext), id,
         ConfigInt(UT_ConfigCore::DefaultLevelLength, 10), width, height));
     if (!m_currentCamera)
         m_currentCamera = m_defaultCamera.get();
@@ -415,10 +366,11 @@ void CDopeSheetObj::AddDefaultLevels(int width, int height)
                 previous = m_order->GetLevelId(i);
             }
         int const wanted = ConfigInt(row.setting, row.productValue);
-        UT_String const name = row.created == AS_DopeSheetLevelType::eBitmapDrawing ? Translate("Image")
-                               : row.created == AS_DopeSheetLevelType::eSound       ? Translate("Sound")
-                               : row.created == AS_DopeSheetLevelType::ePage        ? UT_String("PageLevel")
-                                                                                    : UT_String();
+        UT_String const name =
+            row.created == AS_DopeSheetLevelType::eBitmapDrawing ? UT_Translate("Image", kTranslationContext)
+            : row.created == AS_DopeSheetLevelType::eSound       ? UT_Translate("Sound", kTranslationContext)
+            : row.created == AS_DopeSheetLevelType::ePage        ? UT_String("PageLevel")
+                                                                 : UT_String();
         bool first = true;
         while (count < wanted)
         {
@@ -446,7 +398,7 @@ void CDopeSheetObj::AddDefaultLevelsForNewScene(int width, int height)
     {
         DopeSheetLevelId const id = GetNextLevelId();
         AS_DopeSheetLevelObj* camera = AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
-            AS_DopeSheetLevelType::eCamera, UniqLevelName(Translate("Camera")), id,
+            AS_DopeSheetLevelType::eCamera, UniqLevelName(UT_Translate("Camera", kTranslationContext)), id,
             ConfigInt(UT_ConfigCore::DefaultLevelLength, 10), width, height);
         if (camera)
         {

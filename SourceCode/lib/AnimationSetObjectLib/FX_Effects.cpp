@@ -3,8 +3,7 @@
 #include "CInterpolation.h"
 #include "CPersistentStore.h"
 #include "SP_FunctionPrefs.h"
-
-#include <QCoreApplication>
+#include "UT_Translate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,10 +23,9 @@ constexpr int kColorFlagVersion = 54;
 // The length of a new effect's functions: the default effect duration.
 constexpr int kDefaultEffectFrames = 20;
 
-UT_String Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("FX_Effects", text));
-}
+// The Qt translation context of the texts of this file.
+char const* const kTranslationContext = "FX_Effects";
+
 } // namespace
 
 FX_Base::~FX_Base() = default;
@@ -61,7 +59,7 @@ void FX_ColorTransform::NeverCreateConstantKeys()
 
 UT_String FX_ColorTransform::GetEffectName() const
 {
-    return Translate("Colour Transform");
+    return UT_Translate("Colour Transform", kTranslationContext);
 }
 
 int FX_ColorTransform::Range()
@@ -156,19 +154,19 @@ void FX_ColorTransform::Load(CPersistentStore& store)
 
 UT_String FX_ClipEffect::GetStaticEffectName()
 {
-    return Translate("Clipping");
+    return UT_Translate("Clipping", kTranslationContext);
 }
 
 std::vector<UT_String> FX_ClipEffect::GetParamList() const
 {
-    return {Translate("Mask")};
+    return {UT_Translate("Mask", kTranslationContext)};
 }
 
 // --- drop shadow ---
 
 UT_String FX_DropShadow::GetEffectName() const
 {
-    return Translate("Drop Shadow");
+    return UT_Translate("Drop Shadow", kTranslationContext);
 }
 
 VS_Matrix const& FX_DropShadow::GetMatrix()

@@ -9,6 +9,7 @@
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
+#include "UT_MakeUnique.h"
 
 #include <QCoreApplication>
 
@@ -359,35 +360,7 @@ bool CM_PaletteList::DoesNameExist(UT_String const& name) const
 
 UT_String CM_PaletteList::GetUniqueName(UT_String const& name) const
 {
-    if (!DoesNameExist(name))
-        return name;
-    UT_String stem = name;
-    long long next = 2;
-    auto const blank = name.rfind(u' ');
-    if (blank != UT_String::npos)
-    {
-        int const number = UT_W2Int(name.substr(blank + 1));
-        if (number != 0)
-        {
-            stem = name.substr(0, blank);
-            next = static_cast<long long>(number) + 1;
-        }
-    }
-    else if (name == UT_String("1"))
-    {
-        for (long long n = 1;; ++n)
-        {
-            UT_String const candidate = UT_FormatMessage("%lld", n);
-            if (!DoesNameExist(candidate))
-                return candidate;
-        }
-    }
-    for (long long n = next;; ++n)
-    {
-        UT_String const candidate = UT_FormatMessage("%S %lld", stem, n);
-        if (!DoesNameExist(candidate))
-            return candidate;
-    }
+    return UT_MakeUnique(*this, name, &CM_PaletteList::DoesNameExist);
 }
 
 void CM_PaletteList::AddNewScene(AS_DopeSheetId const& scene)

@@ -1,12 +1,9 @@
 #pragma once
-// Messages shown to the user, in the user's language.
+// Texts shown to the user, in the user's language.
 
 #include "UT_String.h"
 
-#include <QCoreApplication>
-
-// The translation of a message of the common context, the text itself when there is none.
-inline UT_String UT_Translate(char const* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
+// The translation of a text in a Qt translation context, the text itself when there is none. The messages of
+// the persistence layer and most user messages share the common context "QObject"; a class whose texts have a
+// context of their own names it.
+UT_String UT_Translate(UT_String const& text, char const* context = "QObject");

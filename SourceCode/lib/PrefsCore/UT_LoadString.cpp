@@ -3,8 +3,8 @@
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_StringTable.h"
+#include "UT_Translate.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 
 #include <string>
@@ -49,19 +49,12 @@ UT_String LookUp(UT_String const& id, char const* table)
     return LookUpInTable(id, tableName);
 }
 
-UT_String Translate(UT_String const& text)
-{
-    // The translators take UTF-8, so texts of any language pass unharmed.
-    std::string const source = text.utf8();
-    return UT_String(QCoreApplication::translate(kTranslationContext, source.c_str()));
-}
-
 } // namespace
 
 UT_String UT_LoadString(UT_String const& id, char const* table)
 {
     UT_String const lookedUp = LookUp(id, table);
-    UT_String text = Translate(lookedUp);
+    UT_String text = UT_Translate(lookedUp, kTranslationContext);
 
     MacroBudget& budget = t_budget;
     bool const outermost = budget.nesting == 0;
