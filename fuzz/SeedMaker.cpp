@@ -1,7 +1,12 @@
 // Writes the seed corpora of the fuzz harnesses with the program's own writers: a drawing with layers and
-// strokes, a page, a text layer, a palette file, bitmap cache files, images, a zipped project. The text
+// strokes, a page, a text layer, a palette file, bitmap cache files, images, a zipped project, the
+// scene-planning levels and their drag payloads. The text
 // readers take the test fixtures instead (copied by hand). Run: ZvsFuzzSeeds <fuzz folder>.
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
+#include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "BM_Bitmap.h"
 #include "BM_CacheableBitmapBuffer.h"
 #include "BM_Pixel.h"
@@ -36,7 +41,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,6 +273,47 @@ void Archives()
 
 } // namespace
 
+// The bytes a current-version project stream holds after `write`.
+std::vector<unsigned char> Streamed(std::function<void(CPersistentStore&)> const& write)
+{
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        store.SetFileVersion(CPersistentStore::kCurrentVersion);
+        write(store);
+    }
+    return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
+}
+
+void ScenePlanningLevels()
+{
+    // The harness's first byte picks the version (index 10, the current one) and, with the high bit, a
+    // payload; the second byte then picks the receiving kind (peg 0, bone 1, camera 2).
+    unsigned char const current = 10;
+    unsigned char const payload = current | 0x80;
+    std::unique_ptr<AS_PegLevelObj> peg(AS_PegLevelObj::BuildPeg(UT_String("P"), DopeSheetLevelId(1), 8));
+    peg->GetCommonPegLevel()->SetPegStaticRotation(20);
+    peg->SetLoopFlag(true);
+    std::unique_ptr<AS_BoneLevelObj> bone(AS_BoneLevelObj::BuildBone(UT_String("B"), DopeSheetLevelId(2), 6));
+    std::unique_ptr<AS_CameraLevelObj> camera(
+        AS_CameraLevelObj::BuildCamera(UT_String("C"), DopeSheetLevelId(3), 12, 0, 0));
+    camera->SetConstantFOV(false);
+    std::unique_ptr<AS_SkeletonLevelObj> skeleton(
+        AS_SkeletonLevelObj::BuildSkeleton(UT_String("S"), DopeSheetLevelId(4), 3));
+    auto const object = [](CPersistentObjBase const& level)
+    { return Streamed([&](CPersistentStore& store) { store.StoreObject(&level); }); };
+    Put("ScenePlanningLevels", "peg", object(*peg), {current, 0});
+    Put("ScenePlanningLevels", "bone", object(*bone), {current, 0});
+    Put("ScenePlanningLevels", "camera", object(*camera), {current, 0});
+    Put("ScenePlanningLevels", "skeleton", object(*skeleton), {current, 0});
+    Put("ScenePlanningLevels", "peg-payload",
+        Streamed([&](CPersistentStore& store) { peg->CreateLevelProperties(store); }), {payload, 0});
+    Put("ScenePlanningLevels", "bone-payload",
+        Streamed([&](CPersistentStore& store) { bone->CreateLevelProperties(store); }), {payload, 1});
+    Put("ScenePlanningLevels", "camera-payload",
+        Streamed([&](CPersistentStore& store) { camera->CreateLevelProperties(store); }), {payload, 2});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -281,5 +329,6 @@ int main(int argc, char** argv)
     Bitmaps();
     GreyTiles();
     Archives();
+    ScenePlanningLevels();
     return 0;
 }

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -92,43 +90,6 @@ TEST(LevelTypes, APegOverAnotherKindsSharedDataIsRefused)
     std::string const failure = test_support::FailureOf(
         [&] { level_test::Read(bytes, [](CPersistentStore& store) { delete store.LoadDynamic(); }); });
     EXPECT_NE(failure.find("[E1026]"), std::string::npos) << failure;
-}
-
-// Writes the seed corpus of the level fuzz harness with the program's own writers. Run on purpose:
-// ZVS_FUZZ_SEEDS=<fuzz folder> ScenePlanningObjectLibTest --gtest_also_run_disabled_tests
-// --gtest_filter=FuzzSeeds.*
-TEST(FuzzSeeds, DISABLED_WriteLevelSeeds)
-{
-    char const* root = std::getenv("ZVS_FUZZ_SEEDS");
-    ASSERT_NE(root, nullptr);
-    auto put =
-        [&](char const* name, unsigned char first, unsigned char second, std::vector<unsigned char> bytes)
-    {
-        bytes.insert(bytes.begin(), {first, second});
-        std::ofstream out(std::string(root) + "/ScenePlanningLevels/corpus/" + name, std::ios::binary);
-        out.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
-    };
-    // The first byte selects the current version (index 10) for streams; with the high bit, a payload.
-    unsigned char const current = 10;
-    std::unique_ptr<AS_PegLevelObj> peg(AS_PegLevelObj::BuildPeg(UT_String("P"), DopeSheetLevelId(1), 8));
-    peg->GetCommonPegLevel()->SetPegStaticRotation(20);
-    peg->SetLoopFlag(true);
-    std::unique_ptr<AS_BoneLevelObj> bone(AS_BoneLevelObj::BuildBone(UT_String("B"), DopeSheetLevelId(2), 6));
-    std::unique_ptr<AS_CameraLevelObj> camera(
-        AS_CameraLevelObj::BuildCamera(UT_String("C"), DopeSheetLevelId(3), 12, 0, 0));
-    camera->SetConstantFOV(false);
-    std::unique_ptr<AS_SkeletonLevelObj> skeleton(
-        AS_SkeletonLevelObj::BuildSkeleton(UT_String("S"), DopeSheetLevelId(4), 3));
-    put("peg", current, 0, level_test::StoredObject(*peg));
-    put("bone", current, 0, level_test::StoredObject(*bone));
-    put("camera", current, 0, level_test::StoredObject(*camera));
-    put("skeleton", current, 0, level_test::StoredObject(*skeleton));
-    put("peg-payload", current | 0x80, 0,
-        level_test::Write([&](CPersistentStore& store) { peg->CreateLevelProperties(store); }));
-    put("bone-payload", current | 0x80, 1,
-        level_test::Write([&](CPersistentStore& store) { bone->CreateLevelProperties(store); }));
-    put("camera-payload", current | 0x80, 2,
-        level_test::Write([&](CPersistentStore& store) { camera->CreateLevelProperties(store); }));
 }
 
 } // namespace level_types_test

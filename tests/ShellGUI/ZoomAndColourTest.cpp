@@ -1,10 +1,13 @@
-// The zoom and hand commands on two real, twinned tool managers, and the current drawing colour on a real
-// project and the process-wide pen subject.
+// The zoom and hand commands on the tool managers the program builds: the drawing tools of the drawing view,
+// twinned with the camera view's scene-planning tool manager (which has no drawing tools, so the commands
+// reach it only as the drawing tools' twin); and the current drawing colour on a real project and the
+// process-wide pen subject.
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "CPenStyle.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_ToolManager.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
@@ -21,13 +24,34 @@ namespace zoom_and_colour_test
 
 namespace
 {
+// The camera view's tool manager as the program has it until the scene-planning tools exist: it takes every
+// message and has no tool to choose.
+class SceneToolManager : public DT_ToolManager
+{
+public:
+    SceneToolManager() : DT_ToolManager("ScenePlanningToolManager") {}
+    void OnKeyUp(PL_Keyboard::Key) override {}
+    void OnKeyDown(PL_Keyboard::Key, bool, UT_String const&) override {}
+    bool HandleToolMessage(DrawingViewToolMessage, PL_Keyboard::Flags, UT_Point const*, float*, int,
+                           PL_Window const&) override
+    {
+        return false;
+    }
+    void ResetCurrentTool() override {}
+    void SetCurrentCursor(UT_Point const&) override {}
+    void OnInteractivePlaybackStart() override {}
+    void OnInteractivePlaybackStop() override {}
+};
+
 class ZoomTools : public ::testing::Test
 {
 protected:
+    // Wired as the application wires them: the drawing editor's tools, and no scene manager with drawing
+    // tools.
     ZoomTools()
-        : m_drawing(nullptr), m_scene(nullptr),
-          m_commands([this] { return m_hasDrawing ? &m_drawing : nullptr; },
-                     [this] { return m_hasScene ? &m_scene : nullptr; }, [this] { return m_grabber; })
+        : m_drawing(nullptr), m_commands([this] { return m_hasDrawing ? &m_drawing : nullptr; },
+                                         [] { return static_cast<DT_DrawingToolManager*>(nullptr); },
+                                         [this] { return m_grabber; })
     {
         m_drawing.SetTwinToolManager(&m_scene);
         m_scene.SetTwinToolManager(&m_drawing);
@@ -45,76 +69,76 @@ protected:
     }
 
     DT_DrawingToolManager m_drawing;
-    DT_DrawingToolManager m_scene;
+    SceneToolManager m_scene;
     bool m_hasDrawing = true;
-    bool m_hasScene = true;
     bool m_grabber = true;
     ZVS_ZoomCommands m_commands;
 };
 } // namespace
 
-TEST_F(ZoomTools, BothManagersGetTheToolAndTheCurrentOneStaysCurrent)
+TEST_F(ZoomTools, TheDrawingToolsGetTheToolAndTheCurrentManagerStaysCurrent)
 {
     struct Case
     {
         bool drawingCurrent;
         void (ZVS_ZoomCommands::*command)();
         int drawingTool;
-        int sceneTool;
     };
     Case const cases[] = {
-        {true, &ZVS_ZoomCommands::OnZoomTool, 24, 9},
-        {false, &ZVS_ZoomCommands::OnZoomTool, 24, 9},
-        {true, &ZVS_ZoomCommands::OnGrabberTool, 1, 8},
-        {false, &ZVS_ZoomCommands::OnGrabberTool, 1, 8},
+        {true, &ZVS_ZoomCommands::OnZoomTool, 24},
+        {false, &ZVS_ZoomCommands::OnZoomTool, 24},
+        {true, &ZVS_ZoomCommands::OnGrabberTool, 1},
+        {false, &ZVS_ZoomCommands::OnGrabberTool, 1},
     };
     for (Case const& c : cases)
     {
+        SCOPED_TRACE(c.drawingCurrent ? "drawing tools current" : "camera tools current");
         m_drawing.SelectTool(7);
-        m_scene.SelectTool(0);
-        (c.drawingCurrent ? m_drawing : m_scene).SetCurrentToolManager(true);
+        (c.drawingCurrent ? static_cast<DT_ToolManager&>(m_drawing) : m_scene).SetCurrentToolManager(true);
         (m_commands.*c.command)();
         EXPECT_EQ(m_drawing.GetDrawingToolID(), c.drawingTool);
-        EXPECT_EQ(m_scene.GetDrawingToolID(), c.sceneTool);
         EXPECT_EQ(m_drawing.IsCurrentToolManager(), c.drawingCurrent);
         EXPECT_EQ(m_scene.IsCurrentToolManager(), !c.drawingCurrent);
     }
 }
 
-TEST_F(ZoomTools, CyclingStepsTheDrawingToolsAndTheCameraViewFollows)
+TEST_F(ZoomTools, CyclingStepsTheDrawingToolsAndTheCameraToolsStayCurrent)
 {
     m_scene.SetCurrentToolManager(true);
     m_drawing.SelectTool(7);
     m_commands.OnCycleZoom();
     EXPECT_EQ(m_drawing.GetDrawingToolID(), 24);
-    EXPECT_EQ(m_scene.GetDrawingToolID(), 9);
     EXPECT_TRUE(m_scene.IsCurrentToolManager());
+    EXPECT_FALSE(m_drawing.IsCurrentToolManager());
     m_commands.OnCycleZoom();
     EXPECT_EQ(m_drawing.GetDrawingToolID(), 1);
-    EXPECT_EQ(m_scene.GetDrawingToolID(), 8);
     EXPECT_TRUE(m_scene.IsCurrentToolManager());
+    m_drawing.SetCurrentToolManager(true);
+    m_commands.OnCycleZoom();
+    EXPECT_EQ(m_drawing.GetDrawingToolID(), 24);
+    EXPECT_TRUE(m_drawing.IsCurrentToolManager());
 
-    // Without the drawing tools nothing cycles.
+    // Without the drawing tools nothing cycles, and the current manager stays.
+    m_scene.SetCurrentToolManager(true);
     m_hasDrawing = false;
     m_commands.OnCycleZoom();
-    EXPECT_EQ(m_scene.GetDrawingToolID(), 8);
+    EXPECT_EQ(m_drawing.GetDrawingToolID(), 24);
+    EXPECT_TRUE(m_scene.IsCurrentToolManager());
 }
 
-TEST_F(ZoomTools, TheCommandsShowEitherManagersStateAndTheHandNeedsItsSwitch)
+TEST_F(ZoomTools, TheCommandsShowTheDrawingToolsStateAndTheHandNeedsItsSwitch)
 {
     EXPECT_TRUE(Update(false).m_enabled);
     EXPECT_FALSE(Update(false).m_check);
-    m_scene.SelectTool(9);
-    EXPECT_TRUE(Update(false).m_check) << "the camera view's zoom tool alone checks the command";
-    m_scene.SelectTool(0);
     m_drawing.SelectTool(24);
     EXPECT_TRUE(Update(false).m_check);
+    EXPECT_FALSE(Update(true).m_check);
+    // Reading the state chooses nothing.
+    EXPECT_TRUE(m_drawing.IsCurrentToolManager());
 
     m_hasDrawing = false;
-    m_hasScene = false;
     EXPECT_FALSE(Update(false).m_enabled);
     m_hasDrawing = true;
-    m_hasScene = true;
 
     m_grabber = false;
     m_commands.OnGrabberTool();
@@ -124,6 +148,7 @@ TEST_F(ZoomTools, TheCommandsShowEitherManagersStateAndTheHandNeedsItsSwitch)
     m_commands.OnGrabberTool();
     EXPECT_TRUE(Update(true).m_enabled);
     EXPECT_TRUE(Update(true).m_check);
+    EXPECT_FALSE(Update(false).m_check);
 }
 
 namespace

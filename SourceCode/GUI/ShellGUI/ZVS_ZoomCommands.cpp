@@ -14,13 +14,17 @@ void Choose(DT_DrawingToolManager* manager, int tool)
     manager->SetCurrentToolManager(true);
 }
 
-// The drawing manager current again when it was, otherwise the scene-planning one.
+// The drawing manager current again when it was, otherwise the scene-planning one. The camera view's manager
+// has no drawing tools to choose until the scene-planning tools exist; it is still the drawing tools' twin,
+// and gets its flag back as that.
 void Restore(DT_DrawingToolManager* drawing, DT_DrawingToolManager* scene, bool drawingWasCurrent)
 {
     if (drawingWasCurrent && drawing)
         drawing->SetCurrentToolManager(true);
     else if (scene)
         scene->SetCurrentToolManager(true);
+    else if (drawing && drawing->GetTwinToolManager())
+        drawing->SetCurrentToolManager(false);
 }
 } // namespace
 
