@@ -47,6 +47,7 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ResourceManagerGUI|SourceCode/GUI/FormsGUI"
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
+  "SourceCode/Command/ScenePlanningCmd"
   # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
   # framework whose command records and window handles its commands use.
   "SourceCode/Command/DrawToolCmd"
