@@ -9,6 +9,10 @@
 #include "flaSprite.h"
 #include "flaTextGeometry.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -22,6 +26,25 @@ unsigned char* Copy(std::vector<unsigned char> const& bytes)
     auto* data = new unsigned char[bytes.size()];
     std::memcpy(data, bytes.data(), bytes.size());
     return data;
+}
+
+// A real JPEG stream of 2 x 2 pixels, and the zlib stream of their alpha plane.
+std::vector<unsigned char> TinyJpeg()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(0xFF336699);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+std::vector<unsigned char> AlphaPlane()
+{
+    // qCompress puts the length in front of the zlib stream.
+    QByteArray const packed = qCompress(QByteArray(4, static_cast<char>(0x80)));
+    return std::vector<unsigned char>(packed.begin() + 4, packed.end());
 }
 
 flaStroke* Polyline(std::vector<flaPoint> const& points)
@@ -167,10 +190,15 @@ std::unique_ptr<flaMovie> BuildCompleteMovie()
 
     // Bitmaps: a JPEG without its own tables is not made by the writer, but JPEG2, JPEG3 and read lossless
     // records are.
-    auto* jpeg2 = new flaBitsJpeg2(0, Copy({0xFF, 0xD8, 0xFF, 0xD9}), 4);
+    std::vector<unsigned char> const jpeg = TinyJpeg();
+    auto* jpeg2 = new flaBitsJpeg2(0, Copy(jpeg), static_cast<unsigned int>(jpeg.size()));
     movie->AddJPEG(jpeg2);
-    auto* jpeg3 = new flaBitsJpeg3(
-        0, Copy({4, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xD9, 0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1}), 17);
+    std::vector<unsigned char> withAlpha = {static_cast<unsigned char>(jpeg.size()),
+                                            static_cast<unsigned char>(jpeg.size() >> 8), 0, 0};
+    withAlpha.insert(withAlpha.end(), jpeg.begin(), jpeg.end());
+    std::vector<unsigned char> const alpha = AlphaPlane();
+    withAlpha.insert(withAlpha.end(), alpha.begin(), alpha.end());
+    auto* jpeg3 = new flaBitsJpeg3(0, Copy(withAlpha), static_cast<unsigned int>(withAlpha.size()));
     movie->AddJPEG(jpeg3);
     auto* lossless = new flaBitsLossless;
     lossless->characterId = movie->GetNewCharacterId();
