@@ -18,6 +18,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/ScenePlanningObjectLib/Functions"
   # Model 6: sound, and the mouth shapes read from it.
   "SourceCode/lib/SoundLib"
+  # The SWF file library: bytes of movies, not scenes.
+  "Flash"
   "SourceCode/lib/LipSyncLib"
   # Model 7: the scene model.
   "SourceCode/lib/AnimationSetObjectLib"

@@ -1,0 +1,104 @@
+#pragma once
+// The one output channel of the SWF library: an in-memory image of the whole file that every record writer
+// appends to in SWF's mixed bit and byte encoding (bit fields most significant bit first, multi-byte values
+// little-endian), with back-patching of lengths known only afterwards and an optional per-bit size report.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PL_FileSpec;
+class flaRead;
+
+class flaDump
+{
+public:
+    // Receives every written bit under the cost code current at the time of writing.
+    class SizeCallback
+    {
+    public:
+        virtual ~SizeCallback();
+        virtual void ReportBits(unsigned int costCode, unsigned int bitCount) = 0;
+    };
+
+    flaDump(int pixelWidth, SizeCallback* callback);
+    flaDump(flaDump const&) = delete;
+    flaDump& operator=(flaDump const&) = delete;
+
+    // value addresses an 8-, 16- or 32-bit quantity (width) in host memory order. In bit mode
+    // (continueBits) the low bitCount bits are appended most significant first; otherwise the partial byte
+    // is completed first and the value's bytes go out in memory order (little-endian).
+    bool WriteBits(char const* value, int bitCount, int width, bool continueBits);
+    void WriteZeroToAlignBlock();
+    void PadLastByte() { WriteZeroToAlignBlock(); }
+
+    void DataU8(unsigned char value);
+    void DataU16(unsigned short value);
+    void DataU32(unsigned long value);
+    void DataU8(char const* value, int bits, bool continueBits) { WriteBits(value, bits, 8, continueBits); }
+    void DataU16(char const* value, int bits, bool continueBits) { WriteBits(value, bits, 16, continueBits); }
+    void DataU32(char const* value, int bits, bool continueBits) { WriteBits(value, bits, 32, continueBits); }
+    void DataU64(char const* value, int bits, bool continueBits);
+    void Bit(bool flag);
+    // Bit-mode fields of up to 32 bits; a signed one is two's complement in its width.
+    void UBits(std::uint32_t value, int bits);
+    void SBits(std::int32_t value, int bits);
+    void StringPrint(std::string const& text);
+    void ChunkDump(void const* data, unsigned int length);
+    // Overwrites bytes already written at position; never counted by the size callback.
+    void FixData(int position, char const* value, int width, int bits, bool continueBits);
+    // The common patch: a 32-bit little-endian value at position.
+    void FixU32(unsigned int position, std::uint32_t value);
+    void FixU16(unsigned int position, std::uint16_t value);
+
+    unsigned int GetCurrentPosition() const { return m_position; }
+    int GetPixelWidth() const { return m_pixelWidth; }
+    std::vector<unsigned char> const& GetImage() const { return m_image; }
+
+    // The field width a magnitude needs: 1 for 0, the number of significant bits of a positive value (at
+    // most 31), 0 for a negative one. Writers add one bit for the sign.
+    static unsigned char GetBitNumber(int value);
+    void TransformCoordFromPegSide(int& x, int& y) const;
+
+    // Stores the image, zlib-compressed ("CWS") when compress is asked for and that makes it smaller; on
+    // return compress tells which. The file is written beside the target and renamed over it only once
+    // every byte is on disk, so a failed write keeps the old file and answers false.
+    bool WriteFileOnDisk(PL_FileSpec const& file, bool& compress);
+    // The bytes WriteFileOnDisk would store.
+    std::vector<unsigned char> FileBytes(bool& compress) const;
+
+    // The size-report item charged for the bits written now; 0 is the catch-all.
+    unsigned int m_currentCostCode = 0;
+
+private:
+    void PutBits(std::uint32_t bits, int count);
+    void StoreByte(unsigned char byte);
+
+    std::vector<unsigned char> m_image;
+    unsigned char m_partial = 0;
+    int m_bitCount = 0;
+    unsigned int m_position = 0;
+    int m_pixelWidth;
+    int m_pegSideMode = 2;
+    SizeCallback* m_callback;
+};
+
+// A small owned byte block: streamed-sound data travelling between the sound code and the movie.
+class flaBuffer
+{
+public:
+    flaBuffer() = default;
+    flaBuffer(flaBuffer const& other);
+    flaBuffer& operator=(flaBuffer const& other);
+    ~flaBuffer();
+
+    // Takes size bytes from the reader's position; the read is bounded by the tag end.
+    void Read(flaRead& reader, unsigned int size);
+    // Adopts an array made with new[].
+    void SetData(unsigned char* data, unsigned int size);
+
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    unsigned int sampleCount = 0;
+    unsigned int seekSamples = 0;
+};
