@@ -1,4 +1,4 @@
-// Zorvane Studio's workspace windows around its editor windows, and which of its windows has the focus.
+// Which of Zorvane Studio's windows has the focus.
 #include "CScrollDrawView.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSApplication.h"
@@ -7,38 +7,10 @@
 
 #include <QApplication>
 
-void ZVSApplication::CreateWindows()
-{
-    for (CScrollDrawView* const editor : GetEditors())
-    {
-        ZVSEditorEnvironment* const environment = editor->GetEditorEnvironment();
-        if (!environment)
-            continue;
-        int id = CScrollDrawView::eSideEditor;
-        if (environment == GetDrawingEnvironment())
-            id = CScrollDrawView::eDrawingEditor;
-        else if (environment == GetCameraEnvironment())
-            id = CScrollDrawView::eCameraEditor;
-        else if (environment == GetTopEnvironment())
-            id = CScrollDrawView::eTopEditor;
-        auto* const window = new ZVS_Window(
-            UT_String(EditorWindowName(id)), UT_String(environment->GetName()), editor,
-            id == CScrollDrawView::eDrawingEditor ? WUI_Window::kDrawingView : WUI_Window::kStandard, id);
-        GetEditorWindows()[window] = editor;
-        if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-            layout->AddWindows(window);
-    }
-}
-
-void ZVSApplication::ClearWindows()
-{
-    // Only the panels' windows go here; the editors' go with their editor windows.
-}
-
 bool ZVSApplication::XSheetInFocus() const
 {
     if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-        return layout->WindowIsActive(ZVSApplication::kExposureSheetWindow);
+        return layout->WindowIsActive(ZVS_Window::kDopeSheetWindow);
     return false;
 }
 
