@@ -17,19 +17,13 @@ bool ZVSApplication::XSheetInFocus() const
 bool ZVSApplication::DrawingViewInFocus() const
 {
     CScrollDrawView* const drawing = EditorShowing(GetDrawingEnvironment());
-    if (!drawing)
+    if (!drawing || !drawing->isVisible())
         return false;
-    auto& windows = const_cast<ZVSApplication*>(this)->GetEditorWindows();
-    if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-    {
-        // The workspace windows follow the environments they show, so the drawing view's is the one to ask.
-        for (auto const& [window, editor] : windows)
-            if (editor == drawing)
-                return layout->WindowIsActive(window->windowId());
-        return false;
-    }
-    for (auto const& [window, editor] : windows)
-        if (editor->isActiveWindow())
-            return editor == drawing;
-    return false;
+    // The editor window holding the keyboard focus is the one in focus. Docked and central editors share the
+    // main window's activation, so the active window alone cannot tell which of them the user works in.
+    if (QWidget* const focus = QApplication::focusWidget())
+        return focus == drawing || drawing->isAncestorOf(focus);
+    // Nothing has the focus: the drawing editor counts when it is a window of its own and the active one.
+    QWidget* const top = drawing->window();
+    return top != GetMainWindow() && top == QApplication::activeWindow();
 }
