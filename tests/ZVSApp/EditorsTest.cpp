@@ -8,15 +8,18 @@
 #include "CScrollDrawView.h"
 #include "DT_DrawingToolManager.h"
 #include "GUT_ConfigGUI.h"
+#include "UI_DropDownMenu.h"
 #include "UT_Config.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_Window.h"
 #include "ZVSEditorEnvironment.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace editors_test
@@ -75,7 +78,10 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
     std::map<int, ZVSEditorEnvironment*> windows;
     std::map<int, ZVSEditorEnvironment*> expected;
     bool drawingToolsCurrent = false;
-    bool sceneToolsWithoutDrawingTool = false;
+    DT_ToolManager* toolsWithoutDrawingTool = nullptr;
+    DT_ToolManager* toolsWithDrawingTool = nullptr;
+    DT_ToolManager* toolsWithDrawingViewFocused = nullptr;
+    std::pair<DT_ToolManager*, DT_ToolManager*> expectedTools;
     bool playbackTarget = false;
     bool popupMenus = false;
     QPointer<CScrollDrawView> anEditor;
@@ -99,16 +105,33 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
                                 {5, application.GetSideEnvironment()}};
                     DT_DrawingToolManager* const drawingTools = application.GetDrawingToolManager();
                     drawingToolsCurrent = drawingTools && drawingTools->IsCurrentToolManager();
-                    // No drawing tool selected: unless the drawing view has the focus, the
-                    // camera view's tools take the commands although the drawing tools are
-                    // current.
+                    DT_ToolManager* const cameraTools =
+                        application.GetCameraEnvironment()->GetScenePlanningToolManager();
+                    // A new docking workspace shows the camera view in the middle and keeps the drawing
+                    // view hidden; the user works in the camera view. With no drawing tool selected the
+                    // camera view's tools take the commands although the drawing tools are current; with
+                    // one, the drawing tools do.
+                    application.GetMainWindow()->activateWindow();
+                    QApplication::processEvents();
+                    application.GetCameraEnvironment()->GetCurrentWindow()->giveFocus2ChildWidget();
+                    QApplication::processEvents();
                     if (drawingTools)
                         drawingTools->SelectTool(0);
-                    sceneToolsWithoutDrawingTool =
-                        application.GetCurrentToolManager() ==
-                        (application.DrawingViewInFocus()
-                             ? static_cast<DT_ToolManager*>(drawingTools)
-                             : application.GetCameraEnvironment()->GetScenePlanningToolManager());
+                    toolsWithoutDrawingTool = application.GetCurrentToolManager();
+                    if (drawingTools)
+                        drawingTools->SelectTool(7);
+                    toolsWithDrawingTool = application.GetCurrentToolManager();
+                    expectedTools = {cameraTools, drawingTools};
+                    // The drawing view shown and given the focus takes them whatever the tool.
+                    CScrollDrawView* const drawingEditor =
+                        application.GetDrawingEnvironment()->GetCurrentWindow();
+                    if (WUI_Window* const window = WindowOf(application, drawingEditor))
+                        window->Show();
+                    drawingEditor->giveFocus2ChildWidget();
+                    QApplication::processEvents();
+                    if (drawingTools)
+                        drawingTools->SelectTool(0);
+                    toolsWithDrawingViewFocused = application.GetCurrentToolManager();
                     auto* const drawingView =
                         dynamic_cast<CDrawingView*>(application.GetDrawingEnvironment()->GetCanvasView());
                     auto* const cameraView =
@@ -136,7 +159,11 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
                                            QStringLiteral("Top View"), QStringLiteral("Side View")}));
     EXPECT_EQ(windows, expected);
     EXPECT_TRUE(drawingToolsCurrent);
-    EXPECT_TRUE(sceneToolsWithoutDrawingTool);
+    ASSERT_NE(expectedTools.first, nullptr);
+    ASSERT_NE(expectedTools.second, nullptr);
+    EXPECT_EQ(toolsWithoutDrawingTool, expectedTools.first);
+    EXPECT_EQ(toolsWithDrawingTool, expectedTools.second);
+    EXPECT_EQ(toolsWithDrawingViewFocused, expectedTools.second);
     EXPECT_TRUE(playbackTarget);
     // The views found their context menus by the names they ask for.
     EXPECT_TRUE(popupMenus);
@@ -212,42 +239,48 @@ TEST(Editors, TheDropDownMenusAreThoseTheGuiSwitchesAllow)
 {
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
-    std::size_t withSwitches = 99;
-    std::size_t expectedWithSwitches = 0;
-    std::size_t withoutSwitches = 99;
-    std::map<int, bool> productSwitches;
-    RunResult const run = RunProgram(
-        {},
-        [&](ZVSApplication& application)
-        {
-            NewDocumentThen(application,
-                            [&]
+    // The product leaves the camera (61), scene (62) and workspace (63) switches on: three menus. Then each
+    // switch alone, and none.
+    std::vector<std::map<int, bool>> const settings = {{{61, false}, {62, true}, {63, false}},
+                                                       {{61, true}, {62, false}, {63, false}},
+                                                       {{61, false}, {62, false}, {63, true}},
+                                                       {{61, false}, {62, false}, {63, false}}};
+    std::vector<std::vector<QString>> menus;
+    std::size_t next = 0;
+    std::function<void(ZVSApplication&)> record;
+    record = [&](ZVSApplication& application)
+    {
+        NewDocumentThen(application,
+                        [&]
+                        {
+                            std::vector<QString> names;
+                            for (UI_DropDownMenu const* const menu : application.GetDropDownMenus())
+                                names.push_back(menu->objectName());
+                            menus.push_back(names);
+                            if (next == settings.size())
                             {
-                                withSwitches = application.GetDropDownMenus().size();
-                                for (int id : {61, 62, 63})
-                                    expectedWithSwitches += UT_Config<GUT_ConfigGUI>::GetConfig(
-                                        static_cast<GUT_ConfigGUI::BoolConfig_t>(id));
-                                UT_Config<GUT_ConfigGUI>::Register(
-                                    new DropDownSwitches({{61, false}, {62, false}, {63, false}}));
-                                application.OnFileClose();
-                                When([&application] { return application.GetWorkingDoc() == nullptr; },
-                                     [&]
-                                     {
-                                         application.OnFileNew();
-                                         NewDocumentThen(application,
-                                                         [&]
-                                                         {
-                                                             withoutSwitches =
-                                                                 application.GetDropDownMenus().size();
-                                                             PressQuit(application);
-                                                         });
-                                     });
-                            });
-        });
+                                PressQuit(application);
+                                return;
+                            }
+                            UT_Config<GUT_ConfigGUI>::Register(new DropDownSwitches(settings[next++]));
+                            application.OnFileClose();
+                            When([&application] { return application.GetWorkingDoc() == nullptr; },
+                                 [&]
+                                 {
+                                     application.OnFileNew();
+                                     record(application);
+                                 });
+                        });
+    };
+    RunResult const run = RunProgram({}, record);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(withSwitches, expectedWithSwitches);
-    EXPECT_EQ(withoutSwitches, 0u);
-    UT_Config<GUT_ConfigGUI>::Register(new DropDownSwitches(productSwitches));
+    using Names = std::vector<QString>;
+    EXPECT_EQ(menus, (std::vector<Names>{{"cameraDropDown", "sceneDropDown", "workspaceDropDown"},
+                                         {"sceneDropDown"},
+                                         {"cameraDropDown"},
+                                         {"workspaceDropDown"},
+                                         {}}));
+    UT_Config<GUT_ConfigGUI>::Register(new DropDownSwitches({{61, true}, {62, true}, {63, true}}));
 }
 
 } // namespace editors_test

@@ -369,7 +369,13 @@ void MainApplication::InitMacApplication()
     SetupStatusBar();
     SetupMainWindowTitle();
 
+    // The panels and editor windows that the document set-up builds, the Window menu lists and the layouts
+    // place.
+    if (m_panelTable.Empty())
+        RegisterPanels(m_panelTable);
     m_layoutManager = CreateLayoutManager(m_mainWindow);
+    if (m_layoutManager)
+        m_layoutManager->SetPanelTable(&m_panelTable);
     if (m_layoutManager && mainWindow)
     {
         // The preferences choose docking (0) or floating layouts; the presets come from the resource folder.

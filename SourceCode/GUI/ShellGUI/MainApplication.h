@@ -13,6 +13,7 @@
 #include "SmPtr.h"
 #include "UI_Accelerators.h"
 #include "UT_String.h"
+#include "WUI_PanelTable.h"
 #include "ZVS_DocumentHost.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_ExportCommands.h"
@@ -203,22 +204,22 @@ public:
 
     // Panel windows. Docking workspaces get the form panels; floating ones the one property tabs window.
     bool IsDockingWorkspace() const;
-    // Each creator builds its panel into the member passed, each deleter tears it down and nulls it.
-    virtual void CreatePropertyTabsWindow(CPropertyTabsWindow*& window);
-    virtual void CreatePropertiesWnd(CPropertyBar*& bar);
-    virtual void DeletePropertyTabsWindow(CPropertyTabsWindow*& window);
-    virtual void DeletePropertiesWnd(CPropertyBar*& bar);
-    virtual void CreateFontWnd(GUT_BasePanelDlg*& panel);
-    virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);
-    virtual void DeleteFontWnd(GUT_BasePanelDlg*& panel);
-    virtual void DeletePenWnd(CPenStyleEditorDlg*& panel);
-    // The creators in the document set-up's order, the panels registered as workspace windows; and back.
+    // The panels and editor windows of the workspace, one row each, filled once at start-up.
+    WUI_PanelTable& GetPanelTable() { return m_panelTable; }
+    WUI_PanelTable const& GetPanelTable() const { return m_panelTable; }
+    // The shell's rows: the four editor windows, the property windows, text and pen. A product adds its
+    // own rows, and those of the libraries it builds its panels from, after these.
+    virtual void RegisterPanels(WUI_PanelTable& table);
+    // The panels of the rows for this workspace, built in table order, attached to the document and
+    // registered as workspace windows; and back, each detached before it goes.
     void CreatePanelWindows();
     void DeletePanelWindows();
-    GUT_BasePanelDlg* GetFontWnd() const { return m_fontWnd; }
-    CPenStyleEditorDlg* GetPenWnd() const { return m_penWnd; }
-    CPropertyTabsWindow* GetPropertyTabsWindow() const { return m_propertyTabsWnd; }
-    CPropertyBar* GetPropertiesWnd() const { return m_propertiesWnd; }
+    // The panel built for the row with this id, or null.
+    QWidget* GetPanel(int id) const;
+    GUT_BasePanelDlg* GetFontWnd() const;
+    CPenStyleEditorDlg* GetPenWnd() const;
+    CPropertyTabsWindow* GetPropertyTabsWindow() const;
+    CPropertyBar* GetPropertiesWnd() const;
     // Removes a registered workspace window; nothing when there is none with that id.
     void RemoveWindow(int id, bool destroy);
     static void ShowHide(QWidget* widget);
@@ -255,12 +256,12 @@ public:
     // their editor windows.
     virtual void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools,
                                   SmPtr<DT_ToolManager>& sceneTools);
-    // The panels and workspace windows. Here the shell's own panels (property windows, text and pen); the
-    // product adds its windows. Not pure: a document closed while the application object is being destroyed
-    // reaches these after the product's part is gone.
+    // The panels and workspace windows: the panels of the table's rows. Not pure: a document closed while the
+    // application object is being destroyed reaches these after the product's part is gone.
     virtual void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
                                        SmPtr<DT_ToolManager>& sceneTools);
-    virtual void CreateWindows() {}
+    // The workspace windows around the editor windows, from the table's editor rows.
+    virtual void CreateWindows();
     virtual void ClearWindows() {}
     virtual void DeleteApplicationCrtl();
     virtual void CreateEditorsView(ZVSEditorEnvironment* environment);
@@ -285,8 +286,8 @@ public:
     CInteractivePlaybackControl* GetInteractivePlaybackControl() const;
     // The editor window showing the environment, or null.
     static CScrollDrawView* EditorShowing(ZVSEditorEnvironment const* environment);
-    // The workspace window name of an editor (one of CScrollDrawView::EditorId).
-    static char const* EditorWindowName(int editorId);
+    // The workspace window name of an editor (one of CScrollDrawView::EditorId), from its row.
+    char const* EditorWindowName(int editorId) const;
 
 public slots:
     void switchToDrawing(CScrollDrawView* editor);
@@ -466,10 +467,9 @@ private:
     class NavigationHost;
     std::unique_ptr<NavigationHost> m_navigationHost;
     std::unique_ptr<ZVS_NavigationCommands> m_navigation;
-    CPropertyTabsWindow* m_propertyTabsWnd = nullptr;
-    CPropertyBar* m_propertiesWnd = nullptr;
-    GUT_BasePanelDlg* m_fontWnd = nullptr;
-    CPenStyleEditorDlg* m_penWnd = nullptr;
+    WUI_PanelTable m_panelTable;
+    // The panels built for the open document, by row id.
+    std::map<int, QPointer<QWidget>> m_panels;
     std::unique_ptr<ZVS_ZoomCommands> m_zoomCommands;
     std::unique_ptr<ZVSAppCommandImplement> m_commandInterface;
     std::unique_ptr<ZVSAppRenderImplement> m_renderInterface;

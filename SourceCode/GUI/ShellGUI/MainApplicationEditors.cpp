@@ -31,6 +31,7 @@
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_RecentFileList.h"
+#include "ZVS_Window.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -395,18 +396,29 @@ void MainApplication::DeleteEditorsView(ZVSEditorEnvironment* environment)
     delete editor;
 }
 
-char const* MainApplication::EditorWindowName(int editorId)
+char const* MainApplication::EditorWindowName(int editorId) const
 {
-    switch (editorId)
+    WUI_PanelTable::Row const* const row = m_panelTable.Find(editorId);
+    return row && row->editor ? row->name : "";
+}
+
+void MainApplication::CreateWindows()
+{
+    if (!m_editors)
+        return;
+    // In the order the editors were made, each in the window of its environment's row.
+    for (CScrollDrawView* const editor : m_editors->m_editorList)
     {
-    case CScrollDrawView::eDrawingEditor:
-        return "DrawingViewWindow";
-    case CScrollDrawView::eCameraEditor:
-        return "CameraViewWindow";
-    case CScrollDrawView::eTopEditor:
-        return "TopViewWindow";
-    default:
-        return "SideViewWindow";
+        ZVSEditorEnvironment* const environment = editor->GetEditorEnvironment();
+        WUI_PanelTable::Row const* const row =
+            environment ? m_panelTable.Find(m_editors->IdOf(environment)) : nullptr;
+        if (!row || !row->editor || m_editors->WindowOf(editor))
+            continue;
+        auto* const window = new ZVS_Window(UT_String(row->name), UT_String(environment->GetName()), editor,
+                                            row->type, row->id);
+        m_editors->m_windows[window] = editor;
+        if (m_layoutManager)
+            m_layoutManager->AddWindows(window);
     }
 }
 
@@ -459,7 +471,7 @@ void MainApplication::UpdateEditorWindowID()
         return QString();
     };
     if (m_layoutManager)
-        ZVS_UpdateEditorWindowIDs(*m_layoutManager, shownBy);
+        ZVS_UpdateEditorWindowIDs(*m_layoutManager, m_panelTable, shownBy);
     for (auto const& [window, editor] : m_editors->m_windows)
     {
         ZVSEditorEnvironment* const environment = editor->GetEditorEnvironment();

@@ -1,152 +1,126 @@
-// The application's panel windows: the side panels built for a document, their workspace windows, and the
-// Window-menu housekeeping (show/hide, minimise, bring to front).
+// The application's panel windows: the shell's rows of the panel table, the side panels built from the rows
+// for a document, their workspace windows, and the Window-menu housekeeping (show/hide, minimise, bring to
+// front).
 #include "CPenStyleEditorDlg.h"
 #include "CPropertyBar.h"
 #include "CPropertyTabsWindow.h"
+#include "GUT_BasePanelDlg.h"
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "WUI_LayoutManagerInterface.h"
+#include "ZVS_EditorWindows.h"
 #include "ZVS_PanelWindows.h"
 #include "ZVS_Window.h"
 
 #include <QCoreApplication>
-
-namespace
-{
-// Workspace windows of the side panels: object name, id and untranslated title.
-struct PanelWindow
-{
-    char const* name;
-    int id;
-    char const* title;
-};
-// The properties bar (docking) and the property tabs window (floating) never exist together; each keeps its
-// id.
-constexpr PanelWindow kPropertiesBarWindow{"ElementPropertiesWindow", 11,
-                                           QT_TRANSLATE_NOOP("MainApplication", "Properties")};
-constexpr PanelWindow kPropertyTabsWindow{"ElementPropertiesWindow", 16,
-                                          QT_TRANSLATE_NOOP("MainApplication", "Properties")};
-constexpr PanelWindow kFontWindow{"FontWindow", 12, QT_TRANSLATE_NOOP("MainApplication", "Text")};
-constexpr PanelWindow kPenWindow{"PenWindow", 14, QT_TRANSLATE_NOOP("MainApplication", "Pen")};
-
-char const* const kFontForm = "forms/FUI_FontDlgForm.ui";
-char const* const kPenForm = "forms/DUI_PenStyleEditor.ui";
-} // namespace
 
 bool MainApplication::IsDockingWorkspace() const
 {
     return m_layoutManager && m_layoutManager->IsDockingMode();
 }
 
-void MainApplication::CreatePropertyTabsWindow(CPropertyTabsWindow*& window)
+void MainApplication::RegisterPanels(WUI_PanelTable& table)
 {
-    if (IsDockingWorkspace())
-    {
-        window = nullptr;
-        return;
-    }
-    window = new CPropertyTabsWindow(m_mainWindow, kPropertyTabsWindow.name);
-    window->SetWorkingDoc(m_workingDoc);
-}
-
-void MainApplication::CreatePropertiesWnd(CPropertyBar*& bar)
-{
-    if (!IsDockingWorkspace())
-    {
-        bar = nullptr;
-        return;
-    }
-    bar = new CPropertyBar(m_mainWindow, kPropertiesBarWindow.name);
-    bar->Initialize(m_workingDoc);
-}
-
-void MainApplication::DeletePropertyTabsWindow(CPropertyTabsWindow*& window)
-{
-    if (window)
-    {
-        window->SetWorkingDoc(nullptr);
-        delete window;
-    }
-    window = nullptr;
-}
-
-void MainApplication::DeletePropertiesWnd(CPropertyBar*& bar)
-{
-    if (bar)
-    {
-        bar->Initialize(nullptr);
-        delete bar;
-    }
-    bar = nullptr;
-}
-
-void MainApplication::CreateFontWnd(GUT_BasePanelDlg*& panel)
-{
-    if (!IsDockingWorkspace())
-    {
-        panel = nullptr;
-        return;
-    }
+    using Row = WUI_PanelTable::Row;
+    using Context = WUI_PanelTable::Context;
+    ZVS_AddEditorRows(table);
+    // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
+    // never exist together and share their name, under which the stored dock states find either.
+    table.Add(Row(ZVS_Window::kPropertyTabsWindow, "ElementPropertiesWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Properties"))
+                  .WithWorkspaces(WUI_PanelTable::kFloatingOnly)
+                  .WithCreate([](Row const& row, Context const& context) -> QWidget*
+                              { return new CPropertyTabsWindow(context.mainWindow, row.name); })
+                  .WithAttach(
+                      [](QWidget* panel, WUI_DocumentInterface* document)
+                      {
+                          if (auto* const window = qobject_cast<CPropertyTabsWindow*>(panel))
+                              window->SetWorkingDoc(document);
+                      }));
+    table.Add(Row(ZVS_Window::kPropertiesBarWindow, "ElementPropertiesWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Properties"))
+                  .WithWorkspaces(WUI_PanelTable::kDockingOnly)
+                  .WithCreate([](Row const& row, Context const& context) -> QWidget*
+                              { return new CPropertyBar(context.mainWindow, row.name); })
+                  .WithAttach(ZVS_PanelWindows::AttachPropertyPanel));
     // The text panel follows the text tool, not the document.
-    panel = ZVS_PanelWindows::LoadPanel(kFontForm, m_workingDoc, false);
-}
-
-void MainApplication::CreatePenWnd(CPenStyleEditorDlg*& panel)
-{
-    if (!IsDockingWorkspace())
-    {
-        panel = nullptr;
-        return;
-    }
-    GUT_BasePanelDlg* const loaded = ZVS_PanelWindows::LoadPanel(kPenForm, m_workingDoc, true);
-    panel = qobject_cast<CPenStyleEditorDlg*>(loaded);
-    if (!panel)
-        ZVS_PanelWindows::DeletePanel(loaded);
-}
-
-void MainApplication::DeleteFontWnd(GUT_BasePanelDlg*& panel)
-{
-    delete panel;
-    panel = nullptr;
-}
-
-void MainApplication::DeletePenWnd(CPenStyleEditorDlg*& panel)
-{
-    ZVS_PanelWindows::DeletePanel(panel);
-    panel = nullptr;
+    table.Add(Row(ZVS_Window::kFontWindow, "FontWindow", QT_TRANSLATE_NOOP("MainApplication", "Text"))
+                  .WithForm("forms/FUI_FontDlgForm.ui")
+                  .WithWorkspaces(WUI_PanelTable::kDockingOnly));
+    table.Add(Row(ZVS_Window::kPenWindow, "PenWindow", QT_TRANSLATE_NOOP("MainApplication", "Pen"))
+                  .WithForm("forms/DUI_PenStyleEditor.ui")
+                  .WithWorkspaces(WUI_PanelTable::kDockingOnly)
+                  .WithAttach(ZVS_PanelWindows::AttachPropertyPanel));
 }
 
 void MainApplication::CreatePanelWindows()
 {
-    CreatePropertyTabsWindow(m_propertyTabsWnd);
-    CreatePropertiesWnd(m_propertiesWnd);
-    CreateFontWnd(m_fontWnd);
-    CreatePenWnd(m_penWnd);
-    if (!m_layoutManager)
-        return;
-    for (auto const& [window, panel] :
-         {std::pair<PanelWindow, QWidget*>{kPropertyTabsWindow, m_propertyTabsWnd},
-          {kPropertiesBarWindow, m_propertiesWnd},
-          {kFontWindow, m_fontWnd},
-          {kPenWindow, m_penWnd}})
-        if (panel && !m_layoutManager->HasWindow(window.id))
-            m_layoutManager->AddWindows(
-                new ZVS_Window(UT_String(window.name),
-                               UT_String(QCoreApplication::translate("MainApplication", window.title)), panel,
-                               WUI_Window::kStandard, window.id));
+    bool const docking = IsDockingWorkspace();
+    WUI_PanelTable::Context const context{m_mainWindow, m_workingDoc};
+    // Rows added after the actions were loaded are listed in the Window menu too.
+    ZVS_PanelWindows::AddShowHideActions(m_panelTable, m_accelerators, m_menuBar);
+    for (WUI_PanelTable::Row const& row : m_panelTable.Rows())
+    {
+        if (row.editor || !WUI_PanelTable::BuiltIn(row, docking) || GetPanel(row.id))
+            continue;
+        QWidget* const panel = row.create ? row.create(row, context)
+                                          : ZVS_PanelWindows::LoadPanel(row.form, m_workingDoc, false);
+        if (!panel)
+            continue;
+        if (row.attach)
+            row.attach(panel, m_workingDoc);
+        m_panels[row.id] = panel;
+        if (m_layoutManager && !m_layoutManager->HasWindow(row.id))
+            m_layoutManager->AddWindows(new ZVS_Window(
+                UT_String(row.name), UT_String(WUI_PanelTable::Title(row)), panel, row.type, row.id));
+    }
 }
 
 void MainApplication::DeletePanelWindows()
 {
     // The workspace windows give their panels back before the panels go.
-    RemoveWindow(kPropertyTabsWindow.id, true);
-    RemoveWindow(kPropertiesBarWindow.id, true);
-    RemoveWindow(kFontWindow.id, true);
-    RemoveWindow(kPenWindow.id, true);
-    DeletePropertyTabsWindow(m_propertyTabsWnd);
-    DeletePropertiesWnd(m_propertiesWnd);
-    DeleteFontWnd(m_fontWnd);
-    DeletePenWnd(m_penWnd);
+    for (auto const& [id, panel] : m_panels)
+        RemoveWindow(id, true);
+    for (WUI_PanelTable::Row const& row : m_panelTable.Rows())
+    {
+        auto const built = m_panels.find(row.id);
+        if (built == m_panels.end())
+            continue;
+        if (QWidget* const panel = built->second.data())
+        {
+            if (row.attach)
+                row.attach(panel, nullptr);
+            delete panel;
+        }
+        m_panels.erase(built);
+    }
+    m_panels.clear();
+}
+
+QWidget* MainApplication::GetPanel(int id) const
+{
+    auto const built = m_panels.find(id);
+    return built == m_panels.end() ? nullptr : built->second.data();
+}
+
+GUT_BasePanelDlg* MainApplication::GetFontWnd() const
+{
+    return qobject_cast<GUT_BasePanelDlg*>(GetPanel(ZVS_Window::kFontWindow));
+}
+
+CPenStyleEditorDlg* MainApplication::GetPenWnd() const
+{
+    return qobject_cast<CPenStyleEditorDlg*>(GetPanel(ZVS_Window::kPenWindow));
+}
+
+CPropertyTabsWindow* MainApplication::GetPropertyTabsWindow() const
+{
+    return qobject_cast<CPropertyTabsWindow*>(GetPanel(ZVS_Window::kPropertyTabsWindow));
+}
+
+CPropertyBar* MainApplication::GetPropertiesWnd() const
+{
+    return qobject_cast<CPropertyBar*>(GetPanel(ZVS_Window::kPropertiesBarWindow));
 }
 
 void MainApplication::RemoveWindow(int id, bool destroy)

@@ -4,42 +4,65 @@
 #include "UT_String.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "WUI_Window.h"
+#include "ZVS_Window.h"
 
 #include <QCoreApplication>
 
 namespace
 {
-struct EditorWindow
+// The row of the environment with this name, untranslated or translated.
+WUI_PanelTable::Row const* EditorFor(WUI_PanelTable const& table, QString const& environment)
 {
-    char const* environment;
-    int id;
-    char const* internalName;
-};
-
-// The editor windows by the environment they show.
-EditorWindow const kEditorWindows[] = {{"Drawing View", 2, "DrawingViewWindow"},
-                                       {"Camera View", 3, "CameraViewWindow"},
-                                       {"Top View", 4, "TopViewWindow"},
-                                       {"Side View", 5, "SideViewWindow"}};
-
-constexpr int kFirstEditor = 2;
-constexpr int kLastEditor = 5;
-
-EditorWindow const* EditorFor(QString const& environment)
-{
-    for (EditorWindow const& editor : kEditorWindows)
-        if (environment == QLatin1String(editor.environment) ||
-            environment == QCoreApplication::translate("ZVSEditorEnvironment", editor.environment))
-            return &editor;
+    for (WUI_PanelTable::Row const& row : table.Rows())
+        if (row.editor &&
+            (environment == QLatin1String(row.title) || environment == WUI_PanelTable::Title(row)))
+            return &row;
     return nullptr;
 }
 } // namespace
 
+void ZVS_AddEditorRows(WUI_PanelTable& table)
+{
+    struct Editor
+    {
+        int id;
+        char const* name;
+        char const* environment;
+        WUI_Window::WindowType_t type;
+    };
+    Editor const editors[] = {
+        {ZVS_Window::kDrawingViewWindow, "DrawingViewWindow",
+         QT_TRANSLATE_NOOP("ZVSEditorEnvironment", "Drawing View"), WUI_Window::kDrawingView},
+        {ZVS_Window::kCameraViewWindow, "CameraViewWindow",
+         QT_TRANSLATE_NOOP("ZVSEditorEnvironment", "Camera View"), WUI_Window::kStandard},
+        {ZVS_Window::kTopViewWindow, "TopViewWindow", QT_TRANSLATE_NOOP("ZVSEditorEnvironment", "Top View"),
+         WUI_Window::kStandard},
+        {ZVS_Window::kSideViewWindow, "SideViewWindow",
+         QT_TRANSLATE_NOOP("ZVSEditorEnvironment", "Side View"), WUI_Window::kStandard}};
+    for (Editor const& each : editors)
+        table.Add(WUI_PanelTable::Row(each.id, each.name, each.environment)
+                      .WithTitleContext("ZVSEditorEnvironment")
+                      .WithType(each.type)
+                      .AsEditor());
+}
+
 void ZVS_UpdateEditorWindowIDs(WUI_LayoutManagerInterface& layouts,
                                std::function<QString(QWidget*)> const& environmentName)
 {
+    WUI_PanelTable table;
+    ZVS_AddEditorRows(table);
+    ZVS_UpdateEditorWindowIDs(layouts, table, environmentName);
+}
+
+void ZVS_UpdateEditorWindowIDs(WUI_LayoutManagerInterface& layouts, WUI_PanelTable const& table,
+                               std::function<QString(QWidget*)> const& environmentName)
+{
+    std::vector<int> editorIds;
+    for (WUI_PanelTable::Row const& row : table.Rows())
+        if (row.editor)
+            editorIds.push_back(row.id);
     std::vector<WUI_Window*> windows;
-    for (int id = kFirstEditor; id <= kLastEditor; ++id)
+    for (int const id : editorIds)
         if (WUI_Window* window = layouts.GetWindow(id))
             windows.push_back(window);
 
@@ -52,10 +75,10 @@ void ZVS_UpdateEditorWindowIDs(WUI_LayoutManagerInterface& layouts,
         if (!widget)
             continue;
         QString const name = environmentName(widget);
-        if (EditorWindow const* editor = name.isEmpty() ? nullptr : EditorFor(name))
+        if (WUI_PanelTable::Row const* editor = name.isEmpty() ? nullptr : EditorFor(table, name))
         {
             window->SetWindowId(editor->id);
-            window->SetInternalName(UT_String(editor->internalName));
+            window->SetInternalName(UT_String(editor->name));
             window->SetWindowTitle(UT_String(name));
         }
     }
@@ -65,7 +88,7 @@ void ZVS_UpdateEditorWindowIDs(WUI_LayoutManagerInterface& layouts,
     for (std::size_t pass = 0; pass < windows.size(); ++pass)
     {
         bool moved = false;
-        for (int key = kFirstEditor; key <= kLastEditor; ++key)
+        for (int const key : editorIds)
         {
             WUI_Window* window = layouts.GetWindow(key);
             if (!window || window->windowId() == key)

@@ -1,6 +1,8 @@
 #pragma once
 // The editors' side of the shell: the coalescing of redraw requests for all editors, and the workspace
 // identifiers of the editor windows, which follow the environment each one shows.
+#include "WUI_PanelTable.h"
+
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -46,10 +48,18 @@ private:
     Canvas* m_excluded = nullptr;
 };
 
-// After environments moved between the editor windows (workspace windows 2 to 5), each window whose widget
-// shows an environment takes the identifier, internal name and title of that environment ("Drawing View" 2,
-// "Camera View" 3, "Top View" 4, "Side View" 5), and the layout manager's table is made to match. The
-// windows are command targets again afterwards. `environmentName` gives the name of the environment a
-// widget shows, empty when it shows none.
+// The panel table's rows of the four editor windows, by the environment each shows: "Drawing View" 2
+// "DrawingViewWindow", "Camera View" 3 "CameraViewWindow", "Top View" 4 "TopViewWindow", "Side View" 5
+// "SideViewWindow"; the title is the environment's name. The editors make the windows' widgets, so the rows
+// have no maker.
+void ZVS_AddEditorRows(WUI_PanelTable& table);
+
+// After environments moved between the editor windows (the table's editor rows), each window whose widget
+// shows an environment takes the identifier, internal name and title of that environment's row, and the
+// layout manager's table is made to match. The windows are command targets again afterwards.
+// `environmentName` gives the name of the environment a widget shows, empty when it shows none.
+void ZVS_UpdateEditorWindowIDs(WUI_LayoutManagerInterface& layouts, WUI_PanelTable const& table,
+                               std::function<QString(QWidget*)> const& environmentName);
+// The same with the shell's editor rows.
 void ZVS_UpdateEditorWindowIDs(WUI_LayoutManagerInterface& layouts,
                                std::function<QString(QWidget*)> const& environmentName);

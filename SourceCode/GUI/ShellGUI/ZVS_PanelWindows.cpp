@@ -1,8 +1,14 @@
 #include "ZVS_PanelWindows.h"
 
+#include "GUT_Action.h"
+#include "GUT_ActionTarget.h"
 #include "GUT_PropertyPanel.h"
 #include "RM_CoreResource.h"
+#include "UI_Accelerators.h"
 #include "UI_WidgetFactory.h"
+#include "WUI_PanelTable.h"
+
+#include <QCoreApplication>
 
 #include <QDebug>
 #include <QFile>
@@ -45,6 +51,28 @@ void DeletePanel(GUT_BasePanelDlg* panel)
     if (auto* const property = qobject_cast<GUT_PropertyPanel*>(panel))
         property->Initialize(nullptr);
     delete panel;
+}
+
+void AttachPropertyPanel(QWidget* panel, WUI_DocumentInterface* document)
+{
+    if (auto* const property = qobject_cast<GUT_PropertyPanel*>(panel))
+        property->Initialize(document);
+}
+
+void AddShowHideActions(WUI_PanelTable const& table, UI_Accelerators& actions, QObject* parent)
+{
+    for (WUI_PanelTable::Row const& row : table.Rows())
+    {
+        QString const id = WUI_PanelTable::ShowHideAction(row);
+        if (actions.GetAction(id))
+            continue;
+        QString const title = WUI_PanelTable::Title(row);
+        std::string const name = id.toStdString();
+        auto* const action = new GUT_Action(title, QKeySequence(), parent, name.c_str());
+        action->Connect(GUT_ActionTarget(std::string(row.name)), SLOT(OnShowHide()));
+        actions.Add(id, UI_Accelerators::GlobalMode, QCoreApplication::translate("ActionCategory", "Window"),
+                    title, action);
+    }
 }
 
 void ShowHide(QWidget* widget)

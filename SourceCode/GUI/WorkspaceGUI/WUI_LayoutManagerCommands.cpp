@@ -11,6 +11,7 @@
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
 #include "WUI_LayoutManagerInterface.h"
+#include "WUI_PanelTable.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace
 {
@@ -395,5 +398,18 @@ void WUI_LayoutManagerInterface::AddShowHideWindowsActions(QMenu* menu)
         if (!window)
             continue;
         AddValidatedAction(menu, Actions(), window->objectName() + QStringLiteral("ShowHide"));
+    }
+    if (!m_panelTable)
+        return;
+    // A panel the configured order predates still gets its item.
+    bool separated = false;
+    for (WUI_PanelTable::Row const& row : m_panelTable->Rows())
+    {
+        if (std::find(order.begin(), order.end(), row.id) != order.end() || !GetWindow(row.id))
+            continue;
+        if (!separated)
+            menu->addSeparator();
+        separated = true;
+        AddValidatedAction(menu, Actions(), WUI_PanelTable::ShowHideAction(row));
     }
 }

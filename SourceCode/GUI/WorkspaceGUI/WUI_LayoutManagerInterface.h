@@ -19,6 +19,7 @@
 
 class GUT_CmdUI;
 class UI_Accelerators;
+class WUI_PanelTable;
 
 class WUI_LayoutManagerInterface : public QObject, public GUT_DropDownButtonHandler
 {
@@ -112,8 +113,12 @@ public:
     void PopulateWorkspace(QMenu* menu);
     // Adds the Workspaces submenu, filled each time it opens, to `parent`.
     void AddWorksapceSubMenu(QMenu* parent);
-    // The show/hide actions of the registered windows, in the Window-menu order of the configuration.
+    // The show/hide actions of the registered windows, in the Window-menu order of the configuration; then,
+    // after a separator, those of the panel table's windows that the order does not name, in table order.
     void AddShowHideWindowsActions(QMenu* menu);
+    // The application's table of panels and editor windows (not owned); none by default.
+    void SetPanelTable(WUI_PanelTable const* table) { m_panelTable = table; }
+    WUI_PanelTable const* GetPanelTable() const { return m_panelTable; }
     // Names accepted for workspaces: letters, digits, underscore, blank and hyphen.
     static QString WorkspaceNamePattern();
     // The application's action registry, whose actions the menus show; none by default.
@@ -175,4 +180,5 @@ protected:
     LayoutList m_userLayouts;
     std::map<int, WUI_Layout> m_perModeLayouts;
     bool m_updatesSuspended = true;
+    WUI_PanelTable const* m_panelTable = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "WUI_LayoutManagerMacImpl.h"
 #include "WUI_Window.h"
 #include "ZVSDocument.h"
+#include "ZVS_Window.h"
 #include "ZVS_WindowTitles.h"
 
 ZVSApplication::ZVSApplication(int& argc, char** argv) : MainApplication(argc, argv) {}
@@ -43,9 +44,9 @@ void ZVSApplication::UpdateExposureSheetTitle()
 {
     WUI_LayoutManagerInterface* layouts = GetLayoutManager();
     WUI_DocumentInterface* doc = GetWorkingDoc();
-    if (!layouts || !doc || !layouts->HasWindow(ZVSApplication::kExposureSheetWindow))
+    if (!layouts || !doc || !layouts->HasWindow(ZVS_Window::kDopeSheetWindow))
         return;
-    WUI_Window* window = layouts->GetWindow(ZVSApplication::kExposureSheetWindow);
+    WUI_Window* window = layouts->GetWindow(ZVS_Window::kDopeSheetWindow);
     CDopeSheetObj const* scene =
         doc->GetAnimationSet() ? doc->GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
     if (window && scene)

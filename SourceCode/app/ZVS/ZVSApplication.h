@@ -9,21 +9,15 @@ class ZVSApplication : public MainApplication
 {
     Q_OBJECT
 public:
-    // The exposure sheet's workspace window.
-    static constexpr int kExposureSheetWindow = 6;
-
     ZVSApplication(int& argc, char** argv);
     ~ZVSApplication() override;
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
     WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
-    // The exposure sheet's workspace window (6) names the current scene.
+    // The exposure sheet's workspace window names the current scene.
     void UpdateExposureSheetTitle() override;
 
-    // The editors' workspace windows (ZVSApplicationEditors.cpp). The panels come with their own
-    // libraries: until then there are none, and their windows are left out.
-    void CreateWindows() override;
-    void ClearWindows() override;
+    // Which of the product's windows has the focus (ZVSApplicationEditors.cpp).
     bool XSheetInFocus() const override;
     bool DrawingViewInFocus() const override;
 

@@ -1,4 +1,4 @@
-// Zorvane Studio's workspace windows around its editor windows, and which of its windows has the focus.
+// Which of Zorvane Studio's windows has the focus.
 #include "CScrollDrawView.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSApplication.h"
@@ -7,57 +7,23 @@
 
 #include <QApplication>
 
-void ZVSApplication::CreateWindows()
-{
-    for (CScrollDrawView* const editor : GetEditors())
-    {
-        ZVSEditorEnvironment* const environment = editor->GetEditorEnvironment();
-        if (!environment)
-            continue;
-        int id = CScrollDrawView::eSideEditor;
-        if (environment == GetDrawingEnvironment())
-            id = CScrollDrawView::eDrawingEditor;
-        else if (environment == GetCameraEnvironment())
-            id = CScrollDrawView::eCameraEditor;
-        else if (environment == GetTopEnvironment())
-            id = CScrollDrawView::eTopEditor;
-        auto* const window = new ZVS_Window(
-            UT_String(EditorWindowName(id)), UT_String(environment->GetName()), editor,
-            id == CScrollDrawView::eDrawingEditor ? WUI_Window::kDrawingView : WUI_Window::kStandard, id);
-        GetEditorWindows()[window] = editor;
-        if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-            layout->AddWindows(window);
-    }
-}
-
-void ZVSApplication::ClearWindows()
-{
-    // Only the panels' windows go here; the editors' go with their editor windows.
-}
-
 bool ZVSApplication::XSheetInFocus() const
 {
     if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-        return layout->WindowIsActive(ZVSApplication::kExposureSheetWindow);
+        return layout->WindowIsActive(ZVS_Window::kDopeSheetWindow);
     return false;
 }
 
 bool ZVSApplication::DrawingViewInFocus() const
 {
     CScrollDrawView* const drawing = EditorShowing(GetDrawingEnvironment());
-    if (!drawing)
+    if (!drawing || !drawing->isVisible())
         return false;
-    auto& windows = const_cast<ZVSApplication*>(this)->GetEditorWindows();
-    if (WUI_LayoutManagerInterface* const layout = GetLayoutManager())
-    {
-        // The workspace windows follow the environments they show, so the drawing view's is the one to ask.
-        for (auto const& [window, editor] : windows)
-            if (editor == drawing)
-                return layout->WindowIsActive(window->windowId());
-        return false;
-    }
-    for (auto const& [window, editor] : windows)
-        if (editor->isActiveWindow())
-            return editor == drawing;
-    return false;
+    // The editor window holding the keyboard focus is the one in focus. Docked and central editors share the
+    // main window's activation, so the active window alone cannot tell which of them the user works in.
+    if (QWidget* const focus = QApplication::focusWidget())
+        return focus == drawing || drawing->isAncestorOf(focus);
+    // Nothing has the focus: the drawing editor counts when it is a window of its own and the active one.
+    QWidget* const top = drawing->window();
+    return top != GetMainWindow() && top == QApplication::activeWindow();
 }
