@@ -259,6 +259,52 @@ TEST(DC_InteractiveSelectCommands, DraggingThePathOutsideThePegExtendsItAndAddsA
         u, move, u.peg, [&] { move.ChangePosition(C3DPoint(3, 3, 3)); }, 1, "Move Point");
 }
 
+TEST(DC_InteractiveSelectCommands, TheMotionToolMovesTheParentsPathPointNotTheChild)
+{
+    Staging s;
+    SelectLevel(s, s.peg, 14);
+    s.element->SetElementOffsetEW(2);
+    DC_InteractiveSelectSplinePointByChildCommand command(s.settings.get());
+    C3DPoint const before = s.peg->GetPegMotionPathValueAt(14);
+    Drag(
+        s, command, s.element,
+        [&]
+        {
+            C3DPoint const start = command.GetStartPosition();
+            command.ChangePosition(C3DPoint(start.x + 5, start.y - 3, start.z));
+        },
+        1, "Move Point");
+    C3DPoint const after = s.peg->GetPegMotionPathValueAt(14);
+    EXPECT_NEAR(after.x - before.x, 5, 1e-4);
+    EXPECT_NEAR(after.y - before.y, -3, 1e-4);
+    EXPECT_EQ(s.element->GetOffsetEW(), 2);
+}
+
+TEST(DC_InteractiveBoneManipulationCommand, DraggingTheLengthHandleAlongTheBoneScalesItsLength)
+{
+    for (auto [end, factor] : {std::pair{200.0f, 2.0}, std::pair{50.0f, 0.5}})
+    {
+        Staging s;
+        SelectLevel(s, s.bone1, 3);
+        DC_InteractiveBoneManipulationCommand command(s.settings.get());
+        command.SetSelectedHandle(DC_InteractiveBoneManipulationCommand::kLength);
+        command.SetAnimateMode(false);
+        CGraphicOps ops;
+        Drag(
+            s, command, s.bone1,
+            [&]
+            {
+                command.InitialClickAndPivotWorld(VS_Vector(100, 0, 0), VS_Vector(0, 0, 0), 0.0,
+                                                  VS_Matrix::CreateIdentity());
+                command.MoveHandle(ops, VS_Vector(end, 0, 0));
+                AS_BoneLevelObj::AttributeData resting;
+                s.bone1->GetRestingData(resting);
+                EXPECT_NEAR(resting.m_length, 100 * factor, 1e-6);
+            },
+            1, "Bone Length");
+    }
+}
+
 TEST(DC_InteractiveScalePegCommand, AScaleDragIsOneStepAndAnUnknownHandleRecordsNothing)
 {
     Staging s;

@@ -419,7 +419,7 @@ std::string Check(unsigned seed, int length)
 TEST(RandomSequences, UndoAllAndRedoAllGiveTheStoredBytesBack)
 {
     int const length = 30;
-    for (unsigned seed = 1; seed <= 40; ++seed)
+    for (unsigned seed = 1; seed <= 100; ++seed)
     {
         std::string const failure = Check(seed, length);
         if (failure.empty())

@@ -28,11 +28,42 @@ AS_DopeSheetLevelObj* AsLevel(AS_PegLevelBase* peg)
 struct Channel
 {
     CFunctionBase* function;
-    double (AS_PegLevelBase::*valueAt)(double);
+    // Which value of the peg the function gives at a scene frame.
+    enSPFunctionType kind;
     short* pointId;
     bool* remove;
     double* value;
 };
+
+double ValueAt(AS_PegLevelBase& peg, enSPFunctionType kind, double frame)
+{
+    switch (kind)
+    {
+    case SPFunctionScaleNS:
+        return peg.GetPegScaleNSValueAt(frame);
+    case SPFunctionScaleEW:
+        return peg.GetPegScaleEWValueAt(frame);
+    default:
+        return peg.GetPegRotationAngleValueAt(frame);
+    }
+}
+
+// Puts a function into the peg's channel of that kind.
+void SetChannel(AS_PegLevelBase& peg, enSPFunctionType kind, CFunctionBase* function)
+{
+    switch (kind)
+    {
+    case SPFunctionScaleNS:
+        peg.SetPegScaleNS(function);
+        break;
+    case SPFunctionScaleEW:
+        peg.SetPegScaleEW(function);
+        break;
+    default:
+        peg.SetPegRotationAngle(function);
+        break;
+    }
+}
 
 } // namespace
 
@@ -72,12 +103,9 @@ namespace
 std::vector<Channel> Channels(AS_PegLevelBase& peg, DC_UpdateSplineCommand::enSplineDataType type,
                               DC_UpdateSplineCommand::unSplineData_t& d)
 {
-    Channel const rotation{peg.GetPegRotationAngle(), &AS_PegLevelBase::GetPegRotationAngleValueAt,
-                           &d.pointId, &d.remove, &d.value};
-    Channel const ns{peg.GetPegScaleNS(), &AS_PegLevelBase::GetPegScaleNSValueAt, &d.nsPointId, &d.nsRemove,
-                     &d.nsValue};
-    Channel const ew{peg.GetPegScaleEW(), &AS_PegLevelBase::GetPegScaleEWValueAt, &d.ewPointId, &d.ewRemove,
-                     &d.ewValue};
+    Channel const rotation{peg.GetPegRotationAngle(), SPFunctionRotation, &d.pointId, &d.remove, &d.value};
+    Channel const ns{peg.GetPegScaleNS(), SPFunctionScaleNS, &d.nsPointId, &d.nsRemove, &d.nsValue};
+    Channel const ew{peg.GetPegScaleEW(), SPFunctionScaleEW, &d.ewPointId, &d.ewRemove, &d.ewValue};
     switch (type)
     {
     case DC_UpdateSplineCommand::SPLINE_ROTATION:
@@ -125,39 +153,14 @@ UT_Command* DC_UpdateSplineCommand::Execute()
         return inverse;
     if (m_restore)
     {
-        auto const put =
-            [&](CFunctionBase* current, CFunctionBase* saved, void (AS_PegLevelBase::*set)(CFunctionBase*))
+        unSplineData_t scratch = m_data;
+        std::vector<Channel> const channels = Channels(*peg, m_type, scratch);
+        for (std::size_t i = 0; i < channels.size() && i < m_savedFunctions.size(); ++i)
         {
-            delete current;
-            (peg->*set)(saved);
-        };
-        std::vector<void (AS_PegLevelBase::*)(CFunctionBase*)> setters;
-        std::vector<CFunctionBase*> current;
-        switch (m_type)
-        {
-        case SPLINE_ROTATION:
-            setters = {&AS_PegLevelBase::SetPegRotationAngle};
-            current = {peg->GetPegRotationAngle()};
-            break;
-        case SPLINE_SCALE:
-            setters = {&AS_PegLevelBase::SetPegScaleNS, &AS_PegLevelBase::SetPegScaleEW};
-            current = {peg->GetPegScaleNS(), peg->GetPegScaleEW()};
-            break;
-        case SPLINE_SCALE_EW:
-            setters = {&AS_PegLevelBase::SetPegScaleEW};
-            current = {peg->GetPegScaleEW()};
-            break;
-        case SPLINE_SCALE_NS:
-            setters = {&AS_PegLevelBase::SetPegScaleNS};
-            current = {peg->GetPegScaleNS()};
-            break;
-        default:
-            break;
-        }
-        for (std::size_t i = 0; i < setters.size() && i < m_savedFunctions.size(); ++i)
-        {
-            put(current[i], m_savedFunctions[i], setters[i]);
+            CFunctionBase* current = channels[i].function;
+            SetChannel(*peg, channels[i].kind, m_savedFunctions[i]);
             m_savedFunctions[i] = nullptr;
+            delete current;
         }
         if (m_type == SPLINE_PIVOT && m_savedPivot)
         {
@@ -186,7 +189,7 @@ UT_Command* DC_UpdateSplineCommand::Execute()
         {
             if (!f->IsKeyPoint(rel))
                 f->AddPoint(prefs.useLinearSpline, prefs.createConstantKeyFrame, rel,
-                            (peg->*c.valueAt)(m_data.frame), true);
+                            ValueAt(*peg, c.kind, m_data.frame), true);
             *c.pointId = f->GetKeyPointNumber(rel);
         }
         if (*c.pointId < 0)
