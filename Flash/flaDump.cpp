@@ -5,6 +5,7 @@
 #include "UT_String.h"
 #include "flaRead.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,35 +18,6 @@
 flaDump::SizeCallback::~SizeCallback() = default;
 
 flaDump::flaDump(int pixelWidth, SizeCallback* callback) : m_pixelWidth(pixelWidth), m_callback(callback) {}
-
-void flaDump::StoreByte(unsigned char byte)
-{
-    if (m_position == m_image.size())
-        m_image.push_back(byte);
-    else
-        m_image[m_position] = byte;
-    ++m_position;
-}
-
-void flaDump::PutBits(std::uint32_t bits, int count)
-{
-    // Whole runs at a time: as many bits as the partial byte still takes.
-    while (count > 0)
-    {
-        int const room = 8 - m_bitCount;
-        int const take = count < room ? count : room;
-        std::uint32_t const chunk = (bits >> (count - take)) & ((1u << take) - 1u);
-        m_partial = static_cast<unsigned char>(m_partial | (chunk << (room - take)));
-        m_bitCount += take;
-        count -= take;
-        if (m_bitCount == 8)
-        {
-            StoreByte(m_partial);
-            m_partial = 0;
-            m_bitCount = 0;
-        }
-    }
-}
 
 bool flaDump::WriteBits(char const* value, int bitCount, int width, bool continueBits)
 {
@@ -88,53 +60,19 @@ bool flaDump::WriteBits(char const* value, int bitCount, int width, bool continu
     return true;
 }
 
-void flaDump::WriteZeroToAlignBlock()
+void flaDump::PadPartialByte()
 {
-    if (m_bitCount == 0)
-        return;
     if (m_callback)
         m_callback->ReportBits(m_currentCostCode, static_cast<unsigned int>(8 - m_bitCount));
-    StoreByte(m_partial);
-    m_partial = 0;
+    StoreByte(static_cast<unsigned char>(m_acc << (8 - m_bitCount)));
+    m_acc = 0;
     m_bitCount = 0;
-}
-
-void flaDump::DataU8(unsigned char value)
-{
-    WriteBits(reinterpret_cast<char const*>(&value), 8, 8, false);
-}
-
-void flaDump::DataU16(unsigned short value)
-{
-    WriteBits(reinterpret_cast<char const*>(&value), 16, 16, false);
-}
-
-void flaDump::DataU32(unsigned long value)
-{
-    std::uint32_t const v = static_cast<std::uint32_t>(value);
-    WriteBits(reinterpret_cast<char const*>(&v), 32, 32, false);
 }
 
 void flaDump::DataU64(char const* value, int, bool)
 {
     for (int i = 0; i < 8; ++i)
         WriteBits(value + i, 8, 8, false);
-}
-
-void flaDump::Bit(bool flag)
-{
-    UBits(flag ? 1u : 0u, 1);
-}
-
-void flaDump::UBits(std::uint32_t value, int bits)
-{
-    WriteBits(reinterpret_cast<char const*>(&value), bits, 32, true);
-}
-
-void flaDump::SBits(std::int32_t value, int bits)
-{
-    std::uint32_t const v = static_cast<std::uint32_t>(value);
-    WriteBits(reinterpret_cast<char const*>(&v), bits, 32, true);
 }
 
 void flaDump::StringPrint(std::string const& text)
@@ -190,16 +128,7 @@ unsigned char flaDump::GetBitNumber(int value)
         return 0;
     if (value == 0)
         return 1;
-    unsigned char n = 0;
-    for (unsigned int v = static_cast<unsigned int>(value); v != 0; v >>= 1)
-        ++n;
-    return n;
-}
-
-void flaDump::TransformCoordFromPegSide(int&, int&) const
-{
-    // Peg-side mode 2, the only one in use, keeps the coordinates as they are.
-    (void)m_pegSideMode;
+    return static_cast<unsigned char>(std::bit_width(static_cast<unsigned int>(value)));
 }
 
 std::vector<unsigned char> flaDump::FileBytes(bool& compress) const
@@ -244,7 +173,7 @@ bool flaDump::WriteFileOnDisk(PL_FileSpec const& file, bool& compress)
     mode_t const mask = umask(0);
     umask(mask);
     bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    m_partial = 0;
+    m_acc = 0;
     m_bitCount = 0;
     m_position = 0;
     std::vector<unsigned char> const bytes = FileBytes(compress);

@@ -29,20 +29,46 @@ public:
     // (continueBits) the low bitCount bits are appended most significant first; otherwise the partial byte
     // is completed first and the value's bytes go out in memory order (little-endian).
     bool WriteBits(char const* value, int bitCount, int width, bool continueBits);
-    void WriteZeroToAlignBlock();
+    void WriteZeroToAlignBlock()
+    {
+        if (m_bitCount != 0)
+            PadPartialByte();
+    }
     void PadLastByte() { WriteZeroToAlignBlock(); }
 
-    void DataU8(unsigned char value);
-    void DataU16(unsigned short value);
-    void DataU32(unsigned long value);
+    void DataU8(unsigned char value)
+    {
+        Report(8);
+        WriteZeroToAlignBlock();
+        PutBits(value, 8);
+    }
+    void DataU16(unsigned short value)
+    {
+        Report(16);
+        WriteZeroToAlignBlock();
+        PutBits(value & 0xFFu, 8);
+        PutBits(value >> 8, 8);
+    }
+    void DataU32(unsigned long value)
+    {
+        Report(32);
+        WriteZeroToAlignBlock();
+        for (int i = 0; i < 4; ++i)
+            PutBits(static_cast<std::uint32_t>(value >> (8 * i)) & 0xFFu, 8);
+    }
     void DataU8(char const* value, int bits, bool continueBits) { WriteBits(value, bits, 8, continueBits); }
     void DataU16(char const* value, int bits, bool continueBits) { WriteBits(value, bits, 16, continueBits); }
     void DataU32(char const* value, int bits, bool continueBits) { WriteBits(value, bits, 32, continueBits); }
     void DataU64(char const* value, int bits, bool continueBits);
-    void Bit(bool flag);
+    void Bit(bool flag) { UBits(flag ? 1u : 0u, 1); }
     // Bit-mode fields of up to 32 bits; a signed one is two's complement in its width.
-    void UBits(std::uint32_t value, int bits);
-    void SBits(std::int32_t value, int bits);
+    void UBits(std::uint32_t value, int bits)
+    {
+        Report(bits);
+        if (bits > 0)
+            PutBits(bits >= 32 ? value : value & ((1u << bits) - 1u), bits);
+    }
+    void SBits(std::int32_t value, int bits) { UBits(static_cast<std::uint32_t>(value), bits); }
     void StringPrint(std::string const& text);
     void ChunkDump(void const* data, unsigned int length);
     // Overwrites bytes already written at position; never counted by the size callback.
@@ -58,7 +84,8 @@ public:
     // The field width a magnitude needs: 1 for 0, the number of significant bits of a positive value (at
     // most 31), 0 for a negative one. Writers add one bit for the sign.
     static unsigned char GetBitNumber(int value);
-    void TransformCoordFromPegSide(int& x, int& y) const;
+    // Peg-side mode 2, the only one in use, keeps the coordinates as they are.
+    void TransformCoordFromPegSide(int&, int&) const {}
 
     // Stores the image, zlib-compressed ("CWS") when compress is asked for and that makes it smaller; on
     // return compress tells which. The file is written beside the target and renamed over it only once
@@ -71,15 +98,39 @@ public:
     unsigned int m_currentCostCode = 0;
 
 private:
-    void PutBits(std::uint32_t bits, int count);
-    void StoreByte(unsigned char byte);
+    void Report(int bits)
+    {
+        if (m_callback)
+            m_callback->ReportBits(m_currentCostCode, static_cast<unsigned int>(bits));
+    }
+    void PadPartialByte();
+    // Inline: every field of every record passes here.
+    void PutBits(std::uint32_t bits, int count)
+    {
+        // The pending bits sit at the bottom of a 64-bit accumulator; whole bytes leave from its top.
+        m_acc = (m_acc << count) | bits;
+        m_bitCount += count;
+        while (m_bitCount >= 8)
+        {
+            m_bitCount -= 8;
+            StoreByte(static_cast<unsigned char>(m_acc >> m_bitCount));
+        }
+    }
+    void StoreByte(unsigned char byte)
+    {
+        if (m_position == m_image.size())
+            m_image.push_back(byte);
+        else
+            m_image[m_position] = byte;
+        ++m_position;
+    }
 
     std::vector<unsigned char> m_image;
-    unsigned char m_partial = 0;
+    // The bits of the byte being filled, in the low bit count bits.
+    std::uint64_t m_acc = 0;
     int m_bitCount = 0;
     unsigned int m_position = 0;
     int m_pixelWidth;
-    int m_pegSideMode = 2;
     SizeCallback* m_callback;
 };
 

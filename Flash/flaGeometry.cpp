@@ -77,6 +77,12 @@ void WriteLine(flaDump& dump, IntPoint& pen, IntPoint const& to)
     long long const dx = static_cast<long long>(to.x) - pen.x;
     long long const dy = static_cast<long long>(to.y) - pen.y;
     long long const m = std::max(std::llabs(dx), std::llabs(dy));
+    if (m <= kMaxEdgeDelta)
+    {
+        WriteStraightEdge(dump, static_cast<int>(dx), static_cast<int>(dy));
+        pen = to;
+        return;
+    }
     long long const pieces = (m + kMaxEdgeDelta - 1) / kMaxEdgeDelta;
     long long doneX = 0;
     long long doneY = 0;

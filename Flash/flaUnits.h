@@ -11,6 +11,14 @@ inline constexpr int flaTwipsPerPixel = 20;
 // back to the twips it was read from rather than to one less.
 inline double flaStableTrunc(double v)
 {
-    double const nearest = std::nearbyint(v);
-    return std::fabs(v - nearest) < 1e-3 ? nearest : std::trunc(v);
+    // Whole-number conversions rather than the rounding functions: this runs for every coordinate written.
+    if (!(std::fabs(v) < 4.0e18))
+        return std::trunc(v);
+    long long whole = static_cast<long long>(v);
+    double const fraction = v - static_cast<double>(whole);
+    if (fraction > 1.0 - 1e-3)
+        ++whole;
+    else if (fraction < -(1.0 - 1e-3))
+        --whole;
+    return static_cast<double>(whole);
 }
