@@ -10,6 +10,7 @@
 #include "GR_VectorStroke.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -652,8 +654,12 @@ void Topology::Install(GR_Layer& layer)
     BindFlatFaces(0);
 }
 
+// Whole-layer builds, by any route (see GR_TopologyEngine::GetBuildCount).
+std::atomic<std::uint64_t> g_builds{0};
+
 void Topology::Build(GR_Layer& layer)
 {
+    g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
@@ -1028,6 +1034,112 @@ void BuildAndKeep(GR_Layer& layer)
     auto kept = std::make_unique<Kept>();
     kept->topology.Build(layer);
     Keep(layer, std::move(kept));
+}
+
+// Whether two usable strokes of the layer lie on one path, either way round: the full end of batch drops the
+// older of them, which an end of batch on what the layer keeps never looks for among strokes from before.
+bool HasRepeatedStrokes(GR_Layer const& layer)
+{
+    struct Ends
+    {
+        GridKey a;
+        GridKey b;
+        GR_VectorStroke* stroke;
+    };
+    std::vector<Ends> ends;
+    ends.reserve(layer.GetStrokeCount());
+    for (GR_VectorStroke* s : layer.GetStrokes())
+    {
+        if (!IsUsable(s))
+            continue;
+        GridKey a = KeyOf(s->Head());
+        GridKey b = KeyOf(s->Tail());
+        if (b < a)
+            std::swap(a, b);
+        ends.push_back(Ends{a, b, s});
+    }
+    std::sort(ends.begin(), ends.end(),
+              [](Ends const& x, Ends const& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
+    for (std::size_t from = 0; from < ends.size();)
+    {
+        std::size_t to = from + 1;
+        while (to < ends.size() && ends[to].a == ends[from].a && ends[to].b == ends[from].b)
+            ++to;
+        for (std::size_t i = from; i < to; ++i)
+        {
+            GR_BezierPath2d const& path = ends[i].stroke->GetBezierPath();
+            GR_BezierPath2d reversed;
+            if (to - from > 1)
+                path.GetReverse(reversed);
+            for (std::size_t j = i + 1; j < to; ++j)
+            {
+                GR_BezierPath2d const& other = ends[j].stroke->GetBezierPath();
+                if (other == path || other == reversed)
+                    return true;
+            }
+        }
+        from = to;
+    }
+    return false;
+}
+
+// Whether the layer is as an end of batch that dropped nothing leaves it (see Kept::settled): every side of a
+// region shows one colour object, never the eraser, and so does the region's inside contour; no side of the
+// unbounded region is painted; no boundary copy is left, and no invisible line parts a region from itself or
+// two sides of one colour. A drawing stored after its last end of batch reads back so, and a later end of
+// batch may then look only at what it touches.
+bool IsSettled(GR_Layer const& layer, Topology const& topology)
+{
+    std::size_t const faceCount = topology.faces.size();
+    std::vector<GR_Color const*> colourOf(faceCount, nullptr);
+    std::vector<char> known(faceCount, 0);
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        Topology::Face const& face = topology.faces[f];
+        if (face.walk.empty())
+            continue;
+        int const region = topology.RegionOf(static_cast<int>(f));
+        for (Access const& a : face.walk)
+        {
+            UT_SharedPtr<GR_Color> const colour = a.GetInsideColor();
+            if (region < 0)
+            {
+                if (colour)
+                    return false;
+                continue;
+            }
+            std::size_t const r = static_cast<std::size_t>(region);
+            if (!known[r])
+            {
+                if (IsEraser(colour))
+                    return false;
+                known[r] = 1;
+                colourOf[r] = colour.get();
+            }
+            else if (colourOf[r] != colour.get())
+                return false;
+        }
+    }
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        Topology::Face const& face = topology.faces[f];
+        if (!face.outline && face.contour && face.contour->GetInsideColor().get() != colourOf[f])
+            return false;
+    }
+    for (GR_VectorStroke* s : layer.GetStrokes())
+    {
+        GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
+        if (type == GR_LineStyle::BoundaryCopy)
+            return false;
+        if (type != GR_LineStyle::NoLine)
+            continue;
+        int const f0 = topology.FaceOnSide(s, 0);
+        int const f1 = topology.FaceOnSide(s, 1);
+        if ((f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1)) ||
+            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+            return false;
+    }
+    return true;
 }
 
 // The strokes of a list or of a vector, as one range.
@@ -2429,8 +2541,20 @@ void GR_TopologyEngine::Install()
 
 void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 {
-    Topology topology;
-    topology.Build(layer);
+    auto kept = std::make_unique<Kept>();
+    kept->topology.Build(layer);
+    // What was built is what the next end of batch needs: a layer just read and drawn takes its first edit
+    // as it takes every later one. A layer holding two strokes on one path would have the older dropped by
+    // that end of batch, which only the full one does.
+    if (!incremental || HasRepeatedStrokes(layer))
+        return;
+    kept->settled = IsSettled(layer, kept->topology);
+    Keep(layer, std::move(kept));
+}
+
+std::uint64_t GR_TopologyEngine::GetBuildCount()
+{
+    return g_builds.load(std::memory_order_relaxed);
 }
 
 namespace
@@ -2477,6 +2601,21 @@ bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& b
     for (auto const& entry : ordered)
         strokes.push_back(entry.second);
     return true;
+}
+
+GR_VectorStroke* GR_TopologyEngine::FindStroke(GR_Layer const& layer, GR_VectorStroke const* stroke)
+{
+    // A stroke on the same path is usable when this one is, and its box meets this one's box.
+    std::vector<GR_VectorStroke*> near;
+    GR_Box2d all;
+    if (!stroke || !IsUsable(stroke) || !FindStrokesNear(layer, stroke->GetBox(), near, all))
+        return layer.FindStroke(stroke);
+    GR_BezierPath2d const& path = stroke->GetBezierPath();
+    GR_Point2d const head = stroke->Head();
+    for (GR_VectorStroke* candidate : near)
+        if (candidate->Head() == head && candidate->GetBezierPath() == path)
+            return candidate;
+    return nullptr;
 }
 
 GR_Contour* GR_TopologyEngine::FindContainingContour(GR_Layer const& layer, GR_Point2d const& point)
