@@ -64,14 +64,15 @@ GR_LineStyle BrushStyle(int colour)
     return GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(colour), 1.5f, true);
 }
 
-// A short arc of three quadratic pieces, 20 to 50 units long, bent by up to a quarter turn.
-GR_BezierPath2d BrushStroke(std::mt19937& random)
+// A short arc of three quadratic pieces, `shortest` to `shortest + range` units long, bent by up to a quarter
+// turn.
+GR_BezierPath2d BrushStroke(std::mt19937& random, double shortest, double range)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (;;)
     {
         GR_Point2d const centre(unit(random) * kWidth, unit(random) * kHeight);
-        double const length = 20.0 + 30.0 * unit(random);
+        double const length = shortest + range * unit(random);
         double const heading = unit(random) * 2.0 * M_PI;
         double const bend = (unit(random) - 0.5) * M_PI / 2.0;
         GR_BezierPath2d path;
@@ -144,7 +145,8 @@ struct Scene
     GR_Layer* layer = nullptr;
     double bulkSeconds = 0.0;
 
-    explicit Scene(int n)
+    // Strokes 20 to 50 units long; `dense`, 30 to 75, so that 10,000 of them split into more than 80,000.
+    explicit Scene(int n, bool dense = false)
     {
         GR_TopologyEngine::Install();
         access.SetCurrentDrawing(&drawing);
@@ -155,7 +157,7 @@ struct Scene
         for (int i = 0; i < n; ++i)
         {
             GR_StrokeData data;
-            data.SetPath(BrushStroke(random));
+            data.SetPath(dense ? BrushStroke(random, 30.0, 45.0) : BrushStroke(random, 20.0, 30.0));
             data.SetLineStyle(BrushStyle(2));
             if (i % 4 == 0)
                 data.SetColor(GR_StrokeData::SecondSide, fill);
@@ -369,7 +371,7 @@ void BM_ArrangementCornerStroke(benchmark::State& state)
     RunArrangementInsert(state, CornerStroke(static_cast<int>(state.range(0))));
 }
 
-// The scene's drawing as stored.
+// The dense scene's drawing as stored.
 std::vector<unsigned char> const& StoredScene(int n)
 {
     static std::map<int, std::vector<unsigned char>> stored;
@@ -379,7 +381,7 @@ std::vector<unsigned char> const& StoredScene(int n)
         DB_MemFile memory;
         {
             CPersistentStore store(&memory, true);
-            SceneOf(n).drawing.Store(store);
+            Scene(n, true).drawing.Store(store);
         }
         unsigned char const* data = memory.GetBuffer();
         bytes.assign(data, data + memory.GetLength());
@@ -471,6 +473,7 @@ void BM_FirstEditAfterLoad(benchmark::State& state)
             else
                 loaded->Fill(20);
         }
+        std::size_t const strokesBefore = loaded->layer->GetStrokeCount();
         std::uint64_t const buildsBefore = GR_TopologyEngine::GetBuildCount();
         test_support::CpuStopwatch const cpuWatch;
         auto const start = std::chrono::steady_clock::now();
@@ -484,6 +487,9 @@ void BM_FirstEditAfterLoad(benchmark::State& state)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         cpu += cpuWatch.ElapsedSeconds();
         builds += static_cast<double>(GR_TopologyEngine::GetBuildCount() - buildsBefore);
+        // The pieces the strokes it crossed gained, and its own.
+        state.counters["added"] = static_cast<double>(loaded->layer->GetStrokeCount() - strokesBefore);
+        state.counters["strokes"] = static_cast<double>(strokesBefore);
     }
     if (state.iterations() > 0)
     {
@@ -531,8 +537,39 @@ void BM_KeptMemory(benchmark::State& state)
     state.counters["ratio"] = strokes > 0.0 ? kept / strokes : 0.0;
 }
 
+// The same for the dense drawing read back and drawn once: what its layer keeps from that first build.
+void BM_KeptMemoryAfterLoad(benchmark::State& state)
+{
+    std::vector<unsigned char> const& bytes = StoredScene(static_cast<int>(state.range(0)));
+    double kept = 0.0;
+    double strokes = 0.0;
+    for (auto _ : state)
+    {
+        Loaded loaded(bytes);
+        std::size_t const before = AllocatedBytes();
+        loaded.layer->SetKeptTopology(nullptr);
+        kept = static_cast<double>(before - AllocatedBytes());
+        std::size_t const empty = AllocatedBytes();
+        {
+            GR_Layer copy(nullptr, GR_Layer::eBrushLayer);
+            for (GR_VectorStroke const* s : loaded.layer->GetStrokes())
+            {
+                GR_StrokeData data;
+                s->GetStrokeData(data);
+                copy.InsertStroke(data);
+            }
+            strokes = static_cast<double>(AllocatedBytes() - empty);
+        }
+        state.SetIterationTime(1e-3);
+    }
+    state.counters["kept"] = kept;
+    state.counters["strokes"] = strokes;
+    state.counters["ratio"] = strokes > 0.0 ? kept / strokes : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_KeptMemoryAfterLoad)->Arg(1000)->Arg(10000)->ArgNames({"n"})->UseManualTime()->Iterations(1);
 BENCHMARK(BM_KeptMemory)->Arg(1000)->Arg(10000)->ArgNames({"n"})->UseManualTime()->Iterations(1);
 BENCHMARK(BM_CrossingStroke)
     ->ArgsProduct({{1000, 10000}, {1, 0}})
