@@ -1017,7 +1017,8 @@ struct Kept : GR_Layer::KeptTopology
     std::size_t strokeCount = 0;
     // Whether the layer is as an end of batch that dropped nothing left it: every side of a region shows the
     // region's one colour, the unbounded region is unpainted and no invisible stroke parts two regions of
-    // one colour. A built topology that follows dropped strokes is not.
+    // one colour. A topology built afresh (after dropped strokes, or when the layer was read) is only when
+    // its sides show it (IsSettled).
     bool settled = false;
 };
 
@@ -1027,13 +1028,6 @@ void Keep(GR_Layer& layer, std::unique_ptr<Kept> kept)
         return;
     kept->strokeCount = layer.GetStrokeCount();
     layer.SetKeptTopology(std::move(kept));
-}
-
-void BuildAndKeep(GR_Layer& layer)
-{
-    auto kept = std::make_unique<Kept>();
-    kept->topology.Build(layer);
-    Keep(layer, std::move(kept));
 }
 
 // Whether two usable strokes of the layer lie on one path, either way round: the full end of batch drops the
@@ -1140,6 +1134,16 @@ bool IsSettled(GR_Layer const& layer, Topology const& topology)
             return false;
     }
     return true;
+}
+
+// The layer built again after an end of batch dropped strokes. It is settled when its sides say so: dropping
+// an invisible line joins two regions of one colour, which often show one colour object on every side.
+void BuildAndKeep(GR_Layer& layer)
+{
+    auto kept = std::make_unique<Kept>();
+    kept->topology.Build(layer);
+    kept->settled = IsSettled(layer, kept->topology);
+    Keep(layer, std::move(kept));
 }
 
 // The strokes of a list or of a vector, as one range.
