@@ -7,6 +7,9 @@
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_GeometricHashTable.h"
+#include "GR_Layer.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorStroke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,23 +25,12 @@ constexpr int kStrokes = 10000;
 // The drawing area, in drawing units.
 constexpr double kPage = 4000.0;
 
-// The drawing model owns strokes and layers; here a stroke is a path and a layer, and a layer an address.
-struct BenchStroke
-{
-    GR_BezierPath2d path;
-    GR_Box2d box;
-    GR_Layer* layer = nullptr;
-};
-
-char g_layers[2];
+// Strokes of two layers: a query asks for those of the first.
 GR_Layer* Layer(int i)
 {
-    return reinterpret_cast<GR_Layer*>(&g_layers[i]);
-}
-
-BenchStroke const* Bench(GR_VectorStroke const* s)
-{
-    return reinterpret_cast<BenchStroke const*>(s);
+    static GR_Layer first(nullptr, GR_Layer::eBrushLayer);
+    static GR_Layer second(nullptr, GR_Layer::eBrushLayer);
+    return i == 0 ? &first : &second;
 }
 
 struct Query
@@ -50,7 +42,7 @@ struct Query
 
 struct Scene
 {
-    std::vector<std::unique_ptr<BenchStroke>> strokes;
+    std::vector<GR_VectorStroke*> strokes;
     std::unique_ptr<GR_GeometricHashTable> table;
     // A short new stroke of 20 pieces and a long one of 300 pieces that wanders across the page.
     Query shortQuery;
@@ -103,12 +95,6 @@ Scene& TheScene()
 {
     static Scene scene = []
     {
-        GR_GeometricHashTable::StrokeReader reader;
-        reader.path = [](GR_VectorStroke const* s) -> GR_BezierPath2d const& { return Bench(s)->path; };
-        reader.box = [](GR_VectorStroke const* s) { return Bench(s)->box; };
-        reader.layer = [](GR_VectorStroke const* s) { return Bench(s)->layer; };
-        GR_GeometricHashTable::SetStrokeReader(reader);
-
         Scene s;
         GR_Box2d page;
         page.AddClosed(GR_Point2d(0, 0));
@@ -116,12 +102,11 @@ Scene& TheScene()
         s.table = std::make_unique<GR_GeometricHashTable>(page, 128, 64.0);
         for (int i = 0; i < kStrokes; ++i)
         {
-            auto stroke = std::make_unique<BenchStroke>();
-            stroke->path = RandomStroke(GR_Point2d(Next() * kPage, Next() * kPage), 8, 30.0);
-            stroke->box = stroke->path.GetBox();
-            stroke->layer = Layer(i % 4 == 0 ? 1 : 0);
-            s.table->Insert(reinterpret_cast<GR_VectorStroke*>(stroke.get()));
-            s.strokes.push_back(std::move(stroke));
+            GR_StrokeData data;
+            data.SetPath(RandomStroke(GR_Point2d(Next() * kPage, Next() * kPage), 8, 30.0));
+            GR_VectorStroke* stroke = Layer(i % 4 == 0 ? 1 : 0)->InsertStroke(data);
+            s.table->Insert(stroke);
+            s.strokes.push_back(stroke);
         }
         s.shortQuery = MakeQuery(RandomStroke(GR_Point2d(kPage * 0.3, kPage * 0.5), 20, 40.0));
         GR_BezierPath2d across;
@@ -134,7 +119,11 @@ Scene& TheScene()
     return scene;
 }
 
-std::set<GR_Layer*> const kLayers{Layer(0)};
+std::set<GR_Layer*> const& QueriedLayers()
+{
+    static std::set<GR_Layer*> const layers{Layer(0)};
+    return layers;
+}
 
 Query const& QueryOf(Scene const& s, benchmark::State const& state)
 {
@@ -146,7 +135,7 @@ std::size_t TableCandidates(Scene const& s, Query const& query)
     std::vector<GR_GeometricHashTable::IndexStrokeSegment> cells, ranges;
     std::set<GR_GeometricHashTable::StrokeIntersection> candidates;
     s.table->RangeQuery(query.path, cells);
-    s.table->RangeQuery(cells, ranges, candidates, kLayers);
+    s.table->RangeQuery(cells, ranges, candidates, QueriedLayers());
     return candidates.size();
 }
 
@@ -156,14 +145,16 @@ std::size_t BruteForceCandidates(Scene const& s, Query const& query)
 {
     std::size_t found = 0;
     GR_Box2d box;
-    for (auto const& stroke : s.strokes)
+    for (GR_VectorStroke const* stroke : s.strokes)
     {
-        if (kLayers.find(stroke->layer) == kLayers.end() || !stroke->box.IsIntersecting(query.box))
+        if (QueriedLayers().find(stroke->GetLayer()) == QueriedLayers().end() ||
+            !stroke->GetBox().IsIntersecting(query.box))
             continue;
-        int const pieces = stroke->path.GetNumPointsOnCurve() - 1;
+        GR_BezierPath2d const& path = stroke->GetBezierPath();
+        int const pieces = path.GetNumPointsOnCurve() - 1;
         for (int k = 0; k < pieces; ++k)
         {
-            stroke->path.GetBox(k, box);
+            path.GetBox(k, box);
             for (GR_Box2d const& q : query.pieceBoxes)
             {
                 if (box.IsIntersecting(q))
@@ -225,8 +216,8 @@ void BM_HashTableInsert10000(benchmark::State& state)
     for (auto _ : state)
     {
         GR_GeometricHashTable table(page, 128, 64.0);
-        for (auto const& stroke : s.strokes)
-            table.Insert(reinterpret_cast<GR_VectorStroke*>(stroke.get()));
+        for (GR_VectorStroke* stroke : s.strokes)
+            table.Insert(stroke);
         benchmark::DoNotOptimize(table);
     }
 }

@@ -5,12 +5,18 @@
 // drawing's flattened strokes. The top right corner (200 x 200) holds only a small closed square, so that a
 // stroke drawn there crosses nothing and a fill inside the square finds a small region.
 //
+// The "first edit after load" rows read the same drawing back from its stored form and build its contours as
+// the first draw of an opened drawing does, then time one edit: as the first edit of the layer, or made
+// second, after the same kind of edit, untimed.
+//
 // Counters (the most of any run): "crossed" the strokes the new stroke crossed, "pieces" the pieces it was
 // cut into, "strokes" the layer's strokes after the edit; "cpu_ms" the mean CPU time of this thread per timed
 // edit, steadier than the wall time on a loaded machine.
 // Run on one core (taskset) and with repetitions; the machine is shared.
 
+#include "CPersistentStore.h"
 #include "CpuStopwatch.h"
+#include "DB_MemFile.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
@@ -30,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -57,14 +64,15 @@ GR_LineStyle BrushStyle(int colour)
     return GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(colour), 1.5f, true);
 }
 
-// A short arc of three quadratic pieces, 20 to 50 units long, bent by up to a quarter turn.
-GR_BezierPath2d BrushStroke(std::mt19937& random)
+// A short arc of three quadratic pieces, `shortest` to `shortest + range` units long, bent by up to a quarter
+// turn.
+GR_BezierPath2d BrushStroke(std::mt19937& random, double shortest, double range)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (;;)
     {
         GR_Point2d const centre(unit(random) * kWidth, unit(random) * kHeight);
-        double const length = 20.0 + 30.0 * unit(random);
+        double const length = shortest + range * unit(random);
         double const heading = unit(random) * 2.0 * M_PI;
         double const bend = (unit(random) - 0.5) * M_PI / 2.0;
         GR_BezierPath2d path;
@@ -137,7 +145,8 @@ struct Scene
     GR_Layer* layer = nullptr;
     double bulkSeconds = 0.0;
 
-    explicit Scene(int n)
+    // Strokes 20 to 50 units long; `dense`, 30 to 75, so that 10,000 of them split into more than 80,000.
+    explicit Scene(int n, bool dense = false)
     {
         GR_TopologyEngine::Install();
         access.SetCurrentDrawing(&drawing);
@@ -148,7 +157,7 @@ struct Scene
         for (int i = 0; i < n; ++i)
         {
             GR_StrokeData data;
-            data.SetPath(BrushStroke(random));
+            data.SetPath(dense ? BrushStroke(random, 30.0, 45.0) : BrushStroke(random, 20.0, 30.0));
             data.SetLineStyle(BrushStyle(2));
             if (i % 4 == 0)
                 data.SetColor(GR_StrokeData::SecondSide, fill);
@@ -362,6 +371,133 @@ void BM_ArrangementCornerStroke(benchmark::State& state)
     RunArrangementInsert(state, CornerStroke(static_cast<int>(state.range(0))));
 }
 
+// The dense scene's drawing as stored.
+std::vector<unsigned char> const& StoredScene(int n)
+{
+    static std::map<int, std::vector<unsigned char>> stored;
+    std::vector<unsigned char>& bytes = stored[n];
+    if (bytes.empty())
+    {
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, true);
+            Scene(n, true).drawing.Store(store);
+        }
+        unsigned char const* data = memory.GetBuffer();
+        bytes.assign(data, data + memory.GetLength());
+    }
+    return bytes;
+}
+
+// A drawing read back from its stored form, its one layer's contours built as a first draw builds them.
+struct Loaded
+{
+    GR_VectorDrawingObj drawing;
+    GR_DrawingAccess access{nullptr};
+    GR_Layer* layer = nullptr;
+
+    explicit Loaded(std::vector<unsigned char> const& bytes)
+    {
+        DB_MemFile memory;
+        memory.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        memory.Reset();
+        CPersistentStore store(&memory, true);
+        drawing.Load(store);
+        access.SetCurrentDrawing(&drawing);
+        layer = drawing.GetLayerAt(0);
+        layer->UpdateTopology();
+    }
+
+    void Stroke(GR_BezierPath2d const& path)
+    {
+        GR_StrokeData data;
+        data.SetPath(path);
+        data.SetLineStyle(BrushStyle(kEditColour));
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        access.Insert(data, layer);
+        access.EndOperations(true);
+    }
+
+    bool Fill(int colour)
+    {
+        GR_Contour* region = GR_Paint(access, false, 4.0, 0.0).Paint(GR_Point2d(1790, 950), layer);
+        if (!region)
+            return false;
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        access.SetContourAndChildrenColor(region, GR_Color::CreateWith(CM_ColorId_t(colour)));
+        access.EndOperations(true);
+        return true;
+    }
+};
+
+// Reading the drawing and building its layer's contours once, as opening it and drawing it does.
+void BM_LoadAndDrawOnce(benchmark::State& state)
+{
+    std::vector<unsigned char> const& bytes = StoredScene(static_cast<int>(state.range(0)));
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        test_support::CpuStopwatch const cpuWatch;
+        auto const start = std::chrono::steady_clock::now();
+        Loaded loaded(bytes);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu += cpuWatch.ElapsedSeconds();
+        state.counters["strokes"] = static_cast<double>(loaded.layer->GetStrokeCount());
+    }
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
+}
+
+// One edit on a freshly read drawing: "edit" 0 the stroke crossing about twenty strokes, 1 the stroke in the
+// empty corner, 2 the paint fill in the small square; "second" 1 when the same kind of edit was made first,
+// untimed. "builds" counts the whole-layer builds of the timed edit.
+void BM_FirstEditAfterLoad(benchmark::State& state)
+{
+    int const n = static_cast<int>(state.range(0));
+    int const edit = static_cast<int>(state.range(1));
+    bool const second = state.range(2) != 0;
+    std::vector<unsigned char> const& bytes = StoredScene(n);
+    double cpu = 0.0;
+    double builds = 0.0;
+    for (auto _ : state)
+    {
+        // Reading and the edit made first are not timed (the time is the edit's alone).
+        auto loaded = std::make_unique<Loaded>(bytes);
+        if (second)
+        {
+            if (edit == 0)
+                loaded->Stroke(CrossingStroke(n, -0.37));
+            else if (edit == 1)
+                loaded->Stroke(CornerStroke(n, -0.37));
+            else
+                loaded->Fill(20);
+        }
+        std::size_t const strokesBefore = loaded->layer->GetStrokeCount();
+        std::uint64_t const buildsBefore = GR_TopologyEngine::GetBuildCount();
+        test_support::CpuStopwatch const cpuWatch;
+        auto const start = std::chrono::steady_clock::now();
+        if (edit == 0)
+            loaded->Stroke(CrossingStroke(n));
+        else if (edit == 1)
+            loaded->Stroke(CornerStroke(n));
+        else if (!loaded->Fill(21))
+            state.SkipWithError("no region at the point");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu += cpuWatch.ElapsedSeconds();
+        builds += static_cast<double>(GR_TopologyEngine::GetBuildCount() - buildsBefore);
+        // The pieces the strokes it crossed gained, and its own.
+        state.counters["added"] = static_cast<double>(loaded->layer->GetStrokeCount() - strokesBefore);
+        state.counters["strokes"] = static_cast<double>(strokesBefore);
+    }
+    if (state.iterations() > 0)
+    {
+        state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
+        state.counters["builds"] = builds / static_cast<double>(state.iterations());
+    }
+}
+
 std::size_t AllocatedBytes()
 {
     return mallinfo2().uordblks;
@@ -401,8 +537,39 @@ void BM_KeptMemory(benchmark::State& state)
     state.counters["ratio"] = strokes > 0.0 ? kept / strokes : 0.0;
 }
 
+// The same for the dense drawing read back and drawn once: what its layer keeps from that first build.
+void BM_KeptMemoryAfterLoad(benchmark::State& state)
+{
+    std::vector<unsigned char> const& bytes = StoredScene(static_cast<int>(state.range(0)));
+    double kept = 0.0;
+    double strokes = 0.0;
+    for (auto _ : state)
+    {
+        Loaded loaded(bytes);
+        std::size_t const before = AllocatedBytes();
+        loaded.layer->SetKeptTopology(nullptr);
+        kept = static_cast<double>(before - AllocatedBytes());
+        std::size_t const empty = AllocatedBytes();
+        {
+            GR_Layer copy(nullptr, GR_Layer::eBrushLayer);
+            for (GR_VectorStroke const* s : loaded.layer->GetStrokes())
+            {
+                GR_StrokeData data;
+                s->GetStrokeData(data);
+                copy.InsertStroke(data);
+            }
+            strokes = static_cast<double>(AllocatedBytes() - empty);
+        }
+        state.SetIterationTime(1e-3);
+    }
+    state.counters["kept"] = kept;
+    state.counters["strokes"] = strokes;
+    state.counters["ratio"] = strokes > 0.0 ? kept / strokes : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_KeptMemoryAfterLoad)->Arg(1000)->Arg(10000)->ArgNames({"n"})->UseManualTime()->Iterations(1);
 BENCHMARK(BM_KeptMemory)->Arg(1000)->Arg(10000)->ArgNames({"n"})->UseManualTime()->Iterations(1);
 BENCHMARK(BM_CrossingStroke)
     ->ArgsProduct({{1000, 10000}, {1, 0}})
@@ -441,4 +608,17 @@ BENCHMARK(BM_BulkBatch)
     ->ArgNames({"n", "incremental"})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndDrawOnce)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgNames({"n"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstEditAfterLoad)
+    ->ArgsProduct({{1000, 10000}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"n", "edit", "second"})
+    ->UseManualTime()
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond);

@@ -9,55 +9,17 @@
 #include "GR_Bezier2d.h"
 #include "GR_BezierAccess.h"
 #include "GR_BezierPath2d.h"
+#include "GR_Joint.h"
+#include "GR_Layer.h"
+#include "GR_StrokeAccess.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorStroke.h"
 
 namespace gr_bezier_access_test
 {
 
 namespace
 {
-// A stroke as the drawing model would give it: a path, a layer and the
-// right-turn links of its two ends. The accessor sees it only as an opaque
-// GR_VectorStroke pointer and reads it through the installed reader.
-struct FixtureStroke
-{
-    GR_BezierPath2d path;
-    GR_Layer* layer = nullptr;
-    GR_StrokeEnd rightTurn[2];
-
-    GR_VectorStroke* Handle() { return reinterpret_cast<GR_VectorStroke*>(this); }
-    static FixtureStroke const* Of(GR_VectorStroke const* stroke)
-    {
-        return reinterpret_cast<FixtureStroke const*>(stroke);
-    }
-    void Link(GR_StrokeEnd::StrokeExtremity extremity, GR_StrokeEnd next) { rightTurn[extremity] = next; }
-};
-
-GR_BezierAccess::StrokeReader FixtureReader()
-{
-    GR_BezierAccess::StrokeReader reader;
-    reader.path = [](GR_VectorStroke const* s) -> GR_BezierPath2d const&
-    { return FixtureStroke::Of(s)->path; };
-    reader.layer = [](GR_VectorStroke const* s) { return FixtureStroke::Of(s)->layer; };
-    reader.rightTurn = [](GR_StrokeEnd const& end)
-    { return FixtureStroke::Of(end.stroke)->rightTurn[end.extremity]; };
-    return reader;
-}
-
-// Installs the fixture reader for one test and puts the previous one back.
-class ReaderScope
-{
-public:
-    explicit ReaderScope(GR_BezierAccess::StrokeReader const& reader)
-        : m_saved(GR_BezierAccess::GetStrokeReader())
-    {
-        GR_BezierAccess::SetStrokeReader(reader);
-    }
-    ~ReaderScope() { GR_BezierAccess::SetStrokeReader(m_saved); }
-
-private:
-    GR_BezierAccess::StrokeReader m_saved;
-};
-
 auto const kStart = GR_StrokeEnd::Start;
 auto const kEnd = GR_StrokeEnd::End;
 
@@ -66,28 +28,29 @@ auto const kEnd = GR_StrokeEnd::End;
 class GR_BezierAccessTest : public ::testing::Test
 {
 protected:
-    GR_BezierAccessTest() : m_reader(FixtureReader())
+    GR_BezierAccessTest()
     {
-        a.path = MakeA();
-        a.layer = Layer(0);
-        b.path = MakeLine({0, 0}, {50, 0});
-        b.layer = Layer(0);
-        c.path = MakeLine({0, 0}, {0, 50});
-        c.layer = Layer(1);
-        a.Link(kEnd, GR_StrokeEnd(B(), kStart));
-        b.Link(kStart, GR_StrokeEnd(C(), kStart));
-        c.Link(kStart, GR_StrokeEnd(A(), kEnd));
-        // The far ends turn back onto themselves.
-        a.Link(kStart, GR_StrokeEnd(A(), kStart));
-        b.Link(kEnd, GR_StrokeEnd(B(), kEnd));
-        c.Link(kEnd, GR_StrokeEnd(C(), kEnd));
+        m_a = m_layers[0].InsertStroke(Data(MakeA()));
+        m_b = m_layers[0].InsertStroke(Data(MakeLine({0, 0}, {50, 0})));
+        m_c = m_layers[1].InsertStroke(Data(MakeLine({0, 0}, {0, 50})));
+        // The far ends lie at no joint, so they turn back onto themselves.
+        m_layers[0]
+            .CreateJoint(GR_Point2d(0, 0))
+            ->SetRing(
+                {GR_StrokeAccess(A(), kEnd), GR_StrokeAccess(B(), kStart), GR_StrokeAccess(C(), kStart)});
     }
 
-    GR_Layer* Layer(int i) { return reinterpret_cast<GR_Layer*>(&m_layers[i]); }
-    GR_VectorStroke* A() { return a.Handle(); }
-    GR_VectorStroke* B() { return b.Handle(); }
-    GR_VectorStroke* C() { return c.Handle(); }
+    GR_Layer* Layer(int i) { return &m_layers[i]; }
+    GR_VectorStroke* A() { return m_a; }
+    GR_VectorStroke* B() { return m_b; }
+    GR_VectorStroke* C() { return m_c; }
 
+    static GR_StrokeData Data(GR_BezierPath2d const& path)
+    {
+        GR_StrokeData data;
+        data.SetPath(path);
+        return data;
+    }
     static GR_BezierPath2d MakeA()
     {
         GR_BezierPath2d path;
@@ -105,12 +68,11 @@ protected:
         return path;
     }
 
-    ReaderScope m_reader;
-    // Two distinct addresses standing for two layers.
-    char m_layers[2] = {};
-    FixtureStroke a;
-    FixtureStroke b;
-    FixtureStroke c;
+    GR_Layer m_layers[2] = {GR_Layer(nullptr, GR_Layer::eBrushLayer),
+                            GR_Layer(nullptr, GR_Layer::eBrushLayer)};
+    GR_VectorStroke* m_a = nullptr;
+    GR_VectorStroke* m_b = nullptr;
+    GR_VectorStroke* m_c = nullptr;
 };
 } // namespace
 
@@ -232,28 +194,22 @@ TEST_F(GR_BezierAccessTest, ComparisonsAndOrder)
     EXPECT_EQ(pieces.size(), 4u);
 }
 
-TEST(GR_BezierAccessStandaloneTest, StrokesWithoutPiecesOrWithoutAReader)
+TEST(GR_BezierAccessStandaloneTest, StrokesWithoutPiecesOrWithoutAStroke)
 {
-    FixtureStroke bare;
-    {
-        ReaderScope scope(FixtureReader());
-        GR_BezierAccess handle(GR_StrokeEnd(bare.Handle(), GR_StrokeEnd::End));
-        EXPECT_EQ(handle.GetNumBezier(), 0u);
-        EXPECT_EQ(handle.GetBezierIndex(), 0u);
-        EXPECT_EQ(handle.GetDegree(), 0u);
-        EXPECT_EQ(handle.GetJointPosition(), GR_Point2d(0, 0));
-    }
-
-    // Before the drawing model installs its reader, strokes read as empty.
-    bare.path.Append({1, 1}, true);
-    bare.path.Append({2, 2}, true);
-    ReaderScope none(GR_BezierAccess::StrokeReader{});
-    GR_BezierAccess handle(GR_StrokeEnd(bare.Handle(), GR_StrokeEnd::End));
+    GR_VectorStroke bare{GR_StrokeData()};
+    GR_BezierAccess handle(GR_StrokeEnd(&bare, GR_StrokeEnd::End));
     EXPECT_EQ(handle.GetNumBezier(), 0u);
+    EXPECT_EQ(handle.GetBezierIndex(), 0u);
+    EXPECT_EQ(handle.GetDegree(), 0u);
+    EXPECT_EQ(handle.GetJointPosition(), GR_Point2d(0, 0));
+    // A stroke in no layer, at no joint.
     EXPECT_EQ(handle.GetLayer(), nullptr);
     EXPECT_TRUE(handle.GetRightTurn() == handle);
+
     GR_BezierAccess nothing{GR_StrokeEnd()};
     EXPECT_EQ(nothing.GetNumBezier(), 0u);
+    EXPECT_EQ(nothing.GetLayer(), nullptr);
+    EXPECT_TRUE(nothing.GetRightTurn() == nothing);
 }
 
 } // namespace gr_bezier_access_test

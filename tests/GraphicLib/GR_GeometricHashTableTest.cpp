@@ -7,13 +7,17 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "CurveBuilders.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_GeometricHashTable.h"
+#include "GR_Layer.h"
 #include "GR_Segment2d.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorStroke.h"
 
 namespace gr_geometric_hash_table_test
 {
@@ -23,36 +27,56 @@ namespace
 using Table = GR_GeometricHashTable;
 using Record = GR_GeometricHashTable::IndexStrokeSegment;
 
-// Strokes and layers belong to the drawing model; here a stroke is a path and a layer, and a layer is only
-// an address.
-struct FakeStroke
+// The two layers strokes are drawn into.
+GR_Layer* LayerA()
 {
-    GR_BezierPath2d path;
-    GR_Layer* layer = nullptr;
+    static GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
+    return &layer;
+}
+
+GR_Layer* LayerB()
+{
+    static GR_Layer layer(nullptr, GR_Layer::eBrushLayer);
+    return &layer;
+}
+
+// A stroke of one of the layers, made from a path; it leaves its layer when it goes.
+class LayerStroke
+{
+public:
+    LayerStroke() = default;
+    LayerStroke(GR_BezierPath2d const& path, GR_Layer* layer)
+    {
+        GR_StrokeData data;
+        data.SetPath(path);
+        m_stroke = layer->InsertStroke(data);
+    }
+    LayerStroke(LayerStroke&& other) noexcept : m_stroke(std::exchange(other.m_stroke, nullptr)) {}
+    LayerStroke& operator=(LayerStroke&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Drop();
+            m_stroke = std::exchange(other.m_stroke, nullptr);
+        }
+        return *this;
+    }
+    ~LayerStroke() { Drop(); }
+    GR_VectorStroke* Get() const { return m_stroke; }
+
+private:
+    void Drop()
+    {
+        if (m_stroke && m_stroke->GetLayer())
+            m_stroke->GetLayer()->EraseStroke(m_stroke);
+        m_stroke = nullptr;
+    }
+    GR_VectorStroke* m_stroke = nullptr;
 };
 
-FakeStroke const* Fake(GR_VectorStroke const* stroke)
+GR_VectorStroke* AsStroke(LayerStroke& stroke)
 {
-    return reinterpret_cast<FakeStroke const*>(stroke);
-}
-
-GR_VectorStroke* AsStroke(FakeStroke& stroke)
-{
-    return reinterpret_cast<GR_VectorStroke*>(&stroke);
-}
-
-char g_layerA;
-char g_layerB;
-GR_Layer* const kLayerA = reinterpret_cast<GR_Layer*>(&g_layerA);
-GR_Layer* const kLayerB = reinterpret_cast<GR_Layer*>(&g_layerB);
-
-void InstallFakeReader()
-{
-    Table::StrokeReader reader;
-    reader.path = [](GR_VectorStroke const* s) -> GR_BezierPath2d const& { return Fake(s)->path; };
-    reader.box = [](GR_VectorStroke const* s) { return Fake(s)->path.GetBox(); };
-    reader.layer = [](GR_VectorStroke const* s) { return Fake(s)->layer; };
-    Table::SetStrokeReader(reader);
+    return stroke.Get();
 }
 
 GR_Box2d Box(double x0, double y0, double x1, double y1)
@@ -121,13 +145,6 @@ std::vector<int> CellsCrossed(GR_Point2d const& a, GR_Point2d const& b)
 
 class GR_GeometricHashTableTest : public ::testing::Test
 {
-protected:
-    // The drawing model's own reader is put back, for the tests of the model in this executable.
-    void SetUp() override { InstallFakeReader(); }
-    void TearDown() override { Table::SetStrokeReader(m_saved); }
-
-private:
-    Table::StrokeReader m_saved = Table::GetStrokeReader();
 };
 } // namespace
 
@@ -168,11 +185,11 @@ TEST_F(GR_GeometricHashTableTest, StrokeOnTheOpenEdgeEnlargesTheGrid)
 {
     Table table = SmallTable();
     ASSERT_EQ(table.GetArea().GetMax(), GR_Point2d(80, 80));
-    FakeStroke inside{Polyline({GR_Point2d(5, 5), GR_Point2d(79.5, 5)}), kLayerA};
+    LayerStroke inside{Polyline({GR_Point2d(5, 5), GR_Point2d(79.5, 5)}), LayerA()};
     table.Insert(AsStroke(inside));
     EXPECT_EQ(table.GetCellWidth(), 10.0);
 
-    FakeStroke touching{Polyline({GR_Point2d(5, 15), GR_Point2d(80, 15)}), kLayerA};
+    LayerStroke touching{Polyline({GR_Point2d(5, 15), GR_Point2d(80, 15)}), LayerA()};
     table.Insert(AsStroke(touching));
     // One growth triples the side: 240 wide, cells of 30, starting 80 to the left.
     EXPECT_EQ(table.GetCellWidth(), 30.0);
@@ -185,29 +202,6 @@ TEST_F(GR_GeometricHashTableTest, StrokeOnTheOpenEdgeEnlargesTheGrid)
     ASSERT_NE(table.GetRecords(AsStroke(inside)), nullptr);
     for (Record const& r : *table.GetRecords(AsStroke(inside)))
         EXPECT_EQ(r.cell / 8, 2) << "row of cell " << r.cell;
-}
-
-// Growing the grid reads every stroke's path again. Once the drawing model has taken its reader away (as at
-// quitting), there is nothing to read: the strokes stay known but in no cell, instead of the table calling a
-// reader that is not there.
-TEST_F(GR_GeometricHashTableTest, GrowingWithoutAStrokeReaderLeavesStrokesInNoCell)
-{
-    Table table = SmallTable();
-    FakeStroke inside{Polyline({GR_Point2d(5, 5), GR_Point2d(40, 5)}), kLayerA};
-    table.Insert(AsStroke(inside));
-    ASSERT_NE(table.GetRecords(AsStroke(inside)), nullptr);
-    ASSERT_FALSE(table.GetRecords(AsStroke(inside))->empty());
-
-    Table::SetStrokeReader(Table::StrokeReader());
-    table.Enlarge(Box(-300, -300, 300, 300));
-    InstallFakeReader();
-
-    EXPECT_GT(table.GetCellWidth(), 10.0);
-    ASSERT_NE(table.GetRecords(AsStroke(inside)), nullptr);
-    EXPECT_TRUE(table.GetRecords(AsStroke(inside))->empty());
-    std::set<GR_VectorStroke*> found;
-    table.RangeQuery(Box(0, 0, 50, 10), found);
-    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(GR_GeometricHashTableTest, BoxQueryListsTheCellsInsideTheGridRowByRow)
@@ -356,10 +350,10 @@ TEST_F(GR_GeometricHashTableTest, PiecesInOneCellShareARecord)
 TEST_F(GR_GeometricHashTableTest, EraseAndInsertKeepTheCellListsConsistent)
 {
     Table table = SmallTable();
-    FakeStroke strokes[3] = {{Polyline({GR_Point2d(2, 2), GR_Point2d(8, 8)}), kLayerA},
-                             {Polyline({GR_Point2d(3, 7), GR_Point2d(7, 3)}), kLayerA},
-                             {Polyline({GR_Point2d(1, 5), GR_Point2d(25, 5)}), kLayerB}};
-    for (FakeStroke& s : strokes)
+    LayerStroke strokes[3] = {{Polyline({GR_Point2d(2, 2), GR_Point2d(8, 8)}), LayerA()},
+                              {Polyline({GR_Point2d(3, 7), GR_Point2d(7, 3)}), LayerA()},
+                              {Polyline({GR_Point2d(1, 5), GR_Point2d(25, 5)}), LayerB()}};
+    for (LayerStroke& s : strokes)
         table.Insert(AsStroke(s));
 
     auto inCell = [&](int cell)
@@ -387,7 +381,7 @@ TEST_F(GR_GeometricHashTableTest, EraseAndInsertKeepTheCellListsConsistent)
     EXPECT_EQ(table.GetCellHead(0)->previous, nullptr);
 
     // Erasing a stroke that is not there does nothing.
-    FakeStroke stranger{Polyline({GR_Point2d(2, 2), GR_Point2d(3, 3)}), kLayerA};
+    LayerStroke stranger{Polyline({GR_Point2d(2, 2), GR_Point2d(3, 3)}), LayerA()};
     table.Erase(AsStroke(stranger));
     table.Erase(AsStroke(strokes[1]));
     EXPECT_EQ(inCell(0).size(), 2u);
@@ -413,10 +407,10 @@ TEST_F(GR_GeometricHashTableTest, EraseAndInsertKeepTheCellListsConsistent)
 TEST_F(GR_GeometricHashTableTest, StrokeQueriesFindNearbyStrokes)
 {
     Table table = SmallTable();
-    FakeStroke low{Polyline({GR_Point2d(2, 5), GR_Point2d(78, 5)}), kLayerA};
-    FakeStroke high{Polyline({GR_Point2d(2, 75), GR_Point2d(78, 75)}), kLayerA};
-    FakeStroke middle{Polyline({GR_Point2d(2, 38), GR_Point2d(78, 38)}), kLayerB};
-    for (FakeStroke* s : {&low, &high, &middle})
+    LayerStroke low{Polyline({GR_Point2d(2, 5), GR_Point2d(78, 5)}), LayerA()};
+    LayerStroke high{Polyline({GR_Point2d(2, 75), GR_Point2d(78, 75)}), LayerA()};
+    LayerStroke middle{Polyline({GR_Point2d(2, 38), GR_Point2d(78, 38)}), LayerB()};
+    for (LayerStroke* s : {&low, &high, &middle})
         table.Insert(AsStroke(*s));
 
     std::set<GR_VectorStroke*> found;
@@ -444,13 +438,13 @@ TEST_F(GR_GeometricHashTableTest, BoxQueryIntoAListFindsWhatTheSetQueryFinds)
     Table table = SmallTable();
     std::mt19937 random(7);
     std::uniform_real_distribution<double> at(-5.0, 85.0);
-    std::vector<FakeStroke> strokes(40);
-    for (FakeStroke& s : strokes)
+    std::vector<LayerStroke> strokes(40);
+    for (LayerStroke& s : strokes)
     {
         GR_Point2d const from(at(random), at(random));
-        s = {Polyline({from, GR_Point2d(from.x + at(random) / 4.0, from.y + at(random) / 8.0)}), kLayerA};
+        s = {Polyline({from, GR_Point2d(from.x + at(random) / 4.0, from.y + at(random) / 8.0)}), LayerA()};
     }
-    for (FakeStroke& s : strokes)
+    for (LayerStroke& s : strokes)
         table.Insert(AsStroke(s));
     double const nan = std::numeric_limits<double>::quiet_NaN();
     struct Case
@@ -489,7 +483,7 @@ TEST_F(GR_GeometricHashTableTest, CandidatesComeFromTheGivenLayersOnly)
     std::vector<GR_Point2d> points;
     for (int k = 0; k <= 15; ++k)
         points.emplace_back(2.0 + 5.0 * k, 15.0);
-    FakeStroke horizontal{Polyline(points), kLayerA};
+    LayerStroke horizontal{Polyline(points), LayerA()};
     table.Insert(AsStroke(horizontal));
 
     std::vector<GR_Point2d> queryPoints;
@@ -500,7 +494,7 @@ TEST_F(GR_GeometricHashTableTest, CandidatesComeFromTheGivenLayersOnly)
 
     std::vector<Record> ranges;
     std::set<Table::StrokeIntersection> candidates;
-    table.RangeQuery(queryCells, ranges, candidates, {kLayerA});
+    table.RangeQuery(queryCells, ranges, candidates, {LayerA()});
     // The query meets the stroke only in cell (3, 1): query pieces 1 to 3 against stroke pieces 5 to 7.
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_EQ(ranges[0].cell, Cell(3, 1));
@@ -514,7 +508,7 @@ TEST_F(GR_GeometricHashTableTest, CandidatesComeFromTheGivenLayersOnly)
     EXPECT_EQ(c.queryRange, 0);
 
     std::set<Table::StrokeIntersection> none;
-    table.RangeQuery(queryCells, ranges, none, {kLayerB});
+    table.RangeQuery(queryCells, ranges, none, {LayerB()});
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(ranges.size(), 1u);
 }
@@ -549,12 +543,12 @@ TEST_F(GR_GeometricHashTableTest, TouchingCandidatesOfOneRangeMerge)
         std::vector<GR_Point2d> points;
         for (double y : c.ys)
             points.emplace_back(15.0, y);
-        FakeStroke stroke{Polyline(points), kLayerA};
+        LayerStroke stroke{Polyline(points), LayerA()};
         table.Insert(AsStroke(stroke));
 
         std::vector<Record> ranges;
         std::set<Table::StrokeIntersection> candidates;
-        table.RangeQuery({lower, upper}, ranges, candidates, {kLayerA});
+        table.RangeQuery({lower, upper}, ranges, candidates, {LayerA()});
         ASSERT_EQ(ranges.size(), 1u) << c.name;
         EXPECT_EQ(ranges[0].firstPiece, 0) << c.name;
         EXPECT_EQ(ranges[0].endPiece, 2) << c.name;
@@ -566,7 +560,7 @@ TEST_F(GR_GeometricHashTableTest, TouchingCandidatesOfOneRangeMerge)
         Record again = upper;
         again.firstPiece = 0;
         candidates.clear();
-        table.RangeQuery({lower, again}, ranges, candidates, {kLayerA});
+        table.RangeQuery({lower, again}, ranges, candidates, {LayerA()});
         EXPECT_EQ(ranges.size(), 2u) << c.name;
         EXPECT_EQ(candidates.size(), 2u) << c.name;
     }
@@ -578,23 +572,24 @@ TEST_F(GR_GeometricHashTableTest, CandidatesCoverEveryPieceNearTheQuery)
     // by a candidate of the query range that cell belongs to.
     std::mt19937 random(777);
     std::uniform_real_distribution<double> coordinate(1.0, 79.0);
-    std::vector<std::unique_ptr<FakeStroke>> strokes;
+    std::vector<std::unique_ptr<LayerStroke>> strokes;
     Table table = SmallTable();
     for (int s = 0; s < 40; ++s)
     {
-        auto stroke = std::make_unique<FakeStroke>();
-        stroke->layer = s % 3 == 0 ? kLayerB : kLayerA;
+        GR_Layer* layer = s % 3 == 0 ? LayerB() : LayerA();
+        GR_BezierPath2d path;
         GR_Point2d p(coordinate(random), coordinate(random));
-        stroke->path.Append(p, true);
+        path.Append(p, true);
         for (int k = 0; k < 6; ++k)
         {
             if (k % 2 == 0)
             {
-                stroke->path.Append(GR_Point2d(coordinate(random), coordinate(random)), false);
-                stroke->path.Append(GR_Point2d(coordinate(random), coordinate(random)), false);
+                path.Append(GR_Point2d(coordinate(random), coordinate(random)), false);
+                path.Append(GR_Point2d(coordinate(random), coordinate(random)), false);
             }
-            stroke->path.Append(GR_Point2d(coordinate(random), coordinate(random)), true);
+            path.Append(GR_Point2d(coordinate(random), coordinate(random)), true);
         }
+        auto stroke = std::make_unique<LayerStroke>(path, layer);
         table.Insert(AsStroke(*stroke));
         strokes.push_back(std::move(stroke));
     }
@@ -606,7 +601,7 @@ TEST_F(GR_GeometricHashTableTest, CandidatesCoverEveryPieceNearTheQuery)
 
     std::vector<Record> ranges;
     std::set<Table::StrokeIntersection> candidates;
-    table.RangeQuery(queryCells, ranges, candidates, {kLayerA});
+    table.RangeQuery(queryCells, ranges, candidates, {LayerA()});
     ASSERT_FALSE(candidates.empty());
 
     int rangeIndex = -1;
@@ -624,7 +619,7 @@ TEST_F(GR_GeometricHashTableTest, CandidatesCoverEveryPieceNearTheQuery)
         EXPECT_GE(ranges[rangeIndex].endPiece, q.endPiece);
         for (Record const* e = head; e != nullptr; e = e->next)
         {
-            if (Fake(e->stroke)->layer != kLayerA)
+            if (e->stroke->GetLayer() != LayerA())
                 continue;
             for (int piece = e->firstPiece; piece < e->endPiece; ++piece)
             {
@@ -653,7 +648,7 @@ TEST_F(GR_GeometricHashTableTest, BrokenInputNeitherHangsNorCrashes)
     Table table = SmallTable();
     double const nan = std::numeric_limits<double>::quiet_NaN();
     double const inf = std::numeric_limits<double>::infinity();
-    FakeStroke broken{Polyline({GR_Point2d(5, 5), GR_Point2d(nan, 5), GR_Point2d(inf, -inf)}), kLayerA};
+    LayerStroke broken{Polyline({GR_Point2d(5, 5), GR_Point2d(nan, 5), GR_Point2d(inf, -inf)}), LayerA()};
     table.Insert(AsStroke(broken));
     EXPECT_EQ(table.GetCellWidth(), 10.0);
 
@@ -672,18 +667,8 @@ TEST_F(GR_GeometricHashTableTest, BrokenInputNeitherHangsNorCrashes)
     bogus.cell = 100000;
     std::vector<Record> ranges;
     std::set<Table::StrokeIntersection> candidates;
-    table.RangeQuery({bogus}, ranges, candidates, {kLayerA});
+    table.RangeQuery({bogus}, ranges, candidates, {LayerA()});
     EXPECT_TRUE(ranges.empty());
-}
-
-TEST_F(GR_GeometricHashTableTest, WithoutAReaderNothingIsIndexed)
-{
-    Table::SetStrokeReader(Table::StrokeReader());
-    Table table = SmallTable();
-    FakeStroke stroke{Polyline({GR_Point2d(5, 5), GR_Point2d(6, 6)}), kLayerA};
-    table.Insert(AsStroke(stroke));
-    EXPECT_FALSE(table.Contains(AsStroke(stroke)));
-    EXPECT_EQ(table.GetCellHead(0), nullptr);
 }
 
 } // namespace gr_geometric_hash_table_test

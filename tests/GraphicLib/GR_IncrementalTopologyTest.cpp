@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <random>
@@ -625,6 +626,128 @@ TEST(GR_IncrementalTopologyTest, StrokeByStrokeDrawingEndsAsTheFullRebuildEndsIt
             ASSERT_EQ(contours, ContoursOf(fresh));
         }
     }
+}
+
+namespace
+{
+// A drawing to store: made through the engine by random steps (so as its batches left it), or put straight
+// into its layers stroke by stroke as a drawing read from elsewhere may hold them: strokes crossing without
+// being split, sides of one region in several colours, repeated strokes, boundary copies, eraser colours.
+std::vector<unsigned char> RandomStoredDrawing(Random& random, bool throughBatches)
+{
+    Side made(true);
+    if (throughBatches)
+    {
+        EditRecorder last;
+        for (int step = random.Int(2, 10); step > 0; --step)
+            RandomStep(random, made, last);
+    }
+    else
+        for (int layers = random.Int(1, 2); layers > 0; --layers)
+        {
+            auto* node = new GR_LayerNode(new GR_Layer(&made.drawing, GR_Layer::eBrushLayer));
+            UT_Node const* root = made.drawing.GetRootnode();
+            EXPECT_TRUE(made.drawing.InsertNodeAt(P({0, root ? root->CountImmediateChildren() : 0u}), *node));
+            std::vector<GR_StrokeData> strokes;
+            for (int n = random.Int(1, 12); n > 0; --n)
+            {
+                strokes.push_back(RandomStroke(random, 32));
+                if (random.Chance(0.1))
+                    strokes.push_back(strokes.back());
+            }
+            for (GR_StrokeData const& stroke : strokes)
+                node->GetLayer()->InsertStroke(stroke);
+        }
+    return BytesOfDrawing(made.drawing);
+}
+
+// One visible stroke drawn into the first layer in a batch of its own, as the brush draws it.
+std::string DrawOneStroke(Random& random, Side& side, EditRecorder& last)
+{
+    GR_TopologyEngine::SetIncremental(side.incremental);
+    last = EditRecorder();
+    side.access.AddListener(&last);
+    side.access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_StrokeData data = RandomStroke(random, 32);
+    data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 1.0f, true));
+    side.access.Insert(data, Layers(side.drawing).front());
+    side.access.EndOperations(true);
+    side.access.RemoveListener(&last);
+    GR_TopologyEngine::SetIncremental(true);
+    return "one stroke";
+}
+} // namespace
+
+// A drawing read back from its stored form and drawn (every layer's contours built, as the first draw of an
+// opened drawing builds them) takes its first edit, of any kind, as the full rebuild takes it: the same
+// bytes, events and contours. A drawn layer keeps what was built, so a stroke drawn into it builds no layer
+// again.
+TEST(GR_IncrementalTopologyTest, FirstEditAfterLoadEndsAsTheFullRebuildEndsIt)
+{
+    ScopedEngine engine;
+    int strokes = 0;
+    int keptAtEdit = 0;
+    int withoutBuild = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed)
+    {
+        Random forDrawing(seed);
+        bool const throughBatches = seed % 3 != 0;
+        std::vector<unsigned char> const stored = RandomStoredDrawing(forDrawing, throughBatches);
+        Side kept(true);
+        Side rebuilt(false);
+        for (Side* side : {&kept, &rebuilt})
+        {
+            GR_TopologyEngine::SetIncremental(side->incremental);
+            DB_MemFile memory;
+            Fill(memory, stored);
+            CPersistentStore store(&memory, true);
+            side->drawing.Load(store);
+            // Drawn once: only some drawings are, so that an edit also meets layers never built.
+            if (seed % 5 != 0)
+                for (GR_Layer* layer : Layers(side->drawing))
+                    layer->UpdateTopology();
+            GR_TopologyEngine::SetIncremental(true);
+        }
+        Random forKept(seed * 31u + 1u);
+        Random forRebuilt(seed * 31u + 1u);
+        EditRecorder lastKept;
+        EditRecorder lastRebuilt;
+        // Half the edits are a stroke drawn into a drawn layer, the others anything.
+        bool const oneStroke = seed % 2 == 0 && !Layers(kept.drawing).empty();
+        bool const hadKept = !Layers(kept.drawing).empty() && Layers(kept.drawing).front()->GetKeptTopology();
+        std::uint64_t const builds = GR_TopologyEngine::GetBuildCount();
+        std::string const what =
+            oneStroke ? DrawOneStroke(forKept, kept, lastKept) : RandomStep(forKept, kept, lastKept);
+        if (oneStroke && seed % 5 != 0 && throughBatches)
+        {
+            ++strokes;
+            keptAtEdit += hadKept;
+            withoutBuild += GR_TopologyEngine::GetBuildCount() == builds;
+        }
+        if (oneStroke)
+            DrawOneStroke(forRebuilt, rebuilt, lastRebuilt);
+        else
+            RandomStep(forRebuilt, rebuilt, lastRebuilt);
+        SCOPED_TRACE("seed " + std::to_string(seed) + (throughBatches ? " (batches)" : " (raw)") + ": " +
+                     what);
+        ASSERT_EQ(EventsText(lastKept.Events()), EventsText(lastRebuilt.Events()));
+        std::vector<unsigned char> const bytes = BytesOfDrawing(kept.drawing);
+        ASSERT_EQ(ToHex(bytes), ToHex(BytesOfDrawing(rebuilt.drawing)));
+        std::string const contours = ContoursOf(kept.drawing);
+        ASSERT_EQ(contours, ContoursOf(rebuilt.drawing));
+        GR_VectorDrawingObj fresh;
+        DB_MemFile memory;
+        Fill(memory, bytes);
+        CPersistentStore store(&memory, true);
+        fresh.Load(store);
+        ASSERT_EQ(contours, ContoursOf(fresh));
+    }
+    // Every drawn layer of a drawing its batches left kept what its draw built. Some strokes still end in a
+    // full build, as they would as a second edit: a stroke that leaves an invisible line parting nothing, or
+    // crosses a stroke whose path another layer shares.
+    EXPECT_EQ(keptAtEdit, strokes);
+    EXPECT_GT(strokes, 20);
+    EXPECT_GE(withoutBuild, strokes / 2);
 }
 } // namespace gr_incremental_topology_test
 

@@ -77,11 +77,6 @@ double Cross(GR_Vector2d const& u, GR_Vector2d const& v)
     return u.x * v.y - u.y * v.x;
 }
 
-double Dot(GR_Vector2d const& u, GR_Vector2d const& v)
-{
-    return u.x * v.x + u.y * v.y;
-}
-
 // The crossing of the lines p + s u and q + t v; false when they are parallel.
 bool LineCrossing(GR_Point2d const& p, GR_Vector2d const& u, GR_Point2d const& q, GR_Vector2d const& v,
                   GR_Point2d& out)
@@ -229,7 +224,7 @@ template <class Out> struct StrokeGeometry
         {
             GR_Vector2d const& v = circle[i];
             double const c = Cross(d, v);
-            double const t = Dot(d, v);
+            double const t = d.Dot(v);
             int side = t > 0.0 ? 1 : -1;
             if (std::fabs(t) < 1e-6)
             {
@@ -276,7 +271,7 @@ template <class Out> struct StrokeGeometry
             return;
         }
         double const x = Cross(a - b, c - b);
-        if (x == 0.0 && Dot(a - b, c - b) < 0.0)
+        if (x == 0.0 && (a - b).Dot(c - b) < 0.0)
         {
             Segment(out, circle, a, b, w, z, true);
             return;
@@ -297,7 +292,7 @@ template <class Out> struct StrokeGeometry
         double const side = x > 0.0 ? 1.0 : -1.0;
         GR_Vector2d const from = n1 * side;
         GR_Vector2d const to = n2 * side;
-        double const total = std::acos(std::clamp(Dot(from, to), -1.0, 1.0));
+        double const total = std::acos(std::clamp(from.Dot(to), -1.0, 1.0));
         double const step =
             std::atan2(circle.size() > 1 ? circle[1].y : 0.0, circle.size() > 1 ? circle[1].x : 1.0);
         // Left outer side: the direction turns clockwise from n1 to n2; right outer side: anticlockwise.

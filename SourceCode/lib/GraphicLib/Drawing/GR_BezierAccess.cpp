@@ -4,6 +4,8 @@
 
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
+#include "GR_StrokeAccess.h"
+#include "GR_VectorStroke.h"
 
 namespace
 {
@@ -29,30 +31,12 @@ int ComparePiece(GR_BezierAccess const& a, GR_BezierAccess const& b)
         return a.GetBezierIndex() < b.GetBezierIndex() ? -1 : 1;
     return 0;
 }
-GR_BezierAccess::StrokeReader& Reader()
-{
-    static GR_BezierAccess::StrokeReader reader;
-    return reader;
-}
 } // namespace
-
-void GR_BezierAccess::SetStrokeReader(StrokeReader const& reader)
-{
-    Reader() = reader;
-}
-
-GR_BezierAccess::StrokeReader const& GR_BezierAccess::GetStrokeReader()
-{
-    return Reader();
-}
 
 GR_BezierPath2d const& GR_BezierAccess::GetPath() const
 {
     static GR_BezierPath2d const empty;
-    StrokeReader const& reader = Reader();
-    if (!m_end.stroke || !reader.path)
-        return empty;
-    return reader.path(m_end.stroke);
+    return m_end.stroke ? m_end.stroke->GetBezierPath() : empty;
 }
 
 GR_BezierAccess::GR_BezierAccess(GR_StrokeEnd const& end) : m_end(end)
@@ -72,8 +56,7 @@ GR_StrokeEnd::StrokeExtremity GR_BezierAccess::GetStrokeExtremity() const
 
 GR_Layer* GR_BezierAccess::GetLayer() const
 {
-    StrokeReader const& reader = Reader();
-    return m_end.stroke && reader.layer ? reader.layer(m_end.stroke) : nullptr;
+    return m_end.stroke ? m_end.stroke->GetLayer() : nullptr;
 }
 
 unsigned int GR_BezierAccess::GetNumBezier() const
@@ -137,10 +120,9 @@ GR_BezierAccess GR_BezierAccess::GetRightTurn() const
 {
     if (IsStrokeExtremity())
     {
-        StrokeReader const& reader = Reader();
-        if (!reader.rightTurn)
+        if (!m_end.stroke)
             return *this;
-        return GR_BezierAccess(reader.rightTurn(GR_StrokeEnd(m_end.stroke, GetStrokeExtremity())));
+        return GR_BezierAccess(GR_StrokeAccess(m_end.stroke, GetStrokeExtremity()).GetRightTurn());
     }
     // Inside a stroke the only other piece at the joint is the neighbour.
     if (GetStrokeExtremity() == GR_StrokeEnd::End)

@@ -4,10 +4,9 @@
 // joints: inside a stroke to the neighbouring piece, at a stroke's end along the
 // stroke-end links that the drawing model keeps.
 //
-// Strokes and layers belong to the drawing model, which sits above this
-// library. The accessor only compares their addresses, and reads three things
-// through the StrokeReader that the drawing model installs once at start-up: a
-// stroke's path, its layer and the right-turn link of a stroke end.
+// The accessor compares strokes and layers by their addresses and reads three
+// things of the stroke: its path, its layer and the right-turn link of a stroke
+// end at its joint.
 
 #include "GR_Point2d.h"
 
@@ -39,18 +38,6 @@ struct GR_StrokeEnd
 class GR_BezierAccess
 {
 public:
-    // What the accessor reads of the drawing model. Until one is installed a
-    // stroke reads as an empty path in no layer whose ends link to themselves.
-    struct StrokeReader
-    {
-        GR_BezierPath2d const& (*path)(GR_VectorStroke const* stroke) = nullptr;
-        GR_Layer* (*layer)(GR_VectorStroke const* stroke) = nullptr;
-        // The stroke end linked as following the given one around the joint where it lies.
-        GR_StrokeEnd (*rightTurn)(GR_StrokeEnd const& end) = nullptr;
-    };
-    static void SetStrokeReader(StrokeReader const& reader);
-    static StrokeReader const& GetStrokeReader();
-
     // At that stroke end: the last piece for the stroke's end, else the first.
     GR_BezierAccess(GR_StrokeEnd const& end);
     // At one end of piece `index`.

@@ -8,6 +8,7 @@
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
 #include "GR_Segment2d.h"
+#include "GR_VectorStroke.h"
 
 namespace
 {
@@ -18,12 +19,6 @@ constexpr int kMaxWalkSteps = 100000;
 constexpr int kMaxSplitDepth = 48;
 // Cell coordinates are clamped to this before they are turned into ints.
 constexpr double kFarCell = 1.0e9;
-
-GR_GeometricHashTable::StrokeReader& Reader()
-{
-    static GR_GeometricHashTable::StrokeReader reader;
-    return reader;
-}
 
 bool IsFinite(GR_Point2d const& p)
 {
@@ -84,16 +79,6 @@ bool GR_GeometricHashTable::StrokeIntersection::operator<(StrokeIntersection con
     return firstPiece < other.firstPiece;
 }
 
-void GR_GeometricHashTable::SetStrokeReader(StrokeReader const& reader)
-{
-    Reader() = reader;
-}
-
-GR_GeometricHashTable::StrokeReader const& GR_GeometricHashTable::GetStrokeReader()
-{
-    return Reader();
-}
-
 GR_GeometricHashTable::GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize)
     : m_rows(std::max(cellsPerSide, 1)), m_columns(std::max(cellsPerSide, 1))
 {
@@ -137,31 +122,21 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
     }
     Init();
 
-    StrokeReader const& reader = Reader();
     for (auto& [stroke, records] : m_strokes)
     {
         records.clear();
-        // Strokes can only have been inserted through a reader; without one they stay unlisted.
-        if (reader.path == nullptr)
-            continue;
-        RangeQuery(reader.path(stroke), records);
+        RangeQuery(stroke->GetBezierPath(), records);
         InsertShare(stroke, records);
     }
 }
 
 void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
 {
-    StrokeReader const& reader = Reader();
-    if (reader.path == nullptr || reader.box == nullptr)
-    {
-        std::fputs("GR_GeometricHashTable::Insert: no stroke reader installed\n", stderr);
-        return;
-    }
-    Enlarge(reader.box(stroke));
+    Enlarge(stroke->GetBox());
     auto [entry, inserted] = m_strokes.try_emplace(stroke);
     if (!inserted)
         return;
-    RangeQuery(reader.path(stroke), entry->second);
+    RangeQuery(stroke->GetBezierPath(), entry->second);
     InsertShare(stroke, entry->second);
 }
 
@@ -453,12 +428,6 @@ void GR_GeometricHashTable::RangeQuery(std::vector<IndexStrokeSegment> const& qu
                                        std::set<GR_Layer*> const& layers) const
 {
     queryRanges.clear();
-    StrokeReader const& reader = Reader();
-    if (reader.layer == nullptr)
-    {
-        std::fputs("GR_GeometricHashTable::RangeQuery: no stroke reader installed\n", stderr);
-        return;
-    }
     for (IndexStrokeSegment const& record : queryCells)
     {
         IndexStrokeSegment const* head = GetCellHead(record.cell);
@@ -477,7 +446,7 @@ void GR_GeometricHashTable::RangeQuery(std::vector<IndexStrokeSegment> const& qu
         int const rangeIndex = static_cast<int>(queryRanges.size()) - 1;
         for (IndexStrokeSegment const* entry = head; entry != nullptr; entry = entry->next)
         {
-            if (layers.find(reader.layer(entry->stroke)) == layers.end())
+            if (layers.find(entry->stroke->GetLayer()) == layers.end())
                 continue;
             StrokeIntersection candidate;
             candidate.stroke = entry->stroke;

@@ -3,10 +3,8 @@
 // that the strokes near a path, a point or a box, and the stroke pieces a new stroke may cross, are found
 // without testing every stroke. The table holds stroke pointers it does not own: the owner erases a stroke
 // before destroying it or changing its path, and inserts it again afterwards.
-//
-// Strokes and layers belong to the drawing model, which sits above this library. The table only compares
-// their addresses, and reads three things of a stroke (its path, the box of that path and its layer)
-// through the StrokeReader that the drawing model installs once at start-up.
+// Strokes and layers are compared by their addresses; of a stroke the table reads its path, its box and its
+// layer.
 
 #include <map>
 #include <set>
@@ -48,16 +46,6 @@ public:
         // By stroke address, then query range, then first piece.
         bool operator<(StrokeIntersection const& other) const;
     };
-
-    // What the table reads of a stroke; installed by the drawing model.
-    struct StrokeReader
-    {
-        GR_BezierPath2d const& (*path)(GR_VectorStroke const* stroke) = nullptr;
-        GR_Box2d (*box)(GR_VectorStroke const* stroke) = nullptr;
-        GR_Layer* (*layer)(GR_VectorStroke const* stroke) = nullptr;
-    };
-    static void SetStrokeReader(StrokeReader const& reader);
-    static StrokeReader const& GetStrokeReader();
 
     // Covers box with cellsPerSide x cellsPerSide cells of cellSize units to start with; the grid grows
     // (tripling its side) whenever something outside it is indexed.

@@ -500,19 +500,26 @@ void GR_Paint::MoveOnto(GR_Layer& painted, GR_Layer& hint, GR_Point2d const& at)
         if (GR_Contour* region = GR_TopologyEngine::FindContainingContour(painted, at))
             m_access.SetContourAndChildrenColor(
                 region, GR_Color::CreateWith(CM_ColorId_t(GR_TopologyEngine::kEraserColorId)));
+    // Which copies repeat a stroke of the hint is decided before any stroke moves: the hint's kept index
+    // answers only while the hint is as its last batch left it. No two strokes of the painted layer lie on
+    // one path (its batch dropped repeats), so a stroke moved onto the hint never repeats a later one.
     std::vector<GR_VectorStroke*> const strokes(painted.GetStrokes().begin(), painted.GetStrokes().end());
-    for (GR_VectorStroke* stroke : strokes)
+    std::vector<char> repeats(strokes.size(), 0);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
     {
+        GR_VectorStroke* stroke = strokes[i];
         std::set<GR_VectorStroke*> sharers;
         stroke->GetSharingStrokes(sharers);
         bool const repeated =
             std::any_of(sharers.begin(), sharers.end(),
                         [&](GR_VectorStroke const* s) { return s != stroke && s->GetLayer() == &hint; });
-        if (repeated || hint.FindStroke(stroke))
-            m_access.Erase(stroke);
-        else
-            m_access.Move(stroke, &hint);
+        repeats[i] = repeated || GR_TopologyEngine::FindStroke(hint, stroke);
     }
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        if (repeats[i])
+            m_access.Erase(strokes[i]);
+        else
+            m_access.Move(strokes[i], &hint);
     m_access.Follow(&painted, &hint);
     m_access.EndOperations(true);
 }

@@ -10,6 +10,7 @@
 #include "GR_VectorStroke.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -652,8 +654,12 @@ void Topology::Install(GR_Layer& layer)
     BindFlatFaces(0);
 }
 
+// Whole-layer builds, by any route (see GR_TopologyEngine::GetBuildCount).
+std::atomic<std::uint64_t> g_builds{0};
+
 void Topology::Build(GR_Layer& layer)
 {
+    g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
@@ -1011,7 +1017,8 @@ struct Kept : GR_Layer::KeptTopology
     std::size_t strokeCount = 0;
     // Whether the layer is as an end of batch that dropped nothing left it: every side of a region shows the
     // region's one colour, the unbounded region is unpainted and no invisible stroke parts two regions of
-    // one colour. A built topology that follows dropped strokes is not.
+    // one colour. A topology built afresh (after dropped strokes, or when the layer was read) is only when
+    // its sides show it (IsSettled).
     bool settled = false;
 };
 
@@ -1023,10 +1030,119 @@ void Keep(GR_Layer& layer, std::unique_ptr<Kept> kept)
     layer.SetKeptTopology(std::move(kept));
 }
 
+// Whether two usable strokes of the layer lie on one path, either way round: the full end of batch drops the
+// older of them, which an end of batch on what the layer keeps never looks for among strokes from before.
+bool HasRepeatedStrokes(GR_Layer const& layer)
+{
+    struct Ends
+    {
+        GridKey a;
+        GridKey b;
+        GR_VectorStroke* stroke;
+    };
+    std::vector<Ends> ends;
+    ends.reserve(layer.GetStrokeCount());
+    for (GR_VectorStroke* s : layer.GetStrokes())
+    {
+        if (!IsUsable(s))
+            continue;
+        GridKey a = KeyOf(s->Head());
+        GridKey b = KeyOf(s->Tail());
+        if (b < a)
+            std::swap(a, b);
+        ends.push_back(Ends{a, b, s});
+    }
+    std::sort(ends.begin(), ends.end(),
+              [](Ends const& x, Ends const& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
+    for (std::size_t from = 0; from < ends.size();)
+    {
+        std::size_t to = from + 1;
+        while (to < ends.size() && ends[to].a == ends[from].a && ends[to].b == ends[from].b)
+            ++to;
+        for (std::size_t i = from; i < to; ++i)
+        {
+            GR_BezierPath2d const& path = ends[i].stroke->GetBezierPath();
+            GR_BezierPath2d reversed;
+            if (to - from > 1)
+                path.GetReverse(reversed);
+            for (std::size_t j = i + 1; j < to; ++j)
+            {
+                GR_BezierPath2d const& other = ends[j].stroke->GetBezierPath();
+                if (other == path || other == reversed)
+                    return true;
+            }
+        }
+        from = to;
+    }
+    return false;
+}
+
+// Whether the layer is as an end of batch that dropped nothing leaves it (see Kept::settled): every side of a
+// region shows one colour object, never the eraser, and so does the region's inside contour; no side of the
+// unbounded region is painted; no boundary copy is left, and no invisible line parts a region from itself or
+// two sides of one colour. A drawing stored after its last end of batch reads back so, and a later end of
+// batch may then look only at what it touches.
+bool IsSettled(GR_Layer const& layer, Topology const& topology)
+{
+    std::size_t const faceCount = topology.faces.size();
+    std::vector<GR_Color const*> colourOf(faceCount, nullptr);
+    std::vector<char> known(faceCount, 0);
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        Topology::Face const& face = topology.faces[f];
+        if (face.walk.empty())
+            continue;
+        int const region = topology.RegionOf(static_cast<int>(f));
+        for (Access const& a : face.walk)
+        {
+            UT_SharedPtr<GR_Color> const colour = a.GetInsideColor();
+            if (region < 0)
+            {
+                if (colour)
+                    return false;
+                continue;
+            }
+            std::size_t const r = static_cast<std::size_t>(region);
+            if (!known[r])
+            {
+                if (IsEraser(colour))
+                    return false;
+                known[r] = 1;
+                colourOf[r] = colour.get();
+            }
+            else if (colourOf[r] != colour.get())
+                return false;
+        }
+    }
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+        Topology::Face const& face = topology.faces[f];
+        if (!face.outline && face.contour && face.contour->GetInsideColor().get() != colourOf[f])
+            return false;
+    }
+    for (GR_VectorStroke* s : layer.GetStrokes())
+    {
+        GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
+        if (type == GR_LineStyle::BoundaryCopy)
+            return false;
+        if (type != GR_LineStyle::NoLine)
+            continue;
+        int const f0 = topology.FaceOnSide(s, 0);
+        int const f1 = topology.FaceOnSide(s, 1);
+        if ((f0 >= 0 && f1 >= 0 && topology.RegionOf(f0) == topology.RegionOf(f1)) ||
+            SameColor(s->GetColor(GR_StrokeData::FirstSide), s->GetColor(GR_StrokeData::SecondSide)))
+            return false;
+    }
+    return true;
+}
+
+// The layer built again after an end of batch dropped strokes. It is settled when its sides say so: dropping
+// an invisible line joins two regions of one colour, which often show one colour object on every side.
 void BuildAndKeep(GR_Layer& layer)
 {
     auto kept = std::make_unique<Kept>();
     kept->topology.Build(layer);
+    kept->settled = IsSettled(layer, kept->topology);
     Keep(layer, std::move(kept));
 }
 
@@ -1181,30 +1297,105 @@ void FinishKept(GR_Layer& layer, Topology& topology, std::map<int, UT_SharedPtr<
         kept->settled = true;
 }
 
-// The end of a batch that only appended strokes away from every stroke before it, none of them invisible or
-// crossing another: the kept topology grows by their joints, faces and components, nested by the same rays
-// as a full build, and only the regions they bound are coloured again. False when the batch is not of that
-// kind; the full build that follows then replaces whatever was begun.
-bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+// The strokes the layer gained since it was kept, in layer order, when they are exactly the batch's strokes;
+// else false (the batch did more than append).
+bool AppendedStrokes(GR_Layer const& layer, Kept const& kept,
+                     std::vector<GR_VectorStroke*> const& batchStrokes, std::vector<GR_VectorStroke*>& added)
 {
-    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
-    if (!kept || !kept->topology.table)
-        return false;
-    Topology& topology = kept->topology;
     std::size_t const total = layer.GetStrokeCount();
-    if (total <= kept->strokeCount || batchStrokes.size() != total - kept->strokeCount)
+    if (total <= kept.strokeCount || batchStrokes.size() != total - kept.strokeCount)
         return false;
-    std::vector<GR_VectorStroke*> added(total - kept->strokeCount);
-    {
-        auto it = layer.GetStrokes().end();
-        for (std::size_t i = added.size(); i-- > 0;)
-            added[i] = *--it;
-    }
+    added.resize(total - kept.strokeCount);
+    // From the end: the stroke list is linked, and the strokes from before are most of it.
+    auto it = layer.GetStrokes().end();
+    for (std::size_t i = added.size(); i-- > 0;)
+        added[i] = *--it;
     std::unordered_set<GR_VectorStroke*> const addedSet(added.begin(), added.end());
     for (GR_VectorStroke* s : batchStrokes)
         if (!addedSet.count(s))
             return false;
+    return true;
+}
+
+// The colour of each region from the faces of each in face order, as ChooseColour picks it.
+std::map<int, UT_SharedPtr<GR_Color>> RegionColours(Topology const& topology,
+                                                    std::map<int, std::vector<int>> const& facesOf,
+                                                    Origins const& origin, int fillType)
+{
+    FormerColours const noFormer;
+    std::map<int, UT_SharedPtr<GR_Color>> colours;
+    for (auto const& [region, faces] : facesOf)
+    {
+        if (region < 0)
+            continue;
+        std::vector<Access> bounds;
+        for (int f : faces)
+        {
+            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
+            bounds.insert(bounds.end(), walk.begin(), walk.end());
+        }
+        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    }
+    return colours;
+}
+
+// Whether a face encloses nothing: its area is at most kFlatAreaRatio of the square of its strokes' extent.
+bool IsFlat(Topology::Face const& face)
+{
     GR_Box2d box;
+    for (Access const& a : face.walk)
+        box.Add(a.stroke->GetBox());
+    double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+    return std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+}
+
+// A joint ring as a full build sorts it: the ends in stroke order, then clockwise (decreasing angle; of two
+// ends leaving the same way, the one turning left first).
+struct RingEntry
+{
+    std::size_t order;
+    double angle;
+    double turn;
+    Access access;
+};
+
+RingEntry RingEntryOf(Access const& a, std::size_t order)
+{
+    GR_Vector2d tangent;
+    GR_Vector2d further;
+    LeavingDirections(a, tangent, further);
+    double const angle = Angle(tangent);
+    double turn = Angle(further) - angle;
+    if (turn > M_PI)
+        turn -= 2.0 * M_PI;
+    if (turn <= -M_PI)
+        turn += 2.0 * M_PI;
+    return RingEntry{order, angle, turn, a};
+}
+
+std::vector<Access> SortedRing(std::vector<RingEntry>& list)
+{
+    std::sort(list.begin(), list.end(),
+              [](RingEntry const& a, RingEntry const& b) { return a.order < b.order; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](RingEntry const& a, RingEntry const& b)
+                     {
+                         if (a.angle != b.angle)
+                             return a.angle > b.angle;
+                         return a.turn > b.turn;
+                     });
+    std::vector<Access> ring;
+    ring.reserve(list.size());
+    for (RingEntry const& entry : list)
+        ring.push_back(entry.access);
+    return ring;
+}
+
+// Whether the appended strokes lie apart: each usable and visible, crossing neither itself nor another of
+// them, and no stroke from before within the box of them all (then they cross none, meet none at a joint and
+// close no region around one). `box` is that box.
+bool LieApart(Topology const& topology, std::vector<GR_VectorStroke*> const& added, GR_Box2d& box)
+{
     std::vector<GR_Segment2d::Intersection> crossings;
     for (std::size_t i = 0; i < added.size(); ++i)
     {
@@ -1225,8 +1416,6 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
                     return false;
             }
     }
-    // No stroke from before may lie in the box of the new ones: then they cross none, meet none at a joint
-    // and close no region around one.
     box.Enlarge(4.0 * kRoundStep);
     std::set<GR_VectorStroke*> near;
     NearBox(*topology.table, box, near);
@@ -1236,83 +1425,88 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         if (!other.IsEmpty() && other.Enlarge(4.0 * kRoundStep).IsIntersecting(box))
             return false;
     }
+    return true;
+}
 
-    // The new strokes' joints, faces and components, after those from before.
-    Origins origin;
-    std::size_t const firstStroke = topology.strokes.size();
-    std::size_t const firstFace = topology.faces.size();
-    std::size_t const firstComponent = topology.outlineOf.size();
-    for (std::size_t i = 0; i < added.size(); ++i)
+// The nesting of the components an append made, from `first` on: those from before keep theirs, since a new
+// component lies wholly in one region of the strokes from before and holds none of them.
+class AppendedNesting
+{
+public:
+    AppendedNesting(Topology& topology, std::size_t first) : m_topology(topology), m_first(first)
     {
-        origin[added[i]] = static_cast<int>(kept->strokeCount + i);
-        topology.strokeIndex.emplace(added[i], static_cast<int>(topology.strokes.size()));
-        topology.strokes.push_back(added[i]);
-        topology.table->Insert(added[i]);
+        std::size_t const count = topology.outlineOf.size();
+        topology.parentFace.resize(count, -1);
+        topology.hitOf.resize(count);
+        m_direct.assign(count, -1);
+        m_state.assign(count, 0);
+        if (count > 1)
+            for (std::size_t c = first; c < count; ++c)
+            {
+                topology.hitOf[c] = topology.DirectHit(c);
+                m_direct[c] = topology.FaceOfHit(topology.hitOf[c]);
+            }
+        for (std::size_t c = first; c < count; ++c)
+            Resolve(c);
     }
-    topology.rayEnd = std::max(topology.rayEnd, box.GetMax().x + 1.0);
-    for (GR_VectorStroke* s : added)
-        topology.Note(s);
-    topology.BuildJoints(layer, firstStroke);
-    topology.WalkFaces(firstStroke);
-    topology.FindComponents(firstFace);
 
-    // Nesting of the new components; those from before keep theirs, since a new component lies wholly in one
-    // region of the strokes from before and holds none of them.
-    std::size_t const count = topology.outlineOf.size();
-    topology.parentFace.resize(count, -1);
-    topology.hitOf.resize(count);
-    std::vector<int> direct(count, -1);
-    if (count > 1)
-        for (std::size_t c = firstComponent; c < count; ++c)
-        {
-            topology.hitOf[c] = topology.DirectHit(c);
-            direct[c] = topology.FaceOfHit(topology.hitOf[c]);
-        }
-    std::vector<int> state(count, 0); // 0 open, 1 resolving, 2 done
-    std::function<int(std::size_t)> resolve = [&](std::size_t c) -> int
+    // Whether every component from before whose rays pass the new strokes (in `box`) still lies in the face
+    // it lay in; the rays that now meet a new stroke first are kept.
+    bool KeepsTheNestingBefore(GR_Box2d const& box)
     {
-        if (c < firstComponent || state[c] == 2)
-            return topology.parentFace[c];
-        if (state[c] == 1)
+        for (std::size_t c = 0; c < m_first; ++c)
+        {
+            GR_Point2d const& base = m_topology.baseOf[c];
+            if (base.x > box.GetMax().x || base.y + kProbeOffsets[3] > box.GetMax().y ||
+                base.y + kProbeOffsets[2] < box.GetMin().y)
+                continue;
+            Topology::Hit const hit = m_topology.DirectHit(c);
+            int const directFace = m_topology.FaceOfHit(hit);
+            int const f = directFace >= 0 ? m_topology.Enclosing(directFace) : -1;
+            int around = f;
+            if (f >= 0 && m_topology.faces[static_cast<std::size_t>(f)].outline)
+                around = Resolve(
+                    static_cast<std::size_t>(m_topology.faces[static_cast<std::size_t>(f)].component));
+            if (around != m_topology.parentFace[c])
+                return false;
+            m_topology.hitOf[c] = hit;
+        }
+        return true;
+    }
+
+private:
+    // The face around component c: a point in the outline face of another component lies in the face
+    // around that one.
+    int Resolve(std::size_t c)
+    {
+        if (c < m_first || m_state[c] == 2)
+            return m_topology.parentFace[c];
+        if (m_state[c] == 1)
             return -1;
-        state[c] = 1;
+        m_state[c] = 1;
         int result = -1;
-        int const f = direct[c] >= 0 ? topology.Enclosing(direct[c]) : -1;
+        int const f = m_direct[c] >= 0 ? m_topology.Enclosing(m_direct[c]) : -1;
         if (f >= 0)
         {
-            Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
-            result = face.outline ? resolve(static_cast<std::size_t>(face.component)) : f;
+            Topology::Face const& face = m_topology.faces[static_cast<std::size_t>(f)];
+            result = face.outline ? Resolve(static_cast<std::size_t>(face.component)) : f;
         }
-        topology.parentFace[c] = result;
-        state[c] = 2;
+        m_topology.parentFace[c] = result;
+        m_state[c] = 2;
         return result;
-    };
-    for (std::size_t c = firstComponent; c < count; ++c)
-        resolve(c);
-    // A component from before whose rays pass the new strokes may meet them first; where that changes the
-    // face around it, the layer is built again in full.
-    for (std::size_t c = 0; c < firstComponent; ++c)
-    {
-        GR_Point2d const& base = topology.baseOf[c];
-        if (base.x > box.GetMax().x || base.y + kProbeOffsets[3] > box.GetMax().y ||
-            base.y + kProbeOffsets[2] < box.GetMin().y)
-            continue;
-        Topology::Hit const hit = topology.DirectHit(c);
-        int const directFace = topology.FaceOfHit(hit);
-        int const f = directFace >= 0 ? topology.Enclosing(directFace) : -1;
-        int around = f;
-        if (f >= 0 && topology.faces[static_cast<std::size_t>(f)].outline)
-            around = resolve(static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component));
-        if (around != topology.parentFace[c])
-        {
-            // What was begun is no longer what the layer holds: the full build starts afresh.
-            layer.SetKeptTopology(nullptr);
-            return false;
-        }
-        topology.hitOf[c] = hit;
     }
 
-    // Their contours, each component after the one whose region holds it, last among its siblings.
+    Topology& m_topology;
+    std::size_t const m_first;
+    std::vector<int> m_direct;
+    std::vector<int> m_state; // 0 open, 1 resolving, 2 done
+};
+
+// The contours of the components an append made, each component after the one whose region holds it, last
+// among its siblings.
+void InstallAppended(GR_Layer& layer, Topology& topology, std::size_t firstComponent, std::size_t firstFace)
+{
+    std::size_t const count = topology.outlineOf.size();
     std::vector<std::vector<int>> insideFaces(count - firstComponent);
     for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
         if (topology.IsInside(f))
@@ -1343,8 +1537,12 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     for (std::size_t c = firstComponent; c < count; ++c)
         install(c);
     topology.BindFlatFaces(firstFace);
+}
 
-    // Colours of the regions the new faces lie in or bound, from the faces of each in face order.
+// The faces of the regions the new faces lie in or bound, in face order, the unbounded region (-1) among
+// them.
+std::map<int, std::vector<int>> FacesOfAppendedRegions(Topology const& topology, std::size_t firstFace)
+{
     std::set<int> regions;
     bool unbounded = false;
     for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
@@ -1358,32 +1556,68 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     std::map<int, std::vector<int>> facesOf;
     for (int region : regions)
         facesOf[region].push_back(region);
-    for (std::size_t c = 0; c < count; ++c)
+    for (std::size_t c = 0; c < topology.outlineOf.size(); ++c)
         if (int const parent = topology.parentFace[c]; parent >= 0 && regions.count(parent))
             facesOf[parent].push_back(topology.outlineOf[c]);
     if (unbounded)
         for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
             if (topology.RegionOf(static_cast<int>(f)) < 0)
                 facesOf[-1].push_back(static_cast<int>(f));
-    FormerColours const noFormer;
-    std::map<int, UT_SharedPtr<GR_Color>> colours;
     for (auto& [region, faces] : facesOf)
-    {
         topology.SortByKey(faces);
-        if (region < 0)
-            continue;
-        std::vector<Access> bounds;
-        for (int f : faces)
-        {
-            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
-            bounds.insert(bounds.end(), walk.begin(), walk.end());
-        }
-        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
+    return facesOf;
+}
+
+// The end of a batch that only appended strokes away from every stroke before it, none of them invisible or
+// crossing another: the kept topology grows by their joints, faces and components, nested by the same rays
+// as a full build, and only the regions they bound are coloured again. False when the batch is not of that
+// kind; the full build that follows then replaces whatever was begun.
+bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+{
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    std::vector<GR_VectorStroke*> added;
+    if (!kept || !kept->topology.table || !AppendedStrokes(layer, *kept, batchStrokes, added))
+        return false;
+    Topology& topology = kept->topology;
+    GR_Box2d box;
+    if (!LieApart(topology, added, box))
+        return false;
+
+    // The new strokes' joints, faces and components, after those from before.
+    Origins origin;
+    std::size_t const firstStroke = topology.strokes.size();
+    std::size_t const firstFace = topology.faces.size();
+    std::size_t const firstComponent = topology.outlineOf.size();
+    for (std::size_t i = 0; i < added.size(); ++i)
+    {
+        origin[added[i]] = static_cast<int>(kept->strokeCount + i);
+        topology.strokeIndex.emplace(added[i], static_cast<int>(topology.strokes.size()));
+        topology.strokes.push_back(added[i]);
+        topology.table->Insert(added[i]);
     }
+    topology.rayEnd = std::max(topology.rayEnd, box.GetMax().x + 1.0);
+    for (GR_VectorStroke* s : added)
+        topology.Note(s);
+    topology.BuildJoints(layer, firstStroke);
+    topology.WalkFaces(firstStroke);
+    topology.FindComponents(firstFace);
+
+    // A component from before whose rays pass the new strokes may meet them first; where that changes the
+    // face around it, the layer is built again in full.
+    if (!AppendedNesting(topology, firstComponent).KeepsTheNestingBefore(box))
+    {
+        // What was begun is no longer what the layer holds: the full build starts afresh.
+        layer.SetKeptTopology(nullptr);
+        return false;
+    }
+    InstallAppended(layer, topology, firstComponent, firstFace);
+
     std::vector<int> newFaces;
     for (std::size_t f = firstFace; f < topology.faces.size(); ++f)
         newFaces.push_back(static_cast<int>(f));
-    FinishKept(layer, topology, colours, newFaces);
+    FinishKept(layer, topology,
+               RegionColours(topology, FacesOfAppendedRegions(topology, firstFace), origin, fillType),
+               newFaces);
     return true;
 }
 
@@ -1465,59 +1699,197 @@ void FinishBatch(GR_Layer& layer, Origins const& origin, int fillType)
 // pieces touch is built again: the joints at their ends, the faces through those joints, the components and
 // the nesting of what changed (rays of other components are cast again where they pass the change) and the
 // colours of the regions those faces lie in. Faces, components and contours come out in the order a full
-// build gives them. False, with the strokes untouched, when the batch is not of that kind (a stroke repeats
-// another, a crossed stroke shares its path, an invisible or unusable stroke was appended).
-bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+// build gives them. Run answers false, with the strokes untouched, when the batch is not of that kind (a
+// stroke repeats another, a crossed stroke shares its path, an invisible or unusable stroke was appended).
+class KeptInsertion
 {
-    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
-    if (!kept || !kept->topology.table)
-        return false;
-    Topology& topology = kept->topology;
-    std::size_t const total = layer.GetStrokeCount();
-    if (total <= kept->strokeCount || batchStrokes.size() != total - kept->strokeCount)
-        return false;
-    std::vector<GR_VectorStroke*> added(total - kept->strokeCount);
+public:
+    KeptInsertion(GR_Layer& layer, Kept& kept, int fillType)
+        : m_layer(layer), m_kept(kept), m_topology(kept.topology), m_table(*kept.topology.table),
+          m_fillType(fillType)
     {
-        auto it = layer.GetStrokes().end();
-        for (std::size_t i = added.size(); i-- > 0;)
-            added[i] = *--it;
     }
+
+    bool Run(std::vector<GR_VectorStroke*> const& added);
+
+private:
+    // A group of union-find nodes (the components from before and the new faces): one component now.
+    struct Group
     {
-        std::unordered_set<GR_VectorStroke*> const addedSet(added.begin(), added.end());
-        for (GR_VectorStroke* s : batchStrokes)
-            if (!addedSet.count(s))
-                return false;
+        int firstStroke = 0;
+        int outline = -1;
+        bool scan = false;
+        bool fresh = false;
+        int id = -1;
+    };
+
+    bool IsOfKind() const;
+    bool PlanSplits();
+    std::size_t LayerOrder(GR_VectorStroke* s) const;
+    std::vector<GR_VectorStroke*> const& NearPoint(GR_Point2d const& at);
+    bool LeavesARepeat();
+    void NoteJointsAt(GR_Point2d const& at);
+    void FindChanges();
+    void Split();
+    void JoinAtChangedPoints();
+    bool WalkChangedFaces();
+    void RememberComponents();
+    void ReplaceFaces();
+    int OldToNew(int f) const { return m_oldFaces.count(f) ? -1 : f; }
+    bool IsFresh(std::size_t f) const { return f >= m_oldFaceCount; }
+    int FindNode(int x);
+    int NodeOf(int face) const;
+    bool Better(int a, int b) const;
+    void LinkNewFaces();
+    void GroupNodes();
+    void NumberComponents();
+    void FindOutlinesAndFlatFaces();
+    void PlaceBasesAndHosts();
+    void FindComponentsFromBefore();
+    void Nest();
+    void FindRegionsToColour();
+    void RebuildContours();
+    void HoldChangedLists();
+    std::set<int> ParentsThatChange() const;
+    void TakeOutLeavingContours();
+    void LetGo(UT_SharedPtr<GR_Contour> const& contour);
+    void Make(int f);
+    std::size_t KeyOfContour(GR_Contour const& contour) const;
+    void SetInsideContours();
+    void SetNestedComponents(std::set<int> const& parents);
+    void BindFlatFaces();
+    void Colour();
+
+    GR_Layer& m_layer;
+    Kept& m_kept;
+    Topology& m_topology;
+    GR_GeometricHashTable& m_table;
+    int const m_fillType;
+
+    std::vector<GR_VectorStroke*> m_added;
+    Origins m_origin;
+    std::vector<std::pair<GR_VectorStroke*, std::vector<GR_BezierPath2d>>> m_splits;
+    std::unordered_set<GR_VectorStroke*> m_splitSet;
+    // The strokes of the table near a grid point, asked once per point.
+    std::map<GridKey, std::vector<GR_VectorStroke*>> m_nearPoints;
+
+    // What changes: the joints at the changed points, the faces through them, the strokes walked again and
+    // the stroke sides the walks start from.
+    GR_Box2d m_changed;
+    std::set<GridKey> m_keys;
+    std::set<GR_Joint*> m_oldJoints;
+    std::set<int> m_oldFaces;
+    std::set<GR_VectorStroke*> m_rewalked;
+    std::vector<std::size_t> m_starts;
+
+    std::size_t m_oldFaceCount = 0;
+    std::vector<Topology::Face> m_walked;
+    std::vector<int> m_walkedToNew;
+    std::vector<UT_SharedPtr<GR_Contour>> m_goneContours;
+
+    // The components from before.
+    std::size_t m_oldComponentCount = 0;
+    std::vector<int> m_oldOutline;
+    std::vector<Topology::Hit> m_oldHits;
+    std::vector<int> m_oldParent;
+    std::vector<UT_SharedPtr<GR_Contour>> m_oldOutlineContour;
+    std::vector<GR_Point2d> m_oldBaseOf;
+    std::vector<char> m_touchedComponent;
+
+    // Union-find over the components from before and the new faces.
+    std::vector<int> m_parentNode;
+    std::unordered_map<int, int> m_freshNodeOf;
+    std::vector<char> m_reached;
+    std::vector<int> m_firstStrokeOfNode;
+    std::unordered_map<int, Group> m_groups;
+    std::vector<std::pair<int, int>> m_order;
+    bool m_scan = false;
+
+    // The components now.
+    std::size_t m_count = 0;
+    std::vector<int> m_newOfOld;
+    std::vector<int> m_turned;
+    std::vector<int> m_partOf;
+    std::vector<bool> m_freshComponent;
+    std::vector<int> m_before;
+    std::set<int> m_regions;
+    std::vector<bool> m_movedComponent;
+
+    // Contours.
+    std::map<int, std::vector<std::vector<UT_SharedPtr<GR_Contour>>>> m_held;
+    std::map<int, GR_Contour*> m_inPlace;
+    std::vector<int> m_made;
+};
+
+bool KeptInsertion::Run(std::vector<GR_VectorStroke*> const& added)
+{
+    m_added = added;
+    if (!IsOfKind())
+        return false;
+    for (std::size_t i = 0; i < m_added.size(); ++i)
+        m_origin[m_added[i]] = static_cast<int>(m_kept.strokeCount + i);
+    if (!PlanSplits() || LeavesARepeat())
+        return false;
+    FindChanges();
+    Split();
+    JoinAtChangedPoints();
+    if (!WalkChangedFaces())
+    {
+        // A walk that runs into a face kept from before means the change reached farther than its joints:
+        // the strokes are split already, so the rest of the batch is done as the full build does it.
+        FinishBatch(m_layer, m_origin, m_fillType);
+        return true;
     }
-    for (GR_VectorStroke* s : added)
+    RememberComponents();
+    ReplaceFaces();
+    LinkNewFaces();
+    GroupNodes();
+    NumberComponents();
+    FindOutlinesAndFlatFaces();
+    PlaceBasesAndHosts();
+    FindComponentsFromBefore();
+    Nest();
+    FindRegionsToColour();
+    RebuildContours();
+    BindFlatFaces();
+    Colour();
+    return true;
+}
+
+// Visible, usable strokes on paths of their own.
+bool KeptInsertion::IsOfKind() const
+{
+    for (GR_VectorStroke* s : m_added)
     {
         GR_LineStyle::LineType const type = s->GetLineStyle().GetLineType();
         if (!IsUsable(s) || type == GR_LineStyle::NoLine || type == GR_LineStyle::BoundaryCopy ||
             s->GetSharedPath()->GetSharingStrokes().size() != 1)
             return false;
     }
-    Origins origin;
-    for (std::size_t i = 0; i < added.size(); ++i)
-        origin[added[i]] = static_cast<int>(kept->strokeCount + i);
+    return true;
+}
 
-    // Where the new strokes cross the others and themselves, and the pieces that makes; the table knows the
-    // new strokes from here on (a full build that follows starts from a table of its own).
-    GR_GeometricHashTable& table = *topology.table;
-    for (GR_VectorStroke* s : added)
-        table.Insert(s);
+std::size_t KeptInsertion::LayerOrder(GR_VectorStroke* s) const
+{
+    auto const it = m_origin.find(s);
+    return it != m_origin.end() ? static_cast<std::size_t>(it->second) + m_topology.strokes.size()
+                                : static_cast<std::size_t>(m_topology.strokeIndex.at(s));
+}
+
+// Where the new strokes cross the others and themselves, and the pieces that makes, in layer order; the table
+// knows the new strokes from here on (a full build that follows starts from a table of its own). False when a
+// crossed stroke shares its path.
+bool KeptInsertion::PlanSplits()
+{
+    for (GR_VectorStroke* s : m_added)
+        m_table.Insert(s);
     Cuts cuts;
-    FindCuts(table, added, origin, cuts);
+    FindCuts(m_table, m_added, m_origin, cuts);
     std::vector<GR_VectorStroke*> cutStrokes;
     for (auto const& entry : cuts)
         cutStrokes.push_back(entry.first);
-    auto const layerOrder = [&](GR_VectorStroke* s) -> std::size_t
-    {
-        auto const it = origin.find(s);
-        return it != origin.end() ? static_cast<std::size_t>(it->second) + topology.strokes.size()
-                                  : static_cast<std::size_t>(topology.strokeIndex.at(s));
-    };
     std::sort(cutStrokes.begin(), cutStrokes.end(),
-              [&](GR_VectorStroke* a, GR_VectorStroke* b) { return layerOrder(a) < layerOrder(b); });
-    std::vector<std::pair<GR_VectorStroke*, std::vector<GR_BezierPath2d>>> splits;
+              [this](GR_VectorStroke* a, GR_VectorStroke* b) { return LayerOrder(a) < LayerOrder(b); });
     for (GR_VectorStroke* s : cutStrokes)
     {
         std::vector<GR_BezierPath2d> pieces = Pieces(s->GetBezierPath(), cuts[s]);
@@ -1525,241 +1897,218 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
             continue;
         if (s->GetSharedPath()->GetSharingStrokes().size() != 1)
             return false;
-        splits.emplace_back(s, std::move(pieces));
+        m_splits.emplace_back(s, std::move(pieces));
     }
-    std::unordered_set<GR_VectorStroke*> splitSet;
-    for (auto const& split : splits)
-        splitSet.insert(split.first);
+    for (auto const& split : m_splits)
+        m_splitSet.insert(split.first);
+    return true;
+}
 
-    // The strokes of the table near a grid point, asked once per point: the ends of the pieces meet at the
-    // cuts, and the ends are asked for again below. The table does not change until the strokes are split.
-    std::map<GridKey, std::vector<GR_VectorStroke*>> nearPoints;
-    auto const nearPoint = [&](GR_Point2d const& at) -> std::vector<GR_VectorStroke*> const&
+// The ends of the pieces meet at the cuts, and the ends are asked for again below; the table does not change
+// until the strokes are split.
+std::vector<GR_VectorStroke*> const& KeptInsertion::NearPoint(GR_Point2d const& at)
+{
+    auto [it, isNew] = m_nearPoints.try_emplace(KeyOf(at));
+    if (isNew)
     {
-        auto [it, isNew] = nearPoints.try_emplace(KeyOf(at));
-        if (isNew)
-        {
-            GR_Box2d box;
-            box.AddClosed(at);
-            box.Enlarge(2.0 * kRoundStep);
-            std::set<GR_VectorStroke*> near;
-            NearBox(table, box, near);
-            it->second.assign(near.begin(), near.end());
-        }
-        return it->second;
+        GR_Box2d box;
+        box.AddClosed(at);
+        box.Enlarge(2.0 * kRoundStep);
+        std::set<GR_VectorStroke*> near;
+        NearBox(m_table, box, near);
+        it->second.assign(near.begin(), near.end());
+    }
+    return it->second;
+}
+
+// Whether a stroke would come to lie on another (the full build drops the older of the two and remembers its
+// colours): the paths the batch leaves, against each other and against the strokes from before.
+bool KeptInsertion::LeavesARepeat()
+{
+    std::vector<GR_BezierPath2d const*> paths;
+    for (auto const& split : m_splits)
+        for (GR_BezierPath2d const& piece : split.second)
+            paths.push_back(&piece);
+    for (GR_VectorStroke* s : m_added)
+        if (!m_splitSet.count(s))
+            paths.push_back(&s->GetBezierPath());
+    auto const endsOf = [](GR_BezierPath2d const& path)
+    {
+        GridKey a = KeyOf(path.GetPoint(0));
+        GridKey b = KeyOf(path.GetPoint(path.GetNumPoints() - 1));
+        if (b < a)
+            std::swap(a, b);
+        return std::make_pair(a, b);
     };
-
-    // No stroke may come to lie on another (the full build drops the older of the two and remembers its
-    // colours): the paths the batch leaves, against each other and against the strokes from before.
+    auto const same = [](GR_BezierPath2d const& a, GR_BezierPath2d const& b)
     {
-        std::vector<GR_BezierPath2d const*> paths;
-        for (auto const& split : splits)
-            for (GR_BezierPath2d const& piece : split.second)
-                paths.push_back(&piece);
-        for (GR_VectorStroke* s : added)
-            if (!splitSet.count(s))
-                paths.push_back(&s->GetBezierPath());
-        auto const endsOf = [](GR_BezierPath2d const& path)
-        {
-            GridKey a = KeyOf(path.GetPoint(0));
-            GridKey b = KeyOf(path.GetPoint(path.GetNumPoints() - 1));
-            if (b < a)
-                std::swap(a, b);
-            return std::make_pair(a, b);
-        };
-        auto const same = [](GR_BezierPath2d const& a, GR_BezierPath2d const& b)
-        {
-            if (a == b)
+        if (a == b)
+            return true;
+        GR_BezierPath2d reversed;
+        b.GetReverse(reversed);
+        return a == reversed;
+    };
+    std::map<std::pair<GridKey, GridKey>, std::vector<GR_BezierPath2d const*>> byEnds;
+    for (GR_BezierPath2d const* path : paths)
+    {
+        auto& list = byEnds[endsOf(*path)];
+        for (GR_BezierPath2d const* other : list)
+            if (same(*path, *other))
                 return true;
-            GR_BezierPath2d reversed;
-            b.GetReverse(reversed);
-            return a == reversed;
-        };
-        std::map<std::pair<GridKey, GridKey>, std::vector<GR_BezierPath2d const*>> byEnds;
-        for (GR_BezierPath2d const* path : paths)
-        {
-            auto& list = byEnds[endsOf(*path)];
-            for (GR_BezierPath2d const* other : list)
-                if (same(*path, *other))
-                    return false;
-            list.push_back(path);
-            for (GR_VectorStroke* other : nearPoint(path->GetPoint(0)))
-                if (!origin.count(other) && !splitSet.count(other) && IsUsable(other) &&
-                    endsOf(other->GetBezierPath()) == endsOf(*path) && same(*path, other->GetBezierPath()))
-                    return false;
-        }
+        list.push_back(path);
+        for (GR_VectorStroke* other : NearPoint(path->GetPoint(0)))
+            if (!m_origin.count(other) && !m_splitSet.count(other) && IsUsable(other) &&
+                endsOf(other->GetBezierPath()) == endsOf(*path) && same(*path, other->GetBezierPath()))
+                return true;
     }
+    return false;
+}
 
-    // What changes: the joints at the ends of the split strokes and of the new strokes, and the faces
-    // through them.
-    GR_Box2d changed;
-    std::set<GridKey> keys;
-    std::set<GR_Joint*> oldJoints;
-    std::set<int> oldFaces;
-    auto const oldJointAt = [&](GR_Point2d const& at)
+// The joints at a changed point, found once per point.
+void KeptInsertion::NoteJointsAt(GR_Point2d const& at)
+{
+    GridKey const key = KeyOf(at);
+    if (!m_keys.insert(key).second)
+        return;
+    for (GR_VectorStroke* other : NearPoint(at))
+        if (!m_origin.count(other))
+            for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
+            {
+                Access const a(other, e);
+                if (KeyOf(a.GetJointPosition()) == key)
+                    if (GR_Joint* joint = a.GetJoint())
+                        m_oldJoints.insert(joint);
+            }
+}
+
+// What changes: the joints at the ends of the split strokes and of the new strokes, and the faces through
+// them.
+void KeptInsertion::FindChanges()
+{
+    for (auto const& [s, pieces] : m_splits)
     {
-        GridKey const key = KeyOf(at);
-        // The joints at a point are found once.
-        if (!keys.insert(key).second)
-            return;
-        for (GR_VectorStroke* other : nearPoint(at))
-            if (!origin.count(other))
-                for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
-                {
-                    Access const a(other, e);
-                    if (KeyOf(a.GetJointPosition()) == key)
-                        if (GR_Joint* joint = a.GetJoint())
-                            oldJoints.insert(joint);
-                }
-    };
-    for (auto const& [s, pieces] : splits)
-    {
-        changed.Add(s->GetBox());
+        m_changed.Add(s->GetBox());
         for (GR_BezierPath2d const& piece : pieces)
         {
-            oldJointAt(piece.GetFromPoint());
-            oldJointAt(piece.GetToPoint());
+            NoteJointsAt(piece.GetFromPoint());
+            NoteJointsAt(piece.GetToPoint());
         }
     }
-    for (GR_VectorStroke* s : added)
+    for (GR_VectorStroke* s : m_added)
     {
-        changed.Add(s->GetBox());
-        oldJointAt(s->Head());
-        oldJointAt(s->Tail());
+        m_changed.Add(s->GetBox());
+        NoteJointsAt(s->Head());
+        NoteJointsAt(s->Tail());
     }
     // The strokes with an end at a changed point, and the stroke sides of the faces through them (both sides
     // of a stroke with an end there are: the face arriving on its far side turns at that end too).
-    std::set<GR_VectorStroke*> rewalked(splitSet.begin(), splitSet.end());
-    for (GR_Joint* joint : oldJoints)
+    m_rewalked.insert(m_splitSet.begin(), m_splitSet.end());
+    for (GR_Joint* joint : m_oldJoints)
         for (Access const& a : joint->GetRing())
         {
-            oldFaces.insert(topology.FaceOnSide(a.stroke, a.extremity));
-            rewalked.insert(a.stroke);
+            m_oldFaces.insert(m_topology.FaceOnSide(a.stroke, a.extremity));
+            m_rewalked.insert(a.stroke);
         }
-    for (GR_VectorStroke* s : splitSet)
+    for (GR_VectorStroke* s : m_splitSet)
         for (int side = 0; side < 2; ++side)
-            oldFaces.insert(topology.FaceOnSide(s, side));
-    oldFaces.erase(-1);
-    std::vector<std::size_t> starts;
-    for (int f : oldFaces)
-        for (Access const& a : topology.faces[static_cast<std::size_t>(f)].walk)
-            starts.push_back(2 * static_cast<std::size_t>(topology.strokeIndex.at(a.stroke)) + a.extremity);
+            m_oldFaces.insert(m_topology.FaceOnSide(s, side));
+    m_oldFaces.erase(-1);
+    for (int f : m_oldFaces)
+        for (Access const& a : m_topology.faces[static_cast<std::size_t>(f)].walk)
+            m_starts.push_back(2 * static_cast<std::size_t>(m_topology.strokeIndex.at(a.stroke)) +
+                               a.extremity);
+}
 
-    // Split, as the full end of batch does, in layer order; the pieces follow the new strokes in the layer.
-    for (auto const& split : splits)
-        table.Erase(split.first);
-    for (auto const& [s, pieces] : splits)
-        ApplySplit(s, pieces, origin);
+// Split, as the full end of batch does, in layer order; the pieces follow the new strokes in the layer.
+void KeptInsertion::Split()
+{
+    for (auto const& split : m_splits)
+        m_table.Erase(split.first);
+    for (auto const& [s, pieces] : m_splits)
+        ApplySplit(s, pieces, m_origin);
+    // From the end: the stroke list is linked, and the strokes from before are most of it.
+    auto it = m_layer.GetStrokes().end();
+    std::advance(it, -static_cast<std::ptrdiff_t>(m_layer.GetStrokeCount() - m_kept.strokeCount));
+    for (; it != m_layer.GetStrokes().end(); ++it)
     {
-        // From the end: the stroke list is linked, and the strokes from before are most of it.
-        auto it = layer.GetStrokes().end();
-        std::advance(it, -static_cast<std::ptrdiff_t>(layer.GetStrokeCount() - kept->strokeCount));
-        for (; it != layer.GetStrokes().end(); ++it)
+        GR_VectorStroke* s = *it;
+        if (!IsUsable(s))
+            continue;
+        m_topology.strokeIndex.emplace(s, static_cast<int>(m_topology.strokes.size()));
+        m_topology.strokes.push_back(s);
+        m_table.Insert(s);
+        m_topology.Note(s);
+        m_changed.Add(s->GetBox());
+        m_rewalked.insert(s);
+        std::size_t const k = m_topology.strokes.size() - 1;
+        m_starts.push_back(2 * k);
+        m_starts.push_back(2 * k + 1);
+    }
+    for (auto const& split : m_splits)
+        m_table.Insert(split.first);
+}
+
+// Joints: those at the changed points go, and every stroke end at those points joins a new one, its ring
+// sorted as a full build sorts it.
+void KeptInsertion::JoinAtChangedPoints()
+{
+    m_layer.EraseJoints(std::vector<GR_Joint*>(m_oldJoints.begin(), m_oldJoints.end()));
+    std::map<GridKey, std::vector<RingEntry>> ends;
+    for (GR_VectorStroke* s : m_rewalked)
+        for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
         {
-            GR_VectorStroke* s = *it;
-            if (!IsUsable(s))
+            Access const a(s, e);
+            GridKey const key = KeyOf(a.GetJointPosition());
+            if (!m_keys.count(key))
                 continue;
-            topology.strokeIndex.emplace(s, static_cast<int>(topology.strokes.size()));
-            topology.strokes.push_back(s);
-            table.Insert(s);
-            topology.Note(s);
-            changed.Add(s->GetBox());
-            rewalked.insert(s);
-            std::size_t const k = topology.strokes.size() - 1;
-            starts.push_back(2 * k);
-            starts.push_back(2 * k + 1);
+            ends[key].push_back(
+                RingEntryOf(a, 2 * static_cast<std::size_t>(m_topology.strokeIndex.at(s)) + e));
         }
-    }
-    for (auto const& split : splits)
-        table.Insert(split.first);
-
-    // Joints: those at the changed points go, and every stroke end at those points joins a new one, its ring
-    // sorted as a full build sorts it (ends met in stroke order, then clockwise).
-    layer.EraseJoints(std::vector<GR_Joint*>(oldJoints.begin(), oldJoints.end()));
+    for (auto& [key, list] : ends)
     {
-        struct Entry
-        {
-            double angle;
-            double turn;
-            Access access;
-        };
-        std::map<GridKey, std::vector<std::pair<std::size_t, Entry>>> ends;
-        for (GR_VectorStroke* s : rewalked)
-            for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
-            {
-                Access const a(s, e);
-                GridKey const key = KeyOf(a.GetJointPosition());
-                if (!keys.count(key))
-                    continue;
-                GR_Vector2d tangent;
-                GR_Vector2d further;
-                LeavingDirections(a, tangent, further);
-                double const angle = Angle(tangent);
-                double turn = Angle(further) - angle;
-                if (turn > M_PI)
-                    turn -= 2.0 * M_PI;
-                if (turn <= -M_PI)
-                    turn += 2.0 * M_PI;
-                std::size_t const order = 2 * static_cast<std::size_t>(topology.strokeIndex.at(s)) + e;
-                ends[key].emplace_back(order, Entry{angle, turn, a});
-            }
-        for (auto& [key, list] : ends)
-        {
-            std::sort(list.begin(), list.end(),
-                      [](auto const& a, auto const& b) { return a.first < b.first; });
-            std::stable_sort(list.begin(), list.end(),
-                             [](auto const& a, auto const& b)
-                             {
-                                 if (a.second.angle != b.second.angle)
-                                     return a.second.angle > b.second.angle;
-                                 return a.second.turn > b.second.turn;
-                             });
-            std::vector<Access> ring;
-            ring.reserve(list.size());
-            for (auto const& entry : list)
-                ring.push_back(entry.second.access);
-            GR_Point2d const position(static_cast<double>(key.x) / 1024.0,
-                                      static_cast<double>(key.y) / 1024.0);
-            layer.CreateJoint(position)->SetRing(ring);
-        }
+        GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
+        m_layer.CreateJoint(position)->SetRing(SortedRing(list));
     }
+}
 
-    // Faces: the ones through the changed joints are walked again, each from its first stroke side in layer
-    // order as a full build walks it, and all faces are put in that order.
-    std::size_t const oldFaceCount = topology.faces.size();
-    std::size_t const strokeCount = topology.strokes.size();
-    topology.faceOf[0].resize(strokeCount, -1);
-    topology.faceOf[1].resize(strokeCount, -1);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    for (std::size_t start : starts)
-        topology.faceOf[start % 2][start / 2] = -1;
-    std::vector<Topology::Face> walked;
+// Faces: the ones through the changed joints are walked again, each from its first stroke side in layer
+// order as a full build walks it. False when a walk does not close on its own (it ran into a face kept from
+// before).
+bool KeptInsertion::WalkChangedFaces()
+{
+    m_oldFaceCount = m_topology.faces.size();
+    std::size_t const strokeCount = m_topology.strokes.size();
+    m_topology.faceOf[0].resize(strokeCount, -1);
+    m_topology.faceOf[1].resize(strokeCount, -1);
+    std::sort(m_starts.begin(), m_starts.end());
+    m_starts.erase(std::unique(m_starts.begin(), m_starts.end()), m_starts.end());
+    for (std::size_t start : m_starts)
+        m_topology.faceOf[start % 2][start / 2] = -1;
     bool broken = false;
-    for (std::size_t start : starts)
+    for (std::size_t start : m_starts)
     {
         std::size_t const i = start / 2;
         int const e = static_cast<int>(start % 2);
-        if (topology.faceOf[e][i] >= 0)
+        if (m_topology.faceOf[e][i] >= 0)
             continue;
-        int const id = static_cast<int>(oldFaceCount + walked.size());
-        walked.emplace_back();
-        Topology::Face& face = walked.back();
+        int const id = static_cast<int>(m_oldFaceCount + m_walked.size());
+        m_walked.emplace_back();
+        Topology::Face& face = m_walked.back();
         face.key = start;
-        Access const first(topology.strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
+        Access const first(m_topology.strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
         Access current = first;
         double twice = 0.0;
         bool closed = false;
         for (std::size_t step = 0; step <= 2 * strokeCount && !closed; ++step)
         {
-            auto const index = topology.strokeIndex.find(current.stroke);
-            if (index == topology.strokeIndex.end())
+            auto const index = m_topology.strokeIndex.find(current.stroke);
+            if (index == m_topology.strokeIndex.end())
                 break;
             std::size_t const k = static_cast<std::size_t>(index->second);
             int const side = current.extremity;
-            if (topology.faceOf[side][k] >= 0)
+            if (m_topology.faceOf[side][k] >= 0)
                 break;
-            topology.faceOf[side][k] = id;
+            m_topology.faceOf[side][k] = id;
             face.walk.push_back(current);
             double const shoelace = ForwardShoelace(current.stroke->GetBezierPath());
             twice += side == GR_StrokeEnd::End ? shoelace : -shoelace;
@@ -1769,548 +2118,582 @@ bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchS
         face.area = 0.5 * twice;
         broken = broken || !closed;
     }
-    // A walk that runs into a face kept from before means the change reached farther than its joints:
-    // the strokes are split already, so the rest of the batch is done as the full build does it.
-    if (broken)
+    return !broken;
+}
+
+// Old components, by their outline face, with the stroke side their rays met and the face around them; and
+// those that lose faces: only they can lose their outline.
+void KeptInsertion::RememberComponents()
+{
+    m_oldComponentCount = m_topology.outlineOf.size();
+    m_oldOutline = m_topology.outlineOf;
+    m_oldHits = m_topology.hitOf;
+    m_oldParent = m_topology.parentFace;
+    m_oldOutlineContour.resize(m_oldComponentCount);
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
+        if (m_oldOutline[n] >= 0)
+            m_oldOutlineContour[n] = m_topology.faces[static_cast<std::size_t>(m_oldOutline[n])].contour;
+    m_oldHits.resize(m_oldComponentCount);
+    m_oldParent.resize(m_oldComponentCount, -1);
+    m_touchedComponent.assign(m_oldComponentCount, 0);
+    for (int f : m_oldFaces)
+        if (int const c = m_topology.faces[static_cast<std::size_t>(f)].component; c >= 0)
+            m_touchedComponent[static_cast<std::size_t>(c)] = 1;
+}
+
+// Faces keep their slots: those that went are emptied, the new ones take the slots after them, which their
+// walk gave them. Face order is the order of the faces' keys, not of their slots.
+void KeptInsertion::ReplaceFaces()
+{
+    for (int f : m_oldFaces)
     {
-        FinishBatch(layer, origin, fillType);
-        return true;
-    }
-
-    // Old components, by their outline face, with the stroke side their rays met and the face around them.
-    std::size_t const oldComponentCount = topology.outlineOf.size();
-    std::vector<int> oldOutline = topology.outlineOf;
-    std::vector<Topology::Hit> oldHits = topology.hitOf;
-    std::vector<int> oldParent = topology.parentFace;
-    std::vector<UT_SharedPtr<GR_Contour>> oldOutlineContour(oldComponentCount);
-    for (std::size_t n = 0; n < oldComponentCount; ++n)
-        if (oldOutline[n] >= 0)
-            oldOutlineContour[n] = topology.faces[static_cast<std::size_t>(oldOutline[n])].contour;
-    oldHits.resize(oldComponentCount);
-    oldParent.resize(oldComponentCount, -1);
-
-    // The components that lose faces: only they can lose their outline.
-    std::vector<char> touchedComponent(oldComponentCount, 0);
-    for (int f : oldFaces)
-        if (int const c = topology.faces[static_cast<std::size_t>(f)].component; c >= 0)
-            touchedComponent[static_cast<std::size_t>(c)] = 1;
-
-    // Faces keep their slots: those that went are emptied, the new ones take the slots after them, which
-    // their walk gave them. Face order is the order of the faces' keys, not of their slots.
-    std::vector<UT_SharedPtr<GR_Contour>> goneContours;
-    for (int f : oldFaces)
-    {
-        Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+        Topology::Face& face = m_topology.faces[static_cast<std::size_t>(f)];
         if (face.contour)
-            goneContours.push_back(face.contour);
+            m_goneContours.push_back(face.contour);
         face = Topology::Face();
     }
-    std::vector<int> walkedToNew(walked.size(), -1);
-    for (std::size_t j = 0; j < walked.size(); ++j)
+    m_walkedToNew.assign(m_walked.size(), -1);
+    for (std::size_t j = 0; j < m_walked.size(); ++j)
     {
-        walkedToNew[j] = static_cast<int>(topology.faces.size());
-        topology.faces.push_back(std::move(walked[j]));
+        m_walkedToNew[j] = static_cast<int>(m_topology.faces.size());
+        m_topology.faces.push_back(std::move(m_walked[j]));
     }
-    auto const oldToNewOf = [&](int f) { return oldFaces.count(f) ? -1 : f; };
-    auto const isFresh = [&](std::size_t f) { return f >= oldFaceCount; };
+}
 
-    // Components and their outlines, as a full build finds them. Adding and splitting strokes only joins
-    // components: a split stroke's pieces meet at the joint that split them, and strokes that met still
-    // meet. So the components from before stay whole, and those the new faces reach are joined with them
-    // (union-find over the old components and the new faces); the others keep their faces, outline and base.
-    // The outline of a joined component is the least (area, then face order) of the outlines of its parts
-    // and its new faces, unless a part lost its outline; then its faces are all looked at.
-    std::size_t const freshCount = walkedToNew.size();
-    std::vector<int> parentNode(oldComponentCount + freshCount);
-    for (std::size_t i = 0; i < parentNode.size(); ++i)
-        parentNode[i] = static_cast<int>(i);
-    auto const findNode = [&parentNode](int x)
+int KeptInsertion::FindNode(int x)
+{
+    while (m_parentNode[static_cast<std::size_t>(x)] != x)
     {
-        while (parentNode[static_cast<std::size_t>(x)] != x)
-        {
-            parentNode[static_cast<std::size_t>(x)] =
-                parentNode[static_cast<std::size_t>(parentNode[static_cast<std::size_t>(x)])];
-            x = parentNode[static_cast<std::size_t>(x)];
-        }
-        return x;
-    };
-    std::unordered_map<int, int> freshNodeOf;
+        m_parentNode[static_cast<std::size_t>(x)] =
+            m_parentNode[static_cast<std::size_t>(m_parentNode[static_cast<std::size_t>(x)])];
+        x = m_parentNode[static_cast<std::size_t>(x)];
+    }
+    return x;
+}
+
+int KeptInsertion::NodeOf(int face) const
+{
+    auto const it = m_freshNodeOf.find(face);
+    return it != m_freshNodeOf.end() ? it->second
+                                     : m_topology.faces[static_cast<std::size_t>(face)].component;
+}
+
+// The better outline of two faces (b may be -1 for none): the least area, then face order.
+bool KeptInsertion::Better(int a, int b) const
+{
+    if (b < 0)
+        return true;
+    double const areaA = m_topology.faces[static_cast<std::size_t>(a)].area;
+    double const areaB = m_topology.faces[static_cast<std::size_t>(b)].area;
+    return areaA < areaB || (areaA == areaB && m_topology.faces[static_cast<std::size_t>(a)].key <
+                                                   m_topology.faces[static_cast<std::size_t>(b)].key);
+}
+
+// Components and their outlines, as a full build finds them. Adding and splitting strokes only joins
+// components: a split stroke's pieces meet at the joint that split them, and strokes that met still meet. So
+// the components from before stay whole, and those the new faces reach are joined with them (union-find over
+// the old components and the new faces); the others keep their faces, outline and base. The outline of a
+// joined component is the least (area, then face order) of the outlines of its parts and its new faces,
+// unless a part lost its outline; then its faces are all looked at.
+void KeptInsertion::LinkNewFaces()
+{
+    std::size_t const freshCount = m_walkedToNew.size();
+    m_parentNode.resize(m_oldComponentCount + freshCount);
+    for (std::size_t i = 0; i < m_parentNode.size(); ++i)
+        m_parentNode[i] = static_cast<int>(i);
     for (std::size_t j = 0; j < freshCount; ++j)
-        freshNodeOf.emplace(walkedToNew[j], static_cast<int>(oldComponentCount + j));
-    auto const nodeOf = [&](int face)
-    {
-        auto const it = freshNodeOf.find(face);
-        return it != freshNodeOf.end() ? it->second
-                                       : topology.faces[static_cast<std::size_t>(face)].component;
-    };
-    std::vector<char> reached(oldComponentCount, 0);
-    std::vector<int> firstStrokeOfNode(parentNode.size());
-    for (std::size_t c = 0; c < oldComponentCount; ++c)
-        firstStrokeOfNode[c] = topology.firstStrokeOf[c];
+        m_freshNodeOf.emplace(m_walkedToNew[j], static_cast<int>(m_oldComponentCount + j));
+    m_reached.assign(m_oldComponentCount, 0);
+    m_firstStrokeOfNode.resize(m_parentNode.size());
+    for (std::size_t c = 0; c < m_oldComponentCount; ++c)
+        m_firstStrokeOfNode[c] = m_topology.firstStrokeOf[c];
     for (std::size_t j = 0; j < freshCount; ++j)
     {
-        int const node = static_cast<int>(oldComponentCount + j);
-        Topology::Face& face = topology.faces[static_cast<std::size_t>(walkedToNew[j])];
-        firstStrokeOfNode[static_cast<std::size_t>(node)] = static_cast<int>(face.key / 2);
-        GR_Box2d box;
+        int const node = static_cast<int>(m_oldComponentCount + j);
+        Topology::Face& face = m_topology.faces[static_cast<std::size_t>(m_walkedToNew[j])];
+        m_firstStrokeOfNode[static_cast<std::size_t>(node)] = static_cast<int>(face.key / 2);
         for (Access const& a : face.walk)
         {
-            std::size_t const k = static_cast<std::size_t>(topology.strokeIndex.at(a.stroke));
-            int const other = topology.faceOf[1 - (a.extremity & 1)][k];
+            std::size_t const k = static_cast<std::size_t>(m_topology.strokeIndex.at(a.stroke));
+            int const other = m_topology.faceOf[1 - (a.extremity & 1)][k];
             if (other >= 0)
             {
-                int const otherNode = nodeOf(other);
-                if (static_cast<std::size_t>(otherNode) < oldComponentCount)
-                    reached[static_cast<std::size_t>(otherNode)] = 1;
-                int const a0 = findNode(node);
-                int const b0 = findNode(otherNode);
+                int const otherNode = NodeOf(other);
+                if (static_cast<std::size_t>(otherNode) < m_oldComponentCount)
+                    m_reached[static_cast<std::size_t>(otherNode)] = 1;
+                int const a0 = FindNode(node);
+                int const b0 = FindNode(otherNode);
                 if (a0 != b0)
-                    parentNode[static_cast<std::size_t>(b0)] = a0;
+                    m_parentNode[static_cast<std::size_t>(b0)] = a0;
             }
-            box.Add(a.stroke->GetBox());
         }
-        double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
-        face.flat = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
+        face.flat = IsFlat(face);
         face.component = -1;
         face.outline = false;
         face.host = -1;
     }
-    // Groups of nodes, one per component; an old component that lost every face is gone.
-    struct Group
+}
+
+// Groups of nodes, one per component; an old component that lost every face is gone.
+void KeptInsertion::GroupNodes()
+{
+    for (std::size_t n = 0; n < m_parentNode.size(); ++n)
     {
-        int firstStroke = 0;
-        int outline = -1;
-        bool scan = false;
-        bool fresh = false;
-        int id = -1;
-    };
-    std::unordered_map<int, Group> groups;
-    auto const better = [&](int a, int b)
-    {
-        if (b < 0)
-            return true;
-        double const areaA = topology.faces[static_cast<std::size_t>(a)].area;
-        double const areaB = topology.faces[static_cast<std::size_t>(b)].area;
-        return areaA < areaB || (areaA == areaB && topology.faces[static_cast<std::size_t>(a)].key <
-                                                       topology.faces[static_cast<std::size_t>(b)].key);
-    };
-    for (std::size_t n = 0; n < parentNode.size(); ++n)
-    {
-        bool const freshNode = n >= oldComponentCount;
-        if (!freshNode && touchedComponent[n] && !reached[n])
+        bool const freshNode = n >= m_oldComponentCount;
+        if (!freshNode && m_touchedComponent[n] && !m_reached[n])
             continue;
-        int const root = findNode(static_cast<int>(n));
-        auto [it, isNew] = groups.emplace(root, Group{});
+        int const root = FindNode(static_cast<int>(n));
+        auto [it, isNew] = m_groups.emplace(root, Group{});
         Group& group = it->second;
-        if (isNew || firstStrokeOfNode[n] < group.firstStroke)
-            group.firstStroke = firstStrokeOfNode[n];
+        if (isNew || m_firstStrokeOfNode[n] < group.firstStroke)
+            group.firstStroke = m_firstStrokeOfNode[n];
         int candidate = -1;
         if (freshNode)
         {
             group.fresh = true;
-            candidate = walkedToNew[n - oldComponentCount];
+            candidate = m_walkedToNew[n - m_oldComponentCount];
         }
         else
         {
-            int const outline = oldOutline[n] >= 0 ? oldToNewOf(oldOutline[n]) : -1;
+            int const outline = m_oldOutline[n] >= 0 ? OldToNew(m_oldOutline[n]) : -1;
             if (outline < 0)
                 group.scan = true;
             candidate = outline;
         }
-        if (candidate >= 0 && better(candidate, group.outline))
+        if (candidate >= 0 && Better(candidate, group.outline))
             group.outline = candidate;
     }
-    // Numbered by their first stroke, as a full build numbers them by their first face.
-    std::vector<std::pair<int, int>> order;
-    order.reserve(groups.size());
-    for (auto const& [root, group] : groups)
-        order.emplace_back(group.firstStroke, root);
-    std::sort(order.begin(), order.end());
-    std::size_t const count = order.size();
-    std::vector<int> newOfOld(oldComponentCount, -1);
-    std::vector<int> oldBase(oldComponentCount, -1);
-    for (std::size_t c = 0; c < count; ++c)
-        groups[order[c].second].id = static_cast<int>(c);
-    std::vector<GR_Point2d> oldBaseOf = std::move(topology.baseOf);
-    topology.outlineOf.assign(count, -1);
-    topology.firstStrokeOf.assign(count, 0);
-    topology.baseOf.assign(count, GR_Point2d());
-    bool scan = false;
-    for (std::size_t n = 0; n < oldComponentCount; ++n)
-        if (auto const it = groups.find(findNode(static_cast<int>(n))); it != groups.end())
-            newOfOld[n] = it->second.id;
-    for (auto const& [root, group] : groups)
+}
+
+// Components numbered by their first stroke, as a full build numbers them by their first face; every face's
+// component, with the outlines of the groups that lost one.
+void KeptInsertion::NumberComponents()
+{
+    m_order.reserve(m_groups.size());
+    for (auto const& [root, group] : m_groups)
+        m_order.emplace_back(group.firstStroke, root);
+    std::sort(m_order.begin(), m_order.end());
+    m_count = m_order.size();
+    m_newOfOld.assign(m_oldComponentCount, -1);
+    for (std::size_t c = 0; c < m_count; ++c)
+        m_groups[m_order[c].second].id = static_cast<int>(c);
+    m_oldBaseOf = std::move(m_topology.baseOf);
+    m_topology.outlineOf.assign(m_count, -1);
+    m_topology.firstStrokeOf.assign(m_count, 0);
+    m_topology.baseOf.assign(m_count, GR_Point2d());
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
+        if (auto const it = m_groups.find(FindNode(static_cast<int>(n))); it != m_groups.end())
+            m_newOfOld[n] = it->second.id;
+    for (auto const& [root, group] : m_groups)
     {
         std::size_t const c = static_cast<std::size_t>(group.id);
-        topology.firstStrokeOf[c] = group.firstStroke;
-        topology.outlineOf[c] = group.scan ? -1 : group.outline;
-        scan = scan || group.scan;
+        m_topology.firstStrokeOf[c] = group.firstStroke;
+        m_topology.outlineOf[c] = group.scan ? -1 : group.outline;
+        m_scan = m_scan || group.scan;
     }
-    // Every face's component, with the outlines of the groups that lost one.
-    for (std::size_t f = 0; f < topology.faces.size(); ++f)
+    for (std::size_t f = 0; f < m_topology.faces.size(); ++f)
     {
-        Topology::Face& face = topology.faces[f];
+        Topology::Face& face = m_topology.faces[f];
         if (face.walk.empty())
             continue; // a slot left empty
-        int const c = isFresh(f) ? groups[findNode(nodeOf(static_cast<int>(f)))].id
-                                 : newOfOld[static_cast<std::size_t>(face.component)];
+        int const c = IsFresh(f) ? m_groups[FindNode(NodeOf(static_cast<int>(f)))].id
+                                 : m_newOfOld[static_cast<std::size_t>(face.component)];
         face.component = c;
-        if (scan && groups[order[static_cast<std::size_t>(c)].second].scan)
+        if (m_scan && m_groups[m_order[static_cast<std::size_t>(c)].second].scan)
         {
-            int& outline = topology.outlineOf[static_cast<std::size_t>(c)];
-            if (better(static_cast<int>(f), outline))
+            int& outline = m_topology.outlineOf[static_cast<std::size_t>(c)];
+            if (Better(static_cast<int>(f), outline))
                 outline = static_cast<int>(f);
         }
     }
+}
+
+// Which faces are outlines and which enclose nothing. Only these can be or have been an outline, or be of no
+// area: the new faces, the outlines from before and now, and the faces of no area from before. Faces kept
+// from before that became an outline or stopped being one change region: they are `turned`.
+void KeptInsertion::FindOutlinesAndFlatFaces()
+{
     std::vector<int> flatFaces;
-    // Faces kept from before that became an outline or stopped being one: they change region.
-    std::vector<int> turned;
-    // Only these can be or have been an outline, or be of no area: the new faces, the outlines from before
-    // and now, and the faces of no area from before.
-    std::vector<int> candidates(walkedToNew.begin(), walkedToNew.end());
-    for (std::size_t n = 0; n < oldComponentCount; ++n)
-        if (oldOutline[n] >= 0)
-            candidates.push_back(oldOutline[n]);
-    candidates.insert(candidates.end(), topology.outlineOf.begin(), topology.outlineOf.end());
-    candidates.insert(candidates.end(), topology.flatFaces.begin(), topology.flatFaces.end());
+    std::vector<int> candidates(m_walkedToNew.begin(), m_walkedToNew.end());
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
+        if (m_oldOutline[n] >= 0)
+            candidates.push_back(m_oldOutline[n]);
+    candidates.insert(candidates.end(), m_topology.outlineOf.begin(), m_topology.outlineOf.end());
+    candidates.insert(candidates.end(), m_topology.flatFaces.begin(), m_topology.flatFaces.end());
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (int const candidate : candidates)
     {
         std::size_t const f = static_cast<std::size_t>(candidate);
-        Topology::Face& face = topology.faces[f];
+        Topology::Face& face = m_topology.faces[f];
         if (face.walk.empty())
             continue;
         bool const wasOutline = face.outline;
-        face.outline = topology.outlineOf[static_cast<std::size_t>(face.component)] == static_cast<int>(f);
+        face.outline = m_topology.outlineOf[static_cast<std::size_t>(face.component)] == static_cast<int>(f);
         if (face.outline != wasOutline)
-            turned.push_back(static_cast<int>(f));
+            m_turned.push_back(static_cast<int>(f));
         if (face.outline)
             face.flat = false;
         else if (wasOutline)
-        {
-            // An outline no more: whether it encloses anything was never asked.
-            GR_Box2d box;
-            for (Access const& a : face.walk)
-                box.Add(a.stroke->GetBox());
-            double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
-            face.flat = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
-        }
+            face.flat = IsFlat(face); // an outline no more: whether it encloses anything was never asked
         face.host = -1;
         if (face.flat)
             flatFaces.push_back(static_cast<int>(f));
     }
-    for (std::size_t n = 0; n < oldComponentCount; ++n)
-        if (int const c = newOfOld[n];
-            c >= 0 && oldOutline[n] >= 0 &&
-            topology.outlineOf[static_cast<std::size_t>(c)] == oldToNewOf(oldOutline[n]))
+    m_topology.flatFaces = flatFaces;
+}
+
+// Each component's nesting base: an outline kept from before has the walk it had, and so the base found on
+// it then. Faces of no area lie in the face across their first stroke, or in their component's outline.
+void KeptInsertion::PlaceBasesAndHosts()
+{
+    std::vector<int> oldBase(m_oldComponentCount, -1);
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
+        if (int const c = m_newOfOld[n];
+            c >= 0 && m_oldOutline[n] >= 0 &&
+            m_topology.outlineOf[static_cast<std::size_t>(c)] == OldToNew(m_oldOutline[n]))
             oldBase[n] = c;
     // The component from before whose outline each component keeps, if any.
-    std::vector<int> partOf(count, -1);
-    for (std::size_t n = 0; n < oldComponentCount; ++n)
+    m_partOf.assign(m_count, -1);
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
         if (oldBase[n] >= 0)
         {
-            topology.baseOf[static_cast<std::size_t>(oldBase[n])] = oldBaseOf[n];
-            partOf[static_cast<std::size_t>(oldBase[n])] = static_cast<int>(n);
+            m_topology.baseOf[static_cast<std::size_t>(oldBase[n])] = m_oldBaseOf[n];
+            m_partOf[static_cast<std::size_t>(oldBase[n])] = static_cast<int>(n);
         }
-    for (auto const& [root, group] : groups)
+    for (auto const& [root, group] : m_groups)
     {
         std::size_t const c = static_cast<std::size_t>(group.id);
-        // An outline kept from before has the walk it had, and so the base found on it then.
-        if ((group.fresh || group.scan) && partOf[c] < 0)
-            topology.baseOf[c] =
-                NestingBase(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].walk);
+        if ((group.fresh || group.scan) && m_partOf[c] < 0)
+            m_topology.baseOf[c] =
+                NestingBase(m_topology.faces[static_cast<std::size_t>(m_topology.outlineOf[c])].walk);
     }
-    // Faces of no area lie in the face across their first stroke, or in their component's outline.
-    for (int f : flatFaces)
+    for (int f : m_topology.flatFaces)
     {
-        Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
+        Topology::Face& face = m_topology.faces[static_cast<std::size_t>(f)];
         Access const& a = face.walk.front();
         int const other =
-            topology
-                .faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(topology.strokeIndex.at(a.stroke))];
-        bool const usable = other >= 0 && other != f && !topology.faces[static_cast<std::size_t>(other)].flat;
-        face.host = usable ? other : topology.outlineOf[static_cast<std::size_t>(face.component)];
+            m_topology
+                .faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(m_topology.strokeIndex.at(a.stroke))];
+        bool const usable =
+            other >= 0 && other != f && !m_topology.faces[static_cast<std::size_t>(other)].flat;
+        face.host = usable ? other : m_topology.outlineOf[static_cast<std::size_t>(face.component)];
     }
-    topology.flatFaces = flatFaces;
-    std::vector<bool> freshComponent(count, false);
-    for (int f : walkedToNew)
-        freshComponent[static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(f)].component)] =
+}
+
+// The components with a new face, and for each of the others the component from before it is (with the same
+// faces).
+void KeptInsertion::FindComponentsFromBefore()
+{
+    m_freshComponent.assign(m_count, false);
+    for (int f : m_walkedToNew)
+        m_freshComponent[static_cast<std::size_t>(m_topology.faces[static_cast<std::size_t>(f)].component)] =
             true;
-    // A component none of whose faces is new is one from before, with the same faces.
-    std::vector<int> before(count, -1);
-    for (std::size_t c = 0; c < oldComponentCount; ++c)
+    m_before.assign(m_count, -1);
+    for (std::size_t c = 0; c < m_oldComponentCount; ++c)
     {
-        int const outline = oldOutline[c] >= 0 ? oldToNewOf(oldOutline[c]) : -1;
+        int const outline = m_oldOutline[c] >= 0 ? OldToNew(m_oldOutline[c]) : -1;
         if (outline < 0)
             continue;
         std::size_t const now =
-            static_cast<std::size_t>(topology.faces[static_cast<std::size_t>(outline)].component);
-        if (!freshComponent[now])
-            before[now] = static_cast<int>(c);
+            static_cast<std::size_t>(m_topology.faces[static_cast<std::size_t>(outline)].component);
+        if (!m_freshComponent[now])
+            m_before[now] = static_cast<int>(c);
     }
+}
 
-    // Nesting: rays are cast again for new components and for those whose rays pass the change.
-    topology.rayEnd = std::max(topology.rayEnd, changed.GetMax().x + 1.0);
-    topology.hitOf.assign(count, Topology::Hit{});
-    std::vector<int> direct(count, -1);
-    if (count > 1)
-        for (std::size_t c = 0; c < count; ++c)
+// Nesting: rays are cast again for new components and for those whose rays pass the change.
+void KeptInsertion::Nest()
+{
+    m_topology.rayEnd = std::max(m_topology.rayEnd, m_changed.GetMax().x + 1.0);
+    m_topology.hitOf.assign(m_count, Topology::Hit{});
+    std::vector<int> direct(m_count, -1);
+    if (m_count > 1)
+        for (std::size_t c = 0; c < m_count; ++c)
         {
-            GR_Point2d const& base = topology.baseOf[c];
-            bool const passes = base.x <= changed.GetMax().x &&
-                                base.y + kProbeOffsets[2] >= changed.GetMin().y &&
-                                base.y + kProbeOffsets[3] <= changed.GetMax().y;
-            if (before[c] < 0 || passes || oldComponentCount < 2)
-                topology.hitOf[c] = topology.DirectHit(c);
+            GR_Point2d const& base = m_topology.baseOf[c];
+            bool const passes = base.x <= m_changed.GetMax().x &&
+                                base.y + kProbeOffsets[2] >= m_changed.GetMin().y &&
+                                base.y + kProbeOffsets[3] <= m_changed.GetMax().y;
+            if (m_before[c] < 0 || passes || m_oldComponentCount < 2)
+                m_topology.hitOf[c] = m_topology.DirectHit(c);
             else
-                topology.hitOf[c] = oldHits[static_cast<std::size_t>(before[c])];
-            direct[c] = topology.FaceOfHit(topology.hitOf[c]);
+                m_topology.hitOf[c] = m_oldHits[static_cast<std::size_t>(m_before[c])];
+            direct[c] = m_topology.FaceOfHit(m_topology.hitOf[c]);
         }
-    topology.Resolve(direct);
+    m_topology.Resolve(direct);
+}
 
-    // Regions whose colour is chosen again: those of the new faces and those that gained a component.
-    std::set<int> regions;
-    std::vector<bool> movedComponent(count, false);
-    for (int f : walkedToNew)
-        regions.insert(topology.RegionOf(f));
-    for (std::size_t c = 0; c < count; ++c)
+// Regions whose colour is chosen again: those of the new faces and those that gained a component.
+void KeptInsertion::FindRegionsToColour()
+{
+    m_movedComponent.assign(m_count, false);
+    for (int f : m_walkedToNew)
+        m_regions.insert(m_topology.RegionOf(f));
+    for (std::size_t c = 0; c < m_count; ++c)
     {
-        int const parent = topology.parentFace[c];
+        int const parent = m_topology.parentFace[c];
         int previous = -2;
         // A component keeps its region when its outline is the outline of a component from before, and the
         // face around it is the same.
-        if (int const part = before[c] >= 0 ? before[c] : partOf[c]; part >= 0)
+        if (int const part = m_before[c] >= 0 ? m_before[c] : m_partOf[c]; part >= 0)
         {
-            int const old = oldParent[static_cast<std::size_t>(part)];
-            previous = old < 0 ? -1 : oldToNewOf(old);
+            int const old = m_oldParent[static_cast<std::size_t>(part)];
+            previous = old < 0 ? -1 : OldToNew(old);
             if (old >= 0 && previous < 0)
                 previous = -2;
         }
         if (previous != parent)
         {
-            regions.insert(parent);
-            movedComponent[c] = true;
+            m_regions.insert(parent);
+            m_movedComponent[c] = true;
         }
     }
+}
 
-    // Contours: those of the faces that went or turned are let go, the new faces and the turned ones get
-    // theirs, and only the lists of children that change are set again, in the order of a full build: the
-    // inside contours of a changed component in face order, the components in a face (or at the top) whose
-    // members changed in component order.
+// Contours: those of the faces that went or turned are let go, the new faces and the turned ones get theirs,
+// and only the lists of children that change are set again, in the order of a full build: the inside contours
+// of a changed component in face order, the components in a face (or at the top) whose members changed in
+// component order.
+void KeptInsertion::RebuildContours()
+{
+    HoldChangedLists();
+    std::set<int> const parents = ParentsThatChange();
+    TakeOutLeavingContours();
+    for (UT_SharedPtr<GR_Contour> const& contour : m_goneContours)
+        LetGo(contour);
+    for (int f : m_turned)
+        Make(f);
+    for (int f : m_walkedToNew)
+        Make(f);
+    SetInsideContours();
+    SetNestedComponents(parents);
+}
+
+// What the changed components held, read before any list changes. The longest list of a component stays
+// where it is when its outline contour stays the component's outline (a dense drawing's large component
+// gains a few inside contours and loses a few): only what comes and goes is moved.
+void KeptInsertion::HoldChangedLists()
+{
+    std::map<int, std::vector<GR_Contour*>> owners;
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
+        if (int const c = m_newOfOld[n];
+            c >= 0 && m_freshComponent[static_cast<std::size_t>(c)] && m_oldOutlineContour[n])
+            owners[c].push_back(m_oldOutlineContour[n].get());
+    for (auto const& [c, list] : owners)
     {
-        // What the changed components held, read before any list changes. The longest list of a component
-        // stays where it is when its outline contour stays the component's outline (a dense drawing's large
-        // component gains a few inside contours and loses a few): only what comes and goes is moved.
-        std::map<int, std::vector<GR_Contour*>> owners;
-        for (std::size_t n = 0; n < oldComponentCount; ++n)
-            if (int const c = newOfOld[n];
-                c >= 0 && freshComponent[static_cast<std::size_t>(c)] && oldOutlineContour[n])
-                owners[c].push_back(oldOutlineContour[n].get());
-        std::map<int, std::vector<std::vector<UT_SharedPtr<GR_Contour>>>> held;
-        std::map<int, GR_Contour*> inPlace;
-        for (auto const& [c, list] : owners)
+        auto const longest =
+            std::max_element(list.begin(), list.end(),
+                             [](GR_Contour const* a, GR_Contour const* b)
+                             { return a->GetInsideContours().size() < b->GetInsideContours().size(); });
+        std::vector<std::vector<UT_SharedPtr<GR_Contour>>>& lists = m_held[c];
+        for (auto owner = list.begin(); owner != list.end(); ++owner)
         {
-            auto const longest =
-                std::max_element(list.begin(), list.end(),
-                                 [](GR_Contour const* a, GR_Contour const* b)
-                                 { return a->GetInsideContours().size() < b->GetInsideContours().size(); });
-            std::vector<std::vector<UT_SharedPtr<GR_Contour>>>& lists = held[c];
-            for (auto owner = list.begin(); owner != list.end(); ++owner)
+            if (owner == longest &&
+                m_topology.faces[static_cast<std::size_t>(m_topology.outlineOf[static_cast<std::size_t>(c)])]
+                        .contour.get() == *owner)
             {
-                if (owner == longest &&
-                    topology.faces[static_cast<std::size_t>(topology.outlineOf[static_cast<std::size_t>(c)])]
-                            .contour.get() == *owner)
-                {
-                    inPlace[c] = *owner;
-                    lists.emplace_back();
-                }
-                else
-                    lists.push_back((*owner)->GetInsideContours());
+                m_inPlace[c] = *owner;
+                lists.emplace_back();
             }
+            else
+                lists.push_back((*owner)->GetInsideContours());
         }
-        // The faces (-1 the top) whose components change: where changed or moved components are now, and
-        // where the components from before they came from were.
-        std::set<int> parents;
-        for (std::size_t c = 0; c < count; ++c)
-            if (freshComponent[c] || movedComponent[c])
-                parents.insert(topology.parentFace[c]);
-        for (std::size_t n = 0; n < oldComponentCount; ++n)
-        {
-            int const c = newOfOld[n];
-            if (c >= 0 && !freshComponent[static_cast<std::size_t>(c)] &&
-                !movedComponent[static_cast<std::size_t>(c)])
-                continue;
-            int const old = oldParent[n];
-            int const now = old < 0 ? -1 : oldToNewOf(old);
-            // A face that went, or turned into an outline, let its contour go with its children.
-            if (old < 0 || (now >= 0 && topology.IsInside(static_cast<std::size_t>(now))))
-                parents.insert(now);
-        }
+    }
+}
 
-        // The contours let go below leave their lists first.
+// The faces (-1 the top) whose components change: where changed or moved components are now, and where the
+// components from before they came from were.
+std::set<int> KeptInsertion::ParentsThatChange() const
+{
+    std::set<int> parents;
+    for (std::size_t c = 0; c < m_count; ++c)
+        if (m_freshComponent[c] || m_movedComponent[c])
+            parents.insert(m_topology.parentFace[c]);
+    for (std::size_t n = 0; n < m_oldComponentCount; ++n)
+    {
+        int const c = m_newOfOld[n];
+        if (c >= 0 && !m_freshComponent[static_cast<std::size_t>(c)] &&
+            !m_movedComponent[static_cast<std::size_t>(c)])
+            continue;
+        int const old = m_oldParent[n];
+        int const now = old < 0 ? -1 : OldToNew(old);
+        // A face that went, or turned into an outline, let its contour go with its children.
+        if (old < 0 || (now >= 0 && m_topology.IsInside(static_cast<std::size_t>(now))))
+            parents.insert(now);
+    }
+    return parents;
+}
+
+// The contours let go below leave their lists first.
+void KeptInsertion::TakeOutLeavingContours()
+{
+    std::vector<GR_Contour*> leaving;
+    for (UT_SharedPtr<GR_Contour> const& contour : m_goneContours)
+        leaving.push_back(contour.get());
+    for (std::vector<int> const* list : {&m_turned, &m_walkedToNew})
+        for (int f : *list)
         {
-            std::vector<GR_Contour*> leaving;
-            for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
-                leaving.push_back(contour.get());
-            for (std::vector<int> const* list : {&turned, &walkedToNew})
-                for (int f : *list)
-                {
-                    Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
-                    bool const inside = topology.IsInside(static_cast<std::size_t>(f));
-                    if (face.contour &&
-                        (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
-                        leaving.push_back(face.contour.get());
-                }
-            layer.TakeOutContours(leaving);
-        }
-        auto const letGo = [&](UT_SharedPtr<GR_Contour> const& contour)
-        {
-            // Its children stay: they are placed again below.
-            layer.SetContourChildren(contour.get(), {});
-            layer.DetachContour(*contour);
-        };
-        for (UT_SharedPtr<GR_Contour> const& contour : goneContours)
-            letGo(contour);
-        std::vector<int> made;
-        auto const make = [&](int f)
-        {
-            Topology::Face& face = topology.faces[static_cast<std::size_t>(f)];
-            bool const inside = topology.IsInside(static_cast<std::size_t>(f));
+            Topology::Face const& face = m_topology.faces[static_cast<std::size_t>(f)];
+            bool const inside = m_topology.IsInside(static_cast<std::size_t>(f));
             if (face.contour &&
                 (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
-            {
-                letGo(face.contour);
-                face.contour = UT_SharedPtr<GR_Contour>();
-            }
-            if (face.contour || !(face.outline || inside))
-                return;
-            face.contour = new GR_Contour(face.walk.front(), face.outline);
-            if (inside)
-                face.contour->SetInsideColor(face.walk.front().GetInsideColor());
-            layer.AdoptContour(face.contour, face.walk);
-            made.push_back(f);
-        };
-        for (int f : turned)
-            make(f);
-        for (int f : walkedToNew)
-            make(f);
+                leaving.push_back(face.contour.get());
+        }
+    m_layer.TakeOutContours(leaving);
+}
 
-        // Inside contours of the changed components: the longest list one of its parts held stays in its
-        // order, less the contours let go; the others and the new ones go in by their face's key.
-        auto const keyOfContour = [&](GR_Contour const& contour)
+void KeptInsertion::LetGo(UT_SharedPtr<GR_Contour> const& contour)
+{
+    // Its children stay: they are placed again below.
+    m_layer.SetContourChildren(contour.get(), {});
+    m_layer.DetachContour(*contour);
+}
+
+// The face's contour, made anew when it has none of its kind.
+void KeptInsertion::Make(int f)
+{
+    Topology::Face& face = m_topology.faces[static_cast<std::size_t>(f)];
+    bool const inside = m_topology.IsInside(static_cast<std::size_t>(f));
+    if (face.contour && (!(face.outline || inside) || face.contour->IsOutlineContour() != face.outline))
+    {
+        LetGo(face.contour);
+        face.contour = UT_SharedPtr<GR_Contour>();
+    }
+    if (face.contour || !(face.outline || inside))
+        return;
+    face.contour = new GR_Contour(face.walk.front(), face.outline);
+    if (inside)
+        face.contour->SetInsideColor(face.walk.front().GetInsideColor());
+    m_layer.AdoptContour(face.contour, face.walk);
+    m_made.push_back(f);
+}
+
+std::size_t KeptInsertion::KeyOfContour(GR_Contour const& contour) const
+{
+    Access const& first = contour.GetStrokeAccess();
+    return 2 * static_cast<std::size_t>(m_topology.strokeIndex.at(first.stroke)) + first.extremity;
+}
+
+// Inside contours of the changed components: the longest list one of its parts held stays in its order, less
+// the contours let go; the others and the new ones go in by their face's key.
+void KeptInsertion::SetInsideContours()
+{
+    std::map<int, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>> newInside;
+    for (int f : m_made)
+        if (Topology::Face const& face = m_topology.faces[static_cast<std::size_t>(f)]; !face.outline)
+            newInside[face.component].emplace_back(face.key, face.contour);
+    auto const byKey = [](auto const& a, auto const& b) { return a.first < b.first; };
+    for (std::size_t c = 0; c < m_count; ++c)
+    {
+        if (!m_freshComponent[c])
+            continue;
+        std::vector<UT_SharedPtr<GR_Contour>> base;
+        std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>& more = newInside[static_cast<int>(c)];
+        if (auto const it = m_held.find(static_cast<int>(c)); it != m_held.end())
         {
-            Access const& first = contour.GetStrokeAccess();
-            return 2 * static_cast<std::size_t>(topology.strokeIndex.at(first.stroke)) + first.extremity;
-        };
-        std::map<int, std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>> newInside;
-        for (int f : made)
-            if (Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)]; !face.outline)
-                newInside[face.component].emplace_back(face.key, face.contour);
-        for (std::size_t c = 0; c < count; ++c)
-        {
-            if (!freshComponent[c])
-                continue;
-            std::vector<UT_SharedPtr<GR_Contour>> base;
-            std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>>& more =
-                newInside[static_cast<int>(c)];
-            if (auto const it = held.find(static_cast<int>(c)); it != held.end())
-            {
-                auto const longest =
-                    std::max_element(it->second.begin(), it->second.end(),
-                                     [](auto const& a, auto const& b) { return a.size() < b.size(); });
-                for (auto list = it->second.begin(); list != it->second.end(); ++list)
-                    for (UT_SharedPtr<GR_Contour> const& contour : *list)
-                    {
-                        if (contour->GetLayer() != &layer)
-                            continue;
-                        if (list == longest)
-                            base.push_back(contour);
-                        else
-                            more.emplace_back(keyOfContour(*contour), contour);
-                    }
-            }
-            std::sort(more.begin(), more.end(),
-                      [](auto const& a, auto const& b) { return a.first < b.first; });
-            if (auto const it = inPlace.find(static_cast<int>(c)); it != inPlace.end())
-            {
-                // The list left where it is has lost the contours let go; the others go in by key.
-                std::vector<UT_SharedPtr<GR_Contour>> const& staying = it->second->GetInsideContours();
-                std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> arriving;
-                arriving.reserve(more.size());
-                auto from = staying.begin();
-                for (auto const& entry : more)
+            auto const longest =
+                std::max_element(it->second.begin(), it->second.end(),
+                                 [](auto const& a, auto const& b) { return a.size() < b.size(); });
+            for (auto list = it->second.begin(); list != it->second.end(); ++list)
+                for (UT_SharedPtr<GR_Contour> const& contour : *list)
                 {
-                    auto const& key = entry.first;
-                    from = std::partition_point(from, staying.end(),
-                                                [&](UT_SharedPtr<GR_Contour> const& child)
-                                                { return keyOfContour(*child) < key; });
-                    arriving.emplace_back(static_cast<std::size_t>(from - staying.begin()), entry.second);
+                    if (contour->GetLayer() != &m_layer)
+                        continue;
+                    if (list == longest)
+                        base.push_back(contour);
+                    else
+                        more.emplace_back(KeyOfContour(*contour), contour);
                 }
-                layer.InsertContourChildren(it->second, arriving);
-                continue;
-            }
-            std::vector<UT_SharedPtr<GR_Contour>> children;
-            children.reserve(base.size() + more.size());
-            auto from = base.begin();
+        }
+        std::sort(more.begin(), more.end(), byKey);
+        if (auto const it = m_inPlace.find(static_cast<int>(c)); it != m_inPlace.end())
+        {
+            // The list left where it is has lost the contours let go; the others go in by key.
+            std::vector<UT_SharedPtr<GR_Contour>> const& staying = it->second->GetInsideContours();
+            std::vector<std::pair<std::size_t, UT_SharedPtr<GR_Contour>>> arriving;
+            arriving.reserve(more.size());
+            auto from = staying.begin();
             for (auto const& entry : more)
             {
-                // Not a structured binding: clang before 16 cannot capture one in the lambda.
                 auto const& key = entry.first;
-                auto const at = std::partition_point(from, base.end(),
-                                                     [&](UT_SharedPtr<GR_Contour> const& staying)
-                                                     { return keyOfContour(*staying) < key; });
-                children.insert(children.end(), from, at);
-                children.push_back(entry.second);
-                from = at;
+                from = std::partition_point(from, staying.end(),
+                                            [&](UT_SharedPtr<GR_Contour> const& child)
+                                            { return KeyOfContour(*child) < key; });
+                arriving.emplace_back(static_cast<std::size_t>(from - staying.begin()), entry.second);
             }
-            children.insert(children.end(), from, base.end());
-            layer.SetContourChildren(
-                topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].contour.get(), children);
+            m_layer.InsertContourChildren(it->second, arriving);
+            continue;
         }
-        // Components of the faces whose components changed.
-        std::map<int, std::vector<UT_SharedPtr<GR_Contour>>> nested;
-        for (int parent : parents)
-            nested[parent];
-        for (std::size_t c = 0; c < count; ++c)
-            if (auto const it = nested.find(topology.parentFace[c]); it != nested.end())
-                it->second.push_back(topology.faces[static_cast<std::size_t>(topology.outlineOf[c])].contour);
-        for (auto const& [parent, children] : nested)
-            layer.SetContourChildren(
-                parent < 0 ? nullptr : topology.faces[static_cast<std::size_t>(parent)].contour.get(),
-                children);
+        std::vector<UT_SharedPtr<GR_Contour>> children;
+        children.reserve(base.size() + more.size());
+        auto from = base.begin();
+        for (auto const& entry : more)
+        {
+            // Not a structured binding: clang before 16 cannot capture one in the lambda.
+            auto const& key = entry.first;
+            auto const at = std::partition_point(from, base.end(),
+                                                 [&](UT_SharedPtr<GR_Contour> const& staying)
+                                                 { return KeyOfContour(*staying) < key; });
+            children.insert(children.end(), from, at);
+            children.push_back(entry.second);
+            from = at;
+        }
+        children.insert(children.end(), from, base.end());
+        m_layer.SetContourChildren(
+            m_topology.faces[static_cast<std::size_t>(m_topology.outlineOf[c])].contour.get(), children);
     }
-    for (int f : topology.flatFaces)
+}
+
+// Components of the faces whose components changed.
+void KeptInsertion::SetNestedComponents(std::set<int> const& parents)
+{
+    std::map<int, std::vector<UT_SharedPtr<GR_Contour>>> nested;
+    for (int parent : parents)
+        nested[parent];
+    for (std::size_t c = 0; c < m_count; ++c)
+        if (auto const it = nested.find(m_topology.parentFace[c]); it != nested.end())
+            it->second.push_back(m_topology.faces[static_cast<std::size_t>(m_topology.outlineOf[c])].contour);
+    for (auto const& [parent, children] : nested)
+        m_layer.SetContourChildren(
+            parent < 0 ? nullptr : m_topology.faces[static_cast<std::size_t>(parent)].contour.get(),
+            children);
+}
+
+void KeptInsertion::BindFlatFaces()
+{
+    for (int f : m_topology.flatFaces)
     {
-        Topology::Face const& face = topology.faces[static_cast<std::size_t>(f)];
-        GR_Contour* contour = topology.faces[static_cast<std::size_t>(face.host)].contour.get();
+        Topology::Face const& face = m_topology.faces[static_cast<std::size_t>(f)];
+        GR_Contour* contour = m_topology.faces[static_cast<std::size_t>(face.host)].contour.get();
         for (Access const& a : face.walk)
             a.stroke->SetContour(static_cast<GR_StrokeData::StrokeSide>(a.extremity), contour);
     }
+}
 
-    // Colours of those regions, from the faces of each in face order.
-    FormerColours const noFormer;
-    std::map<int, UT_SharedPtr<GR_Color>> colours;
-    for (auto const& [region, faces] : FacesOfRegions(topology, regions))
-    {
-        std::vector<Access> bounds;
-        for (int f : faces)
-        {
-            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
-            bounds.insert(bounds.end(), walk.begin(), walk.end());
-        }
-        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
-    }
-    // The faces that may lie in another region than before: the new ones, the outlines of the components
-    // that moved, the faces that turned, and the faces of no area (their host may have changed).
-    std::vector<int> unbounded(walkedToNew.begin(), walkedToNew.end());
-    for (std::size_t c = 0; c < count; ++c)
-        if (movedComponent[c])
-            unbounded.push_back(topology.outlineOf[c]);
-    unbounded.insert(unbounded.end(), turned.begin(), turned.end());
-    unbounded.insert(unbounded.end(), topology.flatFaces.begin(), topology.flatFaces.end());
-    FinishKept(layer, topology, colours, unbounded);
-    return true;
+// Colours of the regions chosen again, from the faces of each in face order; then every face that may lie in
+// another region than before is painted: the new ones, the outlines of the components that moved, the faces
+// that turned, and the faces of no area (their host may have changed).
+void KeptInsertion::Colour()
+{
+    std::map<int, UT_SharedPtr<GR_Color>> const colours =
+        RegionColours(m_topology, FacesOfRegions(m_topology, m_regions), m_origin, m_fillType);
+    std::vector<int> unbounded(m_walkedToNew.begin(), m_walkedToNew.end());
+    for (std::size_t c = 0; c < m_count; ++c)
+        if (m_movedComponent[c])
+            unbounded.push_back(m_topology.outlineOf[c]);
+    unbounded.insert(unbounded.end(), m_turned.begin(), m_turned.end());
+    unbounded.insert(unbounded.end(), m_topology.flatFaces.begin(), m_topology.flatFaces.end());
+    FinishKept(m_layer, m_topology, colours, unbounded);
+}
+
+bool InsertIntoKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStrokes, int fillType)
+{
+    auto* kept = dynamic_cast<Kept*>(layer.GetKeptTopology());
+    std::vector<GR_VectorStroke*> added;
+    if (!kept || !kept->topology.table || !AppendedStrokes(layer, *kept, batchStrokes, added))
+        return false;
+    return KeptInsertion(layer, *kept, fillType).Run(added);
 }
 
 // The end of a batch that changed no stroke's path, added none and took none away (colours, line styles,
@@ -2380,18 +2763,8 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         for (int side = 0; side < 2; ++side)
             if (int const f = topology.FaceOnSide(s, side); f >= 0)
                 regions.insert(topology.RegionOf(f));
-    FormerColours const noFormer;
-    std::map<int, UT_SharedPtr<GR_Color>> colours;
-    for (auto const& [region, faces] : FacesOfRegions(topology, regions))
-    {
-        std::vector<Access> bounds;
-        for (int f : faces)
-        {
-            auto const& walk = topology.faces[static_cast<std::size_t>(f)].walk;
-            bounds.insert(bounds.end(), walk.begin(), walk.end());
-        }
-        colours[region] = ChooseColour(topology, bounds, origin, noFormer, fillType);
-    }
+    std::map<int, UT_SharedPtr<GR_Color>> const colours =
+        RegionColours(topology, FacesOfRegions(topology, regions), origin, fillType);
     std::vector<int> unbounded;
     for (GR_VectorStroke* s : batchInOrder)
         for (int side = 0; side < 2; ++side)
@@ -2429,8 +2802,20 @@ void GR_TopologyEngine::Install()
 
 void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 {
-    Topology topology;
-    topology.Build(layer);
+    auto kept = std::make_unique<Kept>();
+    kept->topology.Build(layer);
+    // What was built is what the next end of batch needs: a layer just read and drawn takes its first edit
+    // as it takes every later one. A layer holding two strokes on one path would have the older dropped by
+    // that end of batch, which only the full one does.
+    if (!incremental || HasRepeatedStrokes(layer))
+        return;
+    kept->settled = IsSettled(layer, kept->topology);
+    Keep(layer, std::move(kept));
+}
+
+std::uint64_t GR_TopologyEngine::GetBuildCount()
+{
+    return g_builds.load(std::memory_order_relaxed);
 }
 
 namespace
@@ -2477,6 +2862,21 @@ bool GR_TopologyEngine::FindStrokesNear(GR_Layer const& layer, GR_Box2d const& b
     for (auto const& entry : ordered)
         strokes.push_back(entry.second);
     return true;
+}
+
+GR_VectorStroke* GR_TopologyEngine::FindStroke(GR_Layer const& layer, GR_VectorStroke const* stroke)
+{
+    // A stroke on the same path is usable when this one is, and its box meets this one's box.
+    std::vector<GR_VectorStroke*> near;
+    GR_Box2d all;
+    if (!stroke || !IsUsable(stroke) || !FindStrokesNear(layer, stroke->GetBox(), near, all))
+        return layer.FindStroke(stroke);
+    GR_BezierPath2d const& path = stroke->GetBezierPath();
+    GR_Point2d const head = stroke->Head();
+    for (GR_VectorStroke* candidate : near)
+        if (candidate->Head() == head && candidate->GetBezierPath() == path)
+            return candidate;
+    return nullptr;
 }
 
 GR_Contour* GR_TopologyEngine::FindContainingContour(GR_Layer const& layer, GR_Point2d const& point)

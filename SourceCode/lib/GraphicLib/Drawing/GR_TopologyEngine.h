@@ -12,6 +12,7 @@
 // of; the eraser colour (id 1) leaves the region unpainted. Invisible strokes (line types 0 and 1) with the
 // same region on both sides, or the same colour on both sides, are dropped, and line type 1 becomes 0.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,8 +29,14 @@ public:
     static constexpr int kEraserColorId = 1;
 
     // Builds joints, components, contours and their nesting from the layer's current strokes, without
-    // splitting or recolouring. Installed as the layer's lazy topology builder.
+    // splitting or recolouring. Installed as the layer's lazy topology builder, so this is what a layer read
+    // from a file gets when it is first drawn or asked: the layer keeps what was built (as an end of batch
+    // keeps it), and its first edit works on it like any later one, unless the layer holds two strokes on one
+    // path, which only the full end of batch drops.
     static void BuildTopology(GR_Layer& layer);
+    // How many times the topology of a whole layer was built, by any route (a lazy build, a full end of
+    // batch, one that dropped strokes): an edit that works on what its layer kept leaves it where it was.
+    static std::uint64_t GetBuildCount();
     // End of a batch on one touched layer: split strokes at their intersections (points rounded to 1/1024;
     // pieces keep side colours and line style; sharers split identically), join snapped ends, sort each joint
     // ring clockwise, build components with outline and inside contours and nest them, resolve colours and
@@ -45,6 +52,10 @@ public:
     // looked at one by one.
     static bool FindStrokesNear(GR_Layer const& layer, GR_Box2d const& box,
                                 std::vector<GR_VectorStroke*>& strokes, GR_Box2d& all);
+    // The layer's stroke whose path equals the stroke's path (GR_Layer::FindStroke), looking only at the
+    // strokes the engine's index finds around the stroke's box when the layer keeps one; else by the layer's
+    // walk of every stroke.
+    static GR_VectorStroke* FindStroke(GR_Layer const& layer, GR_VectorStroke const* stroke);
     // The layer's innermost inside contour holding the point (GR_Layer::FindContainingContour), looking only
     // at the contours of the strokes the engine's index finds along the ray from the point to the right when
     // the layer keeps one; else through the layer's walk of every contour.

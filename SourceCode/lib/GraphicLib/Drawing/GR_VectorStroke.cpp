@@ -6,51 +6,6 @@
 #include "GR_Layer.h"
 #include "GR_LineStyleStream.h"
 
-namespace
-{
-// The geometry library reads strokes through hooks: it lies below the model and sees strokes as opaque.
-GR_BezierPath2d const& ReadPath(GR_VectorStroke const* stroke)
-{
-    return stroke->GetBezierPath();
-}
-
-GR_Layer* ReadLayer(GR_VectorStroke const* stroke)
-{
-    return stroke->GetLayer();
-}
-
-GR_Box2d ReadBox(GR_VectorStroke const* stroke)
-{
-    return stroke->GetBox();
-}
-
-GR_StrokeEnd ReadRightTurn(GR_StrokeEnd const& end)
-{
-    return GR_StrokeAccess(end).GetRightTurn();
-}
-
-struct StrokeReaderInstaller
-{
-    StrokeReaderInstaller()
-    {
-        GR_BezierAccess::StrokeReader accessReader;
-        accessReader.path = &ReadPath;
-        accessReader.layer = &ReadLayer;
-        accessReader.rightTurn = &ReadRightTurn;
-        GR_BezierAccess::SetStrokeReader(accessReader);
-
-        GR_GeometricHashTable::StrokeReader tableReader;
-        tableReader.path = &ReadPath;
-        tableReader.box = &ReadBox;
-        tableReader.layer = &ReadLayer;
-        GR_GeometricHashTable::SetStrokeReader(tableReader);
-    }
-};
-
-// Installed before main, next to the stroke class, so that a program linking the model always has it.
-StrokeReaderInstaller const s_readerInstaller;
-} // namespace
-
 GR_VectorStroke::GR_VectorStroke(GR_StrokeData const& data)
     : GR_VectorStroke(UT_SharedPtr<GR_SharedPath>(new GR_SharedPath(data.GetPath())), data)
 {

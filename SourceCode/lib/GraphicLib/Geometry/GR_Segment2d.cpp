@@ -15,11 +15,6 @@ double Cross(GR_Vector2d const& a, GR_Vector2d const& b)
     return a.x * b.y - a.y * b.x;
 }
 
-double Dot(GR_Vector2d const& a, GR_Vector2d const& b)
-{
-    return a.x * b.x + a.y * b.y;
-}
-
 double Clamp01(double r)
 {
     return r < 0.0 ? 0.0 : (r > 1.0 ? 1.0 : r);
@@ -57,7 +52,7 @@ double GR_Segment2d::GetDistanceSq(GR_Point2d const& p, double& ratio) const
 {
     GR_Vector2d const d = GetDirection();
     GR_Vector2d const w = p - m_start;
-    double const g = Dot(w, d);
+    double const g = w.Dot(d);
     if (g <= 0.0)
     {
         ratio = 0.0;
@@ -86,7 +81,7 @@ double GR_Segment2d::GetProjectedRatio(GR_Point2d const& p) const
     double const lengthSq = d.GetLengthSq();
     if (lengthSq == 0.0)
         return 0.0;
-    return Dot(p - m_start, d) / lengthSq;
+    return (p - m_start).Dot(d) / lengthSq;
 }
 
 int GR_Segment2d::GetSide(GR_Point2d const& p) const
@@ -164,8 +159,8 @@ int GR_Segment2d::GetIntersection(GR_Segment2d const& other, Intersection& first
 
     // Colinear: positions of the other's ends along this segment, scaled by |d1|^2.
     double const lengthSq = d1.GetLengthSq();
-    double u = Dot(other.m_start - m_start, d1);
-    double v = Dot(other.m_end - m_start, d1);
+    double u = (other.m_start - m_start).Dot(d1);
+    double v = (other.m_end - m_start).Dot(d1);
     bool const startClosed = m_startBound == Closed;
     bool const endClosed = m_endBound == Closed;
     bool const otherStartClosed = other.m_startBound == Closed;
@@ -185,8 +180,8 @@ int GR_Segment2d::GetIntersection(GR_Segment2d const& other, Intersection& first
     double const otherLengthSq = d2.GetLengthSq();
     first.first.ratio = Clamp01(u / lengthSq);
     second.first.ratio = Clamp01(v / lengthSq);
-    first.second.ratio = Clamp01(Dot(m_start - other.m_start, d2) / otherLengthSq);
-    second.second.ratio = Clamp01(Dot(m_end - other.m_start, d2) / otherLengthSq);
+    first.second.ratio = Clamp01((m_start - other.m_start).Dot(d2) / otherLengthSq);
+    second.second.ratio = Clamp01((m_end - other.m_start).Dot(d2) / otherLengthSq);
     CompleteRecord(other, first);
     CompleteRecord(other, second);
     return 2;
