@@ -68,23 +68,6 @@ set(ZVS_LAYERS
 set(ZVS_LAYER_ROOTS SourceCode/lib SourceCode/Rendering SourceCode/Command SourceCode/GUI SourceCode/Service
                     SourceCode/app FancyGUI Flash)
 
-# Known upward names, each still to be mended, as "file|name". The colour context a typed object stream
-# carries is the palette list itself, and the vectorizer's interface names the drawings it makes; both are
-# public interfaces that other libraries build on, so they change in a commit of their own. Nothing joins
-# this list: mend the new case instead.
-set(ZVS_LAYER_DEBT
-  "SourceCode/lib/DatabaseLib/CDatabaseManager.h|CM_PaletteList"
-  "SourceCode/lib/DatabaseLib/CPersistentStore.h|CM_PaletteList"
-  "SourceCode/lib/DatabaseLib/DB_FileIO.h|CM_PaletteList"
-  "SourceCode/lib/DatabaseLib/DB_StoreTemplates.h|CM_PaletteList"
-  "SourceCode/lib/DatabaseLib/UT_StreamCommand.h|CM_PaletteList"
-  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|GR_BitmapDrawingObj"
-  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|GR_VectorDrawingObj"
-  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|CAnimationSetObj"
-  "SourceCode/lib/BitmapLib/BM_BmpVectorizeBase.h|AS_CellIterator"
-  # The scene-model access the preferences call through names the project and level it is handed; it should
-  # take plain ids instead.
-  "SourceCode/lib/PrefsCore/PR_SceneModelAccess.h|AS_DopeSheetLevelObj"
-  "SourceCode/lib/PrefsCore/PR_SceneModelAccess.h|CAnimationSetObj"
-  "SourceCode/lib/PrefsCore/PR_UserColorSettings.h|AS_DopeSheetLevelObj"
-  "SourceCode/lib/PrefsCore/PR_UserColorSettings.h|CAnimationSetObj")
+# Upward names still allowed, as "file|name": none. A lower library that must reach an upper one declares an
+# interface, or takes plain ids, instead; nothing joins this list.
+set(ZVS_LAYER_DEBT)

@@ -32,7 +32,7 @@ private:
 class Vectoriser : public BM_BmpVectorizeBase
 {
 public:
-    explicit Vectoriser(UT_UndoRedoManager* undo) : BM_BmpVectorizeBase(nullptr, nullptr, undo) {}
+    explicit Vectoriser(UT_UndoRedoManager* undo) : BM_BmpVectorizeBase(undo) {}
 
     UT_ComplexCommand* VectorizeBmpCommand(UT_Progress*, bool intoPageElement, bool withUpdate) override
     {
@@ -45,8 +45,6 @@ public:
         command->AddCommand(new Step(undoRuns));
         return command;
     }
-    GR_VectorDrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*) override { return nullptr; }
-    GR_VectorDrawingObj* VectorizeBitmap(BM_Bitmap const*) override { return nullptr; }
 
     bool produce = true;
     int calls = 0;

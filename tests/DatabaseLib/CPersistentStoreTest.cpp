@@ -436,7 +436,7 @@ TEST(CPersistentStore, ReferencesToNothingLoadedReadAsNull)
 TEST(CPersistentStore, CopiesShareTheStreamButNotTheNumbering)
 {
     int palettesPlaceholder = 0;
-    auto* palettes = reinterpret_cast<CM_PaletteList*>(&palettesPlaceholder);
+    auto* palettes = reinterpret_cast<DB_ColorContext*>(&palettesPlaceholder);
     UT_SharedPtr<Leaf> leaf(new Leaf(9, UT_String()));
 
     DB_MemFile memory;
@@ -494,8 +494,8 @@ TEST(CPersistentStore, KeepsItsContextAndTables)
     EXPECT_EQ(store.GetStreamName(), UT_String("<memory file>"));
 
     int a = 0, b = 0;
-    auto* first = reinterpret_cast<CM_PaletteList*>(&a);
-    auto* second = reinterpret_cast<CM_PaletteList*>(&b);
+    auto* first = reinterpret_cast<DB_ColorContext*>(&a);
+    auto* second = reinterpret_cast<DB_ColorContext*>(&b);
     EXPECT_EQ(store.SetColorContext(first, AS_DopeSheetId(1)), nullptr);
     EXPECT_EQ(store.SetColorContext(second, AS_DopeSheetId(2)), first);
     EXPECT_EQ(store.GetDopeSheetId(), AS_DopeSheetId(2));

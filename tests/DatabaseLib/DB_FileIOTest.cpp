@@ -328,7 +328,7 @@ TEST_F(DB_FileIOTest, RefusesBodiesOfTheWrongClass)
 TEST_F(DB_FileIOTest, GivesEachOperationItsColourContext)
 {
     int placeholder = 0;
-    auto* palettes = reinterpret_cast<CM_PaletteList*>(&placeholder);
+    auto* palettes = reinterpret_cast<DB_ColorContext*>(&placeholder);
     PL_FileSpec const path = PathOf("probe.zvd");
 
     ContextProbe noProject;

@@ -119,7 +119,7 @@ TEST(DB_StoreTemplates, MapsKeepTheirClassAndReleaseWhatTheyDrop)
 TEST(DB_StoreTemplates, DeepCopiesShareMembersWithinTheCopyOnly)
 {
     int placeholder = 0;
-    auto* palettes = reinterpret_cast<CM_PaletteList*>(&placeholder);
+    auto* palettes = reinterpret_cast<DB_ColorContext*>(&placeholder);
     UT_SharedPtr<Holder> original(new Holder);
     original->first = new Leaf(5, UT_String("shared"));
     original->second = original->first;

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class CM_PaletteList;
+class DB_ColorContext;
 
 namespace persist_test
 {
@@ -94,7 +94,7 @@ public:
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
-    mutable CM_PaletteList* palettes = nullptr;
+    mutable DB_ColorContext* palettes = nullptr;
     mutable int scene = -2;
     mutable bool selfContained = true;
     int version = 0;

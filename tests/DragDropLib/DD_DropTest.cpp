@@ -1,8 +1,8 @@
 #include "AS_BitmapLevelObj.h"
+#include "AS_BmpVectorizer.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
-#include "BM_BmpVectorizeBase.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DB_RegisterObjList.h"
@@ -282,10 +282,10 @@ private:
 
 // The import services' vectoriser does not live below this library; this one turns every bitmap into an
 // empty vector drawing, which is all the drop hands over and takes back.
-class EmptyVectorizer : public BM_BmpVectorizeBase
+class EmptyVectorizer : public AS_BmpVectorizer
 {
 public:
-    EmptyVectorizer() : BM_BmpVectorizeBase(nullptr, nullptr, nullptr) {}
+    EmptyVectorizer() : AS_BmpVectorizer(nullptr, nullptr, nullptr) {}
     UT_ComplexCommand* VectorizeBmpCommand(UT_Progress*, bool, bool) override { return nullptr; }
     GR_VectorDrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*) override
     {

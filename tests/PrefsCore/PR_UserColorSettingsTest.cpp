@@ -16,58 +16,36 @@
 #include <set>
 #include <vector>
 
-// Stand-ins for the scene model's project and level, which live in a library
-// above this one: just what the column settings ask of them.
-class CAnimationSetObj
-{
-public:
-    int currentScene = -1;
-    std::map<int, std::set<int>> levelsOfScene;
-};
-
-class AS_DopeSheetLevelObj
-{
-public:
-    AS_DopeSheetLevelObj(int levelId, AS_DopeSheetLevelType::LevelTypes levelType)
-        : id(levelId), type(levelType)
-    {
-    }
-    int id;
-    AS_DopeSheetLevelType type;
-};
-
 namespace pr_user_color_settings_test
 {
 
 namespace
 {
 
-class StandInAccess : public PR_SceneModelAccess
+// A stand-in for the scene model's project, which lives in a library above this one: just what the column
+// settings ask of it.
+class StandInProject : public PR_SceneModelAccess
 {
 public:
-    AS_DopeSheetId GetCurrentDopeSheetId(CAnimationSetObj const& project) const override
+    AS_DopeSheetId GetCurrentDopeSheetId() const override { return AS_DopeSheetId(currentScene); }
+    bool HasDopeSheet(AS_DopeSheetId const& scene) const override
     {
-        return AS_DopeSheetId(project.currentScene);
+        return levelsOfScene.count(scene.GetId()) != 0;
     }
-    bool HasDopeSheet(CAnimationSetObj const& project, AS_DopeSheetId const& scene) const override
+    bool IsLevelIdExist(AS_DopeSheetId const& scene, DopeSheetLevelId const& level) const override
     {
-        return project.levelsOfScene.count(scene.GetId()) != 0;
+        auto const found = levelsOfScene.find(scene.GetId());
+        return found != levelsOfScene.end() && found->second.count(level.GetId()) != 0;
     }
-    bool IsLevelIdExist(CAnimationSetObj const& project, AS_DopeSheetId const& scene,
-                        DopeSheetLevelId const& level) const override
-    {
-        auto const found = project.levelsOfScene.find(scene.GetId());
-        return found != project.levelsOfScene.end() && found->second.count(level.GetId()) != 0;
-    }
-    DopeSheetLevelId GetLevelId(AS_DopeSheetLevelObj const& level) const override
-    {
-        return DopeSheetLevelId(level.id);
-    }
-    AS_DopeSheetLevelType GetLevelType(AS_DopeSheetLevelObj const& level) const override
-    {
-        return level.type;
-    }
+
+    int currentScene = -1;
+    std::map<int, std::set<int>> levelsOfScene;
 };
+
+PR_UserColorSettings::LevelColumn Level(int id, AS_DopeSheetLevelType::LevelTypes type)
+{
+    return {DopeSheetLevelId(id), AS_DopeSheetLevelType(type)};
+}
 
 using Settings = PR_UserColorSettings::ColumnSettings;
 using Key = PR_UserColorSettings::ColumnKey;
@@ -95,18 +73,13 @@ class PR_UserColorSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PR_UserColorSettings::SetSceneModelAccess(&m_access);
         PR_Preferences::m_pInstance = std::make_unique<PR_Preferences>();
         PR_Preferences::m_pInstance->LoadAllPreferences();
         m_project.currentScene = 1;
         m_project.levelsOfScene = {{1, {10, 11}}, {2, {10}}};
         m_settings.SetAnimationSet(&m_project);
     }
-    void TearDown() override
-    {
-        PR_Preferences::m_pInstance.reset();
-        PR_UserColorSettings::SetSceneModelAccess(nullptr);
-    }
+    void TearDown() override { PR_Preferences::m_pInstance.reset(); }
 
     std::vector<unsigned char> Stored(PR_UserColorSettings const& settings)
     {
@@ -117,11 +90,10 @@ protected:
     }
 
     PrefsTestStore m_store;
-    StandInAccess m_access;
-    CAnimationSetObj m_project;
+    StandInProject m_project;
     PR_UserColorSettings m_settings;
-    AS_DopeSheetLevelObj m_drawing{10, AS_DopeSheetLevelType::eVectorDrawing};
-    AS_DopeSheetLevelObj m_peg{11, AS_DopeSheetLevelType::ePeg};
+    PR_UserColorSettings::LevelColumn m_drawing = Level(10, AS_DopeSheetLevelType::eVectorDrawing);
+    PR_UserColorSettings::LevelColumn m_peg = Level(11, AS_DopeSheetLevelType::ePeg);
 };
 
 TEST_F(PR_UserColorSettingsTest, ColoursFromPackedValuesAndPreferences)

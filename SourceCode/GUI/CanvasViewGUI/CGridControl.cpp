@@ -23,8 +23,6 @@ VS_RGBA const kDarkGrey(140, 140, 140, 255);
 VS_RGBA const kLightGrey(214, 214, 214, 255);
 // Retained geometry is looked up within a factor of two of the wanted detail.
 float const kTolerance = 2.0f;
-// The GUI switch that shows the grid in a new view.
-int const kGridShownSwitch = 5;
 
 void Line(VS_CanvasObjBuilder& builder, float x1, float y1, float x2, float y2)
 {
@@ -70,8 +68,7 @@ void CompassLetters(VS_Font& font, VS_CanvasObjBuilder& builder, float left, flo
 } // namespace
 
 CGridControl::CGridControl()
-    : m_shown(
-          UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(kGridShownSwitch))),
+    : m_shown(UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::GridShownInNewView)),
       m_id(VS_CanvasObjIdFriend::GetUniqueId())
 {
 }

@@ -15,8 +15,7 @@
 
 namespace
 {
-// The product switch that allows interactive playback at all.
-constexpr auto kPlaybackAllowed = static_cast<GUT_ConfigGUI::BoolConfig_t>(52);
+constexpr auto kPlaybackAllowed = GUT_ConfigGUI::InteractivePlayback;
 
 int ClampRate(int fps)
 {

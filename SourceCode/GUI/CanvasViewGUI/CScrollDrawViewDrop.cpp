@@ -21,9 +21,9 @@
 
 namespace
 {
-// GUI switches: drops merge into the current drawing (off in this product); a drop may copy.
-constexpr auto kDropIntoDrawing = static_cast<GUT_ConfigGUI::BoolConfig_t>(32);
-constexpr auto kDropMayCopy = static_cast<GUT_ConfigGUI::BoolConfig_t>(33);
+// Drops merging into the current drawing are off in this product.
+constexpr auto kDropIntoDrawing = GUT_ConfigGUI::DropIntoCurrentDrawing;
+constexpr auto kDropMayCopy = GUT_ConfigGUI::DropMayCopy;
 
 void NotifySelection()
 {

@@ -37,11 +37,11 @@
 namespace
 {
 // GUI configuration entries the pen panel reads.
-constexpr auto kPenListShown = static_cast<GUT_ConfigGUI::BoolConfig_t>(64);
-constexpr auto kPreviewInPenColour = static_cast<GUT_ConfigGUI::BoolConfig_t>(70);
-constexpr auto kEraserPenIndex = static_cast<GUT_ConfigGUI::IntConfig_t>(24);
-constexpr auto kLowestMaximum = static_cast<GUT_ConfigGUI::IntConfig_t>(26);
-constexpr auto kLowestMinimum = static_cast<GUT_ConfigGUI::IntConfig_t>(27);
+constexpr auto kPenListShown = GUT_ConfigGUI::PenListShown;
+constexpr auto kPreviewInPenColour = GUT_ConfigGUI::PenPreviewInPenColor;
+constexpr auto kEraserPenIndex = GUT_ConfigGUI::EraserPenIndex;
+constexpr auto kLowestMaximum = GUT_ConfigGUI::LowestPenMaximum;
+constexpr auto kLowestMinimum = GUT_ConfigGUI::LowestPenMinimum;
 
 constexpr unsigned long kPreviewGrey = 0x969696;
 

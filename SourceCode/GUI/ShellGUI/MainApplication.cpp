@@ -364,7 +364,7 @@ void MainApplication::InitMacApplication()
     // Linux has no global menu bar: the menus live in the main window, which stays shown in every layout.
     if (mainWindow)
         mainWindow->setMenuBar(m_menuBar);
-    if (mainWindow && UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(71)))
+    if (mainWindow && UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::MainWindowStatusBar))
         m_statusBar = mainWindow->statusBar();
     SetupStatusBar();
     SetupMainWindowTitle();

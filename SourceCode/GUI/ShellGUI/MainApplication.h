@@ -236,8 +236,8 @@ public:
     // The about box of the product; none until the product supplies one.
     virtual QDialog* CreateAboutDialog();
 
-    // The tool manager of the camera editor, when its tools are drawing-tool managers.
-    virtual DT_DrawingToolManager* GetSceneToolManager() const { return nullptr; }
+    // The scene-planning tool manager of the camera, top and side editors, or null before a document.
+    DT_ToolManager* GetScenePlanningToolManager() const;
     ZVS_ZoomCommands& GetZoomCommands();
 
     // The current drawing colour: the colour of that value in the current scene's palettes (added to the

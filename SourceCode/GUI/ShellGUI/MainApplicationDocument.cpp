@@ -163,7 +163,7 @@ void MainApplication::OnFileNewWizardIndirect()
     try
     {
         std::unique_ptr<ZVS_NewProjectDlgInterface> dialog;
-        if (UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(75)))
+        if (UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::NewProjectDialog))
         {
             dialog.reset(CreateNewProjectDlg(m_mainWindow));
             if (!dialog || dialog->Execute() != 1)

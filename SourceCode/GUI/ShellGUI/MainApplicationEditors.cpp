@@ -43,12 +43,11 @@
 
 namespace
 {
-// GUI switches: the camera, scene and workspace drop-down menus.
-constexpr auto kCameraDropDown = static_cast<GUT_ConfigGUI::BoolConfig_t>(61);
-constexpr auto kSceneDropDown = static_cast<GUT_ConfigGUI::BoolConfig_t>(62);
-constexpr auto kWorkspaceDropDown = static_cast<GUT_ConfigGUI::BoolConfig_t>(63);
-// Core switch: editor windows never carry a tool bar of their own.
-constexpr auto kNoEditorToolBars = static_cast<UT_ConfigCore::BoolConfig_t>(28);
+constexpr auto kCameraDropDown = GUT_ConfigGUI::CameraDropDown;
+constexpr auto kSceneDropDown = GUT_ConfigGUI::SceneDropDown;
+constexpr auto kWorkspaceDropDown = GUT_ConfigGUI::WorkspaceDropDown;
+// Editor windows never carry a tool bar of their own.
+constexpr auto kNoEditorToolBars = UT_ConfigCore::NoDrawingViewToolBar;
 // Drop-down handler kinds.
 constexpr int kWorkspaceHandler = 1;
 constexpr int kCameraHandler = 2;
@@ -567,6 +566,12 @@ DT_ToolManager* MainApplication::GetCurrentToolManager() const
     if (drawingTools && drawingTools->IsCurrentToolManager() && drawingTools->GetDrawingToolID() != 0)
         return drawingTools;
     return camera->GetScenePlanningToolManager();
+}
+
+DT_ToolManager* MainApplication::GetScenePlanningToolManager() const
+{
+    ZVSEditorEnvironment* const camera = m_editors ? m_editors->m_camera.get() : nullptr;
+    return camera ? camera->GetScenePlanningToolManager() : nullptr;
 }
 
 DT_DrawingToolManager* MainApplication::GetDrawingToolManager() const

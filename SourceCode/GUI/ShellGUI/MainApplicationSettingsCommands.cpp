@@ -6,6 +6,7 @@
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "CPenStyle.h"
+#include "DT_DrawingToolManager.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
@@ -14,16 +15,6 @@
 #include "UT_ConfigCore.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVS_ZoomCommands.h"
-
-namespace
-{
-// Which parts of the tools' selection take a new pen colour: core switches 31 and 32, GUI switches 34
-// and 35.
-constexpr int kApplyToSelectionSwitch = 31;
-constexpr int kApplySecondSwitch = 32;
-constexpr int kApplyColorToPageElementsSwitch = 34;
-constexpr int kApplyWidthToPageElementsSwitch = 35;
-} // namespace
 
 bool MainApplication::ChangeCurrentColorOf(CAnimationSetObj* project, CM_Rgba const& rgba)
 {
@@ -39,15 +30,15 @@ bool MainApplication::ChangeCurrentColorOf(CAnimationSetObj* project, CM_Rgba co
     if (ids.empty() || !pen || pen->GetColorID() == ids.front())
         return false;
     pen->SetColorID(ids.front());
-    auto const core = [](int id)
-    { return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::BoolConfig_t(id)); };
-    auto const gui = [](int id)
-    { return UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::BoolConfig_t(id)); };
+    // Which parts of the tools' selection take the new colour.
     subject.UpdateAllObserver(
         nullptr,
-        OB_PenStyleUpdateData(OB_PenStyleUpdateData::eColorChanged, core(kApplyToSelectionSwitch),
-                              core(kApplySecondSwitch), gui(kApplyColorToPageElementsSwitch),
-                              gui(kApplyWidthToPageElementsSwitch), OB_PenStyleUpdateData::eSingleChange, 1));
+        OB_PenStyleUpdateData(OB_PenStyleUpdateData::eColorChanged,
+                              UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ColorChangeFlagA),
+                              UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ColorChangeFlagB),
+                              UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::ColorChangeToPageElements),
+                              UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::WidthChangeToPageElements),
+                              OB_PenStyleUpdateData::eSingleChange, 1));
     return true;
 }
 
@@ -84,19 +75,14 @@ bool MainApplication::RestoreFavoriteColorPots(UT_String const& /*name*/)
 // ---- Zoom and hand tools
 // -------------------------------------------------------------------------------------
 
-namespace
-{
-// Core switch: the hand tool is available.
-constexpr int kGrabberToolSwitch = 37;
-} // namespace
-
 ZVS_ZoomCommands& MainApplication::GetZoomCommands()
 {
     if (!m_zoomCommands)
         m_zoomCommands = std::make_unique<ZVS_ZoomCommands>(
-            [this] { return GetDrawingToolManager(); }, [this] { return GetSceneToolManager(); },
-            []
-            { return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::BoolConfig_t(kGrabberToolSwitch)); });
+            [this] { return GetDrawingToolManager(); },
+            // The scene-planning tools take part once they are a drawing-tool manager; the stand-in is not.
+            [this] { return dynamic_cast<DT_DrawingToolManager*>(GetScenePlanningToolManager()); },
+            [] { return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::GrabberTool); });
     return *m_zoomCommands;
 }
 

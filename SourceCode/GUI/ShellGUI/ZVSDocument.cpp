@@ -60,13 +60,13 @@ UT_String FolderExtension()
 // Save always behaves as Save As (off in this product).
 bool SaveIsAlwaysSaveAs()
 {
-    return UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(27));
+    return UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::SaveAlwaysSaveAs);
 }
 
 // The template libraries are opened all at once (off in this product).
 bool LoadAllGlobals()
 {
-    return UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(31));
+    return UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::LoadAllGlobalTemplates);
 }
 
 // The files directly in the folder whose extension is the given one, in the order the file system lists them.

@@ -4,6 +4,7 @@
 // preferred localisation is not English.
 #include <QTranslator>
 
+// "Mac" names the application menu it first translated; here it is a QTranslator over Qt's own texts.
 class ZVSMacMenuTranslator : public QTranslator
 {
     Q_OBJECT

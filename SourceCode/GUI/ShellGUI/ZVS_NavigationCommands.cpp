@@ -10,9 +10,9 @@
 namespace
 {
 // Core configuration entries that bound frame navigation (the bound is off in this product).
-constexpr auto kBoundedFrames = static_cast<UT_ConfigCore::BoolConfig_t>(52);
-constexpr auto kFramesPastLast = static_cast<UT_ConfigCore::IntConfig_t>(1);
-constexpr auto kMaximumFrames = static_cast<UT_ConfigCore::IntConfig_t>(2);
+constexpr auto kBoundedFrames = UT_ConfigCore::BoundedFrameNavigation;
+constexpr auto kFramesPastLast = UT_ConfigCore::ExposureSheetExtraFrames;
+constexpr auto kMaximumFrames = UT_ConfigCore::MaxFrames;
 
 bool Bounded()
 {

@@ -10,11 +10,59 @@
 class GUT_ConfigGUI
 {
 public:
-    // Ids 0 to 77. Only those read in this layer carry names here; the others
-    // are read by their numbers.
+    // Ids 0 to 77. The ids the program reads carry names; the others keep their base values unread.
     enum BoolConfig_t : int
     {
+        // Actions show their help texts as tool tips.
         ShowActionHelpTexts = 0,
+        // A new drawing view shows its grid.
+        GridShownInNewView = 5,
+        // Every drop on the exposure sheet inserts, whatever the Shift key.
+        ExposureSheetDropsInsert = 12,
+        // The exposure-sheet grid keeps a fixed height.
+        ExposureSheetFixedHeight = 25,
+        // Save always behaves as Save As.
+        SaveAlwaysSaveAs = 27,
+        // Inserting a blank cell from the timeline also makes a new drawing for it.
+        BlankCellMakesDrawing = 30,
+        // The global template libraries are opened all at once, without the Local and Global roots.
+        LoadAllGlobalTemplates = 31,
+        // A drop on a drawing view merges into the current drawing, and the template list previews it.
+        DropIntoCurrentDrawing = 32,
+        // A drop on a drawing view may copy.
+        DropMayCopy = 33,
+        // A new current colour also goes to the selected page elements' colour and line width.
+        ColorChangeToPageElements = 34,
+        WidthChangeToPageElements = 35,
+        // Icon views of lists show the items' texts.
+        IconViewItemTexts = 40,
+        // A template thumbnail rendered for the template list is also saved beside the template.
+        SaveRenderedTemplateThumbnails = 45,
+        // A thumbnail saved beside a template is shown while it is newer than the template.
+        StoredTemplateThumbnails = 46,
+        // Interactive playback is allowed at all.
+        InteractivePlayback = 52,
+        // The floating drawing, scene and bone tool bars exist.
+        DrawingToolBar = 56,
+        SceneToolBar = 57,
+        BoneToolBar = 58,
+        // The camera, scene and workspace drop-down menus of the main tool bar.
+        CameraDropDown = 61,
+        SceneDropDown = 62,
+        WorkspaceDropDown = 63,
+        // The pen panel shows its list of pens.
+        PenListShown = 64,
+        // The Window menu offers the default workspace alone instead of the Workspaces submenu.
+        DefaultLayoutAlone = 65,
+        // The pen panel's preview is drawn in the current pen's colour rather than black.
+        PenPreviewInPenColor = 70,
+        // The main window has a status bar.
+        MainWindowStatusBar = 71,
+        // File > New first asks with the new-project dialog.
+        NewProjectDialog = 75,
+        // Template lists after the second get their instance number in their name.
+        NumberedTemplateLists = 76,
+        // Action texts in the resources are string-table ids.
         ActionTextIsStringId = 77,
         LastBoolConfig = 77
     };
@@ -24,6 +72,17 @@ public:
         ProductNumber = 0,
         ProductNumberMac = 1,
         VersionNumber = 2,
+        // The size of large icons in icon views.
+        LargeIconWidth = 8,
+        LargeIconHeight = 9,
+        // Sizes no part of the program reads; the product still sets its own values.
+        ReservedInt19 = 19,
+        ReservedInt20 = 20,
+        ReservedInt23 = 23,
+        // The pen panel: the list pen the eraser copies, and the lowest maximum and minimum thickness.
+        EraserPenIndex = 24,
+        LowestPenMaximum = 26,
+        LowestPenMinimum = 27,
         LastIntConfig = 28
     };
     // Ids 0 to 5.

@@ -41,6 +41,7 @@ private:
     std::list<GUT_Action*> m_group;
 };
 
+// "Carbon" is the Mac toolkit this palette was first written for; here it is a Qt tool window.
 class UI_CarbonFloatingToolBar : public QObject
 {
     Q_OBJECT

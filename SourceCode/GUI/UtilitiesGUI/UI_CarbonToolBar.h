@@ -62,6 +62,7 @@ private:
     QMenu* m_menu = nullptr;
 };
 
+// "Carbon" is the Mac toolkit this tool bar was first written for; here it is a QToolBar.
 class UI_CarbonToolBar : public QObject
 {
     Q_OBJECT

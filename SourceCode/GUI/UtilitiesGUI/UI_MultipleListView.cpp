@@ -17,10 +17,9 @@
 
 namespace
 {
-// Switches and sizes of the GUI configuration.
-constexpr auto kLargeIconWidth = static_cast<GUT_ConfigGUI::IntConfig_t>(8);
-constexpr auto kLargeIconHeight = static_cast<GUT_ConfigGUI::IntConfig_t>(9);
-constexpr auto kShowItemTexts = static_cast<GUT_ConfigGUI::BoolConfig_t>(40);
+constexpr auto kLargeIconWidth = GUT_ConfigGUI::LargeIconWidth;
+constexpr auto kLargeIconHeight = GUT_ConfigGUI::LargeIconHeight;
+constexpr auto kShowItemTexts = GUT_ConfigGUI::IconViewItemTexts;
 
 bool ShowItemTexts()
 {

@@ -25,18 +25,9 @@
 
 namespace
 {
-// Core switch: the tool bars are Carbon tool bars (a main tool bar and three floating ones).
-constexpr int kCarbonToolBarsSwitch = 43;
-// GUI switch: the Window menu offers the default workspace alone instead of the Workspaces submenu.
-constexpr int kLoadDefaultLayoutSwitch = 65;
-// GUI switches: which floating tool bars exist.
-constexpr int kDrawingToolBarSwitch = 56;
-constexpr int kSceneToolBarSwitch = 57;
-constexpr int kBoneToolBarSwitch = 58;
-
-bool GuiSwitch(int id)
+bool GuiSwitch(GUT_ConfigGUI::BoolConfig_t id)
 {
-    return UT_Config<GUT_ConfigGUI>::GetConfig(static_cast<GUT_ConfigGUI::BoolConfig_t>(id));
+    return UT_Config<GUT_ConfigGUI>::GetConfig(id);
 }
 
 QByteArray ReadMainWindowPos()
@@ -64,8 +55,8 @@ WUI_LayoutManagerMacImpl::~WUI_LayoutManagerMacImpl()
 
 bool WUI_LayoutManagerMacImpl::CarbonToolBars() const
 {
-    return UT_Config<UT_ConfigCore>::GetConfig(
-        static_cast<UT_ConfigCore::BoolConfig_t>(kCarbonToolBarsSwitch));
+    // A main tool bar and three floating ones.
+    return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::CarbonToolBar);
 }
 
 std::list<std::pair<UI_CarbonFloatingToolBar*, QString>> WUI_LayoutManagerMacImpl::FloatingBars() const
@@ -101,23 +92,23 @@ void WUI_LayoutManagerMacImpl::LoadToolBars()
         return;
     if (CarbonToolBars())
     {
-        if (GuiSwitch(kDrawingToolBarSwitch) && !m_floatingDrawingToolBar)
+        if (GuiSwitch(GUT_ConfigGUI::DrawingToolBar) && !m_floatingDrawingToolBar)
             m_floatingDrawingToolBar = RM_GuiResource::RM_LoadFloatingToolBar(
                 m_mainWindow, m_actions, UT_String("drawing_tool_bar.xml"));
-        if (GuiSwitch(kSceneToolBarSwitch) && !m_floatingSceneToolBar)
+        if (GuiSwitch(GUT_ConfigGUI::SceneToolBar) && !m_floatingSceneToolBar)
             m_floatingSceneToolBar = RM_GuiResource::RM_LoadFloatingToolBar(m_mainWindow, m_actions,
                                                                             UT_String("scene_tool_bar.xml"));
-        if (GuiSwitch(kBoneToolBarSwitch) && !m_floatingBoneToolBar)
+        if (GuiSwitch(GUT_ConfigGUI::BoneToolBar) && !m_floatingBoneToolBar)
             m_floatingBoneToolBar = RM_GuiResource::RM_LoadFloatingToolBar(m_mainWindow, m_actions,
                                                                            UT_String("bone_tool_bar.xml"));
         if (IsDockingMode())
             BuildMainCarbonToolBar();
         return;
     }
-    if (GuiSwitch(kDrawingToolBarSwitch) && !m_drawingToolBar)
+    if (GuiSwitch(GUT_ConfigGUI::DrawingToolBar) && !m_drawingToolBar)
         m_drawingToolBar = RM_GuiResource::RM_LoadNotFloatingToolBar(m_mainWindow, m_actions,
                                                                      UT_String("drawing_tool_bar.xml"));
-    if (GuiSwitch(kSceneToolBarSwitch) && !m_sceneToolBar)
+    if (GuiSwitch(GUT_ConfigGUI::SceneToolBar) && !m_sceneToolBar)
         m_sceneToolBar = RM_GuiResource::RM_LoadNotFloatingToolBar(m_mainWindow, m_actions,
                                                                    UT_String("scene_tool_bar.xml"));
 }
@@ -449,8 +440,7 @@ void WUI_LayoutManagerMacImpl::PopulateWindowMenu(QMenu* menu)
     AddRegistryAction(menu, m_actions, "windowMinimize");
     AddRegistryAction(menu, m_actions, "bringAllFront");
     menu->addSeparator();
-    if (UT_Config<GUT_ConfigGUI>::GetConfig(
-            static_cast<GUT_ConfigGUI::BoolConfig_t>(kLoadDefaultLayoutSwitch)))
+    if (GuiSwitch(GUT_ConfigGUI::DefaultLayoutAlone))
         AddRegistryAction(menu, m_actions, "LoadDefaultLayout");
     else
         AddWorksapceSubMenu(menu);

@@ -11,6 +11,7 @@ class UI_Accelerators;
 class UI_CarbonFloatingToolBar;
 class UI_CarbonToolBar;
 
+// "Mac" names the platform this layout manager was first written for; it is the one used here, on Qt.
 class WUI_LayoutManagerMacImpl : public WUI_LayoutManagerInterface
 {
     Q_OBJECT

@@ -20,6 +20,7 @@
 class QOpenGLShaderProgram;
 class QString;
 
+// "Cg" is the shading language it was first written for; here every effect is GLSL on OpenGL.
 class VS_ShaderManagerCgGL : public VS_ShaderManager
 {
 public:

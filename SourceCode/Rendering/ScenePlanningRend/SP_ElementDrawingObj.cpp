@@ -62,7 +62,8 @@ void SP_ElementDrawingObj::DrawEdgeOn(CAnimationSetObj* project, CGraphicOps& op
         PR_UserColorSettings const* settings = project ? project->GetTimelineSettings() : nullptr;
         if (settings)
         {
-            PR_UserColorSettings::ColumnSettings const column = settings->GetSettingForLevelObj(*m_element);
+            PR_UserColorSettings::ColumnSettings const column =
+                settings->GetSettingForLevelObj({m_element->GetLevelId(), m_element->GetLevelType()});
             unsigned long const colorRef = static_cast<unsigned long>(column.red) |
                                            static_cast<unsigned long>(column.green) << 8 |
                                            static_cast<unsigned long>(column.blue) << 16;

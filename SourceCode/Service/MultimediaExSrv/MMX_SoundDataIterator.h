@@ -36,6 +36,7 @@ protected:
     mutable unsigned long m_nativeLength = 0;
 };
 
+// "QT" names QuickTime, which first decoded these sounds; here FFmpeg does.
 class MMX_QTSoundDataIterator : public MMX_SoundDataIterator
 {
 public:

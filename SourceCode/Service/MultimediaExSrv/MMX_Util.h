@@ -38,6 +38,7 @@ public:
 };
 
 // Starting the decoding libraries.
+// "QT" and the QuickTime calls name what it first started; here it checks the FFmpeg libraries.
 class QT_Init
 {
 public:

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+// "QT" names QuickTime, whose error codes it keeps; the errors here come from FFmpeg and Qt.
 class QT_Exception : public std::exception
 {
 public:

@@ -61,6 +61,7 @@ private:
     QT_Device m_device = nullptr;
 };
 
+// "QT" and "GWorld" name QuickTime's offscreen worlds; here a world is a QImage, and no QuickTime is used.
 class QT_GWorld
 {
 public:

@@ -40,6 +40,7 @@ private:
     QT_Handle m_handle = nullptr;
 };
 
+// "QT" names QuickTime's handles; here a handle is a plain block of bytes of our own.
 class QT_HandleLocker
 {
 public:
@@ -59,7 +60,8 @@ private:
     bool m_lockedHere = false;
 };
 
-// Parameters under a parent type and a child type, each parent and child with id 1.
+// Parameters under a parent type and a child type, each parent and child with id 1. "Atom container" is
+// QuickTime's name for it; this one is a plain map of our own.
 class QT_AtomContainer
 {
 public:

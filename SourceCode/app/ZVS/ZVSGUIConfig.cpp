@@ -5,19 +5,20 @@ void ZVSGUIConfig::Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_
 {
     GUT_ConfigGUI::Init(bools, ints, strings);
 
-    ints[static_cast<IntConfig_t>(19)] = 113;
-    ints[static_cast<IntConfig_t>(20)] = 172;
-    ints[static_cast<IntConfig_t>(23)] = 430;
+    ints[ReservedInt19] = 113;
+    ints[ReservedInt20] = 172;
+    ints[ReservedInt23] = 430;
 
-    struct BoolEntry
-    {
-        int id;
-        bool value;
-    };
-    BoolEntry const switches[] = {{30, false}, {40, true},  {0, true},   {25, false}, {12, false},
-                                  {75, true},  {76, false}, {77, false}, {45, false}, {46, true}};
-    for (BoolEntry const& entry : switches)
-        bools[static_cast<BoolConfig_t>(entry.id)] = entry.value;
+    bools[BlankCellMakesDrawing] = false;
+    bools[IconViewItemTexts] = true;
+    bools[ShowActionHelpTexts] = true;
+    bools[ExposureSheetFixedHeight] = false;
+    bools[ExposureSheetDropsInsert] = false;
+    bools[NewProjectDialog] = true;
+    bools[NumberedTemplateLists] = false;
+    bools[ActionTextIsStringId] = false;
+    bools[SaveRenderedTemplateThumbnails] = false;
+    bools[StoredTemplateThumbnails] = true;
 
     strings[HelpDocument] = UT_String("English.lproj/help/Zorvane_Studio_Help_System.pdf");
 }

@@ -1,6 +1,7 @@
 #include "AS_CommonDrawingLevel.h"
 
 #include "CDatabaseManager.h"
+#include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_StoreTemplates.h"
 #include "GR_DrawingObj.h"
@@ -27,7 +28,7 @@ AS_CommonDrawingLevel::~AS_CommonDrawingLevel() = default;
 
 void AS_CommonDrawingLevel::Load(CPersistentStore& store)
 {
-    m_palettes = store.GetPalettes();
+    m_palettes = CM_PaletteList::FromContext(store.GetPalettes());
     m_scene = store.GetDopeSheetId();
     AS_CommonLevel::Load(store);
     unsigned int count = 0;

@@ -1,5 +1,6 @@
 #include "AS_DrawingLevelObj.h"
 
+#include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ void AS_DrawingLevelObj::Store(CPersistentStore& store) const
 
 void AS_DrawingLevelObj::Load(CPersistentStore& store)
 {
-    SetColorContext(store.GetPalettes(), store.GetDopeSheetId());
+    SetColorContext(CM_PaletteList::FromContext(store.GetPalettes()), store.GetDopeSheetId());
     AS_BaseLevelElement::Load(store);
     // A level of this kind on another kind's data would hand its drawings to the wrong file service.
     if (!IsOwnBank(AS_ClonableLevel::GetCommon()))

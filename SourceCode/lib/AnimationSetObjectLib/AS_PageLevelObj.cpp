@@ -3,6 +3,7 @@
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "AS_DrawingFileErrors.h"
 #include "CDatabaseManager.h"
+#include "CM_PaletteList.h"
 #include "GR_PageObj.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"

@@ -49,36 +49,29 @@ char const* const kTranslationContext = "CAnimationSetObj";
     throw DB_Exception(UT_Translate("Animation Set Corrupted (invalid sequence)", kTranslationContext));
 }
 
-// What the column settings ask of the scene model.
+// What the column settings ask of the project.
 class SceneModelAccess final : public PR_SceneModelAccess
 {
 public:
-    AS_DopeSheetId GetCurrentDopeSheetId(CAnimationSetObj const& project) const override
+    explicit SceneModelAccess(CAnimationSetObj const& project) : m_project(project) {}
+    AS_DopeSheetId GetCurrentDopeSheetId() const override
     {
-        CDopeSheetObj const* scene = project.GetCurrentDopeSheet();
+        CDopeSheetObj const* scene = m_project.GetCurrentDopeSheet();
         return scene ? scene->GetDopeSheetId() : AS_DopeSheetId();
     }
-    bool HasDopeSheet(CAnimationSetObj const& project, AS_DopeSheetId const& scene) const override
+    bool HasDopeSheet(AS_DopeSheetId const& scene) const override
     {
-        return project.GetDopeSheet(scene) != nullptr;
+        return m_project.GetDopeSheet(scene) != nullptr;
     }
-    bool IsLevelIdExist(CAnimationSetObj const& project, AS_DopeSheetId const& scene,
-                        DopeSheetLevelId const& level) const override
+    bool IsLevelIdExist(AS_DopeSheetId const& scene, DopeSheetLevelId const& level) const override
     {
-        CDopeSheetObj const* found = project.GetDopeSheet(scene);
+        CDopeSheetObj const* found = m_project.GetDopeSheet(scene);
         return found && found->IsLevelIdExist(level);
     }
-    DopeSheetLevelId GetLevelId(AS_DopeSheetLevelObj const& level) const override
-    {
-        return level.GetLevelId();
-    }
-    AS_DopeSheetLevelType GetLevelType(AS_DopeSheetLevelObj const& level) const override
-    {
-        return level.GetLevelType();
-    }
-};
 
-SceneModelAccess s_sceneModelAccess;
+private:
+    CAnimationSetObj const& m_project;
+};
 
 // Every drawing of the scene's vector levels, read when not yet in memory.
 template <class Visit> void ForEachVectorDrawing(CDopeSheetObj& scene, Visit const& visit)
@@ -104,8 +97,8 @@ CAnimationSetObj::CAnimationSetObj()
       m_undo(std::make_unique<UT_UndoRedoManager>()), m_media(std::make_unique<AS_MediaManager>()),
       m_soundFiles(std::make_unique<AS_SoundFileManager>())
 {
-    m_columnSettings->SetAnimationSet(this);
-    PR_UserColorSettings::SetSceneModelAccess(&s_sceneModelAccess);
+    m_sceneModelAccess = std::make_unique<SceneModelAccess>(*this);
+    m_columnSettings->SetAnimationSet(m_sceneModelAccess.get());
     PR_Preferences const* preferences = PR_Preferences::GetInstance();
     m_frameRate = static_cast<int>(preferences->GetAnimFrameRate());
     m_cameraHeight = preferences->GetAnimCameraHeight();

@@ -22,6 +22,7 @@ class CDopeSheetObj;
 class CM_PaletteList;
 class CPenStyleList;
 class GR_VectorDrawingObj;
+class PR_SceneModelAccess;
 class PR_UserColorSettings;
 class UT_UndoRedoManager;
 
@@ -122,6 +123,8 @@ private:
     std::unique_ptr<CM_PaletteList> m_palettes;
     std::unique_ptr<CPenStyleList> m_penStyles;
     std::unique_ptr<PR_UserColorSettings> m_columnSettings;
+    // What the column settings ask of this project.
+    std::unique_ptr<PR_SceneModelAccess> m_sceneModelAccess;
     std::unique_ptr<UT_UndoRedoManager> m_undo;
     std::unique_ptr<AS_DopeSheetNotifProxy> m_proxy;
     std::unique_ptr<AS_MediaManager> m_media;

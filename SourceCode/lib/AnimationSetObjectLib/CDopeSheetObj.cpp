@@ -4,6 +4,7 @@
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "AS_DrawingLevelObj.h"
 #include "CDatabaseManager.h"
+#include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_StoreTemplates.h"
 #include "UT_Config.h"
@@ -499,7 +500,7 @@ void CDopeSheetObj::PurgeDeletedLevels()
 void CDopeSheetObj::Store(CPersistentStore& store) const
 {
     AS_DopeSheetId const previousScene = store.GetDopeSheetId();
-    CM_PaletteList* const previousPalettes = store.SetColorContext(m_palettes, m_id);
+    DB_ColorContext* const previousPalettes = store.SetColorContext(m_palettes, m_id);
     if (!store.IsStream1File())
         const_cast<CDopeSheetObj*>(this)->PurgeDeletedLevels();
     store << static_cast<int>(m_levels.size());
@@ -559,7 +560,7 @@ void CDopeSheetObj::ReadCompositionOrder(CPersistentStore& store)
 
 void CDopeSheetObj::Load(CPersistentStore& store)
 {
-    m_palettes = store.GetPalettes();
+    m_palettes = CM_PaletteList::FromContext(store.GetPalettes());
     int const count = static_cast<int>(store.ReadCount(kDB_MinTypedObjectBytes));
     for (int i = 0; i < count; ++i)
     {

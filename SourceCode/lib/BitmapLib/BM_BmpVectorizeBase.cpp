@@ -6,10 +6,8 @@
 
 #include <QCoreApplication>
 
-BM_BmpVectorizeBase::BM_BmpVectorizeBase(CAnimationSetObj* project, AS_CellIterator* iterator,
-                                         UT_UndoRedoManager* undo)
-    : m_project(project), m_iterator(iterator), m_undo(undo),
-      m_undoLabel(QCoreApplication::translate("QObject", "Bitmap Vectorization Import"))
+BM_BmpVectorizeBase::BM_BmpVectorizeBase(UT_UndoRedoManager* undo)
+    : m_undo(undo), m_undoLabel(QCoreApplication::translate("QObject", "Bitmap Vectorization Import"))
 {
 }
 

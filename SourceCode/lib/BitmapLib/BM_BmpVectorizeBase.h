@@ -1,18 +1,15 @@
 #pragma once
 // The base of the bitmap vectoriser: the bitmaps to turn into vector drawings and the settings of a run,
-// and the wrapping of one run into one undoable step. The import services derive the vectoriser itself,
-// which builds the drawings.
+// and the wrapping of one run into one undoable step. It knows bitmaps only; the scene model's
+// AS_BmpVectorizer adds the project, the cells and the drawings, and the import services derive the
+// vectoriser itself from that.
 
 #include "UT_String.h"
 
 #include <map>
 #include <vector>
 
-class AS_CellIterator;
 class BM_Bitmap;
-class CAnimationSetObj;
-class GR_BitmapDrawingObj;
-class GR_VectorDrawingObj;
 class UT_ComplexCommand;
 class UT_Progress;
 class UT_UndoRedoManager;
@@ -32,9 +29,7 @@ public:
     struct BitmapEntry
     {
         BM_Bitmap* bitmap = nullptr;
-        // The bitmap drawing it came from, or null.
-        GR_BitmapDrawingObj* drawing = nullptr;
-        // That drawing's identifier, -1 for none.
+        // The identifier of the bitmap drawing it came from, -1 for none.
         long drawingId = -1;
         // The cells it is exposed on.
         unsigned int cells = 1;
@@ -42,9 +37,9 @@ public:
         bool owned = false;
     };
 
-    // project and iterator are not owned; undo is the project's undo manager, which VectorizeBmp records
-    // into (may be null: nothing is recorded then).
-    BM_BmpVectorizeBase(CAnimationSetObj* project, AS_CellIterator* iterator, UT_UndoRedoManager* undo);
+    // undo is the project's undo manager, which VectorizeBmp records into (may be null: nothing is recorded
+    // then).
+    explicit BM_BmpVectorizeBase(UT_UndoRedoManager* undo);
     BM_BmpVectorizeBase(BM_BmpVectorizeBase const&) = delete;
     BM_BmpVectorizeBase& operator=(BM_BmpVectorizeBase const&) = delete;
 
@@ -52,11 +47,7 @@ public:
     // The run over the bitmap list: the command that undoes it, or null when nothing was made.
     virtual UT_ComplexCommand* VectorizeBmpCommand(UT_Progress* progress, bool intoPageElement,
                                                    bool withUpdate) = 0;
-    // A new vector drawing from a bitmap drawing, or null.
-    virtual GR_VectorDrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj* drawing) = 0;
     virtual ~BM_BmpVectorizeBase();
-    // A new vector drawing from a bitmap, or null.
-    virtual GR_VectorDrawingObj* VectorizeBitmap(BM_Bitmap const* bitmap) = 0;
 
     // Runs VectorizeBmpCommand(progress, intoPageElement, true) as one undoable step: opens an undo mark
     // unless one is open, records a command under the undo label and closes the mark, or cancels the mark
@@ -79,9 +70,6 @@ public:
     // Frame -> frames to skip there.
     std::map<int, int>& GetFrameSkipMap() { return m_frameSkips; }
 
-    CAnimationSetObj* GetProject() const { return m_project; }
-    AS_CellIterator* GetCellIterator() const { return m_iterator; }
-
     unsigned int GetFilterFlags() const { return m_filterFlags; }
     void SetFilterFlags(unsigned int flags) { m_filterFlags = flags; }
     unsigned char GetThreshold() const { return m_threshold; }
@@ -100,8 +88,6 @@ private:
     std::vector<BitmapEntry> m_bitmaps;
     std::map<long, long> m_drawingIds;
     std::map<int, int> m_frameSkips;
-    CAnimationSetObj* m_project;
-    AS_CellIterator* m_iterator;
     UT_UndoRedoManager* m_undo;
     unsigned int m_filterFlags = 0;
     unsigned char m_threshold = kDefaultThreshold;

@@ -100,5 +100,5 @@ void CM_CorrectedColor::Load(CPersistentStore& store)
     for (float& factor : m_factors)
         store >> factor;
     store >> m_style >> m_original;
-    m_palettes = store.GetPalettes();
+    m_palettes = CM_PaletteList::FromContext(store.GetPalettes());
 }

@@ -2,6 +2,7 @@
 
 #include "CM_Color.h"
 #include "CM_CorrectedColor.h"
+#include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 
@@ -300,5 +301,5 @@ void CM_Palette::Load(CPersistentStore& store)
     m_styles = std::move(styles);
     m_currentStyle = current >= 0 && current < GetNumberOfStyles() ? current : 0;
     m_colors = std::move(colours);
-    SetPaletteList(store.GetPalettes());
+    SetPaletteList(CM_PaletteList::FromContext(store.GetPalettes()));
 }

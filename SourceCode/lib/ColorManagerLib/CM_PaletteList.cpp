@@ -111,6 +111,11 @@ void CM_PaletteList::BuildBuiltInPalette()
     }
 }
 
+CM_PaletteList* CM_PaletteList::FromContext(DB_ColorContext* context)
+{
+    return dynamic_cast<CM_PaletteList*>(context);
+}
+
 int CM_PaletteList::GetNumberOfVisiblePalettes() const
 {
     return static_cast<int>(std::count_if(m_palettes.begin(), m_palettes.end(),

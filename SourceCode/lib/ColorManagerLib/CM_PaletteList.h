@@ -19,6 +19,7 @@
 #include "CM_Rgba.h"
 #include "CM_StylizedColor.h"
 #include "CPersistentObjBase.h"
+#include "DB_ColorContext.h"
 #include "OB_Observable.h"
 #include "UT_String.h"
 
@@ -30,6 +31,7 @@
 class CM_Palette;
 
 class CM_PaletteList : public CPersistentObjBase,
+                       public DB_ColorContext,
                        public OB_Observable<CM_PaletteListObserverInterface, CM_PaletteListData const,
                                             &CM_PaletteListObserverInterface::OnUpdatePaletteList>
 {
@@ -40,6 +42,9 @@ public:
     CM_PaletteList(CM_PaletteList const&) = delete;
     CM_PaletteList& operator=(CM_PaletteList const&) = delete;
     ~CM_PaletteList() override;
+
+    // The palette list a stream's colour context is, or null.
+    static CM_PaletteList* FromContext(DB_ColorContext* context);
 
     // Palettes, hidden ones included, in list order.
     int GetNumberOfPalettes() const { return static_cast<int>(m_palettes.size()); }

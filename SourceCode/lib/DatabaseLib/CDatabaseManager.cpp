@@ -78,7 +78,7 @@ bool IsPlainFileName(UT_String const& name)
 
 // Writes a drawing or page file as a new file of the current save log.
 void StoreTagged(PL_FileSpec const& path, CPersistentObjBase* object, DB_FileIO::FileType type,
-                 CM_PaletteList* palettes, AS_DopeSheetId const& scene)
+                 DB_ColorContext* palettes, AS_DopeSheetId const& scene)
 {
     SmPtr<DB_SaveLog> const saveLog = CDatabaseManager::GetSaveLog();
     try
@@ -102,7 +102,7 @@ void StoreTagged(PL_FileSpec const& path, CPersistentObjBase* object, DB_FileIO:
 }
 
 void LoadTagged(PL_FileSpec const& path, CPersistentObjBase* object, DB_FileIO::FileType type,
-                CM_PaletteList* palettes)
+                DB_ColorContext* palettes)
 {
     try
     {
@@ -221,25 +221,25 @@ bool CDatabaseManager::StoreNewFile(PL_FileSpec const& path, void const* bytes, 
 }
 
 void CDatabaseManager::StoreVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing,
-                                      CM_PaletteList* palettes, AS_DopeSheetId const& scene)
+                                      DB_ColorContext* palettes, AS_DopeSheetId const& scene)
 {
     StoreTagged(path, drawing, DB_FileIO::eDrawingFile, palettes, scene);
 }
 
 void CDatabaseManager::StorePageObj(PL_FileSpec const& path, CPersistentObjBase* page,
-                                    CM_PaletteList* palettes, AS_DopeSheetId const& scene)
+                                    DB_ColorContext* palettes, AS_DopeSheetId const& scene)
 {
     StoreTagged(path, page, DB_FileIO::ePageFile, palettes, scene);
 }
 
 void CDatabaseManager::LoadVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing,
-                                     CM_PaletteList* palettes)
+                                     DB_ColorContext* palettes)
 {
     LoadTagged(path, drawing, DB_FileIO::eDrawingFile, palettes);
 }
 
 void CDatabaseManager::LoadPageObj(PL_FileSpec const& path, CPersistentObjBase* page,
-                                   CM_PaletteList* palettes)
+                                   DB_ColorContext* palettes)
 {
     LoadTagged(path, page, DB_FileIO::ePageFile, palettes);
 }

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class CM_PaletteList;
+class DB_ColorContext;
 class DB_BitmapDrawingInterface;
 class DB_ErrorLog;
 class DB_ProjectBody;
@@ -50,13 +50,14 @@ public:
 
     // Drawing and page files, written as new files of the current save log. A failure is added to the error
     // log, marks the save log failed (so that no half-written file replaces a good one) and is thrown on.
-    static void StoreVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing, CM_PaletteList* palettes,
-                               AS_DopeSheetId const& scene);
-    static void StorePageObj(PL_FileSpec const& path, CPersistentObjBase* page, CM_PaletteList* palettes,
+    static void StoreVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing,
+                               DB_ColorContext* palettes, AS_DopeSheetId const& scene);
+    static void StorePageObj(PL_FileSpec const& path, CPersistentObjBase* page, DB_ColorContext* palettes,
                              AS_DopeSheetId const& scene);
     // A failure is added to the error log and thrown on.
-    static void LoadVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing, CM_PaletteList* palettes);
-    static void LoadPageObj(PL_FileSpec const& path, CPersistentObjBase* page, CM_PaletteList* palettes);
+    static void LoadVectorObj(PL_FileSpec const& path, CPersistentObjBase* drawing,
+                              DB_ColorContext* palettes);
+    static void LoadPageObj(PL_FileSpec const& path, CPersistentObjBase* page, DB_ColorContext* palettes);
 
     // The drawing's bitmap saved for, moved to or loaded from the path. True, or a DB_Exception that is also
     // added to the error log (saving failures also mark the save log failed).

@@ -595,9 +595,9 @@ void CPersistentStore::Rewind()
 
 // --- context ---
 
-CM_PaletteList* CPersistentStore::SetColorContext(CM_PaletteList* palettes, AS_DopeSheetId const& scene)
+DB_ColorContext* CPersistentStore::SetColorContext(DB_ColorContext* palettes, AS_DopeSheetId const& scene)
 {
-    CM_PaletteList* const previous = m_palettes;
+    DB_ColorContext* const previous = m_palettes;
     m_palettes = palettes;
     m_scene = scene;
     return previous;

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-class CM_PaletteList;
+class DB_ColorContext;
 class CPersistentObjBase;
 class DB_RegisterObjList;
 class DB_Stream;
@@ -124,9 +124,9 @@ public:
     // Set from a project's origin while loading; colour classes consult it for files of version 58.
     void SetCompatibility(bool compatibility) { m_compatibility = compatibility; }
     bool IsCompatibility() const { return m_compatibility; }
-    // Answers the previous palette list.
-    CM_PaletteList* SetColorContext(CM_PaletteList* palettes, AS_DopeSheetId const& scene);
-    CM_PaletteList* GetPalettes() const { return m_palettes; }
+    // The colour context (the palette list) and the scene colours resolve in; answers the previous context.
+    DB_ColorContext* SetColorContext(DB_ColorContext* palettes, AS_DopeSheetId const& scene);
+    DB_ColorContext* GetPalettes() const { return m_palettes; }
     AS_DopeSheetId const& GetDopeSheetId() const { return m_scene; }
     UT_String GetStreamName() const;
 
@@ -151,7 +151,7 @@ private:
     bool m_forceRewrite = false;
     bool m_compatibility = false;
     bool m_system = false;
-    CM_PaletteList* m_palettes = nullptr;
+    DB_ColorContext* m_palettes = nullptr;
     AS_DopeSheetId m_scene;
     std::unique_ptr<DB_RegisterObjList> m_registered;
     std::map<UT_String, UT_String> m_bitmapPaths;

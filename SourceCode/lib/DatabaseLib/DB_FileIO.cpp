@@ -113,7 +113,7 @@ void DB_FileIO::ParseHeader(CPersistentStore& store, FileType expected)
 }
 
 void DB_FileIO::StoreFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                          CM_PaletteList* palettes)
+                          DB_ColorContext* palettes)
 {
     DB_File file;
     CreateForOutput(file, path);
@@ -125,7 +125,7 @@ void DB_FileIO::StoreFile(PL_FileSpec const& path, CPersistentObjBase* object, F
 }
 
 void DB_FileIO::LoadFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                         CM_PaletteList* palettes)
+                         DB_ColorContext* palettes)
 {
     DB_File file;
     if (!file.OpenForInput(path))
@@ -137,7 +137,7 @@ void DB_FileIO::LoadFile(PL_FileSpec const& path, CPersistentObjBase* object, Fi
 }
 
 void DB_FileIO::StoreTaggedFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                                AS_DopeSheetId const& scene, CM_PaletteList* palettes, int version)
+                                AS_DopeSheetId const& scene, DB_ColorContext* palettes, int version)
 {
     DB_File file;
     CreateForOutput(file, path);
@@ -151,7 +151,7 @@ void DB_FileIO::StoreTaggedFile(PL_FileSpec const& path, CPersistentObjBase* obj
 }
 
 void DB_FileIO::LoadTaggedFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                               CM_PaletteList* palettes)
+                               DB_ColorContext* palettes)
 {
     DB_File file;
     if (!file.OpenForInput(path))

@@ -7,7 +7,7 @@
 
 #include "AS_DopeSheetId.h"
 
-class CM_PaletteList;
+class DB_ColorContext;
 class CPersistentObjBase;
 class CPersistentStore;
 class PL_FileSpec;
@@ -31,16 +31,16 @@ public:
 
     // Colour context: the palette list and the open project's current scene.
     static void StoreFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                          CM_PaletteList* palettes);
+                          DB_ColorContext* palettes);
     // Colour context: the palette list and no scene.
     static void LoadFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                         CM_PaletteList* palettes);
+                         DB_ColorContext* palettes);
     // A non-zero version replaces the version written.
     static void StoreTaggedFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                                AS_DopeSheetId const& scene, CM_PaletteList* palettes, int version);
+                                AS_DopeSheetId const& scene, DB_ColorContext* palettes, int version);
     // With a palette list the colour context is that list and the current scene; without one none is set.
     static void LoadTaggedFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type,
-                               CM_PaletteList* palettes);
+                               DB_ColorContext* palettes);
     static void StoreDynamicFile(PL_FileSpec const& path, CPersistentObjBase* object, FileType type);
     // The caller owns the object read.
     static CPersistentObjBase* LoadDynamicFile(PL_FileSpec const& path, FileType type);

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-class CM_PaletteList;
+class DB_ColorContext;
 
 // Each element read back takes at least its 16-bit type id, which bounds a stored element count.
 inline constexpr unsigned long long kDB_MinTypedObjectBytes = 2;
@@ -84,7 +84,7 @@ void DB_LoadDynamicMap(CPersistentStore& store, std::map<K, V*, C, A>& map)
 // context and read back by a second one; copy is null when the source is null or the object read is of
 // another class.
 template <class T>
-void DB_CopyObject(T const* source, T*& copy, CM_PaletteList* palettes, AS_DopeSheetId const& scene)
+void DB_CopyObject(T const* source, T*& copy, DB_ColorContext* palettes, AS_DopeSheetId const& scene)
 {
     copy = nullptr;
     if (!source)

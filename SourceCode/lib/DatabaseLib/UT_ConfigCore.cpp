@@ -141,7 +141,7 @@ void UT_ConfigCore::Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig
     bools[SkipLockedLibraryPaths] = false;
     bools[ShippedLibraryDepth] = true;
     bools[TemplateThumbnails] = false;
-    bools[UnboundedFrameNavigation] = false;
+    bools[BoundedFrameNavigation] = false;
     bools[DrawCameraFrame] = true;
     bools[FirstSoundLevelCurrent] = false;
     bools[MissingDrawingMessage] = true;

@@ -73,7 +73,8 @@ public:
         SkipLockedLibraryPaths = 49,
         ShippedLibraryDepth = 50,
         TemplateThumbnails = 51,
-        UnboundedFrameNavigation = 52,
+        // Frame navigation stops a set number of frames past the last exposure.
+        BoundedFrameNavigation = 52,
         DrawCameraFrame = 55,
         FirstSoundLevelCurrent = 57,
         MissingDrawingMessage = 58,

@@ -10,7 +10,7 @@ namespace
 constexpr int kOwnSize = 24;
 } // namespace
 
-UT_StreamCommand::UT_StreamCommand(AS_DopeSheetId sceneId, CM_PaletteList* palettes)
+UT_StreamCommand::UT_StreamCommand(AS_DopeSheetId sceneId, DB_ColorContext* palettes)
     : m_snapshot(new DB_MemFile), m_palettes(palettes), m_sceneId(sceneId)
 {
 }

@@ -6,7 +6,7 @@
 #include "AS_DopeSheetId.h"
 #include "UT_Command.h"
 
-class CM_PaletteList;
+class DB_ColorContext;
 class CPersistentObjBase;
 class DB_MemFile;
 
@@ -14,7 +14,7 @@ class UT_StreamCommand : public UT_Command
 {
 public:
     // The scene and palette list are the colour context of the snapshot.
-    UT_StreamCommand(AS_DopeSheetId sceneId, CM_PaletteList* palettes);
+    UT_StreamCommand(AS_DopeSheetId sceneId, DB_ColorContext* palettes);
     UT_StreamCommand(UT_StreamCommand const&) = delete;
     UT_StreamCommand& operator=(UT_StreamCommand const&) = delete;
     ~UT_StreamCommand() override;
@@ -34,11 +34,11 @@ public:
     CPersistentObjBase* StreamOut();
 
     DB_MemFile& GetSnapshot() { return *m_snapshot; }
-    CM_PaletteList* GetPaletteList() const { return m_palettes; }
+    DB_ColorContext* GetPaletteList() const { return m_palettes; }
     AS_DopeSheetId const& GetSceneId() const { return m_sceneId; }
 
 private:
     DB_MemFile* m_snapshot;
-    CM_PaletteList* m_palettes; // not owned
+    DB_ColorContext* m_palettes; // not owned
     AS_DopeSheetId m_sceneId;
 };

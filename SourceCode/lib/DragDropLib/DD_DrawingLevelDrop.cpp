@@ -1,8 +1,8 @@
 #include "DD_DrawingLevelDrop.h"
 
+#include "AS_BmpVectorizer.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
-#include "BM_BmpVectorizeBase.h"
 #include "CM_PaletteList.h"
 #include "DB_Exception.h"
 #include "DB_RegisterObjList.h"
@@ -45,7 +45,7 @@ public:
 private:
     CPersistentStore& m_store;
     AS_DopeSheetId m_scene;
-    CM_PaletteList* m_previous;
+    DB_ColorContext* m_previous;
 };
 
 } // namespace

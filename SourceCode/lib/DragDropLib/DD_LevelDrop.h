@@ -13,7 +13,7 @@
 
 class AS_DopeSheetLevelObj;
 class AS_SPCompositionOrder;
-class BM_BmpVectorizeBase;
+class AS_BmpVectorizer;
 class CAnimationSetObj;
 class CPersistentObjBase;
 class DB_RegisterObjList;
@@ -64,7 +64,7 @@ public:
     std::set<UT_String> m_names;
     // Turns bitmaps dropped onto vector levels into vector drawings; null when no vectoriser is available
     // (the bitmap drawing then arrives as it is).
-    BM_BmpVectorizeBase* m_vectorizer = nullptr;
+    AS_BmpVectorizer* m_vectorizer = nullptr;
     // Merges dropped drawings in write mode 4; without one such a drop only fills the drawing bank.
     DD_DrawingMerger* m_merger = nullptr;
     // Bitmaps vectorised so far in this drop.

@@ -12,12 +12,6 @@ static CPersistentType<PR_UserColorSettings> s_userColorSettingsType("TL_UISetti
 namespace
 {
 
-PR_SceneModelAccess*& Access()
-{
-    static PR_SceneModelAccess* access = nullptr;
-    return access;
-}
-
 // The first file version whose column entries carry a width and whose stream
 // ends with the display switches.
 constexpr int kVersionWithWidths = 32;
@@ -74,23 +68,9 @@ PR_UserColorSettings::PR_UserColorSettings() = default;
 
 PR_UserColorSettings::~PR_UserColorSettings() = default;
 
-void PR_UserColorSettings::SetSceneModelAccess(PR_SceneModelAccess* access)
+PR_UserColorSettings::ColumnKey PR_UserColorSettings::KeyOf(LevelColumn const& level) const
 {
-    Access() = access;
-}
-
-PR_SceneModelAccess* PR_UserColorSettings::GetSceneModelAccess()
-{
-    return Access();
-}
-
-PR_UserColorSettings::ColumnKey PR_UserColorSettings::KeyOf(AS_DopeSheetLevelObj const& level) const
-{
-    PR_SceneModelAccess const* access = Access();
-    if (!access)
-        return ColumnKey();
-    AS_DopeSheetId const scene = m_project ? access->GetCurrentDopeSheetId(*m_project) : AS_DopeSheetId();
-    return ColumnKey(scene, access->GetLevelId(level));
+    return ColumnKey(m_project ? m_project->GetCurrentDopeSheetId() : AS_DopeSheetId(), level.id);
 }
 
 PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetColorFromColorRef(unsigned long color) const
@@ -109,36 +89,33 @@ PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetTimelineDefaultBac
 }
 
 PR_UserColorSettings::ColumnSettings
-PR_UserColorSettings::GetSettingForLevelObj(AS_DopeSheetLevelObj const& level) const
+PR_UserColorSettings::GetSettingForLevelObj(LevelColumn const& level) const
 {
     auto const found = m_columnSettings.find(KeyOf(level));
     if (found != m_columnSettings.end())
         return found->second;
-    PR_SceneModelAccess const* access = Access();
-    AS_DopeSheetLevelType const type = access ? access->GetLevelType(level) : AS_DopeSheetLevelType();
-    return GetColorFromColorRef(PR_Preferences::GetInstance()->GetLevelTypeColor(type));
+    return GetColorFromColorRef(PR_Preferences::GetInstance()->GetLevelTypeColor(level.type));
 }
 
-void PR_UserColorSettings::SetSettingForLevelObj(AS_DopeSheetLevelObj const& level,
-                                                 ColumnSettings const& settings)
+void PR_UserColorSettings::SetSettingForLevelObj(LevelColumn const& level, ColumnSettings const& settings)
 {
     m_modified = true;
     m_columnSettings[KeyOf(level)] = settings;
 }
 
-void PR_UserColorSettings::ResetSettingForLevelObj(AS_DopeSheetLevelObj const& level)
+void PR_UserColorSettings::ResetSettingForLevelObj(LevelColumn const& level)
 {
     m_modified = true;
     m_columnSettings.erase(KeyOf(level));
 }
 
-int PR_UserColorSettings::GetColumnWidth(AS_DopeSheetLevelObj const& level)
+int PR_UserColorSettings::GetColumnWidth(LevelColumn const& level)
 {
     auto const found = m_columnSettings.find(KeyOf(level));
     return found == m_columnSettings.end() ? DefaultWidth() : static_cast<int>(found->second.width);
 }
 
-void PR_UserColorSettings::SetColumnWidth(AS_DopeSheetLevelObj const& level, int width)
+void PR_UserColorSettings::SetColumnWidth(LevelColumn const& level, int width)
 {
     m_modified = true;
     ColumnKey const key = KeyOf(level);
@@ -161,25 +138,25 @@ void PR_UserColorSettings::ResetColumnWidth()
 }
 
 PR_UserColorSettings::ColumnSettings
-PR_UserColorSettings::GetBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level) const
+PR_UserColorSettings::GetBackgroundColorForLevelObj(LevelColumn const& level) const
 {
     auto const found = m_backgroundColors.find(KeyOf(level));
     return found == m_backgroundColors.end() ? GetTimelineDefaultBackgroundColor() : found->second;
 }
 
-void PR_UserColorSettings::SetBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level,
+void PR_UserColorSettings::SetBackgroundColorForLevelObj(LevelColumn const& level,
                                                          ColumnSettings const& settings)
 {
     m_modified = true;
     m_backgroundColors[KeyOf(level)] = settings;
 }
 
-bool PR_UserColorSettings::HasBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level) const
+bool PR_UserColorSettings::HasBackgroundColorForLevelObj(LevelColumn const& level) const
 {
     return m_backgroundColors.count(KeyOf(level)) != 0;
 }
 
-void PR_UserColorSettings::ResetBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level)
+void PR_UserColorSettings::ResetBackgroundColorForLevelObj(LevelColumn const& level)
 {
     m_modified = true;
     m_backgroundColors.erase(KeyOf(level));
@@ -187,16 +164,15 @@ void PR_UserColorSettings::ResetBackgroundColorForLevelObj(AS_DopeSheetLevelObj 
 
 void PR_UserColorSettings::CleanData() const
 {
-    PR_SceneModelAccess const* access = Access();
     // Without the project nothing can be judged gone: keep everything.
-    if (!access || !m_project)
+    if (!m_project)
         return;
     auto const clean = [&](ColumnMap& map)
     {
         for (auto it = map.begin(); it != map.end();)
         {
-            bool const exists = access->HasDopeSheet(*m_project, it->first.first) &&
-                                access->IsLevelIdExist(*m_project, it->first.first, it->first.second);
+            bool const exists = m_project->HasDopeSheet(it->first.first) &&
+                                m_project->IsLevelIdExist(it->first.first, it->first.second);
             it = exists ? std::next(it) : map.erase(it);
         }
     };

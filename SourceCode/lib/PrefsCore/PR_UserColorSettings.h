@@ -8,14 +8,13 @@
 // identifier, never by the scene the level object belongs to.
 
 #include "AS_DopeSheetId.h"
+#include "AS_DopeSheetLevelType.h"
 #include "CPersistentObjBase.h"
 #include "CPersistentType.h"
 
 #include <map>
 #include <utility>
 
-class AS_DopeSheetLevelObj;
-class CAnimationSetObj;
 class PR_SceneModelAccess;
 
 class PR_UserColorSettings : public CPersistentObjBase
@@ -34,14 +33,18 @@ public:
     using ColumnKey = std::pair<AS_DopeSheetId, DopeSheetLevelId>;
     using ColumnMap = std::map<ColumnKey, ColumnSettings>;
 
+    // A level's column as the settings know it: the level's identifier, and its type for the default colour.
+    struct LevelColumn
+    {
+        DopeSheetLevelId id;
+        AS_DopeSheetLevelType type;
+    };
+
     PR_UserColorSettings();
     ~PR_UserColorSettings() override;
 
-    // Registered once by the scene model; not owned.
-    static void SetSceneModelAccess(PR_SceneModelAccess* access);
-    static PR_SceneModelAccess* GetSceneModelAccess();
-
-    void SetAnimationSet(CAnimationSetObj* project) { m_project = project; }
+    // The project whose scenes and levels the keys refer to, as it answers for them; not owned.
+    void SetAnimationSet(PR_SceneModelAccess const* project) { m_project = project; }
     bool IsModified() const { return m_modified; }
     // For the owners of the display switches, which change them directly.
     void SetModified() { m_modified = true; }
@@ -51,20 +54,20 @@ public:
     ColumnSettings GetTimelineDefaultBackgroundColor() const;
 
     // The level's entry, or its level type's colour with width 100.
-    ColumnSettings GetSettingForLevelObj(AS_DopeSheetLevelObj const& level) const;
-    void SetSettingForLevelObj(AS_DopeSheetLevelObj const& level, ColumnSettings const& settings);
-    void ResetSettingForLevelObj(AS_DopeSheetLevelObj const& level);
+    ColumnSettings GetSettingForLevelObj(LevelColumn const& level) const;
+    void SetSettingForLevelObj(LevelColumn const& level, ColumnSettings const& settings);
+    void ResetSettingForLevelObj(LevelColumn const& level);
     // The entry's width, or the configured default column width.
-    int GetColumnWidth(AS_DopeSheetLevelObj const& level);
-    void SetColumnWidth(AS_DopeSheetLevelObj const& level, int width);
+    int GetColumnWidth(LevelColumn const& level);
+    void SetColumnWidth(LevelColumn const& level, int width);
     // Every stored width becomes the configured reset width; the project does
     // not count as modified by it.
     void ResetColumnWidth();
 
-    ColumnSettings GetBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level) const;
-    void SetBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level, ColumnSettings const& settings);
-    bool HasBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level) const;
-    void ResetBackgroundColorForLevelObj(AS_DopeSheetLevelObj const& level);
+    ColumnSettings GetBackgroundColorForLevelObj(LevelColumn const& level) const;
+    void SetBackgroundColorForLevelObj(LevelColumn const& level, ColumnSettings const& settings);
+    bool HasBackgroundColorForLevelObj(LevelColumn const& level) const;
+    void ResetBackgroundColorForLevelObj(LevelColumn const& level);
 
     // Drops the entries of scenes and levels the project no longer holds.
     void CleanData() const;
@@ -84,12 +87,12 @@ public:
     bool m_showThumbnails = false;
 
 private:
-    ColumnKey KeyOf(AS_DopeSheetLevelObj const& level) const;
+    ColumnKey KeyOf(LevelColumn const& level) const;
 
     mutable ColumnMap m_columnSettings;
     mutable ColumnMap m_backgroundColors;
     mutable bool m_modified = false;
-    CAnimationSetObj* m_project = nullptr;
+    PR_SceneModelAccess const* m_project = nullptr;
 };
 
 template <> unsigned short const CPersistentType<PR_UserColorSettings>::s_id;

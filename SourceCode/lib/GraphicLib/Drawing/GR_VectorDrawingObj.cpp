@@ -487,7 +487,7 @@ void GR_VectorDrawingObj::Store(CPersistentStore& outer) const
     // Shared colours and paths are numbered within the drawing.
     CPersistentStore store(outer);
     store << m_hasPivot << m_pivotX << m_pivotY << m_importMergePending;
-    if (CM_PaletteList const* palettes = store.GetPalettes())
+    if (CM_PaletteList const* palettes = CM_PaletteList::FromContext(store.GetPalettes()))
         UpdateColorRecoveryMap(*palettes, store.GetDopeSheetId());
     CM_RecoverColors::StoreMap(store, m_recovery.GetMap());
     store << static_cast<bool>(m_layerRoot);
@@ -534,7 +534,7 @@ void GR_VectorDrawingObj::Load(CPersistentStore& outer)
 
     // A drawing read into a palette list that lacks some of its colours brings them back, unless whoever
     // reads it switched that off (previews, for one).
-    CM_PaletteList* palettes = store.GetPalettes();
+    CM_PaletteList* palettes = CM_PaletteList::FromContext(store.GetPalettes());
     if (palettes && palettes->IsAutomaticColorUpdate() && !m_recovery.IsEmpty())
         CM_PaletteListCmd::RecoverPalette(palettes, m_recovery, store.GetDopeSheetId());
 }

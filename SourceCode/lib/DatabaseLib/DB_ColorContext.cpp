@@ -1,0 +1,3 @@
+#include "DB_ColorContext.h"
+
+DB_ColorContext::~DB_ColorContext() = default;
