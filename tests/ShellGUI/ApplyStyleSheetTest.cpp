@@ -2,10 +2,13 @@
 // none at all.
 #include "MainApplication.h"
 #include "RM_CoreResource.h"
+#include "UI_StyleSheet.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,6 +90,29 @@ TEST(ApplyStyleSheet, WithoutDefaultMacTheFirstSheetAndWithoutSheetsNone)
     qApp->setStyleSheet(QStringLiteral("QLabel { color: pink; }"));
     MainApplication::ApplyStyleSheetTo(qApp, UT_String("/nowhere/else.qss"));
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+TEST(ApplyStyleSheet, EveryImageTheShippedSheetsNameIsAFile)
+{
+    // An image that resolves to nothing, or to a folder, makes Qt complain each time a widget is styled.
+    RM_CoreResource::SetResourceFolder(UT_String(QStringLiteral(ZVS_SOURCE_RESOURCES)));
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    EXPECT_FALSE(sheets.empty());
+    QRegularExpression const url(QStringLiteral("url\\(([^)]*)\\)"));
+    int images = 0;
+    for (UI_StyleSheet const& sheet : sheets)
+    {
+        QString const text = sheet.content(true).ToQString();
+        for (QRegularExpressionMatch const& match : url.globalMatch(text))
+        {
+            ++images;
+            QString const path = match.captured(1).trimmed();
+            EXPECT_TRUE(QFileInfo(path).isFile()) << sheet.name().utf8() << ": " << path.toStdString();
+        }
+    }
+    RM_CoreResource::SetResourceFolder(UT_String());
+    EXPECT_GT(images, 0);
 }
 
 } // namespace apply_style_sheet_test

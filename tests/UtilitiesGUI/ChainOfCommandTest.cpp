@@ -45,14 +45,35 @@ public slots:
     void selectAll() { ++runs; }
 };
 
-// A widget that hands its commands on to a delegate.
+// A widget that hands its commands on to a delegate, counting how often the chain asks for it.
 class DelegatingWidget : public QWidget
 {
     Q_OBJECT
 public:
     QObject* delegate = nullptr;
+    int asked = 0;
 public slots:
-    void GetDelegate(QObject** out) { *out = delegate; }
+    void GetDelegate(QObject** out)
+    {
+        ++asked;
+        *out = delegate;
+    }
+};
+
+// A handler whose update handler moves the focus elsewhere, as a handler that opens or closes a window may.
+class FocusMovingResponder : public Responder
+{
+    Q_OBJECT
+public:
+    using Responder::Responder;
+    QObject* moveFocusTo = nullptr;
+public slots:
+    void OnUpdateFileNew(GUT_CmdUI* ui)
+    {
+        ui->SetEnabled(true);
+        if (moveFocusTo)
+            FocusSniffer::s_focusWidget = moveFocusTo;
+    }
 };
 
 namespace
@@ -273,6 +294,35 @@ TEST(GUT_Action, UninvokableHandlerIsLoggedNotThrownFromTheTrigger)
     EXPECT_NO_THROW(action.GetQAction()->trigger());
     EXPECT_EQ(handler.runs, 0);
     EXPECT_EQ(activated, 0);
+}
+
+TEST(GUT_Action, OneWalkFindsTheObjectThatValidatesAndRuns)
+{
+    FocusReset reset;
+    // The focus is on a widget inside another; neither has the command, the document does.
+    FocusMovingResponder handler("handler");
+    GUT_NullTarget::SetActiveDocument(&handler);
+    auto* const outer = new DelegatingWidget;
+    auto* const focus = new DelegatingWidget;
+    focus->setParent(outer);
+    FocusSniffer::s_focusWidget = focus;
+    GUT_Action action(QStringLiteral("New"), QKeySequence(), nullptr, "newAction");
+    action.Connect(GUT_ActionTarget(), "1OnFileNew()");
+
+    // Validating and running share one walk: each widget is asked for its delegate once.
+    action.activateAction();
+    EXPECT_EQ(focus->asked, 1);
+    EXPECT_EQ(outer->asked, 1);
+    EXPECT_EQ(handler.runs, 1);
+
+    // The command goes to the object whose update handler enabled it, though that handler moved the
+    // focus to another object with the same command.
+    Responder elsewhere("elsewhere");
+    handler.moveFocusTo = &elsewhere;
+    action.activateAction();
+    EXPECT_EQ(handler.runs, 2);
+    EXPECT_EQ(elsewhere.runs, 0);
+    delete outer;
 }
 
 TEST(GUT_ActionTargetList, NamedTargetsResolveAndRebind)

@@ -31,8 +31,6 @@ public:
     // Lets a higher library make its own widget class when a form names it. A name registered first keeps
     // its creator. The built-in names cannot be replaced.
     static void RegisterCreator(QString const& className, Creator creator);
-    // Nothing to set up on this platform.
-    static void AddWidgetFactory() {}
 
 private:
     void HookUsedActions();

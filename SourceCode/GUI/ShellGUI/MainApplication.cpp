@@ -11,14 +11,15 @@
 #include "GUT_FileDialog.h"
 #include "GUT_IdleTimeValidator.h"
 #include "GUT_MainWindowDockWidget.h"
+#include "GUT_MainWindowTabBar.h"
 #include "GUT_NullTarget.h"
 #include "MainMainWindow.h"
 #include "PR_Preferences.h"
 #include "PR_PrefsRend.h"
 #include "RM_CoreResource.h"
 #include "RM_RenderResource.h"
+#include "UI_DialogController.h"
 #include "UI_StyleSheet.h"
-#include "UI_WidgetFactory.h"
 #include "UT_CacheablePtr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -155,7 +156,6 @@ ZVS_OnionSkinCommands& MainApplication::GetOnionSkin()
 
 MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    UI_WidgetFactory::AddWidgetFactory();
     // The tools and renderers reach the application through these while it runs.
     m_commandInterface = std::make_unique<ZVSAppCommandImplement>();
     m_renderInterface = std::make_unique<ZVSAppRenderImplement>();
@@ -210,6 +210,9 @@ MainApplication::~MainApplication()
     DeleteMenuHandlers();
     delete m_startPage.data();
     delete m_menuBar.data();
+    if (UI_DialogController::ActionRegistry() == &m_accelerators)
+        UI_DialogController::SetActionRegistry(nullptr);
+    GUT_MainWindowTabBar::SetWindowMenuHandler(nullptr);
     if (m_layoutManager)
     {
         m_layoutManager->SaveMainWindowState();
@@ -232,45 +235,77 @@ MainApplication* MainApplication::Instance()
 
 void MainApplication::ManageStartup()
 {
+    ShowSplash();
+    Step("Start ManageStartup");
+    LoadPreferences();
+    Step("Loaded preferences");
+    Step("Check for QuickTime", false);
+    StartBitmapSystem();
+    PR_Preferences::GetInstance()->SetEditLayoutMode(m_editLayout);
+    AddApplicationFonts();
+    Step("Start Init application");
+    InitMacApplication();
+    Step("Finish init application");
+    StartRenderer();
+    SetTimeUnits();
+    Step("Load Actions");
+    LoadActionsAndShortcuts();
+    RegisterWidgetBuilders();
+    m_startupFinished = true;
+    connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit, Qt::UniqueConnection);
+    m_aboutToQuitConnected = true;
+    Step("Apply style sheet", false);
+    SetCacheBudgets();
+    CreateRefreshTimers();
+    QTimer::singleShot(0, this, &MainApplication::OnLoadSkinsManager);
+    PostFirstDocumentAction();
+    CloseSplash();
+    if (auto* const window = qobject_cast<MainMainWindow*>(m_mainWindow.data()))
+        window->RestoreState();
+}
+
+void MainApplication::ShowSplash()
+{
     QPixmap const splashImage =
         QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("zvs_splash_demo.png")));
-    if (!splashImage.isNull())
-    {
-        m_splash = new QSplashScreen(splashImage, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
-        QBitmap const mask = splashImage.mask();
-        if (!mask.isNull())
-            m_splash->setMask(mask);
-        m_splash->show();
-        m_splash->repaint();
-    }
+    if (splashImage.isNull())
+        return;
+    m_splash = new QSplashScreen(splashImage, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    QBitmap const mask = splashImage.mask();
+    if (!mask.isNull())
+        m_splash->setMask(mask);
+    m_splash->show();
+    m_splash->repaint();
+}
 
-    Step("Start ManageStartup");
+void MainApplication::LoadPreferences()
+{
     PR_Preferences::GetInstance()->LoadAllPreferences();
     PR_PrefsRend::GetInstance()->LoadAllPreferences();
-    Step("Loaded preferences");
+}
 
+void MainApplication::StartBitmapSystem()
+{
     // The multimedia layer has no separate installation to check; the bitmap system must start.
-    Step("Check for QuickTime", false);
     BM_System::InstallDefault();
-    if (!BM_System::GetInstance()->Initialize())
-    {
-        if (m_splash)
-            m_splash->hide();
-        UT_MessageBox(0, UT_String(), UT_String(tr("You need the full version of QuickTime.\n[E1254]")));
-        throw std::runtime_error("no quicktime");
-    }
+    if (BM_System::GetInstance()->Initialize())
+        return;
+    if (m_splash)
+        m_splash->hide();
+    UT_MessageBox(0, UT_String(), UT_String(tr("You need the full version of QuickTime.\n[E1254]")));
+    throw std::runtime_error("no quicktime");
+}
 
-    PR_Preferences::GetInstance()->SetEditLayoutMode(m_editLayout);
-
+void MainApplication::AddApplicationFonts()
+{
     QDir fonts(RM_CoreResource::RM_StyleSheetPath().ToQString());
     if (fonts.cdUp() && fonts.cd(QStringLiteral("Fonts")))
         for (QFileInfo const& font : fonts.entryInfoList(QStringList(QStringLiteral("*.ttf"))))
             QFontDatabase::addApplicationFont(font.absoluteFilePath());
+}
 
-    Step("Start Init application");
-    InitMacApplication();
-    Step("Finish init application");
-
+void MainApplication::StartRenderer()
+{
     // Only the OpenGL framework exists; a software-renderer preference just tries the other one first.
     // Where the platform makes no OpenGL context the editors keep plain widgets and nothing is installed.
     PR_Preferences* const preferences = PR_Preferences::GetInstance();
@@ -278,81 +313,92 @@ void MainApplication::ManageStartup()
     if (!(preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework()) &&
         CScrollDrawView::s_useOpenGL)
         VS_FrameworkGL::GetInstance();
+}
 
-    int const units = preferences->m_timeMeasurementUnit;
+void MainApplication::SetTimeUnits()
+{
+    int const units = PR_Preferences::GetInstance()->m_timeMeasurementUnit;
     UT_TimeUnits::GetInstance()->SetNumberingSystem(
         units == UT_TimeUnits::eFeetAndFrames ? UT_TimeUnits::eFeetAndFrames : UT_TimeUnits::eFrames);
+}
 
-    Step("Load Actions");
+void MainApplication::LoadActionsAndShortcuts()
+{
     LoadActions(UT_String("actions.xml"));
     m_accelerators.LoadSettings();
+    // Dialogs loaded from forms take their close shortcut, and the drop-down menus their actions, from here.
+    UI_DialogController::SetActionRegistry(&m_accelerators);
     installEventFilter(this);
+}
 
+void MainApplication::RegisterWidgetBuilders()
+{
     FAN_BuilderFactory::setActions(m_accelerators.GetSimpleActionMap());
     FAN_BuilderFactory::registerBuilders();
+}
 
-    m_startupFinished = true;
-    connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit, Qt::UniqueConnection);
-    m_aboutToQuitConnected = true;
-
-    Step("Apply style sheet", false);
-
+void MainApplication::SetCacheBudgets()
+{
     UT_CacheablePtr<BM_CacheableBitmapBuffer>::s_type = 1;
     UT_CacheablePtr<VS_Shader>::s_type = 2;
     for (int kind = 1; kind <= 3; ++kind)
         UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(kind, 1000);
-    UT_SimpleCacheMgr::Instance()->SetMaximumTotalMemoryUsage(preferences->GetMaximumBitmapMemory());
+    UT_SimpleCacheMgr::Instance()->SetMaximumTotalMemoryUsage(
+        PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
+}
 
-    if (!m_editorRefreshTimer)
-    {
-        m_editorRefreshTimer = new QTimer(this);
-        m_editorRefreshTimer->setSingleShot(true);
-        connect(m_editorRefreshTimer, &QTimer::timeout, this, &MainApplication::RefreshAllEditorsDelayed);
-        m_editorRefresh = std::make_unique<ZVS_EditorRefresh<CCanvasView>>(m_editorRefreshTimer);
-        m_rendererRefreshTimer = new QTimer(this);
-        m_rendererRefreshTimer->setSingleShot(true);
-        connect(m_rendererRefreshTimer, &QTimer::timeout, this,
-                &MainApplication::RefreshAllViewsFromRendererDelayed);
-    }
+void MainApplication::CreateRefreshTimers()
+{
+    if (m_editorRefreshTimer)
+        return;
+    m_editorRefreshTimer = new QTimer(this);
+    m_editorRefreshTimer->setSingleShot(true);
+    connect(m_editorRefreshTimer, &QTimer::timeout, this, &MainApplication::RefreshAllEditorsDelayed);
+    m_editorRefresh = std::make_unique<ZVS_EditorRefresh<CCanvasView>>(m_editorRefreshTimer);
+    m_rendererRefreshTimer = new QTimer(this);
+    m_rendererRefreshTimer->setSingleShot(true);
+    connect(m_rendererRefreshTimer, &QTimer::timeout, this,
+            &MainApplication::RefreshAllViewsFromRendererDelayed);
+}
 
-    QTimer::singleShot(0, this, &MainApplication::OnLoadSkinsManager);
-
+void MainApplication::PostFirstDocumentAction()
+{
     if (m_fileToOpen.IsValid())
+    {
         QTimer::singleShot(0, this, &MainApplication::OnFileOpenRegistered);
-    else
-    {
-        switch (preferences->PreferredStartup())
-        {
-        case 0:
-            QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
-            break;
-        case 1:
-            QTimer::singleShot(0, this, &MainApplication::OpenLastDocuement);
-            break;
-        case 2:
-            QTimer::singleShot(0, this, &MainApplication::OnFileOpen);
-            break;
-        case 3: // a type no scene notification sends today, kept with the scene-wide ones
-            QTimer::singleShot(0, this, &MainApplication::OnStartingFileNewWizard);
-            break;
-        case 4:
-            QTimer::singleShot(0, this, &MainApplication::OnFileNew);
-            break;
-        default:
-            break;
-        }
+        return;
     }
+    switch (PR_Preferences::GetInstance()->PreferredStartup())
+    {
+    case 0:
+        QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
+        break;
+    case 1:
+        QTimer::singleShot(0, this, &MainApplication::OpenLastDocuement);
+        break;
+    case 2:
+        QTimer::singleShot(0, this, &MainApplication::OnFileOpen);
+        break;
+    case 3:
+        QTimer::singleShot(0, this, &MainApplication::OnStartingFileNewWizard);
+        break;
+    case 4:
+        QTimer::singleShot(0, this, &MainApplication::OnFileNew);
+        break;
+    default:
+        break;
+    }
+}
 
-    if (m_splash)
-    {
-        // Not QSplashScreen::finish: it runs the event loop until the main window shows, which would run
-        // the first document action inside start-up instead of after it.
-        m_splash->close();
-        delete m_splash;
-        m_splash = nullptr;
-    }
-    if (auto* const window = qobject_cast<MainMainWindow*>(m_mainWindow.data()))
-        window->RestoreState();
+void MainApplication::CloseSplash()
+{
+    if (!m_splash)
+        return;
+    // Not QSplashScreen::finish: it runs the event loop until the main window shows, which would run the
+    // first document action inside start-up instead of after it.
+    m_splash->close();
+    delete m_splash;
+    m_splash = nullptr;
 }
 
 void MainApplication::InitMacApplication()
@@ -376,6 +422,8 @@ void MainApplication::InitMacApplication()
     m_layoutManager = CreateLayoutManager(m_mainWindow);
     if (m_layoutManager)
         m_layoutManager->SetPanelTable(&m_panelTable);
+    // The context menu of the panels' tab bars is the workspace manager's window menu.
+    GUT_MainWindowTabBar::SetWindowMenuHandler(m_layoutManager);
     if (m_layoutManager && mainWindow)
     {
         // The preferences choose docking (0) or floating layouts; the presets come from the resource folder.

@@ -316,6 +316,11 @@ public slots:
     void OnUpdateFileClose(GUT_CmdUI* state);
     void OnOpenProjectWizard();
     void OnSwitchFileFormat();
+    // The template-library commands of the File menu; they need the library panel.
+    void OnSaveGlobalTemplates();
+    void OnUpdateSaveGlobalTemplates(GUT_CmdUI* state);
+    void OnReloadZVSTemplates();
+    void OnUpdateReloadZVSTemplates(GUT_CmdUI* state);
 
     // The editors come later: the refresh timers run these and nothing is redrawn yet.
     void RefreshAllEditorsDelayed();
@@ -380,6 +385,7 @@ public slots:
 
     void OnStartImageAcquisition();
     void OnMenuStartImageAcquisition();
+    void OnUpdateStartImageAcquisition(GUT_CmdUI* cmdUI);
     void OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI);
 
     void OnMinimizeWindow();
@@ -422,12 +428,31 @@ public slots:
     void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
     void OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI);
     void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
+    void OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI);
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // The steps of ManageStartup, in its order.
+    void ShowSplash();
+    void LoadPreferences();
+    // Throws std::runtime_error after telling the user when the bitmap system does not start.
+    void StartBitmapSystem();
+    // The fonts shipped beside the style sheets.
+    void AddApplicationFonts();
+    void StartRenderer();
+    void SetTimeUnits();
+    void LoadActionsAndShortcuts();
+    void RegisterWidgetBuilders();
+    void SetCacheBudgets();
+    void CreateRefreshTimers();
+    // The file handed over by the system, else the start-up preference's action; posted, never run here.
+    void PostFirstDocumentAction();
+    void CloseSplash();
+
     // The what's-this popup closed: the widget that had the focus before gets it back.
     void RestoreWhatsThisFocus();
     // Takes down what OnNewDocument built, when the document closes.

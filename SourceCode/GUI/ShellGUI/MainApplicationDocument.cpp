@@ -9,6 +9,7 @@
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
+#include "TB_TemplateMgr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
@@ -340,6 +341,36 @@ void MainApplication::OnOpenProjectWizard()
 }
 
 void MainApplication::OnSwitchFileFormat() {}
+
+// ---- Template libraries
+// ------------------------------------------------------------------------------------
+
+void MainApplication::OnSaveGlobalTemplates()
+{
+    if (GetTemplateBrowserPtr() && m_workingDoc)
+        (void)m_workingDoc->DoFileSave(true, false, false);
+}
+
+void MainApplication::OnUpdateSaveGlobalTemplates(GUT_CmdUI* state)
+{
+    if (state)
+        state->SetEnabled(GetTemplateBrowserPtr() != nullptr &&
+                          TB_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
+}
+
+void MainApplication::OnReloadZVSTemplates()
+{
+    // The library panel reloads its built-in templates itself.
+    if (QWidget* const frame = GetTemplateBrowserPtr())
+        QMetaObject::invokeMethod(frame, "ReloadZVSTemplates");
+}
+
+void MainApplication::OnUpdateReloadZVSTemplates(GUT_CmdUI* state)
+{
+    // Without the library panel there is nothing to reload into; the command is not shown as if it worked.
+    if (state)
+        state->SetEnabled(GetTemplateBrowserPtr() != nullptr);
+}
 
 // ---- Title and outside files
 // -------------------------------------------------------------------------------

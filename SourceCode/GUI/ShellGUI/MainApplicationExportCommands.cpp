@@ -216,6 +216,18 @@ void MainApplication::OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI)
     GetExportCommands().UpdateSceneSelection(cmdUI);
 }
 
+// Without the export services these two would be enabled and do nothing; they follow the other commands
+// that export the current scene.
+void MainApplication::OnUpdateJpgExport(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithScene(cmdUI);
+}
+
+void MainApplication::OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI)
+{
+    GetExportCommands().UpdateWithScene(cmdUI);
+}
+
 void MainApplication::OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI)
 {
     GetExportCommands().UpdateQuickFlashExport(cmdUI);

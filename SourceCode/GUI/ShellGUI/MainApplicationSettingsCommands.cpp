@@ -54,6 +54,13 @@ void MainApplication::OnStartImageAcquisition()
 
 void MainApplication::OnMenuStartImageAcquisition() {}
 
+void MainApplication::OnUpdateStartImageAcquisition(GUT_CmdUI* cmdUI)
+{
+    // No acquisition dialog to show yet: the tool-bar button must not look as if it worked.
+    if (cmdUI)
+        cmdUI->SetEnabled(false);
+}
+
 void MainApplication::OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)

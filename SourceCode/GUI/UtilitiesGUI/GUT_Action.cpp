@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -183,16 +184,18 @@ void GUT_Action::validateAction()
     ValidateFor(sender());
 }
 
-void GUT_Action::ValidateFor(QObject* origin)
+QObject* GUT_Action::ValidateFor(QObject* origin)
 {
     if (m_slot.empty())
-        return;
+        return nullptr;
     GUT_CmdUI state;
+    QPointer<QObject> responder;
     if (GUT_ActionTargetList::ResolveTarget(m_target))
     {
         try
         {
-            GUT_NullTarget::ValidateAction(m_target.m_target, m_slot, m_updateSlot, state);
+            responder = GUT_NullTarget::FindResponder(m_target.m_target, m_slot);
+            GUT_NullTarget::ValidateAt(responder, m_updateSlot, state);
         }
         catch (std::exception const& error)
         {
@@ -223,6 +226,7 @@ void GUT_Action::ValidateFor(QObject* origin)
         m_checkBox->setChecked(state.m_check);
         m_checkBox->setEnabled(m_action->isEnabled());
     }
+    return responder;
 }
 
 void GUT_Action::activateAction()
@@ -230,12 +234,13 @@ void GUT_Action::activateAction()
     if (m_slot.empty() || !GUT_ActionTargetList::ResolveTarget(m_target))
         return;
     // Triggering keeps the sender, so a trigger during a modal dialog is seen
-    // as one.
-    ValidateFor(sender());
-    if (!m_action->isEnabled())
+    // as one. The walk that validates also finds the object the command goes
+    // to; an update handler that destroys it leaves nothing to run.
+    QPointer<QObject> const responder = ValidateFor(sender());
+    if (!m_action->isEnabled() || !responder)
         return;
     // Runs inside Qt's event handling: a handler that cannot be invoked is
     // reported in the log and the action ends there.
-    if (GUT_NullTarget::PerformActionLogged(m_target.m_target, m_slot))
+    if (GUT_NullTarget::PerformSlotLogged(responder, m_slot))
         emit activated();
 }

@@ -63,7 +63,10 @@ public slots:
     void toolbarDestroyed(QObject* object);
 
 private:
-    void ValidateFor(QObject* sender);
+    // Validates the action for a sender and returns the object of the chain
+    // that has its slot (null when none, or when the target does not resolve),
+    // so that a trigger runs the command on the object the walk found.
+    QObject* ValidateFor(QObject* sender);
 
     QAction* m_action = nullptr;
     QCheckBox* m_checkBox = nullptr;

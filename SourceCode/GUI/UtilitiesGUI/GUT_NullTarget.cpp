@@ -119,34 +119,41 @@ void GUT_NullTarget::PerformSlotWithArg(QObject* object, char const* slot, bool 
 void GUT_NullTarget::ValidateAction(QObject* target, std::string const& slot, std::string const& updateSlot,
                                     GUT_CmdUI& state)
 {
+    if (QObject* const responder = FindResponder(target, slot))
+        ValidateAt(responder, updateSlot, state);
+}
+
+QObject* GUT_NullTarget::FindResponder(QObject* target, std::string const& slot)
+{
     if (slot.empty() || slot[0] != '1')
-        return;
+        return nullptr;
     std::string const signature = slot.substr(1);
-    std::string const updateSignature =
-        updateSlot.size() > 1 && updateSlot[0] == '1' ? updateSlot.substr(1) : std::string();
     for (ChainOfCommandIterator it(target); *it; ++it)
-    {
-        QObject* const candidate = *it;
-        QMetaObject const* const meta = candidate->metaObject();
-        if (CachedSlotIndex(meta, signature) < 0)
-            continue;
-        state.SetEnabled(true);
-        if (updateSignature.empty())
-            return;
-        int const update = CachedSlotIndex(meta, updateSignature);
-        if (update < 0)
-            return;
-        // The responder declares exactly this handler: call it through its
-        // index rather than looking its name up again. The record travels as
-        // the handler's one pointer parameter.
-        QMetaMethod const method = meta->method(update);
-        void* argument = &state;
-        if (method.parameterCount() != 1 ||
-            !method.invoke(candidate, Qt::AutoConnection,
-                           QGenericArgument(method.parameterTypes().constFirst().constData(), &argument)))
-            PerformSlotWithArg(candidate, updateSlot.c_str(), static_cast<void*>(&state));
+        if (CachedSlotIndex((*it)->metaObject(), signature) >= 0)
+            return *it;
+    return nullptr;
+}
+
+void GUT_NullTarget::ValidateAt(QObject* responder, std::string const& updateSlot, GUT_CmdUI& state)
+{
+    if (!responder)
         return;
-    }
+    state.SetEnabled(true);
+    if (updateSlot.size() < 2 || updateSlot[0] != '1')
+        return;
+    QMetaObject const* const meta = responder->metaObject();
+    int const update = CachedSlotIndex(meta, updateSlot.substr(1));
+    if (update < 0)
+        return;
+    // The responder declares exactly this handler: call it through its index
+    // rather than looking its name up again. The record travels as the
+    // handler's one pointer parameter.
+    QMetaMethod const method = meta->method(update);
+    void* argument = &state;
+    if (method.parameterCount() != 1 ||
+        !method.invoke(responder, Qt::AutoConnection,
+                       QGenericArgument(method.parameterTypes().constFirst().constData(), &argument)))
+        PerformSlotWithArg(responder, updateSlot.c_str(), static_cast<void*>(&state));
 }
 
 void GUT_NullTarget::PerformAction(QObject* target, std::string const& slot)
@@ -166,6 +173,20 @@ bool GUT_NullTarget::PerformActionLogged(QObject* target, std::string const& slo
     try
     {
         PerformAction(target, slot);
+        return true;
+    }
+    catch (std::invalid_argument const& error)
+    {
+        qWarning("Command %s not performed: %s", slot.c_str(), error.what());
+        return false;
+    }
+}
+
+bool GUT_NullTarget::PerformSlotLogged(QObject* responder, std::string const& slot)
+{
+    try
+    {
+        PerformSlot(responder, slot.c_str());
         return true;
     }
     catch (std::invalid_argument const& error)

@@ -36,6 +36,18 @@ public:
     // failed.
     static bool PerformActionLogged(QObject* target, std::string const& slot);
 
+    // The two halves of ValidateAction, for a caller that goes on to perform
+    // the command: the one walk of the chain finds the responder, which then
+    // both validates and receives the command. FindResponder gives null when
+    // no object of the chain has the slot.
+    static QObject* FindResponder(QObject* target, std::string const& slot);
+    // Enables the record and lets the responder's own update handler, when it
+    // has one, adjust it.
+    static void ValidateAt(QObject* responder, std::string const& updateSlot, GUT_CmdUI& state);
+    // PerformSlot on a known responder, logging an invocation failure. False
+    // when it failed.
+    static bool PerformSlotLogged(QObject* responder, std::string const& slot);
+
     static std::string GenerateUpdateSlotName(std::string const& slot);
 };
 

@@ -1,0 +1,331 @@
+// Every command of the running program reaches a handler or is shown disabled: each action of the resource
+// folder, and each entry of its menu and tool-bar files, has its slot on some object of the program's chain
+// of command, unless the capability behind it is still to come; those are listed below, and the program
+// must show each of them disabled wherever the focus is. The list empties as the capabilities land.
+#include "AppTestSupport.h"
+#include "GUT_Action.h"
+#include "GUT_ActionTarget.h"
+#include "GUT_NullTarget.h"
+#include "MainApplication.h"
+#include "RM_CoreResource.h"
+#include "RM_GuiResource.h"
+#include "UI_Accelerators.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace actions_resolve_test
+{
+
+using namespace app_test;
+
+namespace
+{
+// An action whose capability comes with later work (the label of that work): its handler is missing, or
+// says "disabled" for want of what that work builds.
+struct Pending
+{
+    char const* action;
+    char const* slot;
+    char const* work;
+};
+
+// clang-format off
+Pending const kPending[] = {
+    // Drawing tools of the drawing view.
+    {"brushTool",                "OnBrushTool()",                "E1"},
+    {"canvasRotateTool",         "OnCanvasRotateTool()",         "E1"},
+    {"dropperTool",              "OnDropperTool()",              "E1"},
+    {"ellipseTool",              "OnEllipseTool()",              "E1"},
+    {"eraserTool",               "OnEraserTool()",               "E1"},
+    {"lineTool",                 "OnLineTool()",                 "E1"},
+    {"pencilTool",               "OnPencilTool()",               "E1"},
+    {"polylineTool",             "OnPolylineTool()",             "E1"},
+    {"rectangleTool",            "OnRectangleTool()",            "E1"},
+    {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
+    {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
+    {"selectTool",               "OnSelectTool()",               "E2"},
+    {"textTool",                 "OnTextTool()",                 "E2"},
+    {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
+    {"cutterTool",               "OnCutterTool()",               "E3"},
+    {"inkTool",                  "OnInkTool()",                  "E3"},
+    {"paintTool",                "OnPaintTool()",                "E3"},
+    {"paintUnpaintedTool",       "OnPaintUnpaintedTool()",       "E3"},
+    {"unpaintTool",              "OnUnpaintTool()",              "E3"},
+    // The exposure sheet and its panels.
+    {"DopeSheetWindowShowHide",  "OnShowHide()",                 "E5"},
+    {"globalNextDopeSheetLevel", "OnGlobalNextDopeSheetLevel()", "E5"},
+    {"globalPrevDopeSheetLevel", "OnGlobalPrevDopeSheetLevel()", "E5"},
+    {"CellsWindowShowHide",      "OnShowHide()",                 "E6"},
+    {"addCameraElementDropDown", "OnAddCameraElement()",         "E6"},
+    // The timeline.
+    {"globalNextLevel",          "OnGlobalNextLevel()",          "E7"},
+    {"globalPrevLevel",          "OnGlobalPrevLevel()",          "E7"},
+    {"selectSkeletonBoneGroup",  "OnSelectSkeletonBoneGroup()",  "E7"},
+    {"TimeLineWindowShowHide",   "OnShowHide()",                 "E8"},
+    {"playForward",              "OnPlayForward()",              "E8"},
+    {"playStop",                 "OnPlayStop()",                 "E8"},
+    {"stopPlayback",             "OnStopPlayback()",             "E8"},
+    // Scene-planning tools of the camera view.
+    {"boneManipulatorTool",      "OnBoneManipulatorTool()",      "E10"},
+    {"boneTool",                 "OnBoneTool()",                 "E10"},
+    {"skeletonTool",             "OnSkeletonTool()",             "E10"},
+    {"spCameraTool",             "OnSpCameraTool()",             "E10"},
+    {"spGrabberTool",            "OnSceneGrabberTool()",         "E10"},
+    {"spMotionPathTool",         "OnSpMotionPathTool()",         "E10"},
+    {"spRotateTool",             "OnSpRotateTool()",             "E10"},
+    {"spScaleTool",              "OnSpScaleTool()",              "E10"},
+    {"spSkewTool",               "OnSpSkewTool()",               "E10"},
+    {"spTransformTool",          "OnSpTransformTool()",          "E10"},
+    {"spZoomTool",               "OnSceneZoomTool()",            "E10"},
+    // Scene panels, the paste-special dialog and the function editor.
+    {"SceneListWindowShowHide",  "OnShowHide()",                 "E11"},
+    {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
+    {"ndNewscene",               "OnNewScene()",                 "E11"},
+    {"FonctionEditorWindowShowHide", "OnShowHide()",             "E12"},
+    // Colour panels.
+    {"ColorWindowShowHide",      "OnShowHide()",                 "E13"},
+    {"editCurrentColor",         "OnEditCurrentColor()",         "E13"},
+    // The template library panel.
+    {"TemplateBrowserWindowShowHide", "OnShowHide()",            "E15"},
+    {"reloadTemplates",          "OnReloadZVSTemplates()",       "E15"},
+    {"saveGlobalTemplates",      "OnSaveGlobalTemplates()",      "E15"},
+    // Preferences, settings and the about box.
+    {"animProperties",           "OnShowAnimProperties()",       "F1"},
+    {"appAbout",                 "OnAppAbout()",                 "F1"},
+    {"showPreferences",          "OnShowPreferences()",          "F1"},
+    // Export, printing and previews.
+    {"appExport",                "OnAppExport()",                "F3a"},
+    {"quickFlashExport",         "OnQuickFlashExport()",         "F3a"},
+    {"defaultPrintCurrentFrame", "OnDefaultPrintCurrentFrame()", "F3b"},
+    {"jpgExport",                "OnJpgExport()",                "F3b"},
+    {"pdfDrawingExport",         "OnPdfDrawingExport()",         "F3b"},
+    {"printComicStrip",          "OnAppExportPrintComicStrip()", "F3b"},
+    {"printCurrentFrame",        "OnPrintCurrentFrame()",        "F3b"},
+    {"printerExport",            "OnPrinterExport()",            "F3b"},
+    {"snapshotExport",           "OnSnapshotExport()",           "F3b"},
+    {"playMovie",                "OnPlayMovie()",                "F6"},
+    {"playSceneAll",             "OnDMPlaySceneAll()",           "F6"},
+    {"playSceneSelection",       "OnDMPlaySceneSelection()",     "F6"},
+    {"spPlayScene",              "OnSPPlayScene()",              "F6"},
+    // Image acquisition.
+    {"imageAcquisition",         "OnStartImageAcquisition()",    "F7"},
+    {"menuImageAcquisition",     "OnMenuStartImageAcquisition()", "F7"},
+};
+// clang-format on
+
+// The labels of the work still to come.
+bool IsWorkLabel(QString const& label)
+{
+    static QRegularExpression const pattern(QStringLiteral("^(E([1-9]|1[0-5])|F[1-8][ab]?)$"));
+    return pattern.match(label).hasMatch();
+}
+
+// One entry of a menu or tool-bar file: the action it shows, or a slot of its own with its target.
+struct Entry
+{
+    QString file;
+    QString action;
+    QString slot;
+    QString target;
+};
+
+// Elements the program skips (another platform or product) are skipped here too, with their contents.
+void CollectEntries(QDomElement const& element, QString const& file, std::vector<Entry>& entries)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+    {
+        if (!RM_GuiResource::RM_IsOnValidPlatform(child) || !RM_GuiResource::RM_IsValidProduct(child))
+            continue;
+        if (child.tagName() == QLatin1String("element"))
+        {
+            if (!child.attribute(QStringLiteral("action")).isEmpty())
+                entries.push_back({file, child.attribute(QStringLiteral("action")), {}, {}});
+            else if (!child.attribute(QStringLiteral("slot")).isEmpty())
+                entries.push_back({file,
+                                   {},
+                                   child.attribute(QStringLiteral("slot")),
+                                   child.attribute(QStringLiteral("target"))});
+        }
+        CollectEntries(child, file, entries);
+    }
+}
+
+std::vector<Entry> MenuAndToolBarEntries()
+{
+    std::vector<Entry> entries;
+    for (char const* name : {"default_menu_bar.xml", "canvas_popup_menus.xml", "default_tool_bar.xml",
+                             "drawing_tool_bar.xml", "scene_tool_bar.xml", "bone_tool_bar.xml"})
+    {
+        QFile file(RM_CoreResource::RM_GetResourcePath(UT_String(name)).ToQString());
+        QDomDocument document;
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && document.setContent(&file)) << name;
+        CollectEntries(document.documentElement(), QString::fromLatin1(name), entries);
+    }
+    return entries;
+}
+
+// Where the chain of command may start: nowhere (no focus), or at any widget of the program.
+std::vector<QWidget*> ChainStarts()
+{
+    std::vector<QWidget*> starts{nullptr};
+    for (QWidget* const widget : QApplication::allWidgets())
+        starts.push_back(widget);
+    return starts;
+}
+
+// Every object some chain of command of the running program visits.
+std::set<QObject*> ChainObjects(std::vector<QWidget*> const& starts)
+{
+    std::set<QObject*> objects;
+    for (QWidget* const start : starts)
+    {
+        FocusSniffer::s_focusWidget = start;
+        for (ChainOfCommandIterator it(nullptr); *it; ++it)
+            objects.insert(*it);
+    }
+    FocusSniffer::s_focusWidget = nullptr;
+    return objects;
+}
+
+// The objects a command with this target can reach: the target alone when it names one (none when that
+// name is not registered), else every object of the program's chains.
+std::vector<QObject*> Receivers(GUT_ActionTarget target, std::set<QObject*> const& chain)
+{
+    if (!GUT_ActionTargetList::ResolveTarget(target))
+        return {};
+    if (target.m_target)
+        return {target.m_target};
+    return {chain.begin(), chain.end()};
+}
+
+bool SomeoneHas(std::vector<QObject*> const& receivers, std::string const& slot)
+{
+    for (QObject* const receiver : receivers)
+        if (GUT_NullTarget::RespondsToSlot(receiver, slot.c_str()))
+            return true;
+    return false;
+}
+
+struct Findings
+{
+    std::vector<std::string> unresolved;     // a slot no object of the program has, and not pending
+    std::vector<std::string> enabledPending; // a pending action shown enabled
+    std::vector<std::string> staleRows;      // a row naming no action of the program, or another slot
+    std::vector<std::string> badEntries;     // a menu or tool-bar entry naming no action
+    std::size_t actions = 0;
+    std::size_t entries = 0;
+};
+
+Findings Inspect(MainApplication& application)
+{
+    Findings findings;
+    UI_Accelerators const& registry = application.GetAccelerators();
+    std::vector<QWidget*> const starts = ChainStarts();
+    std::set<QObject*> const chain = ChainObjects(starts);
+
+    std::map<QString, Pending const*> pending;
+    for (Pending const& row : kPending)
+    {
+        QString const id = QString::fromLatin1(row.action);
+        pending[id] = &row;
+        GUT_Action const* const action = registry.GetAction(id);
+        std::string const slot = std::string("1") + row.slot;
+        if (!action || action->GetSlot() != slot || !IsWorkLabel(QString::fromLatin1(row.work)))
+            findings.staleRows.push_back(row.action);
+    }
+
+    for (auto const& [id, qaction] : registry.GetSimpleActionMap())
+    {
+        (void)qaction;
+        GUT_Action* const action = registry.GetAction(id);
+        if (!action)
+            continue;
+        ++findings.actions;
+        std::string const label = id.toStdString() + " " + action->GetSlot().substr(1);
+        bool const handled = SomeoneHas(Receivers(action->GetTarget(), chain), action->GetSlot());
+        auto const row = pending.find(id);
+        if (row == pending.end())
+        {
+            if (!handled)
+                findings.unresolved.push_back(label);
+            continue;
+        }
+        // Disabled wherever the focus is: what menus, tool bars and shortcuts show.
+        for (QWidget* const start : starts)
+        {
+            FocusSniffer::s_focusWidget = start;
+            action->validateAction();
+            if (action->isEnabled())
+            {
+                findings.enabledPending.push_back(label);
+                break;
+            }
+        }
+        FocusSniffer::s_focusWidget = nullptr;
+    }
+
+    for (Entry const& entry : MenuAndToolBarEntries())
+    {
+        ++findings.entries;
+        if (!entry.action.isEmpty())
+        {
+            if (!registry.GetAction(entry.action))
+                findings.badEntries.push_back((entry.file + QLatin1Char(' ') + entry.action).toStdString());
+            continue;
+        }
+        std::string const slot = "1" + entry.slot.toStdString();
+        if (!SomeoneHas(Receivers(GUT_ActionTarget(entry.target.toStdString()), chain), slot))
+            findings.unresolved.push_back((entry.file + QLatin1Char(' ') + entry.slot).toStdString());
+    }
+    return findings;
+}
+
+std::string Lines(std::vector<std::string> const& items)
+{
+    std::string text;
+    for (std::string const& item : items)
+        text += "\n  " + item;
+    return text;
+}
+} // namespace
+
+TEST(Actions, EveryCommandReachesAHandlerOrIsPendingAndDisabled)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Findings findings;
+    bool inspected = false;
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       When([&application] { return application.GetWorkingDoc() != nullptr; },
+                            [&]
+                            {
+                                findings = Inspect(application);
+                                inspected = true;
+                                PressQuit(application);
+                            });
+                   });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(inspected);
+    EXPECT_GT(findings.actions, 150u);
+    EXPECT_GT(findings.entries, 100u);
+    EXPECT_TRUE(findings.unresolved.empty()) << "no handler and not pending:" << Lines(findings.unresolved);
+    EXPECT_TRUE(findings.enabledPending.empty()) << "pending but enabled:" << Lines(findings.enabledPending);
+    EXPECT_TRUE(findings.staleRows.empty()) << "pending rows to mend:" << Lines(findings.staleRows);
+    EXPECT_TRUE(findings.badEntries.empty()) << "entries naming no action:" << Lines(findings.badEntries);
+}
+
+} // namespace actions_resolve_test
