@@ -434,4 +434,39 @@ TEST_F(DB_SaveCrashTest, AFileRenamedAwayThatCannotBeRemovedNeverComesBack)
     }
 }
 
+// A step of the save fails, and then so does the undoing of one done before it: the journal of the undoing
+// stays, and the next open finishes undoing instead of leaving a mix of both projects.
+TEST_F(DB_SaveCrashTest, AnUndoingThatStopsEarlyIsFinishedByTheNextOpen)
+{
+    MakeOldState();
+    Fingerprint const before = FingerprintTree(Folder());
+    // The journal's rename comes first, then the steps; a failing step makes the undoing write its own
+    // journal, then undo the steps done, latest first.
+    for (int failingStep : {3, 4, 5})
+    {
+        SCOPED_TRACE("step " + std::to_string(failingStep) + " fails");
+        MakeOldState();
+        int renames = 0;
+        int afterFailure = 0;
+        PL_SetFileChangeWatcherForTesting(
+            [&](unsigned long, PL_FileCall call)
+            {
+                if (call != PL_FileCall::eRename)
+                    return 0;
+                if (++renames == failingStep)
+                    return EIO;
+                // The undoing journal's rename, then the first undoing step.
+                if (renames > failingStep && ++afterFailure == 2)
+                    return EIO;
+                return 0;
+            });
+        bool const saved = SaveNewState(Folder());
+        PL_SetFileChangeWatcherForTesting({});
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(afterFailure, 2);
+        EXPECT_TRUE(QFile::exists(In(".zvs-save-journal")));
+        ExpectOpensAs(false, before, Fingerprint());
+    }
+}
+
 } // namespace db_save_crash_test
