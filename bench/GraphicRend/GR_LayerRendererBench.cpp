@@ -13,6 +13,7 @@
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
 #include "CM_Color.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_GradientData.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
@@ -119,6 +120,9 @@ struct Scene
 
 Scene& TheScene()
 {
+    // The program's start-up installs: the colours' shaders and the renderer's part of a graphic context.
+    CM_InstallColorCanvasObjRegistration();
+    GR_InstallGraphicOpsRendFactory();
     static Scene scene;
     return scene;
 }

@@ -3,6 +3,7 @@
 
 #include "MMX_SoundBuffer.h"
 #include "MMX_SoundDataIterator.h"
+#include "MMX_SoundServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,7 @@ long long PlainDecode(int rate, int channels)
 
 UT_SharedPtr<SE_SoundData> LongSound()
 {
+    MMX_InstallSoundServices();
     UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
     data->ImportFile_priv(LongMp3().constData(), static_cast<unsigned long>(LongMp3().size()),
                           UT_String("long.mp3"));

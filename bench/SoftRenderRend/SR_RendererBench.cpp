@@ -6,7 +6,9 @@
 // largest key at the back. The pictures are compared premultiplied; the mean difference is reported.
 
 #include "BM_PixelMap.h"
+#include "CGraphicOpsRend.h"
 #include "CM_Color.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_GradientData.h"
 #include "CM_Palette.h"
 #include "CM_Texture.h"
@@ -289,6 +291,9 @@ struct RendererScene
 
 RendererScene& Scene()
 {
+    // The program's start-up installs: the colours' shaders and the renderer's part of a graphic context.
+    CM_InstallColorCanvasObjRegistration();
+    GR_InstallGraphicOpsRendFactory();
     static RendererScene scene;
     return scene;
 }

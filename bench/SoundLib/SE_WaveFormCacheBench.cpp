@@ -2,6 +2,7 @@
 // sound with FFmpeg, in one binary: the cache is what makes reopening a project with long sounds quick.
 
 #include "MMX_SoundBuffer.h"
+#include "MMX_SoundServices.h"
 #include "SE_SoundData.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,7 @@ struct LongSound
     // A new sound of the bytes with its summary computed by decoding them.
     UT_SharedPtr<SE_SoundData> Decoded() const
     {
+        MMX_InstallSoundServices();
         UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
         if (!data->ImportFile_priv(bytes.constData(), static_cast<unsigned long>(bytes.size()),
                                    UT_String("long.mp3")))

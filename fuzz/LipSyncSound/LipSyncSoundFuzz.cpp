@@ -3,6 +3,8 @@
 // MultimediaExSrv, whose decoder feeds the cell's lip-sync.
 
 #include "AS_SoundLevel.h"
+#include "LipSyncAlgorithm.h"
+#include "MMX_SoundServices.h"
 #include "SE_SoundData.h"
 
 #include <cstddef>
@@ -17,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     if (size < 2 || size > 65536)
         return 0;
     char const* name = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
+    // The sound services and the lip-sync converter, as the program installs them at start-up.
+    static bool const installed = []
+    {
+        MMX_InstallSoundServices();
+        LS_SoundConverterFactory::Install();
+        return true;
+    }();
+    (void)installed;
     try
     {
         UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);

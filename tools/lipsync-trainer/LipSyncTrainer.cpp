@@ -8,6 +8,7 @@
 #include "LS_Model.h"
 #include "LS_Runtime.h"
 #include "LipSyncConfigAdaptor.h"
+#include "MMX_SoundServices.h"
 #include "PL_FileSpec.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SE_SoundData.h"
@@ -726,6 +727,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: LipSyncTrainer manifest.txt LipSyncData.cpp heldout-folder\n";
         return 2;
     }
+    MMX_InstallSoundServices();
     Manifest const man = ReadManifest(argv[1]);
     char tmpl[] = "/tmp/lipsync-trainer-XXXXXX";
     g_tmp = mkdtemp(tmpl);

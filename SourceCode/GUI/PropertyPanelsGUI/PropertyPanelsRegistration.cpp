@@ -1,4 +1,5 @@
-// The form loader makes the panels' own widget classes where a form names them.
+#include "PropertyPanelsRegistration.h"
+
 #include "CPenSizeListBox.h"
 #include "CPenStyleEditorDlg.h"
 #include "FUI_FontTabDlg.h"
@@ -13,18 +14,13 @@ template <class Widget> void Register(char const* className)
                                       [](QWidget* parent, QString const& name) -> QWidget*
                                       { return new Widget(parent, name.toUtf8().constData()); });
 }
-
-struct Registrar
-{
-    Registrar()
-    {
-        Register<CPenStyleEditorDlg>("CPenStyleEditorDlg");
-        Register<CPenSizeListBox>("CPenSizeListBox");
-        Register<CPenStyleEditorView>("CPenStyleEditorView");
-        Register<GTL_ShapeComboBox>("GTL_ShapeComboBox");
-        Register<FUI_FontTabDlg>("FUI_FontTabDlg");
-    }
-};
-// Linked whole, so this runs in every program that links the panels.
-Registrar const s_registrar;
 } // namespace
+
+void PropertyPanelsRegisterWidgets()
+{
+    Register<CPenStyleEditorDlg>("CPenStyleEditorDlg");
+    Register<CPenSizeListBox>("CPenSizeListBox");
+    Register<CPenStyleEditorView>("CPenStyleEditorView");
+    Register<GTL_ShapeComboBox>("GTL_ShapeComboBox");
+    Register<FUI_FontTabDlg>("FUI_FontTabDlg");
+}

@@ -51,12 +51,6 @@ bool ChildText(QDomElement const& element, char const* name, UT_String& value)
     value = UT_String(found.at(0).toElement().text());
     return true;
 }
-
-struct Registrar
-{
-    Registrar() { SU_NewProjectWidget::RegisterWithFormLoader(); }
-};
-Registrar const s_registrar;
 } // namespace
 
 SU_NewProjectWidgetInterface::SU_NewProjectWidgetInterface(QWidget* parent) : QWidget(parent) {}

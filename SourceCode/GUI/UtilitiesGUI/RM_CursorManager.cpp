@@ -96,9 +96,6 @@ RM_CursorManager::ImageCursor const kImageCursors[] = {
 C::Cursor const kDirectional[12] = {C::eResize0,   C::eResize15,  C::eResize30,  C::eResize45,
                                     C::eResize60,  C::eResize75,  C::eResize90,  C::eResizeM75,
                                     C::eResizeM60, C::eResizeM45, C::eResizeM30, C::eResizeM15};
-
-// The one manager of the run, registered as the interface's instance.
-RM_CursorManager s_cursorManager;
 } // namespace
 
 RM_CursorManagerInterface::Cursor RM_CursorManagerInterface::GetClosestDirectionnalCursor(double angle)
@@ -124,6 +121,12 @@ RM_CursorManager::ImageCursor const* RM_CursorManager::ImageCursors(int& count)
 RM_CursorManager::RM_CursorManager()
 {
     m_instance = this;
+}
+
+void RM_CursorManager::Install()
+{
+    static RM_CursorManager manager;
+    m_instance = &manager;
 }
 
 RM_CursorManager::~RM_CursorManager()

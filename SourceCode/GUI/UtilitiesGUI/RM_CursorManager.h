@@ -136,8 +136,12 @@ public:
     };
     static ImageCursor const* ImageCursors(int& count);
 
+    // Becomes the interface's instance while it lives.
     RM_CursorManager();
     ~RM_CursorManager() override;
+    // Makes the one manager of the run, on the first call, and makes it the interface's instance; the
+    // program's set-up calls it at start-up.
+    static void Install();
     RM_CursorManager(RM_CursorManager const&) = delete;
     RM_CursorManager& operator=(RM_CursorManager const&) = delete;
 

@@ -1,6 +1,4 @@
-// How the colour library, which lies below the renderer, registers its gradient and texture shaders: the one
-// implementation of its registration interface, installed by a static object at program start (the
-// libraries are linked whole, so this file is always part of the program).
+#include "CM_ColorCanvasObjRegisterImplementation.h"
 
 #include "VS_CanvasObjManager.h"
 #include "VS_CanvasObjRegisterIntrf.h"
@@ -13,7 +11,7 @@ namespace
 class CM_ColorCanvasObjRegisterImplementation : public VS_CanvasObjRegisterIntrf
 {
 public:
-    CM_ColorCanvasObjRegisterImplementation() { _instance = this; }
+    CM_ColorCanvasObjRegisterImplementation() = default;
     ~CM_ColorCanvasObjRegisterImplementation() override
     {
         if (_instance == this)
@@ -49,5 +47,11 @@ public:
     }
 };
 
-CM_ColorCanvasObjRegisterImplementation s_registration;
 } // namespace
+
+void CM_InstallColorCanvasObjRegistration()
+{
+    // Made on the first call and kept to the end of the run.
+    static CM_ColorCanvasObjRegisterImplementation registration;
+    VS_CanvasObjRegisterIntrf::_instance = &registration;
+}

@@ -61,11 +61,20 @@ class VS_GraphicOpsRendFactory : public GraphicOpsAbstrFactory
 public:
     // Installs itself as the program's factory.
     VS_GraphicOpsRendFactory();
+    // Makes itself the program's factory.
+    void Install() { m_instance = this; }
     CGraphicOpsInteractIntrf* CreateGraphicOpsRend(CGraphicOps* ops) override;
     CGraphicOpsInteractIntrf* CopyGraphicOpsRend(CGraphicOps* ops, CGraphicOpsInteractIntrf* source) override;
     void CopyGraphicOpsRendValues(CGraphicOpsInteractIntrf* target,
                                   CGraphicOpsInteractIntrf const* source) override;
     void DeleteGraphicOpsRend(CGraphicOpsInteractIntrf* part) override;
+
+protected:
+    // For a factory installed later, with Install.
+    struct NotInstalled
+    {
+    };
+    explicit VS_GraphicOpsRendFactory(NotInstalled) {}
 };
 
 // The render part of a graphic context when it is one of these, else null.

@@ -8,6 +8,11 @@
 
 GraphicOpsRendFactory grOpsRendFactory;
 
+void GR_InstallGraphicOpsRendFactory()
+{
+    grOpsRendFactory.Install();
+}
+
 CGraphicOpsRend::CGraphicOpsRend(CGraphicOps* owner) : VS_GraphicOpsRend(owner), m_renderer(DefaultRenderer())
 {
 }

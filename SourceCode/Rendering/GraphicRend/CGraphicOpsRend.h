@@ -46,7 +46,8 @@ public:
 class GraphicOpsRendFactory : public VS_GraphicOpsRendFactory
 {
 public:
-    GraphicOpsRendFactory() = default;
+    // Not installed until GR_InstallGraphicOpsRendFactory.
+    GraphicOpsRendFactory() : VS_GraphicOpsRendFactory(NotInstalled()) {}
     ~GraphicOpsRendFactory() override;
     CGraphicOpsInteractIntrf* CreateGraphicOpsRend(CGraphicOps* ops) override;
     CGraphicOpsInteractIntrf* CopyGraphicOpsRend(CGraphicOps* ops, CGraphicOpsInteractIntrf* source) override;
@@ -54,8 +55,11 @@ public:
                                   CGraphicOpsInteractIntrf const* source) override;
 };
 
-// The program's factory, installed from static initialisation to exit.
+// The program's factory; it holds nothing, and is in use from GR_InstallGraphicOpsRendFactory on.
 extern GraphicOpsRendFactory grOpsRendFactory;
+// Makes grOpsRendFactory the program's factory. The program's set-up calls it once at start-up; contexts
+// made before it have no render part.
+void GR_InstallGraphicOpsRendFactory();
 
 // The render part of a context when it is a CGraphicOpsRend, else null.
 CGraphicOpsRend* GR_GetRendPart(CGraphicOps const& ops);

@@ -16,9 +16,6 @@
 namespace
 {
 
-// The sound model's buffers come from here from before main on.
-MMX_SoundBufferFactory sSoundBufferFactory;
-
 std::unique_ptr<MMX_SoundDataIterator> WholeSound(UT_SharedPtr<SE_SoundData> const& data)
 {
     return std::unique_ptr<MMX_SoundDataIterator>(

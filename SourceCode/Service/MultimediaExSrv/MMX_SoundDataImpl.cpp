@@ -8,14 +8,6 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
-
-// The sound model's byte stores come from here from before main on.
-MMX_SoundDataFactory sSoundDataFactory;
-
-} // namespace
-
 MMX_SoundDataImpl::~MMX_SoundDataImpl()
 {
     Free();

@@ -17,15 +17,6 @@ PL_Mutex MMX_SoundPlayerManager::s_freePlayerListMutex;
 std::vector<MMX_SoundPlayer*> MMX_SoundPlayerManager::s_endedPlayers;
 std::uint64_t MMX_SoundPlayerManager::s_nextSerial = 1;
 
-namespace
-{
-
-// The sound model's players are managed from here from before main on; defined after the manager's own
-// statics so that they outlive it.
-MMX_SoundPlayerManager playerManager;
-
-} // namespace
-
 MMX_SoundPlayerManager::MMX_SoundPlayerManager()
 {
     m_impl = this;

@@ -1,8 +1,14 @@
 #include "ZVSMain.h"
 
+#include "CGraphicOpsRend.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CScrollDrawView.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
+#include "LipSyncAlgorithm.h"
+#include "PropertyPanelsRegistration.h"
+#include "RM_CursorManager.h"
+#include "SU_NewProjectWidget.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
@@ -23,6 +29,16 @@ void ZVSRegisterConfigurations()
     UT_Config<UT_ConfigStrings>::Register(new UT_ConfigStrings);
 }
 
+void ZVSInstallServices()
+{
+    CM_InstallColorCanvasObjRegistration();
+    GR_InstallGraphicOpsRendFactory();
+    LS_SoundConverterFactory::Install();
+    RM_CursorManager::Install();
+    PropertyPanelsRegisterWidgets();
+    SU_NewProjectWidget::RegisterWithFormLoader();
+}
+
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
 {
     GUT_MessageHandler handler;
@@ -30,6 +46,7 @@ int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& 
     try
     {
         ZVSRegisterConfigurations();
+        ZVSInstallServices();
         FAN_Localizer::Register(new WUI_Localizer);
         // The editors' OpenGL widgets share one set of objects, which Qt arranges only before the
         // application object exists.

@@ -7,4 +7,8 @@
 class ZVSApplication;
 
 void ZVSRegisterConfigurations();
+// Installs what the libraries reach through interfaces of their own that upper libraries implement (colour
+// shaders, renderer parts, the lip-sync converter, cursors, the panels' form widgets). Called once at
+// start-up, before anything is made that needs them; tests of a library call the installs it needs.
+void ZVSInstallServices();
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop = {});

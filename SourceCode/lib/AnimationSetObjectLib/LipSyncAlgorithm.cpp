@@ -10,9 +10,6 @@
 
 namespace
 {
-// The one factory in use from start-up to exit; the whole-archive link keeps it.
-LS_SoundConverterFactory s_lipSyncFactory;
-
 // What a cell plays, as the registered buffer factory's iterator delivers it.
 class IteratorSampleSource : public LS_SampleSource
 {
@@ -98,6 +95,12 @@ void LipSyncAlgorithm::CoreLipSyncCompute(AS_DopeSheetSoundCell* cell, double fr
 LS_SoundConverterFactory::LS_SoundConverterFactory()
 {
     _instance = this;
+}
+
+void LS_SoundConverterFactory::Install()
+{
+    static LS_SoundConverterFactory factory;
+    _instance = &factory;
 }
 
 UT_SharedPtr<SE_SoundConverter> LS_SoundConverterFactory::Converter()

@@ -1,7 +1,7 @@
 #pragma once
 // The lip-sync converter: each cell's sound, decoded through the registered sound-buffer factory at 8000 Hz,
-// 16 bits, one channel, runs through the mouth-shape recogniser. Its factory registers itself as the
-// converter factory in use when the program starts.
+// 16 bits, one channel, runs through the mouth-shape recogniser. The program's set-up installs its factory as
+// the converter factory in use.
 
 #include "SE_SoundConverter.h"
 
@@ -22,4 +22,7 @@ public:
     // Becomes the factory in use.
     LS_SoundConverterFactory();
     UT_SharedPtr<SE_SoundConverter> Converter() override;
+
+    // Makes the one factory of the run, on the first call, and makes it the factory in use.
+    static void Install();
 };

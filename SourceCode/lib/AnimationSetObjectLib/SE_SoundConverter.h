@@ -31,6 +31,6 @@ public:
     // A new converter, held once by the returned pointer.
     virtual UT_SharedPtr<SE_SoundConverter> Converter();
 
-    // The factory in use: the lip-sync factory, registered when the program starts.
+    // The factory in use: the lip-sync factory, installed by the program's set-up.
     static SE_SoundConverterFactory* _instance;
 };
