@@ -102,8 +102,9 @@ struct ColourRefRun
     void Begin(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform* transform, unsigned flags,
                VS_CanvasObjId const& id, VS_RGBA const* colour = nullptr)
     {
-        canvas.BeginColorRefImpl(ops, transform, flags, id, colour, VS_Vector(0, 0, 0), VS_Vector(1, 1, 0),
-                                 Identity(), Identity(), vertices, deformed, coords, coords1D);
+        canvas.BeginColorRefImpl(VS_Canvas::ColorRefArgs{ops, transform, flags, id, colour,
+                                                         VS_Vector(0, 0, 0), VS_Vector(1, 1, 0), Identity(),
+                                                         Identity(), vertices, deformed, coords, coords1D});
     }
 };
 } // namespace

@@ -215,17 +215,6 @@ int VS_Canvas::GetStencilFunctionMask() const
     return GetStencilFunctionValue() | GetStencilWriteMask();
 }
 
-void VS_Canvas::BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform, unsigned flags,
-                                  VS_CanvasObjId const& id, VS_RGBA const* colour, VS_Vector const& boxMin,
-                                  VS_Vector const& boxMax, VS_Matrix const& matrix,
-                                  VS_Matrix const& textureMatrix, VS_ArrayType<VS_Vector>& vertices,
-                                  VS_ArrayType<VS_Vector>& deformedVertices,
-                                  VS_ArrayType<VS_TextureCoord>& texCoords, VS_ArrayType<float>& texCoords1D)
-{
-    BeginColorRefImpl(ColorRefArgs{ops, transform, flags, id, colour, boxMin, boxMax, matrix, textureMatrix,
-                                   vertices, deformedVertices, texCoords, texCoords1D});
-}
-
 void VS_Canvas::BeginColorRefImpl(ColorRefArgs const& ref)
 {
     if (!ref.id.IsValid() || !(ref.flags & VS_CanvasObj::eShaderFill))

@@ -116,12 +116,6 @@ public:
     // path (the fill is drawn through the level its shapes write) or the software path (texture coordinates
     // made for the shapes); without one it only sets the colour.
     void BeginColorRefImpl(ColorRefArgs const& ref) override;
-    // The same with the arguments apart.
-    void BeginColorRefImpl(CGraphicOps& ops, VS_ColorTransform* transform, unsigned flags,
-                           VS_CanvasObjId const& id, VS_RGBA const* colour, VS_Vector const& boxMin,
-                           VS_Vector const& boxMax, VS_Matrix const& matrix, VS_Matrix const& textureMatrix,
-                           VS_ArrayType<VS_Vector>& vertices, VS_ArrayType<VS_Vector>& deformedVertices,
-                           VS_ArrayType<VS_TextureCoord>& texCoords, VS_ArrayType<float>& texCoords1D);
     void EndColorRefImpl(VS_ColorTransform* transform, unsigned flags, CGraphicOps& ops) override;
 
     // --- Operations of the canvas. ---
