@@ -50,14 +50,20 @@ set(ZVS_LAYERS
   # GUI: the Qt drag-and-drop adapters.
   "SourceCode/GUI/DragDropGUI"
   "SourceCode/Command/ScenePlanningCmd"
+  # The exposure-sheet and drop commands and the cell clipboard, which the drawing tools run.
+  "SourceCode/Command/DopeSheetCmd"
   # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
   # framework whose command records and window handles its commands use.
   "SourceCode/Command/DrawToolCmd"
   # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments; the
   # tool property panels (pens, brush shapes, text).
   "SourceCode/GUI/CanvasViewGUI|SourceCode/GUI/PropertyPanelsGUI"
+  # GUI: the colour panels, the sound editor and the template library browser.
+  "SourceCode/GUI/ColorGUI|SourceCode/GUI/SoundEditorGUI|SourceCode/GUI/TemplateBrowserGUI"
   # GUI: workspace layouts, windows and the layout manager.
   "SourceCode/GUI/WorkspaceGUI"
+  # GUI: the dialogs the shell opens: preferences, start page, web messages and export.
+  "SourceCode/GUI/PreferencesUI|SourceCode/GUI/StartUpDialogsUI|SourceCode/GUI/WebMessage|SourceCode/GUI/ExportDialogsUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.
