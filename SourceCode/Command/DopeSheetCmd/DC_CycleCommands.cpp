@@ -348,8 +348,12 @@ UT_Command* DC_AdvancedColumnate(CAnimationSetObj* project, AS_CellIterator cons
     Position const end{endItem, endString};
     hold = std::max(hold, 1);
     lastHold = std::max(lastHold, 0);
-    bool const valid = !items.empty() && startItem >= 0 && endItem >= 0 &&
-                       startItem < static_cast<int>(items.size()) && endItem < static_cast<int>(items.size());
+    auto const inside = [&items](int item, int string)
+    {
+        return item >= 0 && item < static_cast<int>(items.size()) && string >= 0 &&
+               string < StringCount(items, item);
+    };
+    bool const valid = inside(startItem, startString) && inside(endItem, endString);
     // With one position held 0 frames no pass could ever place a frame: refuse before anything changes.
     if (!valid || frameCount <= 0 || (first == end && lastHold == 0))
         return nullptr;
