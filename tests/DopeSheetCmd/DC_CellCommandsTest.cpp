@@ -122,6 +122,25 @@ TEST(DC_CellCommands, SelectionWithoutColumnsChangesNothingButStillAnswers)
     EXPECT_EQ(CountKind(p.notices, 26), 2);
 }
 
+TEST(DC_CreateCellsCommand, InsertedCellsGoOnUndoWhateverTheWriteMode)
+{
+    for (int writeMode : {1, 2, 3, 4})
+    {
+        Project p;
+        SetCells(*p.vectorA, "A B C");
+        std::vector<unsigned char> const before = p.Bytes();
+        DD_DropMode mode;
+        mode.m_writeMode = writeMode;
+        DC_CreateCellsCommand command(p.project.get(), true, 2, false,
+                                      Project::Select(p.sceneA, {p.vectorA}, 1, 1), mode,
+                                      p.sceneA->GetDopeSheetId(), true);
+        ASSERT_TRUE(p.Undo().ExecuteCommand(&command, UT_String("Insert Cells")));
+        EXPECT_EQ(Cells(*p.vectorA), "A . . B C") << writeMode;
+        ASSERT_TRUE(p.Undo().Undo());
+        EXPECT_EQ(FirstDifference(p.Bytes(), before), "same") << writeMode;
+    }
+}
+
 TEST(DC_CreateCellsCommand, ZeroCellsInsertNothingAndTheInverseRemovesNothing)
 {
     Project p;
@@ -185,7 +204,9 @@ TEST_P(DC_RemoveCellsModes, RemovesAfterTheCutModeAndUndoPutsTheCellsBack)
 
 INSTANTIATE_TEST_SUITE_P(CutModes, DC_RemoveCellsModes,
                          ::testing::Values(RemoveCase{0, "A C D", 1}, RemoveCase{1, "A . . C D", 2},
-                                           RemoveCase{2, "A A B C D", 3}));
+                                           RemoveCase{2, "A A B C D", 3},
+                                           // Blanked like cut mode 1, so put back by overwriting too.
+                                           RemoveCase{3, "A . . C D", 2}));
 
 TEST(DC_RemoveCellsCommand, ClonesSharingOnePegLoseTheirCellsOnce)
 {

@@ -77,6 +77,8 @@ UT_Command* DC_CreateCellsCommand::Execute()
     NotifyTiming(m_working);
     DD_DropMode reversed;
     m_mode.Reverse(reversed);
+    // Cells are inserted whatever the write mode says, so the inverse always removes them and closes the gap.
+    reversed.m_reverseMode = 0;
     bool const inverseNotify = m_sameNotify ? IsNotify() : !IsNotify();
     return DC_CreateRemoveCellsAndDrawingsCommand(GetProject(), inverseNotify, m_working, reversed, drawings,
                                                   GetSceneId());
@@ -128,6 +130,10 @@ UT_Command* DC_RemoveCellsCommand::GetReverseCommand() const
 {
     DD_DropMode reversed;
     m_mode.Reverse(reversed);
+    // Every cut mode but 0 (removed) and 2 (left) blanks the cells in place: only an overwrite puts them
+    // back (a merge, the plain reverse of cut mode 3, would leave them blank).
+    if (m_mode.GetReadMode() != 0 && m_mode.GetReadMode() != 2)
+        reversed.m_writeMode = DD_DropMode::eOverwrite;
     AS_CellIterator copy(m_iterator);
     int const top = copy.GetTopFrame();
     int const count = copy.GetBottomFrame() - top + 1;
@@ -240,6 +246,8 @@ UT_Command* DC_AddFramesCommand::GetReverseCommand() const
     SelectFrames(copy, copy.GetTopFrame(), static_cast<int>(m_count));
     DD_DropMode reversed;
     m_mode.Reverse(reversed);
+    // Frames are inserted whatever the write mode says: the inverse always removes them.
+    reversed.m_reverseMode = 0;
     reversed.m_createKeyframe = true;
     return new DC_RemoveCellsCommand(GetProject(), IsNotify(), copy, reversed, GetSceneId(), -1);
 }

@@ -33,6 +33,14 @@ bool IsPegColumn(AS_DopeSheetLevelObj const* level)
     return level && level->GetLevelType().GetType() == AS_DopeSheetLevelType::ePeg;
 }
 
+// How far a level's cells reach: every cell of a drawing level (empty ones too), else its frames.
+int Extent(AS_DopeSheetLevelObj* level)
+{
+    if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level))
+        return drawing->GetCellCount();
+    return level && level->Range() > 0 ? level->LastFrame() + 1 : 0;
+}
+
 bool ShowsDrawing(AS_NamedCellLevelInterface const& level, int frame)
 {
     AS_MediaName name;
@@ -196,11 +204,20 @@ UT_Command* DC_CycleCommand::Execute()
     working.SetCurrentPos(bottom + 1, left);
     DD_DropMode insert;
     insert.m_writeMode = DD_DropMode::eInsert;
+    // What each column really took: a level kind whose drop cannot insert (a peg's keys) grows by less than
+    // the copy, and undo must take out no more than came in.
+    std::vector<std::pair<AS_COVisIdx, int>> extents;
+    if (AS_SPCompositionOrder* order = m_iterator.GetCompOrder())
+        for (int index = left.m_index; index <= right.m_index; ++index)
+        {
+            AS_COVisIdx const column(left.m_group, index);
+            extents.emplace_back(column, Extent(order->GetLevelVisiblePtr(column)));
+        }
     unsigned int columns = 0;
     unsigned int frames = copy.GetFrameCount();
     for (int i = 0; i < m_repeat; ++i)
         copy.Paste(GetProject(), working, insert, false, false, false, columns, frames);
-    int const last = bottom + 1 + std::max(m_repeat, 0) * static_cast<int>(frames) - 1;
+    int const pasted = std::max(m_repeat, 0) * static_cast<int>(frames);
 
     AS_CellIterator selected(m_iterator);
     selected.SetSelection(top, left, bottom, right);
@@ -211,13 +228,34 @@ UT_Command* DC_CycleCommand::Execute()
     DD_DropMode reversed;
     DD_DropMode().Reverse(reversed);
     reversed.m_createKeyframe = true;
-    AS_CellIterator pasted(m_iterator);
-    if (last >= bottom + 1)
-        pasted.SetSelection(bottom + 1, left, last, right);
-    else
-        pasted.SetEmptySelection();
-    pasted.SetCurrentPos(bottom + 1, left);
-    return new DC_RemoveCellsCommand(GetProject(), true, pasted, reversed, GetSceneId(), -1);
+    // One removal over every column when they all took the whole paste, as usual; else one a column.
+    std::vector<std::pair<AS_COVisIdx, int>> grown;
+    bool whole = true;
+    AS_SPCompositionOrder* order = m_iterator.GetCompOrder();
+    for (auto const& [column, before] : extents)
+    {
+        int const by =
+            std::clamp(Extent(order ? order->GetLevelVisiblePtr(column) : nullptr) - before, 0, pasted);
+        grown.emplace_back(column, by);
+        whole = whole && by == pasted;
+    }
+    auto removal = [&](AS_COVisIdx const& from, AS_COVisIdx const& to, int count)
+    {
+        AS_CellIterator cells(m_iterator);
+        if (count > 0)
+            cells.SetSelection(bottom + 1, from, bottom + count, to);
+        else
+            cells.SetEmptySelection();
+        cells.SetCurrentPos(bottom + 1, from);
+        return new DC_RemoveCellsCommand(GetProject(), true, cells, reversed, GetSceneId(), -1);
+    };
+    if (whole || grown.empty())
+        return removal(left, right, grown.empty() ? 0 : pasted);
+    auto* group = new UT_ComplexCommand;
+    for (auto const& [column, by] : grown)
+        if (by > 0)
+            group->AddCommand(removal(column, column, by));
+    return group;
 }
 
 // --- DC_DuplicateFrames ---

@@ -29,22 +29,23 @@ UT_Command* DC_RestoreTimingCommand::Execute()
     AS_NamedCellLevelInterface* level = m_iterator.GetNamedCellLevel();
     if (!level)
         return nullptr;
-    int const top = m_iterator.GetTopFrame();
+    // The timing starts where the exposure holding the top frame starts: saving and restoring lengths from
+    // the middle of an exposure would restore them one exposure off.
+    int top = m_iterator.GetTopFrame();
     int last = m_firstOnly ? top : m_iterator.GetBottomFrame();
-    if (!m_firstOnly && m_length >= 0)
+    level->GetCurrentExposure(top);
+    // Every exposure the change reaches must be saved, or undo could not give it back, whatever frames the
+    // selection holds: the count of exposures with a new length, or one a listed length.
+    int const reached = m_length >= 0 ? m_count : static_cast<int>(m_lengths.size());
+    int frame = top;
+    for (int i = 0; i < reached; ++i)
     {
-        // Every exposure the new length reaches must be saved, or undo could not give it back, whatever
-        // frames the selection holds.
-        int frame = top;
-        for (int i = 0; i < m_count; ++i)
-        {
-            int start = frame;
-            int const length = level->GetCurrentExposure(start);
-            if (length <= 0 || start + length <= frame)
-                break;
-            last = std::max(last, start);
-            frame = start + length;
-        }
+        int start = frame;
+        int const length = level->GetCurrentExposure(start);
+        if (length <= 0 || start + length <= frame)
+            break;
+        last = std::max(last, start);
+        frame = start + length;
     }
     std::vector<int> saved;
     level->GetRangeTiming(top, last, saved);
@@ -63,8 +64,12 @@ UT_Command* DC_RestoreTimingCommand::Execute()
             if (first)
                 start = s;
             first = false;
-            end = e;
-            a += length;
+            // A length past the level's last cell changes nothing; the changed frames end where the last
+            // real change ended, so that the inverse starts at the same exposure.
+            if (e != -1)
+                end = e;
+            // The next length goes to the exposure after the one just changed.
+            a = e >= 0 ? e : a + length;
         }
     }
     else
