@@ -5,6 +5,7 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DopeSheetNotif.h"
+#include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DB_RegisterObjList.h"
@@ -89,9 +90,24 @@ DC_CellCopy::DC_CellCopy(AS_CellIterator const& iterator, DD_DragMode const& dra
                 }
             }
             m_commonIds.push_back(level->GetCommonLevelId());
+            DrawingCells kept;
+            if (auto const* drawing = dynamic_cast<AS_DrawingLevelObj const*>(level); drawing && frames > 0)
+            {
+                kept.m_kept = true;
+                kept.m_ids.reserve(static_cast<std::size_t>(frames));
+                for (int f = 0; f < frames; ++f)
+                {
+                    kept.m_ids.push_back(drawing->GetCellDrawingId(firstFrame + f));
+                    UT_String note = drawing->GetCellAnnotation(firstFrame + f);
+                    if (!note.empty())
+                        kept.m_notes[f] = std::move(note);
+                }
+            }
+            m_drawingCells.push_back(std::move(kept));
         }
         else
         {
+            m_drawingCells.emplace_back();
             descriptor = std::make_unique<DD_DragLevelDescriptor>(1, true, false);
             m_commonIds.push_back(AS_CommonLevelId());
         }
@@ -198,6 +214,18 @@ UT_Command* DC_CellCopy::Paste(CAnimationSetObj* project, AS_CellIterator const&
 
     CSelection first(-1, AS_COVisIdx(group, -1));
     CSelection last(-1, AS_COVisIdx(group, -1));
+    // Drawing columns pasted back into their own level go straight in; the drop takes the others.
+    for (std::size_t i = 0; i < infos.size() && i < m_drawingCells.size(); ++i)
+    {
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtr(infos[i].m_levelId));
+        if (!level || !CanWriteDirectly(i, *level, dropMode))
+            continue;
+        WriteDirectly(i, *level, frame, dropMode);
+        DD_CellItrDragUtil::SelectSequence(
+            AS_COVisIdx(AS_COVisIdx::eAllGroup, order->GetIdxFromLevelId(level->GetLevelId())), frame,
+            static_cast<int>(m_frames), first, last);
+        infos[i].m_levelId = DopeSheetLevelId();
+    }
     DD_SharedCellsBankList banks;
     DD_CellItrDragUtil::DropSequences(*m_levels, *m_descriptors, dropMode, *scene, project, *order, frame,
                                       infos, false, sequenceFlag, first, last, banks, result);
@@ -214,4 +242,57 @@ UT_Command* DC_CellCopy::Paste(CAnimationSetObj* project, AS_CellIterator const&
             proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTiming, pasted);
     }
     return result;
+}
+
+bool DC_CellCopy::CanWriteDirectly(std::size_t column, AS_DrawingLevelObj const& level,
+                                   DD_DropMode const& mode) const
+{
+    DrawingCells const& kept = m_drawingCells[column];
+    bool const plainWrite =
+        mode.m_writeMode == DD_DropMode::eInsert || mode.m_writeMode == DD_DropMode::eOverwrite;
+    if (!kept.m_kept || !plainWrite || !mode.m_drawingTiming || mode.IsPegToVec() ||
+        (mode.m_autoExtendExposure && mode.m_keyFrameMode) || column >= m_commonIds.size() ||
+        m_commonIds[column] != level.GetCommonLevelId())
+        return false;
+    // Every drawing the cells name must still be in the level's bank.
+    DopeSheetDrawingId checked;
+    for (DopeSheetDrawingId const& id : kept.m_ids)
+        if (id.IsValid() && id != checked)
+        {
+            if (!level.GetDrawing(id))
+                return false;
+            checked = id;
+        }
+    return true;
+}
+
+void DC_CellCopy::WriteDirectly(std::size_t column, AS_DrawingLevelObj& level, int frame,
+                                DD_DropMode const& mode) const
+{
+    DrawingCells const& kept = m_drawingCells[column];
+    int const count = static_cast<int>(kept.m_ids.size());
+    // As the drop writes them: inserted cells move the later ones down; overwritten cells are emptied first,
+    // and every copied drawing's cell takes the copied note.
+    if (mode.m_writeMode == DD_DropMode::eInsert)
+        level.CreateCells(frame, true, count);
+    else
+        level.EmptyCells(frame, count);
+    int f = 0;
+    while (f < count)
+    {
+        DopeSheetDrawingId const id = kept.m_ids[static_cast<std::size_t>(f)];
+        int run = 1;
+        while (f + run < count && kept.m_ids[static_cast<std::size_t>(f + run)] == id)
+            ++run;
+        if (id.IsValid())
+        {
+            level.SetCellDrawingId(id, frame + f, run);
+            for (int k = f; k < f + run; ++k)
+            {
+                auto const note = kept.m_notes.find(k);
+                level.SetCellAnnotation(frame + k, note == kept.m_notes.end() ? UT_String() : note->second);
+            }
+        }
+        f += run;
+    }
 }

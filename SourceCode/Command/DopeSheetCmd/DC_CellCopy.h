@@ -7,9 +7,11 @@
 #include "AS_CellIterator.h"
 #include "AS_LevelIds.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
+class AS_DrawingLevelObj;
 class CAnimationSetObj;
 class DD_DragLevelDescriptorList;
 class DD_DragLevelList;
@@ -42,6 +44,20 @@ public:
                       unsigned int& frameCount) const;
 
 private:
+    // The cells of a drawing column as they were: a paste back into that same level in an insert or overwrite
+    // mode writes them directly, without looking each drawing up by its name.
+    struct DrawingCells
+    {
+        bool m_kept = false;
+        std::vector<DopeSheetDrawingId> m_ids;
+        std::map<int, UT_String> m_notes;
+    };
+    // Whether the kept cells can go straight back into the level with the mode; false leaves it to the drop.
+    bool CanWriteDirectly(std::size_t column, AS_DrawingLevelObj const& level, DD_DropMode const& mode) const;
+    void WriteDirectly(std::size_t column, AS_DrawingLevelObj& level, int frame,
+                       DD_DropMode const& mode) const;
+
+    std::vector<DrawingCells> m_drawingCells;
     std::unique_ptr<DD_DragLevelList> m_levels;
     std::unique_ptr<DD_DragLevelDescriptorList> m_descriptors;
     // The shared level id of each copied column, so that a paste into the same level finds its drawings.
