@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace dc_cell_commands_test
 {
 
@@ -161,6 +163,12 @@ struct RemoveCase
     char const* afterRemove;
     int inverseWriteMode;
 };
+
+// Named, not dumped byte by byte (the padding is never written).
+void PrintTo(RemoveCase const& c, std::ostream* os)
+{
+    *os << "cut mode " << c.cutMode;
+}
 
 class DC_RemoveCellsModes : public ::testing::TestWithParam<RemoveCase>
 {

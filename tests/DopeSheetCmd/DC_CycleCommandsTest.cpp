@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace dc_cycle_commands_test
 {
 
@@ -184,6 +186,12 @@ struct ColumnateCase
     int endString;
     char const* after;
 };
+
+// Named, not dumped byte by byte (the padding is never written).
+void PrintTo(ColumnateCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DC_AdvancedColumnateCases : public ::testing::TestWithParam<ColumnateCase>
 {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace dc_label_and_timing_test
 {
 
@@ -153,6 +155,12 @@ struct ExposureCase
     int amount;
     char const* after;
 };
+
+// Named, not dumped byte by byte (the padding is never written).
+void PrintTo(ExposureCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DC_AddRemoveExposureCases : public ::testing::TestWithParam<ExposureCase>
 {
