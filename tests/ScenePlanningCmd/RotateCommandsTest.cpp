@@ -234,6 +234,56 @@ TEST(DC_InteractiveRotatePegCommand, TurningTheHandleIsOneRotatePegStep)
     EXPECT_EQ(s.Undo().GetUndoCount(), 0u);
 }
 
+TEST(DC_InteractiveRotatePegCommand, ATurnPastThePegsKeysOrUnderAMirrorIsStillOneStep)
+{
+    struct Case
+    {
+        char const* name;
+        int frame;
+        bool mirrored;
+        double turn;
+        int duration;
+    };
+    Case const cases[] = {{"inside the keys", 12, false, 90, 5},
+                          {"past the keys the peg grows first", 20, false, 90, 11},
+                          {"a mirroring parent turns the other way", 12, true, -90, 5}};
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Staging s;
+        if (k.mirrored)
+        {
+            AS_PegLevelObj* mirror = AS_PegLevelObj::BuildPeg(UT_String("M"), s.scene->GetNextLevelId(), 30);
+            AddLevel(*s.scene, mirror);
+            mirror->SetPegStaticScaleEW(-1);
+            AS_SPCompositionOrder* order = s.scene->GetSPCompositionOrder();
+            order->ChangeParent(order->GetIdxFromLevelId(s.peg->GetLevelId()),
+                                order->GetIdxFromLevelId(mirror->GetLevelId()));
+        }
+        SelectLevel(s, s.peg, k.frame);
+        std::vector<unsigned char> const before = s.Bytes();
+        DC_InteractiveRotatePegCommand command(s.settings.get());
+        command.SetSelectedHandle(2);
+        command.Initialize(s.project.get(), s.peg);
+        command.SetPivotPosition(VS_Vector(0, 0, 0));
+        command.SetHandlePosition(VS_Vector(100, 0, 0));
+        CGraphicOps ops;
+        // Two clockwise steps of 45 degrees as seen.
+        for (VS_Vector p : {VS_Vector(70.710678f, -70.710678f, 0), VS_Vector(0, -100, 0)})
+            command.MoveHandle(ops, p, false);
+        EXPECT_NEAR(s.peg->GetPegRotationAngleValueAt(k.frame), k.turn, 1e-3);
+        EXPECT_EQ(s.peg->GetKeyframeDuration(), k.duration);
+        SP_ToolContext context;
+        context.m_animationSet = s.project.get();
+        context.m_undoRedoManager = &s.Undo();
+        command.Finalize(context);
+        ASSERT_EQ(s.Undo().GetUndoCount(), 1u);
+        EXPECT_EQ(s.Undo().GetUndoLabel(), UT_String("Rotate Peg"));
+        ASSERT_TRUE(s.Undo().Undo());
+        EXPECT_TRUE(s.Bytes() == before) << FirstDifference(s.Bytes(), before);
+    }
+}
+
 TEST(DC_InteractiveRotatePegCommand, MovingThePivotMovesEveryKeyOrWithShiftOnlyTheFramesKey)
 {
     for (bool shift : {false, true})
