@@ -375,6 +375,30 @@ TEST(DC_InteractiveRotatePegCommand, TheCueDrawsAnArmAndDepthMarkerForEachChild)
     EXPECT_TRUE(v.Draws(kPolyline, VS_RGBA(0, 150, 150, 255)).empty());
 }
 
+TEST(DC_InteractiveRotatePegCommand, APivotOnTheOriginGetsAnArmOf50PixelsAndADarkCircle)
+{
+    Staging s;
+    SelectLevel(s, s.peg, 12);
+    CameraView v;
+    DC_InteractiveRotatePegCommand command(s.settings.get());
+    command.SetCameraDepth(100);
+    command.Draw(*v.ops, false);
+    // The pivot and the origin coincide: the arm is drawn 50 pixels (1 world unit here) along the rotation.
+    auto const arms = v.Draws(kPolyline, VS_RGBA(0, 0, 0, 255));
+    ASSERT_FALSE(arms.empty());
+    ASSERT_EQ(arms.front().vertices.size(), 2u);
+    VS_Vector const end = arms.front().vertices[1];
+    EXPECT_NEAR(std::hypot(end.x, end.y), 1.0, 1e-4);
+    EXPECT_EQ(command.GetHandlePosition(), end);
+    EXPECT_FALSE(v.Draws(kPolyline, VS_RGBA(0, 64, 0, 255)).empty());
+    EXPECT_TRUE(v.Draws(kPolyline, VS_RGBA(0, 128, 0, 255)).empty());
+    // Beyond the camera nothing is drawn.
+    v.canvas.Clear();
+    command.SetCameraDepth(-1);
+    command.Draw(*v.ops, false);
+    EXPECT_TRUE(v.canvas.m_draws.empty());
+}
+
 TEST(DC_InteractiveRotatePegCommand, PickingGivesEachMarkerItsHandleNumber)
 {
     struct Case
