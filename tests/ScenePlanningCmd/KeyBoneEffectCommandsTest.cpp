@@ -564,10 +564,13 @@ TEST(FunctionOwnership, InversesDroppedUnrunFreeTheirFunctionsAndLevelsKeepWhatT
         {"peg transform functions",
          [&](Staging& s)
          {
+             // The five functions a transform sets.
              Peg::stPegData_t d;
-             Peg::BackupAllFunctions(d, s.peg);
-             delete d.rotationFn;
+             d.motionPathFn = s.peg->GetPegMotionPath()->Duplicate(true);
              d.rotationFn = keyed(s.peg->GetPegRotationAngle());
+             d.skewFn = s.peg->GetPegSkewingAngle()->Duplicate(true);
+             d.scaleEWFn = keyed(s.peg->GetPegScaleEW());
+             d.scaleNSFn = s.peg->GetPegScaleNS()->Duplicate(true);
              return peg(s, Peg::PEG_TRANSFORM_FNS, d);
          }},
         {"peg reset", [&](Staging& s) { return peg(s, Peg::PEG_RESET, {}); }},
