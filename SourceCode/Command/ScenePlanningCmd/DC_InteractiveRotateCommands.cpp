@@ -736,6 +736,14 @@ void DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& graphi
     VS_Matrix a;
     a.ScaleMatrix(float(sx), float(sy), 1.0f);
     a.RotateZ(float(rho * kDegree));
+    // The level moves by (I - A)(p - p0) when its pivot goes from p0 to p: choosing p so that this equals
+    // c - s makes it follow the pointer while its offset, rotation and scale stay.
+    VS_Matrix aMinusI = a;
+    aMinusI.m[0] -= 1.0f;
+    aMinusI.m[5] -= 1.0f;
+    VS_Matrix solve;
+    if (!solve.MatrixInverse(aMinusI))
+        return;
 
     VS_Matrix parent;
     SP_Utils::GetParentMatrix(parent, frame, m_level);
@@ -784,14 +792,6 @@ void DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& graphi
         p0 = VS_Vector(saved.x, saved.y, saved.z);
     }
 
-    // The level moves by (I - A)(p - p0) when its pivot goes from p0 to p: choosing p so that this equals
-    // c - s makes it follow the pointer while its offset, rotation and scale stay.
-    VS_Matrix aMinusI = a;
-    aMinusI.m[0] -= 1.0f;
-    aMinusI.m[5] -= 1.0f;
-    VS_Matrix solve;
-    if (!solve.MatrixInverse(aMinusI))
-        return;
     VS_Vector const step = solve.TransformFloatingVector(Sub(s, c));
     VS_Vector const p(p0.x + step.x, p0.y + step.y, p0.z + step.z);
     if (element)
