@@ -470,10 +470,16 @@ TEST(DC_InteractiveRotatePegCommand, DraggingAChildOfARotatedLevelMovesItsPivotS
     {
         char const* name;
         bool element;
+        double scale;
+        double skew;
         char const* label;
     };
-    for (Case const& k : {Case{"peg through its element", false, "Move Pivot Point"},
-                          Case{"element through itself", true, "Move Rotation Pivot"}})
+    // The pivot does not apply to scaling, so a scaled or skewed level follows as exactly as a plain one.
+    for (Case const& k :
+         {Case{"peg through its element", false, 1, 0, "Move Pivot Point"},
+          Case{"scaled and skewed peg through its element", false, 2, 20, "Move Pivot Point"},
+          Case{"element through itself", true, 1, 0, "Move Rotation Pivot"},
+          Case{"scaled and skewed element through itself", true, 0.5, -15, "Move Rotation Pivot"}})
     {
         SCOPED_TRACE(k.name);
         Children c;
@@ -481,7 +487,8 @@ TEST(DC_InteractiveRotatePegCommand, DraggingAChildOfARotatedLevelMovesItsPivotS
         AS_DopeSheetLevelObj* levelObj =
             k.element ? static_cast<AS_DopeSheetLevelObj*>(c.s.element) : c.s.peg;
         level->SetPegStaticRotation(90);
-        level->SetPegStaticScaleEW(1);
+        level->SetPegStaticScaleEW(k.scale);
+        level->SetPegStaticSkewing(k.skew);
         SelectLevel(c.s, levelObj, 12);
         CameraView v;
         std::vector<unsigned char> const before = c.Before();

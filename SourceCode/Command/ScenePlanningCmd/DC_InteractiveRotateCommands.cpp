@@ -731,11 +731,18 @@ void DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& graphi
     // Near no turn at all, A - I is nearly singular and the pivot would fly off.
     if (std::fabs(rho) < 10.0)
         return;
-    double const sx = m_peg->GetPegScaleEWValueAt(frame) * m_peg->GetPegStaticScaleEW();
-    double const sy = m_peg->GetPegScaleNSValueAt(frame) * m_peg->GetPegStaticScaleNS();
+    // A is what the level's matrix makes of a move of its pivot. The drag only runs while the pivot does not
+    // apply to scaling, and such a pivot enters the matrix after the scale: a scale in A would send a scaled
+    // level off the pointer. The skew, which does act on it, comes before the turn.
+    double const skew =
+        std::fmod(m_peg->GetPegSkewingAngleValueAt(frame) + m_peg->GetPegStaticSkewing(), 360.0) * kDegree;
+    VS_Matrix skewing = VS_Matrix::CreateIdentity();
+    skewing.m[4] = float(std::sin(skew));
+    skewing.m[5] = float(std::cos(skew));
+    VS_Matrix turning;
+    turning.RotateZMatrix(float(rho * kDegree));
     VS_Matrix a;
-    a.ScaleMatrix(float(sx), float(sy), 1.0f);
-    a.RotateZ(float(rho * kDegree));
+    a.MatrixMult(skewing, turning);
     // The level moves by (I - A)(p - p0) when its pivot goes from p0 to p: choosing p so that this equals
     // c - s makes it follow the pointer while its offset, rotation and scale stay.
     VS_Matrix aMinusI = a;
