@@ -173,6 +173,72 @@ TEST(DC_InteractiveSelectCommands, APegDragIsOneMovePegStep)
     EXPECT_EQ(s.notices.m_notices.front(), (staging_test::Notice{5, 30, s.peg}));
 }
 
+TEST(DC_InteractiveSelectCommands, PegGhostDragsAreOneStepEach)
+{
+    // The element sits away from its peg, its ghost inside it, so that a ghost moved in scene space and a
+    // ghost moved in the element's space differ.
+    auto const arrange = [](Staging& s)
+    {
+        s.element->SetElementOffsetEW(2);
+        s.element->SetElementOffsetNS(1);
+        s.element->SetElementOffsetFB(-1);
+        s.element->SetPegStaticRotation(30);
+        s.element->SetPegGhost(C3DPoint(0.5f, 0.25f, 0));
+        SelectLevel(s, s.peg, 12);
+    };
+    auto const sceneGhost = [](Staging& s)
+    {
+        VS_Matrix m;
+        s.element->GetMatrix(m, 12);
+        C3DPoint const g = s.element->GetPegGhost();
+        return m.TransformVector(VS_Vector(g.x, g.y, g.z));
+    };
+    {
+        SCOPED_TRACE("the ghost moves");
+        Staging s;
+        arrange(s);
+        double const offsetEW = s.element->GetOffsetEW();
+        DC_InteractiveSelectPegCommand command(s.settings.get(), false, s.element);
+        Drag(
+            s, command, s.peg,
+            [&]
+            {
+                command.ChangePosition(C3DPoint(3, 2, 0));
+                command.ChangePosition(C3DPoint(2.5f, 1.5f, 0));
+            },
+            1, "Move Peg Ghost");
+        // Redone: the ghost lies under the pointer at the element's depth; the element did not move.
+        VS_Vector const ghost = sceneGhost(s);
+        EXPECT_NEAR(ghost.x, 2.5, 1e-4);
+        EXPECT_NEAR(ghost.y, 1.5, 1e-4);
+        EXPECT_NEAR(ghost.z, -1, 1e-4);
+        EXPECT_EQ(s.element->GetOffsetEW(), offsetEW);
+        EXPECT_EQ(s.notices.m_notices.front(), (staging_test::Notice{5, 30, s.peg}));
+    }
+    {
+        SCOPED_TRACE("the element follows its ghost");
+        Staging s;
+        arrange(s);
+        C3DPoint const ghostBefore = s.element->GetPegGhost();
+        DC_InteractiveSelectPegCommand command(s.settings.get(), true, s.element);
+        Drag(
+            s, command, s.peg,
+            [&]
+            {
+                C3DPoint const start = command.GetStartPosition();
+                command.ChangePosition(C3DPoint(start.x + 1, start.y + 2, start.z + 5));
+                command.ChangePosition(C3DPoint(start.x + 0.5f, start.y - 1, start.z + 5));
+            },
+            1, "Move Drawing");
+        // Moved by the pointer's travel in east-west and north-south; front-back and the ghost stay.
+        EXPECT_NEAR(s.element->GetOffsetEW(), 2.5, 1e-4);
+        EXPECT_NEAR(s.element->GetOffsetNS(), 0, 1e-4);
+        EXPECT_EQ(s.element->GetOffsetFB(), -1);
+        EXPECT_EQ(s.element->GetPegGhost(), ghostBefore);
+        EXPECT_EQ(s.notices.m_notices.front(), (staging_test::Notice{5, 30, s.peg}));
+    }
+}
+
 TEST(DC_InteractiveSelectCommands, CameraFieldOfViewDrags)
 {
     {

@@ -14,6 +14,7 @@
 #include "DC_EffectCommands.h"
 #include "DC_SplineCommands.h"
 #include "DC_UpdateBoneCommand.h"
+#include "DC_UpdatePegCommand.h"
 #include "FX_Effects.h"
 #include "StagingFixture.h"
 #include "UT_UndoRedoManager.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace key_bone_effect_commands_test
 {
@@ -506,6 +508,124 @@ TEST(EffectCommands, ChangesSurviveSaveAndReopen)
     ASSERT_TRUE(ct && ds);
     EXPECT_TRUE(dynamic_cast<FX_ColorTransform*>(ct->GetEffect())->IsKeyFrame(6));
     EXPECT_FLOAT_EQ(dynamic_cast<FX_DropShadow*>(ds->GetEffect())->m_alpha, 0.2f);
+}
+
+TEST(FunctionOwnership, InversesDroppedUnrunFreeTheirFunctionsAndLevelsKeepWhatTheyWereGiven)
+{
+    // Run under the sanitizers: every command that moves functions between its record and a level is run,
+    // undone and then pushed off the redo list by a new step, so the unrun entry is destroyed holding the
+    // functions it took off the level; the level keeps reading what the run handed it.
+    using Bone = DC_UpdateBoneCommand;
+    using Peg = DC_UpdatePegCommand;
+    auto const keyed = [](CFunctionBase* f)
+    {
+        CFunctionBase* copy = f->Duplicate(true);
+        copy->MakeKeyPoint(3, 2.5, false, 0, true);
+        return copy;
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<std::unique_ptr<UT_Command>(Staging&)> make;
+    };
+    auto const bone = [](Staging& s, Bone::enBoneDataType type, Bone::stBoneData_t d)
+    {
+        return std::make_unique<Bone>(s.project.get(), s.bone1->GetLevelId(), type, std::move(d),
+                                      s.scene->GetDopeSheetId());
+    };
+    auto const peg = [](Staging& s, Peg::enPegDataType type, Peg::stPegData_t d) {
+        return std::make_unique<Peg>(s.project.get(), s.peg->GetLevelId(), type, d,
+                                     s.scene->GetDopeSheetId());
+    };
+    Case const cases[] = {
+        {"bone rotation function",
+         [&](Staging& s)
+         {
+             Bone::stBoneData_t d;
+             d.rotationFn = keyed(s.bone1->GetRotationAngle());
+             return bone(s, Bone::BONE_ROTATION_FN, std::move(d));
+         }},
+        {"bone timing",
+         [&](Staging& s)
+         {
+             Bone::stBoneData_t d;
+             d.start = 2, d.duration = 14, d.value = 14;
+             return bone(s, Bone::BONE_TIMING, std::move(d));
+         }},
+        {"bone stretch",
+         [&](Staging& s)
+         {
+             Bone::stBoneData_t d;
+             d.value = 2;
+             return bone(s, Bone::BONE_STRETCH, std::move(d));
+         }},
+        {"bone reset", [&](Staging& s) { return bone(s, Bone::BONE_RESET, {}); }},
+        {"bone keys removed", [&](Staging& s) { return bone(s, Bone::BONE_REMOVE_KEYFRAMES, {}); }},
+        {"peg transform functions",
+         [&](Staging& s)
+         {
+             // The five functions a transform sets.
+             Peg::stPegData_t d;
+             d.motionPathFn = s.peg->GetPegMotionPath()->Duplicate(true);
+             d.rotationFn = keyed(s.peg->GetPegRotationAngle());
+             d.skewFn = s.peg->GetPegSkewingAngle()->Duplicate(true);
+             d.scaleEWFn = keyed(s.peg->GetPegScaleEW());
+             d.scaleNSFn = s.peg->GetPegScaleNS()->Duplicate(true);
+             return peg(s, Peg::PEG_TRANSFORM_FNS, d);
+         }},
+        {"peg reset", [&](Staging& s) { return peg(s, Peg::PEG_RESET, {}); }},
+        {"peg exposure",
+         [&](Staging& s)
+         {
+             Peg::stPegData_t d;
+             d.frame = 12;
+             d.duration = 2;
+             return peg(s, Peg::PEG_EXPOSURE, d);
+         }},
+        {"effect timing",
+         [&](Staging& s)
+         {
+             // Its inverse carries the eight functions, which the undo hands to the effect.
+             DC_GeneralEffectCommand::stCTData_t d;
+             d.start = 2;
+             d.range = 30;
+             d.functionDuration = 30;
+             return std::make_unique<DC_GeneralEffectCommand>(
+                 s.project.get(), s.colourTransform->GetLevelId(), DC_GeneralEffectCommand::CT_TIMING, d,
+                 s.scene->GetDopeSheetId());
+         }},
+        {"colour keyframe added",
+         [&](Staging& s)
+         {
+             return std::make_unique<DC_AddColorTransformPointCommand>(s.project.get(), s.settings.get(),
+                                                                       s.colourTransform->GetLevelId(), 5,
+                                                                       s.scene->GetDopeSheetId());
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Staging s;
+        s.bone1->GetRotationAngle()->MakeKeyPoint(2, 15, false, 0, true);
+        s.peg->GetPegRotationAngle()->MakeKeyPoint(1, 9, false, 0, true);
+        std::vector<unsigned char> const before = s.Bytes();
+        {
+            std::unique_ptr<UT_Command> command = c.make(s);
+            ASSERT_TRUE(s.Undo().ExecuteCommand(command.get(), UT_String(c.name)));
+        }
+        // The command is gone; the level still reads what it was given.
+        std::vector<unsigned char> const after = s.Bytes();
+        EXPECT_FALSE(after == before);
+        ASSERT_TRUE(s.Undo().Undo());
+        EXPECT_TRUE(s.Bytes() == before) << FirstDifference(s.Bytes(), before);
+        Peg::stPegData_t offset;
+        offset.offsetEW = 1;
+        Peg move(s.project.get(), s.peg->GetLevelId(), Peg::PEG_OFFSET, offset, s.scene->GetDopeSheetId());
+        ASSERT_TRUE(s.Undo().ExecuteCommand(&move, move.GetLabel()));
+        EXPECT_EQ(s.Undo().GetRedoCount(), 0u);
+        ASSERT_TRUE(s.Undo().Undo());
+        EXPECT_TRUE(s.Bytes() == before) << FirstDifference(s.Bytes(), before);
+    }
 }
 
 } // namespace key_bone_effect_commands_test

@@ -15,6 +15,7 @@
 #include "CGraphicOps.h"
 #include "DC_EffectCommands.h"
 #include "DC_InteractiveBoneManipulationCommand.h"
+#include "DC_InteractiveRotateCommands.h"
 #include "DC_InteractiveScaleCommands.h"
 #include "DC_InteractiveSelectCommands.h"
 #include "DC_InteractiveShadowCommand.h"
@@ -24,6 +25,7 @@
 #include "DC_UpdateElementCommand.h"
 #include "DC_UpdatePegCommand.h"
 #include "FX_Effects.h"
+#include "PL_Keyboard.h"
 #include "SP_ToolContext.h"
 #include "StagingFixture.h"
 #include "UT_UndoRedoManager.h"
@@ -44,6 +46,24 @@ using staging_test::Staging;
 
 namespace
 {
+
+// The Shift key as a drag holds it.
+class Keys : public PL_KeyboardState
+{
+public:
+    explicit Keys(bool shift) : m_shift(shift) { PL_Keyboard::SetKeyboardState(this); }
+    ~Keys() override { PL_Keyboard::SetKeyboardState(nullptr); }
+    Keys(Keys const&) = delete;
+    Keys& operator=(Keys const&) = delete;
+    Qt::KeyboardModifiers CurrentModifiers() const override
+    {
+        return m_shift ? Qt::ShiftModifier : Qt::NoModifier;
+    }
+    bool IsSpaceDown() const override { return false; }
+
+private:
+    bool m_shift;
+};
 
 class Steps
 {
@@ -175,7 +195,7 @@ std::size_t Steps::Drag(Staging& s)
     context.m_undoRedoManager = &s.Undo();
     std::size_t const before = s.Undo().GetUndoCount();
     int const moves = Int(0, 4);
-    int const kind = Int(0, 4);
+    int const kind = Int(0, 8);
     m_last = "drag " + std::to_string(kind);
     switch (kind)
     {
@@ -228,6 +248,68 @@ std::size_t Steps::Drag(Staging& s)
         CGraphicOps ops;
         for (int i = 0; i < moves; ++i)
             c.MoveHandle(ops, VS_Vector(float(Real(-90, 90)), float(Real(-90, 90)), 0));
+        c.Finalize(context);
+        break;
+    }
+    case 5:
+    case 6:
+    {
+        // The rotate tool: the rotation handle turned (with or without Shift snapping), or the pivot moved
+        // (with Shift only the key at the frame), on the peg or on its element.
+        int const frame = Int(5, 20);
+        bool const onElement = Int(0, 1) == 1;
+        AS_DopeSheetLevelObj* level = onElement ? static_cast<AS_DopeSheetLevelObj*>(s.element) : s.peg;
+        SelectLevel(s, level, frame);
+        Keys const keys(Int(0, 1) == 1);
+        int const handle = kind == 5 ? 2 : 1;
+        m_last += std::string(onElement ? " element" : " peg") + " handle " + std::to_string(handle) +
+                  " at " + std::to_string(frame);
+        DC_InteractiveRotatePegCommand c(s.settings.get());
+        c.SetSelectedHandle(handle);
+        c.Initialize(s.project.get(), level);
+        c.SetPivotPosition(VS_Vector(0, 0, 0));
+        c.SetHandlePosition(VS_Vector(100, 0, 0));
+        CGraphicOps ops;
+        for (int i = 0; i < moves; ++i)
+        {
+            VS_Vector p(float(Real(-90, 90)), float(Real(-90, 90)), 0);
+            c.MoveHandle(ops, p, PL_Keyboard::Flags(true).IsShiftPressed());
+        }
+        c.Finalize(context);
+        break;
+    }
+    case 7:
+    {
+        // The rotate tool with Alt: a rotated peg or element moved by its pivot while a child is dragged.
+        int const frame = Int(5, 20);
+        bool const onElement = Int(0, 1) == 1;
+        AS_DopeSheetLevelObj* level = onElement ? static_cast<AS_DopeSheetLevelObj*>(s.element) : s.peg;
+        SelectLevel(s, level, frame);
+        m_last +=
+            std::string(onElement ? " element" : " peg") + " through a child at " + std::to_string(frame);
+        DC_InteractiveRotatePegCommand c(s.settings.get());
+        c.Initialize(s.project.get(), level);
+        c.SetDraggedElement(s.element);
+        c.SetStartPoint(VS_Vector(float(Real(0, 100)), float(Real(0, 100)), 0));
+        CGraphicOps ops;
+        for (int i = 0; i < moves; ++i)
+        {
+            VS_Vector p(float(Real(-2, 2)), float(Real(-2, 2)), 0);
+            c.MoveHandle(ops, p, false);
+        }
+        c.Finalize(context);
+        break;
+    }
+    case 8:
+    {
+        // The select tool on the element's peg ghost: the ghost moved, or with Alt the element by its ghost.
+        SelectLevel(s, s.peg, Int(5, 20));
+        bool const moveElement = Int(0, 1) == 1;
+        m_last += moveElement ? " element by its ghost" : " ghost";
+        DC_InteractiveSelectPegCommand c(s.settings.get(), moveElement, s.element);
+        c.Initialize(s.project.get(), s.peg);
+        for (int i = 0; i < moves; ++i)
+            c.ChangePosition(C3DPoint(float(Real(-9, 9)), float(Real(-9, 9)), float(Real(-9, 9))));
         c.Finalize(context);
         break;
     }

@@ -1,6 +1,7 @@
 #include "DC_InteractiveRotateCommands.h"
 
 #include "AS_BaseLevelElement.h"
+#include "AS_CameraLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetNotif.h"
@@ -14,15 +15,19 @@
 #include "DC_UpdatePegCommand.h"
 #include "GR_PickingColorTransform.h"
 #include "PL_Keyboard.h"
+#include "SPO_SettingsMgr.h"
 #include "SP_FunctionPrefs.h"
 #include "SP_LevelUtils.h"
+#include "SP_PickableLevelObjFactoryInterface.h"
 #include "SP_ToolContext.h"
 #include "UT_ComplexCommand.h"
 #include "UT_UndoRedoManager.h"
+#include "VL_View.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
 #include "VU_RendUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -70,6 +75,47 @@ void Polyline(VS_CanvasObjBuilder* builder, std::vector<VS_Vector> const& points
         builder->AddVertice(p);
     builder->EndObject();
 }
+
+// Drawing elements are displaced by their offsets; pegs and skeletons by their motion paths.
+bool IsDrawingElement(AS_DopeSheetLevelObj const* level)
+{
+    switch (level->GetLevelType().GetType())
+    {
+    case AS_DopeSheetLevelType::eVectorDrawing:
+    case AS_DopeSheetLevelType::eBitmapDrawing:
+    case AS_DopeSheetLevelType::eMedia:
+    case AS_DopeSheetLevelType::ePage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While picking, what is drawn in its scope is one pickable object: the handle the rotate tool gets back
+// from a pick.
+class PickableHandle
+{
+public:
+    PickableHandle(CGraphicOps& ops, VS_CanvasObjBuilder* builder, int handle, bool wrap)
+        : m_picking(wrap ? ops.GetPickingTransform() : nullptr)
+    {
+        if (!m_picking)
+            return;
+        m_context = m_picking->BeginPickableObj(SP_PickableLevelObjFactoryInterface::Handle(handle, 0.0));
+        DC_InteractiveCommand::SetDefaultColor(builder, ops);
+    }
+    ~PickableHandle()
+    {
+        if (m_picking)
+            m_picking->EndPickableObj(m_context);
+    }
+    PickableHandle(PickableHandle const&) = delete;
+    PickableHandle& operator=(PickableHandle const&) = delete;
+
+private:
+    GR_PickingColorTransform* m_picking;
+    GR_PickingColorTransform::Context m_context{};
+};
 
 } // namespace
 
@@ -344,6 +390,16 @@ VS_Vector DC_InteractiveRotatePegCommand::LocalPivot(int frame)
 
 void DC_InteractiveRotatePegCommand::Draw(CGraphicOps& graphicOps, bool)
 {
+    DrawCue(graphicOps, false);
+}
+
+void DC_InteractiveRotatePegCommand::DrawOnlyPivot(CGraphicOps& graphicOps)
+{
+    DrawCue(graphicOps, true);
+}
+
+void DC_InteractiveRotatePegCommand::DrawCue(CGraphicOps& graphicOps, bool pivotsOnly)
+{
     if (!InCameraView(graphicOps))
         return;
     if (!SetLevelObj(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()))
@@ -359,49 +415,131 @@ void DC_InteractiveRotatePegCommand::Draw(CGraphicOps& graphicOps, bool)
     SP_Utils::GetParentMatrix(parent, frame, m_level);
     VS_Matrix world;
     world.MatrixMult(local, parent);
-    if (world.GetTranslation().z > m_cameraDepth)
+    if (!pivotsOnly && world.GetTranslation().z > m_cameraDepth)
         return;
     builder->SetModelMatrix(VS_Matrix::CreateIdentity());
     SetDefaultColor(builder, graphicOps);
-    VS_Vector const pivot = world.TransformVector(LocalPivot(frame));
+    VS_Vector const localPivot = LocalPivot(frame);
+    VS_Vector const pivot = world.TransformVector(localPivot);
     VS_Vector const origin = world.TransformVector(VS_Vector(0, 0, 0));
-    double angle = m_peg->GetPegRotationAngleValueAt(frame);
-    AdjustForScaling(frame, m_level, angle);
-    VS_Vector const handle = DrawRotationArmsAndCircle(graphicOps, builder, pivot, origin, angle);
-    bool const picking = graphicOps.GetPickMode() == 1;
-    unsigned long const pivotColour = m_peg->GetPivotAppliesToScaling() ? 0xC0C0C0ul : 0x009600ul;
-    VS_Vector pivotAt = pivot;
-    SP_RendUtils::DrawPivotPoint(graphicOps, pivotAt, graphicOps.ApplyColor(pivotColour), 10.0, picking);
-    VS_Vector handleAt = handle;
-    SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, handleAt, -angle, graphicOps.ApplyColor(0ul), 10.0);
+    double angle = 0.0;
+    VS_Vector handle = origin;
+    if (!pivotsOnly)
+    {
+        angle = m_peg->GetPegRotationAngleValueAt(frame);
+        AdjustForScaling(frame, m_level, angle);
+        handle = DrawRotationArmsAndCircle(graphicOps, builder, pivot, origin, angle);
+    }
+
+    // The children's arms: one per child that has an offset, at the child's depth on the pivot's axis.
+    // Hidden children keep their place in the list (at the origin) so that handle numbers stay those of the
+    // composition order.
+    m_childHandlePositions.clear();
+    std::vector<VS_Vector> pivotsAtDepth;
+    std::vector<bool> shown;
+    double minZ = localPivot.z;
+    double maxZ = localPivot.z;
+    CDopeSheetObj* scene = AS_GlobalCellIteratorObservable.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (order && m_settings && m_settings->ShowElementArms())
+    {
+        NoPegRecursionChildScanner scanner(order, order->GetIdxFromLevelId(m_peg->GetLevelId()));
+        for (int i = order->GetNextChild(scanner); i >= 0; i = order->GetNextChild(scanner))
+        {
+            AS_DopeSheetLevelObj* child = order->GetLevelPtr(static_cast<unsigned>(i));
+            if (!child || child->GetLevelType().GetType() == AS_DopeSheetLevelType::eCamera)
+                continue;
+            C3DPoint offset;
+            if (!SP_Utils::GetObjectOffset(child, offset))
+                continue;
+            bool const visible = order->IsSceneVisible(i) && IsVisibleAt(child, frame);
+            VS_Vector atDepth(0, 0, 0);
+            VS_Vector childHandle(0, 0, 0);
+            if (visible)
+            {
+                minZ = std::min(minZ, double(offset.z));
+                maxZ = std::max(maxZ, double(offset.z));
+                childHandle = world.TransformVector(VS_Vector(offset.x, offset.y, offset.z));
+                atDepth = world.TransformVector(VS_Vector(localPivot.x, localPivot.y, offset.z));
+                if (!pivotsOnly)
+                {
+                    SetColor(builder, graphicOps.ApplyColor(0xC0C0C0ul));
+                    Polyline(builder, {atDepth, childHandle});
+                }
+            }
+            pivotsAtDepth.push_back(atDepth);
+            m_childHandlePositions.push_back(childHandle);
+            shown.push_back(visible);
+        }
+    }
+
+    // Markers every 4 pixels along the pivot's axis through the children's depths.
+    if (!pivotsOnly && maxZ != minZ)
+    {
+        VS_Vector const a = world.TransformVector(VS_Vector(localPivot.x, localPivot.y, float(minZ)));
+        VS_Vector const b = world.TransformVector(VS_Vector(localPivot.x, localPivot.y, float(maxZ)));
+        VS_Vector aDevice;
+        VS_Vector bDevice;
+        graphicOps.WorldToDevice(a, aDevice);
+        graphicOps.WorldToDevice(b, bDevice);
+        int const n = static_cast<int>(Length2D(Sub(bDevice, aDevice)) * 0.25);
+        VS_RGBA const teal = graphicOps.ApplyColor(0x969600ul);
+        if (n == 0)
+        {
+            SetColor(builder, teal);
+            Polyline(builder, {a, b});
+        }
+        else
+        {
+            VS_Vector at = b;
+            VS_Vector size(0, 0, 0);
+            SP_RendUtils::ScreenSizeToWorld(graphicOps, at, 8, 0, size);
+            double const radius = Length2D(size);
+            VS_RGBA const white = graphicOps.ApplyColor(0xFFFFFFul);
+            for (int i = 0; i < n; ++i)
+            {
+                float const z = float(minZ + i * (maxZ - minZ) / n);
+                VS_Vector const centre = world.TransformVector(VS_Vector(localPivot.x, localPivot.y, z));
+                VU_Circle().BuildFilledOutline(builder, centre, VS_Vector(0, 0, 1), radius, 3, white, teal);
+            }
+        }
+    }
+
+    bool const picking = graphicOps.GetPickMode() == CGraphicOps::eScenePicking;
+    bool const pivotPickable = !m_peg->GetPivotAppliesToScaling();
+    VS_RGBA const pivotColour = graphicOps.ApplyColor(pivotPickable ? 0x009600ul : 0xC0C0C0ul);
+    VS_RGBA const black = graphicOps.ApplyColor(0ul);
+    for (std::size_t w = 0; w < m_childHandlePositions.size(); ++w)
+    {
+        if (!shown[w])
+            continue;
+        int const number = 2 * static_cast<int>(w);
+        {
+            PickableHandle pick(graphicOps, builder, number + 3, picking && pivotPickable);
+            SP_RendUtils::DrawPivotPoint(graphicOps, pivotsAtDepth[w], pivotColour, 10.0, picking);
+        }
+        if (!pivotsOnly)
+        {
+            VS_Vector childHandle = m_childHandlePositions[w];
+            VS_Vector const d = Sub(childHandle, pivotsAtDepth[w]);
+            double const a = std::atan2(d.x, d.y) / kDegree;
+            PickableHandle pick(graphicOps, builder, number + 4, picking);
+            SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, childHandle, -a, black, 10.0);
+        }
+    }
+    {
+        VS_Vector pivotAt = pivot;
+        PickableHandle pick(graphicOps, builder, 1, picking && pivotPickable);
+        SP_RendUtils::DrawPivotPoint(graphicOps, pivotAt, pivotColour, 10.0, picking);
+    }
+    if (!pivotsOnly)
+    {
+        VS_Vector handleAt = handle;
+        PickableHandle pick(graphicOps, builder, 2, picking);
+        SP_RendUtils::DrawFixedSizeFilledSquare(graphicOps, handleAt, -angle, black, 10.0);
+    }
     m_handlePosition = handle;
     m_pivotPosition = pivot;
-    builder->SetModelMatrix(m_savedModelMatrix);
-}
-
-void DC_InteractiveRotatePegCommand::DrawOnlyPivot(CGraphicOps& graphicOps)
-{
-    if (!InCameraView(graphicOps) || !SetLevelObj(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()))
-        return;
-    VS_CanvasObjBuilder* builder = VS_GetCanvas(graphicOps);
-    if (!builder)
-        return;
-    int const frame = CurrentFrame();
-    builder->GetModelMatrix(m_savedModelMatrix);
-    VS_Matrix local;
-    m_peg->GetTranslationRotationMatrix(local, frame);
-    VS_Matrix parent;
-    SP_Utils::GetParentMatrix(parent, frame, m_level);
-    VS_Matrix world;
-    world.MatrixMult(local, parent);
-    builder->SetModelMatrix(VS_Matrix::CreateIdentity());
-    SetDefaultColor(builder, graphicOps);
-    VS_Vector pivot = world.TransformVector(LocalPivot(frame));
-    unsigned long const pivotColour = m_peg->GetPivotAppliesToScaling() ? 0xC0C0C0ul : 0x009600ul;
-    SP_RendUtils::DrawPivotPoint(graphicOps, pivot, graphicOps.ApplyColor(pivotColour), 10.0,
-                                 graphicOps.GetPickMode() == 1);
-    m_pivotPosition = pivot;
-    m_handlePosition = world.TransformVector(VS_Vector(0, 0, 0));
     builder->SetModelMatrix(m_savedModelMatrix);
 }
 
@@ -425,63 +563,77 @@ void DC_InteractiveRotatePegCommand::BeginChange(bool extend)
 
 VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& graphicOps, VS_Vector& point, bool snap)
 {
-    if (!m_peg || m_draggingChild || m_selectedHandle < 0)
+    if (!m_peg)
         return point;
-    m_pivotHandle = (m_selectedHandle % 2) == 1;
-    int const frame = CurrentFrame();
-    auto* element = dynamic_cast<AS_BaseLevelElement*>(m_peg);
-    if (!m_pivotHandle)
+    if (m_draggingChild)
     {
-        VS_Vector pivot = m_pivotPosition;
-        VS_Vector arm = m_handlePosition;
-        if (m_selectedHandle > 2)
-        {
-            std::size_t const child = static_cast<std::size_t>((m_selectedHandle - 1) / 2 - 1);
-            if (child >= m_childHandlePositions.size())
-                return point;
-            arm = m_childHandlePositions[child];
-            pivot.z = arm.z;
-        }
-        VS_Vector const toPointer = Sub(point, pivot);
-        if (Length2D(toPointer) < 1e-15)
-            return m_handlePosition;
-        BeginChange(true);
-        VS_Vector const toArm = Sub(arm, pivot);
-        double const lm = Length2D(toPointer);
-        double const la = Length2D(toArm);
-        if (la <= 0)
-            return point;
-        double const mx = toPointer.x / lm, my = toPointer.y / lm;
-        double const ax = toArm.x / la, ay = toArm.y / la;
-        double step = std::atan2(mx * ay - my * ax, mx * ax + my * ay) / kDegree;
-        if (snap)
-            step = SnapStep(step);
-        double const drawnStep = step;
-        AdjustForScaling(frame, m_level, step);
-        m_accumulatedAngle += step;
-        int const offset = FrameOffset();
-        CFunctionBase* rotation = m_peg->GetPegRotationAngle();
-        if (rotation && m_savedRotation)
-        {
-            rotation->MakeCopy(m_savedRotation, true);
-            double const value = rotation->ValueAt(offset) + m_accumulatedAngle;
-            bool const snapLast = m_peg->ShouldSnapLastFrame(SPFunctionRotation);
-            if (m_peg->GetKeyframeDuration() - 1 == offset)
-                m_lastKey = true;
-            rotation->MakeKeyPoint(offset, value, false, 0.0, true);
-            if (snapLast && !m_lastKey)
-                m_peg->SnapLastFrame(SPFunctionRotation);
-        }
-        // The arm follows the turn at once, as the next drawing of the cue would put it.
-        if (m_selectedHandle <= 2)
-        {
-            VS_Vector const turned = Turned(toArm, -drawnStep);
-            m_handlePosition = VS_Vector(pivot.x + turned.x, pivot.y + turned.y, m_handlePosition.z);
-        }
-        Notify(AS_DopeSheetUpdateData::ePegChanged);
+        if (!m_peg->GetPivotAppliesToScaling())
+            MovePivotThroughElement(graphicOps, point);
         return point;
     }
-    if (element)
+    if (m_selectedHandle < 0)
+        return point;
+    m_pivotHandle = (m_selectedHandle % 2) == 1;
+    if (!m_pivotHandle)
+        return TurnHandle(point, snap);
+    return MovePivot(graphicOps, point);
+}
+
+VS_Vector DC_InteractiveRotatePegCommand::TurnHandle(VS_Vector const& point, bool snap)
+{
+    int const frame = CurrentFrame();
+    VS_Vector pivot = m_pivotPosition;
+    VS_Vector* arm = &m_handlePosition;
+    if (m_selectedHandle > 2)
+    {
+        std::size_t const child = static_cast<std::size_t>((m_selectedHandle - 1) / 2 - 1);
+        if (child >= m_childHandlePositions.size())
+            return point;
+        arm = &m_childHandlePositions[child];
+        pivot.z = arm->z;
+    }
+    VS_Vector const toPointer = Sub(point, pivot);
+    if (Length2D(toPointer) < 1e-15)
+        return m_handlePosition;
+    BeginChange(true);
+    VS_Vector const toArm = Sub(*arm, pivot);
+    double const lm = Length2D(toPointer);
+    double const la = Length2D(toArm);
+    if (la <= 0)
+        return point;
+    double const mx = toPointer.x / lm, my = toPointer.y / lm;
+    double const ax = toArm.x / la, ay = toArm.y / la;
+    double step = std::atan2(mx * ay - my * ax, mx * ax + my * ay) / kDegree;
+    if (snap)
+        step = SnapStep(step);
+    double const drawnStep = step;
+    AdjustForScaling(frame, m_level, step);
+    m_accumulatedAngle += step;
+    int const offset = FrameOffset();
+    CFunctionBase* rotation = m_peg->GetPegRotationAngle();
+    if (rotation && m_savedRotation)
+    {
+        rotation->MakeCopy(m_savedRotation, true);
+        double const value = rotation->ValueAt(offset) + m_accumulatedAngle;
+        bool const snapLast = m_peg->ShouldSnapLastFrame(SPFunctionRotation);
+        if (m_peg->GetKeyframeDuration() - 1 == offset)
+            m_lastKey = true;
+        rotation->MakeKeyPoint(offset, value, false, 0.0, true);
+        if (snapLast && !m_lastKey)
+            m_peg->SnapLastFrame(SPFunctionRotation);
+    }
+    // The arm follows the turn at once, as the next drawing of the cue would put it, so that the next step
+    // measures only what remains between the arm and the pointer.
+    VS_Vector const turned = Turned(toArm, -drawnStep);
+    *arm = VS_Vector(pivot.x + turned.x, pivot.y + turned.y, arm->z);
+    Notify(AS_DopeSheetUpdateData::ePegChanged);
+    return point;
+}
+
+VS_Vector DC_InteractiveRotatePegCommand::MovePivot(CGraphicOps& graphicOps, VS_Vector const& point)
+{
+    int const frame = CurrentFrame();
+    if (auto* element = dynamic_cast<AS_BaseLevelElement*>(m_peg))
     {
         VS_Matrix translation;
         element->GetTranslationMatrix(translation, frame);
@@ -502,14 +654,13 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& graphicOps, VS
         Notify(AS_DopeSheetUpdateData::eElementPosition);
         return point;
     }
-    if (m_peg->GetPivotAppliesToScaling())
+    if (m_peg->GetPivotAppliesToScaling() || CarriesViewingCamera(graphicOps))
         return point;
     C3DFunction* pivotFunction = m_peg->GetPegPivotPoint();
     if (!pivotFunction)
         return point;
     bool const shift = PL_Keyboard::Flags(true).IsShiftPressed();
     BeginChange(shift || pivotFunction->GetPointList().empty());
-    int const offset = FrameOffset();
     C3DPoint const path = m_peg->GetPegMotionPathValueAt(frame);
     C3DPoint offsets;
     SP_Utils::GetObjectOffset(m_level, offsets);
@@ -533,25 +684,140 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& graphicOps, VS
             C3DPoint(newPivot.x - current.x, newPivot.y - current.y, newPivot.z - current.z));
     }
     else
-    {
-        bool const snapLast = m_peg->ShouldSnapLastFrame(SPFunctionPivot);
-        short i = pivotFunction->GetKeyPointNumber(offset);
-        if (i >= 0 && i == static_cast<short>(pivotFunction->GetPointList().size()) - 1)
-            m_lastKey = true;
-        if (pivotFunction->IsKeyPoint(offset))
-        {
-            double frameOut = offset;
-            pivotFunction->MovePoint(i, newPivot, frameOut);
-        }
-        else
-            pivotFunction->AddPoint(SP_FunctionPrefs::Current().createConstantKeyFrame, newPivot, offset, i,
-                                    false, false, 0.0);
-        if (snapLast && !m_lastKey)
-            m_peg->SnapLastFrame(SPFunctionPivot);
-    }
-    (void)graphicOps;
+        WritePivotKey(*pivotFunction, newPivot, true);
     Notify(AS_DopeSheetUpdateData::ePegChanged);
     return point;
+}
+
+void DC_InteractiveRotatePegCommand::WritePivotKey(C3DFunction& pivotFunction, C3DPoint const& pivot,
+                                                   bool moveExisting)
+{
+    int const offset = FrameOffset();
+    bool const snapLast = m_peg->ShouldSnapLastFrame(SPFunctionPivot);
+    short i = pivotFunction.GetKeyPointNumber(offset);
+    if (i >= 0 && i == static_cast<short>(pivotFunction.GetPointList().size()) - 1)
+        m_lastKey = true;
+    if (moveExisting && pivotFunction.IsKeyPoint(offset))
+    {
+        double frameOut = offset;
+        pivotFunction.MovePoint(i, pivot, frameOut);
+    }
+    else
+        pivotFunction.AddPoint(SP_FunctionPrefs::Current().createConstantKeyFrame, pivot, offset, i, false,
+                               false, 0.0);
+    if (snapLast && !m_lastKey)
+        m_peg->SnapLastFrame(SPFunctionPivot);
+}
+
+bool DC_InteractiveRotatePegCommand::CarriesViewingCamera(CGraphicOps const& graphicOps) const
+{
+    auto const* rend = graphicOps.RendPart<VS_GraphicOpsRend>();
+    VL_View const* view = rend ? rend->GetView() : nullptr;
+    AS_CameraLevelObj const* camera = view ? view->GetCamera() : nullptr;
+    CDopeSheetObj* scene = AS_GlobalCellIteratorObservable.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!camera || !order)
+        return false;
+    int const pegIndex = order->GetIdxFromLevelId(m_peg->GetLevelId());
+    int const cameraIndex = order->GetIdxFromLevelId(camera->GetLevelId());
+    return pegIndex >= 0 && cameraIndex >= 0 && order->IsAncestorOf(pegIndex, cameraIndex);
+}
+
+void DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& graphicOps, VS_Vector const& point)
+{
+    int const frame = CurrentFrame();
+    double const rho =
+        std::fmod(m_peg->GetPegRotationAngleValueAt(frame) + m_peg->GetPegStaticRotation(), 360.0);
+    // Near no turn at all, A - I is nearly singular and the pivot would fly off.
+    if (std::fabs(rho) < 10.0)
+        return;
+    // A is what the level's matrix makes of a move of its pivot. The drag only runs while the pivot does not
+    // apply to scaling, and such a pivot enters the matrix after the scale: a scale in A would send a scaled
+    // level off the pointer. The skew, which does act on it, comes before the turn.
+    double const skew =
+        std::fmod(m_peg->GetPegSkewingAngleValueAt(frame) + m_peg->GetPegStaticSkewing(), 360.0) * kDegree;
+    VS_Matrix skewing = VS_Matrix::CreateIdentity();
+    skewing.m[4] = float(std::sin(skew));
+    skewing.m[5] = float(std::cos(skew));
+    VS_Matrix turning;
+    turning.RotateZMatrix(float(rho * kDegree));
+    VS_Matrix a;
+    a.MatrixMult(skewing, turning);
+    // The level moves by (I - A)(p - p0) when its pivot goes from p0 to p: choosing p so that this equals
+    // c - s makes it follow the pointer while its offset, rotation and scale stay.
+    VS_Matrix aMinusI = a;
+    aMinusI.m[0] -= 1.0f;
+    aMinusI.m[5] -= 1.0f;
+    VS_Matrix solve;
+    if (!solve.MatrixInverse(aMinusI))
+        return;
+
+    VS_Matrix parent;
+    SP_Utils::GetParentMatrix(parent, frame, m_level);
+    VS_Matrix inverseParent;
+    if (!inverseParent.MatrixInverse(parent))
+        return;
+    VS_Vector displacement;
+    if (IsDrawingElement(m_level))
+        displacement =
+            VS_Vector(float(m_peg->GetOffsetEW()), float(m_peg->GetOffsetNS()), float(m_peg->GetOffsetFB()));
+    else
+    {
+        C3DPoint const path = m_peg->GetPegMotionPathValueAt(frame);
+        displacement = VS_Vector(path.x, path.y, path.z);
+    }
+    VS_Matrix toLocal = inverseParent;
+    toLocal.Translate(-displacement.x, -displacement.y, -displacement.z);
+
+    VS_Matrix levelMatrix;
+    m_peg->GetMatrix(levelMatrix, frame);
+    VS_Matrix levelWorld;
+    levelWorld.MatrixMult(levelMatrix, parent);
+    VS_Vector originDevice;
+    graphicOps.WorldToDevice(levelWorld.TransformVector(VS_Vector(0, 0, 0)), originDevice);
+    VS_Vector startWorld;
+    graphicOps.DeviceToWorld(VS_Vector(m_startPoint.x, m_startPoint.y, originDevice.z), startWorld);
+    VS_Vector const s = toLocal.TransformVector(startWorld);
+    VS_Vector const c = toLocal.TransformVector(VS_Vector(point.x, point.y, 0));
+
+    auto* element = dynamic_cast<AS_BaseLevelElement*>(m_peg);
+    C3DFunction* pivotFunction = element ? nullptr : m_peg->GetPegPivotPoint();
+    if (!element && !pivotFunction)
+        return;
+    if (!m_group)
+    {
+        if (element)
+            m_group = new UT_ComplexCommand();
+        else
+            BeginChange(pivotFunction->GetPointList().empty());
+    }
+    VS_Vector p0(m_oldElementPivot[0], m_oldElementPivot[1], 0);
+    if (!element)
+    {
+        C3DPoint const saved = m_savedPivot ? m_savedPivot->ValueAt(FrameOffset())
+                                            : m_peg->GetPegPivotPointValueAt(frame, false);
+        p0 = VS_Vector(saved.x, saved.y, saved.z);
+    }
+
+    VS_Vector const step = solve.TransformFloatingVector(Sub(s, c));
+    VS_Vector const p(p0.x + step.x, p0.y + step.y, p0.z + step.z);
+    if (element)
+    {
+        C3DPoint pivot = element->GetRotationPivot();
+        pivot.x = p.x;
+        pivot.y = p.y;
+        element->SetRotationPivot(pivot);
+        Notify(AS_DopeSheetUpdateData::eElementPosition);
+        return;
+    }
+    if (!pivotFunction->GetPointList().empty())
+    {
+        C3DPoint const current = m_peg->GetPegPivotPointValueAt(frame, false);
+        pivotFunction->OffsetFunction(C3DPoint(p.x - current.x, p.y - current.y, p.z - current.z));
+    }
+    else
+        WritePivotKey(*pivotFunction, C3DPoint(p.x, p.y, p.z), false);
+    Notify(AS_DopeSheetUpdateData::ePegChanged);
 }
 
 void DC_InteractiveRotatePegCommand::Finalize(SP_ToolContext& context)

@@ -11,6 +11,7 @@
 
 class AS_PegLevelBase;
 class C3DFunction;
+class C3DPoint;
 class CFunctionBase;
 class VS_CanvasObjBuilder;
 
@@ -93,9 +94,24 @@ public:
     VS_Vector MoveHandle(CGraphicOps& graphicOps, VS_Vector& point, bool snap) override;
     bool SetDraggedElement(AS_PegLevelBase* element) override;
     bool IsDraggingLevel() override { return m_draggingChild; }
+    // Where the last drawing put the children's rotation handles (the origin for a hidden child).
+    std::vector<VS_Vector> const& GetChildHandlePositions() const { return m_childHandlePositions; }
 
 private:
     int FrameOffset() const;
+    // The cue of Draw, or with pivotsOnly only the pivot markers of the level and its children.
+    void DrawCue(CGraphicOps& graphicOps, bool pivotsOnly);
+    // A move of a rotation handle (the level's or a child's): one more step of the turn.
+    VS_Vector TurnHandle(VS_Vector const& point, bool snap);
+    // A move of a pivot marker (the level's or one at a child's depth).
+    VS_Vector MovePivot(CGraphicOps& graphicOps, VS_Vector const& point);
+    // Moves a rotated level with all its children by recomputing its pivot, so that the dragged child
+    // follows the pointer while the level's offset or path, rotation and scale stay.
+    void MovePivotThroughElement(CGraphicOps& graphicOps, VS_Vector const& point);
+    // Writes the pivot as a key at the frame (moving the key there when moveExisting and there is one).
+    void WritePivotKey(C3DFunction& pivotFunction, C3DPoint const& pivot, bool moveExisting);
+    // The peg carries the camera the view looks through: moving its pivot would move the view itself.
+    bool CarriesViewingCamera(CGraphicOps const& graphicOps) const;
     // The first change through the peg's functions: the undo group, the range fix and the saved functions.
     void BeginChange(bool extend);
     void Notify(int kind);

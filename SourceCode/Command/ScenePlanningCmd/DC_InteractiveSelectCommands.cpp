@@ -223,8 +223,11 @@ void DC_InteractiveSelectPegCommand::ChangePosition(C3DPoint const& p)
             return;
         AS_BaseLevelElementGetBBoxVisitor visitor(frame);
         m_ghostElement->Accept(visitor);
-        GR_Box2d const box = VU_Utils::TransformBox(visitor.m_box, m);
-        GR_Point2d const q = box.GetClip(GR_Point2d(p.x, p.y));
+        // An element with nothing drawn at the frame has no box to keep the ghost in; transformed, the empty
+        // box would become the element's origin and pin the ghost there.
+        GR_Point2d q(p.x, p.y);
+        if (!visitor.m_box.IsEmpty())
+            q = VU_Utils::TransformBox(visitor.m_box, m).GetClip(q);
         VS_Vector const local =
             n.TransformVector(VS_Vector(static_cast<float>(q.x), static_cast<float>(q.y),
                                         static_cast<float>(m_ghostElement->GetOffsetFB())));

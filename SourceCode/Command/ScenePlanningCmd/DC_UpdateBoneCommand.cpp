@@ -7,20 +7,26 @@
 #include "CAnimationSetObj.h"
 #include "CFunctionBase.h"
 #include "CSpline.h"
+#include "DC_LevelTiming.h"
 
 using DC_ScenePlanning::Label;
 
 namespace
 {
 
-int Trunc(double x)
-{
-    return static_cast<int>(x);
-}
+using DC_LevelTiming::Trunc;
 
-int Half(double x)
+DC_LevelTiming::Change TimingChange(DC_UpdateBoneCommand::stBoneData_t const& d)
 {
-    return static_cast<int>(x + 0.5);
+    DC_LevelTiming::Change change;
+    change.start = d.start;
+    change.duration = d.duration;
+    change.value = d.value;
+    change.value2 = d.value2;
+    change.loopType = d.loopType;
+    change.flag = d.flag;
+    change.flag2 = d.flag2;
+    return change;
 }
 
 CFunctionBase* Duplicate(CFunctionBase* f)
@@ -484,56 +490,33 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& bone)
 void DC_UpdateBoneCommand::Timing(AS_BoneLevelObj& bone)
 {
     stBoneData_t const& d = m_data;
-    bone.SetLoopFlag(false);
-    bone.SetFirstkeyframe(d.start);
-    bool const changed = d.duration != bone.GetKeyframeDuration();
-    if (changed)
-        bone.SetKeyframeDuration(d.duration);
-    int const shift = Trunc(d.value2);
-    if (shift != 0)
-    {
-        if (AS_CommonBoneLevel* common = bone.GetCommonBone())
-            common->shiftAllKeyFrames(shift);
-    }
-    else if (changed)
-        for (CFunctionBase* f :
-             {bone.GetRotationAngle(), bone.GetPositionX(), bone.GetPositionY(), bone.GetLength()})
-            if (f)
-                f->ChangeDuration(static_cast<short>(d.duration), false, d.flag, d.flag2);
-    bone.SetLoopType(d.loopType);
-    bone.SetLoopValue(Trunc(d.value));
-    int const n = Half(d.value);
-    if ((d.loopType == Keyframe::LoopCount && n > 1) ||
-        (d.loopType == Keyframe::LoopUntilFrame && n != d.start + d.duration - 1) ||
-        (d.loopType == Keyframe::LoopFixedLength && n != d.duration))
-        bone.SetLoopFlag(true);
+    DC_LevelTiming::ApplyTiming(
+        bone, TimingChange(d),
+        [&](int shift)
+        {
+            if (AS_CommonBoneLevel* common = bone.GetCommonBone())
+                common->shiftAllKeyFrames(shift);
+        },
+        [&](int duration)
+        {
+            for (CFunctionBase* f :
+                 {bone.GetRotationAngle(), bone.GetPositionX(), bone.GetPositionY(), bone.GetLength()})
+                if (f)
+                    f->ChangeDuration(static_cast<short>(duration), false, d.flag, d.flag2);
+        });
 }
 
 void DC_UpdateBoneCommand::Stretch(AS_BoneLevelObj& bone)
 {
     stBoneData_t const& d = m_data;
-    int const D = bone.GetKeyframeDuration();
-    if (D <= 0)
+    bool const stretched = DC_LevelTiming::ApplyStretch(
+        bone, TimingChange(d),
+        [&](double factor, int relative) { StretchFunctionsDuration(&bone, factor, relative); });
+    if (!stretched)
     {
         bone.SetFirstkeyframe(d.start);
         bone.SetKeyframeDuration(d.duration);
-        return;
     }
-    double const s = d.value;
-    int const o = d.start;
-    int const e = d.flag2 ? Trunc(d.value2) : 0;
-    int const r = bone.GetFirstKeyframe() - o;
-    int const R = bone.GetKeyframeRange();
-    int const newFirst = o + Half(r * s) + e;
-    bone.SetLoopFlag(false);
-    bone.SetFirstkeyframe(newFirst);
-    bone.SetKeyframeDuration(o + Half((r + D - 1) * s) + e - newFirst + 1);
-    StretchFunctionsDuration(&bone, s, r);
-    bone.SetLoopType(d.loopType);
-    int const length = o + Half((r + R - 1) * s) + e - newFirst + 1;
-    bone.SetLoopValue(length);
-    if (d.loopType == Keyframe::LoopFixedLength && length != bone.GetKeyframeDuration())
-        bone.SetLoopFlag(true);
 }
 
 DC_UpdateBoneCommand* DC_UpdateBoneCommand::fixBoneStartNDuration(AS_BoneLevelObj* bone, int f,
@@ -541,57 +524,35 @@ DC_UpdateBoneCommand* DC_UpdateBoneCommand::fixBoneStartNDuration(AS_BoneLevelOb
 {
     if (!bone)
         return nullptr;
-    int const first = bone->GetFirstKeyframe();
     int const D = bone->GetKeyframeDuration();
-    int newFirst = f;
-    int newDuration = 1;
-    if (D != 0)
-    {
-        if (D < f + 1)
-        {
-            newDuration = f + 1;
-            newFirst = first;
-        }
-        else if (f >= 0)
-        {
-            newDuration = D;
-            newFirst = first;
-        }
-        else
-        {
-            newDuration = D - f;
-            newFirst = first + f;
-        }
-    }
+    DC_LevelTiming::RangeFix const fix =
+        DC_LevelTiming::PlanRangeFix(bone->GetFirstKeyframe(), D, bone->GetLoopFlag(), f);
     stBoneData_t data;
+    data.start = fix.start;
+    data.duration = fix.duration;
     enBoneDataType type;
-    if (newFirst != first)
+    switch (fix.kind)
     {
+    case DC_LevelTiming::RangeFix::eNone:
+        return nullptr;
+    case DC_LevelTiming::RangeFix::eTiming:
         type = BONE_TIMING;
-        data.start = newFirst;
-        data.duration = newDuration;
-        data.value = newDuration;
+        data.value = fix.duration;
         data.loopType = Keyframe::LoopFixedLength;
-        data.value2 = -f;
+        data.value2 = fix.shift;
         data.flag = false;
         data.flag2 = true;
-    }
-    else if (D >= newDuration)
-        return nullptr;
-    else if (bone->GetLoopFlag())
-    {
+        break;
+    case DC_LevelTiming::RangeFix::eStartDurationLoop:
         type = BONE_START_DURATION_LOOP;
-        data.start = newFirst;
-        data.duration = newDuration;
         data.loopFlag = false;
         data.loopType = Keyframe::LoopFixedLength;
         data.value = D;
-    }
-    else
-    {
+        break;
+    case DC_LevelTiming::RangeFix::eStartDuration:
+    default:
         type = BONE_START_DURATION;
-        data.start = newFirst;
-        data.duration = newDuration;
+        break;
     }
     DC_UpdateBoneCommand command(project, bone->GetLevelId(), type, std::move(data),
                                  DC_ScenePlanning::CurrentSceneId(project));

@@ -8,6 +8,7 @@
 #include "CAnimationSetObj.h"
 #include "CCatmullCurve.h"
 #include "CFunctionBase.h"
+#include "DC_LevelTiming.h"
 
 #include <algorithm>
 
@@ -16,14 +17,19 @@ namespace
 
 using DC_ScenePlanning::Label;
 
-int Trunc(double x)
-{
-    return static_cast<int>(x);
-}
+using DC_LevelTiming::Trunc;
 
-int Half(double x)
+DC_LevelTiming::Change TimingChange(DC_UpdatePegCommand::stPegData_t const& d)
 {
-    return static_cast<int>(x + 0.5);
+    DC_LevelTiming::Change change;
+    change.start = d.start;
+    change.duration = d.duration;
+    change.value = d.value;
+    change.value2 = d.value2;
+    change.loopType = d.loopType;
+    change.flag = d.flag;
+    change.flag2 = d.flag2;
+    return change;
 }
 
 AS_CommonPegLevel* Common(AS_PegLevelBase& peg)
@@ -742,42 +748,26 @@ void DC_UpdatePegCommand::Extend(AS_PegLevelBase& peg)
 void DC_UpdatePegCommand::Timing(AS_PegLevelBase& peg)
 {
     stPegData_t const& d = m_data;
-    peg.SetLoopFlag(false);
-    peg.SetFirstkeyframe(d.start);
-    bool const changed = d.duration != peg.GetKeyframeDuration();
-    if (changed)
-        peg.SetKeyframeDuration(d.duration);
-    int const shift = Trunc(d.value2);
-    if (shift != 0)
-    {
-        if (AS_CommonPegLevel* common = Common(peg))
-            common->shiftAllKeyFrames(shift);
-    }
-    else if (changed)
-    {
-        short const duration = Short(d.duration);
-        for (CFunctionBase* f :
-             {peg.GetPegRotationAngle(), peg.GetPegSkewingAngle(), peg.GetPegScaleEW(), peg.GetPegScaleNS()})
-            if (f)
-                f->ChangeDuration(duration, false, d.flag, d.flag2);
-        if (CFunctionBase* velocity = peg.GetPegVelocity())
-            velocity->ChangeDuration(duration, true, d.flag, d.flag2);
-        for (C3DFunction* f : {peg.GetPegMotionPath(), peg.GetPegPivotPoint()})
-            if (f)
-                f->ChangeDuration(duration, d.flag, d.flag2);
-    }
-    peg.SetLoopType(d.loopType);
-    peg.SetLoopValue(Trunc(d.value));
-    int const n = Half(d.value);
-    bool loop = false;
-    if (d.loopType == Keyframe::LoopCount)
-        loop = n > 1;
-    else if (d.loopType == Keyframe::LoopUntilFrame)
-        loop = n != d.start + d.duration - 1;
-    else
-        loop = n != d.duration;
-    if (loop)
-        peg.SetLoopFlag(true);
+    DC_LevelTiming::ApplyTiming(
+        peg, TimingChange(d),
+        [&](int shift)
+        {
+            if (AS_CommonPegLevel* common = Common(peg))
+                common->shiftAllKeyFrames(shift);
+        },
+        [&](int frames)
+        {
+            short const duration = Short(frames);
+            for (CFunctionBase* f : {peg.GetPegRotationAngle(), peg.GetPegSkewingAngle(), peg.GetPegScaleEW(),
+                                     peg.GetPegScaleNS()})
+                if (f)
+                    f->ChangeDuration(duration, false, d.flag, d.flag2);
+            if (CFunctionBase* velocity = peg.GetPegVelocity())
+                velocity->ChangeDuration(duration, true, d.flag, d.flag2);
+            for (C3DFunction* f : {peg.GetPegMotionPath(), peg.GetPegPivotPoint()})
+                if (f)
+                    f->ChangeDuration(duration, d.flag, d.flag2);
+        });
     makePegDirty(peg);
 }
 
@@ -850,35 +840,18 @@ void DC_UpdatePegCommand::Exposure(AS_PegLevelBase& peg)
 
 void DC_UpdatePegCommand::Stretch(AS_PegLevelBase& peg)
 {
-    stPegData_t const& d = m_data;
-    double const s = d.value;
-    int const o = d.start;
-    int const e = d.flag2 ? Trunc(d.value2) : 0;
-    int const r = peg.GetFirstKeyframe() - o;
-    int const newFirst = o + Half(r * s) + e;
-    if (peg.GetKeyframeDuration() <= 0)
-    {
-        makePegDirty(peg);
-        return;
-    }
-    int const D = peg.GetKeyframeDuration();
-    int const R = peg.GetKeyframeRange();
-    int const rangeEnd = o + Half((r + R - 1) * s) + e;
-    peg.SetLoopFlag(false);
-    peg.SetFirstkeyframe(newFirst);
-    peg.SetKeyframeDuration(o + Half((r + D - 1) * s) + e - newFirst + 1);
-    for (CFunctionBase* f : {peg.GetPegRotationAngle(), peg.GetPegSkewingAngle(), peg.GetPegScaleEW(),
-                             peg.GetPegScaleNS(), peg.GetPegVelocity()})
-        if (f && f->GetPointList() && !f->GetPointList()->empty())
-            f->StretchDuration(s, r);
-    for (C3DFunction* f : {peg.GetPegMotionPath(), peg.GetPegPivotPoint()})
-        if (f && !f->GetPointList().empty())
-            f->StretchDuration(s, r);
-    peg.SetLoopType(d.loopType);
-    int const length = rangeEnd - newFirst + 1;
-    peg.SetLoopValue(length);
-    if (d.loopType == Keyframe::LoopFixedLength && length != peg.GetKeyframeDuration())
-        peg.SetLoopFlag(true);
+    DC_LevelTiming::ApplyStretch(peg, TimingChange(m_data),
+                                 [&](double factor, int relative)
+                                 {
+                                     for (CFunctionBase* f :
+                                          {peg.GetPegRotationAngle(), peg.GetPegSkewingAngle(),
+                                           peg.GetPegScaleEW(), peg.GetPegScaleNS(), peg.GetPegVelocity()})
+                                         if (f && f->GetPointList() && !f->GetPointList()->empty())
+                                             f->StretchDuration(factor, relative);
+                                     for (C3DFunction* f : {peg.GetPegMotionPath(), peg.GetPegPivotPoint()})
+                                         if (f && !f->GetPointList().empty())
+                                             f->StretchDuration(factor, relative);
+                                 });
     makePegDirty(peg);
 }
 
@@ -942,59 +915,37 @@ DC_UpdatePegCommand* DC_UpdatePegCommand::fixPegStartNDuration(AS_PegLevelBase* 
 {
     if (!level)
         return nullptr;
-    int const first = level->GetFirstKeyframe();
     int const D = level->GetKeyframeDuration();
-    int newFirst = f;
-    int newDuration = 1;
-    if (D != 0)
-    {
-        if (D < f + 1)
-        {
-            newDuration = f + 1;
-            newFirst = first;
-        }
-        else if (f >= 0)
-        {
-            newDuration = D;
-            newFirst = first;
-        }
-        else
-        {
-            newDuration = D - f;
-            newFirst = first + f;
-        }
-    }
-    AS_DopeSheetId const scene = DC_ScenePlanning::CurrentSceneId(project);
+    DC_LevelTiming::RangeFix const fix =
+        DC_LevelTiming::PlanRangeFix(level->GetFirstKeyframe(), D, level->GetLoopFlag(), f);
     stPegData_t data;
+    data.start = fix.start;
+    data.duration = fix.duration;
     enPegDataType type;
-    if (newFirst != first)
+    switch (fix.kind)
     {
+    case DC_LevelTiming::RangeFix::eNone:
+        return nullptr;
+    case DC_LevelTiming::RangeFix::eTiming:
         type = PEG_TIMING;
-        data.start = newFirst;
-        data.duration = newDuration;
-        data.value = newDuration;
+        data.value = fix.duration;
         data.loopType = Keyframe::LoopFixedLength;
-        data.value2 = -f;
+        data.value2 = fix.shift;
         data.flag = false;
         data.flag2 = true;
-    }
-    else if (D >= newDuration)
-        return nullptr;
-    else if (level->GetLoopFlag())
-    {
+        break;
+    case DC_LevelTiming::RangeFix::eStartDurationLoop:
         type = PEG_START_DURATION_LOOP;
-        data.start = newFirst;
-        data.duration = newDuration;
         data.flag3 = false;
         data.loopType = Keyframe::LoopFixedLength;
         data.value = D;
-    }
-    else
-    {
+        break;
+    case DC_LevelTiming::RangeFix::eStartDuration:
+    default:
         type = PEG_START_DURATION;
-        data.start = newFirst;
-        data.duration = newDuration;
+        break;
     }
-    DC_UpdatePegCommand command(project, level->GetLevelId(), type, data, scene);
+    DC_UpdatePegCommand command(project, level->GetLevelId(), type, data,
+                                DC_ScenePlanning::CurrentSceneId(project));
     return static_cast<DC_UpdatePegCommand*>(command.Execute());
 }

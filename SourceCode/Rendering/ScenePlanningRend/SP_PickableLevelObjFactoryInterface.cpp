@@ -28,3 +28,8 @@ GR_PickableObj* SP_PickableLevelObjFactoryInterface::FramePoint(AS_DopeSheetLeve
 {
     return _instance ? _instance->GetPickableFramePointObj(level, frameIndex) : nullptr;
 }
+
+GR_PickableObj* SP_PickableLevelObjFactoryInterface::Handle(int handle, double value)
+{
+    return _instance ? _instance->GetPickableHandle(handle, value) : nullptr;
+}

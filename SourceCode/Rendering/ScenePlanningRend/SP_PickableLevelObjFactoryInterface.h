@@ -28,4 +28,5 @@ public:
     static GR_PickableObj* GhostSpline(AS_DopeSheetLevelObj* level, AS_BaseLevelElement* element);
     static GR_PickableObj* SplinePoint(AS_DopeSheetLevelObj* level, int pointNumber);
     static GR_PickableObj* FramePoint(AS_DopeSheetLevelObj* level, int frameIndex);
+    static GR_PickableObj* Handle(int handle, double value);
 };
