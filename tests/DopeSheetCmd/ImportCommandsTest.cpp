@@ -135,9 +135,8 @@ TEST(ImportImageTest, AScanFillsOneFramePerImageAsOneUndoStep)
     }
     std::vector<int> const scanned = Cells(*level);
     ASSERT_TRUE(t.Undo().Undo());
-    std::vector<int> const undone = Cells(*level);
-    EXPECT_EQ(undone.size(), scanned.size() - 3) << "the three cells went";
-    EXPECT_TRUE(std::all_of(undone.begin(), undone.end(), [](int id) { return id == -1; }));
+    EXPECT_EQ(level->GetCellCount(), 0)
+        << "cells made past the end go with the images: " << ::testing::PrintToString(scanned);
     EXPECT_EQ(level->GetCommon()->GetDrawingCount(), 0u);
 
     DC_TWAINAcquireImageCommandCreator nothing(t.project.get(), true, &cell,

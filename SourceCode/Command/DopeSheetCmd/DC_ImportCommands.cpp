@@ -33,15 +33,16 @@ UT_TWAINListener::~UT_TWAINListener() = default;
 namespace
 {
 // One imported cell of a drawing level taken out again (later cells move back when the mode closes the gap),
-// or put back with the drawing it exposed.
+// or put back with the drawing it exposed. A cell imported past the level's end made the level longer: taking
+// it out gives the level back its earlier length.
 class DC_ImportedCellStep : public DC_Command
 {
 public:
     DC_ImportedCellStep(CAnimationSetObj* project, AS_DopeSheetId const& sceneId,
-                        DopeSheetLevelId const& levelId, int frame, bool closeGap, bool insert,
-                        DopeSheetDrawingId const& drawingId)
-        : DC_Command(project, true, sceneId), m_levelId(levelId), m_frame(frame), m_closeGap(closeGap),
-          m_insert(insert), m_drawingId(drawingId)
+                        DopeSheetLevelId const& levelId, int frame, int countBefore, bool closeGap,
+                        bool insert, DopeSheetDrawingId const& drawingId)
+        : DC_Command(project, true, sceneId), m_levelId(levelId), m_frame(frame), m_countBefore(countBefore),
+          m_closeGap(closeGap), m_insert(insert), m_drawingId(drawingId)
     {
     }
 
@@ -63,16 +64,19 @@ public:
                 return nullptr;
             drawing = level->GetCellDrawingId(m_frame);
             level->DeleteCells(m_frame, 1, m_closeGap);
+            if (m_closeGap && m_countBefore >= 0 && level->GetCellCount() > m_countBefore)
+                level->DeleteCells(m_countBefore, level->GetCellCount() - m_countBefore, true);
         }
         if (CDopeSheetObj* scene = GetDopeSheet())
             scene->InvalidateFrameRange();
-        return new DC_ImportedCellStep(GetProject(), GetSceneId(), m_levelId, m_frame, m_closeGap, !m_insert,
-                                       drawing);
+        return new DC_ImportedCellStep(GetProject(), GetSceneId(), m_levelId, m_frame, m_countBefore,
+                                       m_closeGap, !m_insert, drawing);
     }
 
 private:
     DopeSheetLevelId m_levelId;
     int m_frame;
+    int m_countBefore;
     bool m_closeGap;
     bool m_insert;
     DopeSheetDrawingId m_drawingId;
@@ -81,7 +85,7 @@ private:
 // Removes the iterator's current cell and the selection's drawings, and notifies the timing change.
 UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, AS_CellIterator const& iterator,
                                    DD_DropMode const& mode, DC_DrawingSelection const& drawings,
-                                   AS_DopeSheetId const& sceneId)
+                                   AS_DopeSheetId const& sceneId, int countBefore)
 {
     AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
     if (!level)
@@ -89,8 +93,8 @@ UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, AS_CellIterator co
     auto group = std::make_unique<UT_ComplexCommand>();
     // A group runs from its last command: the drawings go first, then their cell.
     group->AddCommand(new DC_ImportedCellStep(project, sceneId, level->GetLevelId(),
-                                              iterator.GetCurrentFrame(), mode.GetReadMode() == 0, false,
-                                              DopeSheetDrawingId()));
+                                              iterator.GetCurrentFrame(), countBefore,
+                                              mode.GetReadMode() == 0, false, DopeSheetDrawingId()));
     if (!drawings.IsEmpty())
         group->AddCommand(new DC_RemoveDrawingCommand(project, drawings, false, iterator, sceneId));
     group->SetUpdateCommand(new DC_DopeSheetNotifyTiming(project, nullptr, iterator));
@@ -137,6 +141,7 @@ UT_Command* DC_ImportImageCommand::Execute()
     if (frame < 0)
         return nullptr;
     DC_DrawingSelection drawings;
+    int const countBefore = level->GetCellCount();
     level->CreateCells(frame, true, 1);
     DopeSheetDrawingId const drawingId = level->CreateDrawing();
     drawings.AddDrawing(m_iterator, drawingId);
@@ -158,7 +163,7 @@ UT_Command* DC_ImportImageCommand::Execute()
     cell.SetSelectionToCurrentPos();
     DD_DropMode reverse;
     m_dropMode.Reverse(reverse);
-    return RemoveCellsAndDrawings(GetProject(), cell, reverse, drawings, GetSceneId());
+    return RemoveCellsAndDrawings(GetProject(), cell, reverse, drawings, GetSceneId(), countBefore);
 }
 
 void DC_ImportImageCommand::RestoreContext()
