@@ -164,6 +164,12 @@ TEST_F(SoundCommandsTest, ShiftingMovesTheSoundsInTheRangeStopsPlayingAndUndoMov
     ASSERT_TRUE(Import(made, 40));
     std::vector<std::pair<int, int>> const before = Spans();
     ASSERT_EQ(before.size(), 2u);
+    // The moved sound's lip-sync is valid: moving it in time keeps its shapes and so its mark.
+    AS_DopeSheetSoundCell* moved = m_level->GetSoundCellAt(40);
+    for (long frame = 40; frame < static_cast<long>(moved->GetStopFrame()); ++frame)
+        moved->SetLipSyncInfo(frame, 3, false);
+    moved->ValidateLipSync();
+    ASSERT_TRUE(moved->LipSyncIsValid());
     CountingPlayers players;
     SE_SoundPlayerManagerAbstract* const previous = SE_SoundPlayerManagerAbstract::m_impl;
     SE_SoundPlayerManagerAbstract::m_impl = &players;
@@ -175,9 +181,16 @@ TEST_F(SoundCommandsTest, ShiftingMovesTheSoundsInTheRangeStopsPlayingAndUndoMov
     shifted[1].first += 5;
     shifted[1].second += 5;
     EXPECT_EQ(Spans(), shifted);
+    EXPECT_TRUE(m_level->GetSoundCellAt(45)->LipSyncIsValid());
     ASSERT_TRUE(m_t.Undo().Undo());
     EXPECT_EQ(Spans(), before);
+    EXPECT_TRUE(m_level->GetSoundCellAt(40)->LipSyncIsValid());
     ASSERT_TRUE(m_t.Undo().Redo());
+    EXPECT_EQ(Spans(), shifted);
+
+    // No sound may start before frame 0: that shift changes nothing.
+    DC_ShiftSoundCommand early(m_t.project.get(), true, m_t.Cell(), -5, 0, 10, m_t.scene->GetDopeSheetId());
+    EXPECT_EQ(early.Execute(), nullptr);
     EXPECT_EQ(Spans(), shifted);
     SE_SoundPlayerManagerAbstract::m_impl = previous;
 }

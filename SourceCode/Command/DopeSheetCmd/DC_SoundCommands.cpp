@@ -186,9 +186,32 @@ UT_Command* DC_ShiftSoundCommand::Execute()
     AS_SoundLevel* level = CurrentSoundLevel(m_iterator);
     if (!level)
         return nullptr;
+    // A sound cannot start before the scene's first frame: such a shift is refused before anything moves, as
+    // the frame numbers of the sound would wrap round and no undo could find it again.
+    for (AS_DopeSheetSoundCell const& cell : level->GetSoundCells())
+    {
+        long const start = static_cast<long>(cell.GetStartFrame());
+        if (cell.GetSoundBuffer() && start >= m_first && start <= m_last && start + m_offset < 0)
+            return nullptr;
+    }
     auto* inverse = new DC_ShiftSoundCommand(GetProject(), IsNotify(), m_iterator, -m_offset,
                                              m_first + m_offset, m_last + m_offset, GetSceneId());
+    // Moving a sound in time leaves its mouth shapes where they are in the sound, but the level's move marks
+    // them not valid; the marks of the moved sounds are kept, so that undo finds them as they were.
+    std::vector<SE_SoundBufferIntrf const*> valid;
+    for (AS_DopeSheetSoundCell const& cell : level->GetSoundCells())
+    {
+        long const start = static_cast<long>(cell.GetStartFrame());
+        if (cell.GetSoundBuffer() && start >= m_first && start <= m_last && cell.LipSyncIsValid())
+            valid.push_back(cell.GetSoundBuffer());
+    }
     level->MoveAllSoundCellAfterFrame(m_first, m_last, m_offset);
+    std::vector<int> starts;
+    for (AS_DopeSheetSoundCell const& cell : level->GetSoundCells())
+        if (std::find(valid.begin(), valid.end(), cell.GetSoundBuffer()) != valid.end())
+            starts.push_back(static_cast<int>(cell.GetStartFrame()));
+    for (int start : starts)
+        level->ValidateLipSync(start);
     if (SE_SoundPlayerManagerAbstract::m_impl)
         SE_SoundPlayerManagerAbstract::m_impl->PlayerStopAll();
     if (CDopeSheetObj* scene = m_iterator.GetDopeSheet())
