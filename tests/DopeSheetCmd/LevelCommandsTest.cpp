@@ -518,6 +518,26 @@ TEST(ShowLevelTest, HidingAllButOneMakesItCurrentAndAlwaysNotifies)
     EXPECT_TRUE(order.IsLevelVisible(order.GetIdxFromLevelId(a->GetLevelId())));
 }
 
+TEST(ShowLevelTest, UndoGivesEachLevelTheVisibilityItHadBefore)
+{
+    TestProject t;
+    AS_VectorGraphicLevelObj* shown = t.AddVector("Shown");
+    AS_VectorGraphicLevelObj* hidden = t.AddVector("Hidden");
+    t.AddVector("Other");
+    AS_SPCompositionOrder& order = *t.scene->GetSPCompositionOrder();
+    order.SetLevelVisible(order.GetIdxFromLevelId(hidden->GetLevelId()), false);
+    t.Select(*shown, 0);
+    DC_ShowLevelCommand show(t.project.get(), true, {shown->GetLevelId(), hidden->GetLevelId()}, true,
+                             t.Cell(), t.scene->GetDopeSheetId());
+    ASSERT_TRUE(t.Undo().ExecuteCommand(&show, UT_String("Show")));
+    EXPECT_TRUE(order.IsLevelVisible(order.GetIdxFromLevelId(hidden->GetLevelId())));
+    ASSERT_TRUE(t.Undo().Undo());
+    EXPECT_TRUE(order.IsLevelVisible(order.GetIdxFromLevelId(shown->GetLevelId()))) << "it was shown before";
+    EXPECT_FALSE(order.IsLevelVisible(order.GetIdxFromLevelId(hidden->GetLevelId())));
+    ASSERT_TRUE(t.Undo().Redo());
+    EXPECT_TRUE(order.IsLevelVisible(order.GetIdxFromLevelId(hidden->GetLevelId())));
+}
+
 TEST(RenameLevelTest, UndoGivesBackTheNameOfTheMomentAndBadNamesAreRefused)
 {
     TestProject t;

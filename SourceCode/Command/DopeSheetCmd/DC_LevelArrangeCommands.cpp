@@ -113,10 +113,39 @@ DC_ShowLevelCommand::DC_ShowLevelCommand(CAnimationSetObj* project, bool notify,
 {
 }
 
+DC_ShowLevelCommand::DC_ShowLevelCommand(CAnimationSetObj* project, bool notify,
+                                         std::vector<DopeSheetLevelId> const& levelIds, bool visible,
+                                         AS_CellIterator const& iterator, AS_DopeSheetId const& sceneId,
+                                         StateList states)
+    : DC_Command(project, notify, sceneId), m_iterator(iterator), m_levelIds(levelIds), m_visible(visible),
+      m_states(std::move(states))
+{
+}
+
+namespace
+{
+// The order in which the show command sets visibility: the current cell's, else the current scene's.
+AS_SPCompositionOrder* CellOrder(AS_SPCompositionOrder* fallback)
+{
+    AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    return order ? order : fallback;
+}
+} // namespace
+
 DC_ShowLevelCommand* DC_ShowLevelCommand::GetReverseCommand() const
 {
-    return new DC_ShowLevelCommand(GetProject(), IsNotify(), m_levelIds, !m_visible, m_iterator,
-                                   GetSceneId());
+    CDopeSheetObj* current = GetProject() ? GetProject()->GetCurrentDopeSheet() : nullptr;
+    AS_SPCompositionOrder* order = CellOrder(current ? current->GetSPCompositionOrder() : nullptr);
+    StateList states;
+    if (order)
+        for (DopeSheetLevelId const& id : m_levelIds)
+        {
+            int const node = order->GetIdxFromLevelId(id);
+            if (node >= 0)
+                states.emplace_back(id, order->IsLevelVisible(node));
+        }
+    return new DC_ShowLevelCommand(GetProject(), IsNotify(), m_levelIds, !m_visible, m_iterator, GetSceneId(),
+                                   std::move(states));
 }
 
 UT_Command* DC_ShowLevelCommand::Execute()
@@ -131,14 +160,22 @@ UT_Command* DC_ShowLevelCommand::Execute()
     int target = -1;
     if (!m_visible && !m_levelIds.empty())
         target = std::max(0, order->GetVisIdxFromLevelId(kColumns, m_levelIds.front()).m_index - 1);
-    AS_SPCompositionOrder* cellOrder = AS_GlobalCellIteratorObservable.GetCompOrder();
-    if (!cellOrder)
-        cellOrder = order;
+    AS_SPCompositionOrder* cellOrder = CellOrder(order);
     for (DopeSheetLevelId const& id : m_levelIds)
     {
         int const node = cellOrder->GetIdxFromLevelId(id);
-        if (node >= 0)
-            cellOrder->SetLevelVisible(node, m_visible);
+        if (node < 0)
+            continue;
+        bool visible = m_visible;
+        if (!m_states.empty())
+        {
+            auto const saved = std::find_if(m_states.begin(), m_states.end(),
+                                            [&id](auto const& state) { return state.first == id; });
+            if (saved == m_states.end())
+                continue;
+            visible = saved->second;
+        }
+        cellOrder->SetLevelVisible(node, visible);
     }
     if (m_visible && !m_levelIds.empty())
         target = order->GetVisIdxFromLevelId(kColumns, m_levelIds.front()).m_index;

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AS_CellIteratorObservable;
@@ -59,12 +60,21 @@ public:
                         bool visible, AS_CellIterator const& iterator, AS_DopeSheetId const& sceneId);
 
     UT_Command* Execute() override;
+    // The opposite flag, giving each listed level back the visibility it has now: undoing a show of a level
+    // that was already shown leaves it shown.
     DC_ShowLevelCommand* GetReverseCommand() const;
 
 private:
+    using StateList = std::vector<std::pair<DopeSheetLevelId, bool>>;
+    DC_ShowLevelCommand(CAnimationSetObj* project, bool notify, std::vector<DopeSheetLevelId> const& levelIds,
+                        bool visible, AS_CellIterator const& iterator, AS_DopeSheetId const& sceneId,
+                        StateList states);
+
     AS_CellIterator m_iterator;
     std::vector<DopeSheetLevelId> m_levelIds;
     bool m_visible;
+    // Per level, the visibility to give back; empty for a command built by the user, which applies m_visible.
+    StateList m_states;
 };
 
 class DC_RenameLevelCommand : public DC_Command
