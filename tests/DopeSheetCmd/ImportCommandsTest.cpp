@@ -83,6 +83,28 @@ TEST(ImportImageTest, AnImageAtFrameFiveMovesTheLaterCellsDownAndUndoMovesThemBa
     EXPECT_NE(level->GetDrawing(5), nullptr);
 }
 
+TEST(ImportImageTest, UndoTakesTheNewCellOutWhateverTheDropModeSays)
+{
+    for (int write = DD_DropMode::eInsert; write <= DD_DropMode::eMerge; ++write)
+        for (int cut = 0; cut < 3; ++cut)
+        {
+            SCOPED_TRACE(::testing::Message() << "write mode " << write << ", cut mode " << cut);
+            TestProject t;
+            AS_BitmapLevelObj* level = t.AddBitmap("B");
+            for (int frame = 0; frame < 4; ++frame)
+                t.Draw(*level, frame, 1);
+            std::vector<int> const before = Cells(*level);
+            t.Select(*level, 1);
+            DD_DropMode mode(static_cast<DD_DropMode::WriteMode>(write));
+            mode.m_reverseMode = cut;
+            DC_ImportImageCommand import(t.project.get(), false, t.Cell(), Bitmap(2, 2), mode,
+                                         t.scene->GetDopeSheetId());
+            ASSERT_TRUE(t.Undo().ExecuteCommand(&import, UT_String("Import Image")));
+            ASSERT_TRUE(t.Undo().Undo());
+            EXPECT_EQ(Cells(*level), before);
+        }
+}
+
 TEST(ImportImageTest, AFileIsReadAndAnUnreadableOneOrAnotherLevelChangesNothing)
 {
     TestProject t;

@@ -450,10 +450,13 @@ Walk::Step Walk::Next()
         {
             int const frame = EdgeFrame(level->GetCellCount() - 1);
             Focus(scene, *level, frame);
-            text << "import an image at " << frame;
+            DD_DropMode mode(static_cast<DD_DropMode::WriteMode>(1 + Pick(4)));
+            mode.m_reverseMode = Pick(4);
+            text << "import an image at " << frame << " write mode " << mode.m_writeMode << " cut mode "
+                 << mode.m_reverseMode;
             command = std::make_unique<DC_ImportImageCommand>(
-                project, notify, m_t.Cell(), new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgb24>(2, 2)),
-                DD_DropMode(DD_DropMode::eInsert), id);
+                project, notify, m_t.Cell(), new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgb24>(2, 2)), mode,
+                id);
         }
         break;
     case 12:

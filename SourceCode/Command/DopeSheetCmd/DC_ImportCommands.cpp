@@ -163,6 +163,9 @@ UT_Command* DC_ImportImageCommand::Execute()
     cell.SetSelectionToCurrentPos();
     DD_DropMode reverse;
     m_dropMode.Reverse(reverse);
+    // The image always went into a new cell, whatever write mode the caller's drop mode names: its undo
+    // always takes that cell out and closes the gap, or the later cells would stay one frame down.
+    reverse.m_reverseMode = 0;
     return RemoveCellsAndDrawings(GetProject(), cell, reverse, drawings, GetSceneId(), countBefore);
 }
 
