@@ -395,6 +395,12 @@ void AS_MediaLinkLevelObj::CollectSound(AS_SoundCol& col, bool onlyStreamed, int
 
 // --- edits ---
 
+void AS_MediaLinkLevelObj::SetSequences(SequenceList const& sequences)
+{
+    m_sequences = sequences;
+    std::stable_sort(m_sequences.begin(), m_sequences.end());
+}
+
 void AS_MediaLinkLevelObj::Insert(AS_MediaSequence const& sequence)
 {
     auto const at = std::upper_bound(m_sequences.begin(), m_sequences.end(), sequence);

@@ -95,6 +95,8 @@ public:
     void PurgeForDelete() override;
 
     SequenceList const& GetSequences() const { return m_sequences; }
+    // Replaces the sequences (kept ordered by start frame); the cells follow from them.
+    void SetSequences(SequenceList const& sequences);
     // Also ties every sequence to the manager's media of its guid, adding those it lacks.
     void SetMediaManager(AS_MediaManager* manager);
     AS_MediaManager* GetMediaManager() const { return m_mediaManager; }
