@@ -1,0 +1,21 @@
+#include "ColorGUIRegistration.h"
+
+#include "FXUI_ColorTransform.h"
+#include "FXUI_DropShadow.h"
+#include "UI_WidgetFactory.h"
+
+namespace
+{
+template <class Widget> void Register(char const* className)
+{
+    UI_WidgetFactory::RegisterCreator(QLatin1String(className),
+                                      [](QWidget* parent, QString const& name) -> QWidget*
+                                      { return new Widget(parent, name.toUtf8().constData()); });
+}
+} // namespace
+
+void ColorGUIRegisterWidgets()
+{
+    Register<FXUI_ColorTransform>("FXUI_ColorTransform");
+    Register<FXUI_DropShadow>("FXUI_DropShadow");
+}
