@@ -1,5 +1,8 @@
 #include "ColorGUIRegistration.h"
 
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
+#include "CUI_ExportPaletteDlg.h"
 #include "FXUI_ColorTransform.h"
 #include "FXUI_DropShadow.h"
 #include "UI_WidgetFactory.h"
@@ -16,6 +19,9 @@ template <class Widget> void Register(char const* className)
 
 void ColorGUIRegisterWidgets()
 {
+    Register<CUI_ColorDlg>("CUI_ColorDlg");
+    Register<CUI_ColorListBox>("CUI_ColorListBox");
+    Register<CUI_ExportPaletteList>("CUI_ExportPaletteList");
     Register<FXUI_ColorTransform>("FXUI_ColorTransform");
     Register<FXUI_DropShadow>("FXUI_DropShadow");
 }
