@@ -452,6 +452,72 @@ int main(int argc, char** argv)
             tabBar.setPixel(x, y, qRgb(214 - y * 2, 214 - y * 2, 218 - y * 2));
     ok &= Save(tabBar, root + "/MacTabBarBG.png");
 
+    // The favourite-colour panel's spectrum, its selection indicator and the colour pots.
+    QString const colourImages = root + "/Styles/Default_mac/colorPalette/";
+    {
+        // Hues across, from white through the full colour to black downwards; after a transparent gap,
+        // which cannot be picked, a grey ramp.
+        QImage spectrum(140, 64, QImage::Format_ARGB32);
+        spectrum.fill(Qt::transparent);
+        for (int x = 0; x < 128; ++x)
+            for (int y = 0; y < 64; ++y)
+            {
+                QColor const hue = QColor::fromHsv(x * 359 / 127, 255, 255);
+                double const t = y / 63.0;
+                auto const mix = [t](int full, int light) {
+                    return t < 0.5 ? int(light + (full - light) * t * 2.0 + 0.5)
+                                   : int(full * (1.0 - t) * 2.0 + 0.5);
+                };
+                spectrum.setPixel(x, y,
+                                  qRgb(mix(hue.red(), 255), mix(hue.green(), 255), mix(hue.blue(), 255)));
+            }
+        for (int x = 132; x < 140; ++x)
+            for (int y = 0; y < 64; ++y)
+            {
+                int const grey = 255 - y * 255 / 63;
+                spectrum.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        ok &= Save(spectrum, colourImages + "spectrum.png");
+    }
+    {
+        QImage indicator = Blank(11);
+        QPainter painter(&indicator);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawEllipse(QPointF(5.5, 5.5), 4.0, 4.0);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawEllipse(QPointF(5.5, 5.5), 2.6, 2.6);
+        painter.end();
+        ok &= Save(indicator, colourImages + "ColorPickerSamplingIndicator.png");
+    }
+    auto const pot = [](int size, QColor const& rim, double rimWidth, bool maskOnly)
+    {
+        QImage image = Blank(size);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, !maskOnly);
+        QRectF const body(2.5, 2.5, size - 5.0, size - 5.0);
+        if (maskOnly)
+        {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(body.adjusted(1, 1, -1, -1));
+        }
+        else
+        {
+            painter.setPen(QPen(rim, rimWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(body);
+            painter.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+            painter.drawArc(body.adjusted(3, 3, -3, -3), 100 * 16, 70 * 16);
+        }
+        return image;
+    };
+    ok &= Save(pot(24, QColor(90, 90, 90), 1.5, false), colourImages + "pot.png");
+    ok &= Save(pot(24, QColor(20, 90, 200), 3.0, false), colourImages + "potSelected.png");
+    ok &= Save(pot(24, Qt::black, 0, true), colourImages + "potMask.png");
+    ok &= Save(pot(32, QColor(90, 90, 90), 1.5, false), colourImages + "colorPreviewBackground.png");
+    ok &= Save(pot(32, Qt::black, 0, true), colourImages + "colorPreviewMask.png");
+
     // Images of the default style sheet.
     QString const styleImages = root + "/Styles/Default_mac/images/";
     QImage panel(8, 32, QImage::Format_ARGB32);

@@ -72,6 +72,8 @@ public slots:
     void OnRemoveColor();
     void OnAddTexture();
     void OnShowColorPicker();
+    // The menu's "Edit Current Colour": the picker on the pen's colour, as the panel's own Edit Colour.
+    void OnEditCurrentColor() { OnShowColorPicker(); }
     void OnShowHideColorName();
     void OnRenameStyle();
     void OnRenamePalette();

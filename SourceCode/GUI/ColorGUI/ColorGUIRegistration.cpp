@@ -2,6 +2,8 @@
 
 #include "CUI_ColorDlg.h"
 #include "CUI_ColorListBox.h"
+#include "CUI_ColorPreview.h"
+#include "CUI_ColorSampling.h"
 #include "CUI_ExportPaletteDlg.h"
 #include "FXUI_ColorTransform.h"
 #include "FXUI_DropShadow.h"
@@ -22,6 +24,14 @@ void ColorGUIRegisterWidgets()
     Register<CUI_ColorDlg>("CUI_ColorDlg");
     Register<CUI_ColorListBox>("CUI_ColorListBox");
     Register<CUI_ExportPaletteList>("CUI_ExportPaletteList");
+    Register<CUI_FavoriteColor>("CUI_FavoriteColor");
     Register<FXUI_ColorTransform>("FXUI_ColorTransform");
     Register<FXUI_DropShadow>("FXUI_DropShadow");
+}
+
+void ColorGUIRegisterBuilders()
+{
+    CUI_ColorSamplingBuilder::registerBuilder();
+    CUI_ColorPreviewBuilder::registerBuilder();
+    CUI_FavoriteColorBuilder::registerBuilder();
 }
