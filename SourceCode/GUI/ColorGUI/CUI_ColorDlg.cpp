@@ -100,7 +100,8 @@ CUI_ColorDlg::~CUI_ColorDlg()
     if (m_penObserving)
         GR_GlobalPenStyleObservable::Instance().RemoveObserver(this);
     // The picker keeps a plain pointer to its client.
-    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::GetInstance(); picker->GetListener() == this)
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+        picker && picker->GetListener() == this)
         picker->SetListener(nullptr, false);
 }
 
@@ -240,6 +241,10 @@ void CUI_ColorDlg::SetWorkingDoc(WUI_DocumentInterface* doc)
     }
     if (m_colorList)
         m_colorList->UnloadColor();
+    // The picker must not edit colours of a project the panel no longer shows.
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+        picker && picker->GetListener() == this)
+        picker->SetListener(nullptr, false);
     if (m_penObserving)
         GR_GlobalPenStyleObservable::Instance().RemoveObserver(this);
     m_penObserving = false;

@@ -43,6 +43,8 @@ class CUI_ColorPickerCtrl
 {
 public:
     static CUI_ColorPickerCtrl* GetInstance();
+    // The picker if it has been made; never makes one (for clients letting go on their way out).
+    static CUI_ColorPickerCtrl* Existing() { return s_instance; }
     // Deletes the picker and its window, if they exist.
     static void Destroy();
 

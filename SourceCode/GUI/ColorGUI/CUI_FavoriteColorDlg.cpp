@@ -56,7 +56,8 @@ CUI_MainColorPickerMgr::~CUI_MainColorPickerMgr()
 {
     if (m_observing)
         GR_GlobalPenStyleObservable::Instance().RemoveObserver(this);
-    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::GetInstance(); picker->GetListener() == this)
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+        picker && picker->GetListener() == this)
         picker->SetListener(nullptr, false);
 }
 
@@ -156,8 +157,14 @@ void CUI_MainColorPickerMgr::OnAdvancedColorPickerClosed(CM_SingleVersionColor c
 void CUI_MainColorPickerMgr::Load(UT_String const& path)
 {
     QFile file(path.ToQString());
+    if (file.open(QIODevice::ReadOnly))
+        LoadFrom(file);
+}
+
+void CUI_MainColorPickerMgr::LoadFrom(QIODevice& device)
+{
     QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!document.setContent(&device))
         return;
     QDomNode child = document.documentElement().firstChild();
     for (CUI_FavoriteColor* pot : m_favorites)

@@ -19,6 +19,7 @@
 #include <functional>
 
 class CUI_ColorPreview;
+class QIODevice;
 class CUI_ColorSampling;
 class CUI_FavoriteColor;
 class CUI_MainColorPickerMgr;
@@ -42,6 +43,8 @@ public:
     virtual void OnColorChanged();
     // Reads a favourite colours file: the root's children pair up with the pots in order.
     void Load(UT_String const& path);
+    // The same from bytes already open for reading.
+    void LoadFrom(QIODevice& device);
 
     CUI_FavoriteColor* Current() const { return m_current; }
     QList<CUI_FavoriteColor*> const& Pots() const { return m_favorites; }
