@@ -171,12 +171,12 @@ TEST(CM_Palette, TintingWritesTransformedColoursOfTheSourceStyleByStyle)
     std::unique_ptr<CM_Palette> owned(untinted);
     ASSERT_NE(untinted, nullptr);
 
-    // Each term is truncated on its own: two opaque alphas blend to 254.
+    // The blended sum is truncated once: two opaque alphas stay opaque.
     CM_TintBlendFunc half(CM_Rgba(0, 0, 255, 255), 50, false);
     palette.Tint(untinted, &half);
-    EXPECT_EQ(red->GetColor(palette.GetStyleFromNdx(0)), CM_Rgba(127, 0, 127, 254));
-    EXPECT_EQ(red->GetColor(night), CM_Rgba(127, 0, 127, 254));
-    EXPECT_EQ(gradient->GetColor(night, 1.0), CM_Rgba(0, 127, 127, 254));
+    EXPECT_EQ(red->GetColor(palette.GetStyleFromNdx(0)), CM_Rgba(127, 0, 127, 255));
+    EXPECT_EQ(red->GetColor(night), CM_Rgba(127, 0, 127, 255));
+    EXPECT_EQ(gradient->GetColor(night, 1.0), CM_Rgba(0, 127, 127, 255));
     std::vector<int> ids;
     for (auto it = gradient->Begin(night); it != gradient->End(night); ++it)
         ids.push_back(it->m_id);
@@ -184,7 +184,7 @@ TEST(CM_Palette, TintingWritesTransformedColoursOfTheSourceStyleByStyle)
 
     // Tinting again starts from the untinted copy: nothing accumulates, and a neutral tint restores.
     palette.Tint(untinted, &half);
-    EXPECT_EQ(red->GetColor(night), CM_Rgba(127, 0, 127, 254));
+    EXPECT_EQ(red->GetColor(night), CM_Rgba(127, 0, 127, 255));
     CM_TintBlendFunc neutral(CM_Rgba(0, 0, 255, 255), 0, false);
     palette.Tint(untinted, &neutral);
     EXPECT_EQ(red->GetColor(night), kRed);

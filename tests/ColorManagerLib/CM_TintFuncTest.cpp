@@ -30,7 +30,7 @@ CM_TintOffsetParam Hsv(float hue, float saturation, float value, int alpha, floa
 
 } // namespace
 
-TEST(CM_TintFunc, BlendTruncatesEachTermAndClamps)
+TEST(CM_TintFunc, BlendTruncatesTheSumOnceAndClamps)
 {
     struct Case
     {
@@ -41,8 +41,10 @@ TEST(CM_TintFunc, BlendTruncatesEachTermAndClamps)
     };
     for (Case const& c : {
              Case{CM_Rgba(255, 255, 255, 255), 50, CM_Rgba(0, 0, 0, 0), CM_Rgba(127, 127, 127, 127)},
-             Case{CM_Rgba(255, 255, 255, 255), 50, CM_Rgba(255, 255, 255, 255), CM_Rgba(254, 254, 254, 254)},
-             Case{CM_Rgba(200, 0, 10, 255), 33, CM_Rgba(100, 100, 10, 0), CM_Rgba(133, 67, 9, 84)},
+             Case{CM_Rgba(255, 255, 255, 255), 50, CM_Rgba(255, 255, 255, 255), CM_Rgba(255, 255, 255, 255)},
+             // A colour blended toward itself does not change.
+             Case{CM_Rgba(7, 99, 10, 200), 33, CM_Rgba(7, 99, 10, 200), CM_Rgba(7, 99, 10, 200)},
+             Case{CM_Rgba(200, 0, 10, 255), 33, CM_Rgba(100, 100, 10, 0), CM_Rgba(133, 67, 10, 84)},
              Case{CM_Rgba(1, 2, 3, 4), 0, CM_Rgba(10, 20, 30, 40), CM_Rgba(10, 20, 30, 40)},
              Case{CM_Rgba(1, 2, 3, 4), 100, CM_Rgba(10, 20, 30, 40), CM_Rgba(1, 2, 3, 4)},
              // Percentages outside 0 to 100 (never sent by the dialog) stay within a byte.

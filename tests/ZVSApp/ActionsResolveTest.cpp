@@ -93,9 +93,6 @@ Pending const kPending[] = {
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
     {"ndNewscene",               "OnNewScene()",                 "E11"},
     {"FonctionEditorWindowShowHide", "OnShowHide()",             "E12"},
-    // Colour panels.
-    {"ColorWindowShowHide",      "OnShowHide()",                 "E13"},
-    {"editCurrentColor",         "OnEditCurrentColor()",         "E13"},
     // The template library panel.
     {"TemplateBrowserWindowShowHide", "OnShowHide()",            "E15"},
     {"reloadTemplates",          "OnReloadZVSTemplates()",       "E15"},

@@ -32,15 +32,22 @@ struct Picture
 Picture const kIcons[] = {
     {"SwitchView", false, "c #2d5f9e;w 2;r 4 8 12 12;r 16 12 12 12;c #d0502a;p 10 4 22 4;P 22 1 26 4 22 7"},
     {"add", false, "c #2d7a3a;R 13 5 6 22;R 5 13 22 6"},
+    {"context", false, "c #444444;E 8 16 3 3;E 16 16 3 3;E 24 16 3 3"},
+    {"Show_Picker", false, "c #d03030;E 11 12 7 7;c #30a040;E 21 12 7 7;c #3050d0;E 16 21 7 7"},
+    {"hide_color_text", false,
+     "c #d04030;R 3 8 10 16;c #444444;w 1;r 3 8 10 16;R 16 10 13 2;R 16 15 10 2;R 16 20 12 2"},
+    {"show_color_text", false, "c #d04030;R 3 8 10 16;c #444444;w 1;r 3 8 10 16;c #999999;w 2;l 16 16 28 16"},
     {"brush_penstyle", false, "c #5a3a1a;w 4;l 26 4 15 19;c #222222;P 15 19 20 23 12 30 3 30 6 22"},
     {"delete", false, "c #b03030;R 5 13 22 6"},
-    {"eraser_penstyle", false, "c #c07080;P 3 20 18 5 29 16 14 30;c #444444;w 2;p 3 20 18 5 29 16 14 30 3 20"},
+    {"eraser_penstyle", false,
+     "c #c07080;P 3 20 18 5 29 16 14 30;c #444444;w 2;p 3 20 18 5 29 16 14 30 3 20"},
     {"FontUI/toggle_CenterAlign", true, "c #333333;R 4 6 24 3;R 9 12 14 3;R 4 18 24 3;R 9 24 14 3"},
     {"FontUI/toggle_JustifyAlign", true, "c #333333;R 4 6 24 3;R 4 12 24 3;R 4 18 24 3;R 4 24 24 3"},
     {"FontUI/toggle_RightAlign", true, "c #333333;R 4 6 24 3;R 12 12 16 3;R 4 18 24 3;R 12 24 16 3"},
     {"FontUI/toggle_leftAlign", true, "c #333333;R 4 6 24 3;R 4 12 16 3;R 4 18 24 3;R 4 24 16 3"},
     {"acquire", false, "c #444444;w 2;r 4 12 24 14;R 8 8 16 4;c #2d5f9e;E 16 19 5 5;c #ffffff;E 16 19 2 2"},
-    {"bone_manipulator_tool", true, "c #7a5a2a;w 3;l 6 26 16 16;l 16 16 26 10;c #d0502a;E 16 16 3 3;E 6 26 3 3;E 26 10 3 3"},
+    {"bone_manipulator_tool", true,
+     "c #7a5a2a;w 3;l 6 26 16 16;l 16 16 26 10;c #d0502a;E 16 16 3 3;E 6 26 3 3;E 26 10 3 3"},
     {"bone_tool", true, "c #7a5a2a;w 2;P 6 26 9 23 26 6 23 9;E 6 26 3 3;E 26 6 3 3"},
     {"brush_tool", true, "c #5a3a1a;w 3;l 22 4 14 18;c #222222;P 14 18 18 20 12 28 6 28 8 22"},
     {"contour_tool", true, "c #222222;w 2;a 4 6 24 20 200 220;c #2d5f9e;R 3 16 4 4;R 25 16 4 4;R 14 4 4 4"},
@@ -49,16 +56,22 @@ Picture const kIcons[] = {
     {"cutter_tool", true, "c #444444;w 2;P 6 24 20 8 24 12 10 28;c #d0502a;l 4 30 28 6"},
     {"dropper_tool", true, "c #444444;w 2;P 18 6 26 14 12 28 6 28 4 26 4 20;c #2d5f9e;R 22 2 8 8"},
     {"ellipse_tool", true, "c #222222;w 2;e 16 16 12 8"},
-    {"eraser_tool", true, "c #c07080;P 6 20 18 8 26 16 14 28;c #444444;w 2;p 6 20 18 8 26 16 14 28 6 20;l 4 30 28 30"},
+    {"eraser_tool", true,
+     "c #c07080;P 6 20 18 8 26 16 14 28;c #444444;w 2;p 6 20 18 8 26 16 14 28 6 20;l 4 30 28 30"},
     {"export", false, "c #444444;w 2;r 4 10 16 18;c #2d5f9e;w 3;l 12 18 28 6;P 22 4 29 4 29 11"},
-    {"file_new", false, "c #444444;w 2;p 7 3 19 3 25 9 25 29 7 29 7 3;p 19 3 19 9 25 9;c #2d5f9e;l 12 19 20 19;l 16 15 16 23"},
+    {"file_new", false,
+     "c #444444;w 2;p 7 3 19 3 25 9 25 29 7 29 7 3;p 19 3 19 9 25 9;c #2d5f9e;l 12 19 20 19;l 16 15 16 23"},
     {"file_open", false, "c #b08a30;P 3 10 12 10 14 7 28 7 28 27 3 27;c #e0b850;P 6 14 30 14 27 27 3 27"},
     {"file_save", false, "c #2d5f9e;R 5 5 22 22;c #ffffff;R 9 5 14 8;R 9 18 14 9;c #2d5f9e;R 18 6 3 5"},
     {"first_frame", false, "c #333333;R 6 8 3 16;P 26 8 26 24 12 16"},
     {"flip_loop", false, "c #2d5f9e;w 3;a 6 6 20 20 30 300;P 24 2 30 10 22 12"},
     {"full_screen", true, "c #333333;w 2;r 4 6 24 20;w 3;p 8 14 8 10 12 10;p 24 18 24 22 20 22"},
-    {"grid", true, "c #666666;w 1;l 4 10 28 10;l 4 16 28 16;l 4 22 28 22;l 10 4 10 28;l 16 4 16 28;l 22 4 22 28;w 2;r 4 4 24 24"},
-    {"hand_tool", true, "c #333333;w 2;p 10 28 6 18 8 16 11 20 11 6 14 6 14 15 14 4 17 4 17 15 17 5 20 5 20 16 20 8 23 8 23 22 20 28 10 28"},
+    {"grid", true,
+     "c #666666;w 1;l 4 10 28 10;l 4 16 28 16;l 4 22 28 22;l 10 4 10 28;l 16 4 16 28;l 22 4 22 28;w 2;r 4 4 "
+     "24 24"},
+    {"hand_tool", true,
+     "c #333333;w 2;p 10 28 6 18 8 16 11 20 11 6 14 6 14 15 14 4 17 4 17 15 17 5 20 5 20 16 20 8 23 8 23 22 "
+     "20 28 10 28"},
     {"help", false, "c #2d5f9e;E 16 16 13 13;c #ffffff;t 18 ?"},
     {"ink_tool", true, "c #222222;P 14 4 18 4 20 20 12 20;R 13 20 6 6;c #2d5f9e;w 3;l 4 29 28 29"},
     {"ip_end", false, "c #2d7a3a;P 6 8 20 16 6 24;R 22 8 3 16"},
@@ -70,25 +83,35 @@ Picture const kIcons[] = {
     {"ip_stop", false, "c #2d7a3a;R 8 8 16 16"},
     {"lasso_tool", true, "c #222222;w 2;e 17 12 11 8;p 9 18 8 24 12 28"},
     {"last_frame", false, "c #333333;P 6 8 20 16 6 24;R 23 8 3 16"},
-    {"light_table", true, "c #e0b850;R 4 20 24 6;c #444444;w 2;r 4 20 24 6;c #e0b850;l 16 4 16 14;l 6 8 10 14;l 26 8 22 14"},
+    {"light_table", true,
+     "c #e0b850;R 4 20 24 6;c #444444;w 2;r 4 20 24 6;c #e0b850;l 16 4 16 14;l 6 8 10 14;l 26 8 22 14"},
     {"line_tool", true, "c #222222;w 3;l 5 27 27 5"},
-    {"movie", false, "c #333333;R 4 8 24 18;c #ffffff;R 6 10 3 3;R 6 19 3 3;R 23 10 3 3;R 23 19 3 3;c #2d7a3a;P 13 12 20 17 13 22"},
+    {"movie", false,
+     "c #333333;R 4 8 24 18;c #ffffff;R 6 10 3 3;R 6 19 3 3;R 23 10 3 3;R 23 19 3 3;c #2d7a3a;P 13 12 20 17 "
+     "13 22"},
     {"next_frame", false, "c #333333;P 10 8 22 16 10 24"},
     {"onion_skin", true, "c #c07080;w 2;e 11 16 7 10;c #70a060;e 21 16 7 10;c #222222;E 16 16 5 8"},
-    {"overlay_grid", true, "c #2d5f9e;R 8 8 16 16;c #666666;w 1;l 4 12 28 12;l 4 20 28 20;l 12 4 12 28;l 20 4 20 28"},
+    {"overlay_grid", true,
+     "c #2d5f9e;R 8 8 16 16;c #666666;w 1;l 4 12 28 12;l 4 20 28 20;l 12 4 12 28;l 20 4 20 28"},
     {"paint_tool", true, "c #444444;w 2;P 6 14 16 4 26 14 16 24;c #2d5f9e;E 26 24 3 4"},
-    {"paint_unpainted_tool", true, "c #444444;w 2;P 6 14 16 4 26 14 16 24;c #2d5f9e;E 26 24 3 4;c #d0502a;t 10 +"},
+    {"paint_unpainted_tool", true,
+     "c #444444;w 2;P 6 14 16 4 26 14 16 24;c #2d5f9e;E 26 24 3 4;c #d0502a;t 10 +"},
     {"paste", false, "c #b08a30;R 6 6 18 22;c #444444;R 11 3 8 5;c #ffffff;R 10 12 10 12"},
     {"pencil_tool", true, "c #e0b850;P 8 20 22 6 26 10 12 24;c #444444;P 8 20 12 24 5 27"},
     {"perspective_tool", true, "c #222222;w 2;P 10 6 22 6 28 26 4 26;c #2d5f9e;R 2 24 4 4;R 26 24 4 4"},
     {"play", false, "c #333333;P 9 6 26 16 9 26"},
-    {"polyline_tool", true, "c #222222;w 2;p 4 24 12 8 20 22 28 6;c #2d5f9e;R 2 22 4 4;R 10 6 4 4;R 18 20 4 4;R 26 4 4 4"},
-    {"preferences", false, "c #555555;E 16 16 11 11;c #ffffff;E 16 16 4 4;c #555555;R 14 1 4 5;R 14 26 4 5;R 1 14 5 4;R 26 14 5 4"},
+    {"polyline_tool", true,
+     "c #222222;w 2;p 4 24 12 8 20 22 28 6;c #2d5f9e;R 2 22 4 4;R 10 6 4 4;R 18 20 4 4;R 26 4 4 4"},
+    {"preferences", false,
+     "c #555555;E 16 16 11 11;c #ffffff;E 16 16 4 4;c #555555;R 14 1 4 5;R 14 26 4 5;R 1 14 5 4;R 26 14 5 4"},
     {"prev_frame", false, "c #333333;P 22 8 10 16 22 24"},
-    {"print", false, "c #444444;R 4 12 24 10;c #ffffff;R 9 4 14 8;R 9 18 14 10;c #444444;w 1;r 9 18 14 10;r 9 4 14 8"},
+    {"print", false,
+     "c #444444;R 4 12 24 10;c #ffffff;R 9 4 14 8;R 9 18 14 10;c #444444;w 1;r 9 18 14 10;r 9 4 14 8"},
     {"rectangle_tool", true, "c #222222;w 2;r 5 8 22 16"},
     {"redo", false, "c #2d5f9e;w 3;a 6 10 18 16 180 -200;P 22 4 28 12 20 14"},
-    {"reset_pan", false, "c #333333;w 2;l 16 4 16 28;l 4 16 28 16;P 16 2 12 7 20 7;P 16 30 12 25 20 25;P 2 16 7 12 7 20;P 30 16 25 12 25 20"},
+    {"reset_pan", false,
+     "c #333333;w 2;l 16 4 16 28;l 4 16 28 16;P 16 2 12 7 20 7;P 16 30 12 25 20 25;P 2 16 7 12 7 20;P 30 16 "
+     "25 12 25 20"},
     {"reset_rotation", false, "c #333333;w 2;a 5 5 22 22 90 270;P 16 1 21 5 16 9;c #d0502a;l 16 10 16 22"},
     {"reset_view", false, "c #333333;w 2;r 6 6 20 20;c #d0502a;e 16 16 4 4"},
     {"reset_zoom", false, "c #333333;w 2;e 13 13 8 8;w 3;l 19 19 27 27;t 9 1:1"},
@@ -97,14 +120,17 @@ Picture const kIcons[] = {
     {"rotate_view_tool", true, "c #333333;w 2;r 9 9 14 14;c #2d5f9e;w 3;a 3 3 26 26 60 120;P 4 12 6 4 11 9"},
     {"scene_properties", false, "c #444444;w 2;r 4 6 24 20;c #2d5f9e;R 8 10 16 3;R 8 16 10 3;R 8 22 13 2"},
     {"select_tool", true, "c #222222;P 8 4 8 26 13 21 17 29 20 28 16 20 23 20"},
-    {"skeleton_tool", true, "c #7a5a2a;w 2;l 16 8 16 20;l 16 12 8 16;l 16 12 24 16;l 16 20 10 28;l 16 20 22 28;E 16 6 3 3"},
+    {"skeleton_tool", true,
+     "c #7a5a2a;w 2;l 16 8 16 20;l 16 12 8 16;l 16 12 24 16;l 16 20 10 28;l 16 20 22 28;E 16 6 3 3"},
     {"snapshot", false, "c #444444;R 4 10 24 16;R 11 7 10 4;c #ffffff;E 16 18 6 6;c #2d5f9e;E 16 18 3 3"},
     {"sp_camera_tool", true, "c #333333;R 3 10 18 14;P 21 14 29 9 29 25 21 20"},
-    {"sp_motion_path_tool", true, "c #2d5f9e;w 2;a 4 8 24 20 0 180;c #d0502a;E 4 18 3 3;E 28 18 3 3;E 16 8 3 3"},
+    {"sp_motion_path_tool", true,
+     "c #2d5f9e;w 2;a 4 8 24 20 0 180;c #d0502a;E 4 18 3 3;E 28 18 3 3;E 16 8 3 3"},
     {"sp_rotate_tool", true, "c #333333;w 2;r 10 10 12 12;c #2d5f9e;w 3;a 4 4 24 24 20 140;P 6 8 4 2 11 4"},
     {"sp_scale_tool", true, "c #333333;w 2;r 4 12 16 16;c #2d5f9e;r 4 4 24 24;P 28 4 22 4 28 10"},
     {"sp_skew_tool", true, "c #333333;w 2;P 10 6 28 6 22 26 4 26;c #2d5f9e;l 12 2 26 2"},
-    {"sp_transform_tool", true, "c #333333;w 2;r 6 6 20 20;c #2d5f9e;R 3 3 6 6;R 23 3 6 6;R 3 23 6 6;R 23 23 6 6"},
+    {"sp_transform_tool", true,
+     "c #333333;w 2;r 6 6 20 20;c #2d5f9e;R 3 3 6 6;R 23 3 6 6;R 3 23 6 6;R 23 23 6 6"},
     {"stop", false, "c #333333;R 8 8 16 16"},
     {"text_tool", true, "c #222222;t 24 T"},
     {"undo", false, "c #2d5f9e;w 3;a 8 10 18 16 0 200;P 10 4 4 12 12 14"},
@@ -125,11 +151,14 @@ struct CursorPicture
 // The image cursors; each hot spot is where the tool acts.
 CursorPicture const kCursors[] = {
     {"select.png", 1, 1, "P 1 1 1 13 4 10 7 15 9 14 6 9 11 9"},
-    {"drag.png", 7, 7, "w 1;l 7 1 7 13;l 1 7 13 7;P 7 0 5 3 9 3;P 7 14 5 11 9 11;P 0 7 3 5 3 9;P 14 7 11 5 11 9"},
-    {"drag_copy.png", 7, 7, "w 1;l 7 1 7 13;l 1 7 13 7;P 7 0 5 3 9 3;P 0 7 3 5 3 9;l 11 13 15 13;l 13 11 13 15"},
+    {"drag.png", 7, 7,
+     "w 1;l 7 1 7 13;l 1 7 13 7;P 7 0 5 3 9 3;P 7 14 5 11 9 11;P 0 7 3 5 3 9;P 14 7 11 5 11 9"},
+    {"drag_copy.png", 7, 7,
+     "w 1;l 7 1 7 13;l 1 7 13 7;P 7 0 5 3 9 3;P 0 7 3 5 3 9;l 11 13 15 13;l 13 11 13 15"},
     {"rotate_c.png", 4, 7, "w 2;a 3 3 10 10 90 -270;P 4 4 4 10 9 7"},
     {"handclose.png", 7, 6, "P 3 5 12 5 13 8 12 12 5 13 2 9"},
-    {"handopen.png", 8, 8, "w 1;p 5 14 2 9 4 8 6 10 6 2 8 2 8 8 8 1 10 1 10 8 10 2 12 2 12 9 12 4 14 4 14 11 12 14 5 14"},
+    {"handopen.png", 8, 8,
+     "w 1;p 5 14 2 9 4 8 6 10 6 2 8 2 8 8 8 1 10 1 10 8 10 2 12 2 12 9 12 4 14 4 14 11 12 14 5 14"},
     {"rectangl.png", 6, 7, "w 1;l 6 3 6 11;l 2 7 10 7;r 9 10 6 5"},
     {"line.png", 7, 7, "w 1;l 7 3 7 11;l 3 7 11 7;l 10 14 15 9"},
     {"ellipse.png", 6, 6, "w 1;l 6 2 6 10;l 2 6 10 6;e 12 12 3 2"},
@@ -215,7 +244,8 @@ void Run(QPainter& painter, QString const& steps, QColor const* forced, double e
         QPen pen(use, width + extraWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        auto const points = [&n](size_t from) {
+        auto const points = [&n](size_t from)
+        {
             QPolygonF polygon;
             for (size_t i = from; i + 1 < n.size(); i += 2)
                 polygon << QPointF(n[i], n[i + 1]);
@@ -355,8 +385,11 @@ QString ResizeSteps(double degrees, int cx, int cy)
 {
     double const r = degrees * M_PI / 180.0;
     double const dx = std::cos(r), dy = -std::sin(r);
-    auto const at = [&](double along, double across) {
-        return QString("%1 %2").arg(cx + dx * along - dy * across, 0, 'f', 2).arg(cy + dy * along + dx * across, 0, 'f', 2);
+    auto const at = [&](double along, double across)
+    {
+        return QString("%1 %2")
+            .arg(cx + dx * along - dy * across, 0, 'f', 2)
+            .arg(cy + dy * along + dx * across, 0, 'f', 2);
     };
     return QString("w 1.5;l %1 %2;P %3 %4 %5;P %6 %7 %8")
         .arg(at(-5, 0), at(5, 0), at(-7, 0), at(-4, -3), at(-4, 3), at(7, 0), at(4, -3), at(4, 3));
@@ -418,6 +451,72 @@ int main(int argc, char** argv)
         for (int x = 0; x < tabBar.width(); ++x)
             tabBar.setPixel(x, y, qRgb(214 - y * 2, 214 - y * 2, 218 - y * 2));
     ok &= Save(tabBar, root + "/MacTabBarBG.png");
+
+    // The favourite-colour panel's spectrum, its selection indicator and the colour pots.
+    QString const colourImages = root + "/Styles/Default_mac/colorPalette/";
+    {
+        // Hues across, from white through the full colour to black downwards; after a transparent gap,
+        // which cannot be picked, a grey ramp.
+        QImage spectrum(140, 64, QImage::Format_ARGB32);
+        spectrum.fill(Qt::transparent);
+        for (int x = 0; x < 128; ++x)
+            for (int y = 0; y < 64; ++y)
+            {
+                QColor const hue = QColor::fromHsv(x * 359 / 127, 255, 255);
+                double const t = y / 63.0;
+                auto const mix = [t](int full, int light) {
+                    return t < 0.5 ? int(light + (full - light) * t * 2.0 + 0.5)
+                                   : int(full * (1.0 - t) * 2.0 + 0.5);
+                };
+                spectrum.setPixel(x, y,
+                                  qRgb(mix(hue.red(), 255), mix(hue.green(), 255), mix(hue.blue(), 255)));
+            }
+        for (int x = 132; x < 140; ++x)
+            for (int y = 0; y < 64; ++y)
+            {
+                int const grey = 255 - y * 255 / 63;
+                spectrum.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        ok &= Save(spectrum, colourImages + "spectrum.png");
+    }
+    {
+        QImage indicator = Blank(11);
+        QPainter painter(&indicator);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawEllipse(QPointF(5.5, 5.5), 4.0, 4.0);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawEllipse(QPointF(5.5, 5.5), 2.6, 2.6);
+        painter.end();
+        ok &= Save(indicator, colourImages + "ColorPickerSamplingIndicator.png");
+    }
+    auto const pot = [](int size, QColor const& rim, double rimWidth, bool maskOnly)
+    {
+        QImage image = Blank(size);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, !maskOnly);
+        QRectF const body(2.5, 2.5, size - 5.0, size - 5.0);
+        if (maskOnly)
+        {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(body.adjusted(1, 1, -1, -1));
+        }
+        else
+        {
+            painter.setPen(QPen(rim, rimWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(body);
+            painter.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+            painter.drawArc(body.adjusted(3, 3, -3, -3), 100 * 16, 70 * 16);
+        }
+        return image;
+    };
+    ok &= Save(pot(24, QColor(90, 90, 90), 1.5, false), colourImages + "pot.png");
+    ok &= Save(pot(24, QColor(20, 90, 200), 3.0, false), colourImages + "potSelected.png");
+    ok &= Save(pot(24, Qt::black, 0, true), colourImages + "potMask.png");
+    ok &= Save(pot(32, QColor(90, 90, 90), 1.5, false), colourImages + "colorPreviewBackground.png");
+    ok &= Save(pot(32, Qt::black, 0, true), colourImages + "colorPreviewMask.png");
 
     // Images of the default style sheet.
     QString const styleImages = root + "/Styles/Default_mac/images/";

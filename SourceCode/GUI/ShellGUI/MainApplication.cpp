@@ -1,4 +1,7 @@
 #include "MainApplication.h"
+#include "CUI_ColorPickerCtrl.h"
+#include "CUI_FavoriteColorDlg.h"
+#include "ColorGUIRegistration.h"
 #include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
@@ -194,6 +197,8 @@ MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, ar
 
 MainApplication::~MainApplication()
 {
+    CUI_MainColorPickerMgr::SetColorSink(nullptr);
+    CUI_ColorPickerCtrl::Destroy();
     PR_Preferences::GetInstance()->StoreAllPreferences();
     PR_PrefsRend::GetInstance()->StoreAllPreferences();
     m_accelerators.SaveSettings();
@@ -335,6 +340,9 @@ void MainApplication::RegisterWidgetBuilders()
 {
     FAN_BuilderFactory::setActions(m_accelerators.GetSimpleActionMap());
     FAN_BuilderFactory::registerBuilders();
+    ColorGUIRegisterBuilders();
+    // The favourite pots set the drawing colour through the application.
+    CUI_MainColorPickerMgr::SetColorSink([this](CM_Rgba const& rgba) { ChangeCurrentColor(rgba); });
 }
 
 void MainApplication::SetCacheBudgets()

@@ -2,6 +2,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
+#include "CUI_ColorPickerCtrl.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_FileDialog.h"
@@ -98,6 +99,8 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
+    // The colour picker edits colours of the document that goes.
+    CUI_ColorPickerCtrl::GetInstance()->Hide();
     CloseEditors();
     if (m_layoutManager)
     {

@@ -47,6 +47,11 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
     table.Add(Row(ZVS_Window::kFontWindow, "FontWindow", QT_TRANSLATE_NOOP("MainApplication", "Text"))
                   .WithForm("forms/FUI_FontDlgForm.ui")
                   .WithWorkspaces(WUI_PanelTable::kDockingOnly));
+    table.Add(
+        Row(ZVS_Window::kColorWindow, "ColorWindow", QT_TRANSLATE_NOOP("MainApplication", "Colour Palette"))
+            .WithForm("forms/CUI_PaletteEditor.ui")
+            .WithWorkspaces(WUI_PanelTable::kDockingOnly)
+            .WithAttach(ZVS_PanelWindows::AttachPropertyPanel));
     table.Add(Row(ZVS_Window::kPenWindow, "PenWindow", QT_TRANSLATE_NOOP("MainApplication", "Pen"))
                   .WithForm("forms/DUI_PenStyleEditor.ui")
                   .WithWorkspaces(WUI_PanelTable::kDockingOnly)

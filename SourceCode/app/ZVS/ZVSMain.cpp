@@ -3,6 +3,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CScrollDrawView.h"
+#include "ColorGUIRegistration.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "LipSyncAlgorithm.h"
@@ -36,6 +37,7 @@ void ZVSInstallServices()
     LS_SoundConverterFactory::Install();
     RM_CursorManager::Install();
     PropertyPanelsRegisterWidgets();
+    ColorGUIRegisterWidgets();
     SU_NewProjectWidget::RegisterWithFormLoader();
 }
 

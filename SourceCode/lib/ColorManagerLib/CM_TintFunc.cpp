@@ -43,8 +43,10 @@ CM_TintBlendFunc::CM_TintBlendFunc(CM_Rgba const& tint, int percent, bool final)
 CM_Rgba CM_TintBlendFunc::operator()(CM_Rgba const& value) const
 {
     long long const percent = m_percent;
+    // The sum is truncated once, not each term: a colour blended toward itself keeps its value, and two
+    // opaque alphas stay opaque.
     auto const blend = [percent](unsigned char tint, unsigned char channel)
-    { return ClampByte(tint * percent / 100 + channel * (100 - percent) / 100); };
+    { return ClampByte((tint * percent + channel * (100 - percent)) / 100); };
     return CM_Rgba(blend(m_tint.r, value.r), blend(m_tint.g, value.g), blend(m_tint.b, value.b),
                    blend(m_tint.a, value.a));
 }

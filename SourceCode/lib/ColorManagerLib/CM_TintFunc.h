@@ -49,8 +49,8 @@ class CM_TintBlendFunc
 public:
     CM_TintBlendFunc(CM_Rgba const& tint, int percent, bool final);
 
-    // Each of red, green, blue and alpha: tint * percent / 100 + channel * (100 - percent) / 100, each term
-    // truncated on its own, the sum kept within 0 to 255.
+    // Each of red, green, blue and alpha: (tint * percent + channel * (100 - percent)) / 100, the sum
+    // truncated once and kept within 0 to 255.
     CM_Rgba operator()(CM_Rgba const& value) const;
     bool IsFinal() const { return m_final; }
 
