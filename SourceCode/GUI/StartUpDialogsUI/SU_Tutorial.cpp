@@ -32,8 +32,14 @@ QDomElement FirstDescendant(QDomElement const& element, QString const& name)
     return element.elementsByTagName(name).at(0).toElement();
 }
 
+// Icons are small pictures: a path naming a device, a folder or a huge file gives no icon.
+constexpr qint64 kMaxIconBytes = 4 * 1024 * 1024;
+
 QPixmap LoadIcon(QString const& path)
 {
+    QFileInfo const info(path);
+    if (!info.isFile() || info.size() > kMaxIconBytes)
+        return {};
     QImage const image(path);
     if (image.isNull())
         return {};
