@@ -344,8 +344,7 @@ QDateTime WM_MessageProvider::lastUpdate() const
 
 bool WM_MessageProvider::hasPendingDownloads() const
 {
-    QMutexLocker lock(&_pendingMutex);
-    return !_pendingMessage.empty();
+    return !_loader->IsClosing() && _loader->HasPendingRequests();
 }
 
 void WM_MessageProvider::loadSavedMessages()

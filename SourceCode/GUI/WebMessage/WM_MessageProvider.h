@@ -54,6 +54,7 @@ public:
 
     QDateTime lastUpdate() const;
     bool isConnectionClosed() const { return _connectionClosed; }
+    // Requests of the server connection still under way.
     bool hasPendingDownloads() const;
 
     // The largest cache info file read.
