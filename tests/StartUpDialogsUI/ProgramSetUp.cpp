@@ -6,6 +6,7 @@
 #include "LipSyncAlgorithm.h"
 #include "RM_CursorManager.h"
 #include "UT_Config.h"
+#include "ZVSCoreConfig.h"
 
 namespace program_set_up
 {
@@ -15,6 +16,7 @@ namespace program_set_up
     {
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig);
         UT_Config<GUT_ConfigGUI>::Register(new GUT_ConfigGUI);
     });
 
