@@ -103,10 +103,13 @@ int main(int argc, char** argv)
     }
     ok &= Save(about, resources.filePath(QStringLiteral("about.png")));
 
-    QImage header = Panel(QSize(520, 70), QColor(74, 122, 190), QColor(40, 66, 120));
+    // The start page's background: a header band over a light page.
+    QImage header(QSize(640, 460), QImage::Format_ARGB32);
+    header.fill(QColor(246, 247, 243));
     {
         QPainter painter(&header);
-        Title(painter, QRect(20, 0, 480, 70), QStringLiteral("Zorvane Studio"), 30, Qt::white, true,
+        painter.drawImage(0, 0, Panel(QSize(640, 64), QColor(74, 122, 190), QColor(40, 66, 120)));
+        Title(painter, QRect(20, 0, 600, 64), QStringLiteral("Zorvane Studio"), 28, Qt::white, true,
               Qt::AlignLeft | Qt::AlignVCenter);
     }
     ok &= Save(header, resources.filePath(QStringLiteral("zvs_projectwizard.png")));
