@@ -15,9 +15,11 @@
 #include "GUT_NullTarget.h"
 #include "MainMainWindow.h"
 #include "PR_Preferences.h"
+#include "PR_PrefsGUI.h"
 #include "PR_PrefsRend.h"
 #include "RM_CoreResource.h"
 #include "RM_RenderResource.h"
+#include "SU_ProjectWizard.h"
 #include "UI_DialogController.h"
 #include "UI_StyleSheet.h"
 #include "UT_CacheablePtr.h"
@@ -196,6 +198,7 @@ MainApplication::~MainApplication()
 {
     PR_Preferences::GetInstance()->StoreAllPreferences();
     PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    PR_PrefsGUI::GetInstance()->StoreAllPreferences();
     m_accelerators.SaveSettings();
     WriteRecentFiles();
 
@@ -208,6 +211,8 @@ MainApplication::~MainApplication()
         m_workingDoc = nullptr;
     }
     DeleteMenuHandlers();
+    // The welcome screen first: the start page would otherwise hand it back as a window of its own.
+    delete m_welcomeScreen.data();
     delete m_startPage.data();
     delete m_menuBar.data();
     if (UI_DialogController::ActionRegistry() == &m_accelerators)
@@ -239,6 +244,7 @@ void MainApplication::ManageStartup()
     Step("Start ManageStartup");
     LoadPreferences();
     Step("Loaded preferences");
+    StartWebMessages();
     Step("Check for QuickTime", false);
     StartBitmapSystem();
     PR_Preferences::GetInstance()->SetEditLayoutMode(m_editLayout);
@@ -509,6 +515,7 @@ void MainApplication::OnLoadSkinsManager()
     if (skin.empty())
         skin = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::DefaultSkin);
     skins->SetCurrentLocale(skin.ToQString(), m_preferredLocalization.ToQString());
+    PR_PrefsGUI::GetInstance()->LoadThemeSettings();
 }
 
 // ---- Events ----------------------------------------------------------------------------------------------
@@ -629,6 +636,7 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
+    CloseWebMessages();
     QCoreApplication::quit();
 }
 

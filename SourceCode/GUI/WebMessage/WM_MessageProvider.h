@@ -31,6 +31,8 @@ class WM_MessageProvider : public QObject
     Q_OBJECT
 public:
     static WM_MessageProvider* instance();
+    // The provider when one exists, without creating it.
+    static WM_MessageProvider* existingInstance() { return _instance; }
     static void init(WM_AppContext const* appContext, bool update);
     static void close();
     static WM_Config const* config();

@@ -26,7 +26,9 @@ WM_WebMessageWidget::WM_WebMessageWidget(int const& context, QWidget* parent, ch
 
 WM_WebMessageWidget::~WM_WebMessageWidget()
 {
-    WM_MessageProvider::instance()->unregisterListener(this);
+    // After the provider closed (the application quitting) there is nothing to unregister from.
+    if (WM_MessageProvider* const provider = WM_MessageProvider::existingInstance())
+        provider->unregisterListener(this);
 }
 
 void WM_WebMessageWidget::OnMessageReady(WM_WebMessage* message)

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 
 class QToolButton;
 
@@ -94,7 +95,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    WM_NestedDialog* _nestedDlg;
+    // Not owned: its creator may delete it first.
+    QPointer<WM_NestedDialog> _nestedDlg;
     WM_WebMessageWidget* _webMessageWidget;
     QToolButton* _showHideBtn;
     bool _showWebMessage;
