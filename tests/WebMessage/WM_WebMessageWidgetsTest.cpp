@@ -155,4 +155,18 @@ TEST_F(WM_WebMessageWidgetsTest, WithoutArrowsTheMessageFollowsTheChoiceAlone)
     delete nested;
 }
 
+TEST_F(WM_WebMessageWidgetsTest, TheNestedDialogMayGoFirst)
+{
+    auto* const nested = new WM_NestedDialog(nullptr, "start", false, Qt::Dialog);
+    auto side =
+        std::make_unique<WM_SideWebMessageDlg>(nested, 1, QPixmap(), QPixmap(), true, true, nullptr, "side");
+    delete nested;
+    side.reset();
+    // A widget outliving the provider unregisters from nothing.
+    auto widget = std::make_unique<WM_WebMessageWidget>(1, nullptr, "late");
+    WM_MessageProvider::close();
+    widget.reset();
+    EXPECT_EQ(WM_MessageProvider::existingInstance(), nullptr);
+}
+
 } // namespace WM_WebMessageWidgetsTest
