@@ -62,8 +62,10 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ColorGUI|SourceCode/GUI/SoundEditorGUI|SourceCode/GUI/TemplateBrowserGUI"
   # GUI: workspace layouts, windows and the layout manager.
   "SourceCode/GUI/WorkspaceGUI"
-  # GUI: the dialogs the shell opens: preferences, start page, web messages and export.
-  "SourceCode/GUI/PreferencesUI|SourceCode/GUI/StartUpDialogsUI|SourceCode/GUI/WebMessage|SourceCode/GUI/ExportDialogsUI"
+  # GUI: the web messages, which the start page and the quit dialog show.
+  "SourceCode/GUI/WebMessage"
+  # GUI: the dialogs the shell opens: preferences, start page and export.
+  "SourceCode/GUI/PreferencesUI|SourceCode/GUI/StartUpDialogsUI|SourceCode/GUI/ExportDialogsUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.

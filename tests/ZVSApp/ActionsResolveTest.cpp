@@ -98,8 +98,6 @@ Pending const kPending[] = {
     {"reloadTemplates",          "OnReloadZVSTemplates()",       "E15"},
     {"saveGlobalTemplates",      "OnSaveGlobalTemplates()",      "E15"},
     // Preferences, settings and the about box.
-    {"animProperties",           "OnShowAnimProperties()",       "F1"},
-    {"appAbout",                 "OnAppAbout()",                 "F1"},
     {"showPreferences",          "OnShowPreferences()",          "F1"},
     // Export, printing and previews.
     {"appExport",                "OnAppExport()",                "F3a"},

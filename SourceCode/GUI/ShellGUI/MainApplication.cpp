@@ -18,9 +18,11 @@
 #include "GUT_NullTarget.h"
 #include "MainMainWindow.h"
 #include "PR_Preferences.h"
+#include "PR_PrefsGUI.h"
 #include "PR_PrefsRend.h"
 #include "RM_CoreResource.h"
 #include "RM_RenderResource.h"
+#include "SU_ProjectWizard.h"
 #include "UI_DialogController.h"
 #include "UI_StyleSheet.h"
 #include "UT_CacheablePtr.h"
@@ -201,6 +203,7 @@ MainApplication::~MainApplication()
     CUI_ColorPickerCtrl::Destroy();
     PR_Preferences::GetInstance()->StoreAllPreferences();
     PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    PR_PrefsGUI::GetInstance()->StoreAllPreferences();
     m_accelerators.SaveSettings();
     WriteRecentFiles();
 
@@ -213,6 +216,8 @@ MainApplication::~MainApplication()
         m_workingDoc = nullptr;
     }
     DeleteMenuHandlers();
+    // The welcome screen first: the start page would otherwise hand it back as a window of its own.
+    delete m_welcomeScreen.data();
     delete m_startPage.data();
     delete m_menuBar.data();
     if (UI_DialogController::ActionRegistry() == &m_accelerators)
@@ -244,6 +249,7 @@ void MainApplication::ManageStartup()
     Step("Start ManageStartup");
     LoadPreferences();
     Step("Loaded preferences");
+    StartWebMessages();
     Step("Check for QuickTime", false);
     StartBitmapSystem();
     PR_Preferences::GetInstance()->SetEditLayoutMode(m_editLayout);
@@ -517,6 +523,7 @@ void MainApplication::OnLoadSkinsManager()
     if (skin.empty())
         skin = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::DefaultSkin);
     skins->SetCurrentLocale(skin.ToQString(), m_preferredLocalization.ToQString());
+    PR_PrefsGUI::GetInstance()->LoadThemeSettings();
 }
 
 // ---- Events ----------------------------------------------------------------------------------------------
@@ -637,6 +644,7 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
+    CloseWebMessages();
     QCoreApplication::quit();
 }
 

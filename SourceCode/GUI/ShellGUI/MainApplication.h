@@ -44,6 +44,8 @@ class GUT_LanguageMenuHandler;
 class GUT_PageFormatMenuHandler;
 class GUT_SkinMenuHandler;
 class GUT_TutorialsMenuHandler;
+class SU_ProjectWizard;
+class SU_Tutorial;
 class QDialog;
 class QSplashScreen;
 class QStatusBar;
@@ -315,6 +317,10 @@ public slots:
     void OnFileClose();
     void OnUpdateFileClose(GUT_CmdUI* state);
     void OnOpenProjectWizard();
+    // The start page's three choices.
+    void OnWelcomeCreateNewProject();
+    void OnWelcomeProjectFileSelected();
+    void OnWelcomeTutorialSelected();
     void OnSwitchFileFormat();
     // The template-library commands of the File menu; they need the library panel.
     void OnSaveGlobalTemplates();
@@ -395,6 +401,8 @@ public slots:
     void OnContextHelp();
     void OnAppAbout();
     void OnUpdateAppAbout(GUT_CmdUI* cmdUI);
+    void OnShowAnimProperties();
+    void OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI);
     virtual void OnHelp();
     virtual void OnHelpPDF();
     void OnGettingStarted();
@@ -459,6 +467,11 @@ private:
     void CloseEditors();
     void GivePopupMenus(CDrawingView& drawing, CMainSceneView& camera);
     void HideStartPage();
+    // Opens a project file chosen on the start page; false, with the user told, for another kind of file.
+    bool OpenStartPageEntry(SU_Tutorial const& entry);
+    // The web-message service: started after the preferences, closed (after the quit message) when quitting.
+    void StartWebMessages();
+    void CloseWebMessages();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();
     void WriteRecentFiles();
@@ -477,6 +490,7 @@ private:
     PL_FileSpec m_fileToOpen;
     QPointer<QWidget> m_lastClosedWindow;
     QPointer<QWidget> m_startPage;
+    QPointer<SU_ProjectWizard> m_welcomeScreen;
     QTimer* m_editorRefreshTimer = nullptr;
     QTimer* m_rendererRefreshTimer = nullptr;
     std::unique_ptr<ZVS_EditorRefresh<CCanvasView>> m_editorRefresh;

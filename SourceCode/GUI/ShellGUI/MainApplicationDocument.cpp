@@ -332,17 +332,6 @@ void MainApplication::OnUpdateFileClose(GUT_CmdUI* state)
         state->SetEnabled(m_workingDoc != nullptr);
 }
 
-void MainApplication::OnOpenProjectWizard()
-{
-    // The start page comes with the preferences and web messages; until then the empty main window, with
-    // its menus for a program without a document, stands in for it.
-    BuildMenus();
-    ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
-    if (m_mainWindow && !m_mainWindow->isVisible())
-        m_mainWindow->show();
-    GUT_KeyPressValidator::GetInstance()->OnValidate();
-}
-
 void MainApplication::OnSwitchFileFormat() {}
 
 // ---- Template libraries

@@ -44,11 +44,6 @@ UT_String MainApplication::GettingStartedGuide()
     return UT_String("English.lproj/help/Getting_Started.pdf");
 }
 
-QDialog* MainApplication::CreateAboutDialog()
-{
-    return nullptr;
-}
-
 void MainApplication::OnContextHelp()
 {
     pCachedFocusOwner = QApplication::focusWidget();
@@ -66,16 +61,6 @@ void MainApplication::OnAppAbout()
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::CustomizeWindowHint);
     dialog->exec();
-}
-
-void MainApplication::OnUpdateAppAbout(GUT_CmdUI* cmdUI)
-{
-    // The about box comes with the product's dialogs; until then there is nothing to show.
-    if (cmdUI)
-    {
-        std::unique_ptr<QDialog> const probe(CreateAboutDialog());
-        cmdUI->SetEnabled(probe != nullptr);
-    }
 }
 
 void MainApplication::OnHelp()

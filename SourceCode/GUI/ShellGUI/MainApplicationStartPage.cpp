@@ -1,0 +1,241 @@
+// The start page and its choices, the web messages of start-up and quitting, the GUI preferences, the about
+// box and the animation properties of the project.
+#include "CAnimationSetObj.h"
+#include "GUT_CmdUI.h"
+#include "GUT_IdleTimeValidator.h"
+#include "MainApplication.h"
+#include "PR_AnimationSettingsUI.h"
+#include "PR_Preferences.h"
+#include "PR_PrefsGUI.h"
+#include "RM_CoreResource.h"
+#include "SU_AboutDlg.h"
+#include "SU_ProjectWizard.h"
+#include "UI_WidgetFactory.h"
+#include "UT_MessageHandler.h"
+#include "WM_MessageProvider.h"
+#include "WM_WebMessageWidgets.h"
+#include "WUI_DocumentInterface.h"
+#include "WUI_LayoutManagerInterface.h"
+#include "ZVS_AnimationProperties.h"
+#include "ZVS_RecentFileList.h"
+#include "ZVS_WebMessageContext.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <list>
+
+namespace
+{
+ZVS_WebMessageContext& WebMessageContext()
+{
+    static ZVS_WebMessageContext context;
+    return context;
+}
+
+std::list<UT_String> RecentPaths(ZVS_RecentFileList const* recent)
+{
+    std::list<UT_String> paths;
+    if (recent)
+        for (unsigned long i = 0; i < recent->GetSize(); ++i)
+            paths.push_back(recent->GetFileSpec(i).GetFilePath());
+    return paths;
+}
+} // namespace
+
+void MainApplication::StartWebMessages()
+{
+    PR_PrefsGUI::GetInstance()->LoadAllPreferences();
+    // The cached and shipped messages are shown; asking the message server waits for its address to become a
+    // setting of its own, so that no run reaches a server nobody configured.
+    WM_MessageProvider::init(&WebMessageContext(), false);
+}
+
+void MainApplication::CloseWebMessages()
+{
+    WM_MessageProvider::close();
+}
+
+void MainApplication::OnOpenProjectWizard()
+{
+    delete m_startPage.data();
+    delete m_welcomeScreen.data();
+    BuildMenus();
+
+    SU_ProjectWizard::RegisterWithFormLoader();
+    QFile form(RM_CoreResource::RM_GetResourcePath(UT_String("forms/SU_ProjectWizard.ui")).ToQString());
+    if (form.open(QIODevice::ReadOnly))
+    {
+        UI_WidgetFactory factory(&m_accelerators);
+        QWidget* const loaded = factory.load(&form, nullptr);
+        m_welcomeScreen = qobject_cast<SU_ProjectWizard*>(loaded);
+        if (!m_welcomeScreen)
+            delete loaded;
+    }
+    if (m_welcomeScreen)
+    {
+        m_welcomeScreen->FinishCreate();
+        connect(m_welcomeScreen, &SU_ProjectWizard::ProjectFileSelected, this,
+                &MainApplication::OnWelcomeProjectFileSelected);
+        connect(m_welcomeScreen, &SU_ProjectWizard::TutorialSelected, this,
+                &MainApplication::OnWelcomeTutorialSelected);
+        connect(m_welcomeScreen, &SU_ProjectWizard::CreateNewProject, this,
+                &MainApplication::OnWelcomeCreateNewProject);
+        m_welcomeScreen->setAutoFillBackground(true);
+        m_welcomeScreen->hide();
+        try
+        {
+            m_welcomeScreen->InitializeContents(RecentPaths(m_recentFiles));
+        }
+        catch (std::exception const& error)
+        {
+            // A damaged preset file costs its presets, not the start page.
+            UT_ErrorMessage(UT_String(error.what()));
+        }
+
+        bool const messages = WM_MessageProvider::isSupportedContext(1);
+        QPixmap const left(
+            messages ? RM_CoreResource::RM_GetResourcePath(UT_String("icons/leftArrow.png")).ToQString()
+                     : QString());
+        QPixmap const right(
+            messages ? RM_CoreResource::RM_GetResourcePath(UT_String("icons/rightArrow.png")).ToQString()
+                     : QString());
+        auto* const side = new WM_SideWebMessageDlg(m_welcomeScreen, 1, left, right, false, messages,
+                                                    m_mainWindow, "startPage");
+        m_startPage = side;
+    }
+
+    ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+    if (m_mainWindow && !m_mainWindow->isVisible())
+        m_mainWindow->show();
+    if (m_startPage)
+    {
+        // The start page is a window of its own, centred on the screen, whatever the layout mode.
+        if (QScreen const* const screen = QGuiApplication::primaryScreen())
+        {
+            QRect const desktop = screen->geometry();
+            m_startPage->adjustSize();
+            m_startPage->move((desktop.width() - m_startPage->width()) / 2,
+                              (desktop.height() - m_startPage->height()) / 2);
+        }
+        m_welcomeScreen->show();
+        m_startPage->show();
+    }
+    GUT_KeyPressValidator::GetInstance()->OnValidate();
+}
+
+void MainApplication::OnWelcomeCreateNewProject()
+{
+    if (!m_welcomeScreen)
+        return;
+    UT_String name;
+    int frameRate = 0;
+    int width = 0;
+    int height = 0;
+    m_welcomeScreen->GetNewProjectParams(name, frameRate, width, height);
+    try
+    {
+        if (!CloseWorkingDoc(false))
+            return;
+        HideStartPage();
+        BusyCursor(true);
+        m_workingDoc = CreateDocument(this);
+        m_workingDoc->InitDocument();
+        if (CAnimationSetObj* const project = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr)
+        {
+            project->SettingsChanged(frameRate, width, height);
+            project->Set_AnimationSet_Name(name);
+        }
+        SetupMainWindowTitle();
+    }
+    catch (std::exception const& error)
+    {
+        qDebug() << "the new project failed:" << error.what();
+        if (m_workingDoc)
+            DeleteDocument(m_workingDoc);
+        m_workingDoc = nullptr;
+        SetupMainWindowTitle();
+    }
+    BusyCursor(false);
+}
+
+bool MainApplication::OpenStartPageEntry(SU_Tutorial const& entry)
+{
+    if (!entry.isTargetAppFile())
+    {
+        UT_MessageBox(0, UT_String(), UT_String(tr("File not compatible.\n[E1256]")));
+        return false;
+    }
+    m_fileToOpen = PL_FileSpec(entry.target());
+    if (m_startupFinished)
+    {
+        HideStartPage();
+        BusyCursor(true);
+        QTimer::singleShot(0, this, &MainApplication::OnFileOpenRegistered);
+    }
+    return true;
+}
+
+void MainApplication::OnWelcomeProjectFileSelected()
+{
+    SU_Tutorial entry;
+    if (m_welcomeScreen && m_welcomeScreen->GetSelectedFile(entry))
+        (void)OpenStartPageEntry(entry);
+}
+
+void MainApplication::OnWelcomeTutorialSelected()
+{
+    SU_Tutorial entry;
+    if (!m_welcomeScreen || !m_welcomeScreen->GetSelectedFile(entry))
+        return;
+    if (entry.isTargetURL())
+    {
+        QString const target = entry.target().ToQString();
+        ShowURL(entry.target(), !target.startsWith(QLatin1String("http")));
+        return;
+    }
+    if (entry.isTargetAppFile())
+        (void)OpenStartPageEntry(entry);
+    else
+        OpenExternFile(PL_FileSpec(entry.target()));
+}
+
+QDialog* MainApplication::CreateAboutDialog()
+{
+    return new SU_AboutDlg(nullptr, "SU_AboutDlg", true, Qt::Dialog);
+}
+
+void MainApplication::OnUpdateAppAbout(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
+}
+
+void MainApplication::OnShowAnimProperties()
+{
+    if (!m_workingDoc || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    CAnimationSetObj const* const project = m_workingDoc->GetAnimationSet();
+    if (!project)
+        return;
+    PR_AnimationSettingsUI dialog(PR_Preferences::GetInstance(), m_mainWindow);
+    dialog.SetFrameRate(project->GetFrameRate());
+    dialog.SetCameraHeight(project->GetCameraHeight());
+    dialog.SetCameraWidth(project->GetCameraWidth());
+    if (dialog.Exec() != 1)
+        return;
+    (void)ZVS_ChangeAnimationProperties(*m_workingDoc, dialog.GetFrameRate(), dialog.GetCameraWidth(),
+                                        dialog.GetCameraHeight());
+}
+
+void MainApplication::OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_workingDoc != nullptr);
+}

@@ -1,0 +1,34 @@
+#include "WM_XmlReading.h"
+
+#include <QFile>
+
+bool WM_ReadSmallFile(QString const& path, qint64 maxBytes, QByteArray& bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+    {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WM_ParseXml(QByteArray const& bytes, QDomDocument& document)
+{
+    document = QDomDocument();
+    if (!document.setContent(bytes, false))
+    {
+        document = QDomDocument();
+        return false;
+    }
+    return true;
+}
+
+QString WM_NullableAttribute(QDomElement const& element, QString const& name)
+{
+    return element.hasAttribute(name) ? element.attribute(name) : QString();
+}
