@@ -9,6 +9,7 @@
 #include "UT_UndoRedoManager.h"
 #include "UT_UnzipMgr.h"
 #include "ZVSDocument.h"
+#include "ZVS_AnimationProperties.h"
 
 #include <QDir>
 #include <QFile>
@@ -557,4 +558,39 @@ TEST_F(DocumentTest, HostileOrEmptyArchivesAreRefusedWithoutWritingOutside)
     }
 }
 
+} // namespace document_test
+
+namespace document_test
+{
+// The animation properties dialog's OK changes the project as one undo step that a save keeps.
+TEST_F(DocumentTest, AnimationPropertiesChangeTheProjectInOneUndoStep)
+{
+    PL_FileSpec file;
+    {
+        ScriptedDocument document(nullptr, m_host.get());
+        document.InitDocument();
+        CAnimationSetObj* const project = document.GetAnimationSet();
+        int const rate = project->GetFrameRate();
+        int const width = project->GetCameraWidth();
+        int const height = project->GetCameraHeight();
+        ASSERT_TRUE(ZVS_ChangeAnimationProperties(document, 12, 1280, 720));
+        EXPECT_EQ(project->GetFrameRate(), 12);
+        EXPECT_EQ(project->GetCameraWidth(), 1280);
+        EXPECT_EQ(project->GetCameraHeight(), 720);
+        EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().ToQString(),
+                  QStringLiteral("Change Animation Properties"));
+        ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
+        EXPECT_EQ(project->GetFrameRate(), rate);
+        EXPECT_EQ(project->GetCameraWidth(), width);
+        EXPECT_EQ(project->GetCameraHeight(), height);
+        ASSERT_TRUE(project->GetUndoRedoManager()->Redo());
+        ASSERT_TRUE(document.SaveAsTo(Path(QStringLiteral("props"))));
+        file = Child(Path(QStringLiteral("props.zvpd")), "props.zvp");
+    }
+    ScriptedDocument reopened(nullptr, m_host.get());
+    reopened.InitDocument(file);
+    EXPECT_EQ(reopened.GetAnimationSet()->GetFrameRate(), 12);
+    EXPECT_EQ(reopened.GetAnimationSet()->GetCameraWidth(), 1280);
+    EXPECT_EQ(reopened.GetAnimationSet()->GetCameraHeight(), 720);
+}
 } // namespace document_test
