@@ -99,7 +99,10 @@ std::list<UT_DefaultPenStyle> UT_ConfigCore::GetDefaultPenStyleLst()
 void UT_ConfigCore::Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
                          std::map<StringConfig_t, UT_String>& strings)
 {
+    bools[ReducedDrawingTools] = false;
     bools[PaintWithoutGapClosing] = false;
+    bools[DrawingToolsWithLibrary] = false;
+    bools[PickerFromEveryTool] = false;
     bools[SPTransformShiftSelect] = false;
     bools[SPDropDefaultFlag] = false;
     bools[PasteInsertMode] = false;
