@@ -11,7 +11,11 @@
 #include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "GR_BezierPathDiscretizer.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
 
@@ -39,10 +43,10 @@ std::vector<unsigned char> Bytes(DB_MemFile const& memory)
 
 TestView::TestView()
 {
-    // Model units are the view's pixels, y down.
+    // Model units are the view's pixels, y up as in the program's views: pixel (x, y) is model (x, 600 - y).
     ops.SetWindowCoord(UT_Rect(0, 0, kWidth, kHeight));
     VS_Matrix projection;
-    projection.OrthoMatrix(0.0f, float(kWidth), 0.0f, float(kHeight), -1.0f, 1.0f);
+    projection.OrthoMatrix(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 1.0f);
     ops.SetProjectionMatrix(projection);
 }
 
@@ -81,7 +85,7 @@ void DrawToolTest::TearDown()
     PL_Keyboard::SetKeyboardState(nullptr);
 }
 
-void DrawToolTest::Select(AS_DopeSheetLevelObj* level, int frame)
+void DrawToolTest::Select(AS_DopeSheetLevelObj* level, int frame, int kind)
 {
     AS_SPCompositionOrder* const order = scene->GetSPCompositionOrder();
     AS_GlobalCellIteratorObservable.SetSelection(level);
@@ -89,7 +93,7 @@ void DrawToolTest::Select(AS_DopeSheetLevelObj* level, int frame)
         frame, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
                                            level->GetLevelId()));
     AS_GlobalCellIteratorObservable.UpdateAllObserver(
-        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        nullptr, AS_CellIteratorObserverData(static_cast<AS_CellIteratorObserverData::State>(kind)));
 }
 
 GR_VectorDrawingObj* DrawToolTest::MakeDrawing(int frame)
@@ -140,6 +144,44 @@ void DrawToolTest::Drag(UT_Point from, UT_Point to, PL_Keyboard::Flags flags)
 UT_UndoRedoManager& DrawToolTest::Undo() const
 {
     return *project->GetUndoRedoManager();
+}
+
+GR_Box2d PathBox(GR_VectorDrawingObj const& drawing)
+{
+    GR_Box2d box;
+    for (GR_Layer* const layer : drawing.GetLayers())
+        for (GR_VectorStroke const* const stroke : layer->GetStrokes())
+        {
+            std::vector<GR_Point2d> points;
+            GR_BezierPathDiscretizer(1.0, nullptr).Discretize(stroke->GetBezierPath(), points);
+            for (GR_Point2d const& point : points)
+                box.AddClosed(point);
+        }
+    return box;
+}
+
+int StrokeCount(GR_VectorDrawingObj const& drawing)
+{
+    int count = 0;
+    for (GR_Layer* const layer : drawing.GetLayers())
+        count += static_cast<int>(layer->GetStrokes().size());
+    return count;
+}
+
+int VisibleCount(GR_VectorDrawingObj const& drawing)
+{
+    int count = 0;
+    for (GR_Layer* const layer : drawing.GetLayers())
+    {
+        for (GR_VectorStroke const* const stroke : layer->GetStrokes())
+            if (stroke->GetLineStyle().GetLineType() != GR_LineStyle::NoLine)
+                ++count;
+        for (auto it = layer->GetComponentBegin(); it != layer->GetComponentEnd(); it.Increment())
+            for (UT_SharedPtr<GR_Contour> const& inside : it->GetInsideContours())
+                if (inside->GetInsideColor())
+                    ++count;
+    }
+    return count;
 }
 
 std::vector<unsigned char> NodeBytes(GR_VectorDrawingObj const& drawing, UT_Node const* node)

@@ -1,13 +1,14 @@
 #pragma once
 // The world the drawing tool tests work in: a project with one scene holding a vector level "V", a bitmap
 // level "B" and a page level "P", the global current cell on the vector level, a drawing view whose model
-// units are its pixels (y down), the application's command interface answering for focus, and the keyboard
+// units are its pixels (y up), the application's command interface answering for focus, and the keyboard
 // state the tests hold down. Each test gets a fresh drawing tool manager on it.
 
 #include "CCanvas.h"
 #include "CCanvasViewInterface.h"
 #include "CGraphicOps.h"
 #include "DT_DrawingToolManager.h"
+#include "GR_Box2d.h"
 #include "PL_Keyboard.h"
 #include "PL_Window.h"
 #include "UT_Progress.h"
@@ -88,8 +89,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the level current at the frame.
-    void Select(AS_DopeSheetLevelObj* level, int frame);
+    // Makes the level current at the frame and tells the observers with the notification kind given.
+    void Select(AS_DopeSheetLevelObj* level, int frame, int kind = 2);
     // A drawing exposed at the frame of the vector level, with its vector drawing.
     GR_VectorDrawingObj* MakeDrawing(int frame);
     GR_VectorDrawingObj* CurrentVectorDrawing() const;
@@ -111,6 +112,12 @@ protected:
     HeldKeys keys;
     std::unique_ptr<DT_DrawingToolManager> tools;
 };
+
+// The box of every stroke's path, flattened (not the handles nor the line widths), over the drawing's layers.
+GR_Box2d PathBox(GR_VectorDrawingObj const& drawing);
+int StrokeCount(GR_VectorDrawingObj const& drawing);
+// What shows: strokes with a drawn line and filled regions.
+int VisibleCount(GR_VectorDrawingObj const& drawing);
 
 // The stored form of a drawing's layer tree (empty for a drawing without one).
 std::vector<unsigned char> TreeBytes(GR_VectorDrawingObj const& drawing);
