@@ -11,6 +11,7 @@
 #include "DT_ExposureSheetCalls.h"
 #include "DT_OverlayWindow.h"
 #include "DT_Selection.h"
+#include "DT_Switches.h"
 #include "DT_ToolContext.h"
 #include "DT_ToolTable.h"
 #include "DT_VectorDrawingCommand.h"
@@ -204,7 +205,7 @@ DT_VectorToolContext* DT_DrawingToolManager::GetVectorToolContext() const
 
 bool DT_DrawingToolManager::ToolShouldBeEnabled(int id) const
 {
-    if (Switch(UT_ConfigCore::ReducedDrawingTools) && IsOneOf(id, {2, 4, 10, 11, 15, 17, 20, 21}))
+    if (Switch(DT_Switches::kReducedDrawingTools) && IsOneOf(id, {2, 4, 10, 11, 15, 17, 20, 21}))
         return false;
     bool const exists = id != 0 && GetTool(GetToolType(), id) != nullptr;
     ZVSAppCommandInterface* const app = App();
@@ -214,7 +215,7 @@ bool DT_DrawingToolManager::ToolShouldBeEnabled(int id) const
     if (IsOneOf(id, {eZoomTool, eGrabberTool, eCanvasRotateTool}))
         return true;
     if (IsOneOf(id, {eEraserTool, eBrushTool, ePaintTool}) && app && app->LibraryIsVisible() &&
-        !Switch(UT_ConfigCore::DrawingToolsWithLibrary))
+        !Switch(DT_Switches::kDrawingToolsWithLibrary))
         return false;
     return exists;
 }
@@ -725,7 +726,7 @@ bool DT_DrawingToolManager::OverrideTool()
         override = eUnpaintTool;
     else if (paint && IsOneOf(id, {21, 2, 13, 14, 20}))
         override = ePaintTool;
-    else if (picker && (Switch(UT_ConfigCore::PickerFromEveryTool) || IsOneOf(id, {7, 11, 9, 2, 21, 20})))
+    else if (picker && (Switch(DT_Switches::kPickerFromEveryTool) || IsOneOf(id, {7, 11, 9, 2, 21, 20})))
         override = eDropperTool;
     else if (zoom)
         override = eZoomTool;

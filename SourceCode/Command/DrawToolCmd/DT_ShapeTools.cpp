@@ -3,6 +3,7 @@
 #include "CCanvas.h"
 #include "CGraphicOps.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_Switches.h"
 #include "DT_ToolContext.h"
 #include "DT_VectorDrawingCommand.h"
 #include "GR_Color.h"
@@ -30,7 +31,7 @@ GR_LineStyle DefaultLineStyle()
 
 bool FilledOutlines()
 {
-    return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ReducedDrawingTools);
+    return DT_Switches::On(DT_Switches::kReducedDrawingTools);
 }
 
 GR_Vector2d Scaled(GR_Vector2d v, double length)

@@ -672,6 +672,14 @@ void UndoListener::Notify(GR_VectorDrawingObj* drawing, UT_Node* node, Event con
     m_command->AddEvent(drawing, node, event);
 }
 
+void CommandGroup::Add(UT_Command* command)
+{
+    if (!command)
+        return;
+    AddCommand(command);
+    m_parts.push_back(command);
+}
+
 void StoreCommand(CPersistentStore& store, UT_Command* command)
 {
     if (auto* const vector = dynamic_cast<DT_VectorDrawingCommand*>(command))
@@ -680,21 +688,21 @@ void StoreCommand(CPersistentStore& store, UT_Command* command)
         vector->Store(store);
         return;
     }
-    auto* const complex = dynamic_cast<UT_ComplexCommand*>(command);
-    if (!complex || complex->GetCommands().size() < 2)
+    auto* const group = dynamic_cast<CommandGroup*>(command);
+    if (!group || group->GetParts().empty())
     {
-        // A compound of one is written as its only command; anything else has no stored form.
-        if (complex && complex->GetCommands().size() == 1)
-        {
-            StoreCommand(store, complex->GetCommands().front());
-            return;
-        }
         store << static_cast<unsigned int>(0);
         return;
     }
-    store << static_cast<unsigned int>(complex->GetCommands().size());
-    for (UT_Command* const sub : complex->GetCommands())
-        StoreCommand(store, sub);
+    // A group of one is written as its only command: the tag 1 already means one command.
+    if (group->GetParts().size() == 1)
+    {
+        StoreCommand(store, group->GetParts().front());
+        return;
+    }
+    store << static_cast<unsigned int>(group->GetParts().size());
+    for (UT_Command* const part : group->GetParts())
+        StoreCommand(store, part);
 }
 
 UT_Command* LoadCommand(CPersistentStore& store)
@@ -709,10 +717,10 @@ UT_Command* LoadCommand(CPersistentStore& store)
         command->Load(store);
         return command.release();
     }
-    auto complex = std::make_unique<UT_ComplexCommand>();
+    auto group = std::make_unique<CommandGroup>();
     for (unsigned int i = 0; i < tag; ++i)
-        complex->AddCommand(LoadCommand(store));
-    return complex.release();
+        group->Add(LoadCommand(store));
+    return group.release();
 }
 
 } // namespace DT_Util

@@ -15,11 +15,13 @@
 #include "GR_DrawingAccess.h"
 #include "GUT_CommandContext.h"
 #include "UT_Command.h"
+#include "UT_ComplexCommand.h"
 #include "UT_SharedPtr.h"
 #include "UT_String.h"
 
 #include <list>
 #include <memory>
+#include <vector>
 
 class AS_DopeSheetDrawingObj;
 class CPersistentStore;
@@ -152,6 +154,19 @@ private:
     bool m_toolAware = false;
 };
 
+// A compound of vector edit commands that knows its parts, so that it can be written.
+class CommandGroup : public UT_ComplexCommand
+{
+public:
+    // Appends and takes ownership; null is ignored.
+    void Add(UT_Command* command);
+    std::vector<UT_Command*> const& GetParts() const { return m_parts; }
+
+private:
+    std::vector<UT_Command*> m_parts;
+};
+
+// Writes null, a vector edit command or a group of them; any other command is written as none.
 void StoreCommand(CPersistentStore& store, UT_Command* command);
 // Null for tag 0; throws on damaged data.
 UT_Command* LoadCommand(CPersistentStore& store);

@@ -32,8 +32,6 @@ public:
     bool IsEmpty() const { return m_commands.empty(); }
 
     std::size_t GetCommandCount() const { return m_commands.size(); }
-    // The listed commands in the order they were added.
-    std::vector<UT_Command*> const& GetCommands() const { return m_commands; }
     UT_Command* GetUpdateCommand() const { return m_update; }
 
 private:

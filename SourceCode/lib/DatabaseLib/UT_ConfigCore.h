@@ -29,9 +29,6 @@ class UT_ConfigCore
 public:
     enum BoolConfig_t : int
     {
-        // The reduced drawing tool set: no pencil, polyline, stroke, close-gap, unpaint, paint-unpainted or
-        // edit-texture tools, and shapes drawn as filled outlines.
-        ReducedDrawingTools = 0,
         PaintWithoutGapClosing = 1,
         SPTransformShiftSelect = 2,
         SPDropDefaultFlag = 3,
@@ -61,8 +58,6 @@ public:
         ColorChangeFlagB = 32,
         PreferencesMenuItem = 33,
         DrawOnTopDefault = 34,
-        // Eraser, brush and paint stay available while the template library is shown.
-        DrawingToolsWithLibrary = 36,
         GrabberTool = 37,
         ExposureSheetNoExtraRow = 38,
         NoDropFocusRect = 39,
@@ -80,8 +75,6 @@ public:
         TemplateThumbnails = 51,
         // Frame navigation stops a set number of frames past the last exposure.
         BoundedFrameNavigation = 52,
-        // The picker override key works from every drawing tool.
-        PickerFromEveryTool = 53,
         DrawCameraFrame = 55,
         FirstSoundLevelCurrent = 57,
         MissingDrawingMessage = 58,
