@@ -14,10 +14,13 @@
 #include "UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 
+#include <map>
 #include <set>
 
 namespace dt_drawing_tool_manager_test
@@ -52,8 +55,8 @@ TEST_F(ToolManagerTest, TheBrushIsCurrentAtStartAndEveryBuiltToolComesFromTheTab
 TEST_F(ToolManagerTest, TheBrushCycleKeyMovesToTheNextToolAndWraps)
 {
     // Group: brush, pencil, rectangle, ellipse, polyline, line; the tools not built are passed over.
-    int const expected[] = {Manager::eRectangleTool, Manager::eEllipseTool, Manager::eLineTool,
-                            Manager::eBrushTool, Manager::eRectangleTool};
+    int const expected[] = {Manager::ePencilTool, Manager::eRectangleTool, Manager::eEllipseTool,
+                            Manager::eLineTool,   Manager::eBrushTool,     Manager::ePencilTool};
     for (int id : expected)
     {
         tools->OnCycleBrush();
@@ -64,10 +67,10 @@ TEST_F(ToolManagerTest, TheBrushCycleKeyMovesToTheNextToolAndWraps)
     tools->OnEraserTool();
     ASSERT_EQ(tools->GetDrawingToolID(), Manager::eEraserTool);
     tools->OnCycleBrush();
-    EXPECT_EQ(tools->GetDrawingToolID(), Manager::eRectangleTool);
+    EXPECT_EQ(tools->GetDrawingToolID(), Manager::ePencilTool);
     tools->SetCurrentToolManager(false);
     tools->OnCycleBrush();
-    EXPECT_EQ(tools->GetDrawingToolID(), Manager::eRectangleTool);
+    EXPECT_EQ(tools->GetDrawingToolID(), Manager::ePencilTool);
     EXPECT_TRUE(tools->IsCurrentToolManager());
 }
 
@@ -126,9 +129,9 @@ TEST_F(ToolManagerTest, UpdateHandlersEnableAndCheckTheCurrentTool)
         EXPECT_EQ(ui.m_check, c.checked);
     }
     // Tools the program does not have stay disabled.
-    GUT_CmdUI pencil;
-    tools->OnUpdatePencilTool(&pencil);
-    EXPECT_FALSE(pencil.m_enabled);
+    GUT_CmdUI polyline;
+    tools->OnUpdatePolylineTool(&polyline);
+    EXPECT_FALSE(polyline.m_enabled);
     // While the template library shows, the brush and eraser are off.
     app.libraryVisible = true;
     GUT_CmdUI brush;
@@ -207,6 +210,43 @@ TEST_F(ToolManagerTest, ALockedDrawingRefusesInputAndSaysSo)
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0], "This drawing is locked.");
     EXPECT_FALSE(tools->KeyDown(PL_Keyboard::Key(Qt::Key_A), false, UT_String()));
+}
+
+TEST(DT_ToolTableTest, EachToolsActionIsTheOneOfTheResourcesWithItsSlotAndIcon)
+{
+    QFile file(QStringLiteral(ZVS_SOURCE_DIR "/Resources/actions.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+    std::map<QString, QDomElement> actions;
+    QDomNodeList const elements = document.elementsByTagName(QStringLiteral("action"));
+    for (int i = 0; i < elements.count(); ++i)
+    {
+        QDomElement const element = elements.at(i).toElement();
+        actions[element.attribute(QStringLiteral("id"))] = element;
+    }
+    // The command slot that selects each tool.
+    std::map<int, char const*> const selectSlots{
+        {1, "OnGrabberTool()"},      {3, "OnContourEditorTool()"},   {5, "OnEllipseTool()"},
+        {6, "OnEraserTool()"},       {7, "OnBrushTool()"},           {8, "OnLineTool()"},
+        {9, "OnPaintTool()"},        {10, "OnPaintUnpaintedTool()"}, {11, "OnPencilTool()"},
+        {12, "OnPerspectiveTool()"}, {13, "OnDropperTool()"},        {15, "OnPolylineTool()"},
+        {16, "OnRectangleTool()"},   {19, "OnSelectTool()"},         {21, "OnUnpaintTool()"},
+        {22, "OnCutterTool()"},      {24, "OnZoomTool()"},           {25, "OnCanvasRotateTool()"},
+        {26, "OnTextTool()"}};
+    for (DT_ToolRow const& row : DT_ToolTable())
+    {
+        if (!row.action)
+            continue;
+        auto const found = actions.find(QString::fromLatin1(row.action));
+        ASSERT_NE(found, actions.end()) << row.action;
+        auto const slot = selectSlots.find(row.id);
+        ASSERT_NE(slot, selectSlots.end()) << row.action;
+        EXPECT_EQ(found->second.attribute(QStringLiteral("slot")).toStdString(), slot->second) << row.action;
+        EXPECT_EQ(found->second.attribute(QStringLiteral("icon")).toStdString(),
+                  std::string(row.icon ? row.icon : ""))
+            << row.action;
+    }
 }
 
 TEST(DT_ToolsSettingsTest, AFreshUserGetsTheDefaultsAndStoredOptionsComeBack)

@@ -8,6 +8,7 @@
 #include "AS_DopeSheetLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
+#include "DB_Exception.h"
 #include "DB_MemFile.h"
 #include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
@@ -18,6 +19,8 @@
 #include "GR_VectorDrawingObj.h"
 #include "UT_ComplexCommand.h"
 #include "UT_UndoRedoManager.h"
+
+#include <QFile>
 
 #include <memory>
 #include <stdexcept>
@@ -45,6 +48,17 @@ std::vector<GR_StrokeData*> Square(double x, double y, double side)
 std::vector<unsigned char> Bytes(DB_MemFile const& memory)
 {
     return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
+}
+
+// The fuzz harness's seeds, written when ZVS_DRAWTOOL_SEEDS names a folder.
+void WriteSeed(char const* name, DB_MemFile const& memory)
+{
+    QByteArray const folder = qgetenv("ZVS_DRAWTOOL_SEEDS");
+    if (folder.isEmpty())
+        return;
+    QFile file(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(reinterpret_cast<char const*>(memory.GetBuffer()), memory.GetLength());
 }
 } // namespace
 
@@ -178,6 +192,7 @@ TEST_F(VectorUndoTest, AReplayThatCannotFindADrawingChangesNothing)
         CPersistentStore store(&memory, true);
         DT_Util::StoreCommand(store, command.get());
     }
+    WriteSeed("one-inserted-layer", memory);
     std::vector<unsigned char> const withTwo = TreeBytes(*drawing);
     memory.Reset();
     std::unique_ptr<UT_Command> loaded;
@@ -249,6 +264,7 @@ TEST_F(VectorUndoTest, TheStoredFormReadsBackAndCountsItsSnapshots)
             store << int(0);
         }
     }
+    WriteSeed("three-records-shared-snapshot", memory);
     memory.Reset();
     std::unique_ptr<UT_Command> loaded;
     {
@@ -310,6 +326,50 @@ TEST_F(VectorUndoTest, AGestureOfThreeRecordsWithOneSnapshotCountsIt)
     }
     EXPECT_EQ(snapshots, 1);
     EXPECT_EQ(command->GetSize(), expected);
+}
+
+TEST_F(VectorUndoTest, AGroupOfRecordedEditsIsWrittenAndReadAsOne)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    auto group = std::make_unique<DT_Util::CommandGroup>();
+    for (int i = 0; i < 3; ++i)
+    {
+        DT_Util::UndoListener listener;
+        Access().AddListener(&listener);
+        auto records = Square(10.0 * i, 0, 5);
+        Access().CreateLayerAbove(records, GR_Layer::eBrushLayer, nullptr);
+        Access().RemoveListener(&listener);
+        group->Add(listener.Retrieve());
+    }
+    ASSERT_EQ(group->GetParts().size(), 3u);
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        DT_Util::StoreCommand(store, group.get());
+    }
+    WriteSeed("group-of-three", memory);
+    memory.Reset();
+    std::unique_ptr<UT_Command> loaded;
+    {
+        CPersistentStore store(&memory, true);
+        loaded.reset(DT_Util::LoadCommand(store));
+    }
+    auto* const read = dynamic_cast<DT_Util::CommandGroup*>(loaded.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetParts().size(), 3u);
+    // Run as one step, the group takes the three layers away again.
+    ASSERT_EQ(drawing->GetLayerCount(), 3);
+    std::unique_ptr<UT_Command> inverse(read->Execute());
+    EXPECT_EQ(drawing->GetLayerCount(), 0);
+    // A count of parts the bytes cannot hold is refused before anything is made.
+    std::vector<unsigned char> bytes = Bytes(memory);
+    bytes[0] = 0xFF;
+    bytes[1] = 0xFF;
+    DB_MemFile damaged;
+    damaged.Write(bytes.data(), bytes.size());
+    CPersistentStore store(&damaged, true);
+    EXPECT_THROW(DT_Util::LoadCommand(store), DB_Exception);
 }
 
 TEST(DT_VectorDrawingCommandStandalone, ACommandWithoutRecordsHasNoInverse)

@@ -4,6 +4,7 @@
 // units are its pixels (y up), the application's command interface answering for focus, and the keyboard
 // state the tests hold down. Each test gets a fresh drawing tool manager on it.
 
+#include "CAnimationSetObj.h"
 #include "CCanvas.h"
 #include "CCanvasViewInterface.h"
 #include "CGraphicOps.h"

@@ -4,18 +4,31 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "CDopeSheetObj.h"
 #include "CDrawTool.h"
+#include "CM_CorrectedColor.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
 #include "DT_BrushTool.h"
+#include "DT_DrawingPivotCommand.h"
+#include "DT_PenTool.h"
+#include "DT_PickTool.h"
 #include "DT_ShapeTools.h"
 #include "DrawToolFixture.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
+#include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
+#include "GR_PickableObj.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_UndoRedoManager.h"
 
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 namespace drawing_tools_test
 {
@@ -290,6 +303,120 @@ TEST_F(DrawingToolsTest, ShiftSquaresTowardTheSmallerCoordinateAndAltCentres)
         EXPECT_EQ(b, c.second) << c.b.x << "," << c.b.y;
     }
     keys.modifiers = Qt::NoModifier;
+}
+
+TEST_F(DrawingToolsTest, ThePencilAddsOneFittedLineInThePensStyle)
+{
+    EXPECT_EQ(DT_PenTool::FitterTolerance(20, 2), 10);
+    EXPECT_EQ(DT_PenTool::FitterTolerance(1, 2), 1);
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    struct Case
+    {
+        unsigned int maximum;
+        GR_LineStyle::LineType type;
+        float thickness;
+    };
+    Case const cases[] = {{0, GR_LineStyle::Unpainted, 1.0f}, {6, GR_LineStyle::Thick, 6.0f}};
+    int expectedLayers = 0;
+    for (Case const& c : cases)
+    {
+        CPenStyle pen;
+        pen.SetMaxThickness(c.maximum);
+        pen.SetMinThickness(0);
+        tools->OnPencilTool();
+        tools->GetVectorToolContext()->SetPenStyle(pen);
+        tools->GetDrawingTool()->SetToolContext();
+        // Repeated positions add nothing; a click adds nothing either.
+        Down(50, 50);
+        Up(50, 50);
+        EXPECT_EQ(drawing->GetLayerCount(), expectedLayers);
+        Stroke({{50, 50}, {50, 50}, {80, 60}, {80, 60}, {120, 90}, {160, 100}, {200, 140}});
+        ++expectedLayers;
+        ASSERT_EQ(drawing->GetLayerCount(), expectedLayers);
+        GR_Layer const* const layer = drawing->GetLayerAt(expectedLayers - 1);
+        EXPECT_EQ(layer->GetLayerType(), GR_Layer::ePencilLayer);
+        ASSERT_EQ(LayerStrokes(layer), 1);
+        GR_LineStyle const style = layer->GetStrokes().front()->GetLineStyle();
+        EXPECT_EQ(style.GetLineType(), c.type) << c.maximum;
+        EXPECT_EQ(style.GetThickness(), c.thickness) << c.maximum;
+        EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Pencil Tool"));
+    }
+}
+
+TEST_F(DrawingToolsTest, TheDrawingPivotIsOneUndoableChange)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    AS_DrawingKey const key = tools->GetCurrentDrawingId();
+    DT_DrawingPivotCommand set(scene->GetDopeSheetId(), key, true, GR_Point2d(12.5, -3));
+    ASSERT_TRUE(Undo().ExecuteCommand(&set, DT_DrawingPivotCommand::GetLabel()));
+    EXPECT_TRUE(drawing->HasPivot());
+    EXPECT_EQ(drawing->GetPivot(), GR_Point2d(12.5, -3));
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Change Drawing Pivot"));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_FALSE(drawing->HasPivot());
+    EXPECT_EQ(drawing->GetPivot(), GR_Point2d(0, 0));
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(drawing->GetPivot(), GR_Point2d(12.5, -3));
+    // Clearing keeps the old point for undo.
+    DT_DrawingPivotCommand clear(scene->GetDopeSheetId(), key, false, GR_Point2d());
+    ASSERT_TRUE(Undo().ExecuteCommand(&clear, DT_DrawingPivotCommand::GetLabel()));
+    EXPECT_FALSE(drawing->HasPivot());
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_TRUE(drawing->HasPivot());
+    EXPECT_EQ(drawing->GetPivot(), GR_Point2d(12.5, -3));
+
+    // A key of a bitmap level is no target, and nothing changes.
+    AS_DrawingKey const bitmapKey(scene->GetDopeSheetId(), bitmapLevel->GetCommonLevelId(), key.m_drawing);
+    DT_DrawingPivotCommand wrong(scene->GetDopeSheetId(), bitmapKey, true, GR_Point2d(1, 1));
+    try
+    {
+        std::unique_ptr<UT_Command> inverse(wrong.Execute());
+        ADD_FAILURE() << "a bitmap level took a pivot";
+    }
+    catch (std::exception const& error)
+    {
+        EXPECT_STREQ(error.what(), "DT_DrawingPivotCommand: Invalid drawing target");
+    }
+    EXPECT_EQ(drawing->GetPivot(), GR_Point2d(12.5, -3));
+}
+
+TEST_F(DrawingToolsTest, TheDropperTakesTheColourACorrectionCorrects)
+{
+    CM_PaletteList* const palettes = project->GetMainPaletteList();
+    palettes->CreateDefaultPalette();
+    CM_Palette* const palette = palettes->GetPalette(0u);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_GT(palette->GetNumberOfColors(), 0);
+    CM_ColorId_t const base = palette->GetColorAt(0)->GetColorId();
+    auto* const tint = new CM_CorrectedColor(0.5f, 0.5f, 0.5f, 1.0f, CM_StyleId(0), palettes, base);
+    palette->AddColor(tint);
+    CM_ColorId_t const tinted = tint->GetColorId();
+    view.ops.AttachPalettes(palettes, scene->GetDopeSheetId());
+    EXPECT_EQ(DT_PickTool::BaseColorId(tinted, view.ops), base);
+    EXPECT_EQ(DT_PickTool::BaseColorId(base, view.ops), base);
+
+    CPenStyle pen;
+    pen.SetColorID(UT_Id(-1));
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(&pen);
+    DT_PickTool dropper(*tools->GetVectorToolContext(), false);
+    GR_StrokeData unlined;
+    unlined.SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(-1), 1.0f, true));
+    GR_VectorStroke stroke(unlined);
+    GR_StrokeData lined;
+    lined.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, tinted, 2.0f, true));
+    GR_VectorStroke tintedStroke(lined);
+    EXPECT_TRUE(dropper.TakeFrom(GR_StyledStrokeData(&tintedStroke, nullptr), view.ops));
+    EXPECT_EQ(pen.GetColorID(), base);
+    // A stroke without line colour and the pen dropper on a stroke change nothing.
+    pen.SetColorID(UT_Id(-1));
+    EXPECT_FALSE(dropper.TakeFrom(GR_StyledStrokeData(&stroke, nullptr), view.ops));
+    DT_PickTool penDropper(*tools->GetVectorToolContext(), true);
+    EXPECT_FALSE(penDropper.TakeFrom(GR_StyledStrokeData(&tintedStroke, nullptr), view.ops));
+    EXPECT_EQ(pen.GetColorID(), UT_Id(-1));
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(nullptr);
+    EXPECT_TRUE(dropper.LockedDrawingAware());
 }
 
 } // namespace drawing_tools_test

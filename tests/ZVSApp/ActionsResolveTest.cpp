@@ -44,8 +44,6 @@ struct Pending
 Pending const kPending[] = {
     // Drawing tools of the drawing view.
     {"canvasRotateTool",         "OnCanvasRotateTool()",         "E1"},
-    {"dropperTool",              "OnDropperTool()",              "E1"},
-    {"pencilTool",               "OnPencilTool()",               "E1"},
     {"polylineTool",             "OnPolylineTool()",             "E1"},
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},

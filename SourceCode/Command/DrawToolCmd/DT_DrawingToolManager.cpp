@@ -389,6 +389,19 @@ void DT_DrawingToolManager::OnUpdatePolylineTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, ePolylineTool);
 }
+void DT_DrawingToolManager::OnDropperTool()
+{
+    SelectFromCommand(eDropperTool);
+}
+void DT_DrawingToolManager::OnUpdateDropperTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eDropperTool);
+}
+void DT_DrawingToolManager::OnOneShotDropperTool()
+{
+    m_oneShotDropper = !m_oneShotDropper;
+    OverrideTool();
+}
 void DT_DrawingToolManager::OnCycleBrush()
 {
     CycleGroup(eBrushGroup);

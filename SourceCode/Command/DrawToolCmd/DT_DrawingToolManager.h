@@ -220,6 +220,10 @@ public slots:
     void OnUpdateEllipseTool(GUT_CmdUI* ui);
     void OnPolylineTool();
     void OnUpdatePolylineTool(GUT_CmdUI* ui);
+    void OnDropperTool();
+    void OnUpdateDropperTool(GUT_CmdUI* ui);
+    // Arms the dropper for the next press, from any tool, and disarms it.
+    void OnOneShotDropperTool();
     void OnCycleBrush();
     void OnUpdateCycleBrush(GUT_CmdUI* ui);
     void OnCycleEraser();

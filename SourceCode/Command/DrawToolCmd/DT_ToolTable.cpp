@@ -1,6 +1,8 @@
 #include "DT_ToolTable.h"
 
 #include "DT_BrushTool.h"
+#include "DT_PenTool.h"
+#include "DT_PickTool.h"
 #include "DT_ShapeTools.h"
 
 #include <cstring>
@@ -15,6 +17,16 @@ template <class Tool> CDrawTool* Make(DT_ToolContext& context)
 CDrawTool* MakeEraser(DT_ToolContext& context)
 {
     return new DT_BrushSelectionTool(context, DT_BrushSelectionTool::eEraser);
+}
+
+CDrawTool* MakeDropper(DT_ToolContext& context)
+{
+    return new DT_PickTool(context, false);
+}
+
+CDrawTool* MakePenDropper(DT_ToolContext& context)
+{
+    return new DT_PickTool(context, true);
 }
 
 CDrawTool* MakeBrushSelection(DT_ToolContext& context)
@@ -33,28 +45,28 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
 {
     // Rows without a factory are tools this program does not have yet: their commands stay disabled.
     static std::vector<DT_ToolRow> const table{
-        {3, "contourEditorTool", "icons/contour_editor_tool.png", C(1), nullptr, false, -1},
+        {3, "contourEditorTool", "icons/contour_tool.png", C(1), nullptr, false, -1},
         {7, "brushTool", "icons/brush_tool.png", C(15), &Make<CFreehandTool>, false, -1},
-        {16, "rectangleTool", "icons/rectangle_tool.png", C(1), &Make<DT_RectTool>, false, -1},
-        {5, "ellipseTool", "icons/ellipse_tool.png", C(1), &Make<CEllipseTool>, false, -1},
+        {16, "rectangleTool", "icons/rectangle_tool.png", C(13), &Make<DT_RectTool>, false, -1},
+        {5, "ellipseTool", "icons/ellipse_tool.png", C(16), &Make<CEllipseTool>, false, -1},
         {24, "zoomTool", "icons/zoom_tool.png", C(1), nullptr, true, -1},
-        {1, "grabberTool", "icons/grabber_tool.png", C(1), nullptr, true, -1},
+        {1, "grabberTool", "icons/hand_tool.png", C(1), nullptr, true, -1},
         {19, "selectTool", "icons/select_tool.png", C(1), nullptr, false, -1},
-        {22, nullptr, nullptr, C(1), nullptr, false, -1},
-        {23, "cutterTool", "icons/cutter_tool.png", C(1), nullptr, false, -1},
+        {22, "cutterTool", "icons/cutter_tool.png", C(1), nullptr, false, -1},
+        {23, nullptr, nullptr, C(1), nullptr, false, -1},
         {9, "paintTool", "icons/paint_tool.png", C(1), nullptr, false, -1},
         {21, "unpaintTool", "icons/unpaint_tool.png", C(1), nullptr, false, -1},
         {10, "paintUnpaintedTool", "icons/paint_unpainted_tool.png", C(1), nullptr, false, -1},
         {17, nullptr, nullptr, C(47), &MakeBrushSelection, false, -1},
         {18, nullptr, nullptr, C(1), nullptr, false, -1},
-        {13, "dropperTool", "icons/dropper_tool.png", C(1), nullptr, false, -1},
-        {14, nullptr, nullptr, C(1), nullptr, false, 46},
+        {13, "dropperTool", "icons/dropper_tool.png", C(25), &MakeDropper, false, -1},
+        {14, nullptr, nullptr, C(25), &MakePenDropper, false, 46},
         {15, "polylineTool", "icons/polyline_tool.png", C(1), nullptr, false, -1},
-        {8, "lineTool", "icons/line_tool.png", C(1), &Make<CLineTool>, false, -1},
+        {8, "lineTool", "icons/line_tool.png", C(14), &Make<CLineTool>, false, -1},
         {20, nullptr, nullptr, C(1), nullptr, false, -1},
         {12, "perspectiveTool", "icons/perspective_tool.png", C(1), nullptr, false, -1},
         {6, "eraserTool", "icons/eraser_tool.png", C(46), &MakeEraser, false, -1},
-        {11, "pencilTool", "icons/pencil_tool.png", C(1), nullptr, false, -1},
+        {11, "pencilTool", "icons/pencil_tool.png", C(18), &Make<DT_PenTool>, false, -1},
         {2, nullptr, nullptr, C(1), nullptr, false, -1},
         {4, nullptr, nullptr, C(1), nullptr, false, -1},
         {25, "canvasRotateTool", "icons/rotate_view_tool.png", C(1), nullptr, true, 8},

@@ -10,6 +10,7 @@
 #include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
+#include "DT_CommandContext.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
 #include "GR_PageElementObj.h"
@@ -38,43 +39,14 @@ DT_DrawingToolManager* AppToolManager()
     return app ? app->GetDrawingToolManager() : nullptr;
 }
 
-CAnimationSetObj* CurrentProject()
-{
-    DT_DrawingToolManager* const manager = AppToolManager();
-    return manager ? manager->GetProject() : nullptr;
-}
-
 AS_DopeSheetId CurrentSceneId()
 {
-    if (CAnimationSetObj* const project = CurrentProject())
+    if (CAnimationSetObj* const project = DT_CurrentProject())
         if (CDopeSheetObj* const scene = project->GetCurrentDopeSheet())
             return scene->GetDopeSheetId();
     CDopeSheetObj* const scene = AS_GlobalCellIteratorObservable.GetDopeSheet();
     return scene ? scene->GetDopeSheetId() : AS_DopeSheetId();
 }
-
-class ProjectScenes : public GUT_SceneSwitcher
-{
-public:
-    explicit ProjectScenes(CAnimationSetObj& project) : m_project(project) {}
-    AS_DopeSheetId GetCurrentSceneId() const override
-    {
-        CDopeSheetObj* const scene = m_project.GetCurrentDopeSheet();
-        return scene ? scene->GetDopeSheetId() : AS_DopeSheetId();
-    }
-    void MakeSceneCurrent(AS_DopeSheetId const& id) override
-    {
-        CDopeSheetObj* const scene = m_project.GetDopeSheet(id);
-        if (!scene)
-            return;
-        m_project.SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
-        if (AS_DopeSheetNotifProxy* const proxy = m_project.GetDopeSheetNotifProxy())
-            proxy->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged, *scene);
-    }
-
-private:
-    CAnimationSetObj& m_project;
-};
 
 void WritePosition(CPersistentStore& store, UT_NodePosition const& position)
 {
@@ -457,11 +429,7 @@ int DT_VectorDrawingCommand::GetSize()
 
 void DT_VectorDrawingCommand::RestoreContext()
 {
-    CAnimationSetObj* const project = CurrentProject();
-    if (!project)
-        return;
-    ProjectScenes scenes(*project);
-    m_context.Restore(scenes);
+    DT_RestoreSceneContext(m_context.GetSceneId());
 }
 
 DT_DrawingToolManager* DT_VectorDrawingCommand::GetToolManager() const

@@ -388,6 +388,10 @@ public slots:
     void OnUpdateBrushTool(GUT_CmdUI* cmdUI);
     void OnEraserTool();
     void OnUpdateEraserTool(GUT_CmdUI* cmdUI);
+    void OnPencilTool();
+    void OnUpdatePencilTool(GUT_CmdUI* cmdUI);
+    void OnDropperTool();
+    void OnUpdateDropperTool(GUT_CmdUI* cmdUI);
     void OnLineTool();
     void OnUpdateLineTool(GUT_CmdUI* cmdUI);
     void OnRectangleTool();

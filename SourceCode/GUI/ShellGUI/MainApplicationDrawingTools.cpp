@@ -39,6 +39,22 @@ void MainApplication::OnUpdateEraserTool(GUT_CmdUI* cmdUI)
 {
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateEraserTool, cmdUI);
 }
+void MainApplication::OnPencilTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnPencilTool);
+}
+void MainApplication::OnUpdatePencilTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePencilTool, cmdUI);
+}
+void MainApplication::OnDropperTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnDropperTool);
+}
+void MainApplication::OnUpdateDropperTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateDropperTool, cmdUI);
+}
 void MainApplication::OnLineTool()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnLineTool);
