@@ -8,6 +8,7 @@
 #include "CPenStyleList.h"
 #include "DT_DrawingToolManager.h"
 #include "PenStyleCommand.h"
+#include "UT_Progress.h"
 #include "UT_UndoRedoManager.h"
 #include "ZVSAppCommandInterface.h"
 
