@@ -230,6 +230,10 @@ public slots:
     void OnUpdateCycleEraser(GUT_CmdUI* ui);
     void OnEndOverrideEraser();
 
+protected:
+    // Marks a gesture under way, as a button press a tool takes does.
+    void SetToolInUse(bool inUse) { m_inUse = inUse; }
+
 private:
     class DT_DrawingChangeListener : public GR_DrawingAccess::GR_Listener
     {
