@@ -181,8 +181,10 @@ TEST(CSceneViewTest, TheCameraViewSceneBackgroundToggle)
     EXPECT_EQ(ui.m_text.ToQString(), QStringLiteral("Show &Scene Background Colour"));
     prefs->m_useSceneBGColorInSV = initial;
 
+    // The option starts from the product's switch and the command turns it over.
+    bool const onTop = fixture.m_drawingTools->GrabToolSettings().GetDrawOnTop();
     view.OnShowCurrentDrawingOnTop();
     view.OnUpdateShowCurrentDrawingOnTop(&ui);
-    EXPECT_TRUE(ui.m_check);
-    EXPECT_TRUE(fixture.m_drawingTools->GrabToolSettings().GetDrawOnTop());
+    EXPECT_EQ(ui.m_check, !onTop);
+    EXPECT_EQ(fixture.m_drawingTools->GrabToolSettings().GetDrawOnTop(), !onTop);
 }

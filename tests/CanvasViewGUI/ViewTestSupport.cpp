@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
 #include "CCanvasView.h"
 #include "CDopeSheetObj.h"
@@ -133,6 +134,10 @@ ViewFixture::ViewFixture(ViewKind kind, int width, int height, bool openGL)
     m_sceneToolsOwner = SmPtr<DT_ToolManager>(m_sceneTools);
     m_drawingTools = new RecordingDrawingTools(m_project.get());
     m_drawingToolsOwner = SmPtr<DT_DrawingToolManager>(m_drawingTools);
+    // The views' own redraws are what these tests count: the drawing tools, which repaint the drawing view
+    // on scene changes themselves, are tested with the tools.
+    if (AS_DopeSheetNotifProxy* const proxy = m_project->GetDopeSheetNotifProxy())
+        proxy->RemoveObserver(m_drawingTools);
     m_drawingTools->SetTwinToolManager(m_sceneTools);
     m_sceneTools->SetTwinToolManager(m_drawingTools);
     m_drawingTools->SetCurrentToolManager(true);

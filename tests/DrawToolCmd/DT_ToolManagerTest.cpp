@@ -35,7 +35,11 @@ TEST(DT_ToolManagerTest, TwinsKeepExactlyOneCurrent)
     DT_DrawingToolManager drawing(nullptr);
     PlainToolManager scene("ScenePlanningToolManager");
     EXPECT_EQ(drawing.objectName(), QStringLiteral("DrawingToolManager"));
-    // Both start current; naming the twins changes no flag.
+    // Without a current level the drawing manager has no tool and hands over; a manager starts current.
+    EXPECT_FALSE(drawing.IsCurrentToolManager());
+    EXPECT_TRUE(scene.IsCurrentToolManager());
+    drawing.SetCurrentToolManager(true);
+    // Both current; naming the twins changes no flag.
     drawing.SetTwinToolManager(&scene);
     scene.SetTwinToolManager(&drawing);
     EXPECT_TRUE(drawing.IsCurrentToolManager());

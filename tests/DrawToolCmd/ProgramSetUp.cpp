@@ -6,6 +6,8 @@
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "LipSyncAlgorithm.h"
 #include "RM_CursorManager.h"
+#include "UT_Config.h"
+#include "ZVSCoreConfig.h"
 
 namespace program_set_up
 {
@@ -17,6 +19,7 @@ namespace program_set_up
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
         RM_CursorManager::Install();
+        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
     });
 
 } // namespace program_set_up

@@ -131,6 +131,9 @@ TEST_F(ZoomTools, TheCommandsShowTheDrawingToolsStateAndTheHandNeedsItsSwitch)
     EXPECT_TRUE(Update(false).m_enabled);
     EXPECT_FALSE(Update(false).m_check);
     m_drawing.SelectTool(24);
+    // Without a zoom tool of its own yet the drawing manager hands over to its twin; made current again, it
+    // shows the zoom as chosen.
+    m_drawing.SetCurrentToolManager(true);
     EXPECT_TRUE(Update(false).m_check);
     EXPECT_FALSE(Update(true).m_check);
     // Reading the state chooses nothing.

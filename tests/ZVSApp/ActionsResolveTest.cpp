@@ -43,15 +43,8 @@ struct Pending
 // clang-format off
 Pending const kPending[] = {
     // Drawing tools of the drawing view.
-    {"brushTool",                "OnBrushTool()",                "E1"},
     {"canvasRotateTool",         "OnCanvasRotateTool()",         "E1"},
-    {"dropperTool",              "OnDropperTool()",              "E1"},
-    {"ellipseTool",              "OnEllipseTool()",              "E1"},
-    {"eraserTool",               "OnEraserTool()",               "E1"},
-    {"lineTool",                 "OnLineTool()",                 "E1"},
-    {"pencilTool",               "OnPencilTool()",               "E1"},
     {"polylineTool",             "OnPolylineTool()",             "E1"},
-    {"rectangleTool",            "OnRectangleTool()",            "E1"},
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
     {"selectTool",               "OnSelectTool()",               "E2"},

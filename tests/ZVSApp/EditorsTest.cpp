@@ -80,6 +80,7 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
     bool drawingToolsCurrent = false;
     DT_ToolManager* toolsWithoutDrawingTool = nullptr;
     DT_ToolManager* toolsWithDrawingTool = nullptr;
+    DT_ToolManager* expectedWithBrush = nullptr;
     DT_ToolManager* toolsWithDrawingViewFocused = nullptr;
     std::pair<DT_ToolManager*, DT_ToolManager*> expectedTools;
     bool playbackTarget = false;
@@ -118,10 +119,14 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
                     if (drawingTools)
                         drawingTools->SelectTool(0);
                     toolsWithoutDrawingTool = application.GetCurrentToolManager();
+                    // Choosing the brush as its command does makes the drawing tools current again, when the
+                    // current level is one the brush works on; otherwise they hand over to their twin.
                     if (drawingTools)
-                        drawingTools->SelectTool(7);
+                        drawingTools->OnBrushTool();
                     toolsWithDrawingTool = application.GetCurrentToolManager();
                     expectedTools = {cameraTools, drawingTools};
+                    expectedWithBrush =
+                        drawingTools && drawingTools->GetDrawingTool() ? drawingTools : cameraTools;
                     // The drawing view shown and given the focus takes them whatever the tool.
                     CScrollDrawView* const drawingEditor =
                         application.GetDrawingEnvironment()->GetCurrentWindow();
@@ -162,7 +167,7 @@ TEST(Editors, ANewDocumentGetsFourEditorsInWindowsOfTheirOwnAndLosesThemOnClose)
     ASSERT_NE(expectedTools.first, nullptr);
     ASSERT_NE(expectedTools.second, nullptr);
     EXPECT_EQ(toolsWithoutDrawingTool, expectedTools.first);
-    EXPECT_EQ(toolsWithDrawingTool, expectedTools.second);
+    EXPECT_EQ(toolsWithDrawingTool, expectedWithBrush);
     EXPECT_EQ(toolsWithDrawingViewFocused, expectedTools.second);
     EXPECT_TRUE(playbackTarget);
     // The views found their context menus by the names they ask for.

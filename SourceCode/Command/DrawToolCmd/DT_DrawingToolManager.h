@@ -1,63 +1,203 @@
 #pragma once
-// The drawing tool manager: the tool manager of the drawing tools, fed by the drawing view and, while one of
-// its tools is selected, by the camera view. This is the part the views and the shell rely on: which tool is
-// selected, whether a stroke is under way, the settings, the view the tools draw in and the drawing of
-// feedback. Without tools it handles no message and draws nothing.
+// The drawing tool manager: owns every drawing tool of the open project, knows the current one, switches
+// tools on commands, cycle keys and held override keys, and hands the drawing and camera views' input to the
+// current tool object. It follows the model (current cell, scene notifications, pen and element styles),
+// loads or creates the drawing tools edit, keeps the selection across tool changes and draws tool feedback.
 
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetNotif.h"
+#include "AS_DrawingKey.h"
+#include "CDrawTool.h"
 #include "DT_ToolManager.h"
 #include "DT_ToolsSettings.h"
+#include "GR_DrawingAccess.h"
+#include "GR_GlobalElementStyleObservable.h"
+#include "GR_GlobalPenStyleObservable.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+
+class AS_DopeSheetDrawingObj;
 class CAnimationSetObj;
 class CCanvasViewInterface;
 class CGraphicOps;
+class CPersistentStore;
+class DT_OverlayWindow;
+class DT_Selection;
+class DT_ToolContext;
+class DT_UndoRedo;
+class DT_VectorToolContext;
+class GR_DrawingObj;
+class GR_PageElementObj;
+class QTimer;
 class UT_Id;
 class VL_View;
 
-class DT_DrawingToolManager : public DT_ToolManager
+class DT_DrawingToolManager : public DT_ToolManager,
+                              public AS_CellIteratorObserverInterface,
+                              public GR_PenStyleObserverInterface,
+                              public GR_ElementStyleObserverInterface,
+                              public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 
 public:
+    enum ToolEnum : int
+    {
+        eNoTool = 0,
+        eGrabberTool = 1,
+        eCloseGapTool = 2,
+        eContourEditorTool = 3,
+        eEditTextureTool = 4,
+        eEllipseTool = 5,
+        eEraserTool = 6,
+        eBrushTool = 7,
+        eLineTool = 8,
+        ePaintTool = 9,
+        ePaintUnpaintedTool = 10,
+        ePencilTool = 11,
+        ePerspectiveTool = 12,
+        eDropperTool = 13,
+        ePenDropperTool = 14,
+        ePolylineTool = 15,
+        eRectangleTool = 16,
+        eBrushSelectionTool = 17,
+        eRepositionAllTool = 18,
+        eSelectTool = 19,
+        eStrokeTool = 20,
+        eUnpaintTool = 21,
+        eCutStrokeTool = 22,
+        eCutterTool = 23,
+        eZoomTool = 24,
+        eCanvasRotateTool = 25,
+        eTextTool = 26
+    };
+
+    // The level kinds, each with its own context and tools.
+    enum ToolKind : int
+    {
+        eNoKind = 0,
+        eVectorKind = 1,
+        eBitmapKind = 2,
+        eSoundKind = 3,
+        eMediaKind = 4
+    };
+
+    struct DT_ToolTypeData
+    {
+        std::unique_ptr<DT_ToolContext> context;
+        std::map<int, std::unique_ptr<CDrawTool>> tools;
+    };
+
+    struct DT_ToolGroup
+    {
+        std::vector<int> tools;
+        int lastTool = 0;
+    };
+
+    using UndoRedo = DT_UndoRedo;
+
     explicit DT_DrawingToolManager(CAnimationSetObj* project);
     ~DT_DrawingToolManager() override;
 
     CAnimationSetObj* GetProject() const { return m_project; }
 
-    // The selected tool (0 none; 5 ellipse, 7 brush, 8 line, 11 pencil, 16 rectangle, 24 zoom, 26 text ...).
+    // --- tools ---
     int GetDrawingToolID() const { return m_toolId; }
-    // Selects a tool by number and tells the listeners.
+    CDrawTool* GetDrawingTool() const { return m_tool; }
+    CDrawTool* GetTool(int kind, int id) const;
     virtual void SelectTool(int toolId);
-    // True between a button press a tool took and its release.
+    void CycleThroughToolGroupAndSelect(DT_ToolGroup const& group);
+    void ChangeToolContext();
+    bool ToolShouldBeEnabled(int id) const;
+    bool DrawToolCanBeChecked() const;
+    std::vector<DT_ToolGroup> const& GetToolGroups() const { return m_groups; }
+    int GetToolType() const;
+    DT_ToolContext* GetCurrentToolContext() const;
+    DT_ToolContext* GetToolContext(int kind) const;
+    DT_VectorToolContext* GetVectorToolContext() const;
     bool ToolInUse() const { return m_inUse; }
-    DT_ToolsSettings& GrabToolSettings() { return m_settings; }
-    bool GetShowStroke() const { return m_settings.GetShowStroke(); }
+    bool IsInOverrideMode() const { return m_overrideMode; }
+    bool OverrideTool();
+    void ResetOverridedToolIfNeeded();
+
+    // --- settings and display ---
+    DT_ToolsSettings& GrabToolSettings() { return *m_settings; }
+    bool GetShowStroke() const { return m_settings->GetShowStrokes(); }
     bool OverrideWashOnCurrentDrawing() const { return false; }
-    // True while a typing text tool or another tool wants every key.
-    bool isGrabbingKeyBoard() const { return m_grabKeyboard; }
+    bool CurrentDrawingDrawnInWashMode() const { return GetShowStroke() || OverrideWashOnCurrentDrawing(); }
+    bool isGrabbingKeyBoard() const;
+    void grabKeyboard() { m_grabKeyboard = true; }
+    void releaseKeyboard() { m_grabKeyboard = false; }
+    // The older spelling the views use.
     void SetGrabKeyBoard(bool grab) { m_grabKeyboard = grab; }
     bool IsInteractivePlayback() const { return m_playback; }
+    DT_CursorManager& GetCursorManager() { return m_cursorManager; }
+    bool IsEraserOverride() const { return m_eraserOverride; }
 
-    void SetDrawingView(CCanvasViewInterface* view) { m_view = view; }
+    void SetDrawingView(CCanvasViewInterface* view);
     CCanvasViewInterface* GetDrawingView() const { return m_view; }
     VL_View* GetViewParameters() const;
 
-    // The current tool draws the current drawing itself (true) or leaves it to the view (false).
-    virtual bool DrawCurrentDrawing(CGraphicOps& ops);
-    // The stroke outlines of the current drawing while strokes are shown.
-    virtual void DrawDrawingOverlay(CGraphicOps& ops);
-    // The current tool's feedback; nothing during interactive playback.
-    virtual void Draw(CGraphicOps& ops);
-    // A palette colour changed (its colour id).
-    virtual void OnColorChange(UT_Id const& colourId);
+    // --- the drawing tools edit ---
+    AS_DopeSheetDrawingObj* GetCurrentDrawing() const { return m_drawing; }
+    GR_DrawingObj* GetDrawingObj() const;
+    AS_DrawingKey GetCurrentDrawingId() const;
+    void LoadDrawingObj(bool* existed);
+    void UnloadDrawingObj(bool record);
+    // Whether the last drawing LoadDrawingObj created was filed as its own undo step.
+    bool WasLastCreationRecorded() const { return m_creationRecorded; }
+    bool IsLocked() const;
+    bool CheckForLockedDrawing(bool warn) const;
+    GR_PageElementObj* PickCurrentPageElement(UT_Point const& devicePoint, bool wideTolerance,
+                                              bool makeCurrent);
 
+    // --- selection ---
+    DT_Selection& GetSelection() const { return *m_selection; }
+    void InitSelection();
+    void ClearSelection(bool backup);
+    void RestoreSelection();
+    void FlushSelection();
+    CDrawTool* GetToolForFeature(CDrawTool::Feature feature) const;
+    CDrawTool* GetCurrentSelectionTool() const { return GetToolForFeature(CDrawTool::eOwnSelection); }
+    bool IsSelectionEmpty();
+    // The undo snapshot of the selection (current tool included).
+    void StoreSelection(CPersistentStore& store);
+    bool RestoreSelection(CPersistentStore& store);
+
+    DT_UndoRedo& GetUndoRedo(GR_DrawingAccess& access);
+
+    // --- drawing passes ---
+    virtual bool DrawCurrentDrawing(CGraphicOps& ops);
+    virtual void DrawDrawingOverlay(CGraphicOps& ops);
+    virtual void Draw(CGraphicOps& ops);
+    virtual void OnColorChange(UT_Id const& colourId);
+    void OnPaletteStyleChange();
+
+    // --- input ---
     void OnKeyUp(PL_Keyboard::Key key) override;
     void OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text) override;
+    // Answers of the key handlers, for callers that want them.
+    bool KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text);
+    bool KeyUp(PL_Keyboard::Key key);
     bool HandleToolMessage(DrawingViewToolMessage kind, PL_Keyboard::Flags flags, UT_Point const* points,
                            float* pressures, int count, PL_Window const& window) override;
+    void HandlerProximity(ProximityMessage proximity, PointerTypeMessage pointer) override;
+    void OnCursorMove(UT_Point const& point, PL_Window& window) override;
+    void OnCursorLeave(PL_Window& window) override;
+    void OnCursorMove(UT_Point const& point, DT_OverlayWindow& overlay);
+    void OnCursorLeave(DT_OverlayWindow& overlay);
     void ResetCurrentTool() override;
     void SetCurrentCursor(UT_Point const& point) override;
     void OnInteractivePlaybackStart() override;
     void OnInteractivePlaybackStop() override;
+
+    // --- observers ---
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override;
+    void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) override;
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
 
     // Drop preview, written by the editor window while something is dragged over it.
     float m_previewOffset[3] = {0.0f, 0.0f, 0.0f};
@@ -65,16 +205,76 @@ public:
     bool m_showPreview = false;
     bool m_externalFile = false;
 
+public slots:
+    void OnBrushTool();
+    void OnUpdateBrushTool(GUT_CmdUI* ui);
+    void OnEraserTool();
+    void OnUpdateEraserTool(GUT_CmdUI* ui);
+    void OnPencilTool();
+    void OnUpdatePencilTool(GUT_CmdUI* ui);
+    void OnLineTool();
+    void OnUpdateLineTool(GUT_CmdUI* ui);
+    void OnRectangleTool();
+    void OnUpdateRectangleTool(GUT_CmdUI* ui);
+    void OnEllipseTool();
+    void OnUpdateEllipseTool(GUT_CmdUI* ui);
+    void OnPolylineTool();
+    void OnUpdatePolylineTool(GUT_CmdUI* ui);
+    void OnDropperTool();
+    void OnUpdateDropperTool(GUT_CmdUI* ui);
+    // Arms the dropper for the next press, from any tool, and disarms it.
+    void OnOneShotDropperTool();
+    void OnCycleBrush();
+    void OnUpdateCycleBrush(GUT_CmdUI* ui);
+    void OnCycleEraser();
+    void OnUpdateCycleEraser(GUT_CmdUI* ui);
+    void OnEndOverrideEraser();
+
 protected:
-    // Tools mark a stroke under way with this.
+    // Marks a gesture under way, as a button press a tool takes does.
     void SetToolInUse(bool inUse) { m_inUse = inUse; }
 
 private:
+    class DT_DrawingChangeListener : public GR_DrawingAccess::GR_Listener
+    {
+    public:
+        explicit DT_DrawingChangeListener(DT_DrawingToolManager& manager) : m_manager(manager) {}
+        void Notify(GR_VectorDrawingObj* drawing, UT_Node* node, Event const& event) override;
+
+    private:
+        DT_DrawingToolManager& m_manager;
+    };
+
+    void InitPredefinedTools();
+    void BuildToolGroups();
+    void SelectFromCommand(int id);
+    void UpdateToolCommand(GUT_CmdUI* ui, int id) const;
+    void UpdateCycleCommand(GUT_CmdUI* ui, int group) const;
+    void CycleGroup(int group);
+    void DrawingIsAboutToBeChanged(UT_Node* node);
+    // Takes the global cell iterator's drawing; a new one drops the selection.
+    void RefreshDrawing();
+    void InvalidateView() const;
+    void DeleteStrokePreview();
+
     CAnimationSetObj* m_project;
-    CCanvasViewInterface* m_view = nullptr;
-    DT_ToolsSettings m_settings;
+    std::unique_ptr<DT_ToolsSettings> m_settings;
+    std::unique_ptr<DT_ToolTypeData> m_kinds[5];
     int m_toolId = 0;
+    CDrawTool* m_tool = nullptr;
+    AS_DopeSheetDrawingObj* m_drawing = nullptr;
+    CCanvasViewInterface* m_view = nullptr;
     bool m_inUse = false;
     bool m_playback = false;
+    std::vector<DT_ToolGroup> m_groups;
+    DT_CursorManager m_cursorManager;
+    std::unique_ptr<DT_Selection> m_selection;
+    bool m_overrideMode = false;
+    bool m_eraserOverride = false;
     bool m_grabKeyboard = false;
+    bool m_oneShotDropper = false;
+    bool m_creationRecorded = false;
+    QTimer* m_eraserTimer = nullptr;
+    std::unique_ptr<DT_DrawingChangeListener> m_changeListener;
+    std::unique_ptr<DT_UndoRedo> m_undoRedo;
 };

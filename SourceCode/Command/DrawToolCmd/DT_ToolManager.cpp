@@ -1,6 +1,7 @@
 #include "DT_ToolManager.h"
 
 #include "GUT_CmdUI.h"
+#include "ZVSAppCommandInterface.h"
 
 DT_ToolManager::DT_ToolManager(char const* name)
 {
@@ -35,6 +36,12 @@ void DT_ToolManager::NotifyTwin()
         from = next;
         next = next->m_twin;
     }
+}
+
+CCanvasViewInterface* DT_ToolManager::GetCanvasViewWithFocus() const
+{
+    ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance;
+    return app ? app->CanvasWndWithFocus() : nullptr;
 }
 
 void DT_ToolManager::HandlerProximity(ProximityMessage, PointerTypeMessage) {}

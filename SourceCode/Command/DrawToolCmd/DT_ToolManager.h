@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class CCanvasViewInterface;
 class GUT_CmdUI;
 class PL_Window;
 class UT_Dialog;
@@ -48,6 +49,8 @@ public:
     void SetCurrentToolManager(bool current);
     // Gives the twins the flag opposite to the manager they were reached from, until one already differs.
     void NotifyTwin();
+    // The canvas view with the keyboard focus, as the application reports it; null without one.
+    CCanvasViewInterface* GetCanvasViewWithFocus() const;
 
     virtual void OnKeyUp(PL_Keyboard::Key key) = 0;
     virtual void OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text) = 0;

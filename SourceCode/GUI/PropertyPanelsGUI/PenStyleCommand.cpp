@@ -2,6 +2,7 @@
 
 #include "CPenStyleEditorIntr.h"
 #include "CPenStyleList.h"
+#include "DT_CommandContext.h"
 #include "GR_PenStyleManager.h"
 
 namespace
@@ -135,4 +136,14 @@ UT_Command* EditPenListCommand::Execute()
     }
     }
     return nullptr;
+}
+
+void PenStyleCommand::RestoreContext()
+{
+    DT_RestoreSceneContext(m_scene);
+}
+
+void EditPenListCommand::RestoreContext()
+{
+    DT_RestoreSceneContext(m_scene);
 }

@@ -23,6 +23,8 @@ public:
                     AS_DopeSheetId const& scene, OB_PenStyleUpdateData::Status status);
 
     UT_Command* Execute() override;
+    // Makes the command's scene current again.
+    void RestoreContext() override;
     void OnPenEdit();
     void OnPenRename();
 
@@ -53,6 +55,8 @@ public:
                        enCommandListType type, int index, AS_DopeSheetId const& scene);
 
     UT_Command* Execute() override;
+    // Makes the command's scene current again.
+    void RestoreContext() override;
 
 private:
     CPenStyle m_pen;

@@ -389,6 +389,26 @@ public slots:
     void OnUpdateZoomTool(GUT_CmdUI* cmdUI);
     void OnUpdateGrabberTool(GUT_CmdUI* cmdUI);
 
+    // The drawing tools: handed to the drawing tool manager (MainApplicationDrawingTools.cpp).
+    void OnBrushTool();
+    void OnUpdateBrushTool(GUT_CmdUI* cmdUI);
+    void OnEraserTool();
+    void OnUpdateEraserTool(GUT_CmdUI* cmdUI);
+    void OnPencilTool();
+    void OnUpdatePencilTool(GUT_CmdUI* cmdUI);
+    void OnDropperTool();
+    void OnUpdateDropperTool(GUT_CmdUI* cmdUI);
+    void OnLineTool();
+    void OnUpdateLineTool(GUT_CmdUI* cmdUI);
+    void OnRectangleTool();
+    void OnUpdateRectangleTool(GUT_CmdUI* cmdUI);
+    void OnEllipseTool();
+    void OnUpdateEllipseTool(GUT_CmdUI* cmdUI);
+    void OnCycleBrush();
+    void OnUpdateCycleBrush(GUT_CmdUI* cmdUI);
+    void OnCycleEraser();
+    void OnUpdateCycleEraser(GUT_CmdUI* cmdUI);
+
     void OnStartImageAcquisition();
     void OnMenuStartImageAcquisition();
     void OnUpdateStartImageAcquisition(GUT_CmdUI* cmdUI);

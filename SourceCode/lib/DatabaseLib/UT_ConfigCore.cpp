@@ -99,7 +99,12 @@ std::list<UT_DefaultPenStyle> UT_ConfigCore::GetDefaultPenStyleLst()
 void UT_ConfigCore::Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
                          std::map<StringConfig_t, UT_String>& strings)
 {
+    // The drawing tools' reduced tool set (0), their availability while the template library shows (36) and
+    // the picker key from every tool (53) are off unless a product turns them on.
+    bools[static_cast<BoolConfig_t>(0)] = false;
     bools[PaintWithoutGapClosing] = false;
+    bools[static_cast<BoolConfig_t>(36)] = false;
+    bools[static_cast<BoolConfig_t>(53)] = false;
     bools[SPTransformShiftSelect] = false;
     bools[SPDropDefaultFlag] = false;
     bools[PasteInsertMode] = false;

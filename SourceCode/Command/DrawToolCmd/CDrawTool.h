@@ -1,0 +1,144 @@
+#pragma once
+// The base of every drawing tool: what the drawing tool manager hands a tool (pointer input, keys, drawing
+// passes, style changes, clipboard and selection requests), with the services most tools share: the press
+// point and the click-or-drag threshold, the 15-degree constraint, device-to-model deltas, and drawing a
+// layer while it is being edited. Every optional capability answers "no" here, so that the manager's
+// commands stay disabled for a tool that does not offer them.
+
+#include "CPenStyle.h"
+#include "PL_Keyboard.h"
+#include "RM_CursorManager.h"
+#include "UT_Point.h"
+#include "UT_ShareBase.h"
+#include "UT_SharedPtr.h"
+#include "UT_String.h"
+
+class CCanvas;
+class CGraphicOps;
+class CPersistentStore;
+class DT_OverlayWindow;
+class DT_ToolContext;
+class GR_DrawingAccess;
+class GR_Layer;
+class OB_ElementStyleUpdateData;
+class OB_FontPropUpdateData;
+class OB_PenStyleUpdateData;
+class UT_Id;
+
+// A tool cursor: a platform cursor, which a tool may complete with a figure drawn in the overlay.
+class DT_Cursor : public UT_ShareBase
+{
+public:
+    explicit DT_Cursor(RM_CursorManagerInterface::Cursor cursor) : m_cursor(cursor) {}
+    ~DT_Cursor() override;
+
+    RM_CursorManagerInterface::Cursor GetWindowsCursor() const { return m_cursor; }
+    void SetWindowsCursor(RM_CursorManagerInterface::Cursor cursor) { m_cursor = cursor; }
+    virtual void EraseCursor(DT_OverlayWindow& overlay, UT_Point const& point);
+    virtual void DrawCursor(DT_OverlayWindow& overlay, UT_Point const& point);
+
+private:
+    RM_CursorManagerInterface::Cursor m_cursor;
+};
+
+// The cursor of the current tool and what of it is drawn in the overlay.
+class DT_CursorManager
+{
+public:
+    void SetCursor(UT_SharedPtr<DT_Cursor> const& cursor) { m_cursor = cursor; }
+    UT_SharedPtr<DT_Cursor> const& GetCursor() const { return m_cursor; }
+    // 0 without cursor.
+    int GetWindowsCursor() const;
+    void DrawCursor(DT_OverlayWindow& overlay, UT_Point const& point);
+    void EraseCursor(DT_OverlayWindow& overlay);
+    void UpdateCursor(DT_OverlayWindow& overlay, UT_Point const& point);
+    // The canvas was repainted: what was drawn is gone without being erased.
+    void FlushNextErase() { m_drawn = nullptr; }
+    bool HasDrawnCursor() const { return m_drawn.get() != nullptr; }
+
+private:
+    UT_SharedPtr<DT_Cursor> m_cursor;
+    UT_Point m_lastPoint;
+    UT_SharedPtr<DT_Cursor> m_drawn;
+};
+
+class CDrawTool
+{
+public:
+    enum Feature : int
+    {
+        eNoFeature = 0,
+        eDeleteSelection = 1,
+        eSmoothSelection = 2,
+        eClipboard = 4,
+        eOwnSelection = 8,
+        eTransformSelection = 16,
+        eKeepSelectedToolWhileOverriding = 32,
+        ePageElements = 64
+    };
+
+    explicit CDrawTool(DT_ToolContext& context) : m_context(&context) {}
+    CDrawTool(CDrawTool const&) = delete;
+    CDrawTool& operator=(CDrawTool const&) = delete;
+    virtual ~CDrawTool();
+
+    virtual void OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, float pressure);
+    virtual void OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point);
+    virtual void OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points, float const* pressures,
+                             unsigned count);
+    virtual void OnLButtonDblClk(PL_Keyboard::Flags flags, UT_Point const& point);
+    virtual void OnRButtonUp(PL_Keyboard::Flags flags, UT_Point const& point);
+    // Abandons any gesture in progress.
+    virtual void ResetTool() = 0;
+    virtual void ActivateTool();
+    // Takes the context's pen style.
+    virtual void SetToolContext();
+    virtual bool OnKeyUp(PL_Keyboard::Key key);
+    virtual bool OnKeyDown(PL_Keyboard::Key key, bool repeat);
+    virtual void Draw(CGraphicOps& ops) = 0;
+    virtual bool DrawCurrentDrawing(CGraphicOps& ops);
+    virtual UT_SharedPtr<DT_Cursor> GetToolCursor(UT_Point const& point);
+    virtual RM_CursorManagerInterface::Cursor GetCursor(UT_Point const& point);
+    virtual void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data);
+    virtual void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& data);
+    virtual void GetPenStyle();
+    virtual void SerializeToStore(CPersistentStore& store);
+    virtual bool AddFromStore(CPersistentStore& store);
+    virtual void SetFontProperties(OB_FontPropUpdateData const& data);
+    virtual bool SelectionExist();
+    virtual void SetEmptySelection();
+    virtual bool SelectAll();
+    virtual void DeleteSelection(UT_String const& undoLabel);
+    virtual void SmoothSelection();
+    virtual bool IsSupportingFeature(Feature feature);
+    virtual UT_String GetClipboardFormat();
+    // False: the manager keeps input away from locked drawings.
+    virtual bool LockedDrawingAware();
+    virtual bool StoreSelection(CPersistentStore& store);
+    virtual bool RestoreSelection(CPersistentStore& store);
+
+    DT_ToolContext& GetCurrentToolContext() const { return *m_context; }
+    CGraphicOps* GetCurrentGrOps() const;
+    GR_DrawingAccess* GetDrawingAccess() const;
+    // Throws "Invalid canvas abort" without a canvas.
+    CCanvas& GetCanvas() const;
+    CPenStyle const& GetToolPenStyle() const { return m_penStyle; }
+    CPenStyle& GrabToolPenStyle() { return m_penStyle; }
+    UT_Point const& GetPressPoint() const { return m_pressPoint; }
+    void SetPressPoint(UT_Point const& point) { m_pressPoint = point; }
+
+    // True when the point is more than 2 pixels from the press point on either axis.
+    bool TestDelta(UT_Point const& point) const;
+    static UT_Point ConstraintLineAt15degrees(UT_Point const& from, UT_Point const& to);
+    // The model vector from the press point to the point; Shift held now turns it to a multiple of 15
+    // degrees.
+    void GetWorldDelta(UT_Point const& point, double& dx, double& dy) const;
+    // Shows a layer being edited, honouring the layer-placement options.
+    void UpdateAndDrawLayerObject(GR_Layer* layer);
+
+protected:
+    CPenStyle m_penStyle;
+    UT_SharedPtr<DT_Cursor> m_cursor;
+    DT_ToolContext* m_context;
+    UT_Point m_pressPoint;
+};
