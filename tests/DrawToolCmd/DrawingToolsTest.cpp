@@ -221,6 +221,18 @@ TEST_F(DrawingToolsTest, DrawingOnAnEmptyCellCreatesTheDrawing)
     EXPECT_EQ(other->GetLayerCount(), 0);
 }
 
+TEST_F(DrawingToolsTest, UndoingTheFirstStrokeOnAnEmptyCellEmptiesTheCellAgain)
+{
+    Stroke({{100, 100}, {150, 120}, {200, 100}});
+    ASSERT_NE(CurrentVectorDrawing(), nullptr);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(AS_GlobalCellIteratorObservable.GetDrawing(), nullptr);
+    ASSERT_TRUE(Undo().Redo());
+    GR_VectorDrawingObj* const drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->GetLayerCount(), 1);
+}
+
 TEST_F(DrawingToolsTest, TheLineIsOneLineLayerWithTwoAnchors)
 {
     GR_VectorDrawingObj* const drawing = MakeDrawing(0);

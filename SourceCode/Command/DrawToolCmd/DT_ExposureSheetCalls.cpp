@@ -1,27 +1,67 @@
 #include "DT_ExposureSheetCalls.h"
 
+#include "AS_CellIterator.h"
+#include "AS_CellLevelInterface.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_DopeSheetNotif.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DC_DrawingCommands.h"
+#include "DC_TimingCommands.h"
 #include "UT_Command.h"
+#include "UT_Translate.h"
+#include "UT_UndoRedoManager.h"
+
+#include <vector>
 
 namespace DT_ExposureSheetCalls
 {
 
-// The exposure-sheet commands (DC_RestoreTimingCommand, DC_RemoveDrawingCommand) live in the exposure-sheet
-// command library; these bodies are where they are called from once that library is linked here:
-//  - ExtendLastExposure: last = the named-cell level's LastFrame(), f = the current frame; when
-//    last < f - 1, read GetRangeTiming(last, last, timing); with a first value t run
-//    DC_RestoreTimingCommand(&project, true, true, t + (f - 1 - last), timing, 1, copy, scene id) on a copy
-//    of the iterator selecting (last, column) .. (f - 1, column) and current at (last, column), through the
-//    project's undo manager under "Change Exposure", with `observer` removed from the scene notification
-//    proxy for the run.
-//  - RemoveDrawingCommand: DC_RemoveDrawingCommand(&project, true, iterator, scene id).
-bool ExtendLastExposure(CAnimationSetObj&, AS_CellIterator const&, AS_DopeSheetObserverInterface*)
+bool ExtendLastExposure(CAnimationSetObj& project, AS_CellIterator const& iterator,
+                        AS_DopeSheetObserverInterface* observer)
 {
-    return false;
+    CDopeSheetObj* const scene = iterator.GetDopeSheet();
+    AS_DopeSheetLevelObj* const level = iterator.GetCurrentLevelPtr();
+    AS_CellLevelInterface* const cells = iterator.GetCellLevel();
+    UT_UndoRedoManager* const undo = project.GetUndoRedoManager();
+    if (!scene || !level || !cells || !undo)
+        return false;
+    int const last = level->LastFrame();
+    int const frame = iterator.GetCurrentFrame();
+    if (last < 0 || last >= frame - 1)
+        return false;
+    std::vector<int> timing;
+    cells->GetRangeTiming(last, last, timing);
+    if (timing.empty())
+        return false;
+
+    AS_COVisIdx const column = iterator.GetCurrentPos().m_idx;
+    AS_CellIterator copy(iterator);
+    copy.SetSelection(last, column, frame - 1, column);
+    copy.SetCurrentPos(last, column);
+
+    // The tools already follow the cell they draw in; the exposure change must not move them off it.
+    AS_DopeSheetNotifProxy* const proxy = project.GetDopeSheetNotifProxy();
+    if (proxy && observer)
+        proxy->RemoveObserver(observer);
+    DC_RestoreTimingCommand command(&project, true, true, timing.front() + (frame - 1 - last), timing, 1,
+                                    copy, scene->GetDopeSheetId());
+    bool const changed =
+        undo->ExecuteCommand(&command, UT_String(UT_Translate("Change Exposure", "DT_DrawingToolManager")));
+    if (proxy && observer)
+        proxy->AddObserver(observer);
+    return changed;
 }
 
-std::unique_ptr<UT_Command> RemoveDrawingCommand(CAnimationSetObj&, AS_CellIterator const&)
+std::unique_ptr<UT_Command> RemoveDrawingCommand(CAnimationSetObj& project, AS_CellIterator const& iterator)
 {
-    return nullptr;
+    CDopeSheetObj* const scene = iterator.GetDopeSheet();
+    if (!scene)
+        return nullptr;
+    // Only the drawing of the cell the tools drew in, whatever else the iterator has selected.
+    AS_CellIterator cell(iterator);
+    cell.SetSelectionToCurrentPos();
+    return std::make_unique<DC_RemoveDrawingCommand>(&project, true, cell, scene->GetDopeSheetId());
 }
 
 } // namespace DT_ExposureSheetCalls

@@ -20,8 +20,8 @@ namespace DT_ExposureSheetCalls
 bool ExtendLastExposure(CAnimationSetObj& project, AS_CellIterator const& iterator,
                         AS_DopeSheetObserverInterface* observer);
 
-// The command that removes the drawing of the iterator's current cell, not run; null when the program has
-// no such command.
+// The command that removes the drawing of the iterator's current cell, not run; null when the iterator has
+// no scene.
 std::unique_ptr<UT_Command> RemoveDrawingCommand(CAnimationSetObj& project, AS_CellIterator const& iterator);
 
 } // namespace DT_ExposureSheetCalls
