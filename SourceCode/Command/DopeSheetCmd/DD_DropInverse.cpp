@@ -22,7 +22,7 @@ void DD_DropInverse::EmbedRemoveDrawings(UT_Command&, CAnimationSetObj*, DC_Draw
 {
 }
 
-UT_Command* DD_DropInverse::RemoveCellsAndDrawings(CAnimationSetObj*, AS_CellIterator const&,
+UT_Command* DD_DropInverse::RemoveCellsAndDrawings(CAnimationSetObj*, bool, AS_CellIterator const&,
                                                    DD_DropMode const&, DC_DrawingSelection const&,
                                                    AS_DopeSheetId const&)
 {
@@ -36,6 +36,12 @@ UT_Command* DD_DropInverse::AddExposure(CAnimationSetObj*, AS_CellIterator const
 
 UT_Command* DD_DropInverse::AddCells(CAnimationSetObj*, AS_CellIterator const&, DD_DropMode const&,
                                      AS_DopeSheetId const&)
+{
+    return nullptr;
+}
+
+UT_Command* DD_DropInverse::RemoveCells(CAnimationSetObj*, bool, AS_CellIterator const&, DD_DropMode const&,
+                                        AS_DopeSheetId const&)
 {
     return nullptr;
 }

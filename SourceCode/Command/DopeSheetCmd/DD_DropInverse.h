@@ -27,9 +27,12 @@ void EmbedRemoveDrawings(UT_Command& replaceCells, CAnimationSetObj* project,
                          DC_DrawingSelection const& drawings, AS_CellIterator const& iterator,
                          AS_DopeSheetId const& sceneId);
 // Removes the cells the iterator selects and the listed drawings.
-UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, AS_CellIterator const& iterator,
+UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator,
                                    DD_DropMode const& mode, DC_DrawingSelection const& drawings,
                                    AS_DopeSheetId const& sceneId);
+// Removes (cut mode 0) or empties the cells the iterator selects.
+UT_Command* RemoveCells(CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator,
+                        DD_DropMode const& mode, AS_DopeSheetId const& sceneId);
 // Lengthens the exposure of the iterator's cell by count frames; null when nothing changed.
 UT_Command* AddExposure(CAnimationSetObj* project, AS_CellIterator const& iterator, int count,
                         AS_DopeSheetId const& sceneId);

@@ -174,7 +174,7 @@ UT_Command* DD_FileDragAdapter::DropToDopsheetObject(CDopeSheetObj& scene, AS_SP
     banks.BuildDrawingSelection(scene.GetDopeSheetId(), drawings);
     DD_DropMode reversed;
     working.Reverse(reversed);
-    return DD_DropInverse::RemoveCellsAndDrawings(project, iterator, reversed, drawings,
+    return DD_DropInverse::RemoveCellsAndDrawings(project, true, iterator, reversed, drawings,
                                                   scene.GetDopeSheetId());
 }
 
