@@ -9,6 +9,8 @@
 #include "DD_DragUtilCmd.h"
 #include "DD_DropInverse.h"
 
+#include <memory>
+
 DC_CopyCommand::DC_CopyCommand(CAnimationSetObj* project, bool notify, AS_CellIterator const& selection,
                                DD_DropMode const& dropMode, AS_DopeSheetId const& sceneId)
     : DC_Command(project, notify, sceneId), m_selection(selection), m_dropMode(dropMode)
@@ -57,13 +59,16 @@ UT_Command* DC_CutCommand::Execute()
     if (mode.m_reverseMode != 0)
     {
         mode.m_createKeyframe = true;
-        return DD_DropInverse::RemoveCells(GetProject(), IsNotify(), m_selection, mode, GetSceneId());
+        std::unique_ptr<UT_Command> const remove(
+            DD_DropInverse::RemoveCells(GetProject(), IsNotify(), m_selection, mode, GetSceneId()));
+        return remove ? remove->Execute() : nullptr;
     }
     DC_DrawingSelection drawings;
     if (AS_DopeSheetDrawingObj const* drawing = m_selection.GetDrawing())
         drawings.AddDrawing(m_selection, drawing->GetDrawingId());
-    UT_Command* inverse = DD_DropInverse::RemoveCellsAndDrawings(GetProject(), IsNotify(), m_selection, mode,
-                                                                 drawings, GetSceneId());
+    std::unique_ptr<UT_Command> const remove(DD_DropInverse::RemoveCellsAndDrawings(
+        GetProject(), IsNotify(), m_selection, mode, drawings, GetSceneId()));
+    UT_Command* inverse = remove ? remove->Execute() : nullptr;
     m_selection.SetSelectionToCurrentPos();
     if (IsNotify())
     {

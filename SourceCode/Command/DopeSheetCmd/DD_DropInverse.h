@@ -26,11 +26,11 @@ UT_Command* ReplaceCells(CAnimationSetObj* project, AS_CellIterator const& itera
 void EmbedRemoveDrawings(UT_Command& replaceCells, CAnimationSetObj* project,
                          DC_DrawingSelection const& drawings, AS_CellIterator const& iterator,
                          AS_DopeSheetId const& sceneId);
-// Removes the cells the iterator selects and the listed drawings.
+// A command that removes the cells the iterator selects and the listed drawings when run.
 UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator,
                                    DD_DropMode const& mode, DC_DrawingSelection const& drawings,
                                    AS_DopeSheetId const& sceneId);
-// Removes (cut mode 0) or empties the cells the iterator selects.
+// A command that removes (cut mode 0) or empties the cells the iterator selects when run.
 UT_Command* RemoveCells(CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator,
                         DD_DropMode const& mode, AS_DopeSheetId const& sceneId);
 // Lengthens the exposure of the iterator's cell by count frames; null when nothing changed.
