@@ -1,5 +1,6 @@
 #include "ZVS_CanvasDropAdapter.h"
 
+#include "CDopeSheetObj.h"
 #include "DB_Exception.h"
 #include "DD_CellItrDragAdapter.h"
 #include "DD_DragFileDescriptor.h"
@@ -24,20 +25,29 @@ template <class Drop> std::unique_ptr<UT_Command> Guarded(Drop drop)
         return nullptr;
     }
 }
+
+// The window may not have a current cell yet (no exposure sheet has shown the scene): the scene's own order.
+AS_SPCompositionOrder* OrderOf(CCanvasDropAdapter::Target const& target)
+{
+    if (target.order)
+        return target.order;
+    return target.scene ? target.scene->GetSPCompositionOrder() : nullptr;
+}
 } // namespace
 
 std::unique_ptr<UT_Command> ZVS_CanvasDropAdapter::DropFile(DD_DragFileDescriptor& descriptor,
                                                             DD_DragFile& file, DD_DragBmpList* bitmaps,
                                                             DD_DropMode const& mode, Target const& target)
 {
-    if (!target.scene || !target.order)
+    AS_SPCompositionOrder* const order = OrderOf(target);
+    if (!target.scene || !order)
         return nullptr;
     // The adapter only borrows the drag's parts.
     DD_FileDragAdapter adapter(&file, &descriptor, bitmaps, nullptr, nullptr);
     std::unique_ptr<UT_Command> command = Guarded(
         [&]
         {
-            return adapter.DropToDopsheetObject(*target.scene, *target.order, mode, true, target.column,
+            return adapter.DropToDopsheetObject(*target.scene, *order, mode, true, target.column,
                                                 target.frame, false, target.project, true);
         });
     adapter.ReleaseParts();
@@ -48,15 +58,16 @@ std::unique_ptr<UT_Command> ZVS_CanvasDropAdapter::DropExternalFiles(std::list<U
                                                                      DD_DropMode const& mode,
                                                                      Target const& target)
 {
-    if (!target.scene || !target.order)
+    AS_SPCompositionOrder* const order = OrderOf(target);
+    if (!target.scene || !order)
         return nullptr;
     DD_FileDragAdapter const adapter(new DD_DragObjectDataList,
                                      new DD_DragExternalFileDescriptor(paths, false), nullptr, nullptr);
     return Guarded(
         [&]
         {
-            return adapter.DropExtFile(*target.scene, *target.order, mode, true, target.column, target.frame,
-                                       false, target.project, true);
+            return adapter.DropExtFile(*target.scene, *order, mode, true, target.column, target.frame, false,
+                                       target.project, true);
         });
 }
 
@@ -65,13 +76,14 @@ std::unique_ptr<UT_Command> ZVS_CanvasDropAdapter::DropLevels(DD_DragLevelList& 
                                                               DD_DragBmpList* bitmaps,
                                                               DD_DropMode const& mode, Target const& target)
 {
-    if (!target.scene || !target.order)
+    AS_SPCompositionOrder* const order = OrderOf(target);
+    if (!target.scene || !order)
         return nullptr;
     DD_CellItrDragAdapter adapter(&levels, &descriptors, bitmaps);
     std::unique_ptr<UT_Command> command = Guarded(
         [&]
         {
-            return adapter.DropToDopsheetObject(*target.scene, *target.order, mode, true, target.column,
+            return adapter.DropToDopsheetObject(*target.scene, *order, mode, true, target.column,
                                                 target.frame, false, target.project, false, true);
         });
     adapter.ReleaseParts();
