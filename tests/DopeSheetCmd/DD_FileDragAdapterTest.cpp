@@ -1,6 +1,7 @@
 // Library items dropped into scenes (templates as new levels, items that cannot be written, items whose node
 // is gone) and Cut, each with what undo gives back.
 #include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -12,6 +13,7 @@
 #include "DD_DragObject.h"
 #include "DD_DragPayloadObjects.h"
 #include "DD_DragUtilCmd.h"
+#include "DD_DrawingDragAdapter.h"
 #include "DD_DrawingLevelDrop.h"
 #include "DopeSheetFixture.h"
 #include "GuiTestApplication.h"
@@ -216,4 +218,44 @@ TEST_F(LibraryDrops, CutEmptiesOrRemovesTheCellsAfterCopyingThemAndUndoPutsThemB
     EXPECT_EQ(Cells(*m_project.vectorA), "a a b c");
 }
 
+} // namespace dd_file_drag_adapter_test
+
+namespace dd_file_drag_adapter_test
+{
+TEST_F(LibraryDrops, ADrawingDragsAsOneLevelWithOneSequenceFromFrameZero)
+{
+    AS_DopeSheetDrawingObj* b = m_project.vectorA->GetDrawing(UT_String("b"));
+    ASSERT_TRUE(b);
+    struct Case
+    {
+        char const* name;
+        std::unique_ptr<DD_DrawingDragAdapter> adapter;
+        long frames;
+    };
+    Case cases[] = {{"one drawing",
+                     std::make_unique<DD_DrawingDragAdapter>(*m_project.sceneA, *m_project.vectorA, *b), 1},
+                    {"the whole bank",
+                     std::make_unique<DD_DrawingDragAdapter>(*m_project.sceneA, *m_project.vectorA), 3}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DD_DragLevelDescriptorList const* descriptors = c.adapter->GetLevelDescriptorList();
+        DD_DragLevelList const* levels = c.adapter->GetLevelList();
+        ASSERT_TRUE(descriptors && levels);
+        EXPECT_EQ(descriptors->GetDragCompareInfo(), "VEC");
+        EXPECT_EQ(levels->GetName().utf8(), "V");
+        ASSERT_EQ(levels->CountLevel(), 1);
+        DD_DragLevelDescriptor const* descriptor = descriptors->GetLevelDescriptor(0);
+        ASSERT_TRUE(descriptor);
+        ASSERT_EQ(descriptor->CountSequences(), 1u);
+        long start = -1;
+        long count = -1;
+        descriptor->GetSequence(0, start, count);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(count, c.frames);
+        auto const* sequence = dynamic_cast<DD_DragSequence const*>(levels->GetLevel(0)->GetSequence(0));
+        ASSERT_TRUE(sequence);
+        EXPECT_EQ(sequence->CountFrames(), c.frames);
+    }
+}
 } // namespace dd_file_drag_adapter_test
