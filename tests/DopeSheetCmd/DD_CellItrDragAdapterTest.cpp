@@ -2,6 +2,7 @@
 // selection of columns makes, and pastes through the clipboard, including the refused ones.
 #include "DD_CellItrDragAdapter.h"
 #include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -14,6 +15,7 @@
 #include "DD_DragUtilCmd.h"
 #include "DD_FileDragAdapter.h"
 #include "DopeSheetFixture.h"
+#include "GR_VectorDrawingObj.h"
 #include "GuiTestApplication.h"
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
@@ -378,5 +380,23 @@ TEST_F(Pastes, WritesFuzzSeedsWhenAsked)
         ASSERT_TRUE(DD_DragUtilCmd::StoreDragObjectToStore(store, object, DD_DropMode()));
         save(item.name, file);
     }
+}
+} // namespace dd_cell_itr_drag_adapter_test
+
+namespace dd_cell_itr_drag_adapter_test
+{
+TEST_F(Pastes, TheFirstDraggedFrameTellsTheClassOfItsDrawing)
+{
+    m_project.vectorA->GetDrawing(UT_String("a"))->SetDrawingObj(new GR_VectorDrawingObj);
+    DD_CellItrDragAdapter const adapter(Project::Select(m_project.sceneA, {m_project.vectorA}, 0, 1), DD_DragMode());
+    DD_DragLevelList const* levels = adapter.GetLevelList();
+    DD_DragLevelDescriptorList const* descriptors = adapter.GetLevelDescriptorList();
+    ASSERT_TRUE(levels && descriptors);
+    // 202: the vector drawing class.
+    EXPECT_TRUE(DD_DragUtilCmd::ContainsObjectWithTypeID(202, levels, descriptors));
+    EXPECT_FALSE(DD_DragUtilCmd::ContainsObjectWithTypeID(201, levels, descriptors));
+    EXPECT_FALSE(DD_DragUtilCmd::ContainsObjectWithTypeID(202, nullptr, descriptors));
+    DD_DragLevelList const empty;
+    EXPECT_FALSE(DD_DragUtilCmd::ContainsObjectWithTypeID(202, &empty, descriptors));
 }
 } // namespace dd_cell_itr_drag_adapter_test
