@@ -388,7 +388,8 @@ namespace dd_cell_itr_drag_adapter_test
 TEST_F(Pastes, TheFirstDraggedFrameTellsTheClassOfItsDrawing)
 {
     m_project.vectorA->GetDrawing(UT_String("a"))->SetDrawingObj(new GR_VectorDrawingObj);
-    DD_CellItrDragAdapter const adapter(Project::Select(m_project.sceneA, {m_project.vectorA}, 0, 1), DD_DragMode());
+    DD_CellItrDragAdapter const adapter(Project::Select(m_project.sceneA, {m_project.vectorA}, 0, 1),
+                                        DD_DragMode());
     DD_DragLevelList const* levels = adapter.GetLevelList();
     DD_DragLevelDescriptorList const* descriptors = adapter.GetLevelDescriptorList();
     ASSERT_TRUE(levels && descriptors);
