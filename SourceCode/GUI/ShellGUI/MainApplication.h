@@ -14,6 +14,7 @@
 #include "UI_Accelerators.h"
 #include "UT_String.h"
 #include "WUI_PanelTable.h"
+#include "ZVS_CanvasDropAdapter.h"
 #include "ZVS_DocumentHost.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_ExportCommands.h"
@@ -536,6 +537,8 @@ private:
     // Shared so that the host class can stay in the export commands' source file.
     std::shared_ptr<ExportHost> m_exportHost;
     std::unique_ptr<ZVS_ExportCommands> m_export;
+    // What a drop on any editor window imports.
+    ZVS_CanvasDropAdapter m_canvasDropAdapter;
     // What OnNewDocument builds for the document (defined with the editors' code).
     struct Editors;
     std::shared_ptr<Editors> m_editors;

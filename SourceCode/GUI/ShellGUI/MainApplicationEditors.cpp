@@ -358,6 +358,7 @@ void MainApplication::CreateEditorsView(ZVSEditorEnvironment* environment)
         return;
     auto* const editor = new CScrollDrawView(nullptr, EditorWindowName(m_editors->IdOf(environment)));
     editor->SetEditorEnvironment(environment);
+    editor->SetDropAdapter(&m_canvasDropAdapter);
     connect(editor, &CScrollDrawView::SwitchToEditorRequested, this,
             &MainApplication::OnSwitchToEditorRequested);
     m_editors->m_editorList.push_back(editor);

@@ -1,0 +1,224 @@
+#include "DD_FileDragAdapter.h"
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_DopeSheetNotif.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DB_Exception.h"
+#include "DC_DrawingSelection.h"
+#include "DD_CellItrDragAdapter.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragPayloadObjects.h"
+#include "DD_DropInverse.h"
+#include "DD_DropTemplateNodeUtil.h"
+#include "DD_SharedCellsBank.h"
+#include "DD_TemplateLibraryPath.h"
+#include "TB_FileNodes.h"
+#include "TB_NodeRegistry.h"
+#include "TB_ZorvaneTemplate.h"
+#include "UT_MessageHandler.h"
+
+#include <memory>
+
+namespace
+{
+constexpr std::size_t kCodeSize = 3;
+
+// The template library's node a dragged item names; null once it left the catalogs.
+TB_Node* FindNode(DD_DragFile const& file)
+{
+    return TB_NodeRegistry::GetCurrent()->FindTemplateNode(file.GetGuid());
+}
+
+void SetSource(DD_DropMode& mode, TB_Node const& node)
+{
+    auto const* templateNode = dynamic_cast<TB_TemplateNode const*>(&node);
+    mode.SetTemplateSource(node.GetId(), templateNode ? templateNode->GetVersionId() : UT_Id(0));
+}
+} // namespace
+
+DD_FileDragAdapter::DD_FileDragAdapter(DD_DragFile* file, DD_DragFileDescriptor* descriptor,
+                                       DD_DragBmpList* bitmaps, UT_ImportOptionDlg* importOptions,
+                                       UT_Progress* progress)
+    : DD_DragObject(file, descriptor, bitmaps), m_progress(progress), m_importOptions(importOptions)
+{
+}
+
+DD_FileDragAdapter::DD_FileDragAdapter(DD_DragObjectDataList* data, DD_DragExternalFileDescriptor* descriptor,
+                                       UT_ImportOptionDlg* importOptions, UT_Progress* progress)
+    : DD_DragObject(data, descriptor, nullptr, 0), m_progress(progress), m_importOptions(importOptions)
+{
+}
+
+DD_FileDragAdapter::~DD_FileDragAdapter() = default;
+
+void DD_FileDragAdapter::ReleaseParts()
+{
+    ReleaseDragDataObject();
+    ReleaseDragObjectDescriptor();
+    ReleaseDragBmpList();
+}
+
+DD_DropMode DD_FileDragAdapter::CanDrop(DD_DropMode const& mode, std::string const& source,
+                                        std::string const& target, AS_COVisIdx const& column)
+{
+    if (target.size() < kCodeSize || column.m_index < 0 ||
+        kCodeSize * static_cast<std::size_t>(column.m_index) >= target.size())
+        return DD_DropMode();
+    std::size_t const pos = kCodeSize * static_cast<std::size_t>(column.m_index);
+    std::string const code = target.substr(pos, kCodeSize);
+    if (code == "MML" && source.size() == kCodeSize)
+    {
+        DD_DropMode link(mode);
+        link.m_copy = false;
+        link.m_move = false;
+        link.m_link = true;
+        return link;
+    }
+    if (mode.m_link)
+        return DD_DropMode();
+    if (code == "BMP" && source == "EFL")
+        return mode;
+    if (target.size() - pos >= source.size() && target.compare(pos, source.size(), source) == 0)
+        return mode;
+    return DD_DropMode();
+}
+
+UT_Command* DD_FileDragAdapter::DropToDopsheetObject(CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                                     DD_DropMode const& mode, bool asNewLevels,
+                                                     AS_COVisIdx const& column, int frame, bool asChildren,
+                                                     CAnimationSetObj* project, bool recordUndo) const
+{
+    if (dynamic_cast<DD_DragExternalFileDescriptor*>(GetDragObjectDescriptor()))
+        return DropExtFile(scene, order, mode, asNewLevels, column, frame, asChildren, project, recordUndo);
+    auto const* file = dynamic_cast<DD_DragFile const*>(GetDragDataObject());
+    auto const* descriptor = dynamic_cast<DD_DragFileDescriptor const*>(GetDragObjectDescriptor());
+    if (!file || !descriptor)
+        return nullptr;
+    DD_DropMode working(mode);
+    working.m_drawingMode = 0;
+    TB_Node* node = FindNode(*file);
+    if (!node)
+        return nullptr;
+    SetSource(working, *node);
+
+    if (dynamic_cast<DD_DragMovieFileDescriptor const*>(descriptor) && !working.m_link && asNewLevels)
+    {
+        // Movies come in through the import services, which answer for their own undo.
+        DD_MovieImportOptions options;
+        DD_DropTemplateNodeUtil::DropMovieSequence(*node, options, scene, project, nullptr);
+        return nullptr;
+    }
+    bool const isTemplate = dynamic_cast<DD_DragTemplateFileDescriptor const*>(descriptor) != nullptr;
+    if (isTemplate && !working.m_link && asNewLevels)
+        return DropTemplateSequence(*node, scene, order, working, true, column, frame, asChildren, project,
+                                    recordUndo);
+
+    DD_TemplateLibraryPath::ExtractTemplateBitmaps(GetDragBmpList());
+    AS_DopeSheetLevelObj* level = nullptr;
+    if (asNewLevels)
+        level = DD_DropTemplateNodeUtil::CreateNewLevel(*node, scene, *descriptor, working.m_link);
+    else
+    {
+        level = order.GetLevelVisiblePtr(column);
+        bool const mediaLink = level && level->GetLevelType() == AS_DopeSheetLevelType::eMedia;
+        if (!mediaLink && isTemplate && !working.m_link)
+            return DropTemplateSequence(*node, scene, order, working, false, column, frame, asChildren,
+                                        project, recordUndo);
+    }
+
+    unsigned int count = 0;
+    DD_SharedCellsBankList banks;
+    bool dropped = false;
+    try
+    {
+        dropped = level && DD_DropTemplateNodeUtil::DropTemplateToLevel(*node, *descriptor, level, frame,
+                                                                        working, count, banks);
+    }
+    catch (DB_Exception const&)
+    {
+        dropped = false;
+    }
+    if (!dropped)
+    {
+        UT_InfoMessage(UT_String("Cannot import template.\n[E1178]"));
+        if (asNewLevels && level)
+            scene.DeleteLevel(level->GetLevelId(), true);
+        return nullptr;
+    }
+    if (asNewLevels)
+    {
+        DD_DropTemplateNodeUtil::DropTemplateReorderLevel(*level, order, column, asChildren);
+        if (!recordUndo)
+            return nullptr;
+        std::vector<DopeSheetLevelId> const ids{level->GetLevelId()};
+        if (project && project->GetDopeSheetNotifProxy())
+            project->GetDopeSheetNotifProxy()->NotifyLevelList(nullptr, 15, scene, ids,
+                                                               {level->GetCommonLevelId()});
+        // Also when nothing was written: the level was made and placed, and undo takes it away again.
+        return DD_DropInverse::RemoveLevels(project, scene.GetDopeSheetId(), ids);
+    }
+    if (count == 0)
+        return nullptr;
+    AS_CellIterator iterator(&scene, &order);
+    iterator.SetSelection(frame, column, frame + static_cast<int>(count) - 1, column);
+    iterator.SetCurrentPos(frame, column);
+    if (!recordUndo)
+        return nullptr;
+    if (project && project->GetDopeSheetNotifProxy())
+        project->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, 25, AS_CellIterator(iterator));
+    DC_DrawingSelection drawings;
+    banks.BuildDrawingSelection(scene.GetDopeSheetId(), drawings);
+    DD_DropMode reversed;
+    working.Reverse(reversed);
+    return DD_DropInverse::RemoveCellsAndDrawings(project, true, iterator, reversed, drawings,
+                                                  scene.GetDopeSheetId());
+}
+
+UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj&, AS_SPCompositionOrder&, DD_DropMode const&, bool,
+                                            AS_COVisIdx const&, int, bool, CAnimationSetObj*, bool) const
+{
+    // Files from the system are imported by the import services; without them nothing is imported.
+    return nullptr;
+}
+
+UT_Command* DD_FileDragAdapter::DropTemplateSequence(TB_Node& node, CDopeSheetObj& scene,
+                                                     AS_SPCompositionOrder& order, DD_DropMode const& mode,
+                                                     bool asNewLevels, AS_COVisIdx const& column, int frame,
+                                                     bool asChildren, CAnimationSetObj* project,
+                                                     bool recordUndo)
+{
+    auto* tpl = dynamic_cast<TB_ZorvaneTemplate*>(&node);
+    if (!tpl)
+        return nullptr;
+    if (mode.m_writeMode == DD_DropMode::eMerge)
+    {
+        AS_CellIterator const selection(AS_GlobalCellIteratorObservable);
+        DD_CellItrDragAdapter const adapter(selection, DD_CellItrDragAdapter::s_dragMode);
+        return adapter.DropToDopsheetObject(scene, order, mode, false, column, frame, asChildren, project,
+                                            false, recordUndo);
+    }
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    tpl->GetDragLevelList(levels, descriptors, bitmaps, version);
+    if (!levels || !descriptors)
+        return nullptr;
+    DD_CellItrDragAdapter const adapter(levels.release(), descriptors.release(), bitmaps.release());
+    return adapter.DropToDopsheetObject(scene, order, mode, asNewLevels, column, frame, asChildren, project,
+                                        false, recordUndo);
+}
+
+UT_Command* DD_FileDragAdapter::DropTemplateNode(TB_Node& node, CDopeSheetObj& scene,
+                                                 AS_SPCompositionOrder& order, DD_DropMode const& mode,
+                                                 bool asNewLevels, AS_COVisIdx const& column, int frame,
+                                                 bool asChildren, CAnimationSetObj* project, bool recordUndo,
+                                                 UT_Progress*)
+{
+    return DropTemplateSequence(node, scene, order, mode, asNewLevels, column, frame, asChildren, project,
+                                recordUndo);
+}
