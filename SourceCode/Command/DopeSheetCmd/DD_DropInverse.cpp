@@ -2,8 +2,11 @@
 
 #include "AS_CellIterator.h"
 #include "DC_CellCommands.h"
+#include "DC_DrawingCommands.h"
 #include "DC_DrawingSelection.h"
+#include "DC_LabelCommands.h"
 #include "DC_LevelCommands.h"
+#include "DC_TimingCommands.h"
 #include "DD_DropMode.h"
 #include "UT_Command.h"
 
@@ -15,16 +18,23 @@ UT_Command* DD_DropInverse::RemoveLevels(CAnimationSetObj* project, AS_DopeSheet
     return new DC_RemoveLevelCommand(project, true, sceneId, levels);
 }
 
-UT_Command* DD_DropInverse::ReplaceCells(CAnimationSetObj*, AS_CellIterator const&, DD_DropMode const&,
-                                         AS_DopeSheetId const&)
+UT_Command* DD_DropInverse::ReplaceCells(CAnimationSetObj* project, AS_CellIterator const& iterator,
+                                         DD_DropMode const& reversedMode, AS_DopeSheetId const& sceneId)
 {
-    // The snapshot of overwritten cells joins here once the replace-cells command is part of the library.
-    return nullptr;
+    if (!project)
+        return nullptr;
+    return new DC_ReplaceCellsCommand(project, true, iterator, reversedMode, sceneId);
 }
 
-void DD_DropInverse::EmbedRemoveDrawings(UT_Command&, CAnimationSetObj*, DC_DrawingSelection const&,
-                                         AS_CellIterator const&, AS_DopeSheetId const&)
+void DD_DropInverse::EmbedRemoveDrawings(UT_Command& replaceCells, CAnimationSetObj* project,
+                                         DC_DrawingSelection const& drawings, AS_CellIterator const& iterator,
+                                         AS_DopeSheetId const& sceneId)
 {
+    auto* const replace = dynamic_cast<DC_ReplaceCellsCommand*>(&replaceCells);
+    if (!replace || !project || drawings.IsEmpty())
+        return;
+    // Run with the cells' return, so that the drawings the drop made leave with them and come back on redo.
+    replace->SetEmbeddedCommand(new DC_RemoveDrawingCommand(project, drawings, true, iterator, sceneId));
 }
 
 UT_Command* DD_DropInverse::RemoveCellsAndDrawings(CAnimationSetObj* project, bool notify,
@@ -46,10 +56,12 @@ UT_Command* DD_DropInverse::RemoveCells(CAnimationSetObj* project, bool notify,
     return new DC_RemoveCellsCommand(project, notify, iterator, mode, sceneId, -1);
 }
 
-UT_Command* DD_DropInverse::AddExposure(CAnimationSetObj*, AS_CellIterator const&, int, AS_DopeSheetId const&)
+UT_Command* DD_DropInverse::AddExposure(CAnimationSetObj* project, AS_CellIterator const& iterator, int count,
+                                        AS_DopeSheetId const& sceneId)
 {
-    // The exposure command joins here once it is part of the library.
-    return nullptr;
+    if (!project || count <= 0)
+        return nullptr;
+    return DC_AddRemoveExposure(project, true, count, iterator, sceneId);
 }
 
 UT_Command* DD_DropInverse::AddCells(CAnimationSetObj* project, AS_CellIterator const& iterator,
