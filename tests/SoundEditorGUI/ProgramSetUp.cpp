@@ -6,6 +6,7 @@
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
 #include "RM_CursorManager.h"
+#include "SoundEditorRegistration.h"
 #include "UT_Config.h"
 
 namespace program_set_up
@@ -18,6 +19,7 @@ namespace program_set_up
         LS_SoundConverterFactory::Install();
         MMX_InstallSoundServices();
         RM_CursorManager::Install();
+        SoundEditorRegisterWidgets();
     });
 
 } // namespace program_set_up
