@@ -1,8 +1,8 @@
 // The level strip, the ruler and the wave strip over real clips in their host widgets, driven with real
 // mouse events and the host's pulse, the pointer read from the host's own picture.
 
-#include "SE_SingleWaveView.h"
 #include "SE_SoundLevelView.h"
+#include "SE_SingleWaveView.h"
 
 #include "SE_ScrollerQt.h"
 #include "SoundEditorFixture.h"
@@ -33,7 +33,7 @@ TEST(SE_Ruler, TickSpacingFollowsTheScale)
         {14.0f, 14.0f, 1.0f, 4},    // three units in 40 pixels: every fourth
         {20.0f, 20.0f, 1.0f, 2},    // two units: every second
         {0.1f, 5.0f, 50.0f, 10},    // 400 units in 40 pixels
-        {0.05f, 62.5f, 250.0f, 4},  // 800 units
+        {0.05f, 12.5f, 250.0f, 4},  // 800 units
         {0.001f, 7.5f, 7500.0f, 4}, // 40000 units
     };
     for (Case const& c : cases)

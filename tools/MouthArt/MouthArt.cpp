@@ -36,7 +36,8 @@ void OpenMouth(QPainter& p, double width, double height, bool upperTeeth, bool l
     if (upperTeeth)
         p.drawRect(QRectF(opening.left(), opening.top(), width, std::max(6.0, height / 4)));
     if (lowerTeeth)
-        p.drawRect(QRectF(opening.left(), opening.bottom() - std::max(5.0, height / 5), width, height / 5 + 5));
+        p.drawRect(
+            QRectF(opening.left(), opening.bottom() - std::max(5.0, height / 5), width, height / 5 + 5));
     p.restore();
 }
 

@@ -79,7 +79,8 @@ void SE_Ruler::EnableRange(bool on)
 
 void SE_Ruler::CalcRulerDivision(float& pixelStep, float& valueStep, long& subdivision) const
 {
-    long const n = m_pixelsPerUnit > 0.0f ? static_cast<long>(std::ceil(kMinTickPixels / m_pixelsPerUnit)) : 0;
+    long const n =
+        m_pixelsPerUnit > 0.0f ? static_cast<long>(std::ceil(kMinTickPixels / m_pixelsPerUnit)) : 0;
     pixelStep = m_pixelsPerUnit;
     valueStep = m_unit;
     subdivision = n;

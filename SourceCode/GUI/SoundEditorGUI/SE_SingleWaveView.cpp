@@ -131,11 +131,12 @@ void SE_SoundBufferDragStopFrame::MouseUp()
     m_data->SetStopFrame(m_clip, m_stopFrame);
 }
 
-SE_SoundBufferDragEnvelopePoint::SE_SoundBufferDragEnvelopePoint(SE_SoundLevelDlgData* data, long clip, int index,
-                                                                 bool upper, int x, UT_Rect const& lane)
+SE_SoundBufferDragEnvelopePoint::SE_SoundBufferDragEnvelopePoint(SE_SoundLevelDlgData* data, long clip,
+                                                                 int index, bool upper, int x,
+                                                                 UT_Rect const& lane)
     : SE_SoundBufferDragOperation(data, clip), m_upper(upper),
-      m_pressTime(static_cast<float>(x) / data->GetPixelPerSecond() - data->GetStartTime(clip)), m_index(index),
-      m_lane(lane)
+      m_pressTime(static_cast<float>(x) / data->GetPixelPerSecond() - data->GetStartTime(clip)),
+      m_index(index), m_lane(lane)
 {
     data->GetEnvelope(clip, m_atPress);
     if (m_index == -1 && m_atPress.AddPoint(m_pressTime))
@@ -165,7 +166,8 @@ void SE_SoundBufferDragEnvelopePoint::MouseDragged(UT_Point const& point)
     int const a = m_upper ? m_lane.top : centre + 4;
     int const b = m_upper ? centre - 4 : m_lane.bottom;
     float const level = b != a ? 1.0f - static_cast<float>(point.y - a) / static_cast<float>(b - a) : 1.0f;
-    float const time = static_cast<float>(point.x) / m_data->GetPixelPerSecond() - m_data->GetStartTime(m_clip);
+    float const time =
+        static_cast<float>(point.x) / m_data->GetPixelPerSecond() - m_data->GetStartTime(m_clip);
     m_current.MovePoint(static_cast<unsigned long>(m_index), time, level, m_upper);
 }
 
@@ -217,7 +219,8 @@ long SE_WaveViewWithSel::GetSelectionStopFrame() const
 
 bool SE_WaveViewWithSel::GetSelectionEnvelope(SE_EnvelopeDesc& envelope) const
 {
-    return m_drag ? m_drag->GetCurrentEnvelope(envelope) : m_data->GetEnvelope(m_data->GetSelection(), envelope);
+    return m_drag ? m_drag->GetCurrentEnvelope(envelope)
+                  : m_data->GetEnvelope(m_data->GetSelection(), envelope);
 }
 
 float SE_WaveViewWithSel::GetNbOfSecondWidth() const
@@ -437,8 +440,8 @@ std::unique_ptr<SE_SoundBufferDragOperation> SE_WaveViewWithSel::HitTest(int x, 
             int const px = pointX(points[i].time);
             for (bool upper : {true, false})
                 if (onHandle(px, upper ? UpperY(r, points[i].level1) : LowerY(r, points[i].level2)))
-                    return std::make_unique<SE_SoundBufferDragEnvelopePoint>(m_data, clip, static_cast<int>(i), upper,
-                                                                             x, r);
+                    return std::make_unique<SE_SoundBufferDragEnvelopePoint>(
+                        m_data, clip, static_cast<int>(i), upper, x, r);
         }
     }
     else
@@ -454,7 +457,8 @@ std::unique_ptr<SE_SoundBufferDragOperation> SE_WaveViewWithSel::HitTest(int x, 
     {
         auto type = SE_SoundBufferDragStartStopTime::eStop;
         if (nearLeft)
-            type = nearRight ? SE_SoundBufferDragStartStopTime::eStartOrStop : SE_SoundBufferDragStartStopTime::eStart;
+            type = nearRight ? SE_SoundBufferDragStartStopTime::eStartOrStop
+                             : SE_SoundBufferDragStartStopTime::eStart;
         return std::make_unique<SE_SoundBufferDragStartStopTime>(m_data, clip, type, x);
     }
 
@@ -480,8 +484,8 @@ std::unique_ptr<SE_SoundBufferDragOperation> SE_WaveViewWithSel::HitTest(int x, 
     }
 
     if (sel.PtInRect(UT_Point(x, y)))
-        return std::make_unique<SE_SoundBufferDragStartStopTime>(m_data, clip, SE_SoundBufferDragStartStopTime::eBoth,
-                                                                 x);
+        return std::make_unique<SE_SoundBufferDragStartStopTime>(m_data, clip,
+                                                                 SE_SoundBufferDragStartStopTime::eBoth, x);
     return nullptr;
 }
 
@@ -590,7 +594,8 @@ void SE_SingleWaveView::UpdateDisplay()
     if (m_data)
     {
         float const pps = m_data->GetPixelPerSecond();
-        m_ruler->SetRulerData(0.0f, static_cast<float>(m_data->GetLastStopFrame() + 100), pps / 1000.0f, 0.001f, 3);
+        m_ruler->SetRulerData(0.0f, static_cast<float>(m_data->GetLastStopFrame() + 100), pps / 1000.0f,
+                              0.001f, 3);
         ResizeImageTo(static_cast<int>((m_wave->GetNbOfSecondWidth() + 0.5f) * pps), GetImageSize().height);
     }
     m_wave->UpdateDisplaySize(m_height);
@@ -684,7 +689,8 @@ void SE_SingleWaveView::StartScrubbing(float time)
     if (!m_data || !m_data->ScrubbingEnabled() || !SE_MediaSoundServices::m_impl)
         return;
     StopScrubbing();
-    m_scrubPlayer = SE_MediaSoundServices::m_impl->CreateBufferPlayer(m_data->GetSoundBuffer(m_data->GetSelection()));
+    m_scrubPlayer =
+        SE_MediaSoundServices::m_impl->CreateBufferPlayer(m_data->GetSoundBuffer(m_data->GetSelection()));
     if (m_scrubPlayer)
         m_scrubPlayer->StartScrubbing(time, 2.0f);
 }

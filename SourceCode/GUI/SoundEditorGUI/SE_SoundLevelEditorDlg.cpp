@@ -77,8 +77,8 @@ template <class T> T* SE_SoundLevelEditorDlg::Find(char const* name) const
     return GetDialog() ? GetDialog()->findChild<T*>(QLatin1String(name)) : nullptr;
 }
 
-void SE_SoundLevelEditorDlg::SetPars(std::vector<AS_DopeSheetSoundCell>* cells, bool& streamed, long frameRate,
-                                     unsigned long barColour)
+void SE_SoundLevelEditorDlg::SetPars(std::vector<AS_DopeSheetSoundCell>* cells, bool& streamed,
+                                     long frameRate, unsigned long barColour)
 {
     if (m_parsSet)
         return;
@@ -137,15 +137,16 @@ void SE_SoundLevelEditorDlg::Init()
         }
 
     using Slot = void (SE_SoundLevelEditorDlg::*)();
-    Slot const mouthSlots[] = {&SE_SoundLevelEditorDlg::OnLipsyncMouthA, &SE_SoundLevelEditorDlg::OnLipsyncMouthB,
-                               &SE_SoundLevelEditorDlg::OnLipsyncMouthC, &SE_SoundLevelEditorDlg::OnLipsyncMouthD,
-                               &SE_SoundLevelEditorDlg::OnLipsyncMouthE, &SE_SoundLevelEditorDlg::OnLipsyncMouthF,
-                               &SE_SoundLevelEditorDlg::OnLipsyncMouthG, &SE_SoundLevelEditorDlg::OnLipsyncMouthX};
+    Slot const mouthSlots[] = {
+        &SE_SoundLevelEditorDlg::OnLipsyncMouthA, &SE_SoundLevelEditorDlg::OnLipsyncMouthB,
+        &SE_SoundLevelEditorDlg::OnLipsyncMouthC, &SE_SoundLevelEditorDlg::OnLipsyncMouthD,
+        &SE_SoundLevelEditorDlg::OnLipsyncMouthE, &SE_SoundLevelEditorDlg::OnLipsyncMouthF,
+        &SE_SoundLevelEditorDlg::OnLipsyncMouthG, &SE_SoundLevelEditorDlg::OnLipsyncMouthX};
     for (std::size_t i = 0; i < m_mouthButtons.size(); ++i)
     {
         QString const letter = QString(QLatin1Char(kMouthLetters[i]));
-        m_mouths[i] = QPixmap::fromImage(
-            RM_RenderResource::RM_LoadImage(UT_String(QStringLiteral("icons/LipSyncLib/Mouth%1_big.png").arg(letter))));
+        m_mouths[i] = QPixmap::fromImage(RM_RenderResource::RM_LoadImage(
+            UT_String(QStringLiteral("icons/LipSyncLib/Mouth%1_big.png").arg(letter))));
         QByteArray const name = ("lipSync" + letter).toLatin1();
         m_mouthButtons[i] = Find<QAbstractButton>(name.constData());
         if (QAbstractButton* button = m_mouthButtons[i])
@@ -329,7 +330,8 @@ void SE_SoundLevelEditorDlg::UpdateInfo()
 {
     int const selection = m_data->GetSelection();
     bool const valid = selection >= 0 && selection < m_data->GetNbOfBuffer();
-    for (QLineEdit* edit : {m_startTimeEdit, m_stopTimeEdit, m_startFrameEdit, m_stopFrameEdit, m_loopCountEdit})
+    for (QLineEdit* edit :
+         {m_startTimeEdit, m_stopTimeEdit, m_startFrameEdit, m_stopFrameEdit, m_loopCountEdit})
         if (edit)
             edit->setEnabled(valid);
     SE_SoundData::SoundFormat format;
@@ -650,10 +652,11 @@ void SE_SoundLevelEditorDlg::OnPlaylevel()
         if (element.m_buffer)
         {
             SE_SoundBufferDesc const& desc = element.m_buffer->GetProperties();
-            clips.push_back({element.m_buffer, static_cast<int>(desc.m_startFrame), static_cast<int>(desc.m_stopFrame)});
+            clips.push_back(
+                {element.m_buffer, static_cast<int>(desc.m_startFrame), static_cast<int>(desc.m_stopFrame)});
         }
-    m_player = SE_MediaSoundServices::m_impl->CreateTrackPlayer(clips, static_cast<int>(m_data->GetFrameRate()),
-                                                                static_cast<int>(end));
+    m_player = SE_MediaSoundServices::m_impl->CreateTrackPlayer(
+        clips, static_cast<int>(m_data->GetFrameRate()), static_cast<int>(end));
     if (!m_player)
     {
         SetSoundPlaying(false, true);
@@ -702,8 +705,9 @@ void SE_SoundLevelEditorDlg::OnPlaybackTimer()
         auto const rate = static_cast<float>(m_data->GetFrameRate());
         if (t >= 0.0f)
         {
-            m_levelView->SetPlaybackPointer(std::min(static_cast<int>(end), static_cast<int>(rate * t + 1.0f)),
-                                            SE_SoundLevelView::eShowAtLeft);
+            m_levelView->SetPlaybackPointer(
+                std::min(static_cast<int>(end), static_cast<int>(rate * t + 1.0f)),
+                SE_SoundLevelView::eShowAtLeft);
             return;
         }
         if (m_loopLevel && m_loopLevel->isChecked() && !m_stoppedByUser)
@@ -803,8 +807,8 @@ void SE_SoundLevelEditorDlg::SetSoundPlaying(bool playing, bool level)
     }
     else
         SetFramePointer();
-    for (QAbstractButton* button : {m_playStopWave, m_rewindWave, m_rewindLevel, m_prevFrameLevel, m_playStopLevel,
-                                    m_nextFrameLevel, m_gotoendLevel, m_loopLevel})
+    for (QAbstractButton* button : {m_playStopWave, m_rewindWave, m_rewindLevel, m_prevFrameLevel,
+                                    m_playStopLevel, m_nextFrameLevel, m_gotoendLevel, m_loopLevel})
         if (button)
             button->setEnabled(!playing);
     for (QAbstractButton* button : {m_playStopLevel, m_playStopWave})

@@ -1,7 +1,7 @@
 #pragma once
 // The modal editor of one sound element: its clips on the frame axis (level strip), the selected clip's
-// played stretch, loops, volume and envelope (wave strip), the level's streamed flag and the lip-sync mouth of
-// each frame; it plays the level within the playback range or the selected clip. It edits only the copied
+// played stretch, loops, volume and envelope (wave strip), the level's streamed flag and the lip-sync mouth
+// of each frame; it plays the level within the playback range or the selected clip. It edits only the copied
 // cells the edit command hands it; the command commits them on OK as one undo step.
 
 #include "SE_SoundLevelDlgData.h"
@@ -25,7 +25,9 @@ class SE_ScrollerQt;
 class SE_SingleWaveView;
 class SE_SoundLevelView;
 
-class SE_SoundLevelEditorDlg : public UI_DialogController, public SE_SoundLevelEditorDlgIntr, public SE_DataObserverInterface
+class SE_SoundLevelEditorDlg : public UI_DialogController,
+                               public SE_SoundLevelEditorDlgIntr,
+                               public SE_DataObserverInterface
 {
     Q_OBJECT
 public:

@@ -127,7 +127,8 @@ void SE_SoundLevelDragClip::MouseUp()
 
 // ---- the strip ----
 
-SE_SoundLevelView::SE_SoundLevelView(SE_SoundLevelDlgData* data, int height) : m_data(data), m_clipHeight(height)
+SE_SoundLevelView::SE_SoundLevelView(SE_SoundLevelDlgData* data, int height)
+    : m_data(data), m_clipHeight(height)
 {
     SetId(kId);
 }
@@ -416,10 +417,11 @@ void SE_SoundLevelView::StartScrubbing()
         if (element.m_buffer)
         {
             SE_SoundBufferDesc const& desc = element.m_buffer->GetProperties();
-            clips.push_back({element.m_buffer, static_cast<int>(desc.m_startFrame), static_cast<int>(desc.m_stopFrame)});
+            clips.push_back(
+                {element.m_buffer, static_cast<int>(desc.m_startFrame), static_cast<int>(desc.m_stopFrame)});
         }
-    m_scrubPlayer = SE_MediaSoundServices::m_impl->CreateTrackPlayer(clips, static_cast<int>(m_data->GetFrameRate()),
-                                                                     static_cast<int>(m_data->GetLastStopFrame()));
+    m_scrubPlayer = SE_MediaSoundServices::m_impl->CreateTrackPlayer(
+        clips, static_cast<int>(m_data->GetFrameRate()), static_cast<int>(m_data->GetLastStopFrame()));
     if (m_scrubPlayer)
         m_scrubPlayer->StartFrameMode();
 }
@@ -481,8 +483,9 @@ void SE_SoundLevelView::SetSelection(long clip)
         m_data->SetSelection(static_cast<int>(clip));
 }
 
-void SE_SoundLevelView::DrawWave(long clip, PL_DeviceContext& dc, float pixelsPerSecond, UT_Point const& topLeft,
-                                 UT_Size const& size, float fromTime, float toTime) const
+void SE_SoundLevelView::DrawWave(long clip, PL_DeviceContext& dc, float pixelsPerSecond,
+                                 UT_Point const& topLeft, UT_Size const& size, float fromTime,
+                                 float toTime) const
 {
     if (m_data)
         m_data->DrawWave(clip, dc, pixelsPerSecond, topLeft, size, fromTime, toTime, 0, false);
@@ -584,7 +587,8 @@ void SE_WaveViewForSoundLevel::DrawWave(PL_DeviceContext& dc)
         }
         int const drawn = static_cast<int>(std::min(passRight, static_cast<float>(right))) - x;
         if (drawn > 0)
-            level->DrawWave(index, dc, pps, UT_Point(x, 0), UT_Size(drawn, GetViewSize().height - 1), from, e);
+            level->DrawWave(index, dc, pps, UT_Point(x, 0), UT_Size(drawn, GetViewSize().height - 1), from,
+                            e);
     }
 }
 
@@ -644,9 +648,9 @@ void SE_WaveViewForSoundLevel::OnMouseDown(int x, int)
         return;
     level->SetSelection(index);
     int const width = GetViewSize().width;
-    SE_SoundLevelView::drag_type const type = x < kEdgeBand            ? SE_SoundLevelView::eDragStartFrame
+    SE_SoundLevelView::drag_type const type = x < kEdgeBand           ? SE_SoundLevelView::eDragStartFrame
                                               : x > width - kEdgeBand ? SE_SoundLevelView::eDragStopFrame
-                                                                       : SE_SoundLevelView::eDragClip;
+                                                                      : SE_SoundLevelView::eDragClip;
     level->StartDrag(type, index, x + GetViewPosition().x);
 }
 

@@ -3,8 +3,8 @@
 // the red playback pointer, over the whole element plus 100 frames. Clicks on the ruler move the pointer or
 // scrub; presses on a clip select it and drag its start edge, its stop edge or the whole clip.
 
-#include "SE_SoundLevelDlgData.h"
 #include "SE_Ruler.h"
+#include "SE_SoundLevelDlgData.h"
 #include "SE_View.h"
 #include "SpanLayout.h"
 
