@@ -370,3 +370,61 @@ TEST_F(EditorDialog, ScreenshotMatchesTheReference)
 }
 
 } // namespace SE_SoundLevelEditorDlgTest
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "PR_Preferences.h"
+#include "SE_SimpleSoundLevelEditorDlg.h"
+
+namespace SE_SoundLevelEditorDlgTest
+{
+
+TEST_F(EditCommand, TheSimpleEditorFitsTheClipToTheVisibleRange)
+{
+    sound_editor_test::SimpleEditorMode const simple;
+    AS_CellIterator const it(m_scene, m_scene->GetSPCompositionOrder());
+    auto command = std::make_unique<SE_EditSoundLevelCmd>(m_project.get(), it);
+    ASSERT_TRUE(command->PrepareEdit());
+    // The scene's pictures end at frame 30: a drawing exposed on frames 0 to 30.
+    AS_VectorGraphicLevelObj* drawings = scene_test::AddVectorLevel(*m_scene, "Drawings");
+    drawings->SetCellDrawingId(drawings->CreateDrawing(), 0, 31);
+    AS_GlobalCellIteratorObservable = AS_CellIterator(m_scene, m_scene->GetSPCompositionOrder());
+    long const visible = AS_GlobalCellIteratorObservable.GetMaxVisibleRange();
+    ASSERT_EQ(visible, 30);
+    SE_SimpleSoundLevelEditorDlg dialog(nullptr);
+    dialog.SetPars(&command->GetCells(), command->GetStreamed(), 24, 0xA0C0FF);
+    // The first clip is selected and its whole sound fills the wave strip.
+    EXPECT_TRUE(dialog.HasSelection());
+    EXPECT_FLOAT_EQ(dialog.GetData().GetSecondsAcross(), 2.0f);
+    EXPECT_NEAR(dialog.GetData().GetPixelPerSecond(), 380.0f, 0.01f);
+    EXPECT_FALSE(Child<QAbstractButton>(dialog, "importButton")->isEnabled());
+    EXPECT_TRUE(Child<QAbstractButton>(dialog, "fit_pushButton")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(dialog, "levelScroller")->isVisibleTo(dialog.GetDialog()));
+
+    // Looped three times the clip outlasts the scene: Fit stops it at the visible range.
+    dialog.GetData().SetLooping(0, 3);
+    dialog.GetData().SetStartFrame(0, 5);
+    QTest::mouseClick(Child<QAbstractButton>(dialog, "fit_pushButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetData().GetStartFrame(0), 0);
+    EXPECT_EQ(dialog.GetData().GetStopFrame(0), visible);
+
+    // A stop time beyond the sound becomes its length, shown without decimals.
+    dialog.GetData().SetStopTime(0, 1.0f);
+    Type(dialog, "stopTimeEdit", "7");
+    EXPECT_NEAR(dialog.GetData().GetStopTime(0), 2.0f, 0.001f);
+    EXPECT_EQ(Child<QLineEdit>(dialog, "stopTimeEdit")->text(), "2");
+
+    // Each opening shows the other state of the advanced options.
+    bool const advanced = PR_Preferences::GetInstance()->GetAdvancedMode();
+    EXPECT_EQ(dialog.GetDialog()->maximumHeight(), advanced ? 388 : 320);
+    SE_SimpleSoundLevelEditorDlg again(nullptr);
+    std::vector<AS_DopeSheetSoundCell> none;
+    bool streamed = false;
+    again.SetPars(&none, streamed, 24, 0);
+    EXPECT_NE(PR_Preferences::GetInstance()->GetAdvancedMode(), advanced);
+    EXPECT_TRUE(Child<QAbstractButton>(again, "importButton")->isEnabled());
+    EXPECT_FALSE(Child<QAbstractButton>(again, "fit_pushButton")->isEnabled());
+    AS_GlobalCellIteratorObservable = AS_CellIterator();
+}
+
+} // namespace SE_SoundLevelEditorDlgTest

@@ -72,11 +72,6 @@ SE_SoundLevelEditorDlg::~SE_SoundLevelEditorDlg()
     delete GetDialog();
 }
 
-template <class T> T* SE_SoundLevelEditorDlg::Find(char const* name) const
-{
-    return GetDialog() ? GetDialog()->findChild<T*>(QLatin1String(name)) : nullptr;
-}
-
 void SE_SoundLevelEditorDlg::SetPars(std::vector<AS_DopeSheetSoundCell>* cells, bool& streamed,
                                      long frameRate, unsigned long barColour)
 {

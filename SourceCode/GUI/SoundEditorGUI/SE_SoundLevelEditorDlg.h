@@ -8,6 +8,7 @@
 #include "SE_SoundLevelEditorDlgIntr.h"
 #include "UI_DialogController.h"
 
+#include <QDialog>
 #include <QPixmap>
 #include <QPointer>
 
@@ -105,7 +106,10 @@ protected:
     void SetWaveForWaveView();
     void SetSoundPlaying(bool playing, bool level);
     void SetMouth(int mouth);
-    template <class T> T* Find(char const* name) const;
+    template <class T> T* Find(char const* name) const
+    {
+        return GetDialog() ? GetDialog()->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
     QLineEdit* TimeField(bool start) const { return start ? m_startTimeEdit : m_stopTimeEdit; }
     // The pointer of the level strip as a 1-based frame.
     int PointerFrame() const;

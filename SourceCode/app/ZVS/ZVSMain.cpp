@@ -6,9 +6,11 @@
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "LipSyncAlgorithm.h"
+#include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 #include "SU_NewProjectWidget.h"
+#include "SoundEditorRegistration.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
@@ -37,6 +39,8 @@ void ZVSInstallServices()
     RM_CursorManager::Install();
     PropertyPanelsRegisterWidgets();
     SU_NewProjectWidget::RegisterWithFormLoader();
+    MMX_InstallSoundServices();
+    SoundEditorRegisterWidgets();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
