@@ -164,3 +164,17 @@ MMX_MediaSoundServices::WrapRecordManager(ST_SoundRecordManager* manager)
 {
     return manager ? std::make_unique<RecorderAdapter>(manager) : nullptr;
 }
+
+MMX_MediaSoundServices::MMX_MediaSoundServices() = default;
+
+MMX_MediaSoundServices::~MMX_MediaSoundServices() = default;
+
+SE_SoundRecorderIntrf* MMX_MediaSoundServices::GetRecorder()
+{
+    if (!m_recorder)
+    {
+        m_recordManager = std::make_unique<ST_SoundRecordManager>();
+        m_recorder = WrapRecordManager(m_recordManager.get());
+    }
+    return m_recorder.get();
+}

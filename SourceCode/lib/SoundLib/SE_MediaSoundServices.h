@@ -105,6 +105,8 @@ public:
     virtual UT_String GetImportFilter() = 0;
     // The pictures of a movie file; null when it cannot be read.
     virtual std::unique_ptr<SE_MovieFramesIntrf> OpenMovie(QString const& path) = 0;
+    // The program's one recorder of takes.
+    virtual SE_SoundRecorderIntrf* GetRecorder() = 0;
 
     static SE_MediaSoundServices* m_impl;
 };
