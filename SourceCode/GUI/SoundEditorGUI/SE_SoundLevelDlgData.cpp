@@ -635,70 +635,99 @@ namespace
 {
 
 // One lane of the waveform: pairs folded into pixel columns, each column drawn as the line to its extremes.
+// The whole lane goes to the painter at once: a wave has a few points per pixel column.
 class WaveLane
 {
 public:
     WaveLane(PL_DeviceContext& dc, int left, int lane, double scale) : m_dc(dc), m_lane(lane), m_scale(scale)
     {
-        m_dc.MoveTo(UT_Point(left, lane));
+        Point(left, lane);
     }
-
-    void Add(int x, int value)
+    ~WaveLane()
     {
-        if (m_count == 0)
-        {
-            m_min = value;
-            m_max = value;
-        }
-        else
-        {
-            m_min = std::min(m_min, value);
-            m_max = std::max(m_max, value);
-        }
-        ++m_count;
-        m_last = value;
-        m_column = x;
+        // Separate segments: the painter spends most of a poly-line's time on its joins.
+        std::vector<QLine> segments;
+        segments.reserve(m_points.size());
+        for (std::size_t i = 1; i < m_points.size(); ++i)
+            segments.emplace_back(m_points[i - 1], m_points[i]);
+        if (!segments.empty())
+            m_dc.GetPainter()->drawLines(segments.data(), static_cast<int>(segments.size()));
     }
+    WaveLane(WaveLane const&) = delete;
+    WaveLane& operator=(WaveLane const&) = delete;
 
-    void EndColumn()
+    // A column of count pairs: the line goes to its lowest value and, when it held more than one, on to its
+    // highest and its last.
+    void Column(int x, int low, int high, int last, std::size_t count)
     {
-        if (m_count == 0)
-            return;
-        m_dc.LineTo(UT_Point(m_column, Y(m_min)));
-        if (m_count > 1)
+        Point(x, Y(low));
+        if (count > 1)
         {
-            m_dc.LineTo(UT_Point(m_column, Y(m_max)));
-            m_dc.LineTo(UT_Point(m_column, Y(m_last)));
+            Point(x, Y(high));
+            Point(x, Y(last));
         }
-        m_count = 0;
     }
 
 private:
     int Y(int value) const { return m_lane + static_cast<int>(m_scale * value); }
+    // In device coordinates, kept within the range the device context draws.
+    void Point(int x, int y)
+    {
+        UT_Point const origin = m_dc.GetOrigin();
+        m_points.emplace_back(PL_DeviceContext::ClipCoord(x + origin.x),
+                              PL_DeviceContext::ClipCoord(y + origin.y));
+    }
 
     PL_DeviceContext& m_dc;
     int m_lane;
     double m_scale;
-    int m_min = 0;
-    int m_max = 0;
-    int m_last = 0;
-    int m_column = 0;
-    int m_count = 0;
+    std::vector<QPoint> m_points;
 };
 
+template <bool kSecond> int LaneValue(std::pair<char, char> const& pair)
+{
+    return kSecond ? pair.second : pair.first;
+}
+
+// The pairs are read while their position is left of the lane's end; pair i lies at left + i * step, in the
+// column of its integer part. Each column is folded at once, from the index where the next column begins.
+template <bool kSecond>
 void DrawLane(PL_DeviceContext& dc, SE_WaveForm::const_iterator begin, SE_WaveForm::const_iterator end,
-              bool second, int left, int width, int lane, double scale, double step)
+              int left, int width, int lane, double scale, double step)
 {
     WaveLane drawn(dc, left, lane, scale);
-    double x = left;
-    for (auto it = begin; it != end && x < left + width; ++it)
+    auto const count = static_cast<std::size_t>(std::distance(begin, end));
+    auto const at = [&](std::size_t i) { return static_cast<double>(left) + static_cast<double>(i) * step; };
+    std::size_t i = 0;
+    while (i < count && at(i) < static_cast<double>(left + width))
     {
-        int const value = second ? it->second : it->first;
-        auto const column = static_cast<int>(x);
-        drawn.Add(column, value);
-        x += step;
-        if (static_cast<int>(x) != column)
-            drawn.EndColumn();
+        auto const column = static_cast<int>(at(i));
+        // The first pair of the next column.
+        std::size_t next = i + 1;
+        if (step > 0.0)
+        {
+            auto const guess = static_cast<std::size_t>(std::max((column + 1 - left) / step, 0.0));
+            next = std::max(guess, i + 1);
+            while (next > i + 1 && static_cast<int>(at(next - 1)) > column)
+                --next;
+            while (next < count && static_cast<int>(at(next)) == column)
+                ++next;
+        }
+        else
+            next = count;
+        next = std::min(next, count);
+        int low = LaneValue<kSecond>(begin[static_cast<long>(i)]);
+        int high = low;
+        for (std::size_t k = i + 1; k < next; ++k)
+        {
+            int const value = LaneValue<kSecond>(begin[static_cast<long>(k)]);
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        // The column ends when the next pair lies in another column; the last column of the lane stays open.
+        if (next < count)
+            drawn.Column(column, low, high, LaneValue<kSecond>(begin[static_cast<long>(next - 1)]), next - i);
+        i = next;
     }
 }
 
@@ -756,13 +785,13 @@ void SE_SoundLevelDlgData::DrawWave(long index, PL_DeviceContext& dc, float pixe
             if (stereo || twoLanes)
             {
                 double const scale = static_cast<double>(size.height) / 512.0;
-                DrawLane(dc, range.first, range.second, false, topLeft.x, size.width, upper, scale, step);
-                DrawLane(dc, range.first, range.second, true, topLeft.x, size.width, lower, scale, step);
+                DrawLane<false>(dc, range.first, range.second, topLeft.x, size.width, upper, scale, step);
+                DrawLane<true>(dc, range.first, range.second, topLeft.x, size.width, lower, scale, step);
             }
             else
             {
                 double const scale = static_cast<double>(size.height) / 256.0;
-                DrawLane(dc, range.first, range.second, false, topLeft.x, size.width, middle, scale, step);
+                DrawLane<false>(dc, range.first, range.second, topLeft.x, size.width, middle, scale, step);
             }
         }
     }
