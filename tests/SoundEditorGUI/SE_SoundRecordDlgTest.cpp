@@ -264,6 +264,30 @@ TEST_F(Recorder, DeletingRemovesTheSoundOnceAndClosingKeepsTheTake)
     EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), 1u);
 }
 
+TEST_F(Recorder, ATakeThatCannotBeKeptRemovesNothing)
+{
+    ASSERT_GT(m_level->Import(PL_FileSpec(UT_String(m_folder.Tone("old.wav", 0.5))), 0), 0);
+    // Takes are never written below a folder others can enter.
+    QString const shared = m_fixture.m_temp.Outside() + "/shared";
+    QDir().mkpath(shared);
+    QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+    auto stream = std::make_unique<DrivenStream>();
+    DrivenStream* input = stream.get();
+    ST_SoundRecordManager manager(shared + "/takes", std::move(stream));
+    manager.Init(10);
+    std::unique_ptr<SE_SoundRecorderIntrf> recorder = MMX_MediaSoundServices::WrapRecordManager(&manager);
+    Prepare();
+    Answers answers(1);
+    SE_SoundRecordDlg dialog(nullptr, recorder.get(), m_editor.get(), PL_FileSpec());
+    QTest::mouseClick(Button(dialog, "recordButton"), Qt::LeftButton);
+    input->Speak(0.5);
+    QTest::mouseClick(Button(dialog, "quitButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.Result(), 0);
+    EXPECT_EQ(m_level->GetSoundCells().size(), 1u);
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), 0u);
+}
+
 TEST(SE_MoviePreview, ShowsTheMoviesPicturesInTime)
 {
     sound_editor_test::SoundFolder folder;

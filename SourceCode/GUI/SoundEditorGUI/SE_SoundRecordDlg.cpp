@@ -203,14 +203,17 @@ void SE_SoundRecordDlg::onOK()
     onStop();
     if (m_hasRecording && m_manager && m_editor)
     {
-        Delete();
+        // The take is written first: a take that cannot be kept removes nothing and ends as a cancel.
         QString const path = m_manager->saveRecordingToFile(static_cast<int>(UT_Id().AsInt64() & 0x7FFFFFFF));
-        if (!path.isEmpty())
+        if (path.isEmpty())
+            m_hasRecording = false;
+        else
         {
+            Delete();
             m_editor->ImportRecordedFile(path);
             QFile::remove(path);
+            m_manager->Init();
         }
-        m_manager->Init();
     }
     onQuit();
 }
