@@ -58,6 +58,8 @@ public:
         PenPreviewInPenColor = 70,
         // The main window has a status bar.
         MainWindowStatusBar = 71,
+        // The sound editors work in their reduced form: one clip, scaled to fit, with a fit button.
+        SimpleSoundEditor = 72,
         // File > New first asks with the new-project dialog.
         NewProjectDialog = 75,
         // Template lists after the second get their instance number in their name.

@@ -1,5 +1,6 @@
 #include "MMX_SoundServices.h"
 
+#include "MMX_MediaSoundServices.h"
 #include "MMX_SoundBuffer.h"
 #include "MMX_SoundDataImpl.h"
 #include "MMX_SoundPlayerManager.h"
@@ -11,7 +12,9 @@ void MMX_InstallSoundServices()
     static MMX_SoundDataFactory data;
     static MMX_SoundBufferFactory buffers;
     static MMX_SoundPlayerManager players;
+    static MMX_MediaSoundServices media;
     SE_SoundDataAbstrFactory::m_impl = &data;
     SE_SoundBufferFactoryAbstract::m_impl = &buffers;
     SE_SoundPlayerManagerAbstract::m_impl = &players;
+    SE_MediaSoundServices::m_impl = &media;
 }

@@ -7,9 +7,11 @@
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "LipSyncAlgorithm.h"
+#include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 #include "SU_NewProjectWidget.h"
+#include "SoundEditorRegistration.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
@@ -39,6 +41,8 @@ void ZVSInstallServices()
     PropertyPanelsRegisterWidgets();
     ColorGUIRegisterWidgets();
     SU_NewProjectWidget::RegisterWithFormLoader();
+    MMX_InstallSoundServices();
+    SoundEditorRegisterWidgets();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)

@@ -77,6 +77,9 @@ public:
 
     // Accessors and derived values.
     unsigned GetAnimFrameRate() const;
+    // Whether the reduced sound editor shows its advanced options.
+    bool GetAdvancedMode() const { return m_advancedMode; }
+    void SetAdvancedMode(bool on) { m_advancedMode = on; }
     void SetAnimFrameRate(unsigned frameRate);
     int GetAnimCameraWidth() const { return m_cameraWidth; }
     int GetAnimCameraHeight() const { return m_cameraHeight; }
