@@ -22,7 +22,7 @@ bool ExtendLastExposure(CAnimationSetObj& project, AS_CellIterator const& iterat
 {
     CDopeSheetObj* const scene = iterator.GetDopeSheet();
     AS_DopeSheetLevelObj* const level = iterator.GetCurrentLevelPtr();
-    AS_CellLevelInterface* const cells = iterator.GetCellLevel();
+    AS_NamedCellLevelInterface* const cells = iterator.GetNamedCellLevel();
     UT_UndoRedoManager* const undo = project.GetUndoRedoManager();
     if (!scene || !level || !cells || !undo)
         return false;
