@@ -3,15 +3,21 @@
 // style-sheet image is missing when a document is set up.
 #include "AppTestSupport.h"
 #include "MainApplication.h"
+#include "RM_CoreResource.h"
 #include "UI_DropDownMenu.h"
+#include "UI_WidgetFactory.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace startup_wiring_test
 {
@@ -94,6 +100,39 @@ TEST(StartupWiring, TheSceneDropDownOffersANewSceneAndNoSheetImageIsMissing)
     ASSERT_GE(items.size(), 3);
     EXPECT_EQ(items.back(), QStringLiteral("New Scene"));
     EXPECT_EQ(run.err.find("Could not create pixmap"), std::string::npos) << run.err;
+}
+
+// Forms built on the panel libraries' own widgets load once the program has registered them.
+TEST(StartupWiring, EveryFormOfTheResourceFolderLoadsWithTheProgramsWidgets)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QStringList failed;
+    int loaded = 0;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            When([&application] { return application.GetWorkingDoc() != nullptr; },
+                 [&]
+                 {
+                     QDir const forms(RM_CoreResource::RM_GetResourcePath(UT_String("forms")).ToQString());
+                     for (QString const& name : forms.entryList({QStringLiteral("*.ui")}, QDir::Files))
+                     {
+                         QFile file(forms.filePath(name));
+                         UI_WidgetFactory factory;
+                         std::unique_ptr<QWidget> const top(factory.load(&file));
+                         if (top)
+                             ++loaded;
+                         else
+                             failed << name;
+                     }
+                     PressQuit(application);
+                 });
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(loaded, 0);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace startup_wiring_test

@@ -134,7 +134,6 @@ bool CDrawTool::AddFromStore(CPersistentStore&)
     return false;
 }
 
-void CDrawTool::SetFontProperties(OB_FontPropUpdateData const&) {}
 
 bool CDrawTool::SelectionExist()
 {

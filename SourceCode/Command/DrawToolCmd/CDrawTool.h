@@ -21,7 +21,6 @@ class DT_ToolContext;
 class GR_DrawingAccess;
 class GR_Layer;
 class OB_ElementStyleUpdateData;
-class OB_FontPropUpdateData;
 class OB_PenStyleUpdateData;
 class UT_Id;
 
@@ -104,7 +103,6 @@ public:
     virtual void GetPenStyle();
     virtual void SerializeToStore(CPersistentStore& store);
     virtual bool AddFromStore(CPersistentStore& store);
-    virtual void SetFontProperties(OB_FontPropUpdateData const& data);
     virtual bool SelectionExist();
     virtual void SetEmptySelection();
     virtual bool SelectAll();
