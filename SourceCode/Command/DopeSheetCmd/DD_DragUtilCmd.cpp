@@ -69,6 +69,27 @@ bool IsVersionRead(int version)
     return version == 0 ||
            (version >= DD_DragUtilCmd::kOldestDataVersion && version <= CPersistentStore::kCurrentVersion);
 }
+
+// The columns and frames a drop of these levels covers.
+void ReadDropSize(DD_DragLevelDescriptorList const& levels, unsigned int& columnCount,
+                  unsigned int& frameCount)
+{
+    long left = 0;
+    long top = 0;
+    long right = 0;
+    long bottom = 0;
+    levels.GetDragRectangle(left, top, right, bottom);
+    columnCount = static_cast<unsigned int>(right - left + 1);
+    frameCount = static_cast<unsigned int>(bottom - top);
+}
+
+// Levels dropped as new ones take the project's camera size.
+void FollowProjectCamera(CAnimationSetObj const* project, CDopeSheetObj& scene)
+{
+    if (project)
+        scene.UpdateCameraSettings(static_cast<unsigned int>(project->GetCameraWidth()),
+                                   static_cast<unsigned int>(project->GetCameraHeight()));
+}
 } // namespace
 
 std::unique_ptr<DB_MemFile> DD_DragUtilCmd::StoreSelection(CDopeSheetObj const& scene,
@@ -285,19 +306,12 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(DD_DragObject& object, UT_Prog
                                                   asChildren, project, sequenceFlag, recordUndo);
             adapter.ReleaseParts();
             noCommand = result == nullptr;
-            long left = 0;
-            long top = 0;
-            long right = 0;
-            long bottom = 0;
-            levelDescriptors->GetDragRectangle(left, top, right, bottom);
-            columnCount = static_cast<unsigned int>(right - left + 1);
-            frameCount = static_cast<unsigned int>(bottom - top);
+            ReadDropSize(*levelDescriptors, columnCount, frameCount);
         }
     }
 
-    if (asNewLevels && project)
-        scene.UpdateCameraSettings(static_cast<unsigned int>(project->GetCameraWidth()),
-                                   static_cast<unsigned int>(project->GetCameraHeight()));
+    if (asNewLevels)
+        FollowProjectCamera(project, scene);
     return result;
 }
 
@@ -339,18 +353,11 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(DD_DragObject& object, DD_Drop
                                                   sequenceFlag, recordUndo);
             adapter.ReleaseParts();
             noCommand = result == nullptr;
-            long left = 0;
-            long top = 0;
-            long right = 0;
-            long bottom = 0;
-            levelDescriptors->GetDragRectangle(left, top, right, bottom);
-            columnCount = static_cast<unsigned int>(right - left + 1);
-            frameCount = static_cast<unsigned int>(bottom - top);
+            ReadDropSize(*levelDescriptors, columnCount, frameCount);
         }
     }
-    if (asNewLevels && project)
-        scene.UpdateCameraSettings(static_cast<unsigned int>(project->GetCameraWidth()),
-                                   static_cast<unsigned int>(project->GetCameraHeight()));
+    if (asNewLevels)
+        FollowProjectCamera(project, scene);
     return result;
 }
 

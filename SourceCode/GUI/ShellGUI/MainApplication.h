@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <exception>
 #include <list>
 #include <map>
 #include <memory>
@@ -497,6 +498,10 @@ private:
     void DeleteMenuHandlers();
     void WriteRecentFiles();
     void DeleteDocument(WUI_DocumentInterface* document);
+    // Makes the working document a new project with these settings, and the window title its name.
+    void MakeNewDocument(UT_String const& name, int frameRate, int width, int height);
+    // After a new project failed part way: no working document is left, and the title says so.
+    void DropFailedNewDocument(std::exception const& error);
 
     UI_Accelerators m_accelerators;
     ZVS_AcceleratorHandler* m_acceleratorHandler = nullptr;

@@ -83,6 +83,27 @@ void MainApplication::DeleteDocument(WUI_DocumentInterface* document)
     ClearStatusBar();
 }
 
+void MainApplication::MakeNewDocument(UT_String const& name, int frameRate, int width, int height)
+{
+    m_workingDoc = CreateDocument(this);
+    m_workingDoc->InitDocument();
+    if (CAnimationSetObj* const project = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr)
+    {
+        project->SettingsChanged(frameRate, width, height);
+        project->Set_AnimationSet_Name(name);
+    }
+    SetupMainWindowTitle();
+}
+
+void MainApplication::DropFailedNewDocument(std::exception const& error)
+{
+    qDebug() << "the new project failed:" << error.what();
+    if (m_workingDoc)
+        DeleteDocument(m_workingDoc);
+    m_workingDoc = nullptr;
+    SetupMainWindowTitle();
+}
+
 bool MainApplication::CloseWorkingDoc(bool quitting)
 {
     if (!m_workingDoc)
@@ -191,22 +212,11 @@ void MainApplication::OnFileNewWizardIndirect()
             height = preferences->GetAnimCameraHeight();
         }
         dialog.reset();
-        m_workingDoc = CreateDocument(this);
-        m_workingDoc->InitDocument();
-        if (CAnimationSetObj* const project = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr)
-        {
-            project->SettingsChanged(frameRate, width, height);
-            project->Set_AnimationSet_Name(name);
-        }
-        SetupMainWindowTitle();
+        MakeNewDocument(name, frameRate, width, height);
     }
     catch (std::exception const& error)
     {
-        qDebug() << "the new project failed:" << error.what();
-        if (m_workingDoc)
-            DeleteDocument(m_workingDoc);
-        m_workingDoc = nullptr;
-        SetupMainWindowTitle();
+        DropFailedNewDocument(error);
     }
     BusyCursor(false);
 }

@@ -145,22 +145,11 @@ void MainApplication::OnWelcomeCreateNewProject()
             return;
         HideStartPage();
         BusyCursor(true);
-        m_workingDoc = CreateDocument(this);
-        m_workingDoc->InitDocument();
-        if (CAnimationSetObj* const project = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr)
-        {
-            project->SettingsChanged(frameRate, width, height);
-            project->Set_AnimationSet_Name(name);
-        }
-        SetupMainWindowTitle();
+        MakeNewDocument(name, frameRate, width, height);
     }
     catch (std::exception const& error)
     {
-        qDebug() << "the new project failed:" << error.what();
-        if (m_workingDoc)
-            DeleteDocument(m_workingDoc);
-        m_workingDoc = nullptr;
-        SetupMainWindowTitle();
+        DropFailedNewDocument(error);
     }
     BusyCursor(false);
 }
