@@ -225,14 +225,17 @@ void SE_SoundLevelDlgData::SetZoomFactor(float zoom)
 
 float SE_SoundLevelDlgData::GetPixelPerSecond() const
 {
+    // Before a sound gives the reduced editor its span, one second spans its width, never an infinite zoom.
     if (SimpleEditorMode())
-        return kSimpleEditorWidth / m_secondsAcross / (1.0f - m_zoom);
+        return kSimpleEditorWidth / (m_secondsAcross > 0.0f ? m_secondsAcross : 1.0f) / (1.0f - m_zoom);
     return kZoomPixelsPerSecond * m_zoom + kMinPixelsPerSecond;
 }
 
 float SE_SoundLevelDlgData::GetPixelPerFrame() const
 {
-    return GetPixelPerSecond() / static_cast<float>(m_frameRate);
+    // A fit to a very short range must not zoom past what the views' integer coordinates can hold.
+    constexpr float kMaxPixelsPerFrame = 4096.0f;
+    return std::min(GetPixelPerSecond() / static_cast<float>(m_frameRate), kMaxPixelsPerFrame);
 }
 
 long SE_SoundLevelDlgData::ClipStartFrame(long index, long frame) const

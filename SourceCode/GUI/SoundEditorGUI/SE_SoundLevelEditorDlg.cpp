@@ -69,7 +69,12 @@ SE_SoundLevelEditorDlg::~SE_SoundLevelEditorDlg()
         m_data->RemoveObserver(m_levelView);
     if (m_data)
         m_data->RemoveObserver(this);
-    delete GetDialog();
+    // The dialog's own teardown sends events (children leaving) that must not reach this half-gone filter.
+    if (QDialog* const dialog = GetDialog())
+    {
+        dialog->removeEventFilter(this);
+        delete dialog;
+    }
 }
 
 void SE_SoundLevelEditorDlg::SetPars(std::vector<AS_DopeSheetSoundCell>* cells, bool& streamed,

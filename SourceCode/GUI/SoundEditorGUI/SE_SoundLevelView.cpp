@@ -146,10 +146,17 @@ float SE_SoundLevelView::GetPixelPerFrame() const
     return m_data ? m_data->GetPixelPerFrame() : 1.0f;
 }
 
+namespace
+{
+constexpr int kMaxStripWidth = 1 << 28;
+} // namespace
+
 int SE_SoundLevelView::StripWidth() const
 {
     long const frames = (m_data ? m_data->GetLastStopFrame() : 0) + kTrailingFrames;
-    return static_cast<int>(GetPixelPerFrame() * static_cast<float>(frames));
+    // Bounded, so that no zoom or length makes a width the view's integer arithmetic cannot hold.
+    double const width = static_cast<double>(GetPixelPerFrame()) * static_cast<double>(frames);
+    return static_cast<int>(std::clamp(width, 0.0, static_cast<double>(kMaxStripWidth)));
 }
 
 void SE_SoundLevelView::ApplyScrollUnit()

@@ -3,6 +3,8 @@
 #include "PL_DeviceContext.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 int SE_View::sClickCount = 0;
 SE_View* SE_View::sLastViewClicked = nullptr;
@@ -182,12 +184,16 @@ void SE_View::SetScrollUnit(UT_Point const& unit)
 
 void SE_View::ReconcileFrameAndImage()
 {
-    int x = m_imagePosition.x;
-    int y = m_imagePosition.y;
-    if (m_imageSize.width < m_imagePosition.x + m_viewSize.width)
-        x = std::max(m_imageSize.width - m_viewSize.width, 0);
-    if (m_imageSize.height < m_imagePosition.y + m_viewSize.height)
-        y = std::max(m_imageSize.height - m_viewSize.height, 0);
+    // In 64 bits: a view that has not been given an image yet holds extreme sizes.
+    auto const fit = [](int position, int image, int view)
+    {
+        std::int64_t const room = std::int64_t{image} - view;
+        if (std::int64_t{position} <= room)
+            return position;
+        return static_cast<int>(std::clamp<std::int64_t>(room, 0, std::numeric_limits<int>::max()));
+    };
+    int const x = fit(m_imagePosition.x, m_imageSize.width, m_viewSize.width);
+    int const y = fit(m_imagePosition.y, m_imageSize.height, m_viewSize.height);
     if (x != m_imagePosition.x || y != m_imagePosition.y)
         ScrollImageBy(x - m_imagePosition.x, y - m_imagePosition.y);
 }
