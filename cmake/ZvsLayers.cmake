@@ -55,11 +55,15 @@ set(ZVS_LAYERS
   # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
   # framework whose command records and window handles its commands use.
   "SourceCode/Command/DrawToolCmd"
+  # The scene-planning tools: staging in the camera, top and side views, over the drawing tools' framework.
+  "SourceCode/Command/ScenePlanningToolCmd"
   # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments; the
   # tool property panels (pens, brush shapes, text).
   "SourceCode/GUI/CanvasViewGUI|SourceCode/GUI/PropertyPanelsGUI"
   # GUI: the colour panels, the sound editor and the template library browser.
   "SourceCode/GUI/ColorGUI|SourceCode/GUI/SoundEditorGUI|SourceCode/GUI/TemplateBrowserGUI"
+  # GUI: the exposure sheet, which picks column colours and plays sound through the panels below.
+  "SourceCode/GUI/DopeSheetGUI"
   # GUI: workspace layouts, windows and the layout manager.
   "SourceCode/GUI/WorkspaceGUI"
   # GUI: the web messages, which the start page and the quit dialog show.
@@ -70,6 +74,9 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ShellGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
+  # Image acquisition: the host side of the driver plug-ins, then the capture window over it.
+  "SourceCode/Service/ImageAcquisitionSrv"
+  "SourceCode/GUI/ImageAcquisitionUI"
   # The application.
   "SourceCode/app/ZVS")
 # The folders whose library folders must all be listed above.
