@@ -452,6 +452,11 @@ bool ZVSDocument::DoFileSave(bool saveGlobalLibrary, bool saveProject, bool forc
             templates->SaveWasSuccessfull(true, false);
         if (saveProject && (projectPart || templatesPart))
             templates->SaveWasSuccessfull(false, true);
+        // Both marks follow a successful save. Without this, a project saved with no global library part (a
+        // Save As, or no library browser) still counted as changed and asked again before closing; changes of
+        // the global library itself stay known to the library's own flags.
+        if (saveProject && undo)
+            undo->SetGlobalTemplatesUnmodifiedMarker();
         return true;
     }
     qDebug() << "===========Save Operation Failed!";

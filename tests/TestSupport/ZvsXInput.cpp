@@ -1,0 +1,249 @@
+#include "ZvsXInput.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace test_support
+{
+namespace
+{
+unsigned ButtonNumber(Qt::MouseButton button)
+{
+    switch (button)
+    {
+    case Qt::RightButton:
+        return 3;
+    case Qt::MiddleButton:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+unsigned long KeySymOf(Qt::Key key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return XK_a + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return XK_0 + (key - Qt::Key_0);
+    switch (key)
+    {
+    case Qt::Key_Control:
+        return XK_Control_L;
+    case Qt::Key_Shift:
+        return XK_Shift_L;
+    case Qt::Key_Alt:
+        return XK_Alt_L;
+    case Qt::Key_Meta:
+        return XK_Super_L;
+    case Qt::Key_Space:
+        return XK_space;
+    case Qt::Key_Return:
+        return XK_Return;
+    case Qt::Key_Enter:
+        return XK_KP_Enter;
+    case Qt::Key_Escape:
+        return XK_Escape;
+    case Qt::Key_Tab:
+        return XK_Tab;
+    case Qt::Key_Backspace:
+        return XK_BackSpace;
+    case Qt::Key_Delete:
+        return XK_Delete;
+    case Qt::Key_Home:
+        return XK_Home;
+    case Qt::Key_End:
+        return XK_End;
+    case Qt::Key_PageUp:
+        return XK_Prior;
+    case Qt::Key_PageDown:
+        return XK_Next;
+    case Qt::Key_Left:
+        return XK_Left;
+    case Qt::Key_Right:
+        return XK_Right;
+    case Qt::Key_Up:
+        return XK_Up;
+    case Qt::Key_Down:
+        return XK_Down;
+    default:
+        return NoSymbol;
+    }
+}
+} // namespace
+
+ZvsXInput::ZvsXInput(std::string const& display)
+{
+    char const* const name = display.empty() ? std::getenv("DISPLAY") : display.c_str();
+    if (!name || !*name)
+        return;
+    Display* const connection = XOpenDisplay(name);
+    if (!connection)
+        return;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(connection, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay(connection);
+        return;
+    }
+    m_display = connection;
+}
+
+ZvsXInput::~ZvsXInput()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void ZvsXInput::MoveTo(QPoint global)
+{
+    if (!m_display)
+        return;
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), global.x(), global.y(), CurrentTime);
+    XFlush(m_display);
+}
+
+void ZvsXInput::Press(Qt::MouseButton button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
+    XFlush(m_display);
+}
+
+void ZvsXInput::Release(Qt::MouseButton button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(m_display, ButtonNumber(button), False, CurrentTime);
+    XFlush(m_display);
+}
+
+void ZvsXInput::Click(QPoint global, Qt::MouseButton button)
+{
+    MoveTo(global);
+    Press(button);
+    Release(button);
+}
+
+void ZvsXInput::DoubleClick(QPoint global)
+{
+    Click(global);
+    Click(global);
+}
+
+void ZvsXInput::Drag(QPoint from, QPoint to, int steps, Qt::MouseButton button)
+{
+    MoveTo(from);
+    Press(button);
+    steps = steps < 1 ? 1 : steps;
+    for (int i = 1; i <= steps; ++i)
+    {
+        double const t = static_cast<double>(i) / steps;
+        MoveTo(QPoint(static_cast<int>(std::lround(from.x() + (to.x() - from.x()) * t)),
+                      static_cast<int>(std::lround(from.y() + (to.y() - from.y()) * t))));
+    }
+    Release(button);
+}
+
+void ZvsXInput::Wheel(int notches)
+{
+    if (!m_display)
+        return;
+    // Buttons 4 and 5 are the wheel turned away from and towards the user.
+    unsigned const button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i)
+    {
+        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    }
+    XFlush(m_display);
+}
+
+unsigned ZvsXInput::KeyCode(unsigned long keysym) const
+{
+    return keysym == NoSymbol ? 0 : XKeysymToKeycode(m_display, keysym);
+}
+
+void ZvsXInput::Key(unsigned long keysym, bool down)
+{
+    if (!m_display)
+        return;
+    unsigned const code = KeyCode(keysym);
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    XFlush(m_display);
+}
+
+void ZvsXInput::KeyDown(Qt::Key key)
+{
+    Key(KeySymOf(key), true);
+}
+
+void ZvsXInput::KeyUp(Qt::Key key)
+{
+    Key(KeySymOf(key), false);
+}
+
+void ZvsXInput::Tap(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    struct Held
+    {
+        Qt::KeyboardModifier modifier;
+        Qt::Key key;
+    };
+    Held const held[] = {{Qt::ControlModifier, Qt::Key_Control},
+                         {Qt::ShiftModifier, Qt::Key_Shift},
+                         {Qt::AltModifier, Qt::Key_Alt},
+                         {Qt::MetaModifier, Qt::Key_Meta}};
+    for (Held const& h : held)
+        if (modifiers & h.modifier)
+            KeyDown(h.key);
+    KeyDown(key);
+    KeyUp(key);
+    for (auto h = std::rbegin(held); h != std::rend(held); ++h)
+        if (modifiers & h->modifier)
+            KeyUp(h->key);
+}
+
+void ZvsXInput::Type(QString const& text)
+{
+    if (!m_display)
+        return;
+    for (QChar const c : text)
+    {
+        ushort const u = c.unicode();
+        if (u < 0x20 || u > 0x7e)
+            continue;
+        KeySym const symbol = u; // Latin-1 key symbols are their characters
+        unsigned const code = KeyCode(symbol);
+        if (code == 0)
+            continue;
+        // The character needs Shift when the key's unshifted symbol is another one.
+        bool const shifted = XkbKeycodeToKeysym(m_display, static_cast<::KeyCode>(code), 0, 0) != symbol;
+        if (shifted)
+            Key(XK_Shift_L, true);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (shifted)
+            Key(XK_Shift_L, false);
+    }
+    XFlush(m_display);
+}
+
+void ZvsXInput::Sync()
+{
+    if (m_display)
+        XSync(m_display, False);
+}
+
+} // namespace test_support

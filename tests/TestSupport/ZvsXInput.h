@@ -1,0 +1,60 @@
+#pragma once
+// Real pointer and key input for the tests that run on the test's own X server (ZvsXvfb): events go through
+// the server's XTEST extension, so the program receives them exactly as it receives a user's, with the
+// window system's own grabs, focus and double-click timing. Positions are global screen pixels
+// (QWidget::mapToGlobal). The events are queued on the server when a call returns; the program sees them as
+// its event loop runs, so a test sends input from one step and checks the outcome in a later one.
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+#include <string>
+
+struct _XDisplay;
+
+namespace test_support
+{
+
+class ZvsXInput
+{
+public:
+    // Opens its own connection to `display` (the DISPLAY variable when empty).
+    explicit ZvsXInput(std::string const& display = {});
+    ~ZvsXInput();
+    ZvsXInput(ZvsXInput const&) = delete;
+    ZvsXInput& operator=(ZvsXInput const&) = delete;
+
+    // False when there is no server or it lacks XTEST; every other call then does nothing.
+    bool Connected() const { return m_display != nullptr; }
+
+    void MoveTo(QPoint global);
+    void Press(Qt::MouseButton button = Qt::LeftButton);
+    void Release(Qt::MouseButton button = Qt::LeftButton);
+    void Click(QPoint global, Qt::MouseButton button = Qt::LeftButton);
+    void DoubleClick(QPoint global);
+    // Press at `from`, `steps` moves along the line, release at `to`.
+    void Drag(QPoint from, QPoint to, int steps = 10, Qt::MouseButton button = Qt::LeftButton);
+    // Wheel turns: positive away from the user.
+    void Wheel(int notches);
+
+    // Keys by Qt code: letters, digits, the modifiers (Ctrl, Shift, Alt, Meta), Space, Return, Escape,
+    // Tab, Backspace, Delete, Home, End, Page Up/Down and the arrows.
+    void KeyDown(Qt::Key key);
+    void KeyUp(Qt::Key key);
+    // Down and up with the modifiers held around it, as a shortcut is typed.
+    void Tap(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Printable ASCII, with Shift where the character needs it.
+    void Type(QString const& text);
+
+    // Waits until the server has handled everything sent so far.
+    void Sync();
+
+private:
+    unsigned KeyCode(unsigned long keysym) const;
+    void Key(unsigned long keysym, bool down);
+
+    _XDisplay* m_display = nullptr;
+};
+
+} // namespace test_support
