@@ -6,20 +6,45 @@
 #include "CUI_FavoriteColorDlg.h"
 #include "ColorGUIRegistration.h"
 #include "ColorTestSupport.h"
+#include "ScopedTempRoot.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_SkinsManager.h"
 #include "UT_UndoRedoManager.h"
+#include "WUI_ConsumerDocument.h"
 #include "ZVSCoreConfig.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <zip.h>
 
 namespace FavoriteColorsTest
 {
+// The document of a sibling product's project, as a host would hand it over.
+class ConsumerDocument : public WUI_ConsumerDocument
+{
+public:
+    explicit ConsumerDocument(WUI_PreviewPrjFile record) : m_record(std::move(record)) {}
+    void InitDocument() override {}
+    void InitDocument(PL_FileSpec const&) override {}
+    CAnimationSetObj* GetAnimationSet() override { return &m_project.m_project; }
+    CAnimationSetObj const* GetAnimationSet() const override { return &m_project.m_project; }
+    SPO_SettingsMgr* GetSPOSettingMgr() override { return nullptr; }
+    bool DoFileSave(bool, bool, bool) override { return true; }
+    bool CanCloseDocument(bool) override { return true; }
+    bool IsDocumentDirty() const override { return false; }
+    WUI_PreviewPrjFile GetPrjFile() const override { return m_record; }
+
+private:
+    color_test::ProjectDocument m_project;
+    WUI_PreviewPrjFile m_record;
+};
+
 class Favourites : public ::testing::Test
 {
 protected:
@@ -125,4 +150,32 @@ TEST_F(Favourites, AFileWithACommentFirstShiftsTheColoursByOnePot)
     // A missing file changes nothing.
     Manager().Load(UT_String(folder.filePath(QStringLiteral("none"))));
     EXPECT_EQ(Manager().Pots()[1]->GetColor(), CM_Rgba(1, 2, 3, 255));
+}
+
+// A consumer product's project hands the panel the favourite colours it carries in its container.
+TEST_F(Favourites, AConsumerProjectBringsItsFavouriteColours)
+{
+    ASSERT_NE(m_panel, nullptr);
+    test_support::ScopedTempRoot temp;
+    QTemporaryDir folder;
+    QString const container = folder.filePath(QStringLiteral("story.drv1"));
+    int error = 0;
+    zip_t* const zip = zip_open(QFile::encodeName(container).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    static char const kColours[] = "<colors><color r=\"11\" g=\"22\" b=\"33\" a=\"255\"/></colors>";
+    zip_file_add(zip, "AddedFiles/colors.xml", zip_source_buffer(zip, kColours, sizeof kColours - 1, 0),
+                 ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(zip), 0);
+
+    CM_Rgba const second = Manager().Pots()[1]->GetColor();
+    ConsumerDocument consumer(
+        WUI_PreviewPrjFile(UT_String(container), {{UT_String("colors"), UT_String("colors.xml")}}));
+    m_panel->SetWorkingDoc(&consumer);
+    EXPECT_EQ(Manager().Pots()[0]->GetColor(), CM_Rgba(11, 22, 33, 255));
+    EXPECT_EQ(Manager().Pots()[1]->GetColor(), second);
+
+    // A project of this program carries none: the pots stay.
+    m_panel->SetWorkingDoc(&m_doc);
+    EXPECT_EQ(Manager().Pots()[0]->GetColor(), CM_Rgba(11, 22, 33, 255));
+    m_panel->SetWorkingDoc(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "CUI_FavoriteColorDlg.h"
 
+#include "WUI_ConsumerDocument.h"
+
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_Color.h"
@@ -339,8 +341,17 @@ void CUI_FavoriteColorDlg::FinishCreate()
 
 void CUI_FavoriteColorDlg::SetWorkingDoc(WUI_DocumentInterface* doc)
 {
-    if (m_manager)
-        m_manager->SetDocument(doc);
+    if (!m_manager)
+        return;
+    m_manager->SetDocument(doc);
+    // A consumer product's project brings its own favourite colours.
+    if (auto const* const consumer = dynamic_cast<WUI_ConsumerDocument const*>(doc))
+    {
+        WUI_PreviewPrjFile const record = consumer->GetPrjFile();
+        UT_String path;
+        if (record.GetFile(UT_String("colors"), path))
+            m_manager->Load(path);
+    }
 }
 
 void CUI_FavoriteColorDlg::OnEditCurrentColor()

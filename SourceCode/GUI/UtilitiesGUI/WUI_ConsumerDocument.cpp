@@ -1,0 +1,3 @@
+#include "WUI_ConsumerDocument.h"
+
+WUI_ConsumerDocument::~WUI_ConsumerDocument() = default;
