@@ -175,6 +175,10 @@ public slots:
     void OnBoneInfluenceTool();
     void OnUpdateBoneInfluenceTool(GUT_CmdUI* ui);
     void OnCycleRotate();
+    // The camera view's tool bar names the select tool, which moves cameras as well as everything else, the
+    // "camera tool".
+    void OnSpCameraTool() { OnSceneSelectTool(); }
+    void OnUpdateSpCameraTool(GUT_CmdUI* ui) { OnUpdateSceneSelectTool(ui); }
 
     // Display switches.
     void OnShowAllPegs();
