@@ -4,6 +4,8 @@
 #include "CCanvas.h"
 #include "CGraphicOps.h"
 #include "CSceneViewInterface.h"
+#include "DT_BezierPathRecorder.h"
+#include "DT_OverlayWindow.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "SP_ToolContext.h"
 #include "UT_Rect.h"
@@ -68,7 +70,7 @@ void SP_CanvasZoomTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard::Flag
     m_currentPoint = point;
     if (context.m_canvas)
         context.m_canvas->BeginOverlay();
-    m_recording = false;
+    m_recorder.reset();
     if (flags.IsAlternatePressed())
     {
         PerformZoomAction(context, point, true);
@@ -77,7 +79,8 @@ void SP_CanvasZoomTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard::Flag
     else
     {
         m_zoomedOut = false;
-        m_recording = true;
+        m_recorder = std::make_unique<DT_RectRecorder>();
+        m_recorder->OnLButtonDown(point);
     }
     m_view = context.m_view;
     m_lastPoint = point;
@@ -92,11 +95,15 @@ void SP_CanvasZoomTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flags 
     m_currentPoint = points[0];
     m_lastPoint = points[count - 1];
     m_lastFlags = flags;
-    if (!m_dragging || !m_recording)
+    if (!m_dragging || !m_recorder)
         return;
-    // The rectangle shows through the scene drawing of the view under the pointer.
-    if (CSceneViewInterface* const view = CurrentView(context))
-        view->InvalidateCanvas();
+    UT_Rect rect(m_downPoint, m_lastPoint);
+    rect.NormalizeRect();
+    m_recorder->SetRectPath(UT_Point(rect.left, rect.top), UT_Point(rect.right, rect.bottom));
+    CSceneViewInterface* const view = CurrentView(context);
+    DT_OverlayWindow* const overlay = view ? view->CreateTemporaryOverlayWindow() : nullptr;
+    if (overlay && context.m_graphicOps)
+        m_recorder->Draw(*context.m_graphicOps, *overlay);
 }
 
 void SP_CanvasZoomTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flags flags, UT_Point const& point)
@@ -122,7 +129,7 @@ void SP_CanvasZoomTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flags 
     }
     m_zoomedOut = false;
     m_dragging = false;
-    m_recording = false;
+    m_recorder.reset();
 }
 
 void SP_CanvasZoomTool::OnLButtonDblClk(SP_ToolContext& context, PL_Keyboard::Flags flags,

@@ -6,6 +6,9 @@
 #include "SP_CanvasTool.h"
 #include "UT_Point.h"
 
+#include <memory>
+
+class DT_RectRecorder;
 class VL_View;
 
 class SP_CanvasZoomTool : public SP_CanvasTool
@@ -26,6 +29,7 @@ public:
     // The rubber rectangle, in the view where the drag happens only.
     void Draw(CGraphicOps& graphics) override;
     bool InInteractiveMode() override { return m_dragging; }
+    DT_RectRecorder const* GetRecorder() const { return m_recorder.get(); }
     void ResetTool(SP_ToolContext& context) override;
 
     // One zoom step about a device point.
@@ -42,6 +46,6 @@ private:
     VL_View* m_view = nullptr;
     UT_Point m_lastPoint;
     PL_Keyboard::Flags m_lastFlags;
-    // The rectangle is being recorded: from a plain button down to the button up.
-    bool m_recording = false;
+    // Exists from a plain button down to the button up.
+    std::unique_ptr<DT_RectRecorder> m_recorder;
 };
