@@ -7,6 +7,7 @@
 class CCanvasViewInterface;
 class DT_DrawingToolManager;
 class DT_ToolManager;
+class UT_Dialog;
 class UT_Progress;
 
 class ZVSAppCommandInterface
@@ -28,6 +29,9 @@ public:
     virtual bool InPlayback() = 0;
     virtual bool LibraryIsVisible() = 0;
     virtual void DynamicToolProperties(bool show, int tool) = 0;
+    // The paste-special dialog for what the clipboard holds (a motion-path point when splinePoint is set,
+    // else cells), parented to the main window; null while the program has none.
+    virtual std::unique_ptr<UT_Dialog> CreatePasteSpecialDialog(bool /*splinePoint*/) { return nullptr; }
 
     // The running application's implementation, or null.
     static ZVSAppCommandInterface* _instance;
