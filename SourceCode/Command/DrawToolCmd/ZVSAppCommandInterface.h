@@ -2,12 +2,13 @@
 // What the drawing tools and commands ask of the application without depending on it: the canvas with the
 // keyboard focus, which editor has the focus, the tool managers, playback, the soften-edges parameters and
 // the tool properties. The application installs its implementation while it runs; until then there is none.
+#include "UT_Dialog.h"
+
 #include <memory>
 
 class CCanvasViewInterface;
 class DT_DrawingToolManager;
 class DT_ToolManager;
-class UT_Dialog;
 class UT_Progress;
 
 class ZVSAppCommandInterface

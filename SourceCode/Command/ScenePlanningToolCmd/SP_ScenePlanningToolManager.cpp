@@ -12,12 +12,16 @@
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "PL_Window.h"
+#include "PR_Preferences.h"
 #include "SP_CanvasTool.h"
+#include "SP_Keyframe.h"
 #include "SP_PickableLevelObj.h"
 #include "SP_ToolTable.h"
 #include "TL_TimelineCommHandlerQTIntr.h"
+#include "UT_ComplexCommand.h"
 #include "UT_FormatMessage.h"
 #include "UT_String.h"
+#include "UT_UndoRedoManager.h"
 #include "VL_View.h"
 
 #include <QCoreApplication>
@@ -892,4 +896,64 @@ void SP_ScenePlanningToolManager::updateDeselect(GUT_CmdUI* ui)
         m_timeline->OnUpdateDeselectAll(ui);
     else
         ui->SetEnabled(false);
+}
+
+// ---- Keyframes
+// --------------------------------------------------------------------------------------------------------
+
+void SP_ScenePlanningToolManager::AddKeyframes(bool left, bool right)
+{
+    ToolEnum const id = m_currentToolId;
+    bool const all = id == eSelectTool || id == eTransformTool;
+    bool const rotation = all || id == eRotateTool;
+    bool const scale = all || id == eScaleTool;
+    bool const motion = all || id == eMotionTool;
+    bool const skew = all || id == eSkewTool;
+    int frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+    if (motion)
+        if (C3DFunctionPoint* const point = AS_GlobalCellIteratorObservable.GetSelectedSplinePoint())
+        {
+            // Only a point locked in time has a frame of its own to key.
+            if (!point->GetLockedInTime())
+                return;
+            frame = static_cast<int>(point->m_frame);
+        }
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    int const column = AS_GlobalCellIteratorObservable.GetCurrentLevelIdx(AS_COVisIdx::eAllGroup).m_index;
+    UT_ComplexCommand* const group =
+        SP_Keyframe::AddKeyFrame(frame, column, false, left, right, motion, rotation, scale, skew, false,
+                                 false, prefs && prefs->m_createConstantKeyFrame);
+    if (group && m_animationSet && m_animationSet->GetUndoRedoManager())
+        m_animationSet->GetUndoRedoManager()->AddUndo(
+            group, UT_String(QCoreApplication::translate("QObject", "Add Keyframe")));
+    else
+        delete group;
+}
+
+void SP_ScenePlanningToolManager::OnAddLeftKeyframe()
+{
+    AddKeyframes(true, false);
+}
+void SP_ScenePlanningToolManager::OnUpdateAddLeftKeyframe(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(true);
+}
+void SP_ScenePlanningToolManager::OnAddRightKeyframe()
+{
+    AddKeyframes(false, true);
+}
+void SP_ScenePlanningToolManager::OnUpdateAddRightKeyframe(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(true);
+}
+void SP_ScenePlanningToolManager::OnAddBothKeyframe()
+{
+    AddKeyframes(true, true);
+}
+void SP_ScenePlanningToolManager::OnUpdateAddBothKeyframe(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(true);
 }

@@ -202,6 +202,14 @@ public slots:
     void OnPegOnlyMode();
     void OnUpdatePegOnlyMode(GUT_CmdUI* ui);
 
+    // Keyframes at the current frame, holding the value before, after or on both sides.
+    void OnAddLeftKeyframe();
+    void OnUpdateAddLeftKeyframe(GUT_CmdUI* ui);
+    void OnAddRightKeyframe();
+    void OnUpdateAddRightKeyframe(GUT_CmdUI* ui);
+    void OnAddBothKeyframe();
+    void OnUpdateAddBothKeyframe(GUT_CmdUI* ui);
+
     // Selection and motion-path points.
     void OnSelectCurrentCamera();
     void OnUpdateSelectCurrentCamera(GUT_CmdUI* ui);
@@ -226,6 +234,7 @@ private:
     void UpdateToolCheck(GUT_CmdUI* ui, ToolEnum id, ToolEnum alternative = eNoTool);
     void RefreshTools();
     void NavigateSplinePoints(int delta);
+    void AddKeyframes(bool left, bool right);
     // A display switch of the settings, with its menu text.
     void FlipSetting(bool (SPO_SettingsMgr::*get)() const, void (SPO_SettingsMgr::*set)(bool),
                      bool invalidate);
