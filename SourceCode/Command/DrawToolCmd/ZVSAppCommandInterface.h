@@ -2,6 +2,8 @@
 // What the drawing tools and commands ask of the application without depending on it: the canvas with the
 // keyboard focus, which editor has the focus, the tool managers, playback, the soften-edges parameters and
 // the tool properties. The application installs its implementation while it runs; until then there is none.
+#include "UT_Dialog.h"
+
 #include <memory>
 
 class CCanvasViewInterface;
@@ -28,6 +30,9 @@ public:
     virtual bool InPlayback() = 0;
     virtual bool LibraryIsVisible() = 0;
     virtual void DynamicToolProperties(bool show, int tool) = 0;
+    // The paste-special dialog for what the clipboard holds (a motion-path point when splinePoint is set,
+    // else cells), parented to the main window; null while the program has none.
+    virtual std::unique_ptr<UT_Dialog> CreatePasteSpecialDialog(bool /*splinePoint*/) { return nullptr; }
 
     // The running application's implementation, or null.
     static ZVSAppCommandInterface* _instance;

@@ -19,18 +19,22 @@
 #include "PR_Preferences.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
+#include "UT_Dialog.h"
 #include "UT_Rect.h"
 #include "UT_String.h"
 #include "VL_View.h"
 #include "VS_Canvas.h"
 #include "VS_RGBA.h"
+#include "ZVSAppCommandInterface.h"
 #include "ZVSEditorEnvironment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QResizeEvent>
@@ -933,6 +937,28 @@ void CCanvasView::paste()
 void CCanvasView::updatePaste(GUT_CmdUI* ui)
 {
     GUT_PasteRedirector::GetInstance()->updatePaste(ui);
+}
+
+namespace
+{
+// The application's paste-special dialog for the clipboard's content; null while there is none.
+std::unique_ptr<UT_Dialog> PasteSpecialDialog()
+{
+    ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance;
+    bool const splinePoint =
+        QApplication::clipboard() && QApplication::clipboard()->mimeData() &&
+        QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("Zorvane Studio Spline Point"));
+    return app ? app->CreatePasteSpecialDialog(splinePoint) : nullptr;
+}
+} // namespace
+
+void CCanvasView::OnEditPasteSpecial()
+{
+    DT_ToolManager* const manager = GetToolManager();
+    if (!manager)
+        return;
+    if (std::unique_ptr<UT_Dialog> const dialog = PasteSpecialDialog())
+        manager->OnEditPasteSpecial(dialog.get());
 }
 
 void CCanvasView::OnUpdateEditPasteSpecial(GUT_CmdUI* ui)

@@ -158,6 +158,7 @@ public slots:
     void updateCopy(GUT_CmdUI* ui);
     void paste();
     void updatePaste(GUT_CmdUI* ui);
+    void OnEditPasteSpecial();
     void OnUpdateEditPasteSpecial(GUT_CmdUI* ui);
     void OnClear();
     void OnUpdateClear(GUT_CmdUI* ui);

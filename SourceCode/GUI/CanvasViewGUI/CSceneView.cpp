@@ -17,6 +17,8 @@
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
 #include "SP_PickableObject.h"
+#include "SP_SceneCanvasAdapter.h"
+#include "SP_ScenePlanningToolManager.h"
 #include "UT_FormatMessage.h"
 #include "UT_Translate.h"
 #include "VL_View.h"
@@ -109,6 +111,15 @@ void CSceneView::AttachCanvasObj()
     CCanvas* const canvas = GetCanvas();
     using Adapter = CCanvasObjFunctionAdapter<CSceneView>;
     bool const camera = GetGridControl() != nullptr;
+    ZVSEditorEnvironment* const environment = GetEnvironment();
+    if (!m_sceneAdapter && environment)
+    {
+        auto adapter = std::make_unique<SP_SceneCanvasAdapter>(
+            dynamic_cast<SP_ScenePlanningToolManager*>(environment->GetScenePlanningToolManager()),
+            environment->GetDrawingToolManager(), m_settings, GetViewParameters(), GetOnionSkinControl());
+        m_stagingAdapter = adapter.get();
+        m_sceneAdapter = std::move(adapter);
+    }
     canvas->AddCanvasObj(new SceneAdapterSlot(std::move(m_sceneAdapter)));
     if (camera)
     {
@@ -324,7 +335,11 @@ DT_ToolManager* CSceneView::GetToolManager()
     if (tools && tools->IsCurrentToolManager() && tools->GetDrawingToolID() != 0 && view &&
         view->GetViewType() == VL_ViewType::eCameraView)
         return tools;
-    return environment->GetScenePlanningToolManager();
+    DT_ToolManager* const sceneTools = environment->GetScenePlanningToolManager();
+    // The staging tools act in the scene view that last asked for them.
+    if (auto* const staging = dynamic_cast<SP_ScenePlanningToolManager*>(sceneTools))
+        staging->SetCurrentView(this);
+    return sceneTools;
 }
 
 bool CSceneView::IsValidDrawingContext()
@@ -355,6 +370,12 @@ void CSceneView::Draw(CGraphicOps& ops)
     }
     if (CDopeSheetObj* const scene = GetProject() ? GetProject()->GetCurrentDopeSheet() : nullptr)
         ops.AttachPalettes(scene->GetPalList(), scene->GetDopeSheetId());
+    if (m_stagingAdapter)
+    {
+        DT_DrawingToolManager* const tools =
+            GetEnvironment() ? GetEnvironment()->GetDrawingToolManager() : nullptr;
+        m_stagingAdapter->SetCurrentDrawingOnTop(tools && tools->GrabToolSettings().GetDrawOnTop());
+    }
     GetCanvas()->Draw(ops);
 }
 

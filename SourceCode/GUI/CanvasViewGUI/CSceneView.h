@@ -14,6 +14,7 @@
 #include <memory>
 
 class GR_PickingCanvas;
+class SP_SceneCanvasAdapter;
 class QMenu;
 
 class CSceneView : public ZVT_BaseDrawingView,
@@ -82,6 +83,8 @@ public slots:
 private:
     SPO_SettingsMgr* m_settings;
     std::unique_ptr<CCanvasObj> m_sceneAdapter;
+    // The staging adapter the view made for itself, when it was not given another; owned by the canvas.
+    SP_SceneCanvasAdapter* m_stagingAdapter = nullptr;
     std::unique_ptr<GR_PickingCanvas> m_pickingCanvas;
     bool m_drawSelectionAndDecoration = true;
     bool m_attached = false;

@@ -22,6 +22,7 @@
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "RM_GuiResource.h"
+#include "SP_ScenePlanningToolManager.h"
 #include "UI_DropDownMenu.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -60,24 +61,6 @@ void Say(char const* step)
     std::cout << step << std::endl;
 }
 
-// The scene-planning tool manager of the camera, top and side views, until its tools exist: it takes every
-// message and does nothing with it.
-class ScenePlanningToolManager : public DT_ToolManager
-{
-public:
-    ScenePlanningToolManager() : DT_ToolManager("ScenePlanningToolManager") {}
-    void OnKeyUp(PL_Keyboard::Key) override {}
-    void OnKeyDown(PL_Keyboard::Key, bool, UT_String const&) override {}
-    bool HandleToolMessage(DrawingViewToolMessage, PL_Keyboard::Flags, UT_Point const*, float*, int,
-                           PL_Window const&) override
-    {
-        return false;
-    }
-    void ResetCurrentTool() override {}
-    void SetCurrentCursor(UT_Point const&) override {}
-    void OnInteractivePlaybackStart() override {}
-    void OnInteractivePlaybackStop() override {}
-};
 } // namespace
 
 // What the application holds for the open document.
@@ -193,7 +176,8 @@ void MainApplication::OnNewDocument()
     Say("new DT_DrawingToolManager");
     SmPtr<DT_DrawingToolManager> drawingTools(new DT_DrawingToolManager(project));
     Say("new SP_ScenePlanningToolManager");
-    SmPtr<DT_ToolManager> sceneTools(new ScenePlanningToolManager());
+    SmPtr<DT_ToolManager> sceneTools(
+        new SP_ScenePlanningToolManager(project, m_workingDoc->GetSPOSettingMgr()));
     Say("drawingToolManager->SetTwinToolManager");
     drawingTools->SetTwinToolManager(sceneTools.get());
     Say("spToolManager->SetTwinToolManager");
@@ -303,6 +287,13 @@ void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTool
     for (ZVSEditorEnvironment* const environment : {m_editors->m_drawing.get(), m_editors->m_top.get(),
                                                     m_editors->m_side.get(), m_editors->m_camera.get()})
         CreateEditorsView(environment);
+
+    if (auto* const stagingTools = dynamic_cast<SP_ScenePlanningToolManager*>(sceneTools.get()))
+    {
+        stagingTools->SetCameraView(cameraCanvasView);
+        stagingTools->SetTopView(dynamic_cast<CSceneView*>(m_editors->m_top->GetCanvasView()));
+        stagingTools->SetSideView(dynamic_cast<CSceneView*>(m_editors->m_side->GetCanvasView()));
+    }
 }
 
 void MainApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& /*drawingTools*/,

@@ -10,6 +10,7 @@
 #include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
+#include "SP_PickableLevelObj.h"
 #include "SU_NewProjectWidget.h"
 #include "SoundEditorRegistration.h"
 #include "UI_ZorvaneStyle.h"
@@ -43,6 +44,7 @@ void ZVSInstallServices()
     SU_NewProjectWidget::RegisterWithFormLoader();
     MMX_InstallSoundServices();
     SoundEditorRegisterWidgets();
+    SP_PickableLevelObjFactoryImpl::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)

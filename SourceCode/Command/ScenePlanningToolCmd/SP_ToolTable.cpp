@@ -1,0 +1,48 @@
+#include "SP_ToolTable.h"
+
+#include "SP_CanvasGrabberTool.h"
+#include "SP_CanvasSelectTool.h"
+#include "SP_CanvasZoomTool.h"
+#include "SP_ScenePlanningToolManager.h"
+
+namespace
+{
+template <typename Tool> SP_CanvasTool* Make()
+{
+    return new Tool();
+}
+
+using M = SP_ScenePlanningToolManager;
+} // namespace
+
+std::vector<SP_ToolRow> const& SP_ToolTable()
+{
+    // clang-format off
+    static std::vector<SP_ToolRow> const rows = {
+        {M::eSelectTool,               "spCameraTool",        "icons/sp_camera_tool.png",         &Make<SP_CanvasSelectTool>},
+        {M::eTransformTool,            "spTransformTool",     "icons/sp_transform_tool.png",      nullptr},
+        {M::eStaticTransformTool,      nullptr,               nullptr,                            nullptr},
+        {M::eRotateTool,               "spRotateTool",        "icons/sp_rotate_tool.png",         nullptr},
+        {M::eScaleTool,                "spScaleTool",         "icons/sp_scale_tool.png",          nullptr},
+        {M::eSkewTool,                 "spSkewTool",          "icons/sp_skew_tool.png",           nullptr},
+        {M::eMotionTool,               "spMotionPathTool",    "icons/sp_motion_path_tool.png",    nullptr},
+        {M::eGrabberTool,              "spGrabberTool",       "icons/hand_tool.png",              &Make<SP_CanvasGrabberTool>},
+        {M::eZoomTool,                 "spZoomTool",          "icons/zoom_tool.png",              &Make<SP_CanvasZoomTool>},
+        {M::eShadowTool,               nullptr,               nullptr,                            nullptr},
+        {M::eBoneManipulatorTool,      "boneManipulatorTool", "icons/bone_manipulator_tool.png",  nullptr},
+        {M::eBoneSetupManipulatorTool, nullptr,               nullptr,                            nullptr},
+        {M::eBoneDrawingTool,          "boneTool",            "icons/bone_tool.png",              nullptr},
+        {M::eBoneParentTool,           nullptr,               nullptr,                            nullptr},
+        {M::eBoneInfluenceTool,        nullptr,               nullptr,                            nullptr},
+    };
+    // clang-format on
+    return rows;
+}
+
+SP_ToolRow const* SP_FindToolRow(int id)
+{
+    for (SP_ToolRow const& row : SP_ToolTable())
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
