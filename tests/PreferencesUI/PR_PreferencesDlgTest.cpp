@@ -16,6 +16,7 @@
 #include "VS_CanvasObjManager.h"
 #include "VS_Shader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace PR_PreferencesDlgTest
 {
@@ -519,6 +523,64 @@ TEST_F(PR_PreferencesDlgTest, ResetAllThenCancelChangesNoActionAndRemoveThenOKCl
     PressOK();
     EXPECT_TRUE(Keys("fileSave").isEmpty());
     EXPECT_EQ(Keys("fileOpen"), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+}
+
+// Each page as the user sees it, against checked-in pictures, with DejaVu fonts. Regenerate them after an
+// intended change with ZVS_WRITE_SCREENSHOT_REFERENCES=1 and --gtest_filter=*PagesLookAsTheReferences*.
+TEST_F(PR_PreferencesDlgTest, PagesLookAsTheReferences)
+{
+    QFont const previous = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    // What a first start shows, but for a library folder that does not depend on the test's home folder.
+    m_preferences.ResetToDefaults();
+    m_preferences.SetMaximumBitmapMemoryPercent(20);
+    m_preferences.m_globalTemplatePath = PL_FileSpec(UT_String("/Users/Shared/Zorvane Studio/Libraries"));
+    AddAction("editUndo", "&Undo", "Ctrl+Z", UI_Accelerators::GlobalMode, "Edit", "Undoes the last change");
+    Open();
+    QDialog* const dialog = m_dialog->GetDialog();
+    dialog->resize(560, 520);
+    dialog->show();
+    auto* const tabs = Find<QTabWidget>("m_tabWidget");
+    bool const write = qEnvironmentVariableIsSet("ZVS_WRITE_SCREENSHOT_REFERENCES");
+    for (int page = 0; page < tabs->count(); ++page)
+    {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        QImage const actual = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QString const name = QStringLiteral("preferences_%1.png").arg(tabs->widget(page)->objectName());
+        QString const reference = QStringLiteral(ZVS_TEST_DATA_DIR "/") + name;
+        if (write)
+        {
+            actual.save(reference);
+            continue;
+        }
+        QImage const expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(expected.size(), actual.size()) << name.toStdString();
+        long differing = 0;
+        QImage difference(actual.size(), QImage::Format_RGB32);
+        difference.fill(Qt::black);
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+            {
+                QRgb const a = actual.pixel(x, y);
+                QRgb const e = expected.pixel(x, y);
+                int const d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                                        std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
+                if (d > 8)
+                {
+                    ++differing;
+                    difference.setPixel(x, y, qRgb(255, 0, 0));
+                }
+            }
+        if (differing > actual.width() * actual.height() / 200)
+        {
+            actual.save(QDir::current().filePath(name + QStringLiteral("-actual.png")));
+            difference.save(QDir::current().filePath(name + QStringLiteral("-difference.png")));
+            ADD_FAILURE() << differing << " pixels differ from " << name.toStdString();
+        }
+    }
+    dialog->hide();
+    QApplication::setFont(previous);
 }
 
 } // namespace PR_PreferencesDlgTest

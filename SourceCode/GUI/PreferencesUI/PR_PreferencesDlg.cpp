@@ -140,7 +140,13 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
         m_indexOfRendererType[kOpenGLRenderer] = 0;
         m_rendererTypeOfIndex[0] = kOpenGLRenderer;
         if (m_rendererType->count() <= 1)
+        {
             m_rendererType->hide();
+            // Its caption goes with it.
+            for (QLabel* const label : dialog->findChildren<QLabel*>())
+                if (label->buddy() == m_rendererType)
+                    label->hide();
+        }
     }
 
     if (m_texturesImagesSlider)
