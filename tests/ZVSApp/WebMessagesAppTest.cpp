@@ -9,6 +9,7 @@
 #include "WM_MessageLoader.h"
 #include "WM_MessageProvider.h"
 #include "WM_WebMessageWidgets.h"
+#include "ZvsXvfb.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -38,6 +39,8 @@ using HttpsTestServer::Server;
 
 namespace
 {
+char const* const kOnDisplay = "ZVS_APP_TEST_ON_DISPLAY";
+
 void Watchdog(ZVSApplication& application)
 {
     QTimer::singleShot(90000, &application, [] { QCoreApplication::exit(99); });
@@ -132,8 +135,10 @@ void WriteFile(QString const& path, QByteArray const& bytes)
 }
 } // namespace
 
-TEST(WebMessagesApp, TheServedMessagesAreShownCachedAndThePreferencesChoiceHoldsAtTheNextStart)
+TEST(WebMessagesAppOnTheDisplay, TheServedMessagesAreShownCachedAndThePreferencesChoiceHoldsAtTheNextStart)
 {
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 0);
     quint16 const port = FreePort();
@@ -231,6 +236,19 @@ TEST(WebMessagesApp, TheServedMessagesAreShownCachedAndThePreferencesChoiceHolds
     EXPECT_TRUE(openDialogShown);
     // The cached quit message, without asking the server again within the refresh period.
     EXPECT_EQ(QuitMessagesShown(), std::vector<int>{102});
+}
+
+TEST(WebMessagesApp, OnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "WebMessagesAppOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 } // namespace web_messages_app_test
