@@ -31,9 +31,9 @@ Server::Server()
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, &Server::OnConnection);
 }
 
-bool Server::Listen()
+bool Server::Listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(QHostAddress::LocalHost, port);
 }
 
 QString Server::Host() const

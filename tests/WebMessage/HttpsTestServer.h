@@ -21,7 +21,8 @@ class Server : public QObject
 {
 public:
     Server();
-    bool Listen();
+    // On a free port, or on `port` when one is given.
+    bool Listen(quint16 port = 0);
     quint16 Port() const { return m_server.serverPort(); }
     // The host text for a configuration: "127.0.0.1:<port>".
     QString Host() const;

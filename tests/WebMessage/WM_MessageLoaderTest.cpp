@@ -154,6 +154,31 @@ TEST_F(WM_MessageLoaderTest, AMessageAndItsPictureArrive)
               (QStringList{World::Target(QStringLiteral("start")), QStringLiteral("/p/5.png")}));
 }
 
+TEST(WM_MessageLoaderServerTest, TheApplicationsServerSettingWinsOverTheConfiguration)
+{
+    Server server;
+    ASSERT_TRUE(server.Listen());
+    Server::TrustCertificate();
+    {
+        // The configuration names a host nobody answers for.
+        World world(QStringLiteral("messages.invalid"));
+        world.Context().m_server = server.Host();
+        WM_MessageProvider::init(&world.Context(), false);
+        testing::internal::CaptureStdout();
+        server.Serve(World::Target(QStringLiteral("start")), Reply{200, "<reply><result>0</result></reply>"});
+        WM_MessageLoader loader;
+        QSignalSpy errors(&loader, &WM_MessageLoader::error);
+        WM_WebMessageData data;
+        loader.DoMessageDataRequest(QStringLiteral("start"), &data);
+        Drain(loader);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(errors.count(), 0);
+        EXPECT_EQ(server.Requests(), QStringList{World::Target(QStringLiteral("start"))});
+        EXPECT_TRUE(data.isEmpty());
+    }
+    Server::ForgetCertificate();
+}
+
 TEST_F(WM_MessageLoaderTest, RepliesThatAreNotMessages)
 {
     struct Case

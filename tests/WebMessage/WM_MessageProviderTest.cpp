@@ -74,11 +74,10 @@ protected:
         Server::ForgetCertificate();
     }
 
+    // Every request issued has ended, those dropped after a failure included: the server has seen them all.
     static void WaitForDownloads()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!WM_MessageProvider::instance()->hasPendingDownloads(), 20000);
-        // The loader's last end is handled from the event loop.
-        QTest::qWait(50);
     }
 
     void ServeMessage(QString const& reqArg, int id, QColor const& colour)
@@ -249,8 +248,10 @@ TEST_F(WM_MessageProviderTest, AFailedRequestClosesTheConnectionForTheRun)
     m_server.Serve(World::Target(QStringLiteral("start")), Reply{200, "garbage"});
     ServeMessage(QStringLiteral("quit"), 40, Qt::red);
     WM_MessageProvider::init(&m_world->Context(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(WM_MessageProvider::instance()->isConnectionClosed(), 20000);
-    QTest::qWait(300);
+    WaitForDownloads();
+    EXPECT_TRUE(WM_MessageProvider::instance()->isConnectionClosed());
+    // The second context's request was still asked; what it answered was dropped.
+    EXPECT_TRUE(m_server.Requests().contains(World::Target(QStringLiteral("quit"))));
     WM_WebMessage shown;
     ASSERT_TRUE(WM_MessageProvider::instance()->getCurrentMessage(2, shown));
     EXPECT_EQ(shown.info().uniqueID(), 1);

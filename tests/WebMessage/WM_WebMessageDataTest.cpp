@@ -155,6 +155,33 @@ TEST(WM_WebMessageDataTest, HitTestBoundsAndOrder)
     EXPECT_EQ(alt, QStringLiteral("R"));
 }
 
+TEST(WM_WebMessageDataTest, CirclesAtTheEndsOfTheCoordinateRangeTestExactly)
+{
+    // Differences and squares beyond 64 signed bits: the test must stay exact, never wrap.
+    WM_WebMessageData data;
+    ASSERT_TRUE(Load(data, Document(Item("<area shape=\"circle\" href=\"low\">-2147483648,-2147483648,"
+                                         "2147483647</area><area shape=\"circle\" href=\"neg\">0,0,"
+                                         "-2147483648</area>"))));
+    struct Case
+    {
+        QPoint point;
+        char const* href;
+    };
+    Case const cases[] = {{{INT32_MAX, INT32_MIN}, ""},
+                          {{INT32_MAX, INT32_MAX}, ""},
+                          {{-1, INT32_MIN}, "low"},
+                          {{0, INT32_MIN}, "neg"},
+                          {{-1, -1}, "neg"},
+                          {{INT32_MIN, INT32_MIN}, "low"}};
+    for (Case const& c : cases)
+    {
+        QString href;
+        QString alt;
+        data.imageMap().test(c.point, href, alt);
+        EXPECT_EQ(href, QString::fromLatin1(c.href)) << c.point.x() << "," << c.point.y();
+    }
+}
+
 TEST(WM_WebMessageDataTest, EqualityIsTheIdAlone)
 {
     WM_WebMessageData a;

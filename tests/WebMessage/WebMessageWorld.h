@@ -30,7 +30,10 @@ public:
         m_opened << url;
         return true;
     }
+    QString getMessageServerHost() const override { return m_server; }
     mutable QStringList m_opened;
+    // The server the application's settings name; empty for the configuration's.
+    QString m_server;
 
 private:
     QString m_root;

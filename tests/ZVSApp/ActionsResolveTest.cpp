@@ -87,8 +87,6 @@ Pending const kPending[] = {
     {"TemplateBrowserWindowShowHide", "OnShowHide()",            "E15"},
     {"reloadTemplates",          "OnReloadZVSTemplates()",       "E15"},
     {"saveGlobalTemplates",      "OnSaveGlobalTemplates()",      "E15"},
-    // Preferences, settings and the about box.
-    {"showPreferences",          "OnShowPreferences()",          "F1"},
     // Export, printing and previews.
     {"appExport",                "OnAppExport()",                "F3a"},
     {"quickFlashExport",         "OnQuickFlashExport()",         "F3a"},

@@ -5,10 +5,13 @@
 #include "PR_PrefsRend.h"
 #include "RM_CoreResource.h"
 #include "UserSettings.h"
+#include "WM_WebMessageWidgets.h"
 #include "ZVSMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +22,20 @@
 namespace app_test
 {
 
+namespace
+{
+std::vector<int>& QuitMessages()
+{
+    static std::vector<int> shown;
+    return shown;
+}
+} // namespace
+
+std::vector<int> const& QuitMessagesShown()
+{
+    return QuitMessages();
+}
+
 AppSandbox::AppSandbox()
 {
     // Each run reads its preferences afresh, as a new process would.
@@ -27,6 +44,11 @@ AppSandbox::AppSandbox()
     UserSettings::SetStoreFiles(m_dir.filePath(QStringLiteral("user.conf")),
                                 m_dir.filePath(QStringLiteral("system.conf")));
     RM_CoreResource::SetResourceFolder(UT_String(QStringLiteral(ZVS_SOURCE_DIR "/Resources")));
+    // Each run starts without the per-user data of earlier runs (the web-message cache among them), and no
+    // run asks the real message server: port 1 refuses at once.
+    if (QStandardPaths::isTestModeEnabled())
+        QDir(DataFolder()).removeRecursively();
+    SetPreference(QStringLiteral("WebMessages"), QStringLiteral("server"), QStringLiteral("127.0.0.1:1"));
 }
 
 AppSandbox::~AppSandbox()
@@ -49,6 +71,18 @@ void AppSandbox::SetPreference(QString const& section, QString const& key, int v
 {
     ASSERT_TRUE(UserSettings::PL_WriteUserSetting(UserSettings::kUserScope, UT_String(section),
                                                   UT_String(key), value));
+}
+
+void AppSandbox::SetPreference(QString const& section, QString const& key, QString const& value)
+{
+    ASSERT_TRUE(UserSettings::PL_WriteUserSetting(UserSettings::kUserScope, UT_String(section),
+                                                  UT_String(key), UT_String(value)));
+}
+
+QString AppSandbox::DataFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Zorvane Animation");
 }
 
 QString AppSandbox::ReadPathPreference(QString const& section, QString const& key) const
@@ -79,9 +113,28 @@ RunResult RunProgram(std::vector<std::string> const& arguments,
     int argc = static_cast<int>(storage.size());
 
     RunResult result;
+    QuitMessages().clear();
+    auto const withQuitDismissal = [&script](ZVSApplication& application)
+    {
+        auto* const watch = new QTimer(&application);
+        watch->setInterval(10);
+        QObject::connect(
+            watch, &QTimer::timeout, watch,
+            []
+            {
+                auto* const dialog = qobject_cast<WM_WebMessageDlg*>(QApplication::activeModalWidget());
+                if (!dialog || dialog->objectName() != QLatin1String("quitMessage") || !dialog->isVisible())
+                    return;
+                QuitMessages().push_back(dialog->messageWidget()->message().info().uniqueID());
+                dialog->accept();
+            });
+        watch->start();
+        if (script)
+            script(application);
+    };
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    result.exitCode = ZVSMain(argc, argv.data(), script);
+    result.exitCode = ZVSMain(argc, argv.data(), withQuitDismissal);
     result.err = ::testing::internal::GetCapturedStderr();
     result.out = ::testing::internal::GetCapturedStdout();
     return result;

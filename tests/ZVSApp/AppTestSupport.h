@@ -25,6 +25,10 @@ public:
     void UseResources(QString const& folder);
     // Stores one preference before the program starts.
     void SetPreference(QString const& section, QString const& key, int value);
+    void SetPreference(QString const& section, QString const& key, QString const& value);
+    // The program's per-user data folder (the web-message cache and the like), emptied when the sandbox is
+    // made; under the test binary's own home folder.
+    QString DataFolder() const;
     // A stored file path, read back as the program reads it; empty when none is stored.
     QString ReadPathPreference(QString const& section, QString const& key) const;
     // The text of the user settings file, as the program left it.
@@ -45,6 +49,10 @@ struct RunResult
 // finished, before the event loop; it posts what the test does.
 RunResult RunProgram(std::vector<std::string> const& arguments,
                      std::function<void(ZVSApplication&)> const& script);
+
+// The ids of the messages the quit dialog showed during the last run, in order. RunProgram closes that
+// dialog as soon as it is up, so that quitting never waits for a user.
+std::vector<int> const& QuitMessagesShown();
 
 // Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
 // test that waits for a state never relies on a fixed delay.

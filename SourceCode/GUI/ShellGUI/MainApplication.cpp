@@ -644,6 +644,7 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
+    ShowQuitMessage();
     CloseWebMessages();
     QCoreApplication::quit();
 }

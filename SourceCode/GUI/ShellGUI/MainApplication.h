@@ -195,6 +195,8 @@ public:
     virtual std::vector<CCanvasView*> GetShownEditorCanvases() const;
     virtual void InvalidateEditorCanvas(CCanvasView* canvas);
 
+    // Repaints the main window's background from the GUI preferences.
+    void UpdateUI();
     // After the preferences changed, with the library folder that was in force before.
     virtual void OnPreferencesChanged(PL_FileSpec const& previousLibraryFolder);
 
@@ -425,6 +427,7 @@ public slots:
     void OnUpdateAppAbout(GUT_CmdUI* cmdUI);
     void OnShowAnimProperties();
     void OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI);
+    void OnShowPreferences();
     virtual void OnHelp();
     virtual void OnHelpPDF();
     void OnGettingStarted();
@@ -493,6 +496,8 @@ private:
     bool OpenStartPageEntry(SU_Tutorial const& entry);
     // The web-message service: started after the preferences, closed (after the quit message) when quitting.
     void StartWebMessages();
+    // The message of the quitting context, in a modal dialog, when that context is configured.
+    void ShowQuitMessage();
     void CloseWebMessages();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();

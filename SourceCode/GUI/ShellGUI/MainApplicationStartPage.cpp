@@ -52,9 +52,15 @@ std::list<UT_String> RecentPaths(ZVS_RecentFileList const* recent)
 void MainApplication::StartWebMessages()
 {
     PR_PrefsGUI::GetInstance()->LoadAllPreferences();
-    // The cached and shipped messages are shown; asking the message server waits for its address to become a
-    // setting of its own, so that no run reaches a server nobody configured.
-    WM_MessageProvider::init(&WebMessageContext(), false);
+    WM_MessageProvider::init(&WebMessageContext(), PR_Preferences::GetInstance()->ShowWebMessage());
+}
+
+void MainApplication::ShowQuitMessage()
+{
+    if (!WM_MessageProvider::isSupportedContext(2))
+        return;
+    WM_WebMessageDlg dialog(2, m_mainWindow, "quitMessage");
+    dialog.exec();
 }
 
 void MainApplication::CloseWebMessages()

@@ -1,5 +1,6 @@
 #include "ZVS_WebMessageContext.h"
 
+#include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -50,4 +51,11 @@ QString ZVS_WebMessageContext::getPersistentPrefFolder() const
 bool ZVS_WebMessageContext::openWebSite(QString const& url) const
 {
     return ZVS_WebAddress::Open(url);
+}
+
+QString ZVS_WebMessageContext::getMessageServerHost() const
+{
+    return PR_Preferences::LoadUserPref(UT_String("WebMessages"), UT_String("server"), UT_String())
+        .ToQString()
+        .trimmed();
 }

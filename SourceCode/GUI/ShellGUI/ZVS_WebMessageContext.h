@@ -14,4 +14,6 @@ public:
     QString getWMResourcesSubFolder() const override;
     QString getPersistentPrefFolder() const override;
     bool openWebSite(QString const& url) const override;
+    // The setting "WebMessages"/"server"; without it, the server of the shipped configuration.
+    QString getMessageServerHost() const override;
 };

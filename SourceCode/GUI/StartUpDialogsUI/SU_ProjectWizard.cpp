@@ -6,6 +6,7 @@
 #include "RM_RenderResource.h"
 #include "SU_FileListWidget.h"
 #include "SU_NewProjectWidget.h"
+#include "SU_PageFormatDlg.h"
 #include "UI_FileIconProvider.h"
 #include "UI_WidgetFactory.h"
 #include "UT_Config.h"
@@ -62,6 +63,7 @@ SU_ProjectWizard::~SU_ProjectWizard() = default;
 void SU_ProjectWizard::RegisterWithFormLoader()
 {
     SU_NewProjectWidget::RegisterWithFormLoader();
+    SU_PageFormatDlg::RegisterWithFormLoader();
     UI_WidgetFactory::RegisterCreator(QStringLiteral("SU_ProjectWizard"),
                                       [](QWidget* parent, QString const& name) -> QWidget*
                                       {

@@ -20,4 +20,7 @@ public:
     virtual QString getPersistentPrefFolder() const = 0;
     // Opens a page the message server names; false when it was not opened.
     virtual bool openWebSite(QString const& url) const = 0;
+    // The message server ("host" or "host:port") when the application's settings name one; empty for the
+    // server of the web-message configuration.
+    virtual QString getMessageServerHost() const { return QString(); }
 };

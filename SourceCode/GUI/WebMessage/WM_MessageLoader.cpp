@@ -137,7 +137,8 @@ int WM_MessageLoader::DoMessageDataRequest(QString const& reqArg, WM_WebMessageD
         return 0;
     WM_Config const& config = *WM_MessageProvider::config();
     QString const path = BuildRequestPath(config, *appContext, reqArg);
-    QUrl const url = BuildRequestUrl(config.host(), path);
+    QString const configured = appContext->getMessageServerHost();
+    QUrl const url = BuildRequestUrl(configured.isEmpty() ? config.host() : configured, path);
     PendingRequest entry;
     entry.bIsMessage = true;
     entry.webMessagePtr = to;

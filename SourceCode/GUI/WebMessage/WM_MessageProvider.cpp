@@ -344,7 +344,8 @@ QDateTime WM_MessageProvider::lastUpdate() const
 
 bool WM_MessageProvider::hasPendingDownloads() const
 {
-    return !_loader->IsClosing() && _loader->HasPendingRequests();
+    // Requests queued before the connection closed still run (their ends are dropped), so they count.
+    return _loader->HasPendingRequests();
 }
 
 void WM_MessageProvider::loadSavedMessages()

@@ -56,7 +56,8 @@ public:
 
     QDateTime lastUpdate() const;
     bool isConnectionClosed() const { return _connectionClosed; }
-    // Requests of the server connection still under way.
+    // Requests of the server connection still under way, also those whose ends will be dropped because the
+    // connection has closed meanwhile.
     bool hasPendingDownloads() const;
 
     // The largest cache info file read.

@@ -19,6 +19,21 @@ QDomElement FindOne(QDomElement const& parent, QString const& tag)
     return found.isEmpty() ? QDomElement() : found.at(0).toElement();
 }
 
+// dx^2 + dy^2 <= r^2, exactly, for any differences of two 32-bit coordinates: each square fits an unsigned
+// 64-bit number, and the sum is never formed, so no document can make it wrap.
+bool InCircle(qint64 dx, qint64 dy, qint64 r)
+{
+    auto const square = [](qint64 v)
+    {
+        quint64 const magnitude = v < 0 ? static_cast<quint64>(-v) : static_cast<quint64>(v);
+        return magnitude * magnitude;
+    };
+    quint64 const dx2 = square(dx);
+    quint64 const dy2 = square(dy);
+    quint64 const r2 = square(r);
+    return dx2 <= r2 && dy2 <= r2 - dx2;
+}
+
 bool IsValidAddress(QString const& address)
 {
     return !address.isEmpty() && QUrl(address).isValid();
@@ -70,13 +85,7 @@ bool WM_ImageMap::test(QPoint const& point, QString& href, QString& alt) const
         if (area.shape == 0)
             hit = area.coords[0] <= x && x <= area.coords[2] && area.coords[1] <= y && y <= area.coords[3];
         else if (area.shape == 1)
-        {
-            // 64-bit, so that far points and large radii cannot overflow.
-            qint64 const dx = x - area.coords[0];
-            qint64 const dy = y - area.coords[1];
-            qint64 const r = area.coords[2];
-            hit = dx * dx + dy * dy <= r * r;
-        }
+            hit = InCircle(x - area.coords[0], y - area.coords[1], area.coords[2]);
         else
         {
             WM_ASSERT(area.shape == 0 || area.shape == 1);
