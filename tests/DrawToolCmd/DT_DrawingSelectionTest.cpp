@@ -502,6 +502,33 @@ TEST_F(DrawingSelectionTest, StoreAndRestoreOnAnUnchangedDrawingGiveTheSameSelec
     EXPECT_TRUE(elsewhere.IsEmpty());
 }
 
+TEST_F(DrawingSelectionTest, WithoutADrawingTheRecordIsReadThroughAndNothingChanges)
+{
+    // The record sits inside the tool manager's snapshot: on an empty cell it must still be read whole, so
+    // that what follows it is read where it is.
+    GR_Layer* const layer = AddLayer({Data(Square(0, 0, 10), kHairline, 5)});
+    GR_TextLayer* const text = AddText(300);
+    Selection selection;
+    selection.AddToSelection(*layer);
+    selection.AddToSelection(*text);
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        selection.Store(Context(), store);
+        store << 777;
+    }
+    Select(vectorLevel, 5);
+    ASSERT_EQ(Context().GetDrawingObj(), nullptr);
+    memory.Reset();
+    CPersistentStore store(&memory, true);
+    Selection kept = selection;
+    EXPECT_FALSE(kept.Restore(Context(), store, nullptr));
+    EXPECT_EQ(kept.m_layerMap, selection.m_layerMap);
+    int after = 0;
+    store >> after;
+    EXPECT_EQ(after, 777);
+}
+
 TEST_F(DrawingSelectionTest, StrokesAreFoundByPathAndRegionsByTheStrokesAroundThem)
 {
     // Two strokes on one path (a batch of edits merges them, a file may hold them): a selected second

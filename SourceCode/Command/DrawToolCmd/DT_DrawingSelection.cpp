@@ -929,8 +929,9 @@ bool DT_DrawingSelection::Restore(DT_ToolContext& context, CPersistentStore& sto
 {
     GR_VectorDrawingObj* const drawing = VectorDrawingOf(context);
     GR_PageObj* const page = PageOf(context);
-    if (!drawing && !page)
-        return false;
+    // Without a drawing to select in, the record is still read through: it sits in the middle of the tool
+    // manager's snapshot, whose next fields must be read where they are.
+    bool const target = drawing || page;
     if (store.GetFileVersion() >= 64)
     {
         int version = 0;
@@ -942,7 +943,8 @@ bool DT_DrawingSelection::Restore(DT_ToolContext& context, CPersistentStore& sto
     ConstStrokeDataMap map;
     ReadLayerRecords(store, drawing, sameDrawing, translate, map);
 
-    Clear();
+    if (target)
+        Clear();
     if (drawing)
         if (GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context))
             AddStrokesToSelection(*access, map);
@@ -968,19 +970,19 @@ bool DT_DrawingSelection::Restore(DT_ToolContext& context, CPersistentStore& sto
             if (GR_PageElementObj* const element = page->GetPageElementByID(id))
                 AddToSelection(element);
     }
-    return true;
+    return target;
 }
 
 bool DT_DrawingSelection::RestoreStrokes(DT_ToolContext& context, CPersistentStore& store,
                                          LayerTranslate const* translate)
 {
     GR_VectorDrawingObj* const drawing = VectorDrawingOf(context);
-    if (!drawing)
-        return false;
     AS_DrawingKey key;
     store >> key;
     ConstStrokeDataMap map;
     ReadLayerRecords(store, drawing, key == context.GetCurrentDrawingId(), translate, map);
+    if (!drawing)
+        return false;
     if (GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context))
         AddStrokesToSelection(*access, map);
     return true;

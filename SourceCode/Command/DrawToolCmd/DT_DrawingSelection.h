@@ -193,7 +193,8 @@ public:
     // positions and the page elements' ids. True when something was written.
     virtual bool Store(DT_ToolContext& context, CPersistentStore& store) const;
     // Clears the selection and selects what of the record can be found in the context's drawing. False,
-    // without reading, when the context has neither a vector drawing nor a page.
+    // with the record read through and the selection unchanged, when the context has neither a vector
+    // drawing nor a page.
     virtual bool Restore(DT_ToolContext& context, CPersistentStore& store, LayerTranslate const* translate);
     // The stroke block alone, as tools keep it around an edit; RestoreStrokes adds to what is selected.
     static bool StoreStrokes(DT_ToolContext& context, CPersistentStore& store, StrokeDataMap const& map);
