@@ -112,7 +112,7 @@ void WriteSeed(char const* name, DB_MemFile const& memory)
     QByteArray const folder = qgetenv("ZVS_DRAWTOOL_SEEDS");
     if (folder.isEmpty())
         return;
-    QFile file(QString::fromLocal8Bit(folder) + QLatin1String("/../SelectionRecord/corpus/") +
+    QFile file(QString::fromLocal8Bit(folder) + QLatin1String("/../../SelectionRecord/corpus/") +
                QString::fromLatin1(name));
     if (file.open(QIODevice::WriteOnly))
         file.write(reinterpret_cast<char const*>(memory.GetBuffer()), memory.GetLength());
