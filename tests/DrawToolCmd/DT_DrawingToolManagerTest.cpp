@@ -55,8 +55,9 @@ TEST_F(ToolManagerTest, TheBrushIsCurrentAtStartAndEveryBuiltToolComesFromTheTab
 TEST_F(ToolManagerTest, TheBrushCycleKeyMovesToTheNextToolAndWraps)
 {
     // Group: brush, pencil, rectangle, ellipse, polyline, line; the tools not built are passed over.
-    int const expected[] = {Manager::ePencilTool, Manager::eRectangleTool, Manager::eEllipseTool,
-                            Manager::eLineTool,   Manager::eBrushTool,     Manager::ePencilTool};
+    int const expected[] = {Manager::ePencilTool,   Manager::eRectangleTool, Manager::eEllipseTool,
+                            Manager::ePolylineTool, Manager::eLineTool,      Manager::eBrushTool,
+                            Manager::ePencilTool};
     for (int id : expected)
     {
         tools->OnCycleBrush();
@@ -128,10 +129,10 @@ TEST_F(ToolManagerTest, UpdateHandlersEnableAndCheckTheCurrentTool)
         EXPECT_TRUE(ui.m_enabled);
         EXPECT_EQ(ui.m_check, c.checked);
     }
-    // Tools the program does not have stay disabled.
     GUT_CmdUI polyline;
     tools->OnUpdatePolylineTool(&polyline);
-    EXPECT_FALSE(polyline.m_enabled);
+    EXPECT_TRUE(polyline.m_enabled);
+    EXPECT_FALSE(polyline.m_check);
     // While the template library shows, the brush and eraser are off.
     app.libraryVisible = true;
     GUT_CmdUI brush;

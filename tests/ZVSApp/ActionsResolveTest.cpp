@@ -44,7 +44,6 @@ struct Pending
 Pending const kPending[] = {
     // Drawing tools of the drawing view.
     {"canvasRotateTool",         "OnCanvasRotateTool()",         "E1"},
-    {"polylineTool",             "OnPolylineTool()",             "E1"},
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
     {"selectTool",               "OnSelectTool()",               "E2"},

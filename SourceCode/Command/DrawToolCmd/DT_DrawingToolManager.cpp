@@ -11,6 +11,7 @@
 #include "DT_ExposureSheetCalls.h"
 #include "DT_OverlayWindow.h"
 #include "DT_Selection.h"
+#include "DT_ShowStroke.h"
 #include "DT_Switches.h"
 #include "DT_ToolContext.h"
 #include "DT_ToolTable.h"
@@ -678,7 +679,23 @@ bool DT_DrawingToolManager::DrawCurrentDrawing(CGraphicOps& ops)
     return m_tool ? m_tool->DrawCurrentDrawing(ops) : false;
 }
 
-void DT_DrawingToolManager::DrawDrawingOverlay(CGraphicOps&) {}
+void DT_DrawingToolManager::DrawDrawingOverlay(CGraphicOps& ops)
+{
+    if (!CurrentDrawingDrawnInWashMode())
+    {
+        m_showStroke.reset();
+        return;
+    }
+    GR_DrawingObj const* const drawing = GetDrawingObj();
+    std::uint64_t const stamp = drawing ? drawing->GetModificationStamp() : 0;
+    if (!m_showStroke || stamp != m_showStrokeStamp)
+    {
+        m_showStroke = std::make_unique<DT_ShowStroke>();
+        m_showStroke->Build(ops);
+        m_showStrokeStamp = stamp;
+    }
+    m_showStroke->Draw(ops, true, false);
+}
 
 void DT_DrawingToolManager::Draw(CGraphicOps& ops)
 {
@@ -714,7 +731,10 @@ void DT_DrawingToolManager::InvalidateView() const
         m_view->InvalidateCanvas();
 }
 
-void DT_DrawingToolManager::DeleteStrokePreview() {}
+void DT_DrawingToolManager::DeleteStrokePreview()
+{
+    m_showStroke.reset();
+}
 
 // --- overrides and input ---
 

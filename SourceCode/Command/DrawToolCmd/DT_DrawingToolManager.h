@@ -14,6 +14,7 @@
 #include "GR_GlobalElementStyleObservable.h"
 #include "GR_GlobalPenStyleObservable.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class CGraphicOps;
 class CPersistentStore;
 class DT_OverlayWindow;
 class DT_Selection;
+class DT_ShowStroke;
 class DT_ToolContext;
 class DT_UndoRedo;
 class DT_VectorToolContext;
@@ -277,4 +279,7 @@ private:
     QTimer* m_eraserTimer = nullptr;
     std::unique_ptr<DT_DrawingChangeListener> m_changeListener;
     std::unique_ptr<DT_UndoRedo> m_undoRedo;
+    // The stroke outlines of a drawing shown washed, with the drawing's stamp when they were built.
+    std::unique_ptr<DT_ShowStroke> m_showStroke;
+    std::uint64_t m_showStrokeStamp = 0;
 };

@@ -3,6 +3,7 @@
 #include "DT_BrushTool.h"
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
+#include "DT_PolylineTool.h"
 #include "DT_ShapeTools.h"
 
 #include <cstring>
@@ -61,7 +62,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {18, nullptr, nullptr, C(1), nullptr, false, -1},
         {13, "dropperTool", "icons/dropper_tool.png", C(25), &MakeDropper, false, -1},
         {14, nullptr, nullptr, C(25), &MakePenDropper, false, 46},
-        {15, "polylineTool", "icons/polyline_tool.png", C(1), nullptr, false, -1},
+        {15, "polylineTool", "icons/polyline_tool.png", C(24), &Make<DT_PolylineTool>, false, -1},
         {8, "lineTool", "icons/line_tool.png", C(14), &Make<CLineTool>, false, -1},
         {20, nullptr, nullptr, C(1), nullptr, false, -1},
         {12, "perspectiveTool", "icons/perspective_tool.png", C(1), nullptr, false, -1},

@@ -408,6 +408,8 @@ public slots:
     void OnUpdateRectangleTool(GUT_CmdUI* cmdUI);
     void OnEllipseTool();
     void OnUpdateEllipseTool(GUT_CmdUI* cmdUI);
+    void OnPolylineTool();
+    void OnUpdatePolylineTool(GUT_CmdUI* cmdUI);
     void OnCycleBrush();
     void OnUpdateCycleBrush(GUT_CmdUI* cmdUI);
     void OnCycleEraser();

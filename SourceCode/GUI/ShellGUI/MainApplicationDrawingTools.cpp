@@ -79,6 +79,14 @@ void MainApplication::OnUpdateEllipseTool(GUT_CmdUI* cmdUI)
 {
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateEllipseTool, cmdUI);
 }
+void MainApplication::OnPolylineTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnPolylineTool);
+}
+void MainApplication::OnUpdatePolylineTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePolylineTool, cmdUI);
+}
 void MainApplication::OnCycleBrush()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCycleBrush);
