@@ -28,6 +28,7 @@ class CDopeSheetObj;
 class GR_VectorDrawingObj;
 class UT_Node;
 class UT_UndoRedoManager;
+class VS_Canvas;
 
 namespace draw_tool_fixture
 {
@@ -50,7 +51,7 @@ public:
     void InvalidateCanvas() override { ++invalidations; }
     CCanvas* GetCanvas() override { return &canvas; }
     CGraphicOps& GetGrOps() override { return ops; }
-    VS_Canvas* GetVisualPickingCanvas() override { return nullptr; }
+    VS_Canvas* GetVisualPickingCanvas() override { return picking; }
     PL_Window GetWindow() override { return PL_Window(); }
     DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
     DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
@@ -60,6 +61,8 @@ public:
 
     CGraphicOps ops;
     CCanvas canvas;
+    // The canvas tools pick on; none unless a test gives one.
+    VS_Canvas* picking = nullptr;
     int invalidations = 0;
 };
 

@@ -229,6 +229,17 @@ public slots:
     void OnCycleEraser();
     void OnUpdateCycleEraser(GUT_CmdUI* ui);
     void OnEndOverrideEraser();
+    // Paint and region tools, contour editing and cutting.
+    void OnPaintTool();
+    void OnUpdatePaintTool(GUT_CmdUI* ui);
+    void OnUnpaintTool();
+    void OnUpdateUnpaintTool(GUT_CmdUI* ui);
+    void OnPaintUnpaintedTool();
+    void OnUpdatePaintUnpaintedTool(GUT_CmdUI* ui);
+    void OnContourEditorTool();
+    void OnUpdateContourEditorTool(GUT_CmdUI* ui);
+    void OnCutterTool();
+    void OnUpdateCutterTool(GUT_CmdUI* ui);
 
 protected:
     // Marks a gesture under way, as a button press a tool takes does.

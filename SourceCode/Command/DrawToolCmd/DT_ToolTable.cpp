@@ -1,6 +1,7 @@
 #include "DT_ToolTable.h"
 
 #include "DT_BrushTool.h"
+#include "DT_PaintTools.h"
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
 #include "DT_ShapeTools.h"
@@ -54,8 +55,8 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {19, "selectTool", "icons/select_tool.png", C(1), nullptr, false, -1},
         {22, "cutterTool", "icons/cutter_tool.png", C(1), nullptr, false, -1},
         {23, nullptr, nullptr, C(1), nullptr, false, -1},
-        {9, "paintTool", "icons/paint_tool.png", C(1), nullptr, false, -1},
-        {21, "unpaintTool", "icons/unpaint_tool.png", C(1), nullptr, false, -1},
+        {9, "paintTool", "icons/paint_tool.png", C(31), &Make<DT_PaintTool>, false, -1},
+        {21, "unpaintTool", "icons/unpaint_tool.png", C(34), &Make<DT_UnpaintTool>, false, -1},
         {10, "paintUnpaintedTool", "icons/paint_unpainted_tool.png", C(1), nullptr, false, -1},
         {17, nullptr, nullptr, C(47), &MakeBrushSelection, false, -1},
         {18, nullptr, nullptr, C(1), nullptr, false, -1},
