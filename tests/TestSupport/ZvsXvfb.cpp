@@ -137,6 +137,8 @@ ZvsXvfb::~ZvsXvfb()
 void test_support::ZvsXvfb::PrepareChild(QProcessEnvironment& environment) const
 {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Test mains that pick the offscreen platform by default keep this one.
+    environment.insert(QStringLiteral("ZVS_TEST_ON_XVFB"), QStringLiteral("1"));
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_display));
     environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("llvmpipe"));

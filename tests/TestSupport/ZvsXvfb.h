@@ -28,7 +28,8 @@ public:
     // Why the server is not running.
     std::string const& Error() const { return m_error; }
     // Sets up a child process to draw on this server: Qt's xcb platform and Mesa's software rasteriser, the
-    // same picture on every machine whatever graphics card there is.
+    // same picture on every machine whatever graphics card there is. It also sets ZVS_TEST_ON_XVFB, which
+    // tells a test main that forces the offscreen platform to leave the child on this server.
     void PrepareChild(QProcessEnvironment& environment) const;
 
     struct ChildRun

@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    // A test that needs a display re-runs this program on its own X server and says so.
-    if (qEnvironmentVariableIsEmpty("ZVS_APP_TEST_ON_DISPLAY"))
+    // A test that needs a display re-runs this program on its own X server and says so. A run on that server
+    // must stay on it: the program's OpenGL editors on the offscreen platform crash Qt at their first flush.
+    if (qEnvironmentVariableIsEmpty("ZVS_APP_TEST_ON_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("ZVS_TEST_ON_XVFB"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
