@@ -10,6 +10,7 @@
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "DT_ToolContext.h"
+#include "DT_ToolsSettings.h"
 #include "DrawToolFixture.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
@@ -18,11 +19,14 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
 #include "VS_PickingCanvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace dt_paint_tools_test
@@ -345,6 +349,235 @@ TEST_F(PaintToolsTest, GradientsArePlacedByTheDragOrByTheRegionsBox)
     painted = Painted(*drawing);
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_NEAR(painted[0]->GetInsideColor()->GetMatrix().GetXAxis().y, 0.0, 1e-9);
+}
+
+namespace
+{
+// Counts the suppressible messages the tools give.
+class CountingHandler : public UT_MessageHandler
+{
+public:
+    int HandleMessage(MessageType, UT_String const&, UT_String const&, UT_String const&, UT_String const&,
+                      UT_String const&) override
+    {
+        return 0;
+    }
+    int HandleAnnoyingMessage(MessageType, UT_String const& text, bool&, UT_String const&,
+                              UT_String const&) override
+    {
+        texts.push_back(text.ToQString());
+        return 0;
+    }
+    std::vector<QString> texts;
+};
+
+std::vector<UT_Point> Line(UT_Point from, UT_Point to, int step)
+{
+    std::vector<UT_Point> points;
+    int const dx = to.x - from.x;
+    int const dy = to.y - from.y;
+    int const count = std::max(std::abs(dx), std::abs(dy)) / step;
+    for (int i = 1; i <= count; ++i)
+        points.emplace_back(from.x + dx * i / count, from.y + dy * i / count);
+    return points;
+}
+
+GR_Layer* LastLayer(GR_VectorDrawingObj const& drawing)
+{
+    return drawing.GetLayerCount() ? drawing.GetLayerAt(drawing.GetLayerCount() - 1) : nullptr;
+}
+} // namespace
+
+class RegionToolsTest : public PaintToolsTest
+{
+protected:
+    void Gesture(std::vector<UT_Point> const& points, PL_Keyboard::Flags flags = PL_Keyboard::Flags())
+    {
+        Down(points.front().x, points.front().y, 1.0f, flags);
+        Move(std::vector<UT_Point>(points.begin() + 1, points.end()), 1.0f, flags);
+        Up(points.back().x, points.back().y, flags);
+    }
+
+    CountingHandler messages;
+    UT_MsgHandlerSetter setter{&messages};
+};
+
+TEST_F(RegionToolsTest, TheStrokeToolAddsOneInvisibleStrokeLayerAndTellsWhenStrokesAreHidden)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    tools->SelectTool(Manager::eStrokeTool);
+    ASSERT_EQ(tools->GetDrawingToolID(), Manager::eStrokeTool);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 18);
+    std::size_t const steps = Undo().GetUndoCount();
+
+    // A click adds nothing.
+    Gesture({{100, 100}});
+    EXPECT_EQ(drawing->GetLayerCount(), 0);
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    EXPECT_TRUE(messages.texts.empty());
+
+    std::vector<UT_Point> path{{100, 100}};
+    for (UT_Point const& point : Line({100, 100}, {300, 200}, 4))
+        path.push_back(point);
+    Gesture(path);
+    ASSERT_EQ(drawing->GetLayerCount(), 1);
+    GR_Layer const* const layer = drawing->GetLayerAt(0);
+    EXPECT_EQ(layer->GetLayerType(), GR_Layer::eStrokeToolLayer);
+    ASSERT_EQ(layer->GetStrokes().size(), 1u);
+    EXPECT_EQ(layer->GetStrokes().front()->GetLineStyle().GetLineType(), GR_LineStyle::Unpainted);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Stroke Tool"));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0],
+              QStringLiteral("You have added a stroke to the drawing but it will not be visible "
+                             "unless you activate Show Strokes from the View menu."));
+
+    tools->GrabToolSettings().SetShowStrokes(true);
+    Gesture(path);
+    EXPECT_EQ(drawing->GetLayerCount(), 2);
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST_F(RegionToolsTest, TheCutStrokeSplitsShapesAndNeverMakesADrawing)
+{
+    tools->OnCutterTool();
+    ASSERT_EQ(tools->GetDrawingToolID(), Manager::eCutStrokeTool);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 17);
+    std::vector<UT_Point> across{{50, 200}};
+    for (UT_Point const& point : Line({50, 200}, {350, 200}, 5))
+        across.push_back(point);
+    Gesture(across);
+    EXPECT_EQ(CurrentVectorDrawing(), nullptr);
+
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    GR_Layer* const square = AddLayer(Square(100, 100, 200, 0, Pencil()));
+    ASSERT_NE(square, nullptr);
+    int const regions = square->GetContourCount();
+    tools->OnCutterTool();
+    Gesture(across);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Cu&t Drawing Object"));
+    ASSERT_EQ(drawing->GetLayerCount(), 1);
+    EXPECT_EQ(drawing->GetLayerAt(0)->GetContourCount(), regions + 1);
+
+    // A cut that meets nothing changes nothing.
+    std::vector<unsigned char> const before = TreeBytes(*drawing);
+    std::vector<UT_Point> away{{500, 500}};
+    for (UT_Point const& point : Line({500, 500}, {700, 500}, 5))
+        away.push_back(point);
+    Gesture(away);
+    EXPECT_EQ(TreeBytes(*drawing), before);
+}
+
+TEST_F(RegionToolsTest, CloseGapJoinsTheNearestPointsOfTwoStrokesOnNewAnchors)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    GR_LineStyle const pencil = Pencil();
+    AddLayer({Polyline({M(290, 200), M(290, 400)}, pencil), Polyline({M(310, 200), M(310, 400)}, pencil)},
+             GR_Layer::ePencilLayer);
+    tools->SelectTool(Manager::eCloseGapTool);
+    ASSERT_EQ(tools->GetDrawingToolID(), Manager::eCloseGapTool);
+    std::size_t const steps = Undo().GetUndoCount();
+
+    // Along one stroke only: nothing.
+    std::vector<UT_Point> along{{295, 220}};
+    for (UT_Point const& point : Line({295, 220}, {295, 380}, 2))
+        along.push_back(point);
+    Gesture(along);
+    EXPECT_EQ(drawing->GetLayerCount(), 1);
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    EXPECT_TRUE(messages.texts.empty());
+
+    std::vector<UT_Point> across{{260, 300}};
+    for (UT_Point const& point : Line({260, 300}, {340, 300}, 2))
+        across.push_back(point);
+    Gesture(across);
+    ASSERT_EQ(drawing->GetLayerCount(), 2);
+    GR_Layer const* const closing = LastLayer(*drawing);
+    EXPECT_EQ(closing->GetLayerType(), GR_Layer::eCloseGapLayer);
+    ASSERT_EQ(closing->GetStrokes().size(), 1u);
+    GR_VectorStroke const* const line = closing->GetStrokes().front();
+    EXPECT_EQ(line->GetLineStyle().GetLineType(), GR_LineStyle::Unpainted);
+    GR_BezierPath2d const& joined = line->GetBezierPath();
+    ASSERT_EQ(joined.GetNumPoints(), 2u);
+    EXPECT_NEAR(joined.GetPoint(0).x, 290.0, 1.0 / 1024);
+    EXPECT_NEAR(joined.GetPoint(1).x, 310.0, 1.0 / 1024);
+    EXPECT_NEAR(joined.GetPoint(0).y, 300.0, 3.0);
+    // Each end is an anchor of the stroke it joins.
+    int anchored = 0;
+    for (GR_VectorStroke const* const stroke : drawing->GetLayerAt(0)->GetStrokes())
+    {
+        GR_BezierPath2d const& path = stroke->GetBezierPath();
+        for (int k = 0; k < path.GetNumPointsOnCurve(); ++k)
+        {
+            GR_Point2d const anchor = path.GetPoint(unsigned(path.GetOnCurveIndex(k)));
+            for (unsigned end = 0; end < 2; ++end)
+                if (std::abs(anchor.x - joined.GetPoint(end).x) < 1.0 / 1024 &&
+                    std::abs(anchor.y - joined.GetPoint(end).y) < 1.0 / 1024)
+                    ++anchored;
+        }
+    }
+    EXPECT_GE(anchored, 2);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Close Gap Tool"));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(messages.texts.size(), 1u);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(drawing->GetLayerCount(), 1);
+}
+
+TEST_F(RegionToolsTest, PaintUnpaintedFillsTheUnpaintedRegionsARectangleMeetsInOneStep)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    std::vector<GR_StrokeData*> squares;
+    for (int i = 0; i < 4; ++i)
+        for (GR_StrokeData* const data : Square(100 + 100 * i, 100, 80, 0, Invisible()))
+            squares.push_back(data);
+    AddLayer(squares);
+    CM_ColorId_t const first = palette->GetColorAt(1)->GetColorId();
+    CM_ColorId_t const second = palette->GetColorAt(2)->GetColorId();
+    UsePen(first);
+    tools->OnPaintTool();
+    Click(240, 140);
+    ASSERT_EQ(Painted(*drawing).size(), 1u);
+    std::size_t const steps = Undo().GetUndoCount();
+
+    UsePen(second);
+    tools->OnPaintUnpaintedTool();
+    ASSERT_EQ(tools->GetDrawingToolID(), Manager::ePaintUnpaintedTool);
+    // Gap settings have no effect on this tool.
+    tools->GrabToolSettings().SetGapValue(DT_ToolsSettings::eGapLarge);
+    EXPECT_EQ(tools->GetDrawingTool()->GetCursor(UT_Point()), 26);
+    Gesture({{90, 120}, {300, 150}, {490, 160}});
+    std::vector<GR_Contour*> const painted = Painted(*drawing);
+    ASSERT_EQ(painted.size(), 4u);
+    int firsts = 0;
+    int seconds = 0;
+    for (GR_Contour const* const region : painted)
+    {
+        firsts += region->GetInsideColor()->GetColorID() == first ? 1 : 0;
+        seconds += region->GetInsideColor()->GetColorID() == second ? 1 : 0;
+    }
+    EXPECT_EQ(firsts, 1);
+    EXPECT_EQ(seconds, 3);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Paint Unpainted Tool"));
+    EXPECT_EQ(DT_BasePaintTool::m_epsilon, 0.0);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Painted(*drawing).size(), 1u);
+}
+
+TEST_F(RegionToolsTest, ALassoInsideALargeRegionPaintsIt)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    AddLayer(Square(100, 100, 400, 0, Invisible()));
+    tools->OnPaintUnpaintedTool();
+    PL_Keyboard::Flags const alt = PL_Keyboard::Flags::FromBits(PL_Keyboard::Flags::kOption);
+    Gesture({{250, 250}, {300, 250}, {300, 300}, {250, 300}}, alt);
+    EXPECT_EQ(Painted(*drawing).size(), 1u);
 }
 
 } // namespace dt_paint_tools_test

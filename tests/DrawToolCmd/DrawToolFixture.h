@@ -29,6 +29,7 @@ class GR_VectorDrawingObj;
 class UT_Node;
 class UT_UndoRedoManager;
 class VS_Canvas;
+class VL_View;
 
 namespace draw_tool_fixture
 {
@@ -47,7 +48,7 @@ class TestView : public CCanvasViewInterface
 {
 public:
     TestView();
-    VL_View* GetViewParameters() override { return nullptr; }
+    VL_View* GetViewParameters() override { return parameters; }
     void InvalidateCanvas() override { ++invalidations; }
     CCanvas* GetCanvas() override { return &canvas; }
     CGraphicOps& GetGrOps() override { return ops; }
@@ -63,6 +64,8 @@ public:
     CCanvas canvas;
     // The canvas tools pick on; none unless a test gives one.
     VS_Canvas* picking = nullptr;
+    // The view parameters the navigation tools change; none unless a test gives them.
+    VL_View* parameters = nullptr;
     int invalidations = 0;
 };
 
