@@ -42,7 +42,9 @@ TEST_F(ToolManagerTest, TheBrushIsCurrentAtStartAndEveryBuiltToolComesFromTheTab
     for (DT_ToolRow const& row : DT_ToolTable())
     {
         EXPECT_TRUE(ids.insert(row.id).second) << "tool " << row.id << " twice";
-        bool const built = row.factory && row.requiredSwitch < 0;
+        bool const built = row.factory && (row.requiredSwitch < 0 ||
+                                           UT_Config<UT_ConfigCore>::GetConfig(
+                                               static_cast<UT_ConfigCore::BoolConfig_t>(row.requiredSwitch)));
         EXPECT_EQ(tools->GetTool(Manager::eVectorKind, row.id) != nullptr, built) << "tool " << row.id;
         if (row.action)
         {

@@ -28,6 +28,8 @@ class CDopeSheetObj;
 class GR_VectorDrawingObj;
 class UT_Node;
 class UT_UndoRedoManager;
+class VS_Canvas;
+class VL_View;
 
 namespace draw_tool_fixture
 {
@@ -46,11 +48,11 @@ class TestView : public CCanvasViewInterface
 {
 public:
     TestView();
-    VL_View* GetViewParameters() override { return nullptr; }
+    VL_View* GetViewParameters() override { return parameters; }
     void InvalidateCanvas() override { ++invalidations; }
     CCanvas* GetCanvas() override { return &canvas; }
     CGraphicOps& GetGrOps() override { return ops; }
-    VS_Canvas* GetVisualPickingCanvas() override { return nullptr; }
+    VS_Canvas* GetVisualPickingCanvas() override { return picking; }
     PL_Window GetWindow() override { return PL_Window(); }
     DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
     DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
@@ -60,6 +62,10 @@ public:
 
     CGraphicOps ops;
     CCanvas canvas;
+    // The canvas tools pick on; none unless a test gives one.
+    VS_Canvas* picking = nullptr;
+    // The view parameters the navigation tools change; none unless a test gives them.
+    VL_View* parameters = nullptr;
     int invalidations = 0;
 };
 

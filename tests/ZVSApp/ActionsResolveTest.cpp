@@ -49,11 +49,7 @@ Pending const kPending[] = {
     {"selectTool",               "OnSelectTool()",               "E2"},
     {"textTool",                 "OnTextTool()",                 "E2"},
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
-    {"cutterTool",               "OnCutterTool()",               "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
-    {"paintTool",                "OnPaintTool()",                "E3"},
-    {"paintUnpaintedTool",       "OnPaintUnpaintedTool()",       "E3"},
-    {"unpaintTool",              "OnUnpaintTool()",              "E3"},
     // The exposure sheet and its panels.
     {"DopeSheetWindowShowHide",  "OnShowHide()",                 "E5"},
     {"globalNextDopeSheetLevel", "OnGlobalNextDopeSheetLevel()", "E5"},

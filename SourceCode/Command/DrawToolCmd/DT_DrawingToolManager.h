@@ -231,6 +231,83 @@ public slots:
     void OnCycleEraser();
     void OnUpdateCycleEraser(GUT_CmdUI* ui);
     void OnEndOverrideEraser();
+    // Paint and region tools, contour editing and cutting.
+    void OnPaintTool();
+    void OnUpdatePaintTool(GUT_CmdUI* ui);
+    void OnUnpaintTool();
+    void OnUpdateUnpaintTool(GUT_CmdUI* ui);
+    void OnPaintUnpaintedTool();
+    void OnUpdatePaintUnpaintedTool(GUT_CmdUI* ui);
+    void OnContourEditorTool();
+    void OnUpdateContourEditorTool(GUT_CmdUI* ui);
+    void OnCutterTool();
+    void OnUpdateCutterTool(GUT_CmdUI* ui);
+    // The Drawing menu: edit commands with the vector clipboard, commands on the selection, drawing
+    // operations and tool options.
+    void cut() override;
+    void updateCut(GUT_CmdUI* ui) override;
+    void copy() override;
+    void updateCopy(GUT_CmdUI* ui) override;
+    void paste() override;
+    void updatePaste(GUT_CmdUI* ui) override;
+    void OnClear() override;
+    void OnUpdateClear(GUT_CmdUI* ui) override;
+    void selectAll() override;
+    void updateSelectAll(GUT_CmdUI* ui) override;
+    void deselect() override;
+    void updateDeselect(GUT_CmdUI* ui) override;
+    void OnFlipHorizontal();
+    void OnUpdateFlipHorizontal(GUT_CmdUI* ui);
+    void OnFlipVertical();
+    void OnUpdateFlipVertical(GUT_CmdUI* ui);
+    void OnRotate90CounterClockwise();
+    void OnUpdateRotate90CounterClockwise(GUT_CmdUI* ui);
+    void OnRotate180();
+    void OnUpdateRotate180(GUT_CmdUI* ui);
+    void OnRotate90Clockwise();
+    void OnUpdateRotate90Clockwise(GUT_CmdUI* ui);
+    void OnSendToFront();
+    void OnUpdateSendToFront(GUT_CmdUI* ui);
+    void OnSendToBack();
+    void OnUpdateSendToBack(GUT_CmdUI* ui);
+    void OnSendUpOneLayer();
+    void OnUpdateSendUpOneLayer(GUT_CmdUI* ui);
+    void OnSendDownOneLayer();
+    void OnUpdateSendDownOneLayer(GUT_CmdUI* ui);
+    void OnGroupSelection();
+    void OnUpdateGroupSelection(GUT_CmdUI* ui);
+    void OnUnGroupSelection();
+    void OnUpdateUnGroupSelection(GUT_CmdUI* ui);
+    void OnMergeXLayersTo1();
+    void OnUpdateMergeXLayersTo1(GUT_CmdUI* ui);
+    void OnMergeXLayersToN();
+    void OnUpdateMergeXLayersToN(GUT_CmdUI* ui);
+    void OnCommandSmoothSelection();
+    void OnUpdateCommandSmoothSelection(GUT_CmdUI* ui);
+    void OnCommandSnapContour();
+    void OnUpdateCommandSnapContour(GUT_CmdUI* ui);
+    void OnMergeToTopLayer();
+    void OnUpdateMergeToTopLayer(GUT_CmdUI* ui);
+    void OnDrawBehindLayer();
+    void OnUpdateDrawBehindLayer(GUT_CmdUI* ui);
+    void OnAutoGapDisabled();
+    void OnUpdateAutoGapDisabled(GUT_CmdUI* ui);
+    void OnAutoGapSmall();
+    void OnUpdateAutoGapSmall(GUT_CmdUI* ui);
+    void OnAutoGapMedium();
+    void OnUpdateAutoGapMedium(GUT_CmdUI* ui);
+    void OnAutoGapLarge();
+    void OnUpdateAutoGapLarge(GUT_CmdUI* ui);
+    void OnCommandShowHideStroke();
+    void OnUpdateCommandShowHideStroke(GUT_CmdUI* ui);
+
+public:
+    // The clipboard as paste reads it: the selection tool's format, or the older vector format.
+    bool IsClipboardDataAvailable();
+    // Deletes the deleting tool's selection under the label.
+    void DeleteSelection(UT_String const& label);
+
+public slots:
 
 protected:
     // Marks a gesture under way, as a button press a tool takes does.
