@@ -884,7 +884,7 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage kind, PL_Ke
     return result;
 }
 
-bool DT_DrawingToolManager::KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const&)
+bool DT_DrawingToolManager::KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text)
 {
     if (OverrideTool())
         return true;
@@ -893,7 +893,7 @@ bool DT_DrawingToolManager::KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_St
     if (m_toolId != eZoomTool && IsLocked())
         return false;
     RestoreSelection();
-    return m_tool->OnKeyDown(key, autoRepeat);
+    return m_tool->OnTypedKeyDown(key, autoRepeat, text);
 }
 
 bool DT_DrawingToolManager::KeyUp(PL_Keyboard::Key key)

@@ -4,6 +4,7 @@
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
 #include "DT_ShapeTools.h"
+#include "DT_TextTool.h"
 
 #include <cstring>
 
@@ -70,7 +71,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {2, nullptr, nullptr, C(1), nullptr, false, -1},
         {4, nullptr, nullptr, C(1), nullptr, false, -1},
         {25, "canvasRotateTool", "icons/rotate_view_tool.png", C(1), nullptr, true, 8},
-        {26, "textTool", "icons/text_tool.png", C(1), nullptr, false, -1},
+        {26, "textTool", "icons/text_tool.png", C(66), &Make<DT_TextTool>, false, -1},
     };
     return table;
 }
