@@ -15,6 +15,7 @@
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
 #include "DT_ShapeTools.h"
+#include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"

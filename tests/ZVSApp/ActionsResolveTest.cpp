@@ -47,8 +47,6 @@ Pending const kPending[] = {
     {"polylineTool",             "OnPolylineTool()",             "E1"},
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
-    {"selectTool",               "OnSelectTool()",               "E2"},
-    {"textTool",                 "OnTextTool()",                 "E2"},
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"cutterTool",               "OnCutterTool()",               "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},

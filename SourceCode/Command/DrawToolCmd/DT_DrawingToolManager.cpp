@@ -720,7 +720,8 @@ void DT_DrawingToolManager::DeleteStrokePreview() {}
 
 bool DT_DrawingToolManager::OverrideTool()
 {
-    if (m_inUse || m_playback)
+    // Keys typed into a text object never switch tools.
+    if (m_inUse || m_playback || m_grabKeyboard)
         return false;
     PL_Keyboard::Flags const keys(true);
     bool const space = PL_Keyboard::IsSpacePressed();

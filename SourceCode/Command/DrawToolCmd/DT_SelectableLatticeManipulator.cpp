@@ -45,6 +45,11 @@ void DT_SelectableLatticeManipulator::Initialize(CGraphicOps const& ops, GR_Box2
     m_source = m_current;
 }
 
+void DT_SelectableLatticeManipulator::Initialize(CGraphicOps const& ops, DT_DrawingSelection const& selection)
+{
+    Initialize(ops, selection.GetBoundingBox());
+}
+
 void DT_SelectableLatticeManipulator::Reset()
 {
     m_current.clear();

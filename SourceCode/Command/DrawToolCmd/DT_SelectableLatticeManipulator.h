@@ -28,6 +28,7 @@ public:
     // The lattice around a box: a rectangle on screen even in a rotated view, corners going round from the
     // device minimum.
     void Initialize(CGraphicOps const& ops, GR_Box2d const& box);
+    void Initialize(CGraphicOps const& ops, DT_DrawingSelection const& selection);
     void Reset();
     void FlushSelection() { m_selected.clear(); }
     bool HasLattice() const { return m_current.size() == 4; }

@@ -521,3 +521,13 @@ bool DT_TextTool::RestoreSelection(CPersistentStore& store)
         m_access->SetCurrentPosition(position);
     return true;
 }
+
+void DT_DrawingToolManager::OnTextTool()
+{
+    SelectFromCommand(eTextTool);
+}
+
+void DT_DrawingToolManager::OnUpdateTextTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eTextTool);
+}

@@ -1,10 +1,14 @@
 #include "DT_ToolTable.h"
 
 #include "DT_BrushTool.h"
+#include "DT_DrawingToolManager.h"
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
+#include "DT_SelectTool.h"
+#include "DT_Selection.h"
 #include "DT_ShapeTools.h"
 #include "DT_TextTool.h"
+#include "DT_ToolContext.h"
 
 #include <cstring>
 
@@ -30,6 +34,11 @@ CDrawTool* MakePenDropper(DT_ToolContext& context)
     return new DT_PickTool(context, true);
 }
 
+CDrawTool* MakeSelect(DT_ToolContext& context)
+{
+    return new DT_SelectTool(context, context.GetManager().GetSelection().GetPaintedZoneSelection());
+}
+
 CDrawTool* MakeBrushSelection(DT_ToolContext& context)
 {
     return new DT_BrushSelectionTool(context, DT_BrushSelectionTool::eBrushSelection);
@@ -52,7 +61,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {5, "ellipseTool", "icons/ellipse_tool.png", C(16), &Make<CEllipseTool>, false, -1},
         {24, "zoomTool", "icons/zoom_tool.png", C(1), nullptr, true, -1},
         {1, "grabberTool", "icons/hand_tool.png", C(1), nullptr, true, -1},
-        {19, "selectTool", "icons/select_tool.png", C(1), nullptr, false, -1},
+        {19, "selectTool", "icons/select_tool.png", C(2), &MakeSelect, false, -1},
         {22, "cutterTool", "icons/cutter_tool.png", C(1), nullptr, false, -1},
         {23, nullptr, nullptr, C(1), nullptr, false, -1},
         {9, "paintTool", "icons/paint_tool.png", C(1), nullptr, false, -1},

@@ -1,0 +1,35 @@
+#pragma once
+// Stateless operations on the current selection of a vector drawing: transforming it permanently (the
+// select tool's drags, the mirror and rotate commands) and the matrix that applies a transform about the
+// selection's centre. Each works on a copy of the selection taken at its start and leaves selected what it
+// produced; each call is one undo step.
+
+#include "GR_Matrix2x3.h"
+#include "UT_String.h"
+
+class DT_Selection;
+class DT_VectorToolContext;
+
+namespace DT_SelectionUtil
+{
+// The mirror and rotate commands, about the selection's centre.
+enum SelectionTransform : int
+{
+    eFlipHorizontal = 0,
+    eFlipVertical = 1,
+    eRotate90CCW = 2,
+    eRotate180 = 3,
+    eRotate90CW = 4
+};
+
+GR_Matrix2x3 BuildSelectionTransformationMatrix(DT_Selection& selection, GR_Matrix2x3 const& m);
+// The copies go into new layers, one above each source layer; with removeOriginal the sources are deleted.
+void TransformSelection(DT_VectorToolContext& context, DT_Selection& selection, GR_Matrix2x3 const& m,
+                        bool removeOriginal, UT_String const& label);
+
+// The matrix (before centring) and the undo label of a mirror or rotate command.
+GR_Matrix2x3 GetTransformMatrix(SelectionTransform transform);
+UT_String GetTransformLabel(SelectionTransform transform);
+// Runs a mirror or rotate command on the selection.
+void ApplyTransform(DT_VectorToolContext& context, DT_Selection& selection, SelectionTransform transform);
+} // namespace DT_SelectionUtil
