@@ -11,13 +11,16 @@
 #include "DT_SelectionUtil.h"
 #include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
+#include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_UndoRedoManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -227,6 +230,102 @@ TEST_F(SelectToolTest, DeletingASelectedStrokeLeavesAnInvisibleBoundary)
     DT_SelectionManipulator::DeleteSelection(*access, Selection());
     EXPECT_EQ(StrokeCount(*drawing), 3);
     EXPECT_EQ(VisibleCount(*drawing), 2);
+}
+
+// Layers made directly: L0 with two lines, L1 and L2 with one each, bottom to top.
+class ZOrderTest : public DrawToolTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawToolTest::SetUp();
+        drawing = MakeDrawing(0);
+        ASSERT_NE(drawing, nullptr);
+        context = tools->GetVectorToolContext();
+        access = context->GetCurrentDrawingAccess();
+        ASSERT_NE(access, nullptr);
+        layers[0] = Layer({10, 20});
+        layers[1] = Layer({30});
+        layers[2] = Layer({40});
+        ASSERT_EQ(drawing->GetLayerCount(), 3);
+    }
+
+    GR_Layer* Layer(std::vector<double> const& heights)
+    {
+        std::vector<GR_StrokeData*> records;
+        for (double const y : heights)
+        {
+            auto* const record = new GR_StrokeData();
+            record->GetPath().Append(GR_Point2d(0, y), true);
+            record->GetPath().Append(GR_Point2d(100, y), true);
+            record->SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(1), 2.0f, true));
+            records.push_back(record);
+        }
+        return access->CreateLayerAbove(records, GR_Layer::eBrushLayer, drawing->GetTopLayer());
+    }
+
+    void SelectStroke(GR_Layer* layer, std::size_t index)
+    {
+        auto it = layer->GetStrokes().begin();
+        std::advance(it, index);
+        tools->GetSelection().GetPaintedZoneSelection().AddStrokesToSelection(*access, {*it});
+    }
+
+    // Each layer by the heights of its strokes, bottom to top.
+    std::vector<std::vector<double>> Heights() const
+    {
+        std::vector<std::vector<double>> result;
+        for (GR_Layer* const layer : drawing->GetLayers())
+        {
+            std::vector<double> heights;
+            for (GR_VectorStroke* const stroke : layer->GetStrokes())
+                heights.push_back(stroke->GetBezierPath().GetPoint(0).y);
+            std::sort(heights.begin(), heights.end());
+            result.push_back(heights);
+        }
+        return result;
+    }
+
+    GR_VectorDrawingObj* drawing = nullptr;
+    DT_VectorToolContext* context = nullptr;
+    GR_DrawingAccess* access = nullptr;
+    GR_Layer* layers[3] = {nullptr, nullptr, nullptr};
+};
+
+TEST_F(ZOrderTest, OneStepOrdersMoveTheSelectedStrokesPastTheNeighbourLayer)
+{
+    using H = std::vector<std::vector<double>>;
+    std::size_t const steps = Undo().GetUndoCount();
+    SelectStroke(layers[0], 0);
+    DT_SelectionUtil::UpOneLayer(*context, tools->GetSelection());
+    EXPECT_EQ(Heights(), (H{{20}, {30}, {10}, {40}}));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Bring Forward"));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Heights(), (H{{10, 20}, {30}, {40}}));
+
+    tools->GetSelection().GetPaintedZoneSelection().Clear();
+    SelectStroke(drawing->GetLayers()[2], 0);
+    DT_SelectionUtil::DownOneLayer(*context, tools->GetSelection());
+    EXPECT_EQ(Heights(), (H{{10, 20}, {40}, {30}}));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Send Backward"));
+}
+
+TEST_F(ZOrderTest, ToFrontKeepsTheOrderOfTheMovedNodes)
+{
+    using H = std::vector<std::vector<double>>;
+    layers[0] = drawing->GetLayers()[0];
+    Layer({50});
+    Layer({60}); // five layers: 10 20 | 30 | 40 | 50 | 60
+    DT_DrawingSelection& painted = tools->GetSelection().GetPaintedZoneSelection();
+    painted.AddToSelection(*drawing->GetLayers()[1]);
+    painted.AddToSelection(*drawing->GetLayers()[3]);
+    DT_SelectionUtil::SendToFront(*context, tools->GetSelection());
+    EXPECT_EQ(Heights(), (H{{10, 20}, {40}, {60}, {30}, {50}}));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Bring to Front"));
+    DT_SelectionUtil::SendToBack(*context, tools->GetSelection());
+    EXPECT_EQ(Heights(), (H{{30}, {50}, {10, 20}, {40}, {60}}));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Send to Back"));
 }
 
 } // namespace dt_select_tool_test

@@ -13,10 +13,243 @@
 #include "GR_VectorDrawingObj.h"
 #include "UT_UndoRedoManager.h"
 
+#include "DT_SwapTextLayerCommand.h"
+#include "GR_TextNode.h"
+#include "UT_Node.h"
+
 #include <QObject>
 
+#include <algorithm>
+#include <memory>
 #include <numbers>
+#include <set>
 #include <vector>
+
+namespace
+{
+enum class ZOrder
+{
+    eFront,
+    eForward,
+    eBackward,
+    eBack
+};
+
+UT_NodePosition TopLevel(unsigned int index)
+{
+    UT_NodePosition position;
+    position.Append(0);
+    position.Append(index);
+    return position;
+}
+
+unsigned int ChildCount(UT_Node const* root)
+{
+    return root ? root->CountImmediateChildren() : 0;
+}
+
+// Records a swap of a text node for the open undo mark.
+void RecordText(DT_VectorToolContext& context, UT_Node const* node, UT_NodePosition const& position,
+                GR_VectorDrawingObj* drawing, int type, UT_NodePosition const& other, char const* label)
+{
+    if (UT_UndoRedoManager* const undo = context.GetUndoRedoManager())
+        undo->AddUndo(std::make_unique<DT_SwapTextLayerCommand>(
+                          node, position, drawing, type,
+                          DT_VectorDrawingCommand::StoreCurrentToolSelection(&context.GetManager()), other),
+                      UT_String(label));
+}
+
+// Moves runs of consecutive top-level nodes one place up (or down) past their neighbour, keeping their order.
+template <class Move>
+void MoveRuns(std::vector<unsigned int> indices, unsigned int count, bool forward, Move move)
+{
+    if (indices.empty())
+        return;
+    std::sort(indices.begin(), indices.end());
+    if (!forward)
+        std::reverse(indices.begin(), indices.end());
+    std::size_t i = 0;
+    while (i < indices.size())
+    {
+        std::size_t j = i + 1;
+        while (j < indices.size() && indices[j] == (forward ? indices[j - 1] + 1 : indices[j - 1] - 1))
+            ++j;
+        unsigned int const first = indices[i];
+        unsigned int const last = indices[j - 1];
+        unsigned int const runSize = static_cast<unsigned int>(j - i);
+        if (forward)
+        {
+            if (last + 1 < count)
+                for (unsigned int k = 0; k < runSize; ++k)
+                    move(TopLevel(last + 2), TopLevel(first));
+        }
+        else
+        {
+            if (last == 0)
+                return;
+            for (unsigned int k = 0; k < runSize; ++k)
+                move(TopLevel(last - 1), TopLevel(first));
+        }
+        i = j;
+    }
+}
+
+void ChangeZOrder(DT_VectorToolContext& context, DT_Selection& selection, ZOrder order,
+                  UT_String const& label)
+{
+    DT_DrawingSelection const copy = selection.GetPaintedZoneSelection();
+    if (context.IsLocked() || copy.IsEmpty())
+        return;
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    GR_VectorDrawingObj* const drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (!drawing)
+        return;
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    DT_UndoRedo* const recorder = SafeUndoRedo(context);
+    if (recorder)
+        recorder->BeginUndo(label);
+
+    std::set<UT_Node const*> primaries;
+    copy.GetSelectedPrimaryNodes(primaries);
+    std::vector<UT_Node*> layerNodes;
+    std::vector<GR_TextNode*> textNodes;
+    for (UT_Node const* const node : primaries)
+    {
+        if (auto* const text = dynamic_cast<GR_TextNode*>(const_cast<UT_Node*>(node)))
+            textNodes.push_back(text);
+        else
+            layerNodes.push_back(const_cast<UT_Node*>(node));
+    }
+    auto const byPosition = [](UT_Node const* a, UT_Node const* b)
+    { return UT_NodePosition(b) < UT_NodePosition(a); };
+    std::sort(layerNodes.begin(), layerNodes.end(), byPosition);
+    std::sort(textNodes.begin(), textNodes.end(), byPosition);
+
+    std::vector<UT_Node const*> results;
+    std::vector<GR_LayerNode*> newLayers;
+    std::vector<GR_TextNode*> newTexts;
+    std::vector<GR_Layer*> sourceLayers;
+    std::vector<GR_TextLayer*> sourceTexts;
+    bool const whole = order == ZOrder::eFront || order == ZOrder::eBack;
+    unsigned int layerTarget = order == ZOrder::eFront ? ChildCount(drawing->GetRootnode()) : 0;
+    unsigned int const textTarget = order == ZOrder::eFront ? ChildCount(drawing->GetTextRootnode()) : 0;
+
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (UT_Node* const node : layerNodes)
+    {
+        UT_NodePosition const own(node);
+        if (own.size() < 2)
+            continue;
+        auto* const layerNode = dynamic_cast<GR_LayerNode*>(node);
+        UT_NodePosition target =
+            whole ? TopLevel(layerTarget) : TopLevel(own[1] + (order == ZOrder::eForward ? 1 : 0));
+        if (layerNode && layerNode->GetLayer())
+        {
+            if (GR_LayerNode* const created =
+                    DT_SelectionManipulator::CreateLayerNodeAt(target, *layerNode->GetLayer(), copy, *access))
+            {
+                newLayers.push_back(created);
+                results.push_back(created);
+            }
+            sourceLayers.push_back(layerNode->GetLayer());
+        }
+        else
+        {
+            // A group moves whole; one-step orders leave it where it is.
+            if (whole && access->MoveNode(target, own) && order == ZOrder::eFront && layerTarget > 0)
+                --layerTarget;
+            results.push_back(node);
+        }
+    }
+    for (GR_TextNode* const node : textNodes)
+    {
+        UT_NodePosition const own(node);
+        if (own.size() < 2 || !node->GetTextLayer())
+            continue;
+        UT_NodePosition const target =
+            whole ? TopLevel(textTarget) : TopLevel(own[1] + (order == ZOrder::eForward ? 1 : 0));
+        if (GR_TextNode* const created =
+                DT_SelectionManipulator::CreateTextLayerNodeAt(target, *node->GetTextLayer(), copy, *access))
+        {
+            RecordText(context, created, UT_NodePosition(created), drawing, DT_SwapTextLayerCommand::eErase,
+                       UT_NodePosition(), "Delete Text");
+            newTexts.push_back(created);
+            results.push_back(created);
+        }
+        sourceTexts.push_back(node->GetTextLayer());
+    }
+    for (GR_Layer* const layer : sourceLayers)
+        DT_SelectionManipulator::DeleteSelection(*access, copy, *layer);
+    for (GR_TextLayer* const text : sourceTexts)
+    {
+        RecordText(context, text->GetTextNode(), UT_NodePosition(text->GetTextNode()), drawing,
+                   DT_SwapTextLayerCommand::eInsert, UT_NodePosition(), "Delete Text");
+        DT_SelectionManipulator::DeleteSelection(*access, copy, *text);
+    }
+    access->EndOperations(true);
+
+    if (!whole)
+    {
+        bool const forward = order == ZOrder::eForward;
+        access->BeginOperations(GR_DrawingAccess::eNormalFill);
+        std::vector<unsigned int> layerIndices;
+        for (GR_LayerNode* const node : newLayers)
+            if (UT_NodePosition const at(node); at.size() == 2)
+                layerIndices.push_back(at[1]);
+        MoveRuns(layerIndices, ChildCount(drawing->GetRootnode()), forward,
+                 [access](UT_NodePosition const& to, UT_NodePosition const& from)
+                 { access->MoveNode(to, from); });
+        std::vector<unsigned int> textIndices;
+        for (GR_TextNode* const node : newTexts)
+            if (UT_NodePosition const at(node); at.size() == 2)
+                textIndices.push_back(at[1]);
+        MoveRuns(textIndices, ChildCount(drawing->GetTextRootnode()), forward,
+                 [&](UT_NodePosition const& to, UT_NodePosition const& from)
+                 {
+                     UT_NodePosition moved;
+                     if (access->MoveTextNode(to, from, moved) && !moved.empty())
+                         RecordText(context, drawing->GetTextNodeAt(moved), moved, drawing,
+                                    DT_SwapTextLayerCommand::eReorder, from, "Move Text Layer");
+                 });
+        access->EndOperations(true);
+    }
+
+    if (recorder)
+        recorder->EndUndo();
+    if (undo)
+        undo->CloseUndoMark(label);
+    DT_DrawingSelection& painted = selection.GetPaintedZoneSelection();
+    painted.Clear();
+    for (UT_Node const* const node : results)
+        if (node)
+            painted.AddToSelection(*node);
+    selection.Backup(context);
+    if (CCanvas* const canvas = context.GetCanvas())
+        canvas->Invalidate();
+}
+} // namespace
+
+void DT_SelectionUtil::SendToFront(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    ChangeZOrder(context, selection, ZOrder::eFront, UT_String(QObject::tr("Bring to Front")));
+}
+
+void DT_SelectionUtil::SendToBack(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    ChangeZOrder(context, selection, ZOrder::eBack, UT_String(QObject::tr("Send to Back")));
+}
+
+void DT_SelectionUtil::UpOneLayer(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    ChangeZOrder(context, selection, ZOrder::eForward, UT_String(QObject::tr("Bring Forward")));
+}
+
+void DT_SelectionUtil::DownOneLayer(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    ChangeZOrder(context, selection, ZOrder::eBackward, UT_String(QObject::tr("Send Backward")));
+}
 
 GR_Matrix2x3 DT_SelectionUtil::BuildSelectionTransformationMatrix(DT_Selection& selection,
                                                                   GR_Matrix2x3 const& m)

@@ -27,6 +27,13 @@ GR_Matrix2x3 BuildSelectionTransformationMatrix(DT_Selection& selection, GR_Matr
 void TransformSelection(DT_VectorToolContext& context, DT_Selection& selection, GR_Matrix2x3 const& m,
                         bool removeOriginal, UT_String const& label);
 
+// The stacking order of the selected top-level nodes, within the layer tree and the text tree each: to the
+// top, to the bottom, one node up, one node down. Selected strokes of a layer move into a new layer.
+void SendToFront(DT_VectorToolContext& context, DT_Selection& selection);
+void SendToBack(DT_VectorToolContext& context, DT_Selection& selection);
+void UpOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
+void DownOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
+
 // The matrix (before centring) and the undo label of a mirror or rotate command.
 GR_Matrix2x3 GetTransformMatrix(SelectionTransform transform);
 UT_String GetTransformLabel(SelectionTransform transform);
