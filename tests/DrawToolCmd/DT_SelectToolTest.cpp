@@ -4,6 +4,7 @@
 // whose copies land in new layers above their sources.
 
 #include "DT_SelectTool.h"
+#include "CPenStyle.h"
 #include "DT_DrawingSelection.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_Selection.h"
@@ -12,10 +13,12 @@
 #include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
 #include "GR_DrawingAccess.h"
+#include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +235,38 @@ TEST_F(SelectToolTest, DeletingASelectedStrokeLeavesAnInvisibleBoundary)
     EXPECT_EQ(VisibleCount(*drawing), 2);
 }
 
+TEST_F(SelectToolTest, PenChangesRestyleTheSelectedLinesOneStepPerSliderDrag)
+{
+    RubberBand({50, 90}, {350, 110});
+    ASSERT_EQ(SelectedStrokes(), 1);
+    GR_VectorStroke* const stroke = *Selection().m_layerMap.begin()->second.second.begin();
+    ASSERT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::Thick);
+    std::size_t const steps = Undo().GetUndoCount();
+    CPenStyle pen;
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(&pen);
+    // As the pen panel sends it: through the manager, which brings the selection back after each change.
+    auto send = [&](unsigned int thickness, int phase)
+    {
+        pen.SetMaxThickness(thickness);
+        tools->OnUpdatePenstyleEditor(OB_PenStyleUpdateData(0, true, true, true, true, phase, 1));
+    };
+    send(0, OB_PenStyleUpdateData::eFirstOfSeries);
+    EXPECT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::Unpainted);
+    send(3, OB_PenStyleUpdateData::eMiddleOfSeries);
+    send(4, OB_PenStyleUpdateData::eLastOfSeries);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1) << "one step for the whole drag";
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Set Pen Style"));
+    EXPECT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::Thick);
+    EXPECT_FLOAT_EQ(stroke->GetLineStyle().GetThickness(), 4.0f);
+
+    tools->RestoreSelection();
+    tool->DeleteSelection(UT_String("Delete"));
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(nullptr);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Delete"));
+    EXPECT_EQ(VisibleCount(*drawing), 2);
+    EXPECT_TRUE(Selection().IsEmpty());
+}
+
 // Layers made directly: L0 with two lines, L1 and L2 with one each, bottom to top.
 class ZOrderTest : public DrawToolTest
 {
@@ -326,6 +361,62 @@ TEST_F(ZOrderTest, ToFrontKeepsTheOrderOfTheMovedNodes)
     DT_SelectionUtil::SendToBack(*context, tools->GetSelection());
     EXPECT_EQ(Heights(), (H{{30}, {50}, {10, 20}, {40}, {60}}));
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Send to Back"));
+}
+
+TEST_F(ZOrderTest, GroupingThenUngroupingPutsTheNodesBackInOrder)
+{
+    using H = std::vector<std::vector<double>>;
+    GR_Layer* const top = Layer({50}); // 10 20 | 30 | 40 | 50
+    DT_DrawingSelection& painted = tools->GetSelection().GetPaintedZoneSelection();
+    for (GR_Layer* const layer : {layers[1], layers[2], top})
+        painted.AddToSelection(*layer);
+    ASSERT_TRUE(DT_SelectionUtil::Group(*context, tools->GetSelection()));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Group Selection"));
+    UT_Node* const root = drawing->GetRootnode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->CountImmediateChildren(), 2u);
+    EXPECT_EQ(Heights(), (H{{10, 20}, {30}, {40}, {50}}));
+    // The selection is now the group alone: one object, which does not group again.
+    EXPECT_FALSE(DT_SelectionUtil::Group(*context, tools->GetSelection()));
+    painted.Clear();
+    painted.AddToSelection(*root->GetFirstChild()->GetNext());
+    ASSERT_TRUE(DT_SelectionUtil::Ungroup(*context, tools->GetSelection()));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("UnGroup Selection"));
+    EXPECT_EQ(root->CountImmediateChildren(), 4u);
+    EXPECT_EQ(Heights(), (H{{10, 20}, {30}, {40}, {50}}));
+    EXPECT_FALSE(DT_SelectionUtil::Ungroup(*context, tools->GetSelection())) << "no group left";
+}
+
+TEST_F(ZOrderTest, MergingLayersOfTwoTypesGivesAGenericLayer)
+{
+    GR_Layer* const pencil = [&]
+    {
+        std::vector<GR_StrokeData*> records{new GR_StrokeData()};
+        records[0]->GetPath().Append(GR_Point2d(0, 60), true);
+        records[0]->GetPath().Append(GR_Point2d(100, 60), true);
+        records[0]->SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(1), 2.0f, true));
+        return access->CreateLayerAbove(records, GR_Layer::ePencilLayer, drawing->GetTopLayer());
+    }();
+    DT_DrawingSelection& painted = tools->GetSelection().GetPaintedZoneSelection();
+    painted.AddToSelection(*layers[1]);
+    painted.AddToSelection(*pencil);
+    DT_SelectionUtil::MergeSelectionIntoOneLayer(*context, tools->GetSelection());
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flatten Drawing"));
+    GR_Layer* const merged = drawing->GetTopLayer();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->GetLayerType(), GR_Layer::eGenericLayer);
+    EXPECT_EQ(merged->GetStrokes().size(), 2u);
+    EXPECT_EQ(drawing->GetLayerCount(), 3);
+
+    painted.Clear();
+    painted.AddToSelection(*drawing->GetLayers()[0]);
+    painted.AddToSelection(*drawing->GetLayers()[1]);
+    DT_SelectionUtil::MergeSelectionIntoOneLayer(*context, tools->GetSelection());
+    // The merged layer sits just above the topmost merged node, below the first merge's layer.
+    std::vector<GR_Layer*> const now = drawing->GetLayers();
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0]->GetStrokes().size(), 3u);
+    EXPECT_EQ(now[0]->GetLayerType(), GR_Layer::eBrushLayer) << "one type is kept";
 }
 
 } // namespace dt_select_tool_test

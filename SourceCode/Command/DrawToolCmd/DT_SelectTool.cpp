@@ -14,11 +14,15 @@
 #include "DT_OverlayWindow.h"
 #include "DT_Selection.h"
 #include "DT_SelectionUtil.h"
+#include "DT_SwapTextLayerCommand.h"
 #include "DT_TextAccess.h"
 #include "DT_ToolContext.h"
 #include "DT_ToolsSettings.h"
 #include "DT_VectorDrawingCommand.h"
+#include "FUI_FontPropObservable.h"
 #include "GR_BezierPath2d.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
@@ -685,6 +689,145 @@ void DT_SelectTool::UpdateFontTab()
     access->updateFontTab();
     if (!former)
         access->ResetCurrentTextLayer();
+}
+
+void DT_SelectTool::DeleteSelection(UT_String const& undoLabel)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    if (!m_selection->IsEmpty())
+    {
+        UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+        if (undo)
+            undo->OpenUndoMark();
+        DT_DrawingSelection const copy = *m_selection;
+        GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+        if (access && !copy.HasPageElements())
+        {
+            DT_UndoRedo* const recorder = SafeUndoRedo(context);
+            if (recorder)
+                recorder->BeginUndo(undoLabel);
+            access->BeginOperations(GR_DrawingAccess::eNormalFill);
+            DT_SelectionManipulator::DeleteSelection(*access, copy);
+            access->EndOperations(true);
+            if (recorder)
+                recorder->EndUndo();
+            GR_VectorDrawingObj* const drawing = access->GetCurrentDrawing();
+            for (GR_TextLayer* const text : copy.m_textLayers)
+            {
+                if (!text || !text->GetTextNode() || !drawing || !undo)
+                    continue;
+                DT_SwapTextLayerCommand erase(nullptr, UT_NodePosition(text->GetTextNode()), drawing,
+                                              DT_SwapTextLayerCommand::eErase, nullptr, UT_NodePosition());
+                undo->ExecuteCommand(&erase, UT_String("Delete Text"));
+            }
+        }
+        if (undo)
+            undo->CloseUndoMark(undoLabel);
+        UpdatePenEditor();
+    }
+    m_selection->Clear();
+    BackupSelection();
+}
+
+void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    int const kind = data.m_kind;
+    if (kind == OB_PenStyleUpdateData::eColorChanged && m_selection->HasText())
+    {
+        if (CPenStyle* const current = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle())
+            FUI_GlobalFontPropObservable.Properties().m_colorId = current->GetColorID();
+        SetFontProperties(OB_FontPropUpdateData(OB_FontPropUpdateData::eFillColor, true));
+    }
+    if (context.IsLocked() || m_selection->IsEmpty() || m_selection->HasPageElements())
+        return;
+    if (kind != 0 && kind != OB_PenStyleUpdateData::eColorChanged &&
+        kind != OB_PenStyleUpdateData::eBrushEraserSwitch)
+        return;
+    GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+    if (!access)
+        return;
+    int const phase = data.m_status;
+    DT_UndoRedo* const recorder = SafeUndoRedo(context);
+    bool const colour =
+        kind == OB_PenStyleUpdateData::eColorChanged || kind == OB_PenStyleUpdateData::eBrushEraserSwitch;
+    bool const thickness = kind == 0 || kind == OB_PenStyleUpdateData::eBrushEraserSwitch;
+    if (recorder && (phase == 0 || phase == 1) && !recorder->IsRecording())
+        recorder->BeginUndo(UT_String(kind == OB_PenStyleUpdateData::eColorChanged
+                                          ? QObject::tr("Set Colour")
+                                          : QObject::tr("Set Pen Style")));
+    DT_DrawingSelection const copy = *m_selection;
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (auto const& [layer, entry] : copy.m_layerMap)
+    {
+        if (colour)
+            for (GR_Contour* const contour : entry.first)
+            {
+                if (!contour)
+                    continue;
+                GR_Color const* const inside = contour->GetInsideColor().get();
+                UT_SharedPtr<GR_Color> const fill(inside && inside->IsMatrixInitialized()
+                                                      ? new GR_Color(pen.GetColorID(), inside->GetMatrix())
+                                                      : new GR_Color(pen.GetColorID()));
+                access->SetContourAndChildrenColor(contour, fill);
+            }
+        for (GR_VectorStroke* const stroke : entry.second)
+        {
+            if (!stroke)
+                continue;
+            GR_LineStyle style = stroke->GetLineStyle();
+            if (style.GetLineType() != GR_LineStyle::Unpainted && style.GetLineType() != GR_LineStyle::Thick)
+                continue;
+            if (colour)
+                style.SetColorID(pen.GetLineStyle().GetColorID());
+            if (thickness)
+            {
+                // The pen's own thickness: its line style stands a zero pen in for a hairline of 1.
+                float const width = static_cast<float>(pen.GetMaxThickness());
+                style.SetThickness(width);
+                style.SetLineType(width != 0.0f ? GR_LineStyle::Thick : GR_LineStyle::Unpainted);
+            }
+            access->SetLineStyle(stroke, style);
+        }
+    }
+    access->EndOperations(true);
+    if (recorder && (phase == 0 || phase >= 3) && recorder->IsRecording())
+        recorder->EndUndo();
+}
+
+void DT_SelectTool::SetFontProperties(OB_FontPropUpdateData const& update)
+{
+    if (!m_selection->HasText() || update.m_kind == OB_FontPropUpdateData::eRefresh)
+        return;
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext());
+    if (!vector)
+        return;
+    DT_DrawingSelection const copy = *m_selection;
+    UT_UndoRedoManager* const undo = vector->GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    DT_TextAccess* const access = vector->GetCurrentTextAccess();
+    std::vector<std::pair<GR_TextLayer*, GR_TextLayer*>> replaced;
+    for (GR_TextLayer* const text : copy.m_textLayers)
+    {
+        if (!text)
+            continue;
+        access->SetCurrentTextLayer(text);
+        access->SelectAll();
+        if (GR_TextLayer* const now = access->SetFontProperties(update, false))
+            replaced.emplace_back(text, now);
+        access->ResetCurrentTextLayer();
+    }
+    for (auto const& [before, after] : replaced)
+    {
+        m_selection->RemoveFromSelection(*before);
+        if (after->GetTextNode())
+            m_selection->AddToSelection(*after->GetTextNode());
+    }
+    if (undo)
+        undo->CloseUndoMark(UT_String(QObject::tr("Text Property Modified")));
+    if (CCanvas* const canvas = vector->GetCanvas())
+        canvas->Invalidate();
 }
 
 void DT_DrawingToolManager::OnSelectTool()

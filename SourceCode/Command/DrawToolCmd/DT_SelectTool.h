@@ -10,6 +10,7 @@
 #include <memory>
 
 class DT_BezierPathRecorder;
+class OB_FontPropUpdateData;
 
 class DT_SelectTool : public DT_BaseSelectionTool
 {
@@ -31,6 +32,10 @@ public:
     bool SelectionExist() override;
     void SetEmptySelection() override;
     bool SelectAll() override;
+    void DeleteSelection(UT_String const& undoLabel) override;
+    void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data) override;
+    // Applies a font-panel change to every selected text object.
+    void SetFontProperties(OB_FontPropUpdateData const& update);
     bool IsSupportingFeature(Feature feature) override;
     bool LockedDrawingAware() override;
     bool StoreSelection(CPersistentStore& store) override;

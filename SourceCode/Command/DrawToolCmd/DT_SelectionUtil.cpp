@@ -14,7 +14,9 @@
 #include "UT_UndoRedoManager.h"
 
 #include "DT_SwapTextLayerCommand.h"
+#include "GR_Merge.h"
 #include "GR_TextNode.h"
+#include "GR_VectorStroke.h"
 #include "UT_Node.h"
 
 #include <QObject>
@@ -387,4 +389,253 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
     }
     if (ownMark)
         undo->CloseUndoMark(label);
+}
+
+namespace
+{
+// The top-level positions holding selected layers.
+std::set<UT_NodePosition> PrimaryPositions(DT_DrawingSelection const& selection)
+{
+    std::set<UT_NodePosition> positions;
+    for (auto const& [layer, entry] : selection.m_layerMap)
+    {
+        UT_NodePosition const at(layer ? layer->GetNode() : nullptr);
+        if (at.size() >= 2)
+            positions.insert(TopLevel(at[1]));
+    }
+    return positions;
+}
+
+UT_NodePosition Child(UT_NodePosition position, unsigned int index)
+{
+    position.Append(index);
+    return position;
+}
+
+void Recorded(DT_VectorToolContext& context, UT_String const& label, bool begin)
+{
+    if (DT_UndoRedo* const recorder = SafeUndoRedo(context))
+    {
+        if (begin)
+            recorder->BeginUndo(label);
+        else
+            recorder->EndUndo();
+    }
+}
+} // namespace
+
+bool DT_SelectionUtil::Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group)
+{
+    group = nullptr;
+    GR_VectorDrawingObj* const drawing = access.GetCurrentDrawing();
+    if (!drawing || selection.CountPrimaryObjects() < 2)
+        return false;
+    std::set<UT_NodePosition> const positions = PrimaryPositions(selection);
+    if (positions.empty())
+        return false;
+    UT_NodePosition const at = TopLevel(positions.rbegin()->operator[](1) + 1);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    group = access.CreateGroupNodeAt(at);
+    if (!group)
+    {
+        access.EndOperations(true);
+        return false;
+    }
+    std::vector<GR_Layer*> sources;
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+    {
+        UT_Node* const node = drawing->GetNodeAt(*it);
+        UT_NodePosition const groupAt(group);
+        if (auto* const layerNode = dynamic_cast<GR_LayerNode*>(node); layerNode && layerNode->GetLayer())
+        {
+            DT_SelectionManipulator::CreateLayerNodeAt(Child(groupAt, 0), *layerNode->GetLayer(), selection,
+                                                       access);
+            sources.push_back(layerNode->GetLayer());
+        }
+        else if (node)
+            access.MoveNode(Child(groupAt, 0), *it);
+    }
+    for (GR_Layer* const layer : sources)
+        DT_SelectionManipulator::DeleteSelection(access, selection, *layer);
+    access.EndOperations(true);
+    return true;
+}
+
+bool DT_SelectionUtil::Group(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    DT_DrawingSelection copy = selection.GetPaintedZoneSelection();
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    if (copy.CountPrimaryObjects() < 2 || !access)
+        return false;
+    UT_String const label(QObject::tr("Group Selection"));
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    Recorded(context, label, true);
+    UT_Node* group = nullptr;
+    bool const grouped = Group(*access, copy, group);
+    Recorded(context, label, false);
+    if (undo)
+        undo->CloseUndoMark(label);
+    DT_DrawingSelection& painted = selection.GetPaintedZoneSelection();
+    painted.Clear();
+    if (group)
+        painted.AddToSelection(*group);
+    selection.Backup(context);
+    return grouped;
+}
+
+bool DT_SelectionUtil::Ungroup(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    DT_DrawingSelection const copy = selection.GetPaintedZoneSelection();
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    GR_VectorDrawingObj* const drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (!drawing || !copy.DetermineIfHasGroups())
+        return false;
+    std::set<UT_NodePosition> const positions = PrimaryPositions(copy);
+    UT_String const label(QObject::tr("UnGroup Selection"));
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    Recorded(context, label, true);
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    std::vector<UT_Node const*> gathered;
+    bool dissolved = false;
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+    {
+        UT_Node* const node = drawing->GetNodeAt(*it);
+        if (!node)
+            continue;
+        if (dynamic_cast<GR_LayerNode*>(node))
+        {
+            gathered.push_back(node);
+            continue;
+        }
+        std::vector<UT_Node*> children;
+        for (UT_Node* child = node->GetFirstChild(); child; child = child->GetNext())
+            children.push_back(child);
+        gathered.insert(gathered.end(), children.begin(), children.end());
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+        {
+            UT_NodePosition const groupAt(node);
+            access->MoveNode(TopLevel(groupAt[1] + 1), UT_NodePosition(*child));
+        }
+        access->EndOperations(true);
+        access->EraseNodeAt(UT_NodePosition(node));
+        access->BeginOperations(GR_DrawingAccess::eNormalFill);
+        dissolved = true;
+    }
+    access->EndOperations(true);
+    Recorded(context, label, false);
+    if (undo)
+        undo->CloseUndoMark(label);
+    DT_DrawingSelection& painted = selection.GetPaintedZoneSelection();
+    painted.Clear();
+    for (UT_Node const* const node : gathered)
+        painted.AddToSelection(*node);
+    selection.Backup(context);
+    return dissolved;
+}
+
+void DT_SelectionUtil::MergeSelectionIntoOneLayer(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    std::set<UT_NodePosition> const positions = PrimaryPositions(selection.GetPaintedZoneSelection());
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    GR_VectorDrawingObj* const drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (positions.empty() || !drawing)
+        return;
+    DT_DrawingSelection const copy = selection.GetPaintedZoneSelection();
+    unsigned int work = positions.rbegin()->operator[](1) + 1;
+    UT_String const label(QObject::tr("Flatten Drawing"));
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    Recorded(context, label, true);
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    DT_SelectionManipulator::StrokeMap copies;
+    DT_SelectionManipulator().GetOriginalStrokes(copy, copies);
+    std::set<GR_Layer*> sources;
+    std::vector<GR_VectorStroke*> kept;
+    for (auto& [position, container] : copies)
+    {
+        if (GR_Layer* const source = drawing->GetLayerAt(position))
+            sources.insert(source);
+        GR_LayerNode* const temporary = access->CreateLayerNodeAt(GR_Layer::eGenericLayer, TopLevel(work));
+        ++work;
+        if (!temporary || !temporary->GetLayer())
+            continue;
+        for (GR_StrokeData const* const data : container.strokes)
+            if (data)
+                if (GR_VectorStroke* const stroke = access->Insert(*data, temporary->GetLayer()))
+                    kept.push_back(stroke);
+    }
+    DT_SelectionManipulator::ClearContainer(copies);
+    GR_LayerNode* const merged =
+        access->CreateLayerNodeAt(GR_DrawingAccess::GetLayerType(sources), TopLevel(work));
+    if (merged && merged->GetLayer())
+        for (GR_VectorStroke* const stroke : kept)
+            access->Move(stroke, merged->GetLayer());
+    DT_SelectionManipulator::DeleteSelection(*access, copy);
+    access->EndOperations(true);
+    Recorded(context, label, false);
+    if (undo)
+        undo->CloseUndoMark(label);
+    DT_DrawingSelection& painted = selection.GetPaintedZoneSelection();
+    painted.Clear();
+    if (merged)
+        painted.AddToSelection(*static_cast<UT_Node const*>(merged));
+    selection.Backup(context);
+}
+
+void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, DT_Selection& selection)
+{
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    if (!access || !access->GetCurrentDrawing())
+        return;
+    DT_SelectionManipulator::StrokeMap copies;
+    DT_SelectionManipulator().GetOriginalStrokes(selection.GetPaintedZoneSelection(), copies);
+    GR_VectorDrawingObj temporary;
+    GR_DrawingAccess building(context.GetGrOps());
+    building.SetCurrentDrawing(&temporary);
+    building.BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (auto& [position, container] : copies)
+    {
+        GR_Layer const* const source = access->GetCurrentDrawing()->GetLayerAt(position);
+        GR_Layer* const layer =
+            building.CreateLayerAbove(source ? source->GetLayerType() : GR_Layer::eGenericLayer, nullptr);
+        if (layer)
+        {
+            building.Insert(container.strokes, layer);
+            container.strokes.clear();
+        }
+    }
+    building.EndOperations(true);
+    DT_SelectionManipulator::ClearContainer(copies);
+    GR_Merge(building).Merge(nullptr);
+
+    GR_DrawingAccess::GR_ChangeListener listener;
+    access->AddListener(&listener);
+    DT_DrawingSelection const copy = selection.GetPaintedZoneSelection();
+    UT_String const label(QObject::tr("Optimize Drawing"));
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    Recorded(context, label, true);
+    access->Paste(&temporary);
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    DT_SelectionManipulator::DeleteSelection(*access, copy);
+    access->EndOperations(true);
+    Recorded(context, label, false);
+    if (undo)
+        undo->CloseUndoMark(label);
+    DT_DrawingSelection& painted = selection.GetPaintedZoneSelection();
+    painted.Clear();
+    std::vector<GR_Layer*> layers;
+    listener.GetAllNewLayers(access->GetCurrentDrawing(), layers);
+    for (GR_Layer* const layer : layers)
+        if (layer)
+            painted.AddToSelection(*layer);
+    selection.Backup(context);
+    access->RemoveListener(&listener);
+    building.SetCurrentDrawing(nullptr);
 }

@@ -7,8 +7,11 @@
 #include "GR_Matrix2x3.h"
 #include "UT_String.h"
 
+class DT_DrawingSelection;
 class DT_Selection;
 class DT_VectorToolContext;
+class GR_DrawingAccess;
+class UT_Node;
 
 namespace DT_SelectionUtil
 {
@@ -33,6 +36,18 @@ void SendToFront(DT_VectorToolContext& context, DT_Selection& selection);
 void SendToBack(DT_VectorToolContext& context, DT_Selection& selection);
 void UpOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
 void DownOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
+
+// Only the layer tree takes part in these; selected text drops out of the selection.
+// The selected top-level nodes under a new group just above the topmost of them; false under two objects.
+bool Group(DT_VectorToolContext& context, DT_Selection& selection);
+// The core, recording nothing itself: group receives the new group node.
+bool Group(GR_DrawingAccess& access, DT_DrawingSelection& selection, UT_Node*& group);
+// Dissolves one level of the groups holding selected layers; false when none does.
+bool Ungroup(DT_VectorToolContext& context, DT_Selection& selection);
+// The selected strokes into one new layer above the topmost selected node.
+void MergeSelectionIntoOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
+// The selected strokes into as few new layers as their stacking allows.
+void MergeSelectionIntoNLayer(DT_VectorToolContext& context, DT_Selection& selection);
 
 // The matrix (before centring) and the undo label of a mirror or rotate command.
 GR_Matrix2x3 GetTransformMatrix(SelectionTransform transform);
