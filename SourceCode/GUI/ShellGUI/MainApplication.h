@@ -406,6 +406,10 @@ public slots:
     void OnUpdateRectangleTool(GUT_CmdUI* cmdUI);
     void OnEllipseTool();
     void OnUpdateEllipseTool(GUT_CmdUI* cmdUI);
+    void OnSelectTool();
+    void OnUpdateSelectTool(GUT_CmdUI* cmdUI);
+    void OnTextTool();
+    void OnUpdateTextTool(GUT_CmdUI* cmdUI);
     void OnCycleBrush();
     void OnUpdateCycleBrush(GUT_CmdUI* cmdUI);
     void OnCycleEraser();
