@@ -171,10 +171,12 @@ TEST_F(ToolManagerTest, TheEraserEndErasesUntilTheOverrideLapses)
 
 TEST_F(ToolManagerTest, HeldKeysOverrideOnlyToToolsThatExist)
 {
-    // Command (Ctrl) asks for the select tool, which this program does not have: no override.
-    keys.modifiers = Qt::ControlModifier;
+    // Control and Space ask for the zoom tool, which this program does not have: no override.
+    keys.modifiers = Qt::MetaModifier;
+    keys.space = true;
     EXPECT_FALSE(tools->OverrideTool());
     EXPECT_FALSE(tools->IsInOverrideMode());
+    keys.space = false;
     // The eraser end needs a plain keyboard.
     keys.modifiers = Qt::ShiftModifier;
     tools->HandlerProximity(DT_ToolManager::eInProximity, DT_ToolManager::eEraser);

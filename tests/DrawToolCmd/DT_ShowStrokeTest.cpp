@@ -2,6 +2,7 @@
 // after its layers are merged into one, and the manager building them for the current cell.
 
 #include "DT_ShowStroke.h"
+#include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"

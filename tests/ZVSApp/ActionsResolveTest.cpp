@@ -46,8 +46,6 @@ Pending const kPending[] = {
     {"canvasRotateTool",         "OnCanvasRotateTool()",         "E1"},
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
-    {"selectTool",               "OnSelectTool()",               "E2"},
-    {"textTool",                 "OnTextTool()",                 "E2"},
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
     // The exposure sheet and its panels.

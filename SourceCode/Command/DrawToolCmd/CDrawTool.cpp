@@ -99,6 +99,11 @@ bool CDrawTool::OnKeyUp(PL_Keyboard::Key)
     return false;
 }
 
+bool CDrawTool::OnTypedKeyDown(PL_Keyboard::Key key, bool repeat, UT_String const&)
+{
+    return OnKeyDown(key, repeat);
+}
+
 bool CDrawTool::OnKeyDown(PL_Keyboard::Key, bool)
 {
     return false;

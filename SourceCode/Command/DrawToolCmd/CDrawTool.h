@@ -94,6 +94,8 @@ public:
     virtual void SetToolContext();
     virtual bool OnKeyUp(PL_Keyboard::Key key);
     virtual bool OnKeyDown(PL_Keyboard::Key key, bool repeat);
+    // A key with the text it typed; tools that take text override it.
+    virtual bool OnTypedKeyDown(PL_Keyboard::Key key, bool repeat, UT_String const& text);
     virtual void Draw(CGraphicOps& ops) = 0;
     virtual bool DrawCurrentDrawing(CGraphicOps& ops);
     virtual UT_SharedPtr<DT_Cursor> GetToolCursor(UT_Point const& point);

@@ -740,7 +740,8 @@ void DT_DrawingToolManager::DeleteStrokePreview()
 
 bool DT_DrawingToolManager::OverrideTool()
 {
-    if (m_inUse || m_playback)
+    // Keys typed into a text object never switch tools.
+    if (m_inUse || m_playback || m_grabKeyboard)
         return false;
     PL_Keyboard::Flags const keys(true);
     bool const space = PL_Keyboard::IsSpacePressed();
@@ -904,7 +905,7 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage kind, PL_Ke
     return result;
 }
 
-bool DT_DrawingToolManager::KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const&)
+bool DT_DrawingToolManager::KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text)
 {
     if (OverrideTool())
         return true;
@@ -913,7 +914,7 @@ bool DT_DrawingToolManager::KeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_St
     if (m_toolId != eZoomTool && IsLocked())
         return false;
     RestoreSelection();
-    return m_tool->OnKeyDown(key, autoRepeat);
+    return m_tool->OnTypedKeyDown(key, autoRepeat, text);
 }
 
 bool DT_DrawingToolManager::KeyUp(PL_Keyboard::Key key)

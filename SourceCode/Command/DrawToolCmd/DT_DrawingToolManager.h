@@ -224,6 +224,10 @@ public slots:
     void OnUpdatePolylineTool(GUT_CmdUI* ui);
     void OnDropperTool();
     void OnUpdateDropperTool(GUT_CmdUI* ui);
+    void OnSelectTool();
+    void OnUpdateSelectTool(GUT_CmdUI* ui);
+    void OnTextTool();
+    void OnUpdateTextTool(GUT_CmdUI* ui);
     // Arms the dropper for the next press, from any tool, and disarms it.
     void OnOneShotDropperTool();
     void OnCycleBrush();

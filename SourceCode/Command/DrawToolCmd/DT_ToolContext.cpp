@@ -1,6 +1,7 @@
 #include "DT_ToolContext.h"
 
 #include "DT_DrawingToolManager.h"
+#include "DT_TextAccess.h"
 #include "DT_VectorDrawingCommand.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LayerNode.h"

@@ -18,6 +18,7 @@ class CCanvas;
 class CGraphicOps;
 class DT_DrawingToolManager;
 class DT_Selection;
+class DT_TextAccess;
 class DT_ToolsSettings;
 class GR_DrawingAccess;
 class GR_DrawingObj;
@@ -102,6 +103,9 @@ public:
     // Puts a newly drawn top layer where the layer-placement options say.
     void MergeLastTwoLayersPolicy();
 
+    // The one text editing access, on the drawing current now.
+    DT_TextAccess* GetCurrentTextAccess();
+
 private:
     std::unique_ptr<GR_DrawingAccess> m_access;
     std::unique_ptr<VS_VectorizationCanvas> m_vectCanvas;
@@ -109,6 +113,7 @@ private:
     UT_Id m_pasteId;
     bool m_hasPasteId = false;
     std::map<AS_DrawingKey, std::pair<GR_Vector2d, GR_Vector2d>> m_pasteOffsets;
+    std::unique_ptr<DT_TextAccess> m_textAccess;
 };
 
 // The other level kinds only get their own canvas navigation tools.

@@ -3,13 +3,18 @@
 #include "DT_BrushTool.h"
 #include "DT_CanvasTools.h"
 #include "DT_CloseGapTool.h"
+#include "DT_DrawingToolManager.h"
 #include "DT_PaintTools.h"
 #include "DT_PaintUnpaintedTool.h"
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
 #include "DT_PolylineTool.h"
+#include "DT_SelectTool.h"
+#include "DT_Selection.h"
 #include "DT_ShapeTools.h"
 #include "DT_StrokeTool.h"
+#include "DT_TextTool.h"
+#include "DT_ToolContext.h"
 
 #include <cstring>
 
@@ -45,6 +50,11 @@ CDrawTool* MakeCutStroke(DT_ToolContext& context)
     return new DT_StrokeTool(DT_StrokeTool::eCutStroke, context);
 }
 
+CDrawTool* MakeSelect(DT_ToolContext& context)
+{
+    return new DT_SelectTool(context, context.GetManager().GetSelection().GetPaintedZoneSelection());
+}
+
 CDrawTool* MakeBrushSelection(DT_ToolContext& context)
 {
     return new DT_BrushSelectionTool(context, DT_BrushSelectionTool::eBrushSelection);
@@ -67,7 +77,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {5, "ellipseTool", "icons/ellipse_tool.png", C(16), &Make<CEllipseTool>, false, -1},
         {24, "zoomTool", "icons/zoom_tool.png", C(44), &Make<DT_CanvasZoomTool>, true, -1},
         {1, "grabberTool", "icons/hand_tool.png", C(12), &Make<DT_CanvasMoveTool>, true, -1},
-        {19, "selectTool", "icons/select_tool.png", C(1), nullptr, false, -1},
+        {19, "selectTool", "icons/select_tool.png", C(2), &MakeSelect, false, -1},
         {22, "cutterTool", "icons/cutter_tool.png", C(17), &MakeCutStroke, false, -1},
         {23, nullptr, nullptr, C(1), nullptr, false, -1},
         {9, "paintTool", "icons/paint_tool.png", C(31), &Make<DT_PaintTool>, false, -1},
@@ -87,7 +97,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {2, nullptr, nullptr, C(18), &Make<DT_CloseGapTool>, false, -1},
         {4, nullptr, nullptr, C(1), nullptr, false, -1},
         {25, "canvasRotateTool", "icons/rotate_view_tool.png", C(45), &Make<DT_CanvasRotateTool>, true, 8},
-        {26, "textTool", "icons/text_tool.png", C(1), nullptr, false, -1},
+        {26, "textTool", "icons/text_tool.png", C(66), &Make<DT_TextTool>, false, -1},
     };
     return table;
 }

@@ -410,6 +410,10 @@ public slots:
     void OnUpdateEllipseTool(GUT_CmdUI* cmdUI);
     void OnPolylineTool();
     void OnUpdatePolylineTool(GUT_CmdUI* cmdUI);
+    void OnSelectTool();
+    void OnUpdateSelectTool(GUT_CmdUI* cmdUI);
+    void OnTextTool();
+    void OnUpdateTextTool(GUT_CmdUI* cmdUI);
     void OnCycleBrush();
     void OnUpdateCycleBrush(GUT_CmdUI* cmdUI);
     void OnCycleEraser();

@@ -63,6 +63,22 @@ void MainApplication::OnUpdateLineTool(GUT_CmdUI* cmdUI)
 {
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateLineTool, cmdUI);
 }
+void MainApplication::OnSelectTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnSelectTool);
+}
+void MainApplication::OnUpdateSelectTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateSelectTool, cmdUI);
+}
+void MainApplication::OnTextTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnTextTool);
+}
+void MainApplication::OnUpdateTextTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateTextTool, cmdUI);
+}
 void MainApplication::OnRectangleTool()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnRectangleTool);

@@ -2,6 +2,10 @@
 // The font properties the text panel and the text tools share: the one subject holds the current
 // properties; whoever changes one writes it here first and then tells every other observer which one.
 #include "OB_Observable.h"
+#ifndef Q_MOC_RUN
+// The panels' moc reads this header; it cannot parse the concepts behind the id type.
+#include "CM_ColorId.h"
+#endif
 
 #include <QColor>
 
@@ -23,6 +27,8 @@ struct OB_FontProperties
     int m_leftMargin = 0;
     int m_rightMargin = 0;
     QColor m_outlineColor;
+    // The fill colour of the characters.
+    CM_ColorId_t m_colorId;
 };
 
 struct OB_FontPropUpdateData
@@ -37,12 +43,16 @@ struct OB_FontPropUpdateData
         eSubSuperscript = 5,
         eAlignment = 6,
         eOutlineColor = 7,
+        // The pen style's colour becomes the characters' fill colour.
+        eFillColor = 8,
         eIndent = 9,
         eLineSpacing = 10,
         eLeftMargin = 11,
         eRightMargin = 12,
         eKerning = 13,
-        eAutoKerning = 14
+        eAutoKerning = 14,
+        // Nothing changes: the panel is refreshed from the caret.
+        eRefresh = 15
     };
 
     OB_FontPropUpdateData(int kind, bool fromPanel) : m_kind(kind), m_fromPanel(fromPanel) {}

@@ -1,0 +1,841 @@
+#include "DT_SelectTool.h"
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_PageLevelObj.h"
+#include "CCanvas.h"
+#include "CCanvasViewInterface.h"
+#include "CGraphicOps.h"
+#include "CPenStyle.h"
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
+#include "DT_BezierPathRecorder.h"
+#include "DT_DrawingToolManager.h"
+#include "DT_OverlayWindow.h"
+#include "DT_Selection.h"
+#include "DT_SelectionUtil.h"
+#include "DT_SwapTextLayerCommand.h"
+#include "DT_TextAccess.h"
+#include "DT_ToolContext.h"
+#include "DT_ToolsSettings.h"
+#include "DT_VectorDrawingCommand.h"
+#include "FUI_FontPropObservable.h"
+#include "GR_BezierPath2d.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
+#include "GR_GlobalPenStyleObservable.h"
+#include "GR_Layer.h"
+#include "GR_LayerNode.h"
+#include "GR_LayerRenderer.h"
+#include "GR_PageElementObj.h"
+#include "GR_PageObj.h"
+#include "GR_PickableObj.h"
+#include "GR_TextLayer.h"
+#include "GR_TextNode.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+#include "UT_Node.h"
+#include "UT_UndoRedoManager.h"
+#include "VS_Matrix.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace
+{
+using Manip = DT_SelectableObjectManipulator;
+
+// The view matrix the lattice was last fitted to, shared by every select tool.
+VS_Matrix& SharedViewMatrix()
+{
+    static VS_Matrix matrix;
+    return matrix;
+}
+
+GR_PageObj* CurrentPage(DT_ToolContext& context)
+{
+    return dynamic_cast<GR_PageObj*>(context.GetDrawingObj());
+}
+
+GR_VectorDrawingObj* CurrentVector(DT_ToolContext& context)
+{
+    return dynamic_cast<GR_VectorDrawingObj*>(context.GetDrawingObj());
+}
+} // namespace
+
+DT_SelectTool::DT_SelectTool(DT_ToolContext& context, DT_DrawingSelection& selection)
+    : DT_BaseSelectionTool(context), m_selection(&selection)
+{
+}
+
+DT_SelectTool::~DT_SelectTool()
+{
+    DT_SelectTool::ResetTool();
+    FlushUntransformed();
+}
+
+void DT_SelectTool::FlushUntransformed()
+{
+    DT_SelectionManipulator::ClearContainer(m_untransformed);
+}
+
+void DT_SelectTool::ResetOrInitialiseLattice()
+{
+    if (m_selection->IsEmpty())
+    {
+        m_latticeManipulator.Reset();
+        return;
+    }
+    FlushUntransformed();
+    if (CGraphicOps const* const ops = GetCurrentGrOps())
+        m_latticeManipulator.Initialize(*ops, *m_selection);
+}
+
+void DT_SelectTool::BackupSelection()
+{
+    if (DT_Selection* const selection = SafeSelectionForDrawing(GetCurrentToolContext()))
+        selection->Backup(GetCurrentToolContext());
+}
+
+bool DT_SelectTool::IsSupportingFeature(Feature feature)
+{
+    return static_cast<int>(feature) >= 0 && static_cast<int>(feature) <= 31;
+}
+
+bool DT_SelectTool::LockedDrawingAware()
+{
+    return true;
+}
+
+bool DT_SelectTool::SelectionExist()
+{
+    return !m_selection->IsEmpty();
+}
+
+bool DT_SelectTool::IsSelectionEmpty() const
+{
+    return m_selection->IsEmpty();
+}
+
+GR_Box2d DT_SelectTool::GetSelectionBoundingBox() const
+{
+    return m_selection->GetBoundingBox();
+}
+
+void DT_SelectTool::DrawSelectionOutline(CGraphicOps& ops)
+{
+    m_selection->Draw(ops);
+}
+
+void DT_SelectTool::SetEmptySelection()
+{
+    m_selection->Clear();
+    BackupSelection();
+}
+
+void DT_SelectTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, float)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    SetPressPoint(point);
+    m_press = point;
+    m_dragStarted = false;
+    bool const lasso = PL_Keyboard::Flags(true).IsLassoKeyPressed() && !context.IsInOverrideMode();
+    bool const shift = flags.IsShiftPressed();
+    CGraphicOps* const ops = GetCurrentGrOps();
+    CCanvas* const canvas = context.GetCanvas();
+
+    bool hit = ops && m_objectManipulator.GeometricPicking(point, *ops, GetSelectionBoundingBox());
+    int const operation = m_objectManipulator.GetOperation();
+    if (hit && (operation == Manip::eRotate || operation == Manip::ePivot) && PerspectiveMode())
+    {
+        m_objectManipulator.SetOperation(Manip::eNone);
+        hit = false;
+    }
+    m_latticeManipulator.FlushSelection();
+    if (ops)
+        m_latticeManipulator.Select(m_latticeManipulator.IsOverAManipulator(*ops, point));
+
+    bool rubberBand = false;
+    if (!hit)
+    {
+        AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+        if (dynamic_cast<AS_PageLevelObj const*>(level) &&
+            !(shift && (m_selection->HasObjects() || m_selection->HasText())))
+            context.GetManager().PickCurrentPageElement(point, true, true);
+        int const formerPicking = context.GetPageElementPicking();
+        context.SetPageElementPicking(1);
+        DrawManipulator handles(m_objectManipulator, GetSelectionBoundingBox());
+        GR_ManipulableObj* object = m_objectManipulator.GetFrontMostObject(point, context, handles);
+        context.SetPageElementPicking(formerPicking);
+        GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+        if (object && DT_DrawingSelection::IsSelectable(object) && access)
+        {
+            if (m_selection->IsInSelection(object))
+            {
+                if (shift)
+                {
+                    m_selection->RemoveFromSelection(*access, object);
+                    if (m_selection->IsEmpty())
+                    {
+                        FlushUntransformed();
+                        m_latticeManipulator.Reset();
+                    }
+                    else if (ops)
+                        m_latticeManipulator.Initialize(*ops, *m_selection);
+                    if (m_selection->HasText())
+                        UpdateFontTab();
+                    BackupSelection();
+                }
+            }
+            else if (lasso)
+                object = nullptr;
+            else
+            {
+                if (!shift)
+                {
+                    m_objectManipulator.ResetManipulator();
+                    m_selection->Clear();
+                    FlushUntransformed();
+                    m_latticeManipulator.Reset();
+                }
+                bool const added = m_selection->AddToSelection(*access, object);
+                if (ops)
+                    m_latticeManipulator.Initialize(*ops, *m_selection);
+                if (added)
+                {
+                    if (m_selection->HasText())
+                        UpdateFontTab();
+                    BackupSelection();
+                }
+            }
+        }
+        else
+            object = nullptr;
+        if (!object)
+        {
+            m_objectManipulator.SetOperation(Manip::eRubberBand);
+            if (lasso)
+                m_recorder = std::make_unique<DT_LassoRecorder>();
+            else
+                m_recorder = std::make_unique<DT_RectRecorder>();
+            m_recorder->OnLButtonDown(point);
+            rubberBand = true;
+        }
+    }
+    if (!rubberBand)
+    {
+        GR_SnapData& snap = m_objectManipulator.GetSnapData();
+        snap.Clear();
+        if (m_selection->HasPageElements())
+            if (GR_PageObj* const page = CurrentPage(context))
+            {
+                std::set<GR_PageElementObj const*> moved;
+                for (auto const& [element, z] : m_selection->m_pageElements.m_byElement)
+                    moved.insert(element);
+                page->FillSnapData(snap, moved);
+            }
+        DT_ToolsSettings const& settings = context.GetSettings();
+        snap.SetThreshold(ops ? ops->DeviceToModel(8.0) : 8.0);
+        snap.SetDistanceBetween(settings.GetSpacingForAutoSnap());
+        int const modes = (settings.GetAutoAlignmentSnap() ? GR_SnapData::eAlignment : 0) |
+                          (settings.GetAutoSpacingSnapping() ? GR_SnapData::eSpacing : 0);
+        snap.SetSnappingModes(modes);
+        m_objectManipulator.SetSnap(modes != 0);
+        if (canvas && ops)
+            m_objectManipulator.OnButtonDown(point, *canvas, *ops, m_selection->IsEmpty());
+        if (context.IsLocked())
+            m_objectManipulator.SetOperation(Manip::eNone);
+        if (canvas)
+            canvas->Invalidate();
+    }
+    FlushUntransformed();
+    m_latticeState = eLatticeIdle;
+    m_objectManipulator.FlushPicking();
+    if (canvas)
+        canvas->BeginOverlay();
+}
+
+void DT_SelectTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points, float const* pressures,
+                                unsigned count)
+{
+    if (count == 0)
+        return;
+    UT_Point const& p = points[count - 1];
+    if (!m_dragStarted)
+    {
+        if (std::abs(p.x - m_press.x) <= 2 && std::abs(p.y - m_press.y) <= 2)
+            return;
+        m_dragStarted = true;
+    }
+    if (m_objectManipulator.GetOperation() == Manip::eRubberBand)
+    {
+        SetPressPoint(p);
+        if (m_recorder)
+        {
+            m_recorder->OnMouseMove(points, count);
+            CCanvasViewInterface* const view = GetCurrentToolContext().GetManager().GetDrawingView();
+            DT_OverlayWindow* const overlay = view ? view->GetOverlayWindow() : nullptr;
+            CGraphicOps const* const ops = GetCurrentGrOps();
+            if (overlay && ops)
+                m_recorder->Draw(*ops, *overlay);
+        }
+        return;
+    }
+    if (PerspectiveMode())
+        SetPressPoint(m_press);
+    DT_BaseSelectionTool::OnMouseMove(flags, points, pressures, count);
+}
+
+void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    SetPressPoint(point);
+    CCanvas* const canvas = context.GetCanvas();
+    if (canvas)
+    {
+        canvas->EndOverlay();
+        canvas->Invalidate();
+    }
+    if (CCanvasViewInterface* const view = context.GetManager().GetDrawingView())
+        if (DT_OverlayWindow* const overlay = view->GetOverlayWindow())
+            overlay->Clear();
+    bool const shift = flags.IsShiftPressed();
+    if (m_objectManipulator.GetOperation() != Manip::eRubberBand || !m_recorder)
+    {
+        if (PerspectiveMode() && m_latticeState == eLatticeMoving)
+        {
+            DT_DrawingSelection copy = *m_selection;
+            if (!context.GetManager().IsSelectionEmpty())
+                context.GetManager().ClearSelection(true);
+            m_latticeState = 3;
+            ModifyLatticeSelectionPermenantly(copy);
+        }
+        else if (m_objectManipulator.GetOperation() != Manip::eNone && !(point == m_press) && m_dragStarted)
+        {
+            if (IsCopyKeyDown() && m_objectManipulator.GetOperation() == Manip::eMove)
+                m_objectManipulator.SetOperation(Manip::eCopy);
+            bool const move = m_objectManipulator.GetOperation() != Manip::eCopy;
+            if (!m_objectManipulator.GetMatrix().IsIdentity())
+                ModifySelectionPermenantly(m_objectManipulator.GetMatrix(), move);
+            m_objectManipulator.OnButtonUp(GetSelectionBoundingBox());
+        }
+    }
+    CGraphicOps const* const ops = GetCurrentGrOps();
+    if (m_recorder && ops)
+    {
+        m_recorder->OnLButtonUp(point);
+        GR_BezierPath2d path;
+        m_recorder->GetPath(*ops, path);
+        if (GR_VectorDrawingObj* const drawing = CurrentVector(context))
+        {
+            std::set<GR_VectorStroke*> strokes;
+            std::vector<GR_TextLayer*> texts;
+            GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+            if (access)
+                access->GetIntersectingVectorStroke(path, strokes, false);
+            if (auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context))
+                vector->GetCurrentTextAccess()->GetIntersectingTextLayers(path, texts);
+            if (!shift)
+            {
+                m_latticeManipulator.Reset();
+                m_objectManipulator.ResetManipulator();
+                m_selection->Clear();
+            }
+            if (access)
+                m_selection->AddStrokesToSelection(*access, strokes);
+            for (GR_TextLayer* const text : texts)
+                if (text && text->GetTextNode())
+                    m_selection->AddToSelection(*text->GetTextNode());
+            (void)drawing;
+            UpdateFontTab();
+            BackupSelection();
+        }
+        else if (GR_PageObj* const page = CurrentPage(context))
+        {
+            std::vector<GR_PageElementObj*> elements;
+            page->GetIntersectingPageElements(path, elements);
+            if (!shift)
+            {
+                m_objectManipulator.ResetManipulator();
+                m_selection->Clear();
+            }
+            for (GR_PageElementObj* const element : elements)
+                m_selection->AddToSelection(element);
+            BackupSelection();
+        }
+    }
+    m_objectManipulator.SetOperation(Manip::eNone);
+    if (m_selection->IsEmpty())
+    {
+        m_latticeManipulator.Reset();
+        m_latticeManipulator.FlushSelection();
+    }
+    else
+        ResetOrInitialiseLattice();
+    m_objectManipulator.SetPageElementFlag(m_selection->HasPageElements());
+    m_recorder.reset();
+    UpdatePenEditor();
+}
+
+void DT_SelectTool::OnLButtonDblClk(PL_Keyboard::Flags, UT_Point const& point)
+{
+    if (!m_selection->HasText())
+        return;
+    DT_ToolContext& context = GetCurrentToolContext();
+    m_selection->Clear();
+    DrawManipulator handles(m_objectManipulator, GetSelectionBoundingBox());
+    GR_ManipulableObj* const object = m_objectManipulator.GetFrontMostObject(point, context, handles);
+    if (!dynamic_cast<GR_TextLayerData*>(object))
+        return;
+    DT_DrawingToolManager& manager = context.GetManager();
+    manager.OnTextTool();
+    if (CDrawTool* const tool = manager.GetDrawingTool(); tool && tool != this)
+    {
+        tool->OnLButtonDown(PL_Keyboard::Flags(), point, 0.0f);
+        tool->OnLButtonUp(PL_Keyboard::Flags(), point);
+    }
+}
+
+bool DT_SelectTool::OnKeyDown(PL_Keyboard::Key key, bool repeat)
+{
+    CCanvas* const canvas = GetCurrentToolContext().GetCanvas();
+    if (key.escapeKey() && !m_selection->IsEmpty())
+    {
+        GetCurrentToolContext().GetManager().FlushSelection();
+        if (canvas)
+            canvas->Invalidate();
+    }
+    else if (key.modifierKey() && m_objectManipulator.GetOperation() == Manip::eNone && canvas)
+        canvas->Invalidate();
+    bool const result = DT_BaseSelectionTool::OnKeyDown(key, repeat);
+    if (!key.modifierKey() && !m_selection->IsEmpty())
+        ResetOrInitialiseLattice();
+    return result;
+}
+
+bool DT_SelectTool::OnKeyUp(PL_Keyboard::Key key)
+{
+    if (key.modifierKey() && m_objectManipulator.GetOperation() == Manip::eNone)
+        if (CCanvas* const canvas = GetCurrentToolContext().GetCanvas())
+            canvas->Invalidate();
+    return DT_BaseSelectionTool::OnKeyUp(key);
+}
+
+RM_CursorManagerInterface::Cursor DT_SelectTool::GetCursor(UT_Point const& point)
+{
+    using C = RM_CursorManagerInterface;
+    C::Cursor cursor = DT_BaseSelectionTool::GetCursor(point);
+    if (cursor == C::eNoCursor || cursor == C::eSelect)
+    {
+        bool const lassoActive = dynamic_cast<DT_LassoRecorder*>(m_recorder.get()) != nullptr;
+        bool const lassoKey = !m_recorder && PL_Keyboard::Flags(true).IsLassoKeyPressed() &&
+                              !GetCurrentToolContext().IsInOverrideMode();
+        cursor = lassoActive || lassoKey ? C::eSelectLasso : C::eSelect;
+    }
+    m_cursorKind = cursor;
+    return cursor;
+}
+
+void DT_SelectTool::Draw(CGraphicOps& ops)
+{
+    if (PerspectiveMode())
+        DrawPerspectiveTransform(ops);
+    else if (m_selection->HasPageElements())
+    {
+        DrawSelectionOutline(ops);
+        m_objectManipulator.Draw(ops, GetSelectionBoundingBox(), true);
+    }
+    else
+        DT_BaseSelectionTool::Draw(ops);
+}
+
+void DT_SelectTool::DrawPerspectiveTransform(CGraphicOps& ops)
+{
+    VS_Matrix& view = SharedViewMatrix();
+    if (!(ops.GetProjectionMatrix() == view))
+    {
+        if (m_selection->IsEmpty())
+            m_latticeManipulator.Reset();
+        else
+            m_latticeManipulator.Initialize(ops, *m_selection);
+        view = ops.GetProjectionMatrix();
+    }
+    DT_SelectionManipulator::StrokeMap transformed;
+    if (!m_untransformed.empty())
+        m_latticeManipulator.GetTransformedStrokes(m_untransformed, transformed);
+    else
+        m_latticeManipulator.GetTransformedStrokes(*m_selection, transformed);
+    static GR_LayerRenderer renderer;
+    for (auto const& [position, container] : transformed)
+        for (GR_StrokeData const* const data : container.strokes)
+            renderer.DrawBezierPath(ops, data->GetPath(), VS_RGBA(64, 128, 255, 255), false, 0.0f, 1.0f);
+    DT_SelectionManipulator::ClearContainer(transformed);
+    m_latticeManipulator.Draw(ops);
+}
+
+void DT_SelectTool::ResetTool()
+{
+    DT_BaseSelectionTool::ResetTool();
+    UpdatePenEditor();
+    m_recorder.reset();
+    DT_BaseSelectionTool::ResetTool();
+}
+
+void DT_SelectTool::ActivateTool()
+{
+    if (DT_Selection* const selection = SafeSelectionForDrawing(GetCurrentToolContext());
+        selection && selection->Empty())
+        selection->Restore(GetCurrentToolContext());
+    if (m_selection->IsEmpty())
+        m_latticeManipulator.Reset();
+    else
+        ResetOrInitialiseLattice();
+    UpdatePenEditor();
+}
+
+bool DT_SelectTool::SelectAll()
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    if (GR_VectorDrawingObj* const drawing = CurrentVector(context))
+    {
+        UT_Node* const root = drawing->GetRootnode();
+        UT_Node* const textRoot = drawing->GetTextRootnode();
+        if (!root && !textRoot)
+            return false;
+        if (root)
+        {
+            m_selection->Clear();
+            for (UT_Node* child = root->GetFirstChild(); child; child = child->GetNext())
+                m_selection->AddToSelection(*child);
+            UpdatePenEditor();
+        }
+        if (textRoot)
+        {
+            if (!root)
+                m_selection->Clear();
+            for (GR_TextNode* node = drawing->GetBottomTextNode(); node; node = node->GetNextTextNode())
+                m_selection->AddToSelection(*node);
+            UpdateFontTab();
+        }
+    }
+    else if (GR_PageObj* const page = CurrentPage(context))
+    {
+        if (page->GetOrderList().empty())
+            return false;
+        m_selection->Clear();
+        for (UT_Id const& id : page->GetOrderList())
+            if (GR_PageElementObj* const element = page->GetPageElementByID(id))
+                m_selection->AddToSelection(element);
+        UpdatePenEditor();
+    }
+    else
+        return false;
+    BackupSelection();
+    ResetOrInitialiseLattice();
+    return true;
+}
+
+void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool move)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context);
+    DT_Selection* const selection = vector ? vector->GetSelection() : nullptr;
+    if (m_selection->IsEmpty() || context.IsLocked() || !vector || !selection)
+        return;
+    UT_String const label = m_objectManipulator.GetUndoString();
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    DT_SelectionUtil::TransformSelection(*vector, *selection, matrix, move, label);
+    if (undo)
+        undo->CloseUndoMark(label);
+}
+
+void DT_SelectTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    if (m_untransformed.empty())
+        m_latticeManipulator.GetOriginalStrokes(selection, m_untransformed);
+    DT_SelectionManipulator::StrokeMap transformed;
+    m_latticeManipulator.GetTransformedStrokes(m_untransformed, transformed);
+    GR_VectorDrawingObj* const drawing = CurrentVector(context);
+    GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+    if (!drawing || !access || transformed.empty())
+    {
+        DT_SelectionManipulator::ClearContainer(transformed);
+        return;
+    }
+    UT_String const label(QObject::tr("Perspective Tool"));
+    m_latticeManipulator.SwapBackupWithCurrentLattice();
+    DT_DrawingSelection::ChangeListener listener;
+    access->AddListener(&listener);
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    DT_UndoRedo* const recorder = SafeUndoRedo(context);
+    if (recorder)
+        recorder->BeginUndo(label);
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        DT_DrawingSelection::StoreStrokes(context, store, m_untransformed);
+    }
+    memory.Reset();
+    m_selection->Clear();
+    std::vector<GR_Layer*> sources;
+    for (auto it = transformed.rbegin(); it != transformed.rend(); ++it)
+    {
+        GR_Layer* const source = drawing->GetLayerAt(it->first);
+        if (!source)
+            continue;
+        sources.push_back(source);
+        access->CreateLayerAbove(it->second.strokes, source->GetLayerType(), source);
+        it->second.strokes.clear();
+    }
+    m_selection->Clear();
+    {
+        CPersistentStore store(&memory, true);
+        m_selection->RestoreStrokes(context, store, &listener);
+    }
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (GR_Layer* const source : sources)
+        DT_SelectionManipulator::DeleteSelection(*access, *m_selection, *source);
+    access->EndOperations(true);
+    m_selection->Clear();
+    if (recorder)
+        recorder->EndUndo();
+    if (undo)
+        undo->CloseUndoMark(label);
+    access->RemoveListener(&listener);
+    std::vector<GR_Layer*> layers;
+    listener.GetAllNewLayers(drawing, layers);
+    for (GR_Layer* const layer : layers)
+        if (layer)
+            m_selection->AddToSelection(*layer);
+    m_latticeManipulator.SwapBackupWithCurrentLattice();
+    DT_SelectionManipulator::ClearContainer(transformed);
+}
+
+bool DT_SelectTool::StoreSelection(CPersistentStore& store)
+{
+    GR_Vector2d const& offset = m_objectManipulator.GetPivotOffset();
+    store << static_cast<float>(offset.x) << static_cast<float>(offset.y);
+    return false;
+}
+
+bool DT_SelectTool::RestoreSelection(CPersistentStore& store)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    store >> x >> y;
+    m_objectManipulator.SetPivotOffset(GR_Vector2d(x, y));
+    UpdatePenEditor();
+    FlushUntransformed();
+    if (m_selection->IsEmpty())
+        m_latticeManipulator.Reset();
+    else if (CGraphicOps const* const ops = GetCurrentGrOps())
+        m_latticeManipulator.Initialize(*ops, *m_selection);
+    return false;
+}
+
+void DT_SelectTool::UpdatePenEditor()
+{
+    OB_PenStyleUpdateData data(OB_PenStyleUpdateData::ePenEdited, false, true, true, true,
+                               OB_PenStyleUpdateData::eSingleChange, 1);
+    GR_GlobalPenStyleObservable& subject = GR_GlobalPenStyleObservable::Instance();
+    DT_DrawingToolManager* const manager = &GetCurrentToolContext().GetManager();
+    unsigned int width = 0;
+    bool hasWidth = false;
+    if (m_selection->HasPageElements())
+    {
+        if (!m_selection->m_pageElements.m_byZOrder.empty())
+            if (GR_PageElementObj* const last = m_selection->m_pageElements.m_byZOrder.rbegin()->second)
+            {
+                width = static_cast<unsigned int>(last->GetLineWidth());
+                hasWidth = true;
+            }
+    }
+    else
+        hasWidth = m_selection->GetLineWidth(width);
+    CPenStyle* const pen = subject.GetCurrentPenStyle();
+    if (hasWidth && pen)
+    {
+        pen->SetMaxThickness(width);
+        pen->SetMinThickness(pen->GetPressureFlag() ? std::min(pen->GetMinThickness(), width) : width);
+        OB_PenStyleUpdateData widthData = data;
+        widthData.m_kind = OB_PenStyleUpdateData::eLineWidthFromSelection;
+        subject.UpdateAllObserver(manager, widthData);
+        data.m_listFlag = 0;
+    }
+    data.m_kind = OB_PenStyleUpdateData::ePressureOrLineStyleState;
+    subject.UpdateAllObserver(manager, data);
+}
+
+void DT_SelectTool::UpdateFontTab()
+{
+    if (!m_selection->HasText() || m_selection->m_textLayers.empty() || !m_selection->m_textLayers.front())
+        return;
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext());
+    if (!vector)
+        return;
+    DT_TextAccess* const access = vector->GetCurrentTextAccess();
+    GR_TextLayer* const former = access->GetCurrentTextLayer();
+    access->SetCurrentTextLayer(m_selection->m_textLayers.front());
+    access->updateFontTab();
+    if (!former)
+        access->ResetCurrentTextLayer();
+}
+
+void DT_SelectTool::DeleteSelection(UT_String const& undoLabel)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    if (!m_selection->IsEmpty())
+    {
+        UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+        if (undo)
+            undo->OpenUndoMark();
+        DT_DrawingSelection const copy = *m_selection;
+        GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+        if (access && !copy.HasPageElements())
+        {
+            DT_UndoRedo* const recorder = SafeUndoRedo(context);
+            if (recorder)
+                recorder->BeginUndo(undoLabel);
+            access->BeginOperations(GR_DrawingAccess::eNormalFill);
+            DT_SelectionManipulator::DeleteSelection(*access, copy);
+            access->EndOperations(true);
+            if (recorder)
+                recorder->EndUndo();
+            GR_VectorDrawingObj* const drawing = access->GetCurrentDrawing();
+            for (GR_TextLayer* const text : copy.m_textLayers)
+            {
+                if (!text || !text->GetTextNode() || !drawing || !undo)
+                    continue;
+                DT_SwapTextLayerCommand erase(nullptr, UT_NodePosition(text->GetTextNode()), drawing,
+                                              DT_SwapTextLayerCommand::eErase, nullptr, UT_NodePosition());
+                undo->ExecuteCommand(&erase, UT_String("Delete Text"));
+            }
+        }
+        if (undo)
+            undo->CloseUndoMark(undoLabel);
+        UpdatePenEditor();
+    }
+    m_selection->Clear();
+    BackupSelection();
+}
+
+void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    int const kind = data.m_kind;
+    if (kind == OB_PenStyleUpdateData::eColorChanged && m_selection->HasText())
+    {
+        if (CPenStyle* const current = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle())
+            FUI_GlobalFontPropObservable.Properties().m_colorId = current->GetColorID();
+        SetFontProperties(OB_FontPropUpdateData(OB_FontPropUpdateData::eFillColor, true));
+    }
+    if (context.IsLocked() || m_selection->IsEmpty() || m_selection->HasPageElements())
+        return;
+    if (kind != 0 && kind != OB_PenStyleUpdateData::eColorChanged &&
+        kind != OB_PenStyleUpdateData::eBrushEraserSwitch)
+        return;
+    GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+    if (!access)
+        return;
+    int const phase = data.m_status;
+    DT_UndoRedo* const recorder = SafeUndoRedo(context);
+    bool const colour =
+        kind == OB_PenStyleUpdateData::eColorChanged || kind == OB_PenStyleUpdateData::eBrushEraserSwitch;
+    bool const thickness = kind == 0 || kind == OB_PenStyleUpdateData::eBrushEraserSwitch;
+    if (recorder && (phase == 0 || phase == 1) && !recorder->IsRecording())
+        recorder->BeginUndo(UT_String(kind == OB_PenStyleUpdateData::eColorChanged
+                                          ? QObject::tr("Set Colour")
+                                          : QObject::tr("Set Pen Style")));
+    DT_DrawingSelection const copy = *m_selection;
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (auto const& [layer, entry] : copy.m_layerMap)
+    {
+        if (colour)
+            for (GR_Contour* const contour : entry.first)
+            {
+                if (!contour)
+                    continue;
+                GR_Color const* const inside = contour->GetInsideColor().get();
+                UT_SharedPtr<GR_Color> const fill(inside && inside->IsMatrixInitialized()
+                                                      ? new GR_Color(pen.GetColorID(), inside->GetMatrix())
+                                                      : new GR_Color(pen.GetColorID()));
+                access->SetContourAndChildrenColor(contour, fill);
+            }
+        for (GR_VectorStroke* const stroke : entry.second)
+        {
+            if (!stroke)
+                continue;
+            GR_LineStyle style = stroke->GetLineStyle();
+            if (style.GetLineType() != GR_LineStyle::Unpainted && style.GetLineType() != GR_LineStyle::Thick)
+                continue;
+            if (colour)
+                style.SetColorID(pen.GetLineStyle().GetColorID());
+            if (thickness)
+            {
+                // The pen's own thickness: its line style stands a zero pen in for a hairline of 1.
+                float const width = static_cast<float>(pen.GetMaxThickness());
+                style.SetThickness(width);
+                style.SetLineType(width != 0.0f ? GR_LineStyle::Thick : GR_LineStyle::Unpainted);
+            }
+            access->SetLineStyle(stroke, style);
+        }
+    }
+    access->EndOperations(true);
+    if (recorder && (phase == 0 || phase >= 3) && recorder->IsRecording())
+        recorder->EndUndo();
+}
+
+void DT_SelectTool::SetFontProperties(OB_FontPropUpdateData const& update)
+{
+    if (!m_selection->HasText() || update.m_kind == OB_FontPropUpdateData::eRefresh)
+        return;
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&GetCurrentToolContext());
+    if (!vector)
+        return;
+    DT_DrawingSelection const copy = *m_selection;
+    UT_UndoRedoManager* const undo = vector->GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    DT_TextAccess* const access = vector->GetCurrentTextAccess();
+    std::vector<std::pair<GR_TextLayer*, GR_TextLayer*>> replaced;
+    for (GR_TextLayer* const text : copy.m_textLayers)
+    {
+        if (!text)
+            continue;
+        access->SetCurrentTextLayer(text);
+        access->SelectAll();
+        if (GR_TextLayer* const now = access->SetFontProperties(update, false))
+            replaced.emplace_back(text, now);
+        access->ResetCurrentTextLayer();
+    }
+    for (auto const& [before, after] : replaced)
+    {
+        m_selection->RemoveFromSelection(*before);
+        if (after->GetTextNode())
+            m_selection->AddToSelection(*after->GetTextNode());
+    }
+    if (undo)
+        undo->CloseUndoMark(UT_String(QObject::tr("Text Property Modified")));
+    if (CCanvas* const canvas = vector->GetCanvas())
+        canvas->Invalidate();
+}
+
+void DT_DrawingToolManager::OnSelectTool()
+{
+    SelectFromCommand(eSelectTool);
+}
+
+void DT_DrawingToolManager::OnUpdateSelectTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eSelectTool);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The select tool: picks strokes, regions, text and panels of the current drawing, adds to or removes from
+// the selection, drags out a rectangle or a lasso to select what it crosses, and moves, copies, scales,
+// rotates or deforms the selection through the object and lattice manipulators of its base. It works on the
+// tool manager's drawing selection; each change it commits is one undo step.
+
+#include "DT_BaseSelectionTool.h"
+#include "DT_DrawingSelection.h"
+
+#include <memory>
+
+class DT_BezierPathRecorder;
+class OB_FontPropUpdateData;
+
+class DT_SelectTool : public DT_BaseSelectionTool
+{
+public:
+    DT_SelectTool(DT_ToolContext& context, DT_DrawingSelection& selection);
+    ~DT_SelectTool() override;
+
+    void OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, float pressure) override;
+    void OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point) override;
+    void OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points, float const* pressures,
+                     unsigned count) override;
+    void OnLButtonDblClk(PL_Keyboard::Flags flags, UT_Point const& point) override;
+    void ResetTool() override;
+    void ActivateTool() override;
+    bool OnKeyUp(PL_Keyboard::Key key) override;
+    bool OnKeyDown(PL_Keyboard::Key key, bool repeat) override;
+    void Draw(CGraphicOps& ops) override;
+    RM_CursorManagerInterface::Cursor GetCursor(UT_Point const& point) override;
+    bool SelectionExist() override;
+    void SetEmptySelection() override;
+    bool SelectAll() override;
+    void DeleteSelection(UT_String const& undoLabel) override;
+    void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data) override;
+    // Applies a font-panel change to every selected text object.
+    void SetFontProperties(OB_FontPropUpdateData const& update);
+    bool IsSupportingFeature(Feature feature) override;
+    bool LockedDrawingAware() override;
+    bool StoreSelection(CPersistentStore& store) override;
+    bool RestoreSelection(CPersistentStore& store) override;
+
+    bool IsSelectionEmpty() const override;
+    GR_Box2d GetSelectionBoundingBox() const override;
+    void DrawSelectionOutline(CGraphicOps& ops) override;
+    void DrawPerspectiveTransform(CGraphicOps& ops) override;
+    void ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool move) override;
+    void ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection) override;
+    DT_DrawingSelection* GetSelection() const override { return m_selection; }
+
+    void UpdatePenEditor();
+    void UpdateFontTab();
+    bool HasRecorder() const { return m_recorder != nullptr; }
+
+protected:
+    bool SelectionHoldsPageElements() const override { return m_selection->HasPageElements(); }
+
+private:
+    void FlushUntransformed();
+    void ResetOrInitialiseLattice();
+    void BackupSelection();
+
+    DT_DrawingSelection::StrokeDataMap m_untransformed;
+    UT_Point m_press;
+    bool m_dragStarted = false;
+    std::unique_ptr<DT_BezierPathRecorder> m_recorder;
+    DT_DrawingSelection* m_selection;
+};
