@@ -37,6 +37,8 @@ bool waitFor(std::function<bool()> const& condition, int timeoutMs)
         if (timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Objects deleted later go when control is back in an event loop, which a test never returns to.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;
@@ -49,6 +51,7 @@ void pump(int ms)
     while (timer.elapsed() < ms)
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
 }

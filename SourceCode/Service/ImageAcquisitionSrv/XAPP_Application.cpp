@@ -19,3 +19,8 @@ bool XAPP_Application::isMainThread()
     Qt::HANDLE const main = s_mainThread;
     return main != nullptr && main == QThread::currentThreadId();
 }
+
+void XAPP_Application::clearMainThread()
+{
+    s_mainThread = nullptr;
+}

@@ -7,4 +7,7 @@ public:
     static void setupMainThread();
     // False for every thread while nothing is recorded.
     static bool isMainThread();
+    // Forgets the recorded thread, so that a test can see the program as it is before the capture window
+    // exists.
+    static void clearMainThread();
 };
