@@ -6,7 +6,8 @@
 // - session: "async_capture", "async_preview" (1: deliver later from a thread), "feeder_sequence" (the
 //   "feeder_call_for_more" of each sheet), "null_frames" (indices of captures that deliver no image),
 //   "frame_colour" (0xAARRGGBB, 0: a gradient), "frame_size" ((w, h) pair), "send_burst" (that many preview
-//   frames at once from a thread), "send_status" (a capture status from a thread), and the session
+//   frames at once from a thread), "send_status" (a capture status from a thread), "blank_preview" (1, the
+//   scanner's default: previews without an image), and the session
 //   properties the host reads. "last_frequence" answers the rate of the last startPreviewing.
 #include "IMA_DriverInterfaces.h"
 
@@ -269,6 +270,8 @@ public:
         m_props.set("sources", sources);
         m_props.setText("source", "Flatbed");
         m_props.setInt("has_properties_dialog", camera ? 0 : 1);
+        // A scanner has nothing to show before its first scan.
+        m_props.setInt("blank_preview", camera ? 0 : 1);
         m_props.setInt("capture_trigger_ui", 0);
     }
     ~TestSession() override
@@ -308,7 +311,8 @@ public:
         bool const async = request && request->getInteger("async") == 1 && m_props.integer("async_preview");
         if (!async)
         {
-            fillFrame(pixels);
+            if (!m_props.integer("blank_preview"))
+                fillFrame(pixels);
             return;
         }
         answer->setInteger("async", 1);
