@@ -350,8 +350,9 @@ public:
         rate.kind = Value::Double;
         rate.number = request ? request->getDouble("frequence") : 0;
         m_props.set("last_frequence", rate);
-        m_previewSink = pixels;
+        // The old preview thread reads the sink: it stops before the sink changes.
         stopThreads();
+        m_previewSink = pixels;
         if (rate.number <= 0 || m_props.integer("no_preview_thread"))
             return;
         m_previewing = true;

@@ -150,6 +150,7 @@ void IMA_Device::sessionDestroyed(QObject* session)
     if (found == m_sessions.end())
         return;
     m_sessions.erase(found);
-    // The session is no longer an IMA_Session here: only its address travels.
-    emit sessionClosed(static_cast<IMA_Session*>(session));
+    // The session is no longer an IMA_Session here (its QObject part is being destroyed): only its address
+    // travels, which is the same for both as QObject is its first base.
+    emit sessionClosed(reinterpret_cast<IMA_Session*>(session));
 }
