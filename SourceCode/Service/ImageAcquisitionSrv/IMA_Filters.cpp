@@ -128,45 +128,108 @@ bool startCancelled(UT_Progress* progress, unsigned long long upper, QString con
     return progress->Cancelled();
 }
 
-// One pass of the mask filter over the alpha plane; false when cancelled.
+// Erode and dilate over the 3 x 3 neighbourhood, as an "all set" or "any set" test along rows and then
+// columns; taps outside the image are not counted.
+void erodeOrDilate(std::vector<int>& alpha, int width, int height, bool erode)
+{
+    size_t const w = size_t(width);
+    std::vector<unsigned char> rows(alpha.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            size_t const i = size_t(y) * w + size_t(x);
+            bool value = alpha[i] != 0;
+            for (int dx : {-1, 1})
+                if (x + dx >= 0 && x + dx < width)
+                    value = erode ? value && alpha[i + size_t(dx)] != 0 : value || alpha[i + size_t(dx)] != 0;
+            rows[i] = value ? 1 : 0;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            size_t const i = size_t(y) * w + size_t(x);
+            bool value = rows[i] != 0;
+            if (y > 0)
+                value = erode ? value && rows[i - w] : value || rows[i - w];
+            if (y + 1 < height)
+                value = erode ? value && rows[i + w] : value || rows[i + w];
+            if (erode)
+                alpha[i] = value ? alpha[i] : 0;
+            else
+                alpha[i] = value ? 255 : alpha[i];
+        }
+}
+
+// The weighted average of one pixel's neighbourhood.
+int averageAt(std::vector<int> const& source, int width, int height, int x, int y, Kernel5 const& kernel)
+{
+    double sum = 0, weights = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+    {
+        int const ny = y + dy;
+        if (ny < 0 || ny >= height)
+            continue;
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            int const nx = x + dx;
+            int const w = kernel[size_t((dy + 2) * 5 + dx + 2)];
+            if (nx < 0 || nx >= width || w == 0)
+                continue;
+            sum += w * source[size_t(ny) * size_t(width) + size_t(nx)];
+            weights += w;
+        }
+    }
+    return weights > 0 ? clampByte(sum / weights) : source[size_t(y) * size_t(width) + size_t(x)];
+}
+
+// One pass of the mask filter over the alpha plane; false when cancelled. With a progress object the pass
+// goes column by column, stepping the progress at each; without one it goes row by row.
 bool filterMaskPass(std::vector<int>& alpha, int width, int height, int effect, UT_Progress* progress)
 {
+    if (!progress && (effect == IMA_Filters::eErode || effect == IMA_Filters::eDilate))
+    {
+        erodeOrDilate(alpha, width, height, effect == IMA_Filters::eErode);
+        return true;
+    }
     Kernel5 const& kernel = maskKernel(effect);
     std::vector<int> const source = alpha;
+    auto filterAt = [&](int x, int y)
+    {
+        size_t const i = size_t(y) * size_t(width) + size_t(x);
+        if (effect != IMA_Filters::eErode && effect != IMA_Filters::eDilate)
+        {
+            alpha[i] = averageAt(source, width, height, x, y, kernel);
+            return;
+        }
+        bool allSet = true, anySet = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                int const nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                    continue;
+                bool const set = source[size_t(ny) * size_t(width) + size_t(nx)] != 0;
+                allSet = allSet && set;
+                anySet = anySet || set;
+            }
+        if (effect == IMA_Filters::eErode)
+            alpha[i] = allSet ? source[i] : 0;
+        else
+            alpha[i] = anySet ? 255 : source[i];
+    };
+    if (!progress)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                filterAt(x, y);
+        return true;
+    }
     for (int x = 0; x < width; ++x)
     {
         if (stepCancelled(progress))
             return false;
         for (int y = 0; y < height; ++y)
-        {
-            int const own = source[size_t(y) * size_t(width) + size_t(x)];
-            double sum = 0, weights = 0;
-            bool allSet = true, anySet = false;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                {
-                    int const nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
-                        continue;
-                    int const w = kernel[size_t((dy + 2) * 5 + dx + 2)];
-                    int const a = source[size_t(ny) * size_t(width) + size_t(nx)];
-                    sum += w * a;
-                    weights += w;
-                    if (w != 0)
-                    {
-                        allSet = allSet && a != 0;
-                        anySet = anySet || a != 0;
-                    }
-                }
-            double value = own;
-            if (effect == IMA_Filters::eErode)
-                value = allSet ? own : 0;
-            else if (effect == IMA_Filters::eDilate)
-                value = anySet ? 255 : own;
-            else if (weights > 0)
-                value = sum / weights;
-            alpha[size_t(y) * size_t(width) + size_t(x)] = clampByte(value);
-        }
+            filterAt(x, y);
     }
     return true;
 }
@@ -391,7 +454,9 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
     if (colorSpace == eNone)
         return;
     int const width = in.width(), height = in.height();
-    QImage const source = toArgb(in);
+    // RGB32 words read as ARGB32 ones (their top byte is 0xFF): a live frame is not copied for the keying.
+    QImage const source =
+        in.format() == QImage::Format_RGB32 || in.format() == QImage::Format_ARGB32 ? in : toArgb(in);
     QImage work = source;
     if (colorSpace == eLumaYUV && lumaCorrection)
     {
@@ -436,39 +501,47 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
     float keyYuv[4];
     rgb2yuv(key.rgba(), keyYuv);
     std::vector<int> alpha(size_t(width) * size_t(height));
-    for (int x = 0; x < width; ++x)
+    auto alphaOf = [&](QRgb p)
     {
-        if (stepCancelled(progress))
+        double distance = 0;
+        if (colorSpace == eColorRGB)
         {
-            out = QImage();
-            return;
+            double const dr = qRed(p) - key.red(), dg = qGreen(p) - key.green(), db = qBlue(p) - key.blue();
+            distance = std::sqrt(dr * dr + dg * dg + db * db);
         }
+        else
+        {
+            float yuv[4];
+            rgb2yuv(p, yuv);
+            distance = colorSpace == eLumaYUV
+                           ? 255.0 - double(yuv[0])
+                           : std::fabs(double(yuv[1] - keyYuv[1])) + std::fabs(double(yuv[2] - keyYuv[2]));
+        }
+        return clampByte(maximum != minimum ? (distance - minimum) * 255.0 / (maximum - minimum)
+                                            : distance - minimum);
+    };
+    if (!progress)
+    {
         for (int y = 0; y < height; ++y)
         {
-            QRgb const p = reinterpret_cast<QRgb const*>(source.constScanLine(y))[x];
-            double distance = 0;
-            if (colorSpace == eColorRGB)
-            {
-                double const dr = qRed(p) - key.red(), dg = qGreen(p) - key.green(),
-                             db = qBlue(p) - key.blue();
-                distance = std::sqrt(dr * dr + dg * dg + db * db);
-            }
-            else
-            {
-                float yuv[4];
-                rgb2yuv(p, yuv);
-                distance = colorSpace == eLumaYUV ? 255.0 - double(yuv[0])
-                                                  : std::fabs(double(yuv[1] - keyYuv[1])) +
-                                                        std::fabs(double(yuv[2] - keyYuv[2]));
-            }
-            double const value =
-                maximum != minimum ? (distance - minimum) * 255.0 / (maximum - minimum) : distance - minimum;
-            alpha[size_t(y) * size_t(width) + size_t(x)] = clampByte(value);
+            auto const* line = reinterpret_cast<QRgb const*>(source.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                alpha[size_t(y) * size_t(width) + size_t(x)] = alphaOf(line[x]);
         }
     }
-    QImage const mask = maskImage(alpha, width, height);
-
-    QImage filteredMask = mask;
+    else
+        for (int x = 0; x < width; ++x)
+        {
+            if (stepCancelled(progress))
+            {
+                out = QImage();
+                return;
+            }
+            for (int y = 0; y < height; ++y)
+                alpha[size_t(y) * size_t(width) + size_t(x)] =
+                    alphaOf(reinterpret_cast<QRgb const*>(source.constScanLine(y))[x]);
+        }
+    std::vector<int> filtered;
     if (effect != eNoEffect)
     {
         if (startCancelled(progress, static_cast<unsigned long long>(std::max(0.0, width * intensity)),
@@ -477,35 +550,55 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
             out = QImage();
             return;
         }
-        std::vector<int> filtered = alpha;
+        filtered = alpha;
         for (int pass = 0; pass < intensity; ++pass)
             if (!filterMaskPass(filtered, width, height, effect, progress))
             {
                 out = QImage();
                 return;
             }
-        filteredMask = maskImage(filtered, width, height);
     }
-
     if (matte)
     {
-        out = mask;
+        out = maskImage(alpha, width, height);
         return;
     }
+    // The colour image masked by the (filtered) matte, over the checkerboard unless it is hidden: the mask
+    // drawn on transparent, the colour drawn "source in", the background drawn "destination over".
+    std::vector<int> const& matteAlpha = effect != eNoEffect ? filtered : alpha;
+    QImage const& colour = colorSpace == eLumaYUV ? work : source;
+    bool const withBackground = !hideBackground && !background.isNull();
+    // Only the part under the image is read, premultiplied on the way.
+    bool const backPremultiplied = background.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage const back = !withBackground || isRawArgbWord(background.format())
+                            ? background
+                            : background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(result.rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, filteredMask);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.drawImage(0, 0, colorSpace == eLumaYUV ? work : source);
-    if (!hideBackground && !background.isNull())
+    auto mix = [](int a, int b) { return (a * b + 127) / 255; };
+    for (int y = 0; y < height; ++y)
     {
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.drawImage(0, 0, background);
+        auto const* from = reinterpret_cast<QRgb const*>(colour.constScanLine(y));
+        auto const* under = withBackground && y < back.height()
+                                ? reinterpret_cast<QRgb const*>(back.constScanLine(y))
+                                : nullptr;
+        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x)
+        {
+            int const a = mix(matteAlpha[size_t(y) * size_t(width) + size_t(x)], qAlpha(from[x]));
+            int r = mix(qRed(from[x]), a), g = mix(qGreen(from[x]), a), b = mix(qBlue(from[x]), a);
+            int outAlpha = a;
+            if (under && x < back.width())
+            {
+                QRgb const u = backPremultiplied ? under[x] : qPremultiply(under[x]);
+                int const rest = 255 - a;
+                r += mix(qRed(u), rest);
+                g += mix(qGreen(u), rest);
+                b += mix(qBlue(u), rest);
+                outAlpha += mix(qAlpha(u), rest);
+            }
+            to[x] = qRgba(std::min(r, 255), std::min(g, 255), std::min(b, 255), std::min(outAlpha, 255));
+        }
     }
-    painter.end();
     out = result;
 }
 
