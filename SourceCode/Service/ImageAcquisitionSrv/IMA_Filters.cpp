@@ -501,13 +501,15 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
     float keyYuv[4];
     rgb2yuv(key.rgba(), keyYuv);
     std::vector<int> alpha(size_t(width) * size_t(height));
+    int const keyRed = key.red(), keyGreen = key.green(), keyBlue = key.blue();
+    double const scale = maximum != minimum ? 255.0 / (maximum - minimum) : 1.0;
     auto alphaOf = [&](QRgb p)
     {
         double distance = 0;
         if (colorSpace == eColorRGB)
         {
-            double const dr = qRed(p) - key.red(), dg = qGreen(p) - key.green(), db = qBlue(p) - key.blue();
-            distance = std::sqrt(dr * dr + dg * dg + db * db);
+            int const dr = qRed(p) - keyRed, dg = qGreen(p) - keyGreen, db = qBlue(p) - keyBlue;
+            distance = std::sqrt(double(dr * dr + dg * dg + db * db));
         }
         else
         {
@@ -517,8 +519,7 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
                            ? 255.0 - double(yuv[0])
                            : std::fabs(double(yuv[1] - keyYuv[1])) + std::fabs(double(yuv[2] - keyYuv[2]));
         }
-        return clampByte(maximum != minimum ? (distance - minimum) * 255.0 / (maximum - minimum)
-                                            : distance - minimum);
+        return clampByte((distance - minimum) * scale);
     };
     if (!progress)
     {
