@@ -95,8 +95,6 @@ Pending const kPending[] = {
     {"playSceneSelection",       "OnDMPlaySceneSelection()",     "F6"},
     {"spPlayScene",              "OnSPPlayScene()",              "F6"},
     // Image acquisition.
-    {"imageAcquisition",         "OnStartImageAcquisition()",    "F7"},
-    {"menuImageAcquisition",     "OnMenuStartImageAcquisition()", "F7"},
 };
 // clang-format on
 

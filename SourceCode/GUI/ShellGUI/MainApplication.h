@@ -18,6 +18,7 @@
 #include "ZVS_DocumentHost.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_ExportCommands.h"
+#include "ZVS_ImageAcquisition.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -204,6 +205,14 @@ public:
     ZVS_ExportCommands& GetExportCommands();
     // The product's exporters and players; none by default, which leaves the export commands disabled.
     virtual ZVS_ExportCommands::Services* GetExportServices() { return nullptr; }
+    // The capture dialog, made by the product for the open document; none by default, which leaves the
+    // acquisition commands disabled.
+    virtual bool HasImageAcquisition() const { return false; }
+    virtual std::unique_ptr<ZVS_ImageAcquisitionDialogInterface>
+    CreateImageAcquisitionDialog(QWidget* /*parent*/)
+    {
+        return nullptr;
+    }
     void PlayWithQuickTime(AS_SceneExportIterator const& frames);
     PL_FileSpec ExportWithQuickTime(int fileType, QString const& extension);
     void ShowPlayback(PL_FileSpec const& file, UT_String const* title);
@@ -477,6 +486,8 @@ public slots:
     void OnMenuStartImageAcquisition();
     void OnUpdateStartImageAcquisition(GUT_CmdUI* cmdUI);
     void OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI);
+    // Shows the open document's capture dialog, made on first use; false when there is none.
+    bool ShowImageAcquisition(bool insertLevel);
 
     void OnMinimizeWindow();
     void OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI);
@@ -607,6 +618,8 @@ private:
     // Shared so that the host class can stay in the export commands' source file.
     std::shared_ptr<ExportHost> m_exportHost;
     std::unique_ptr<ZVS_ExportCommands> m_export;
+    // The capture dialog of the open document; it observes the project, so it goes when the document closes.
+    std::unique_ptr<ZVS_ImageAcquisitionDialogInterface> m_imageAcquisition;
     // What a drop on any editor window imports.
     ZVS_CanvasDropAdapter m_canvasDropAdapter;
     // What OnNewDocument builds for the document (defined with the editors' code).

@@ -120,6 +120,8 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
+    // The capture dialog observes the project that goes.
+    m_imageAcquisition.reset();
     // The colour picker edits colours of the document that goes.
     CUI_ColorPickerCtrl::GetInstance()->Hide();
     CloseEditors();

@@ -47,24 +47,37 @@ void MainApplication::ChangeCurrentColor(CM_Rgba const& rgba)
     (void)ChangeCurrentColorOf(m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr, rgba);
 }
 
-void MainApplication::OnStartImageAcquisition()
+bool MainApplication::ShowImageAcquisition(bool insertLevel)
 {
-    // The acquisition dialog comes with image acquisition; until then there is nothing to show.
+    if (!m_workingDoc)
+        return false;
+    if (!m_imageAcquisition)
+        m_imageAcquisition = CreateImageAcquisitionDialog(GetMainWindow());
+    return m_imageAcquisition && m_imageAcquisition->ShowDialog(insertLevel);
 }
 
-void MainApplication::OnMenuStartImageAcquisition() {}
+void MainApplication::OnStartImageAcquisition()
+{
+    // Captures go into the current level.
+    ShowImageAcquisition(false);
+}
+
+void MainApplication::OnMenuStartImageAcquisition()
+{
+    // The first capture makes a new bitmap level.
+    ShowImageAcquisition(true);
+}
 
 void MainApplication::OnUpdateStartImageAcquisition(GUT_CmdUI* cmdUI)
 {
-    // No acquisition dialog to show yet: the tool-bar button must not look as if it worked.
     if (cmdUI)
-        cmdUI->SetEnabled(false);
+        cmdUI->SetEnabled(m_workingDoc && HasImageAcquisition());
 }
 
 void MainApplication::OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(false);
+        cmdUI->SetEnabled(m_workingDoc && HasImageAcquisition());
 }
 
 void MainApplication::OnEditCurrentColor() {}

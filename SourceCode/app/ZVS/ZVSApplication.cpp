@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
+#include "IA_ImageAcquisitionWindow.h"
 #include "WUI_LayoutManagerMacImpl.h"
 #include "WUI_Window.h"
 #include "ZVSDocument.h"
@@ -19,6 +20,34 @@ ZVSApplication::~ZVSApplication() = default;
 WUI_DocumentInterface* ZVSApplication::CreateDocument(QObject* parent)
 {
     return new ZVSDocument(parent);
+}
+
+namespace
+{
+// The product's capture dialog behind the shell's interface. The dialog is a child of the main window, which
+// may delete it first at quitting.
+class ZVSImageAcquisitionDialog : public ZVS_ImageAcquisitionDialogInterface
+{
+public:
+    explicit ZVSImageAcquisitionDialog(QWidget* parent)
+        : m_dialog(new IA_ImageAcquisitionDialog(QString(), parent))
+    {
+        m_dialog->hide();
+    }
+    ~ZVSImageAcquisitionDialog() override { delete m_dialog.data(); }
+    ZVSImageAcquisitionDialog(ZVSImageAcquisitionDialog const&) = delete;
+    ZVSImageAcquisitionDialog& operator=(ZVSImageAcquisitionDialog const&) = delete;
+    bool ShowDialog(bool insertLevel) override { return m_dialog && m_dialog->ShowDialog(insertLevel); }
+
+private:
+    QPointer<IA_ImageAcquisitionDialog> m_dialog;
+};
+} // namespace
+
+std::unique_ptr<ZVS_ImageAcquisitionDialogInterface>
+ZVSApplication::CreateImageAcquisitionDialog(QWidget* parent)
+{
+    return std::make_unique<ZVSImageAcquisitionDialog>(parent);
 }
 
 WUI_LayoutManagerInterface* ZVSApplication::CreateLayoutManager(QWidget* /*mainWindow*/)

@@ -14,6 +14,10 @@ public:
 
     WUI_DocumentInterface* CreateDocument(QObject* parent) override;
     WUI_LayoutManagerInterface* CreateLayoutManager(QWidget* mainWindow) override;
+    // The capture dialog (ZVSApplication.cpp).
+    bool HasImageAcquisition() const override { return true; }
+    std::unique_ptr<ZVS_ImageAcquisitionDialogInterface>
+    CreateImageAcquisitionDialog(QWidget* parent) override;
     // The exposure sheet's workspace window names the current scene.
     void UpdateExposureSheetTitle() override;
 

@@ -6,6 +6,7 @@
 #include "ColorGUIRegistration.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
+#include "IA_ImageAcquisitionWindow.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
@@ -45,6 +46,7 @@ void ZVSInstallServices()
     MMX_InstallSoundServices();
     SoundEditorRegisterWidgets();
     SP_PickableLevelObjFactoryImpl::Install();
+    IA_ImageAcquisitionWindow::RegisterWithFormLoader();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
