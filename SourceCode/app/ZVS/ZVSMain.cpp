@@ -4,6 +4,7 @@
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CScrollDrawView.h"
 #include "ColorGUIRegistration.h"
+#include "DD_CreateMediaDragObjImpl.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "LipSyncAlgorithm.h"
@@ -43,6 +44,7 @@ void ZVSInstallServices()
     SU_NewProjectWidget::RegisterWithFormLoader();
     MMX_InstallSoundServices();
     SoundEditorRegisterWidgets();
+    DD_CreateMediaDragObjImpl::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
