@@ -5,6 +5,7 @@
 #include "CScrollDrawView.h"
 #include "ColorGUIRegistration.h"
 #include "DD_CreateMediaDragObjImpl.h"
+#include "DT_TemplateCommandsService.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "LipSyncAlgorithm.h"
@@ -45,6 +46,7 @@ void ZVSInstallServices()
     MMX_InstallSoundServices();
     SoundEditorRegisterWidgets();
     DD_CreateMediaDragObjImpl::Install();
+    DT_TemplateCommandsService::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
