@@ -110,6 +110,7 @@ TEST(CellDropRules, OneColumnTakesMatchingKindsFromTheDropColumnOn)
         int column;
         bool allowed;
         bool pegToVector;
+        bool vectorToPeg = false;
     };
     std::vector<Case> const cases = {
         {"VECBMP", "PEGVECBMP", 1, true, false},
@@ -118,7 +119,7 @@ TEST(CellDropRules, OneColumnTakesMatchingKindsFromTheDropColumnOn)
         {"VECBMP", "PEGVECBMP", 2, false, false}, // runs out of columns
         {"PEG", "VEC", 0, true, true},            // the scene's only column
         {"PEG", "VECVEC", 0, false, false},
-        {"VEC", "PEG", 0, true, false},
+        {"VEC", "PEG", 0, true, false, true},
         {"BMP", "SNDVEC", 1, true, false},
         {"BMP", "SNDVEC", 0, false, false},
         {"BMP", "VEC", 0, true, false},
@@ -132,6 +133,7 @@ TEST(CellDropRules, OneColumnTakesMatchingKindsFromTheDropColumnOn)
             DD_CellItrDragAdapter::CanDrop(CopyMode(), c.source, c.target, Column(c.column));
         EXPECT_EQ(answer.IsDrop(), c.allowed);
         EXPECT_EQ(answer.IsPegToVec(), c.pegToVector);
+        EXPECT_EQ(answer.IsVecToPeg(), c.vectorToPeg);
         if (c.pegToVector)
         {
             EXPECT_FALSE(answer.m_drawingTiming);

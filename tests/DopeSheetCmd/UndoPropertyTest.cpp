@@ -432,6 +432,10 @@ TEST(UndoProperty, RandomCommandsUndoAndRedoWhole)
     // Fixed seeds, so that a run is repeatable; ZVS_UNDO_SEED tries others.
     for (unsigned int seed = 1; seed <= 60 && !HasFailure(); ++seed)
         RunSequence(seed, 25);
+    // A timing list over a run of empty cells before a bitmap drawing, whose undo once left the drawing
+    // held too long.
+    if (!HasFailure())
+        RunSequence(2028360376u, 25);
 }
 
 } // namespace undo_property_test

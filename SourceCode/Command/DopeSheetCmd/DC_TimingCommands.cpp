@@ -68,8 +68,11 @@ UT_Command* DC_RestoreTimingCommand::Execute()
             // real change ended, so that the inverse starts at the same exposure.
             if (e != -1)
                 end = e;
-            // The next length goes to the exposure after the one just changed.
-            a = e >= 0 ? e : a + length;
+            // The next length starts where this one ends, as the saved timing counts them: there a run of
+            // empty cells is one exposure of its whole length, which SetTiming leaves as it is. Stepping
+            // only past the first empty cell would hand the next saved length to another empty cell instead
+            // of the drawing after the run, and undo would leave that drawing held too long.
+            a += length;
         }
     }
     else

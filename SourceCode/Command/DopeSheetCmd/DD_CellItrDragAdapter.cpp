@@ -367,7 +367,11 @@ DD_DropMode DD_CellItrDragAdapter::CanDrop(DD_DropMode const& mode, std::string 
         return answer;
     }
     if (source == kVector && target == kPeg)
-        return mode;
+    {
+        DD_DropMode answer(mode);
+        answer.m_vecToPeg = true;
+        return answer;
+    }
     if (source == kBitmap && (target == kVector || target.compare(pos, kCodeSize, kVector) == 0))
         return mode;
     if (target.compare(pos, source.size(), source) == 0 && target.size() - pos >= source.size())

@@ -4,6 +4,8 @@
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CScrollDrawView.h"
 #include "ColorGUIRegistration.h"
+#include "DD_CreateMediaDragObjImpl.h"
+#include "DT_TemplateCommandsService.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "IA_ImageAcquisitionWindow.h"
@@ -47,6 +49,8 @@ void ZVSInstallServices()
     SoundEditorRegisterWidgets();
     SP_PickableLevelObjFactoryImpl::Install();
     IA_ImageAcquisitionWindow::RegisterWithFormLoader();
+    DD_CreateMediaDragObjImpl::Install();
+    DT_TemplateCommandsService::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)

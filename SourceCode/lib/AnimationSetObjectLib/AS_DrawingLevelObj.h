@@ -6,6 +6,7 @@
 #include "AS_CellLevelInterface.h"
 #include "AS_CommonDrawingLevel.h"
 #include "AS_DopeSheetId.h"
+#include "GR_Point2d.h"
 
 #include <list>
 #include <map>
@@ -109,6 +110,11 @@ public:
     // with their data).
     void CloneData(AS_DrawingLevelObj* other) const;
 
+    // Where a drawing dropped into this level's exposed drawings lands, in model units: set by the command
+    // that merges a template before its drop, read by the merge. Not stored.
+    void SetDropOffset(GR_Vector2d const& offset) { m_dropOffset = offset; }
+    GR_Vector2d const& GetDropOffset() const { return m_dropOffset; }
+
 protected:
     void PropertyStore(CPersistentStore& store) const;
     void PropertyLoad(CPersistentStore& store);
@@ -136,4 +142,5 @@ private:
     // One drawing id per frame; annotations, rare, are kept apart by frame so that long columns stay small.
     std::vector<DopeSheetDrawingId> m_cells;
     std::map<int, UT_String> m_annotations;
+    GR_Vector2d m_dropOffset;
 };

@@ -8,6 +8,7 @@
 #include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_RegisterObjList.h"
+#include "DD_CreateMediaDragObjInterface.h"
 #include "UT_FormatMessage.h"
 #include "UT_Translate.h"
 
@@ -136,6 +137,12 @@ CM_PaletteList* AS_MediaObj::GetPaletteList() const
 {
     LoadFirstTime();
     return m_palettes.get();
+}
+
+DS_GridDragObject* AS_MediaObj::GetDragObject() const
+{
+    DD_CreateMediaDragObjInterface* maker = DD_CreateMediaDragObjInterface::_instance;
+    return maker ? maker->GetDragObject(*this) : nullptr;
 }
 
 CDopeSheetObj* AS_MediaObj::GetDopeSheet() const

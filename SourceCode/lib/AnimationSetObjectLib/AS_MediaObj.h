@@ -20,6 +20,7 @@ class AS_DopeSheetLevelObj;
 class AS_MediaManager;
 class CDopeSheetObj;
 class CM_PaletteList;
+class DS_GridDragObject;
 class SE_SoundBufferIntrf;
 
 class AS_MediaObj : public CPersistentObjBase, public UT_ShareBase
@@ -62,6 +63,9 @@ public:
     // Frames of the content: one more than the highest last frame of its visible levels; 0 without content.
     int GetLength() const;
     void GetSoundBuffers(std::vector<SE_SoundBufferIntrf*>& buffers, bool onlyStreamed) const;
+    // A new drag object (the caller owns it) of every level and frame of the content, with all drawings; null
+    // without content or before the drag commands installed their maker.
+    DS_GridDragObject* GetDragObject() const;
 
     // Reads a shared media reference: a media object new in the stream (isNew) or one read before; a
     // reference to an object of another class reads as null, and a new object of another class fails with the

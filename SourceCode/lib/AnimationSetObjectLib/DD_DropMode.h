@@ -55,6 +55,7 @@ public:
     bool IsAnyBoneFunction() const;
     bool IsAllBoneFunctions() const;
     bool IsPegToVec() const { return m_pegToVec; }
+    bool IsVecToPeg() const { return m_vecToPeg; }
     // Peg and bone functions take dropped keys inserted (later keys shift) with write mode 1, and also when
     // the fourth mode integer (the template-source kind) is 2.
     bool IsInsert() const { return m_writeMode == eInsert || m_hasTemplateSource == 2; }
@@ -96,8 +97,9 @@ public:
     bool m_drawingTiming = true;
     bool m_keyFrameMode = false;
     bool m_updateColors = false;
-    // Neither of the last two is stored.
+    // None of the last three is stored: the drop rules set the two conversions on the copy they answer.
     bool m_pegToVec = false;
+    bool m_vecToPeg = false;
     bool m_applyOffset = false;
 };
 

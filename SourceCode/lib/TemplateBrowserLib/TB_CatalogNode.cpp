@@ -98,7 +98,11 @@ DragParts SplitDrag(DD_DragObject& drag)
     DragParts parts;
     DD_DragObjectDescriptor* descriptor = drag.GetDragObjectDescriptor();
     CPersistentObjBase* data = drag.GetDragDataObject();
-    if (auto* list = dynamic_cast<DD_DragObjectDescriptorList*>(descriptor))
+    // A level descriptor list is a descriptor list too, but it describes the drag's one data object.
+    auto* list = dynamic_cast<DD_DragLevelDescriptorList*>(descriptor)
+                     ? nullptr
+                     : dynamic_cast<DD_DragObjectDescriptorList*>(descriptor);
+    if (list)
     {
         auto* dataList = dynamic_cast<DD_DragObjectDataList*>(data);
         for (int i = 0; i < list->CountObjectDescriptor(); ++i)
