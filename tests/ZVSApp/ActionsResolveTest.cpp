@@ -56,9 +56,6 @@ Pending const kPending[] = {
     {"paintUnpaintedTool",       "OnPaintUnpaintedTool()",       "E3"},
     {"unpaintTool",              "OnUnpaintTool()",              "E3"},
     // The exposure sheet and its panels.
-    {"DopeSheetWindowShowHide",  "OnShowHide()",                 "E5"},
-    {"globalNextDopeSheetLevel", "OnGlobalNextDopeSheetLevel()", "E5"},
-    {"globalPrevDopeSheetLevel", "OnGlobalPrevDopeSheetLevel()", "E5"},
     {"CellsWindowShowHide",      "OnShowHide()",                 "E6"},
     {"addCameraElementDropDown", "OnAddCameraElement()",         "E6"},
     // The timeline.

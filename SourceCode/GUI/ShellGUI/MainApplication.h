@@ -384,6 +384,9 @@ public slots:
     virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
+    // The exposure sheet's next and previous column (MainApplicationDopeSheet.cpp).
+    void OnGlobalNextDopeSheetLevel();
+    void OnGlobalPrevDopeSheetLevel();
 
     void OnZoomTool();
     void OnGrabberTool();
