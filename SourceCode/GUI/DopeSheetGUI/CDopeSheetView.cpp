@@ -21,6 +21,7 @@
 namespace
 {
 
+// Top-level keys of the preferences, with no section.
 UT_String const kShowElementList("ShowElementList");
 UT_String const kShowLightTable("ShowSLT");
 
@@ -38,7 +39,12 @@ UT_String ConfigText(UT_ConfigStrings::StringConfig_t id)
 } // namespace
 
 CDopeSheetView::CDopeSheetView(QWidget* parent)
-    : QMainWindow(parent), m_controller(std::make_unique<DS_DopeSheetViewImpl>())
+    : CDopeSheetView(parent, std::make_unique<DS_DopeSheetViewImpl>())
+{
+}
+
+CDopeSheetView::CDopeSheetView(QWidget* parent, std::unique_ptr<DS_DopeSheetViewImpl> controller)
+    : QMainWindow(parent), m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("DopeSheetView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -46,8 +52,8 @@ CDopeSheetView::CDopeSheetView(QWidget* parent)
     GUT_ActionTargetList::RegisterTarget(this);
     GUT_PasteRedirector::GetInstance()->RegisterPaster(this);
     connect(m_controller->GetThumbnailTimer(), &QTimer::timeout, this, &CDopeSheetView::OnTimer);
-    m_controller->m_showElementList = PR_Preferences::LoadUserPref(UT_String(), kShowElementList, 0) != 0;
-    m_controller->m_showLightTable = PR_Preferences::LoadUserPref(UT_String(), kShowLightTable, 0) != 0;
+    m_controller->m_showElementList = PR_Preferences::LoadUserPref(kShowElementList, UT_String(), 0) != 0;
+    m_controller->m_showLightTable = PR_Preferences::LoadUserPref(kShowLightTable, UT_String(), 0) != 0;
     m_controller->CreateDopeSheetView();
 }
 
@@ -232,7 +238,7 @@ void CDopeSheetView::OnHideZVTListBox()
     m_controller->m_showElementList = !m_controller->m_showElementList;
     if (CZVTListBox* const list = m_controller->GetElementList())
         list->setVisible(m_controller->m_showElementList);
-    PR_Preferences::StoreUserPref(UT_String(), kShowElementList, m_controller->m_showElementList ? 1 : 0);
+    PR_Preferences::StoreUserPref(kShowElementList, UT_String(), m_controller->m_showElementList ? 1 : 0);
     m_controller->UpdateRefreshList(1, CM_ColorId_t());
 }
 
@@ -247,7 +253,7 @@ void CDopeSheetView::OnHideStaticLigthTable()
     if (!m_controller)
         return;
     m_controller->m_showLightTable = !m_controller->m_showLightTable;
-    PR_Preferences::StoreUserPref(UT_String(), kShowLightTable, m_controller->m_showLightTable ? 1 : 0);
+    PR_Preferences::StoreUserPref(kShowLightTable, UT_String(), m_controller->m_showLightTable ? 1 : 0);
     m_controller->UpdateRefreshList(1, CM_ColorId_t());
 }
 

@@ -17,6 +17,8 @@ class CDopeSheetView : public QMainWindow,
     Q_OBJECT
 public:
     explicit CDopeSheetView(QWidget* parent);
+    // The window around a controller of the caller's.
+    CDopeSheetView(QWidget* parent, std::unique_ptr<DS_DopeSheetViewImpl> controller);
     ~CDopeSheetView() override;
 
     DS_DopeSheetViewImpl* GetController() const { return m_controller.get(); }

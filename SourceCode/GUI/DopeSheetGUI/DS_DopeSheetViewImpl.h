@@ -99,7 +99,7 @@ public:
     void ScrollToLevel(int compositionIndex);
 
     // Selection and queries.
-    void UpdateSelection(bool ensureVisible);
+    virtual void UpdateSelection(bool ensureVisible);
     void SelectionChange();
     bool IsSelection() const { return true; }
     bool OnlyOneCellSelected() const;
