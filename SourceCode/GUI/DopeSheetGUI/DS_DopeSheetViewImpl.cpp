@@ -21,6 +21,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "PR_Preferences.h"
 #include "PR_UserColorSettings.h"
+#include "SE_SoundPlayerManagerAbstract.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
@@ -1132,4 +1133,62 @@ void DS_DopeSheetViewImpl::OnUpdateColorEditor(CM_ColorUpdateData const& data)
                                                      level->GetCommonLevelId(), drawing);
         }
     UpdateRefreshList(4, data.m_colorId);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sound.
+
+void DS_DopeSheetViewImpl::OnPlaySound(bool)
+{
+    auto* const sound = dynamic_cast<AS_SoundLevel*>(CurrentLevel());
+    SE_SoundPlayerManagerAbstract* const players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!sound || !players)
+        return;
+    int const top = AS_GlobalCellIteratorObservable.GetTopFrame();
+    int const bottom = AS_GlobalCellIteratorObservable.GetBottomFrame();
+    AS_DopeSheetSoundCell* const cell = sound->GetSoundCellAt(top);
+    if (!cell || !cell->GetSoundBuffer())
+        return;
+    int const start = static_cast<int>(cell->GetStartFrame());
+    int const rate = AS_SoundLevel::GetFrameRate();
+    // One frame plays to the sound's end; a range stops at its bottom frame.
+    int const end = top == bottom ? -1 : bottom - start;
+    players->PlayerStart(cell->GetSoundBuffer(), end, rate, float(double(top - start) / double(rate)));
+}
+
+void DS_DopeSheetViewImpl::StopSound(bool all)
+{
+    SE_SoundPlayerManagerAbstract* const players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!players)
+        return;
+    if (all)
+    {
+        players->PlayerStopAll();
+        return;
+    }
+    auto* const sound = dynamic_cast<AS_SoundLevel*>(CurrentLevel());
+    if (!sound)
+        return;
+    for (AS_DopeSheetSoundCell const& cell : sound->GetSoundCells())
+        if (cell.GetSoundBuffer())
+            players->PlayerStop(cell.GetSoundBuffer());
+}
+
+bool DS_DopeSheetViewImpl::IsSoundPlaying() const
+{
+    SE_SoundPlayerManagerAbstract* const players = SE_SoundPlayerManagerAbstract::m_impl;
+    AS_CellIterator walk(AS_GlobalCellIteratorObservable);
+    if (!players || !walk.GetDopeSheet() || walk.IsEmptySelection())
+        return false;
+    int const top = walk.GetTopFrame();
+    int const bottom = walk.GetBottomFrame();
+    if (walk.TopLeft())
+        do
+            if (auto* const sound = dynamic_cast<AS_SoundLevel*>(walk.GetCurrentLevelPtr()))
+                for (int frame = top; frame <= bottom; ++frame)
+                    if (SE_SoundBufferIntrf* const buffer = sound->GetBufferAt(frame))
+                        if (players->PlayerIsPlaying(buffer))
+                            return true;
+        while (walk.NextLevel());
+    return false;
 }

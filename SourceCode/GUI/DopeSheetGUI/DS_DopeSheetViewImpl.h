@@ -132,6 +132,11 @@ public:
     // Shows or hides the thumbnails (the window's command).
     void DopeSheetShowBmp(bool show);
 
+    // Sound of the current sound level.
+    void OnPlaySound(bool unused);
+    void StopSound(bool all);
+    bool IsSoundPlaying() const;
+
     // Column colours.
     void ChangeColorUI();
     void DefaultElementColor();
