@@ -384,7 +384,7 @@ public slots:
     virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
-    // The exposure sheet's next and previous column (MainApplicationDopeSheet.cpp).
+    // The exposure sheet's next and previous column (ZVS_DopeSheetPanel.cpp).
     void OnGlobalNextDopeSheetLevel();
     void OnGlobalPrevDopeSheetLevel();
 
