@@ -49,9 +49,6 @@ Pending const kPending[] = {
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
     // The exposure sheet and its panels.
-    {"DopeSheetWindowShowHide",  "OnShowHide()",                 "E5"},
-    {"globalNextDopeSheetLevel", "OnGlobalNextDopeSheetLevel()", "E5"},
-    {"globalPrevDopeSheetLevel", "OnGlobalPrevDopeSheetLevel()", "E5"},
     {"CellsWindowShowHide",      "OnShowHide()",                 "E6"},
     {"addCameraElementDropDown", "OnAddCameraElement()",         "E6"},
     // The timeline.
@@ -138,8 +135,9 @@ void CollectEntries(QDomElement const& element, QString const& file, std::vector
 std::vector<Entry> MenuAndToolBarEntries()
 {
     std::vector<Entry> entries;
-    for (char const* name : {"default_menu_bar.xml", "canvas_popup_menus.xml", "default_tool_bar.xml",
-                             "drawing_tool_bar.xml", "scene_tool_bar.xml", "bone_tool_bar.xml"})
+    for (char const* name :
+         {"default_menu_bar.xml", "canvas_popup_menus.xml", "dope_sheet_grid_menus.xml",
+          "default_tool_bar.xml", "drawing_tool_bar.xml", "scene_tool_bar.xml", "bone_tool_bar.xml"})
     {
         QFile file(RM_CoreResource::RM_GetResourcePath(UT_String(name)).ToQString());
         QDomDocument document;

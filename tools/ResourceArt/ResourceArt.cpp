@@ -32,6 +32,9 @@ struct Picture
 Picture const kIcons[] = {
     {"SwitchView", false, "c #2d5f9e;w 2;r 4 8 12 12;r 16 12 12 12;c #d0502a;p 10 4 22 4;P 22 1 26 4 22 7"},
     {"add", false, "c #2d7a3a;R 13 5 6 22;R 5 13 22 6"},
+    {"DopeSheetLib/scene_list", false,
+     "c #444444;w 2;r 4 5 24 22;R 8 10 4 3;R 14 10 10 3;R 8 15 4 3;R 14 15 10 3;R 8 20 4 3;R 14 20 10 3"},
+    {"DopeSheetLib/menu_button", false, "c #444444;w 2;r 4 6 24 20;P 10 13 22 13 16 20"},
     {"context", false, "c #444444;E 8 16 3 3;E 16 16 3 3;E 24 16 3 3"},
     {"Show_Picker", false, "c #d03030;E 11 12 7 7;c #30a040;E 21 12 7 7;c #3050d0;E 16 21 7 7"},
     {"hide_color_text", false,
@@ -396,6 +399,43 @@ QString ResizeSteps(double degrees, int cx, int cy)
 }
 } // namespace
 
+// Small marks of the exposure sheet's cells and headers, drawn on the 32 x 32 grid and reduced.
+struct SmallPicture
+{
+    char const* path;
+    int size;
+    char const* steps;
+};
+
+SmallPicture const kSmallPictures[] = {
+    {"icons/DopeSheetLib/cell_lock.png", 12,
+     "c #555555;w 4;a 9 3 14 16 0 180;R 6 13 20 16;c #e0b850;R 14 18 4 7"},
+    {"icons/cell_annot.png", 12,
+     "c #e0b850;P 4 3 22 3 28 9 28 29 4 29;c #444444;w 2;l 8 12 24 12;l 8 18 24 18;l 8 24 18 24"},
+    {"icons/element/anim_vector_element.png", 16,
+     "c #2d5f9e;w 3;p 4 26 12 8 20 22 28 6;c #d0502a;E 12 8 3 3;E 20 22 3 3"},
+    {"icons/element/image_element.png", 16,
+     "c #2d7a3a;R 3 6 26 20;c #ffffff;P 6 23 13 13 19 20 22 16 26 23;E 22 11 3 3"},
+    {"icons/element/sound_element.png", 16,
+     "c #7a3a8a;w 3;l 4 16 4 16;l 9 10 9 22;l 14 4 14 28;l 19 9 19 23;l 24 12 24 20;l 28 15 28 17"},
+    {"icons/element/media_element.png", 16,
+     "c #444444;R 3 7 26 18;c #ffffff;R 5 9 3 3;R 5 20 3 3;R 24 9 3 3;R 24 20 3 3;c #d0502a;P 13 11 21 16 13 "
+     "21"},
+    {"icons/element/vector_note_element.png", 16,
+     "c #e0b850;P 4 3 22 3 28 9 28 29 4 29;c #2d5f9e;w 3;p 8 24 13 12 18 20 24 10"},
+};
+
+QImage DrawSmall(SmallPicture const& picture)
+{
+    QImage big = Blank(32);
+    {
+        QPainter painter(&big);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Run(painter, QString::fromLatin1(picture.steps), nullptr, 0);
+    }
+    return big.scaled(picture.size, picture.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
@@ -451,6 +491,9 @@ int main(int argc, char** argv)
         for (int x = 0; x < tabBar.width(); ++x)
             tabBar.setPixel(x, y, qRgb(214 - y * 2, 214 - y * 2, 218 - y * 2));
     ok &= Save(tabBar, root + "/MacTabBarBG.png");
+
+    for (SmallPicture const& picture : kSmallPictures)
+        ok &= Save(DrawSmall(picture), root + "/" + picture.path);
 
     // The favourite-colour panel's spectrum, its selection indicator and the colour pots.
     QString const colourImages = root + "/Styles/Default_mac/colorPalette/";

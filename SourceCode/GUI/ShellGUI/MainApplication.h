@@ -395,6 +395,9 @@ public slots:
     virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
+    // The exposure sheet's next and previous column (ZVS_DopeSheetPanel.cpp).
+    void OnGlobalNextDopeSheetLevel();
+    void OnGlobalPrevDopeSheetLevel();
 
     void OnZoomTool();
     void OnGrabberTool();

@@ -8,6 +8,7 @@
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "WUI_LayoutManagerInterface.h"
+#include "ZVS_DopeSheetPanel.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_PanelWindows.h"
 #include "ZVS_Window.h"
@@ -24,6 +25,7 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
     using Row = WUI_PanelTable::Row;
     using Context = WUI_PanelTable::Context;
     ZVS_AddEditorRows(table);
+    ZVS_AddDopeSheetRow(table);
     // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
     // never exist together and share their name, under which the stored dock states find either.
     table.Add(Row(ZVS_Window::kPropertyTabsWindow, "ElementPropertiesWindow",
