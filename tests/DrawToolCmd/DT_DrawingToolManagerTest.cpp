@@ -169,14 +169,19 @@ TEST_F(ToolManagerTest, TheEraserEndErasesUntilTheOverrideLapses)
     EXPECT_FALSE(tools->IsEraserOverride());
 }
 
-TEST_F(ToolManagerTest, HeldKeysOverrideOnlyToToolsThatExist)
+TEST_F(ToolManagerTest, HeldKeysOverrideWhileTheyAreHeld)
 {
-    // Control and Space ask for the zoom tool, which this program does not have: no override.
+    // Control and Space give the zoom tool while they are held; let go, the brush comes back.
     keys.modifiers = Qt::MetaModifier;
     keys.space = true;
-    EXPECT_FALSE(tools->OverrideTool());
-    EXPECT_FALSE(tools->IsInOverrideMode());
+    EXPECT_TRUE(tools->OverrideTool());
+    EXPECT_TRUE(tools->IsInOverrideMode());
+    EXPECT_EQ(tools->GetDrawingTool(), tools->GetTool(Manager::eVectorKind, Manager::eZoomTool));
+    keys.modifiers = Qt::NoModifier;
     keys.space = false;
+    tools->OverrideTool();
+    EXPECT_FALSE(tools->IsInOverrideMode());
+    EXPECT_EQ(tools->GetDrawingTool(), tools->GetTool(Manager::eVectorKind, Manager::eBrushTool));
     // The eraser end needs a plain keyboard.
     keys.modifiers = Qt::ShiftModifier;
     tools->HandlerProximity(DT_ToolManager::eInProximity, DT_ToolManager::eEraser);
