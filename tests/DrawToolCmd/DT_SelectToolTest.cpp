@@ -21,6 +21,7 @@
 #include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
 
+#include "GUT_CmdUI.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,8 +197,13 @@ TEST_F(SelectToolTest, MirrorAndRotateCommandsAreOneStepEachIntoNewLayers)
     DT_SelectionUtil::ApplyTransform(context, tools->GetSelection(), DT_SelectionUtil::eFlipHorizontal);
     EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Horizontal"));
-    DT_SelectionUtil::ApplyTransform(context, tools->GetSelection(), DT_SelectionUtil::eFlipHorizontal);
+    // The Drawing menu's command runs the same mirror on the select tool's selection.
+    GUT_CmdUI flip;
+    tools->OnUpdateFlipHorizontal(&flip);
+    EXPECT_TRUE(flip.m_enabled);
+    tools->OnFlipHorizontal();
     EXPECT_EQ(Undo().GetUndoCount(), steps + 2);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Horizontal"));
     GR_Box2d const after = PathBox(*drawing);
     EXPECT_NEAR(after.GetMin().x, before.GetMin().x, 1e-6);
     EXPECT_NEAR(after.GetMax().y, before.GetMax().y, 1e-6);

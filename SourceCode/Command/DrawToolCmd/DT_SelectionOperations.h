@@ -22,7 +22,7 @@ enum class DT_SelectionOperation : int
     eMergeIntoLayers
 };
 
-// Whether the operation can run now (the selection utilities are present).
+// Whether the operation can run now: every one can where the menu finds a selection to run it on.
 bool DT_CanRunSelectionOperation(DT_SelectionOperation operation);
 // Runs it on the manager's selection as one undo step; false when it cannot run.
 bool DT_RunSelectionOperation(DT_DrawingToolManager& manager, DT_SelectionOperation operation);
