@@ -3,25 +3,10 @@
 // Without a document they are disabled.
 #include "MainApplication.h"
 
-#include "DT_DrawingToolManager.h"
-#include "GUT_CmdUI.h"
+#include "MainApplicationToolForwarding.h"
 
-namespace
-{
-void Run(DT_DrawingToolManager* tools, void (DT_DrawingToolManager::*command)())
-{
-    if (tools)
-        (tools->*command)();
-}
-
-void Update(DT_DrawingToolManager* tools, void (DT_DrawingToolManager::*update)(GUT_CmdUI*), GUT_CmdUI* ui)
-{
-    if (tools)
-        (tools->*update)(ui);
-    else if (ui)
-        ui->SetEnabled(false);
-}
-} // namespace
+using main_application_tools::Run;
+using main_application_tools::Update;
 
 void MainApplication::OnPaintTool()
 {
