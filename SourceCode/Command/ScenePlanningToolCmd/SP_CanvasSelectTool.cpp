@@ -25,6 +25,7 @@
 #include "SP_ToolContext.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
+#include <memory>
 
 namespace
 {
@@ -516,10 +517,10 @@ bool SP_CanvasSelectTool::ChangeElementOffset(SP_ToolContext& context, double no
     data.offsetEW = element->GetOffsetEW() + eastWest;
     data.offsetNS = element->GetOffsetNS() + northSouth;
     data.offsetFB = element->GetOffsetFB() + frontBack;
-    auto* const command =
-        new DC_UpdateElementCommand(context.m_animationSet, element->GetLevelId(),
-                                    DC_UpdateElementCommand::ELEMENT_OFFSET, data, CurrentSceneId(context));
-    context.m_undoRedoManager->ExecuteCommand(command, command->GetLabel());
+    auto const command = std::make_unique<DC_UpdateElementCommand>(
+        context.m_animationSet, element->GetLevelId(), DC_UpdateElementCommand::ELEMENT_OFFSET, data,
+        CurrentSceneId(context));
+    context.m_undoRedoManager->ExecuteCommand(command.get(), command->GetLabel());
     return true;
 }
 
@@ -534,10 +535,10 @@ bool SP_CanvasSelectTool::ChangePegOffset(SP_ToolContext& context, double northS
     data.offsetEW = peg->GetOffsetEW() + eastWest;
     data.offsetNS = peg->GetOffsetNS() + northSouth;
     data.offsetFB = peg->GetOffsetFB() + frontBack;
-    auto* const command =
-        new DC_UpdatePegCommand(context.m_animationSet, level->GetLevelId(), DC_UpdatePegCommand::PEG_OFFSET,
-                                data, CurrentSceneId(context));
-    context.m_undoRedoManager->ExecuteCommand(command, command->GetLabel());
+    auto const command =
+        std::make_unique<DC_UpdatePegCommand>(context.m_animationSet, level->GetLevelId(),
+                                              DC_UpdatePegCommand::PEG_OFFSET, data, CurrentSceneId(context));
+    context.m_undoRedoManager->ExecuteCommand(command.get(), command->GetLabel());
     return true;
 }
 
@@ -551,10 +552,10 @@ bool SP_CanvasSelectTool::ChangeCameraOffset(SP_ToolContext& context, double nor
     data.offsetEW = camera->GetPositionEW() + eastWest;
     data.offsetNS = camera->GetPositionNS() + northSouth;
     data.offsetFB = camera->GetPositionFB() + frontBack;
-    auto* const command =
-        new DC_UpdateCameraCommand(context.m_animationSet, camera->GetLevelId(),
-                                   DC_UpdateCameraCommand::CAMERA_POSITION, data, CurrentSceneId(context));
-    context.m_undoRedoManager->ExecuteCommand(command, command->GetLabel());
+    auto const command = std::make_unique<DC_UpdateCameraCommand>(
+        context.m_animationSet, camera->GetLevelId(), DC_UpdateCameraCommand::CAMERA_POSITION, data,
+        CurrentSceneId(context));
+    context.m_undoRedoManager->ExecuteCommand(command.get(), command->GetLabel());
     return true;
 }
 
@@ -570,10 +571,10 @@ bool SP_CanvasSelectTool::ChangeSplinePointOffset(SP_ToolContext& context, doubl
     data.position = C3DPoint(static_cast<float>(point->m_position.x + eastWest),
                              static_cast<float>(point->m_position.y + northSouth),
                              static_cast<float>(point->m_position.z + frontBack));
-    auto* const command = new DC_UpdateSplinePointCommand(context.m_animationSet, level->GetLevelId(),
-                                                          DC_UpdateSplinePointCommand::SPLINE_POINT_MOVE,
-                                                          false, data, CurrentSceneId(context));
-    context.m_undoRedoManager->ExecuteCommand(command, command->GetLabel());
+    auto const command = std::make_unique<DC_UpdateSplinePointCommand>(
+        context.m_animationSet, level->GetLevelId(), DC_UpdateSplinePointCommand::SPLINE_POINT_MOVE, false,
+        data, CurrentSceneId(context));
+    context.m_undoRedoManager->ExecuteCommand(command.get(), command->GetLabel());
     return true;
 }
 

@@ -108,13 +108,12 @@ bool IA_ImageAcquisitionControler::createLevel()
         return false;
     int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
     AS_COVisIdx const first(AS_COVisIdx::eAllGroup, 0);
-    auto* command = new DC_CreateLevelCommand(project, true, 1, UT_String(tr("Image Capture")),
-                                              AS_DopeSheetLevelType::eBitmapDrawing, false, first, 1,
-                                              scene->GetDopeSheetId(), true);
+    // The manager keeps only the command's inverse; the command itself stays ours.
+    DC_CreateLevelCommand command(project, true, 1, UT_String(tr("Image Capture")),
+                                  AS_DopeSheetLevelType::eBitmapDrawing, false, first, 1,
+                                  scene->GetDopeSheetId(), true);
     if (UT_UndoRedoManager* undo = project->GetUndoRedoManager())
-        undo->ExecuteCommand(command, UT_String(tr("Capture Image Import")));
-    else
-        delete command;
+        undo->ExecuteCommand(&command, UT_String(tr("Capture Image Import")));
     AS_GlobalCellIteratorObservable.SetCurrentPos(frame, first);
     AS_GlobalCellIteratorObservable.SetSelectionToCurrentPos();
     return true;
