@@ -60,8 +60,8 @@ set(ZVS_LAYERS
   # GUI: the canvas views (drawing, camera, top and side), their input, grid and editor environments; the
   # tool property panels (pens, brush shapes, text).
   "SourceCode/GUI/CanvasViewGUI|SourceCode/GUI/PropertyPanelsGUI"
-  # GUI: the colour panels, the sound editor and the template library browser.
-  "SourceCode/GUI/ColorGUI|SourceCode/GUI/SoundEditorGUI|SourceCode/GUI/TemplateBrowserGUI"
+  # GUI: the colour panels, the sound editor, the template library browser and the scene property panels.
+  "SourceCode/GUI/ColorGUI|SourceCode/GUI/SoundEditorGUI|SourceCode/GUI/TemplateBrowserGUI|SourceCode/GUI/ScenePanelsGUI"
   # GUI: the exposure sheet, which picks column colours and plays sound through the panels below.
   "SourceCode/GUI/DopeSheetGUI"
   # GUI: workspace layouts, windows and the layout manager.
