@@ -545,8 +545,18 @@ TEST_F(PR_PreferencesDlgTest, PagesLookAsTheReferences)
     for (int page = 0; page < tabs->count(); ++page)
     {
         tabs->setCurrentIndex(page);
-        QApplication::processEvents();
-        QImage const actual = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // A loaded machine can show the page before its layout has settled: take the picture once two grabs
+        // in a row agree.
+        QImage actual;
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            QApplication::processEvents();
+            QImage const grabbed = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            if (grabbed == actual)
+                break;
+            actual = grabbed;
+            QTest::qWait(20);
+        }
         QString const name = QStringLiteral("preferences_%1.png").arg(tabs->widget(page)->objectName());
         QString const reference = QStringLiteral(ZVS_TEST_DATA_DIR "/") + name;
         if (write)

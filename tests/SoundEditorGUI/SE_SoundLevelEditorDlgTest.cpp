@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -230,13 +231,18 @@ TEST_F(EditorDialog, LevelPlaybackFromTheRangeEndStartsAtTheRangeStart)
     dialog->GetData().GetRange(start, end);
     ASSERT_FLOAT_EQ(start, 21.0f);
     dialog->GetLevelView()->SetPlaybackPointer(static_cast<int>(end), SE_SoundLevelView::eShowAtRight);
+    auto const played = std::chrono::steady_clock::now();
     dialog->OnPlaylevel();
     ASSERT_TRUE(dialog->IsPlaying());
     EXPECT_TRUE(dialog->IsLevelPlayback());
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     dialog->OnPlaybackTimer();
+    // The pointer follows the time played, which on a loaded machine is more than the sleep: it must have
+    // started again at the range start and moved no further than the time since Play allows.
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
+    int const furthest = 21 + static_cast<int>(std::ceil(seconds * dialog->GetData().GetFrameRate())) + 1;
     EXPECT_GE(dialog->GetLevelView()->GetPlaybackPointer(), 21);
-    EXPECT_LE(dialog->GetLevelView()->GetPlaybackPointer(), 25);
+    EXPECT_LE(dialog->GetLevelView()->GetPlaybackPointer(), std::min(furthest, static_cast<int>(end)));
     // Navigation waits while playing; the user's stop leaves the pointer where it was.
     int const at = dialog->GetLevelView()->GetPlaybackPointer();
     dialog->OnNextFramelevel();
