@@ -750,7 +750,9 @@ void DS_DopeSheetGrid::GetAbsoluteColumnIndexForMove(int& from, int& to) const
                 kept = true;
                 break;
             }
-        target = kept ? last : -1;
+        // The line after the last column lies after its level: the target is where the moved level goes
+        // before it leaves its own place, as for the lines between columns.
+        target = kept ? last + 1 : -1;
     }
     else
     {
