@@ -41,6 +41,19 @@ DS_DopeSheetViewImpl::DragSourceFactory& Factory()
     return factory;
 }
 
+// Hands the parts an adapter borrowed from the drag object back, however the drop ends.
+template <class Adapter> class Lent
+{
+public:
+    explicit Lent(Adapter& adapter) : m_adapter(adapter) {}
+    ~Lent() { m_adapter.ReleaseParts(); }
+    Lent(Lent const&) = delete;
+    Lent& operator=(Lent const&) = delete;
+
+private:
+    Adapter& m_adapter;
+};
+
 UT_String DragLabel(char const* text)
 {
     return UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", text));
@@ -253,9 +266,19 @@ void DS_DopeSheetViewImpl::DropDrag(DS_VelmarGridUpdateData const& data)
     {
         GUT_ProgressWnd progress(nullptr, "Drop progress", false);
         DD_FileDragAdapter adapter(file, fileDescriptor, bitmaps, nullptr, &progress);
-        command = adapter.DropToDopsheetObject(*scene, *order, mode, data.m_firstFlag, target, frame, false,
-                                               project, true);
-        adapter.ReleaseParts();
+        Lent<DD_FileDragAdapter> const lent(adapter);
+        try
+        {
+            command = adapter.DropToDopsheetObject(*scene, *order, mode, data.m_firstFlag, target, frame,
+                                                   false, project, true);
+        }
+        catch (...)
+        {
+            // The receiver reports the failure; the mark this drop opened must not gather later commands.
+            if (openedMark)
+                undo->CancelUndoMark();
+            throw;
+        }
     }
     else if (externalFiles)
     {
@@ -269,15 +292,26 @@ void DS_DopeSheetViewImpl::DropDrag(DS_VelmarGridUpdateData const& data)
     else if (levels && levelDescriptors && !mode.m_link)
     {
         DD_CellItrDragAdapter adapter(levels, levelDescriptors, bitmaps);
+        Lent<DD_CellItrDragAdapter> const lent(adapter);
         pasting = new GUT_AdvancedProgress;
         pasting->Init(
             QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String("icons/pasting.png")).ToQString()),
             DragLabel("Pasting"), DragLabel("Pasting"), DragLabel("Completed..."), false);
         DD_DropMode cells(mode);
         cells.m_drawingMode = 2;
-        command = adapter.DropToDopsheetObject(*project, *scene, *order, cells, data.m_firstFlag, target,
-                                               frame, false);
-        adapter.ReleaseParts();
+        try
+        {
+            command = adapter.DropToDopsheetObject(*project, *scene, *order, cells, data.m_firstFlag, target,
+                                                   frame, false);
+        }
+        catch (...)
+        {
+            pasting->Hide();
+            pasting->deleteLater();
+            if (openedMark)
+                undo->CancelUndoMark();
+            throw;
+        }
     }
 
     if (command)
