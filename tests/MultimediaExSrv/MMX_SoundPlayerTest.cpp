@@ -1,6 +1,7 @@
 #include "MMX_SoundPlayer.h"
 #include "AS_CompositionOrder.h"
 #include "AS_MediaLinkLevelObj.h"
+#include "AS_MediaSoundPlayback.h"
 #include "AS_TemplateNodeInterface.h"
 #include "CDopeSheetObj.h"
 #include "GuiTestApplication.h"
@@ -556,6 +557,17 @@ TEST_F(MMX_SoundPlayerTest, AMediaLinkSelectionPlaysTheSoundOfItsTemplateFromThe
     MMX_MediaSoundPlayer column(other.Selection(10, 13));
     column.PlayMedia(24);
     EXPECT_FALSE(column.IsPlaying());
+
+    // The exposure sheet reaches the same player through the scene model's maker, which the services install.
+    ASSERT_NE(AS_MediaSoundPlaybackFactory::m_impl, nullptr);
+    std::unique_ptr<AS_MediaSoundPlayback> const sheetPlayer =
+        AS_MediaSoundPlaybackFactory::m_impl->Create(selection(10, 13, 10));
+    ASSERT_NE(sheetPlayer, nullptr);
+    EXPECT_FALSE(sheetPlayer->IsPlaying());
+    sheetPlayer->PlayMedia(24);
+    EXPECT_TRUE(sheetPlayer->IsPlaying());
+    sheetPlayer->StopMedia();
+    EXPECT_FALSE(sheetPlayer->IsPlaying());
 }
 
 } // namespace

@@ -392,6 +392,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int levels, CThumbnailDrawingMgr*
     AdjustAllCols();
     AdjustAllRows();
     UpdateHeight();
+    InitDrops();
 }
 
 DS_DopeSheetGrid::~DS_DopeSheetGrid()
@@ -749,7 +750,9 @@ void DS_DopeSheetGrid::GetAbsoluteColumnIndexForMove(int& from, int& to) const
                 kept = true;
                 break;
             }
-        target = kept ? last : -1;
+        // The line after the last column lies after its level: the target is where the moved level goes
+        // before it leaves its own place, as for the lines between columns.
+        target = kept ? last + 1 : -1;
     }
     else
     {
@@ -1004,7 +1007,11 @@ void DS_DopeSheetGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
     if (!m_dragExposure)
+    {
+        QPainter painter(viewport());
+        PaintDropMarker(painter);
         return;
+    }
     QPainter painter(viewport());
     QRect const shown(ContentsToViewport(m_dragExposureRect.topLeft()), m_dragExposureRect.size());
     painter.drawRect(shown.adjusted(2, 2, -2, -2));
@@ -1032,9 +1039,12 @@ void DS_DopeSheetGrid::startDrag(Qt::DropActions)
     if (rowAt(position.y()) < 0 || columnAt(position.x()) < 0)
         return;
     VMGSelectionChange(nullptr);
+    m_drop.ownDrag = true;
     VMStartDrag(nullptr);
     m_autoScrollTimer->stop();
+    ResetDropMarker();
     viewport()->update();
+    m_drop.ownDrag = false;
 }
 
 void DS_DopeSheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

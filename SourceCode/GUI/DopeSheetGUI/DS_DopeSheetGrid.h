@@ -2,6 +2,7 @@
 // The exposure-sheet grid: a column per level shown in the exposure sheet and a row per frame (levels are the
 // rows in the horizontal layout). It reads every cell from the current scene through its model and reports
 // every gesture to its observer, the controller, as a grid notification; it never changes the scene.
+#include "DD_DropReceiver.h"
 #include "DS_VelmarGridObservable.h"
 
 #include <QAbstractTableModel>
@@ -11,6 +12,7 @@
 #include <QTableView>
 
 #include <map>
+#include <string>
 
 class CThumbnailDrawingMgr;
 class DS_DopeSheetGrid;
@@ -18,6 +20,7 @@ class DS_DopeSheetGridItem;
 class DS_TableHeaderHack;
 class GUT_RenameLineEdit;
 class QMenu;
+class QPainter;
 class QTimer;
 
 // The table's shape only: cells are painted by the grid's item from the scene.
@@ -71,7 +74,7 @@ private:
     int m_pressX = 0;
 };
 
-class DS_DopeSheetGrid : public QTableView, public DS_VelmarGridObservable
+class DS_DopeSheetGrid : public QTableView, public DS_VelmarGridObservable, public DD_DropReceiver
 {
     Q_OBJECT
     Q_PROPERTY(QPixmap keyframeIconPixmap READ KeyframeIcon WRITE SetKeyframeIcon)
@@ -165,6 +168,24 @@ public:
     QRect DragExposureRect() const { return m_dragExposureRect; }
     bool IsAutoScrollRunning() const;
 
+    // Drops on the grid: what a dragged payload may do where the pointer is, the marker of where it lands,
+    // and the drop itself, which the controller performs.
+    DD_DropMode DragEnter(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    DD_DropMode DragOver(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    void DragLeave() override;
+    bool DropObject(DD_DropMode const& mode, DD_DragObject& object) override;
+    DD_DropMode CanDrop(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor);
+    void DrawFocusRect();
+    void SetAndDrawFocusRect(QRect const& rect);
+    // The marker in contents coordinates, and where the payload lands.
+    QRect DropMarker() const { return m_drop.marker; }
+    bool IsDropMarkerShown() const { return m_drop.markerShown; }
+    int DropLevel() const { return m_drop.level; }
+    int DropFrame() const { return m_drop.frame; }
+    bool IsNewLevelDrop() const { return m_drop.newLevel; }
+    bool IsInsertDrop() const { return m_drop.insert; }
+    bool IsOwnDrag() const { return m_drop.ownDrag; }
+
 signals:
     void EditAnnotationRequested();
 
@@ -229,6 +250,32 @@ private:
     int m_pressedRow = 0;
     int m_currentRow = 0;
     QRect m_dragExposureRect;
+
+    // Drops.
+    struct DropState
+    {
+        bool hasFile = false;
+        bool hasLevels = false;
+        bool hasExternalFiles = false;
+        int level = 0;
+        int frame = 0;
+        int grabbedOffset = 0;
+        int draggedWidth = 1;
+        bool newLevel = false;
+        bool insert = false;
+        std::string targetCodes;
+        std::string levelCodes;
+        std::string fileCodes;
+        std::string externalCodes;
+        bool ownDrag = false;
+        QRect marker = QRect(QPoint(-1, -1), QPoint(-3, -3));
+        QRect previousMarker = QRect(QPoint(-1, -1), QPoint(-3, -3));
+        bool markerShown = false;
+    };
+    void InitDrops();
+    void ResetDropMarker();
+    void PaintDropMarker(QPainter& painter) const;
+    DropState m_drop;
 
     QTimer* m_autoScrollTimer;
     bool m_rowScroll = true;

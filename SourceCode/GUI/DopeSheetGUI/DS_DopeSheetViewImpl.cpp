@@ -5,6 +5,7 @@
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_MediaLinkLevelObj.h"
+#include "AS_MediaSoundPlayback.h"
 #include "AS_SoundLevel.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -74,6 +75,7 @@ DS_DopeSheetViewImpl::DS_DopeSheetViewImpl()
 
 DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
 {
+    StopMediaSoundPlayer();
     m_thumbnailTimer->stop();
     m_thumbnails->DestroyAllThumbnails();
     UnRegister();
@@ -560,8 +562,14 @@ void DS_DopeSheetViewImpl::OnUpdateVelmarGrid(DS_VelmarGridUpdateData const& dat
     case Data::eScrollToLevel:
         ScrollToLevel(data.m_first);
         break;
+    case Data::eStartDrag:
+        StartDrag();
+        break;
+    case Data::eDropDrag:
+        DropDrag(data);
+        break;
     default:
-        // Renaming cells, reordering from the list, drags, drops, exposure drags and sound imports are the
+        // Renaming cells, reordering from the list, exposure drags and sound imports are the
         // window's operations, which come with the sheet's commands.
         break;
     }

@@ -6,6 +6,7 @@
 #include "AS_DopeSheetNotif.h"
 #include "CM_GlobalColorEditorObservable.h"
 #include "CUI_ColorPickerCtrl.h"
+#include "DD_DropMode.h"
 #include "DS_RefreshThumbSys.h"
 #include "DS_VelmarGridObservable.h"
 #include "UT_String.h"
@@ -13,21 +14,29 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AS_DopeSheetCellIterator;
 class AS_DopeSheetLevelObj;
+class AS_MediaSoundPlayback;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class CThumbnailDrawingMgr;
 class CZVTListBox;
+class DD_DragSource;
+class DD_NativeDragSource;
 class DS_ButtonBar;
 class DS_DopeSheetGrid;
 class QLabel;
 class QMainWindow;
 class QSplitter;
 class QTimer;
+class QWidget;
+class UT_Command;
 
 class DS_DopeSheetViewImpl : public QObject,
                              public CM_ColorEditorObserverInterface,
@@ -136,6 +145,20 @@ public:
     void OnPlaySound(bool unused);
     void StopSound(bool all);
     bool IsSoundPlaying() const;
+    // The sound of the movie clips under the selection.
+    void PlayMediaSoundPlayer();
+    void StopMediaSoundPlayer();
+    AS_MediaSoundPlayback* GetMediaSoundPlayer() const { return m_mediaPlayer.get(); }
+
+    // Drags of the grid's cells and drops on the grid.
+    void StartDrag();
+    void DropDrag(DS_VelmarGridUpdateData const& data);
+    // Finishes a drop of system files once the platform's drag has returned.
+    void DropExtFile();
+    DD_DropMode const& GetLastDropMode() const { return m_lastDropMode; }
+    // The platform half of the drags the sheet starts; the Qt drag source unless a test puts its own.
+    using DragSourceFactory = std::function<DD_NativeDragSource*(DD_DragSource&, QWidget*)>;
+    static void SetDragSourceFactoryForTesting(DragSourceFactory factory);
 
     // Column colours.
     void ChangeColorUI();
@@ -145,6 +168,40 @@ private:
     AS_DopeSheetLevelObj* CurrentLevel() const;
     void SetGridCurrent(int frame, int level);
     void ThumbnailStep(int visibleIndex, int compositionIndex, int frame, bool force);
+
+    // The cells a drag carries, kept by scene and level ids: the drag's event loop may change the scene.
+    struct DragSourceCells
+    {
+        CAnimationSetObj* project = nullptr;
+        AS_DopeSheetId sceneId;
+        std::vector<DopeSheetLevelId> levelIds;
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = 0;
+    };
+    struct PendingExternalDrop
+    {
+        std::list<UT_String> paths;
+        DD_DropMode mode;
+        bool newLevel = false;
+        AS_COVisIdx target;
+        int frame = 0;
+        bool openedMark = false;
+        CAnimationSetObj* project = nullptr;
+    };
+    // The source cells as an iterator of their scene now; false when the scene or a level is gone.
+    bool DragSourceIterator(AS_CellIterator& iterator) const;
+    int RemoveDragSource(DD_DropMode const& mode);
+    void FinishDrop(CAnimationSetObj* project, UT_Command* command, bool openedMark,
+                    AS_COVisIdx const& target, int frame);
+    void SelectDropped(int firstFrame, int firstLevel, int lastFrame, int lastLevel);
+    DragSourceCells m_dragSource;
+    DD_DropMode m_lastDropMode;
+    AS_COVisIdx m_dropTarget;
+    int m_dropTargetFrame = 0;
+    std::optional<PendingExternalDrop> m_pendingExternal;
+    std::unique_ptr<AS_MediaSoundPlayback> m_mediaPlayer;
 
     QPointer<QLabel> m_frameLabel;
     std::unique_ptr<CThumbnailDrawingMgr> m_thumbnails;

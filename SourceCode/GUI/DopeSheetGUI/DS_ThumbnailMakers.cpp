@@ -1,9 +1,15 @@
 #include "DS_ThumbnailMakers.h"
 
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_MediaLinkLevelObj.h"
+#include "AS_MediaObj.h"
 #include "AS_SoundLevel.h"
 #include "RM_RenderResource.h"
+#include "SR_BitMapCanvas.h"
+#include "SR_BitMapRenderer.h"
+#include "VS_FrameRenderer.h"
 #include "VS_RGBA.h"
+#include "VS_RenderUtil.h"
 
 #include <QPainter>
 
@@ -73,12 +79,28 @@ QPixmap DS_SoundThumbnailMgr::GetPixmap(AS_SoundLevel const* level, int frame, u
     return pixmap;
 }
 
-QPixmap DS_MediaThumbnailMgr::GetPixmap(AS_MediaLinkLevelObj const*, int, unsigned long background)
+QPixmap DS_MediaThumbnailMgr::GetPixmap(AS_MediaLinkLevelObj const* level, int frame,
+                                        unsigned long background)
 {
-    // The media's own frame is drawn by the media renderer, which the sheet does not reach yet: the cell
-    // shows its background square, as for a clip that does not load.
-    QImage image(50, 50, QImage::Format_ARGB32);
-    image.fill(FromColorRef(background));
+    constexpr unsigned kMediaSize = 50;
+    QColor const fill = FromColorRef(background);
+    QImage image(static_cast<int>(kMediaSize), static_cast<int>(kMediaSize), QImage::Format_ARGB32);
+    image.fill(fill);
+    AS_MediaSequence const* const under = level ? level->GetMediaSequenceUnderSeq(frame, 1) : nullptr;
+    AS_MediaObj* const media = under ? under->GetMedia() : nullptr;
+    // A clip that does not load, or whose scene has no camera to look through, stays a plain square.
+    if (!media || !media->Load() || !media->IsLoaded() || frame < 0)
+        return QPixmap::fromImage(image);
+    SR_BitMapCanvasQImage canvas;
+    canvas.SetBackground(VS_RGBA(fill.red(), fill.green(), fill.blue(), 255));
+    SR_BitMapRenderer renderer(false, false, false, false, true, true, false);
+    VS_FrameRenderer frames;
+    frames.Setup(true, kMediaSize, kMediaSize, &canvas, nullptr, &renderer, 32);
+    frames.SetDrawingDrawer(&AS_DecoratorDrawingDrawer::Instance());
+    if (VS_RenderUtil::RenderMedia(frames, media, under->GetFrameInMediaObj(unsigned(frame))))
+        if (QImage const* const rendered = canvas.GetImage(); rendered && !rendered->isNull())
+            image =
+                rendered->convertToFormat(QImage::Format_ARGB32).copy(0, 0, int(kMediaSize), int(kMediaSize));
     return QPixmap::fromImage(image);
 }
 

@@ -1,5 +1,6 @@
 #include "MMX_SoundServices.h"
 
+#include "MMX_MediaSoundPlayback.h"
 #include "MMX_MediaSoundServices.h"
 #include "MMX_SoundBuffer.h"
 #include "MMX_SoundDataImpl.h"
@@ -13,8 +14,10 @@ void MMX_InstallSoundServices()
     static MMX_SoundBufferFactory buffers;
     static MMX_SoundPlayerManager players;
     static MMX_MediaSoundServices media;
+    static MMX_MediaSoundPlaybackFactory mediaPlayback;
     SE_SoundDataAbstrFactory::m_impl = &data;
     SE_SoundBufferFactoryAbstract::m_impl = &buffers;
     SE_SoundPlayerManagerAbstract::m_impl = &players;
     SE_MediaSoundServices::m_impl = &media;
+    AS_MediaSoundPlaybackFactory::m_impl = &mediaPlayback;
 }
