@@ -2,6 +2,7 @@
 // as the program makes them at start-up.
 
 #include "ProgramSetUp.h"
+#include "BM_System.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "ColorGUIRegistration.h"
@@ -42,6 +43,7 @@ public:
         RM_CursorManager::Install();
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
+        BM_System::InstallDefault();
     });
 
 } // namespace program_set_up
