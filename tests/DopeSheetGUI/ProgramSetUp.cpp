@@ -6,6 +6,7 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "ColorGUIRegistration.h"
+#include "DS_PanelRegistration.h"
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
 #include "PropertyPanelsRegistration.h"
@@ -44,6 +45,7 @@ public:
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
         BM_System::InstallDefault();
+        DopeSheetGUIRegisterPanels();
     });
 
 } // namespace program_set_up
