@@ -2,9 +2,11 @@
 // as the program makes them at start-up.
 
 #include "ProgramSetUp.h"
+#include "BM_System.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "ColorGUIRegistration.h"
+#include "DS_PanelRegistration.h"
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
 #include "PropertyPanelsRegistration.h"
@@ -42,6 +44,8 @@ public:
         RM_CursorManager::Install();
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
+        BM_System::InstallDefault();
+        DopeSheetGUIRegisterPanels();
     });
 
 } // namespace program_set_up

@@ -5,6 +5,7 @@
 #include "CGraphicOps.h"
 #include "CGridControl.h"
 #include "COnionSkinControl.h"
+#include "DS_StaticLightTableControl.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_Point2d.h"
 #include "GUT_CmdUI.h"
@@ -32,7 +33,8 @@ char const* const kTranslationContext = "CDrawingView";
 } // namespace
 
 CDrawingView::CDrawingView(CAnimationSetObj* project, char const* name)
-    : ZVT_BaseDrawingView(project, true, name)
+    : ZVT_BaseDrawingView(project, true, name),
+      m_staticLightTable(std::make_unique<DS_StaticLightTableControl>())
 {
     GetGrOps().SetRenderMode(true);
     InitGridControl();
@@ -57,6 +59,7 @@ void CDrawingView::OnInitialUpdate()
         onion->SetCanvas(GetCanvas());
     if (CGridControl* const grid = GetGridControl())
         grid->SetCanvas(GetCanvas());
+    m_staticLightTable->SetCanvas(GetCanvas());
     SetupVisualCanvas();
     if (!m_attached)
         AttachCanvasObj();
@@ -68,6 +71,7 @@ void CDrawingView::OnDisconnect()
         grid->SetCanvas(nullptr);
     if (COnionSkinControl* const onion = GetOnionSkinControl())
         onion->SetCanvas(nullptr);
+    m_staticLightTable->SetCanvas(nullptr);
     CCanvasView::OnDisconnect();
 }
 
@@ -78,13 +82,18 @@ void CDrawingView::AttachCanvasObj()
     DT_DrawingToolManager* const tools =
         GetEnvironment() ? GetEnvironment()->GetDrawingToolManager() : nullptr;
     CGridControl* const grid = GetGridControl();
-    // Back to front: grid under the drawing, the drawing, the stroke outlines, the grid over the drawing and
-    // the tool's feedback. The light tables and the onion skin take their places below the drawing when their
-    // controls draw on their own.
+    // Back to front: grid under the drawing, the static light table's underlays, the drawing, the stroke
+    // outlines, the static light table's overlays, the grid over the drawing and the tool's feedback. The
+    // automatic light table and the onion skin take their places below the drawing when their controls draw
+    // on their own.
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(grid, &CGridControl::DrawUnderlay));
+    canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<DS_StaticLightTableControl>(
+        m_staticLightTable.get(), &DS_StaticLightTableControl::DrawUnderlay));
     canvas->AddCanvasObj(CreateCellIteratorCanvasAdapter());
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<DT_DrawingToolManager>(
         tools, &DT_DrawingToolManager::DrawDrawingOverlay));
+    canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<DS_StaticLightTableControl>(
+        m_staticLightTable.get(), &DS_StaticLightTableControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(grid, &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<DT_DrawingToolManager>(tools));
 }

@@ -5,6 +5,9 @@
 
 #include "ZVT_BaseDrawingView.h"
 
+#include <memory>
+
+class DS_StaticLightTableControl;
 class GR_Point2d;
 class QMenu;
 
@@ -43,6 +46,8 @@ public:
     // The popup menu run on a context click; may be null.
     void SetPopupMenu(QMenu* menu);
     QMenu* GetPopupMenu() const { return m_popupMenu; }
+    // The drawings chosen for the static light table; the view owns it and gives it its canvas.
+    DS_StaticLightTableControl* GetStaticLightTableControl() const { return m_staticLightTable.get(); }
 
 public slots:
     void OnResetCanvasZoom() override;
@@ -58,4 +63,5 @@ protected:
 private:
     bool m_attached = false;
     QMenu* m_popupMenu = nullptr;
+    std::unique_ptr<DS_StaticLightTableControl> m_staticLightTable;
 };

@@ -54,6 +54,10 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
             .WithForm("forms/CUI_PaletteEditor.ui")
             .WithWorkspaces(WUI_PanelTable::kDockingOnly)
             .WithAttach(ZVS_PanelWindows::AttachPropertyPanel));
+    table.Add(Row(ZVS_Window::kCellsWindow, "CellsWindow", QT_TRANSLATE_NOOP("MainApplication", "Cells"))
+                  .WithForm("forms/DS_ElementInfoTabDlg.ui")
+                  .WithWorkspaces(WUI_PanelTable::kDockingOnly)
+                  .WithAttach(ZVS_PanelWindows::AttachPropertyPanel));
     table.Add(Row(ZVS_Window::kPenWindow, "PenWindow", QT_TRANSLATE_NOOP("MainApplication", "Pen"))
                   .WithForm("forms/DUI_PenStyleEditor.ui")
                   .WithWorkspaces(WUI_PanelTable::kDockingOnly)

@@ -1,0 +1,115 @@
+#pragma once
+// The static light table: drawings chosen from any element and frame, drawn under or over the drawing being
+// edited in the drawing view, washed when the shade preference is on. Elements keep their drawing's ids, not
+// the drawing: each draw looks the drawing up, so that a drawing removed without notification is simply
+// dropped instead of being drawn from freed memory. The exposure sheet's light-table list is the only editor.
+
+#include "AS_DrawingKey.h"
+#include "UT_String.h"
+
+#include <QPixmap>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class AS_DopeSheetDrawingObj;
+class CCanvas;
+class CGraphicOps;
+class CM_PaletteList;
+class SR_BitMapCanvasQImage;
+class SR_BitMapRenderer;
+
+class DS_StaticLightTableElement
+{
+public:
+    static constexpr int kThumbnailWidth = 64;
+    static constexpr int kThumbnailHeight = 61;
+
+    DS_StaticLightTableElement(AS_DrawingKey const& key, UT_String const& name, unsigned long background,
+                               bool visible);
+
+    AS_DrawingKey const& GetKey() const { return m_key; }
+    UT_String const& GetName() const { return m_name; }
+    void SetName(UT_String const& name) { m_name = name; }
+    QPixmap const& GetThumbnail() const { return m_thumbnail; }
+    unsigned long GetBackground() const { return m_background; }
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    // 1 over the current drawing, 0 under it.
+    int GetOverlay() const { return m_overlay; }
+    void SetOverlay(int overlay) { m_overlay = overlay; }
+
+private:
+    friend class DS_StaticLightTableControl;
+
+    QPixmap m_thumbnail;
+    AS_DrawingKey m_key;
+    UT_String m_name;
+    std::uint64_t m_stamp = 0;
+    unsigned long m_background;
+    bool m_visible;
+    int m_overlay = 0;
+};
+
+class DS_StaticLightTableControl
+{
+public:
+    using Elements = std::map<AS_DrawingKey, std::unique_ptr<DS_StaticLightTableElement>>;
+
+    DS_StaticLightTableControl();
+    DS_StaticLightTableControl(DS_StaticLightTableControl const&) = delete;
+    DS_StaticLightTableControl& operator=(DS_StaticLightTableControl const&) = delete;
+    virtual ~DS_StaticLightTableControl();
+
+    void SetCanvas(CCanvas* canvas);
+    CCanvas* GetCanvas() const { return m_canvas; }
+    void Refresh_Canvas();
+
+    // The new element, or null when the drawing is null or its key is already on the table. The palettes
+    // are the scene's, looked up again at each draw.
+    DS_StaticLightTableElement* Add_Element(AS_DopeSheetDrawingObj* drawing, AS_DrawingKey const& key,
+                                            UT_String const& name, unsigned long background,
+                                            CM_PaletteList const* palettes, bool visible);
+    // The drawing the key names in the current project; null when it names none.
+    DS_StaticLightTableElement* Add_Element(AS_DrawingKey const& key, unsigned long background);
+    bool Remove_Element(AS_DrawingKey const& key);
+    void RemoveAll();
+    void AttachDetach_Drawing(DS_StaticLightTableElement* element, CM_PaletteList const* palettes);
+
+    void OverUnderLayAll(bool overlay);
+    void ShowHideAll(bool visible);
+    void ShowHideCurrent(AS_DrawingKey const& key);
+    void HideAllOthers(AS_DrawingKey const& key);
+
+    // Whether any thumbnail was remade; elements whose drawing is gone are dropped (and reported to the
+    // removal listener).
+    bool CheckDrawingUpdate();
+    bool CheckColorUpdate(UT_Id const& colourId);
+
+    void DrawOverlay(CGraphicOps& ops);
+    void DrawUnderlay(CGraphicOps& ops);
+    void InternalDraw(CGraphicOps& ops, unsigned int overlay);
+
+    Elements const& GetElements() const { return m_elements; }
+    DS_StaticLightTableElement* Find(AS_DrawingKey const& key) const;
+    int GetCurrentItem() const { return m_currentItem; }
+    void SetCurrentItem(int item) { m_currentItem = item; }
+    // Told of each element dropped because its drawing went away, before it is deleted.
+    void SetRemovalListener(std::function<void(AS_DrawingKey const&)> listener);
+
+    // The drawing an element's key names in the current project, or null.
+    static AS_DopeSheetDrawingObj* Resolve(AS_DrawingKey const& key);
+
+private:
+    void MakeThumbnail(DS_StaticLightTableElement& element, AS_DopeSheetDrawingObj* drawing);
+    void DropGone();
+
+    Elements m_elements;
+    CCanvas* m_canvas = nullptr;
+    int m_currentItem = -1;
+    std::unique_ptr<SR_BitMapCanvasQImage> m_thumbnailCanvas;
+    std::unique_ptr<SR_BitMapRenderer> m_thumbnailRenderer;
+    std::function<void(AS_DrawingKey const&)> m_removalListener;
+};
