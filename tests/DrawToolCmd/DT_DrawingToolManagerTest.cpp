@@ -105,6 +105,13 @@ TEST_F(ToolManagerTest, ABitmapLevelOffersOnlyTheViewTools)
     GUT_CmdUI ui;
     tools->OnUpdateBrushTool(&ui);
     EXPECT_FALSE(ui.m_enabled);
+    // The rotate view command reaches the bitmap level's own rotate tool.
+    GUT_CmdUI rotate;
+    tools->OnUpdateCanvasRotateTool(&rotate);
+    EXPECT_TRUE(rotate.m_enabled);
+    tools->OnCanvasRotateTool();
+    EXPECT_EQ(tools->GetDrawingToolID(), Manager::eCanvasRotateTool);
+    EXPECT_EQ(tools->GetDrawingTool(), tools->GetTool(Manager::eBitmapKind, Manager::eCanvasRotateTool));
     tools->OnLineTool();
     EXPECT_EQ(tools->GetDrawingTool(), nullptr);
     EXPECT_FALSE(tools->IsCurrentToolManager());

@@ -5,6 +5,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "AS_DrawingLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CDrawTool.h"
 #include "CM_CorrectedColor.h"
@@ -25,9 +26,12 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_Config.h"
 #include "UT_UndoRedoManager.h"
+#include "ZVSCoreConfig.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -53,6 +57,26 @@ double Distance(GR_Point2d const& a, GR_Point2d const& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
+
+// The product's switches with the insert-on-paste switch on, for the life of the object.
+class InsertModeOn
+{
+public:
+    InsertModeOn() { UT_Config<UT_ConfigCore>::Register(new Switches()); }
+    ~InsertModeOn() { UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig()); }
+
+private:
+    class Switches : public ZVSCoreConfig
+    {
+    public:
+        void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
+                  std::map<StringConfig_t, UT_String>& strings) override
+        {
+            ZVSCoreConfig::Init(bools, ints, strings);
+            bools[PasteInsertMode] = true;
+        }
+    };
+};
 } // namespace
 
 class DrawingToolsTest : public DrawToolTest
@@ -220,6 +244,43 @@ TEST_F(DrawingToolsTest, DrawingOnAnEmptyCellCreatesTheDrawing)
     Up(200, 300);
     EXPECT_EQ(drawing->GetLayerCount(), 2);
     EXPECT_EQ(other->GetLayerCount(), 0);
+}
+
+TEST_F(DrawingToolsTest, PastTheLastExposureTheExposureStretchesBeforeTheDrawingIsMade)
+{
+    InsertModeOn const insert;
+    auto* const level = dynamic_cast<AS_DrawingLevelObj*>(vectorLevel);
+    ASSERT_NE(level, nullptr);
+    GR_VectorDrawingObj* const first = MakeDrawing(0);
+    ASSERT_NE(first, nullptr);
+    AS_DopeSheetDrawingObj* const exposed = level->GetDrawing(0);
+    Select(vectorLevel, 4);
+    // Focused, the sheet or the drawing view keeps the timing as it is.
+    app.drawingFocus = true;
+    Stroke({{100, 100}, {150, 120}, {200, 100}});
+    ASSERT_EQ(Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Create Drawing"));
+    EXPECT_EQ(level->GetDrawing(2), nullptr);
+    ASSERT_TRUE(Undo().Undo());
+    ASSERT_EQ(level->GetDrawing(4), nullptr);
+
+    // With neither focused, the last exposure first runs up to the cell before, then the drawing is made.
+    app.drawingFocus = false;
+    app.xsheetFocus = false;
+    Select(vectorLevel, 4);
+    Stroke({{100, 100}, {150, 120}, {200, 100}});
+    ASSERT_EQ(Undo().GetUndoCount(), 2u);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Create Drawing"));
+    EXPECT_EQ(level->GetDrawing(3), exposed);
+    AS_DopeSheetDrawingObj* const made = level->GetDrawing(4);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, exposed);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Change Exposure"));
+    EXPECT_EQ(level->GetDrawing(4), nullptr);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(level->GetDrawing(3), nullptr);
+    EXPECT_EQ(level->GetDrawing(0), exposed);
 }
 
 TEST_F(DrawingToolsTest, UndoingTheFirstStrokeOnAnEmptyCellEmptiesTheCellAgain)

@@ -43,7 +43,6 @@ struct Pending
 // clang-format off
 Pending const kPending[] = {
     // Drawing tools of the drawing view.
-    {"canvasRotateTool",         "OnCanvasRotateTool()",         "E1"},
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},

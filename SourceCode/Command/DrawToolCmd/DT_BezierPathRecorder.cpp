@@ -136,8 +136,16 @@ void DT_RectRecorder::OnMouseMove(UT_Point const* points, unsigned count)
         SetRectPath(m_start, points[count - 1]);
 }
 
-void DT_RectRecorder::Draw(CGraphicOps const&, DT_OverlayWindow& overlay)
+void DT_RectRecorder::Draw(CGraphicOps const& ops, DT_OverlayWindow& overlay)
 {
+    if (!overlay.HasOverlayWindow())
+    {
+        // On the canvas, each figure replaces the last one with the saved picture below it.
+        if (m_points.size() >= 3)
+            overlay.DrawSelectRect(ops, m_points[0].x, m_points[0].y, m_points[2].x, m_points[1].y, true);
+        m_drawn = m_points;
+        return;
+    }
     if (m_drawn.size() >= 3)
         EraseSelectRect(overlay, m_drawn[0].x, m_drawn[0].y, m_drawn[2].x, m_drawn[2].y);
     if (m_points.size() >= 3)
@@ -164,8 +172,11 @@ void DT_LassoRecorder::OnLButtonUp(UT_Point const&)
     AddPoint(m_start);
 }
 
-void DT_LassoRecorder::Draw(CGraphicOps const&, DT_OverlayWindow& overlay)
+void DT_LassoRecorder::Draw(CGraphicOps const& ops, DT_OverlayWindow& overlay)
 {
-    DrawLassoPath(overlay, m_points, m_undrawn);
+    if (!overlay.HasOverlayWindow())
+        overlay.DrawLassoPath(ops, m_points, m_undrawn, true);
+    else
+        DrawLassoPath(overlay, m_points, m_undrawn);
     m_undrawn = 0;
 }

@@ -310,3 +310,13 @@ RM_CursorManagerInterface::Cursor DT_CanvasZoomTool::GetCursor(UT_Point const&)
         return static_cast<Cursor>(PL_Keyboard::Flags(true).IsAlternatePressed() ? 43 : 44);
     return static_cast<Cursor>(m_recorder ? 44 : 43);
 }
+
+void DT_DrawingToolManager::OnCanvasRotateTool()
+{
+    SelectFromCommand(eCanvasRotateTool);
+}
+
+void DT_DrawingToolManager::OnUpdateCanvasRotateTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eCanvasRotateTool);
+}

@@ -246,6 +246,8 @@ public slots:
     void OnUpdateContourEditorTool(GUT_CmdUI* ui);
     void OnCutterTool();
     void OnUpdateCutterTool(GUT_CmdUI* ui);
+    void OnCanvasRotateTool();
+    void OnUpdateCanvasRotateTool(GUT_CmdUI* ui);
     // The Drawing menu: edit commands with the vector clipboard, commands on the selection, drawing
     // operations and tool options.
     void cut() override;

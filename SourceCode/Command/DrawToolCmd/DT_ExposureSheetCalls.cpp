@@ -46,8 +46,22 @@ bool ExtendLastExposure(CAnimationSetObj& project, AS_CellIterator const& iterat
         proxy->RemoveObserver(observer);
     DC_RestoreTimingCommand command(&project, true, true, timing.front() + (frame - 1 - last), timing, 1,
                                     copy, scene->GetDopeSheetId());
-    bool const changed =
-        undo->ExecuteCommand(&command, UT_String(UT_Translate("Change Exposure", "DT_DrawingToolManager")));
+    UT_String const label(UT_Translate("Change Exposure", "DT_DrawingToolManager"));
+    bool changed = false;
+    if (undo->IsUndoMarkOpen())
+    {
+        // The tool drawing on the new cell has its gesture's mark open already: the exposure change is a step
+        // of its own, before the gesture's, and stays when the gesture is dropped.
+        if (UT_Command* const inverse = command.Execute())
+        {
+            undo->AddUndoToList(inverse, label);
+            changed = true;
+        }
+    }
+    else
+    {
+        changed = undo->ExecuteCommand(&command, label);
+    }
     if (proxy && observer)
         proxy->AddObserver(observer);
     return changed;

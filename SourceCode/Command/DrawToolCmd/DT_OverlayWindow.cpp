@@ -1,7 +1,12 @@
 #include "DT_OverlayWindow.h"
 
+#include "CGraphicOps.h"
+#include "GR_Point2d.h"
 #include "UT_Point.h"
+#include "VS_Canvas.h"
+#include "VS_GraphicOpsRend.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,7 +18,51 @@ namespace
 // Red, green, blue, alpha: the fill and the outline of rubber bands and lassos.
 QColor const kBandFill(0, 0, 255, 56);
 QColor const kBandOutline(0, 0, 255, 153);
+
+bool s_useOverlayWindow = true;
+
+VS_RGBA Rgba(QColor const& colour)
+{
+    return VS_RGBA(static_cast<unsigned char>(colour.red()), static_cast<unsigned char>(colour.green()),
+                   static_cast<unsigned char>(colour.blue()), static_cast<unsigned char>(colour.alpha()));
+}
+
+VS_Vector ModelPoint(CGraphicOps const& ops, UT_Point const& device)
+{
+    GR_Point2d model;
+    ops.DeviceToModel(device, model);
+    return VS_Vector(static_cast<float>(model.x), static_cast<float>(model.y), 0.0f);
+}
+
+// The canvas of the view when it has put back the picture it saved under the figures and takes a drawing;
+// null otherwise. A canvas returned here is drawing: the caller ends it.
+VS_Canvas* CanvasReadyForFigure(CGraphicOps const& ops)
+{
+    VS_Canvas* const canvas = VS_GetCanvas(ops);
+    if (!canvas || !canvas->RestoreOverlay() || !canvas->BeginDraw(true, false, false))
+        return nullptr;
+    return canvas;
+}
+
+void Polyline(VS_Canvas& canvas, std::vector<VS_Vector> const& points, QColor const& colour)
+{
+    canvas.AddColor(Rgba(colour));
+    canvas.BeginPolyline();
+    for (VS_Vector const& point : points)
+        canvas.AddVertice(point);
+    canvas.EndObject();
+}
 } // namespace
+
+bool DT_OverlayWindow::UseOverlayWindow()
+{
+    return s_useOverlayWindow;
+}
+
+void DT_OverlayWindow::SetUseOverlayWindow(bool use)
+{
+    s_useOverlayWindow = use;
+}
 
 DT_OverlayWindow::DT_OverlayWindow(QWidget* canvasWidget)
     : QWidget(canvasWidget), m_canvasWidget(canvasWidget)
@@ -22,7 +71,8 @@ DT_OverlayWindow::DT_OverlayWindow(QWidget* canvasWidget)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    if (canvasWidget)
+    m_hasWindow = canvasWidget && s_useOverlayWindow;
+    if (m_hasWindow)
     {
         canvasWidget->installEventFilter(this);
         FollowCanvas();
@@ -57,9 +107,15 @@ void DT_OverlayWindow::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, m_image);
 }
 
+QColor DT_OverlayWindow::Highlight() const
+{
+    QPalette const palette = m_canvasWidget ? m_canvasWidget->palette() : QApplication::palette();
+    return palette.color(QPalette::Active, QPalette::Highlight);
+}
+
 void DT_OverlayWindow::FollowCanvas()
 {
-    if (!m_canvasWidget)
+    if (!m_canvasWidget || !m_hasWindow)
         return;
     QSize const size = m_canvasWidget->size();
     setGeometry(0, 0, size.width(), size.height());
@@ -70,8 +126,32 @@ void DT_OverlayWindow::FollowCanvas()
     }
 }
 
-void DT_OverlayWindow::DrawSelectRect(CGraphicOps&, int left, int top, int right, int bottom, bool flush)
+void DT_OverlayWindow::DrawSelectRect(CGraphicOps const& ops, int left, int top, int right, int bottom,
+                                      bool flush)
 {
+    if (!m_hasWindow)
+    {
+        VS_Canvas* const canvas = CanvasReadyForFigure(ops);
+        if (!canvas)
+            return;
+        std::vector<VS_Vector> const corners{
+            ModelPoint(ops, UT_Point(left, top)), ModelPoint(ops, UT_Point(right, top)),
+            ModelPoint(ops, UT_Point(right, bottom)), ModelPoint(ops, UT_Point(left, bottom))};
+        QColor fill = Highlight().darker(120);
+        fill.setAlpha(50);
+        canvas->AddColor(Rgba(fill));
+        canvas->BeginTriangleFan();
+        for (VS_Vector const& corner : corners)
+            canvas->AddVertice(corner);
+        canvas->EndObject();
+        std::vector<VS_Vector> outline = corners;
+        outline.push_back(corners.front());
+        QColor edge = Highlight();
+        edge.setAlpha(255);
+        Polyline(*canvas, outline, edge);
+        canvas->EndDraw(true);
+        return;
+    }
     FollowCanvas();
     {
         QPainter painter(&m_image);
@@ -83,8 +163,11 @@ void DT_OverlayWindow::DrawSelectRect(CGraphicOps&, int left, int top, int right
         update();
 }
 
-void DT_OverlayWindow::EraseSelectRect(CGraphicOps&, int left, int top, int right, int bottom, bool flush)
+void DT_OverlayWindow::EraseSelectRect(CGraphicOps const&, int left, int top, int right, int bottom,
+                                       bool flush)
 {
+    if (!m_hasWindow)
+        return;
     FollowCanvas();
     {
         QPainter painter(&m_image);
@@ -96,11 +179,26 @@ void DT_OverlayWindow::EraseSelectRect(CGraphicOps&, int left, int top, int righ
         update();
 }
 
-void DT_OverlayWindow::DrawLassoPath(CGraphicOps&, std::vector<UT_Point> const& points, int count, bool flush)
+void DT_OverlayWindow::DrawLassoPath(CGraphicOps const& ops, std::vector<UT_Point> const& points, int count,
+                                     bool flush)
 {
     if (points.size() < 2 || count <= 0)
         return;
     int const segments = std::min(count, static_cast<int>(points.size()) - 1);
+    if (!m_hasWindow)
+    {
+        VS_Canvas* const canvas = CanvasReadyForFigure(ops);
+        if (!canvas)
+            return;
+        std::vector<VS_Vector> path;
+        for (std::size_t i = points.size() - 1 - static_cast<std::size_t>(segments); i < points.size(); ++i)
+            path.push_back(ModelPoint(ops, points[i]));
+        QColor line = Highlight().lighter(120);
+        line.setAlpha(255);
+        Polyline(*canvas, path, line);
+        canvas->EndDraw(true);
+        return;
+    }
     FollowCanvas();
     {
         QPainter painter(&m_image);
@@ -116,8 +214,18 @@ void DT_OverlayWindow::DrawLassoPath(CGraphicOps&, std::vector<UT_Point> const& 
         update();
 }
 
-void DT_OverlayWindow::DrawTextCursor(CGraphicOps&, UT_Point const& from, UT_Point const& to)
+void DT_OverlayWindow::DrawTextCursor(CGraphicOps const& ops, UT_Point const& from, UT_Point const& to)
 {
+    if (!m_hasWindow)
+    {
+        VS_Canvas* const canvas = CanvasReadyForFigure(ops);
+        if (!canvas)
+            return;
+        canvas->SetLineWidth(1.0f);
+        Polyline(*canvas, {ModelPoint(ops, from), ModelPoint(ops, to)}, Qt::black);
+        canvas->EndDraw(true);
+        return;
+    }
     FollowCanvas();
     {
         QPainter painter(&m_image);
@@ -127,8 +235,10 @@ void DT_OverlayWindow::DrawTextCursor(CGraphicOps&, UT_Point const& from, UT_Poi
     update();
 }
 
-void DT_OverlayWindow::EraseTextCursor(CGraphicOps&, UT_Point const&, UT_Point const&)
+void DT_OverlayWindow::EraseTextCursor(CGraphicOps const&, UT_Point const&, UT_Point const&)
 {
+    if (!m_hasWindow)
+        return;
     FollowCanvas();
     m_image.fill(Qt::transparent);
     update();

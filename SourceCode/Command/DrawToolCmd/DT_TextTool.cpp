@@ -137,6 +137,14 @@ void DT_TextTool::DrawTextCursor(DT_OverlayWindow& overlay)
     UT_Point to;
     ops->ModelToDevice(top, from);
     ops->ModelToDevice(bottom, to);
+    if (!overlay.HasOverlayWindow())
+    {
+        // On the canvas the caret's off phase is the saved picture the next figure puts back.
+        if (m_blinkPhase)
+            overlay.DrawTextCursor(*ops, from, to);
+        m_blinkPhase = !m_blinkPhase;
+        return;
+    }
     QImage& image = overlay.GetImage();
     if (image.isNull())
         return;

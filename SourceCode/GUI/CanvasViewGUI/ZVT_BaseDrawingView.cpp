@@ -2,6 +2,7 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_DSDrawStrategies.h"
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
@@ -28,7 +29,9 @@ void ZVT_BaseDrawingView::GlobalCellIteratorCanvasAdapter::Draw(CGraphicOps& ops
         return;
     if (AS_DopeSheetLevelObj* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr())
     {
-        AS_DopeSheetLevelDrawVisitor visitor(ops, AS_GlobalCellIteratorObservable.GetCurrentFrame());
+        // The scene renderer's own drawer: a visitor without one leaves every drawing undrawn.
+        AS_DopeSheetLevelDrawVisitor visitor(ops, AS_GlobalCellIteratorObservable.GetCurrentFrame(),
+                                             &AS_DecoratorDrawingDrawer::Instance());
         level->Accept(visitor);
     }
 }

@@ -430,6 +430,8 @@ public slots:
     void OnUpdateCycleBrush(GUT_CmdUI* cmdUI);
     void OnCycleEraser();
     void OnUpdateCycleEraser(GUT_CmdUI* cmdUI);
+    void OnCanvasRotateTool();
+    void OnUpdateCanvasRotateTool(GUT_CmdUI* cmdUI);
     // The paint and region tools and the Drawing menu: handed to the drawing tool manager
     // (MainApplicationDrawingCommands.cpp).
     void OnPaintTool();

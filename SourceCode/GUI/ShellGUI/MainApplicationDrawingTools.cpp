@@ -104,3 +104,11 @@ void MainApplication::OnUpdateCycleEraser(GUT_CmdUI* cmdUI)
 {
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCycleEraser, cmdUI);
 }
+void MainApplication::OnCanvasRotateTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCanvasRotateTool);
+}
+void MainApplication::OnUpdateCanvasRotateTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCanvasRotateTool, cmdUI);
+}

@@ -1,0 +1,434 @@
+// The brush's release on a dense drawing in a 1440 x 900 OpenGL view: from the button-up of a 200-point
+// stroke to its new layer drawn (glFinish), beside its two references run on the same stroke: the same new
+// layer's batch alone (the drawing access's CreateLayerAbove of the traced outlines) and potrace tracing the
+// same mask. The drawing is the 10,000-stroke one of the vector-edit benchmark: short brush arcs over
+// 1920 x 1080 in one layer, every fourth filled. The goal is a release of at most twice the two references
+// together; the counters give the three mean times in milliseconds, that ratio and the number of traced
+// outlines. Each iteration first traces the stroke as its release does, for the references' outlines and
+// mask, releases and undoes it untimed, then draws the same stroke again and times its release. With the
+// draw-on-top option (on for a new user) the release redraws the whole view, the dense layer included.
+// Needs a display: run under xvfb-run (with LIBGL_ALWAYS_SOFTWARE=1 the view is drawn by llvmpipe).
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CCanvas.h"
+#include "CCanvasViewInterface.h"
+#include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "CM_PaletteList.h"
+#include "DT_BrushTool.h"
+#include "DT_DrawingToolManager.h"
+#include "DT_ToolContext.h"
+#include "GR_DrawingAccess.h"
+#include "GR_Layer.h"
+#include "GR_LayerNode.h"
+#include "GR_LayerRenderer.h"
+#include "GR_StrokeData.h"
+#include "GR_TopologyEngine.h"
+#include "GR_VectorDrawingObj.h"
+#include "PL_Window.h"
+#include "UT_Config.h"
+#include "UT_UndoRedoManager.h"
+#include "VS_CanvasGLQt.h"
+#include "VS_FrameworkGL.h"
+#include "VS_Matrix.h"
+#include "VS_VectorizationCanvas.h"
+#include "ZVSCanvasGL.h"
+#include "ZVSCoreConfig.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <benchmark/benchmark.h>
+#include <potracelib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int kViewWidth = 1440;
+constexpr int kViewHeight = 900;
+constexpr double kWidth = 1920.0;
+constexpr double kHeight = 1080.0;
+constexpr int kStrokes = 10000;
+constexpr int kSamples = 200;
+
+using Clock = std::chrono::steady_clock;
+
+// A short arc of three quadratic pieces, as the vector-edit benchmark draws them.
+GR_BezierPath2d Arc(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (;;)
+    {
+        GR_Point2d const centre(unit(random) * kWidth, unit(random) * kHeight);
+        double const length = 20.0 + 30.0 * unit(random);
+        double const heading = unit(random) * 2.0 * M_PI;
+        double const bend = (unit(random) - 0.5) * M_PI / 2.0;
+        GR_BezierPath2d path;
+        GR_Box2d box;
+        for (int k = 0; k <= 6; ++k)
+        {
+            double const s = (k / 6.0 - 0.5) * length;
+            double const angle = heading + bend * (k / 6.0 - 0.5);
+            GR_Point2d p(centre.x + s * std::cos(angle), centre.y + s * std::sin(angle));
+            p.Round(1.0 / 1024.0);
+            path.Append(p, k % 2 == 0);
+            box.AddClosed(p);
+        }
+        bool const inCorner = box.GetMax().x >= kWidth - 202.0 && box.GetMax().y >= kHeight - 202.0;
+        bool const inside = box.GetMin().x > 0.0 && box.GetMin().y > 0.0 && box.GetMax().x < kWidth &&
+                            box.GetMax().y < kHeight;
+        if (!inCorner && inside)
+            return path;
+    }
+}
+
+// The current drawing as the drawing view shows it: every layer through the layer renderer.
+class DrawingCanvasObj : public CCanvasObj
+{
+public:
+    explicit DrawingCanvasObj(GR_VectorDrawingObj*& drawing) : m_drawing(drawing) {}
+    void Draw(CGraphicOps& ops) override
+    {
+        if (!m_drawing)
+            return;
+        static GR_LayerRenderer renderer;
+        for (GR_Layer* const layer : m_drawing->GetLayers())
+            renderer.DrawVector(ops, layer);
+    }
+
+private:
+    GR_VectorDrawingObj*& m_drawing;
+};
+
+class View : public CCanvasViewInterface
+{
+public:
+    VL_View* GetViewParameters() override { return nullptr; }
+    void InvalidateCanvas() override {}
+    CCanvas* GetCanvas() override { return &canvas; }
+    CGraphicOps& GetGrOps() override { return ops; }
+    VS_Canvas* GetVisualPickingCanvas() override { return nullptr; }
+    PL_Window GetWindow() override { return PL_Window(); }
+    DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
+    void ReleaseOverlayWindow() override {}
+    void HandlePaintEvent() override {}
+
+    CGraphicOps ops;
+    CCanvas canvas;
+};
+
+struct Session
+{
+    ZVSCanvasGL* widget = nullptr;
+    std::unique_ptr<VS_CanvasGLQt> gl;
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    GR_VectorDrawingObj* drawing = nullptr;
+    std::unique_ptr<View> view;
+    std::unique_ptr<DT_DrawingToolManager> tools;
+
+    void Finish()
+    {
+        widget->makeCurrent();
+        QOpenGLContext::currentContext()->functions()->glFinish();
+    }
+};
+
+Session* TheSession()
+{
+    // Kept to the end of the process: its OpenGL objects and tools would otherwise go after the application.
+    static Session& session = *new Session;
+    static bool started = false;
+    if (started)
+        return session.widget ? &session : nullptr;
+    started = true;
+    if (qgetenv("DISPLAY").isEmpty())
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+    CM_InstallColorCanvasObjRegistration();
+    GR_InstallGraphicOpsRendFactory();
+    GR_TopologyEngine::Install();
+    VS_FrameworkGL::PrepareApplication();
+    static int argc = 1;
+    static char* argv[] = {program_invocation_short_name, nullptr};
+    new QApplication(argc, argv);
+    session.widget = new ZVSCanvasGL();
+    session.widget->resize(kViewWidth, kViewHeight);
+    session.widget->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!session.widget->isValid() && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!session.widget->isValid())
+    {
+        session.widget = nullptr;
+        return nullptr;
+    }
+    session.widget->makeCurrent();
+    session.gl = std::make_unique<VS_CanvasGLQt>();
+    session.gl->Create(session.widget);
+    session.gl->SetWindowPos(0, 0, kViewWidth, kViewHeight);
+
+    // A project with one vector level whose drawing at frame 0 is the dense one.
+    session.project = std::make_unique<CAnimationSetObj>();
+    session.scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = session.project->GetNextDopeSheetId();
+    session.scene->Initialize(id, UT_String("Scene"), session.project->GetMainPaletteList());
+    session.project->AddDopeSheet(session.scene, -1);
+    session.project->GetMainPaletteList()->AddNewScene(id);
+    session.project->SetCurrentDopeSheet(session.scene, CAnimationSetObj::eScene);
+    AS_DopeSheetLevelObj* const level =
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Dense"), session.scene->GetNextLevelId());
+    session.scene->AddLevel(level, false);
+    AS_SPCompositionOrder* const order = session.scene->GetSPCompositionOrder();
+    if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+        order->AddLevel(level->GetLevelId(), true);
+    AS_GlobalCellIteratorObservable.Initialize(session.scene, order);
+    AS_GlobalCellIteratorObservable.SetSelection(level);
+    AS_GlobalCellIteratorObservable.SetCurrentPos(
+        0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                       level->GetLevelId()));
+    AS_DopeSheetDrawingObj* const cell = AS_GlobalCellIteratorObservable.CreateDrawing();
+    session.drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->CreateDrawing());
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(session.drawing);
+        std::mt19937 random(7);
+        UT_SharedPtr<GR_Color> const fill = GR_Color::CreateWith(CM_ColorId_t(5));
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        for (int i = 0; i < kStrokes; ++i)
+        {
+            GR_StrokeData data;
+            data.SetPath(Arc(random));
+            data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 1.5f, true));
+            if (i % 4 == 0)
+                data.SetColor(GR_StrokeData::SecondSide, fill);
+            access.Insert(data, layer);
+        }
+        access.EndOperations(true);
+        layer->UpdateTopology();
+    }
+
+    // The view: 1920 x 1080 model units on 1440 x 900 pixels, y up, drawn through the OpenGL canvas.
+    session.view = std::make_unique<View>();
+    CGraphicOps& ops = session.view->ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, kViewWidth, kViewHeight));
+    VS_Matrix projection;
+    projection.OrthoMatrix(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 1.0f);
+    ops.SetProjectionMatrix(projection);
+    GR_GetRendPart(ops)->SetVisualCanvas(session.gl.get());
+    session.view->canvas.SetWindow(nullptr, session.gl.get());
+    session.view->canvas.AddCanvasObj(new DrawingCanvasObj(session.drawing));
+
+    session.tools = std::make_unique<DT_DrawingToolManager>(session.project.get());
+    session.tools->SetDrawingView(session.view.get());
+    session.tools->SetCurrentToolManager(true);
+    session.tools->OnBrushTool();
+    CPenStyle pen;
+    pen.SetMaxThickness(8);
+    pen.SetMinThickness(2);
+    pen.SetColorID(UT_Id(3));
+    session.tools->GetVectorToolContext()->SetPenStyle(pen);
+    session.tools->GetDrawingTool()->SetToolContext();
+    session.view->canvas.Draw(ops);
+    session.Finish();
+    return &session;
+}
+
+// A 200-point wave across the middle of the view, pressure rising.
+std::vector<UT_Point> StrokePoints()
+{
+    std::vector<UT_Point> points;
+    for (int i = 0; i < kSamples; ++i)
+    {
+        double const t = double(i) / (kSamples - 1);
+        points.emplace_back(static_cast<int>(kViewWidth * (0.2 + 0.6 * t)),
+                            static_cast<int>(kViewHeight * (0.5 + 0.1 * std::sin(t * 12.0))));
+    }
+    return points;
+}
+
+// Button down and the moves, untimed.
+void StrokeWithoutRelease(Session& session)
+{
+    std::vector<UT_Point> const points = StrokePoints();
+    std::vector<float> pressures(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        pressures[i] = 0.2f + 0.8f * float(i) / float(points.size() - 1);
+    session.tools->HandleToolMessage(DT_ToolManager::eButtonDown, PL_Keyboard::Flags(), points.data(),
+                                     pressures.data(), 1, PL_Window());
+    session.tools->HandleToolMessage(DT_ToolManager::eMove, PL_Keyboard::Flags(), points.data() + 1,
+                                     pressures.data() + 1, int(points.size()) - 1, PL_Window());
+}
+
+void Release(Session& session)
+{
+    UT_Point const last = StrokePoints().back();
+    float pressure = 0.0f;
+    session.tools->HandleToolMessage(DT_ToolManager::eButtonUp, PL_Keyboard::Flags(), &last, &pressure, 1,
+                                     PL_Window());
+}
+
+// The traced outlines of the last gesture, and the mask they came from, for the references.
+std::vector<GR_StrokeData> TracedOutlines(Session& session)
+{
+    auto* const brush = dynamic_cast<DT_BrushTool*>(session.tools->GetDrawingTool());
+    std::vector<GR_StrokeData*> traced;
+    std::vector<GR_StrokeData> copies;
+    if (brush && brush->Vectorize(traced, brush->GetToolPenStyle().GetSmoothing(), true))
+        for (GR_StrokeData* const data : traced)
+        {
+            data->SetPenAttributes(brush->GetToolPenStyle());
+            copies.push_back(*data);
+            delete data;
+        }
+    return copies;
+}
+
+struct PotraceBitmap
+{
+    explicit PotraceBitmap(BM_PixelMap<BM_Pixel1>& mask)
+    {
+        // The part of the mask the stroke set, as potrace reads bitmaps: words, leftmost pixel highest.
+        int left = int(mask.GetWidth());
+        int top = int(mask.GetHeight());
+        int right = -1;
+        int bottom = -1;
+        for (int y = 0; y < int(mask.GetHeight()); ++y)
+        {
+            unsigned char const* const row = mask.GetRowAddress(unsigned(y));
+            for (int x = 0; x < int(mask.GetWidth()); ++x)
+                if (row[x >> 3] & (0x80u >> (x & 7)))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        int const bits = int(8 * sizeof(potrace_word));
+        bitmap.w = right >= left ? right - left + 3 : 1;
+        bitmap.h = bottom >= top ? bottom - top + 3 : 1;
+        bitmap.dy = (bitmap.w + bits - 1) / bits;
+        words.assign(std::size_t(bitmap.dy) * bitmap.h, 0);
+        for (int y = top; y <= bottom; ++y)
+        {
+            unsigned char const* const row = mask.GetRowAddress(unsigned(y));
+            for (int x = left; x <= right; ++x)
+                if (row[x >> 3] & (0x80u >> (x & 7)))
+                {
+                    int const bx = x - left + 1;
+                    words[std::size_t(y - top + 1) * bitmap.dy + bx / bits] |= potrace_word(1)
+                                                                               << (bits - 1 - bx % bits);
+                }
+        }
+        bitmap.map = words.data();
+    }
+    std::vector<potrace_word> words;
+    potrace_bitmap_t bitmap{};
+};
+
+void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
+{
+    Session* const session = TheSession();
+    if (!session)
+    {
+        state.SkipWithError("no display");
+        return;
+    }
+    UT_UndoRedoManager& undo = *session->project->GetUndoRedoManager();
+    double releaseSeconds = 0.0;
+    double batchSeconds = 0.0;
+    double potraceSeconds = 0.0;
+    long runs = 0;
+    std::size_t outlineCount = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // The references, on the stroke's own outlines and mask: the gesture is traced as its release traces
+        // it, then released and undone untimed.
+        StrokeWithoutRelease(*session);
+        std::vector<GR_StrokeData> const outlines = TracedOutlines(*session);
+        outlineCount = outlines.size();
+        BM_PixelMap<BM_Pixel1>* const mask =
+            session->tools->GetVectorToolContext()->GetVectCanvas()->GetBitmap();
+        std::optional<PotraceBitmap> traceInput;
+        if (mask)
+            traceInput.emplace(*mask);
+        Release(*session);
+        undo.Undo();
+        // The tools hold the drawing only during a gesture: the reference batch gets an access of its own.
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(session->drawing);
+        std::vector<GR_StrokeData*> records;
+        for (GR_StrokeData const& outline : outlines)
+            records.push_back(new GR_StrokeData(outline));
+        auto const batchStart = Clock::now();
+        GR_Layer* const layer = access.CreateLayerAbove(records, GR_Layer::eBrushLayer, nullptr);
+        batchSeconds += std::chrono::duration<double>(Clock::now() - batchStart).count();
+        for (GR_StrokeData* const record : records)
+            delete record;
+        if (layer && layer->GetNode())
+        {
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            access.EraseNodeAt(UT_NodePosition(layer->GetNode()));
+            access.EndOperations(true);
+        }
+        if (traceInput)
+        {
+            potrace_param_t* const param = potrace_param_default();
+            auto const traceStart = Clock::now();
+            potrace_state_t* const traced = potrace_trace(param, &traceInput->bitmap);
+            potraceSeconds += std::chrono::duration<double>(Clock::now() - traceStart).count();
+            potrace_state_free(traced);
+            potrace_param_free(param);
+        }
+
+        // The timed release, of the same stroke drawn again.
+        StrokeWithoutRelease(*session);
+        session->Finish();
+        state.ResumeTiming();
+        auto const start = Clock::now();
+        Release(*session);
+        session->Finish();
+        releaseSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        undo.Undo();
+        ++runs;
+        state.ResumeTiming();
+    }
+    if (runs > 0)
+    {
+        double const release = releaseSeconds * 1000.0 / double(runs);
+        double const batch = batchSeconds * 1000.0 / double(runs);
+        double const potrace = potraceSeconds * 1000.0 / double(runs);
+        state.counters["release_ms"] = release;
+        state.counters["batch_ms"] = batch;
+        state.counters["potrace_ms"] = potrace;
+        state.counters["ratio_to_references"] = batch + potrace > 0.0 ? release / (batch + potrace) : 0.0;
+        state.counters["outlines"] = double(outlineCount);
+        state.counters["layers"] = double(session->drawing->GetLayerCount());
+    }
+}
+BENCHMARK(BM_BrushReleaseBesideBatchAndPotrace)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

@@ -1,0 +1,619 @@
+// Drawing in the running program, end to end, on the test's own X server: a pen stroke of 200 samples in the
+// drawing view is one undo step, Ctrl+Z and Ctrl+Shift+Z typed on the keyboard take it back and bring it
+// again, and the drawing view's pictures after the stroke, the undo and the redo match checked-in references
+// (the undone picture is the picture before the stroke). A stroke dragged with the mouse is one more step;
+// Shift held over the paint tool gives the unpaint tool until it is released; the pen's eraser end erases
+// and a hover move after it brings the brush back. Save As, Close and Open: the cell's drawing has the same
+// stored bytes.
+//
+// Pointer, keys and the mouse drag are real X input (XTEST). The test display has no tablet, so the pen is
+// delivered as Qt delivers it: each tablet event posted to the drawing view's canvas widget, followed by the
+// mouse event Qt makes from it. Regenerate the references after an intended change with
+//   ZVS_WRITE_DRAWING_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter=DrawingTools.*
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CPenStyle.h"
+#include "CPersistentStore.h"
+#include "CScrollDrawView.h"
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
+#include "DB_MemFile.h"
+#include "DT_DrawingToolManager.h"
+#include "GR_GlobalPenStyleObservable.h"
+#include "GR_Layer.h"
+#include "GR_VectorDrawingObj.h"
+#include "MainApplication.h"
+#include "ScopedTempRoot.h"
+#include "UT_UndoRedoManager.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSEditorEnvironment.h"
+#include "ZVS_Window.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drawing_tools_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_DRAWING_TOOLS";
+// A pixel counts as different when a channel moves by more than this; a picture matches when at most this
+// share of its pixels differ (antialiased edges of the traced outline may move by a pixel).
+constexpr int kChannelTolerance = 24;
+constexpr double kMaxDifferingShare = 0.002;
+constexpr int kPenSamples = 200;
+
+CUI_ColorDlg* PalettePanel(ZVSApplication& application)
+{
+    return qobject_cast<CUI_ColorDlg*>(application.GetPanel(ZVS_Window::kColorWindow));
+}
+
+CScrollDrawView* DrawingEditor(ZVSApplication& application)
+{
+    ZVSEditorEnvironment* const environment = application.GetDrawingEnvironment();
+    return environment ? environment->GetCurrentWindow() : nullptr;
+}
+
+QOpenGLWidget* Canvas(ZVSApplication& application)
+{
+    CScrollDrawView* const editor = DrawingEditor(application);
+    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+}
+
+QPointingDevice const* Pen(bool eraser)
+{
+    static QPointingDevice const pen(QStringLiteral("pen"), 7, QInputDevice::DeviceType::Stylus,
+                                     QPointingDevice::PointerType::Pen,
+                                     QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
+                                     1, 2, QString(), QPointingDeviceUniqueId::fromNumericId(7));
+    static QPointingDevice const eraserEnd(QStringLiteral("pen eraser"), 8, QInputDevice::DeviceType::Stylus,
+                                           QPointingDevice::PointerType::Eraser,
+                                           QInputDevice::Capability::Position |
+                                               QInputDevice::Capability::Pressure,
+                                           1, 2, QString(), QPointingDeviceUniqueId::fromNumericId(7));
+    return eraser ? &eraserEnd : &pen;
+}
+
+// One pen sample as Qt delivers it: the tablet event, then the mouse event made from it.
+void PostPenSample(QWidget* widget, QEvent::Type tablet, QPointF const& at, double pressure, bool eraser)
+{
+    QEvent::Type const mouse = tablet == QEvent::TabletPress     ? QEvent::MouseButtonPress
+                               : tablet == QEvent::TabletRelease ? QEvent::MouseButtonRelease
+                                                                 : QEvent::MouseMove;
+    Qt::MouseButton const button = tablet == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    Qt::MouseButtons const buttons = tablet == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+    QPointF const global = widget->mapToGlobal(at);
+    QCoreApplication::postEvent(widget,
+                                new QTabletEvent(tablet, Pen(eraser), at, global, pressure, 0.0f, 0.0f, 0.0f,
+                                                 0.0, 0.0f, Qt::NoModifier, button, buttons));
+    QCoreApplication::postEvent(widget, new QMouseEvent(mouse, at, global, button, buttons, Qt::NoModifier));
+}
+
+// A pen stroke through `points`, pressure rising from 0.2 to 1.0, released with pressure 0.
+void PostPenStroke(QWidget* widget, std::vector<QPointF> const& points, bool eraser)
+{
+    std::size_t const last = points.size() - 1;
+    auto pressure = [&](std::size_t i) { return 0.2 + 0.8 * double(i) / double(last); };
+    PostPenSample(widget, QEvent::TabletPress, points.front(), pressure(0), eraser);
+    for (std::size_t i = 1; i <= last; ++i)
+        PostPenSample(widget, QEvent::TabletMove, points[i], pressure(i), eraser);
+    PostPenSample(widget, QEvent::TabletRelease, points.back(), 0.0, eraser);
+}
+
+// A wave across the middle of the view.
+std::vector<QPointF> Wave(QWidget const& widget, int samples, double height, double phase)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < samples; ++i)
+    {
+        double const t = double(i) / (samples - 1);
+        points.emplace_back(widget.width() * (0.25 + 0.5 * t),
+                            widget.height() * (height + 0.08 * std::sin(t * 6.283185307179586 + phase)));
+    }
+    return points;
+}
+
+QImage Grab(QOpenGLWidget* widget)
+{
+    return widget ? widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+long DifferingPixels(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size())
+        return long(a.width()) * a.height() + 1;
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+        {
+            QRgb const p = a.pixel(x, y);
+            QRgb const q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > kChannelTolerance ||
+                std::abs(qGreen(p) - qGreen(q)) > kChannelTolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > kChannelTolerance)
+                ++differing;
+        }
+    return differing;
+}
+
+long Allowed(QImage const& image)
+{
+    return static_cast<long>(kMaxDifferingShare * image.width() * image.height());
+}
+
+void ExpectMatchesReference(QImage const& shot, char const* name)
+{
+    ASSERT_FALSE(shot.isNull()) << name;
+    QString const reference = QStringLiteral(ZVS_TEST_DATA_DIR "/") + QString::fromLatin1(name);
+    if (!qEnvironmentVariableIsEmpty("ZVS_WRITE_DRAWING_REFERENCES"))
+    {
+        ASSERT_TRUE(shot.save(reference));
+    }
+    QImage const expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << "no reference " << reference.toStdString();
+    EXPECT_LE(DifferingPixels(shot, expected), Allowed(shot)) << name;
+}
+
+GR_VectorDrawingObj* CurrentDrawing()
+{
+    AS_DopeSheetDrawingObj* const drawing = AS_GlobalCellIteratorObservable.GetDrawing();
+    return drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+}
+
+std::vector<unsigned char> TreeBytes(GR_VectorDrawingObj const& drawing)
+{
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        drawing.StoreNode(store, drawing.GetRootnode());
+    }
+    return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
+}
+
+std::size_t StrokeCount(GR_VectorDrawingObj const* drawing)
+{
+    std::size_t strokes = 0;
+    if (drawing)
+        for (GR_Layer* const layer : drawing->GetLayers())
+            strokes += layer->GetStrokeCount();
+    return strokes;
+}
+
+void AnswerFileDialog(QString const& name)
+{
+    When(
+        []
+        {
+            QWidget* const modal = QApplication::activeModalWidget();
+            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+        },
+        [name]
+        {
+            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(name);
+            else
+                dialog->selectFile(name);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+}
+
+// One step of the user's session: it runs once `ready` holds, and the next step waits for it.
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next = 0)
+{
+    if (next >= steps->size())
+        return;
+    When((*steps)[next].ready,
+         [steps, next]
+         {
+             (*steps)[next].act();
+             RunSteps(steps, next + 1);
+         });
+}
+
+CM_ColorId_t BlackOf(CUI_ColorListBox& list)
+{
+    CM_Palette* const palette = list.GetPalette();
+    if (!palette)
+        return CM_ColorId_t();
+    CM_StyleId const style = palette->GetStyleFromNdx(0);
+    for (auto it = palette->Begin(); it != palette->End(); ++it)
+        if (auto* const colour = dynamic_cast<CM_Color*>(it->get()))
+            if (colour->GetColor(style) == CM_Rgba(0, 0, 0, 255))
+                return colour->GetColorId();
+    return CM_ColorId_t();
+}
+
+bool CurrentToolIs(DT_DrawingToolManager const& tools, int id)
+{
+    CDrawTool* const tool = tools.GetTool(tools.GetToolType(), id);
+    return tool && tools.GetDrawingTool() == tool;
+}
+
+// What the child saw, step by step.
+struct Seen
+{
+    bool ready = false;
+    QImage before;
+    QImage stroked;
+    QImage undone;
+    QImage redone;
+    std::size_t stepsBeforePen = 0;
+    std::size_t stepsAfterPen = 0;
+    QString penLabel;
+    int layersAfterPen = -1;
+    std::size_t strokesAfterPen = 0;
+    std::size_t stepsAfterUndo = 0;
+    std::size_t stepsAfterRedo = 0;
+    std::size_t stepsAfterDrag = 0;
+    QString dragLabel;
+    std::size_t strokesAfterDrag = 0;
+    bool unpaintWhileShiftHeld = false;
+    int toolIdWhileShiftHeld = -1;
+    bool paintAfterShiftReleased = false;
+    std::size_t stepsAfterEraser = 0;
+    QString eraserLabel;
+    std::size_t strokesAfterEraser = 0;
+    bool brushAfterHover = false;
+    std::vector<unsigned char> drawn;
+    bool savedAs = false;
+    bool reopened = false;
+    std::vector<unsigned char> reopenedBytes;
+    std::vector<std::string> timings;
+};
+} // namespace
+
+TEST(DrawingToolsOnTheDisplay, PenStrokeUndoRedoOverridesEraserAndReopen)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/strokes");
+    QString const projectFile = base + QStringLiteral(".zvpd/strokes.zvp");
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    Seen seen;
+    QElapsedTimer clock;
+    clock.start();
+    auto const mark = [&](char const* what)
+    { seen.timings.push_back(std::string(what) + " " + std::to_string(clock.elapsed()) + " ms"); };
+
+    ZVSApplication* program = nullptr;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const undo = [&]() -> UT_UndoRedoManager&
+    { return *program->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager(); };
+    auto const canvas = [&] { return Canvas(*program); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    // The gesture is over: no button down and the tool no longer in use.
+    auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
+    auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
+    CM_ColorId_t black;
+
+    auto const
+        steps =
+            std::make_shared<std::vector<Step>>(std::
+                                                    vector<Step>{
+                                                        {[&]
+                                                         {
+                                                             return program->GetWorkingDoc() &&
+                                                                    program->GetEditors().size() == 4 &&
+                                                                    program->GetDrawingToolManager() &&
+                                                                    DrawingEditor(*program) &&
+                                                                    PalettePanel(*program) &&
+                                                                    PalettePanel(*program)->isVisible() &&
+                                                                    PalettePanel(*program)
+                                                                        ->GetColorList()
+                                                                        ->GetPalette();
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("document");
+                                                             // A new workspace keeps the drawing view hidden:
+                                                             // the user switches the editor in the middle to
+                                                             // it and works there.
+                                                             program->switchToDrawing(
+                                                                 program->GetCameraEnvironment()
+                                                                     ->GetCurrentWindow());
+                                                             program->GetMainWindow()->activateWindow();
+                                                         }},
+                                                        {[&] {
+                                                             return canvas() && canvas()->isVisible() &&
+                                                                    canvas()->isValid() &&
+                                                                    canvas()->window()->isActiveWindow();
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("drawing view shown");
+                                                             // Black, clicked in the palette, is the pen's
+                                                             // colour.
+                                                             CUI_ColorListBox& list =
+                                                                 *PalettePanel(*program)->GetColorList();
+                                                             black = BlackOf(list);
+                                                             int const row = list.GetIndex(black);
+                                                             ASSERT_GE(row, 0);
+                                                             list.scrollToItem(list.item(row));
+                                                             input.Click(list.viewport()->mapToGlobal(
+                                                                 list.visualItemRect(list.item(row))
+                                                                     .center()));
+                                                         }},
+                                                        {[&]
+                                                         {
+                                                             CPenStyle const* const pen =
+                                                                 GR_GlobalPenStyleObservable::Instance()
+                                                                     .GetCurrentPenStyle();
+                                                             return pen && pen->GetColorID() == black;
+                                                         },
+                                                         [&]
+                                                         {
+                                                             DrawingEditor(*program)->giveFocus2ChildWidget();
+                                                             input.MoveTo(at(0.05, 0.05));
+                                                             input.Tap(Qt::Key_B);
+                                                         }},
+                                                        {[&] {
+                                                             return toolIs(
+                                                                        DT_DrawingToolManager::eBrushTool) &&
+                                                                    canvas()->hasFocus();
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("brush chosen");
+                                                             seen.ready = true;
+                                                             seen.before = Grab(canvas());
+                                                             seen.stepsBeforePen = undo().GetUndoCount();
+                                                             PostPenStroke(
+                                                                 canvas(),
+                                                                 Wave(*canvas(), kPenSamples, 0.4, 0.0),
+                                                                 false);
+                                                         }},
+                                                        {[&] {
+                                                             return idle() && undo().GetUndoCount() !=
+                                                                                  seen.stepsBeforePen;
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("pen stroke");
+                                                             seen.stepsAfterPen = undo().GetUndoCount();
+                                                             seen.penLabel =
+                                                                 undo().GetUndoLabel().ToQString();
+                                                             GR_VectorDrawingObj* const drawing =
+                                                                 CurrentDrawing();
+                                                             seen.layersAfterPen =
+                                                                 drawing ? drawing->GetLayerCount() : -1;
+                                                             seen.strokesAfterPen = StrokeCount(drawing);
+                                                             seen.stroked = Grab(canvas());
+                                                             input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                                                         }},
+                                                        {[&] {
+                                                             return undo().GetUndoCount() <
+                                                                    seen.stepsAfterPen;
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("undo");
+                                                             seen.stepsAfterUndo = undo().GetUndoCount();
+                                                             seen.undone = Grab(canvas());
+                                                             input.Tap(Qt::Key_Z, Qt::ControlModifier |
+                                                                                      Qt::ShiftModifier);
+                                                         }},
+                                                        {[&] {
+                                                             return undo().GetUndoCount() >
+                                                                    seen.stepsAfterUndo;
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("redo");
+                                                             seen.stepsAfterRedo = undo().GetUndoCount();
+                                                             seen.redone = Grab(canvas());
+                                                             // A stroke dragged with the mouse, below the
+                                                             // pen's.
+                                                             input.Drag(at(0.25, 0.62), at(0.75, 0.68), 30);
+                                                         }},
+                                                        {[&] {
+                                                             return idle() && undo().GetUndoCount() >
+                                                                                  seen.stepsAfterRedo;
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("mouse stroke");
+                                                             seen.stepsAfterDrag = undo().GetUndoCount();
+                                                             seen.dragLabel =
+                                                                 undo().GetUndoLabel().ToQString();
+                                                             seen.strokesAfterDrag =
+                                                                 StrokeCount(CurrentDrawing());
+                                                             // Shift held over the paint tool.
+                                                             input.Tap(Qt::Key_I);
+                                                         }},
+                                                        {[&] {
+                                                             return toolIs(DT_DrawingToolManager::ePaintTool);
+                                                         },
+                                                         [&] { input.KeyDown(Qt::Key_Shift); }},
+                                                        {[&] { return tools().IsInOverrideMode(); },
+                                                         [&]
+                                                         {
+                                                             mark("shift held");
+                                                             seen.unpaintWhileShiftHeld =
+                                                                 toolIs(DT_DrawingToolManager::eUnpaintTool);
+                                                             seen.toolIdWhileShiftHeld =
+                                                                 tools().GetDrawingToolID();
+                                                             input.KeyUp(Qt::Key_Shift);
+                                                         }},
+                                                        {[&] { return !tools().IsInOverrideMode(); },
+                                                         [&]
+                                                         {
+                                                             seen.paintAfterShiftReleased =
+                                                                 toolIs(DT_DrawingToolManager::ePaintTool);
+                                                             input.Tap(Qt::Key_B);
+                                                         }},
+                                                        {[&] {
+                                                             return toolIs(DT_DrawingToolManager::eBrushTool);
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("brush again");
+                                                             // The pen turned over: its eraser end down
+                                                             // across both strokes.
+                                                             std::vector<QPointF> across;
+                                                             for (int i = 0; i < 40; ++i)
+                                                                 across.emplace_back(
+                                                                     canvas()->width() / 2 + 2.0,
+                                                                     canvas()->height() *
+                                                                         (0.25 + 0.5 * i / 39.0));
+                                                             PostPenStroke(canvas(), across, true);
+                                                         }},
+                                                        {[&] {
+                                                             return idle() && undo().GetUndoCount() >
+                                                                                  seen.stepsAfterDrag;
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("eraser stroke");
+                                                             seen.stepsAfterEraser = undo().GetUndoCount();
+                                                             seen.eraserLabel =
+                                                                 undo().GetUndoLabel().ToQString();
+                                                             seen.strokesAfterEraser =
+                                                                 StrokeCount(CurrentDrawing());
+                                                             // The pen hovers on, its tip down again, after
+                                                             // the eraser end has left: the brush is back.
+                                                             QTimer::singleShot(
+                                                                 400,
+                                                                 [&]
+                                                                 {
+                                                                     input.MoveTo(at(0.05, 0.05));
+                                                                     input.MoveTo(at(0.06, 0.07));
+                                                                 });
+                                                         }},
+                                                        {[&] {
+                                                             return !tools().IsInOverrideMode() &&
+                                                                    toolIs(DT_DrawingToolManager::eBrushTool);
+                                                         },
+                                                         [&]
+                                                         {
+                                                             mark("hover");
+                                                             seen.brushAfterHover = true;
+                                                             if (GR_VectorDrawingObj* const drawing =
+                                                                     CurrentDrawing())
+                                                                 seen.drawn = TreeBytes(*drawing);
+                                                             AnswerFileDialog(base);
+                                                             seen.savedAs =
+                                                                 program->GetWorkingDoc()->saveAs();
+                                                             mark("saved");
+                                                             program->OnFileClose();
+                                                         }},
+                                                        {[&] { return program->GetWorkingDoc() == nullptr; },
+                                                         [&]
+                                                         {
+                                                             AnswerFileDialog(projectFile);
+                                                             program->OnFileOpen();
+                                                         }},
+                                                        {[&] { return program->GetWorkingDoc() != nullptr; },
+                                                         [&]
+                                                         {
+                                                             mark("reopened");
+                                                             seen.reopened = true;
+                                                             if (GR_VectorDrawingObj* const drawing =
+                                                                     CurrentDrawing())
+                                                                 seen.reopenedBytes = TreeBytes(*drawing);
+                                                             PressQuit(*program);
+                                                         }},
+                                                    });
+
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       // Whatever goes wrong, the program ends.
+                       QTimer::singleShot(60000, &application, [&application] { PressQuit(application); });
+                       RunSteps(steps);
+                   });
+    temp.reset();
+    for (std::string const& timing : seen.timings)
+        std::printf("%s\n", timing.c_str());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(seen.ready);
+    // The pen stroke: one step, one layer; on the empty cell its step is the drawing's creation.
+    EXPECT_EQ(seen.stepsAfterPen, seen.stepsBeforePen + 1);
+    EXPECT_EQ(seen.penLabel, QStringLiteral("Create Drawing"));
+    EXPECT_EQ(seen.layersAfterPen, 1);
+    EXPECT_GE(seen.strokesAfterPen, 1u);
+    EXPECT_EQ(seen.stepsAfterUndo, seen.stepsBeforePen);
+    EXPECT_EQ(seen.stepsAfterRedo, seen.stepsAfterPen);
+    // The stroke shows; undo gives back the picture before it, redo the picture with it.
+    ASSERT_FALSE(seen.before.isNull());
+    EXPECT_GT(DifferingPixels(seen.before, seen.stroked), 200);
+    EXPECT_LE(DifferingPixels(seen.before, seen.undone), Allowed(seen.before));
+    EXPECT_LE(DifferingPixels(seen.stroked, seen.redone), Allowed(seen.stroked));
+    ExpectMatchesReference(seen.stroked, "drawing_tools_after_stroke.png");
+    ExpectMatchesReference(seen.undone, "drawing_tools_after_undo.png");
+    ExpectMatchesReference(seen.redone, "drawing_tools_after_redo.png");
+    // The mouse drag: one more step under the brush's name.
+    EXPECT_EQ(seen.stepsAfterDrag, seen.stepsAfterRedo + 1);
+    EXPECT_EQ(seen.dragLabel, QStringLiteral("Brush Tool"));
+    EXPECT_GT(seen.strokesAfterDrag, seen.strokesAfterPen);
+    // Shift over the paint tool: unpaint while held, the chosen tool unchanged; paint again once released.
+    EXPECT_TRUE(seen.unpaintWhileShiftHeld);
+    EXPECT_EQ(seen.toolIdWhileShiftHeld, int(DT_DrawingToolManager::ePaintTool));
+    EXPECT_TRUE(seen.paintAfterShiftReleased);
+    // The eraser end: one step of the eraser; the hover afterwards gives the brush back.
+    EXPECT_EQ(seen.stepsAfterEraser, seen.stepsAfterDrag + 1);
+    EXPECT_EQ(seen.eraserLabel, QStringLiteral("Eraser Tool"));
+    EXPECT_NE(seen.strokesAfterEraser, seen.strokesAfterDrag);
+    EXPECT_TRUE(seen.brushAfterHover);
+    // Saved, closed and opened again: the same drawing.
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    ASSERT_FALSE(seen.drawn.empty());
+    EXPECT_EQ(seen.reopenedBytes, seen.drawn);
+}
+
+TEST(DrawingTools, PenStrokeUndoRedoOverridesEraserAndReopenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "DrawingToolsOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+} // namespace drawing_tools_app_test
