@@ -15,9 +15,12 @@
 #include "DC_UpdateElementCommand.h"
 #include "DD_DropMode.h"
 #include "GR_BitmapDrawingObj.h"
+#include "IM_BitmapFactoryImpl.h"
+#include "IM_FrameworkImpl.h"
 #include "MMX_MovieClipImportCommand.h"
 #include "MMX_Util.h"
 #include "PL_FileSpec.h"
+#include "PR_Preferences.h"
 #include "UT_ComplexCommand.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
@@ -139,19 +142,6 @@ bool FlashFormats(IM_GeneralFileImporter::FormatMap& formats)
     return true;
 }
 
-// The formats of the importer plug-ins: none is loaded yet.
-bool DrawingImporterFormats(IM_GeneralFileImporter::FormatMap& formats)
-{
-    formats.clear();
-    return true;
-}
-
-bool BitmapImporterFormats(IM_GeneralFileImporter::FormatMap& formats)
-{
-    formats = {{"PSD File", {"psd"}}};
-    return true;
-}
-
 } // namespace
 
 IM_GeneralFileImporter::IM_GeneralFileImporter() = default;
@@ -186,9 +176,9 @@ void IM_GeneralFileImporter::BuildExtensionList()
         m_extensions[eMovie] = scratch;
     if (FlashFormats(scratch))
         m_extensions[eFlash] = scratch;
-    if (DrawingImporterFormats(scratch))
+    if (IM_FrameworkImpl::GetAllDrawingImportersDialogFilter(scratch))
         m_extensions[eDrawing] = scratch;
-    if (BitmapImporterFormats(scratch))
+    if (IM_FrameworkImpl::GetAllBitmapImportersDialogFilter(scratch))
         m_bitmapImporters[eBitmapImporters] = scratch;
     m_built = true;
 }
@@ -549,17 +539,10 @@ bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const&
     UT_String report;
     UT_String unsupportedModes;
     UT_String unsupportedSizes;
-    // Without a layered-file reader every file is one flat image.
-    (void)iterator;
-    (void)before;
-    (void)group;
-    (void)scaleToScene;
-    for (PL_FileSpec const& file : files)
-    {
-        plainImages.push_back(file);
-        unsupportedModes += file.GetDisplayFilePath(true) + UT_String("\n");
-    }
-    m_addedLevels = 0;
+    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(iterator, files, CAnimationSetObj::s_pAS, group, report,
+                                                      before, keepLayers, plainImages, unsupportedModes,
+                                                      unsupportedSizes, scaleToScene,
+                                                      PR_Preferences::GetMaximumSingleBitmapSize(), progress);
     if (!plainImages.empty() && keepLayers)
         report +=
             Tr("This PSD mode is not supported. Original layers not preserved\n(Supported modes are 8 bit "
