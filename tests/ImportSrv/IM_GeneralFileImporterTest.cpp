@@ -10,6 +10,7 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelType.h"
 #include "AS_SoundLevel.h"
+#include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -226,6 +227,26 @@ TEST_F(ImporterTest, AnUnreadableImageIsListedAndTheOthersStillFillConsecutiveFr
     ASSERT_EQ(Importer().GetErrors().size(), 2u);
     EXPECT_EQ(Importer().GetErrors()[0].utf8(), "Cannot import file broken.png.\n[E1215]");
     EXPECT_EQ(Importer().GetErrors()[1].utf8(), "Cannot import file missing.png.\n[E1215]");
+}
+
+TEST_F(ImporterTest, ACapturedBitmapGoesIntoTheCurrentCellAsOneUndoStepOrIsListed)
+{
+    AS_BitmapLevelObj* level = m_t.AddBitmap("Capture");
+    m_t.Select(*level, 0);
+    BM_PixelMap<BM_PixelRgba32> captured(12, 9);
+    EXPECT_TRUE(Importer().ImportImageFromBuffer(&captured, m_t.Cell(), true, nullptr));
+    EXPECT_EQ(level->GetCellCount(), 1);
+    EXPECT_EQ(m_t.Undo().GetUndoLabel().utf8(), "Camera Capture Import");
+    EXPECT_TRUE(Importer().GetErrors().empty());
+    ASSERT_TRUE(m_t.Undo().Undo());
+    EXPECT_EQ(level->GetCellCount(), 0);
+
+    // A vector level takes no bitmap: the import answers true all the same and keeps the failure.
+    m_t.Select(
+        *static_cast<AS_DopeSheetLevelObj*>(m_t.AddOfType(AS_DopeSheetLevelType::eVectorDrawing, "Ink")), 0);
+    EXPECT_TRUE(Importer().ImportImageFromBuffer(&captured, m_t.Cell(), true, nullptr));
+    ASSERT_EQ(Importer().GetErrors().size(), 1u);
+    EXPECT_EQ(Importer().GetErrors()[0].utf8(), "Camera Capture Import Failed");
 }
 
 // ---------------------------------------------------------------- sounds
