@@ -165,9 +165,12 @@ TEST_F(LayeredImportTest, TooLargeRefusedAndBrokenFilesAreListedEachInItsPlace)
 
 TEST_F(LayeredImportTest, AFileWhoseLayersCannotBeReadIsListedUnderUnsupportedFeatures)
 {
-    Bytes document = Document(4, 4, 3, 3, 8, {Solid(0, 0, 2, 2, 1, 2, 3)}, Bytes(48, 0));
-    // The first channel's rows are cut short: the layer's decode fails and nothing is imported.
-    document.resize(document.size() - 48 - 2 - 4 - 3 * 6 + 2);
+    Bytes const whole = Document(4, 4, 3, 3, 8, {Solid(0, 0, 2, 2, 1, 2, 3)}, Bytes(48, 0));
+    // The first channel's rows are cut short (the merged image, the global mask, the channels' last 16 bytes
+    // go): the layer's decode fails and nothing is imported.
+    std::ptrdiff_t const dropped = 48 + 2 + 4 + 3 * 6 - 2;
+    ASSERT_GT(static_cast<std::ptrdiff_t>(whole.size()), dropped);
+    Bytes const document(whole.begin(), whole.end() - dropped);
     PL_FileSpec const file = Write(document, "cut.psd");
     UT_String report;
     UT_String modes;
