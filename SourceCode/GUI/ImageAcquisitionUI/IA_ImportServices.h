@@ -1,8 +1,7 @@
 #pragma once
 // The two import services a capture goes through: the file importer's buffer import (a bitmap into the
-// current cell, one undo step "Camera Capture Import") and the bitmap vectoriser. Both belong to the import
-// services, which do not exist yet; each call stands behind one function here, so that wiring them in is one
-// change.
+// current cell, one undo step "Camera Capture Import") and the bitmap vectoriser. Each call stands behind one
+// function here; the vectoriser does not exist yet.
 #include <memory>
 
 class AS_CellIterator;
@@ -10,8 +9,8 @@ class BM_BmpVectorizeBase;
 class BM_Bitmap;
 class CAnimationSetObj;
 
-// Imports the bitmap (which the call does not take) into the iterator's current cell; false when nothing was
-// imported. Answers false until the import services exist.
+// Imports the bitmap (which the call does not take) into the iterator's current cell through the registered
+// file importer; false when nothing was imported (no importer, no project, or the import failed).
 bool IA_ImportImageFromBuffer(BM_Bitmap const& bitmap, AS_CellIterator& cell);
 
 // A vectoriser over a list holding only the bitmap, for the iterator's cell of the project (numeric options 0
