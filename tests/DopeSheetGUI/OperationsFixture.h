@@ -2,6 +2,7 @@
 // The exposure-sheet window over a real project for the tests of its operations and commands: drawing levels
 // from the sheet fixture, sound levels holding real WAV tones, the messages shown, and the undo list.
 
+#include "DS_OperationDialogs.h"
 #include "SceneTestSupport.h"
 #include "SheetFixture.h"
 #include "SoundEditorFixture.h"
@@ -22,6 +23,55 @@ class UT_UndoRedoManager;
 namespace operations_test
 {
 
+// Dialogs that answer as the test says and remember what they were asked with.
+class AnsweringDialogs : public DS_OperationDialogs
+{
+public:
+    bool AskDrawingName(QWidget*, bool vectorLike, UT_String& name) override;
+    bool AskAnnotation(QWidget*, UT_String& text) override;
+    bool AskExposure(QWidget*, int& count) override;
+    bool AskExtendExposure(QWidget*, int first, int& frame) override;
+    bool AskElementName(QWidget*, UT_String const& caption, CDopeSheetObj*, UT_String& name) override;
+    bool AskCycle(QWidget*, int& count) override;
+    bool AskNewElement(QWidget*, CDopeSheetObj*, UT_String& name, int& count, int& type) override;
+    bool AskCreateCells(QWidget*, bool allowed, bool& before, int& count, bool& named, bool& inAll) override;
+    bool AskLipSyncMapping(QWidget*, UT_String const& sound, std::vector<UT_String> const& destinations,
+                           int& chosen, std::vector<UT_String>& mouths) override;
+    void RunAdvancedCycle(QWidget*) override { ++asked; }
+    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() override
+    {
+        return std::make_unique<DS_SilentLipSyncProgress>();
+    }
+
+    bool accept = true;
+    int asked = 0;
+    // The answers.
+    std::string drawingName;
+    std::string annotation;
+    int frames = 1;
+    int extendTo = 1;
+    std::string elementName;
+    int cycles = 2;
+    std::string newName;
+    int newCount = 1;
+    int newType = 0;
+    bool before = true;
+    int cellCount = 1;
+    bool named = true;
+    bool inAllElements = false;
+    int chosen = 0;
+    std::vector<std::string> mouths{"A", "B", "C", "D", "E", "F", "G", "X"};
+    // What they were asked with.
+    bool vectorLike = false;
+    std::string preset;
+    int presetFrames = 0;
+    int firstFrame = -1;
+    std::string title;
+    bool namedAllowed = false;
+    std::vector<std::string> destinations;
+    std::string sound;
+};
+
 class SheetWindow
 {
 public:
@@ -35,6 +85,8 @@ public:
     std::string TopLabel() const;
     // A sound level holding a tone of the given length from frame 0.
     AS_SoundLevel* AddSound(char const* name, double seconds);
+    // Dialogs that answer as the test says, installed on the controller.
+    AnsweringDialogs& Answering();
     // The messages shown since the last call.
     std::vector<std::string> TakeMessages();
 

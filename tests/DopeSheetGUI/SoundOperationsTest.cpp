@@ -1,5 +1,7 @@
 // The exposure sheet's sound operations on real sound levels holding WAV tones.
 #include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_DrawingLevelObj.h"
 #include "AS_SoundLevel.h"
 #include "CDopeSheetView.h"
 #include "DS_DopeSheetViewImpl.h"
@@ -17,16 +19,18 @@
 namespace SoundOperationsTest
 {
 
+using operations_test::AnsweringDialogs;
 using operations_test::SheetWindow;
 using operations_test::WhenModal;
 
 class SoundOperations : public ::testing::Test
 {
 protected:
-    SoundOperations() : w(1) {}
+    SoundOperations() : w(1), dialogs(w.Answering()) {}
     void SelectSound(int column, int frame) const { w.sheet.Select(column, frame, frame); }
 
     SheetWindow w;
+    AnsweringDialogs& dialogs;
 };
 
 // The editor as the user sees it: the element's streamed box clicked, then OK or Cancel.
@@ -90,6 +94,82 @@ TEST_F(SoundOperations, EditSoundIsOnlyForASoundColumn)
     SelectSound(1, 0);
     w.view->OnUpdateEditSound(&state);
     EXPECT_TRUE(state.m_enabled);
+}
+
+TEST_F(SoundOperations, TheMouthsOfASoundGoIntoTheChosenDrawingElementFromFrameZero)
+{
+    AS_SoundLevel* const voice = w.AddSound("Voice", 1.0);
+    ASSERT_NE(voice, nullptr);
+    int const last = voice->LastFrame();
+    ASSERT_GT(last, 3);
+    // Shapes 0 (none), 1 (A), 8 (X) and 9 (past the names) on the first frames.
+    voice->SetLipSyncInfo(0, 0);
+    voice->SetLipSyncInfo(1, 1);
+    voice->SetLipSyncInfo(2, 8);
+    voice->SetLipSyncInfo(3, 9);
+    for (int frame = 4; frame <= last; ++frame)
+        voice->SetLipSyncInfo(frame, 3);
+    SelectSound(1, 0);
+    dialogs.chosen = 0;
+    w.Controller().ApplyLipSyncMapping();
+    EXPECT_EQ(dialogs.sound, "Voice");
+    EXPECT_EQ(dialogs.destinations, std::vector<std::string>{"L0"});
+    EXPECT_EQ(w.TopLabel(), "Modify Lip-Sync Mapping...");
+    AS_DrawingLevelObj& mouths = *w.sheet.levels[0];
+    std::vector<std::string> names;
+    for (int frame = 0; frame <= last + 1; ++frame)
+        names.push_back(mouths.GetDrawing(frame) ? mouths.GetDrawing(frame)->GetNameSuffix().utf8() : ".");
+    std::vector<std::string> expected{"X", "A", "X", "X"};
+    expected.resize(static_cast<std::size_t>(last + 1), "C");
+    expected.push_back(".");
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(SoundOperations, WithoutADrawingElementTheMappingIsRefused)
+{
+    SheetWindow bare(0);
+    AnsweringDialogs& asked = bare.Answering();
+    ASSERT_NE(bare.AddSound("Voice", 1.0), nullptr);
+    bare.sheet.Select(0, 0, 0);
+    bare.Controller().ApplyLipSyncMapping();
+    EXPECT_EQ(asked.asked, 0);
+    EXPECT_EQ(bare.TakeMessages(),
+              std::vector<std::string>{"No drawing element to apply lipsync to.\n[E1068]"});
+    EXPECT_EQ(bare.Undo().GetUndoCount(), 0u);
+}
+
+TEST_F(SoundOperations, TheSameMouthRunsNoCommand)
+{
+    AS_SoundLevel* const voice = w.AddSound("Voice", 1.0);
+    ASSERT_NE(voice, nullptr);
+    voice->SetLipSyncInfo(2, 4);
+    SelectSound(1, 2);
+    w.view->OnLipSyncMouthD();
+    EXPECT_EQ(w.Undo().GetUndoCount(), 0u);
+    w.view->OnLipSyncMouthB();
+    EXPECT_EQ(w.Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(w.TopLabel(), "Rename Cell");
+    EXPECT_EQ(voice->GetLipSyncInfo(2), 2);
+}
+
+TEST_F(SoundOperations, LipSyncIsShownThenHiddenAndTheSoundRemoved)
+{
+    AS_SoundLevel* const voice = w.AddSound("Voice", 1.0);
+    ASSERT_NE(voice, nullptr);
+    SelectSound(1, 0);
+    ASSERT_FALSE(voice->InLipSyncMode(0));
+    w.Controller().ActiveLipSync();
+    EXPECT_EQ(w.TopLabel(), "Show Lip-Sync");
+    EXPECT_TRUE(voice->InLipSyncMode(0));
+    w.Controller().ActiveLipSync();
+    EXPECT_EQ(w.TopLabel(), "Hide Lip-Sync");
+    EXPECT_FALSE(voice->InLipSyncMode(0));
+
+    w.Controller().RemoveSound();
+    EXPECT_EQ(w.TopLabel(), "Remove Sound");
+    EXPECT_TRUE(voice->GetSoundCells().empty());
+    ASSERT_TRUE(w.Undo().Undo());
+    EXPECT_EQ(voice->GetSoundCells().size(), 1u);
 }
 
 } // namespace SoundOperationsTest

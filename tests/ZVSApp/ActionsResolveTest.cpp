@@ -50,7 +50,6 @@ Pending const kPending[] = {
     {"inkTool",                  "OnInkTool()",                  "E3"},
     // The exposure sheet and its panels.
     {"CellsWindowShowHide",      "OnShowHide()",                 "E6"},
-    {"addCameraElementDropDown", "OnAddCameraElement()",         "E6"},
     // The timeline.
     {"globalNextLevel",          "OnGlobalNextLevel()",          "E7"},
     {"globalPrevLevel",          "OnGlobalPrevLevel()",          "E7"},
