@@ -2,6 +2,7 @@
 // as the program makes them at start-up.
 
 #include "ProgramSetUp.h"
+#include "BM_System.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "ColorGUIRegistration.h"
@@ -46,6 +47,7 @@ public:
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
         SoundEditorRegisterWidgets();
+        BM_System::InstallDefault();
     });
 
 } // namespace program_set_up

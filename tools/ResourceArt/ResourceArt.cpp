@@ -423,6 +423,7 @@ SmallPicture const kSmallPictures[] = {
      "21"},
     {"icons/element/vector_note_element.png", 16,
      "c #e0b850;P 4 3 22 3 28 9 28 29 4 29;c #2d5f9e;w 3;p 8 24 13 12 18 20 24 10"},
+    {"icons/element/vector_element.png", 16, "c #2d5f9e;w 3;p 4 26 12 8 20 22 28 6"},
 };
 
 QImage DrawSmall(SmallPicture const& picture)
