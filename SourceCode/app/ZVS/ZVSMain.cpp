@@ -9,6 +9,7 @@
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "IA_ImageAcquisitionWindow.h"
+#include "IM_GeneralFileImporter.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
@@ -51,6 +52,7 @@ void ZVSInstallServices()
     IA_ImageAcquisitionWindow::RegisterWithFormLoader();
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
+    IM_GeneralFileImporter::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
