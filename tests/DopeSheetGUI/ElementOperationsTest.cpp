@@ -11,6 +11,8 @@
 #include "OperationsFixture.h"
 #include "UT_UndoRedoManager.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace ElementOperationsTest
@@ -184,6 +186,54 @@ TEST_F(ElementOperations, StackingMovesTheCurrentLevelByColumnsPastHiddenOnes)
     w.view->OnElementBringForward();
     EXPECT_EQ(w.TopLabel(), "Bring Forward");
     EXPECT_EQ(Columns(), "L3 [L1] L2 L0");
+}
+
+// The sheet's own dialogs, answered as the user answers them.
+TEST(ElementOperationsDialogs, TheAddElementDialogAddsRainAsOneStep)
+{
+    SheetWindow w(1);
+    w.sheet.Select(0, 0, 0);
+    int opened = 0;
+    operations_test::WhenModal(
+        [&opened](QWidget* dialog)
+        {
+            ASSERT_NE(dialog, nullptr);
+            ++opened;
+            auto* const name = dialog->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Rain"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    w.view->OnDopeSheetAddElement();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(w.Controller().GetNumberOfElements(), 2);
+    EXPECT_EQ(w.Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(w.TopLabel(), "Add an Element");
+    AS_SPCompositionOrder const* const order = w.sheet.scene->GetSPCompositionOrder();
+    bool found = false;
+    for (int node = 0; node < order->GetSize(); ++node)
+        found = found || order->GetLevelPtr(static_cast<unsigned>(node))->GetLevelName().utf8() == "Rain";
+    EXPECT_TRUE(found);
+}
+
+TEST(ElementOperationsDialogs, RenamingAnElementThroughItsDialog)
+{
+    SheetWindow w(1);
+    w.sheet.Select(0, 0, 0);
+    operations_test::WhenModal(
+        [](QWidget* dialog)
+        {
+            ASSERT_NE(dialog, nullptr);
+            auto* const name = dialog->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Clouds"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    w.view->OnDopeSheetRenameElement();
+    EXPECT_EQ(w.TopLabel(), "Rename Drawing Element");
+    EXPECT_EQ(w.sheet.levels[0]->GetLevelName().utf8(), "Clouds");
 }
 
 } // namespace ElementOperationsTest

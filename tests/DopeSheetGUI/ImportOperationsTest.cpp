@@ -84,8 +84,38 @@ public:
         errors.clear();
     }
 
+    bool ImportIllustratorFile(std::vector<PL_FileSpec> const& files, AS_CellIterator const&, bool, bool,
+                               UT_Progress*) override
+    {
+        for (PL_FileSpec const& file : files)
+            illustrator.push_back(file.GetName(true).utf8());
+        // The import moves the application's current cell.
+        AS_GlobalCellIteratorObservable.SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame() +
+                                                        5);
+        return true;
+    }
+    bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, bool, UT_Progress*,
+                                     bool, bool, bool) override
+    {
+        kinds.push_back(kind);
+        for (PL_FileSpec const& file : files)
+            illustrator.push_back(file.GetName(true).utf8());
+        if (!illustratorWorks)
+            return false;
+        // A step of its own in the open mark, as the importer records its commands.
+        AS_CellIterator copy(AS_GlobalCellIteratorObservable);
+        DD_DropMode mode;
+        DC_CreateCellsCommand cells(CAnimationSetObj::s_pAS, true, 1, true, copy, mode,
+                                    copy.GetDopeSheet()->GetDopeSheetId(), true);
+        CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(cells.Execute(), UT_String("Illustrator"));
+        return true;
+    }
+
     bool imagesWork = true;
+    bool illustratorWorks = true;
     float alphaScale = 0.0f;
+    std::vector<std::string> illustrator;
+    std::vector<int> kinds;
     std::vector<std::string> images;
     std::vector<std::string> errors;
     std::vector<std::string> headings;
@@ -113,42 +143,15 @@ public:
         alphaScale = 50.0f;
         return true;
     }
-    void ImportIllustratorFile(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
-                               UT_Progress*) override
-    {
-        for (PL_FileSpec const& file : files)
-            illustrator.push_back(file.GetName(true).utf8());
-        // The import moves the current cell.
-        iterator.SetCurrentFrame(iterator.GetCurrentFrame() + 5);
-    }
-    bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, UT_Progress*) override
-    {
-        kinds.push_back(kind);
-        for (PL_FileSpec const& file : files)
-            illustrator.push_back(file.GetName(true).utf8());
-        if (!illustratorWorks)
-            return false;
-        // A step of its own in the open mark, as the importer's commands record theirs.
-        AS_CellIterator copy(AS_GlobalCellIteratorObservable);
-        DD_DropMode mode;
-        DC_CreateCellsCommand cells(CAnimationSetObj::s_pAS, true, 1, true, copy, mode,
-                                    copy.GetDopeSheet()->GetDopeSheetId(), true);
-        CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(cells.Execute(), UT_String("Illustrator"));
-        return true;
-    }
-
     bool Scan(UT_TWAINListener&) override
     {
         ++scans;
         return false;
     }
 
-    bool illustratorWorks = true;
     int scans = 0;
     std::vector<std::string> chosen;
     std::vector<std::string> keys;
-    std::vector<std::string> illustrator;
-    std::vector<int> kinds;
 };
 
 class ImportOperations : public ::testing::Test
@@ -165,8 +168,8 @@ TEST_F(ImportOperations, AnIllustratorFileAndAPictureTakeTheirTwoRoadsInOneStep)
     services.chosen = {"drawing.ai", "picture.png"};
     w.Controller().DopeSheetImportImages();
     EXPECT_EQ(services.keys, std::vector<std::string>{"ImageImport many"});
-    EXPECT_EQ(services.illustrator, std::vector<std::string>{"drawing.ai"});
-    EXPECT_EQ(services.kinds, std::vector<int>{50});
+    EXPECT_EQ(importer.illustrator, std::vector<std::string>{"drawing.ai"});
+    EXPECT_EQ(importer.kinds, std::vector<int>{50});
     EXPECT_EQ(importer.images, std::vector<std::string>{"picture.png"});
     ASSERT_EQ(w.Undo().GetUndoCount(), 1u);
     EXPECT_EQ(w.TopLabel(), "Insert Files");
@@ -187,7 +190,7 @@ TEST_F(ImportOperations, WhatWasImportedStaysOneStepWhicheverPartFailed)
     for (Case const c : {Case{true, false, 1}, Case{false, true, 1}, Case{false, false, 0}})
     {
         w.Undo().ClearAll();
-        services.illustratorWorks = c.illustratorWorks;
+        importer.illustratorWorks = c.illustratorWorks;
         importer.imagesWork = c.imagesWork;
         services.chosen = {"drawing.ai", "picture.png"};
         w.Controller().DopeSheetImportImages();
@@ -210,7 +213,7 @@ TEST_F(ImportOperations, ACancelledChoiceImportsNothing)
     w.Controller().DopeSheetImportMovie();
     w.Controller().DopeSheetImportFromPlugin();
     EXPECT_TRUE(importer.images.empty());
-    EXPECT_TRUE(services.illustrator.empty());
+    EXPECT_TRUE(importer.illustrator.empty());
     EXPECT_EQ(w.Undo().GetUndoCount(), 0u);
     EXPECT_TRUE(importer.headings.empty());
 }
@@ -241,7 +244,7 @@ TEST_F(ImportOperations, AfterAPlugInImportTheCurrentCellIsWhereItStarted)
     w.Controller().DopeSheetImportFromPlugin();
     AS_GlobalCellIteratorObservable.RemoveObserver(&listener);
     EXPECT_EQ(services.keys, std::vector<std::string>{"PluginImport many"});
-    EXPECT_EQ(services.illustrator, (std::vector<std::string>{"a.ai", "b.eps"}));
+    EXPECT_EQ(importer.illustrator, (std::vector<std::string>{"a.ai", "b.eps"}));
     EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentFrame(), 3);
     EXPECT_TRUE(AS_GlobalCellIteratorObservable.IsOneCellSelection());
     EXPECT_FALSE(listener.states.empty());

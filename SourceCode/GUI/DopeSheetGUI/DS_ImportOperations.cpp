@@ -59,7 +59,7 @@ void DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
         return;
     DS_ImportServices& services = DS_ImportServices::GetInstance();
     UT_String filter;
-    services.DrawingImportersFilter(filter);
+    importer->GetAllFilterForImport(filter, DC_AbstractFileImporter::eDrawing);
     std::vector<PL_FileSpec> const files = services.ChooseFiles(
         true, PL_FileSpec::kUserDocumentsFolder, filter, MainWindow(), "PluginImport", UT_String());
     if (files.empty())
@@ -81,7 +81,7 @@ void DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
                                    Label("Please wait, this operation can take a long time..."));
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep,
                                    Label("Building Vector Drawing Objects..."));
-        services.ImportIllustratorFile(files, AS_GlobalCellIteratorObservable, progress.get());
+        importer->ImportIllustratorFile(files, AS_GlobalCellIteratorObservable, true, false, progress.get());
     }
     undo->CloseUndoMark(Label("Insert Files"), nullptr);
     // The imports moved the current cell; the user goes on where the import started.
@@ -127,7 +127,8 @@ void DS_DopeSheetViewImpl::DopeSheetImportImages()
     if (!layered.empty())
     {
         GUT_ProgressWnd progress(nullptr, "ImportProgress", true);
-        layeredDone = services.AddAndInsertIllustratorFile(kLayeredKinds, layered, &progress);
+        layeredDone = importer->AddAndInsertIllustratorFile(kLayeredKinds, layered, false, &progress, true,
+                                                            false, false);
         progress.Hide();
     }
     if (!images.empty())

@@ -1,9 +1,9 @@
 #pragma once
-// What the exposure sheet's import operations need from the services that lie above it: the file choice, the
-// multimedia layer (initialising it, its sound and movie filters, the movie import options) and the
-// Illustrator and importer plug-in roads of the file importer. The application registers the services'
-// implementation at start-up; without one the sheet still chooses files but finds no multimedia layer and no
-// Illustrator importer, and the operations that need them stop.
+// What the exposure sheet's import operations need from the services that lie above it, besides the file
+// importer: the file choice, the multimedia layer (initialising it, its sound and movie filters, the movie
+// import options), the scanner and the bitmap vectoriser. The application registers the services'
+// implementation at start-up; without one the sheet still chooses files but finds no multimedia layer,
+// scanner or vectoriser, and the commands that need them are not offered.
 
 #include "BM_BmpVectorizeBase.h"
 #include "PL_FileSpec.h"
@@ -44,16 +44,6 @@ public:
         alphaScale = 100.0f;
         return false;
     }
-    // The filter of every importer plug-in and of Illustrator files.
-    virtual bool DrawingImportersFilter(UT_String&) { return false; }
-    // Imports the files at the iterator, each inverse into the undo mark the caller opened.
-    virtual void ImportIllustratorFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_Progress*) {}
-    // Imports layered or Illustrator files of the kind as new elements; true when something was imported.
-    virtual bool AddAndInsertIllustratorFile(int, std::vector<PL_FileSpec> const&, UT_Progress*)
-    {
-        return false;
-    }
-
     // Scans through the scanner's data source: opens it (false when there is none or it does not open), hands
     // each image to the listener, then closes what it opened.
     virtual bool Scan(UT_TWAINListener&) { return false; }
