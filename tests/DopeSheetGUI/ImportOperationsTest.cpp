@@ -137,6 +137,10 @@ public:
             files.emplace_back(UT_String(("/tmp/" + name).c_str()));
         return files;
     }
+    bool CanImportSounds() const override { return true; }
+    bool CanImportMovies() const override { return true; }
+    bool CanScan() const override { return true; }
+    bool CanVectorize() const override { return true; }
     bool InitializeMultimedia() override { return true; }
     bool AskMovieOptions(QWidget*, float& alphaScale) override
     {
@@ -284,11 +288,16 @@ TEST_F(ImportOperations, ImportCommandsAreOfferedOnlyWithTheImportServices)
     EXPECT_TRUE(enabled(&CDopeSheetView::OnUpdateImportFromPlugin));
     EXPECT_TRUE(enabled(&CDopeSheetView::OnUpdateImportAndVectorizeTextureOnly));
     EXPECT_TRUE(enabled(&CDopeSheetView::OnUpdateMenuTWAINAcquire));
+    // Without the services' scanner and vectoriser their commands go; the importer's stay.
     DS_ImportServices::Register(nullptr);
-    EXPECT_FALSE(enabled(&CDopeSheetView::OnUpdateImportFromPlugin));
+    EXPECT_TRUE(enabled(&CDopeSheetView::OnUpdateImportFromPlugin));
     EXPECT_FALSE(enabled(&CDopeSheetView::OnUpdateImportAndVectorizeTextureOnly));
     EXPECT_FALSE(enabled(&CDopeSheetView::OnUpdateMenuTWAINAcquire));
     DS_ImportServices::Register(&services);
+    // Without the file importer no file import is offered.
+    DC_AbstractFileImporter::_instance = nullptr;
+    EXPECT_FALSE(enabled(&CDopeSheetView::OnUpdateImportFromPlugin));
+    DC_AbstractFileImporter::_instance = &importer;
 }
 
 } // namespace ImportOperationsTest

@@ -110,16 +110,16 @@ void SoundNamed(Controller const& c, GUT_CmdUI& ui, char const* word)
     Enable(ui, true);
 }
 
-// Files are read by the import services' file importer, and the media, scanner and vectoriser come from the
-// services too: without them the import commands are not offered.
+// Files are read by the import services' file importer, and the media, the scanner and the vectoriser come
+// from the services too: a command whose part is missing is not offered.
 bool CanImport()
 {
     return DC_AbstractFileImporter::_instance != nullptr;
 }
 
-bool HasServices()
+DS_ImportServices const& Services()
 {
-    return DS_ImportServices::IsRegistered();
+    return DS_ImportServices::GetInstance();
 }
 
 bool SeveralVisible(Controller const& c, Selection const& s)
@@ -240,7 +240,7 @@ std::array<Entry, eRuleCount> const kRules{{
         Enable(ui, true);
     }},
     {eImportSound, "OnUpdateImportSound", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.IsSoundColumn() && !c.CellContainsSound() && CanImport() && HasServices());
+        Enable(ui, c.IsSoundColumn() && !c.CellContainsSound() && CanImport() && Services().CanImportSounds());
     }},
     {eSelectSound, "OnUpdateSelectSound", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         SoundNamed(c, ui, "Select");
@@ -285,25 +285,25 @@ std::array<Entry, eRuleCount> const kRules{{
         Enable(ui, c.IsBitmapColumn() && c.OnlyOneCellSelected() && CanImport());
     }},
     {eImportMovie, "OnUpdateImportMovie", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.IsBitmapColumn() && CanImport() && HasServices());
+        Enable(ui, c.IsBitmapColumn() && CanImport() && Services().CanImportMovies());
     }},
     {eImportFromPlugin, "OnUpdateImportFromPlugin", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && CanImport() && HasServices());
+        Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && CanImport());
     }},
     {eTWAINAcquire, "OnUpdateTWAINAcquire", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.IsBitmapColumn() && c.OnlyOneCellSelected() && HasServices());
+        Enable(ui, c.IsBitmapColumn() && c.OnlyOneCellSelected() && Services().CanScan());
     }},
     {eMenuTWAINAcquire, "OnUpdateMenuTWAINAcquire", [](Controller const&, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, HasServices());
+        Enable(ui, Services().CanScan());
     }},
     {eVectorizeBitmapLevel, "OnUpdateVectorizeBitmapLevel", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.IsBitmapColumn() && HasServices());
+        Enable(ui, c.IsBitmapColumn() && Services().CanVectorize());
     }},
     {eImportAndVectorizeTextureOnly, "OnUpdateImportAndVectorizeTextureOnly", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && HasServices());
+        Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && Services().CanVectorize());
     }},
     {eImportAndVectorizeToPanel, "OnUpdateImportAndVectorizeToPanel", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
-        Enable(ui, c.HasCurrentPageElement() && HasServices());
+        Enable(ui, c.HasCurrentPageElement() && Services().CanVectorize());
     }},
     {eDopeSheetShowBmp, "OnUpdateDopeSheetShowBmp", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         ui.SetCheck(c.ShowThumbnails(), true);

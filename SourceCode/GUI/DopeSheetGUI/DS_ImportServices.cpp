@@ -24,11 +24,6 @@ void DS_ImportServices::Register(DS_ImportServices* services)
     g_registered = services;
 }
 
-bool DS_ImportServices::IsRegistered()
-{
-    return g_registered != nullptr;
-}
-
 std::vector<PL_FileSpec> DS_ImportServices::ChooseFiles(bool multiple, PL_FileSpec::SpecialFolderType folder,
                                                         UT_String const& filter, QWidget* parent,
                                                         char const* key, UT_String const& caption)

@@ -28,8 +28,12 @@ public:
     static DS_ImportServices& GetInstance();
     // Null gives back the sheet's own; the caller keeps what it registers.
     static void Register(DS_ImportServices* services);
-    // Whether the services are there: the commands that need them are offered only then.
-    static bool IsRegistered();
+
+    // What the services offer: the commands that need the rest are not offered.
+    virtual bool CanImportSounds() const { return false; }
+    virtual bool CanImportMovies() const { return false; }
+    virtual bool CanScan() const { return false; }
+    virtual bool CanVectorize() const { return false; }
 
     // The files the user chose in the Open dialog; empty when cancelled.
     virtual std::vector<PL_FileSpec> ChooseFiles(bool multiple, PL_FileSpec::SpecialFolderType folder,

@@ -25,6 +25,7 @@
 #include "ZVSApplication.h"
 #include "ZVSCoreConfig.h"
 #include "ZVSGUIConfig.h"
+#include "ZVSImportServices.h"
 
 #include <QDebug>
 
@@ -53,6 +54,7 @@ void ZVSInstallServices()
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
     IM_GeneralFileImporter::Install();
+    ZVSInstallImportServices();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
