@@ -1,8 +1,11 @@
 // The exposure sheet's cell and exposure operations on a real scene: where new cells go, which renames run,
 // what a page column removes, locking, and the exposure changes.
 #include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_PageLevelObj.h"
+#include "CDopeSheetObj.h"
 #include "CDopeSheetView.h"
 #include "DD_DropMode.h"
 #include "DS_DopeSheetViewImpl.h"
@@ -225,6 +228,24 @@ TEST_F(CellOperations, DraggingTheEndOfAnExposure)
     w.sheet.Select(0, 0, 0);
     w.Controller().DragExposureCallBack(0, 0, 0, -4);
     EXPECT_EQ(Cells(L0(), 3), "a b .");
+}
+
+TEST_F(CellOperations, DeletingOnAPageColumnRemovesPages)
+{
+    AS_DopeSheetLevelObj* const pages =
+        AS_PageLevelObj::BuildLevel(UT_String("Pages"), w.sheet.scene->GetNextLevelId());
+    w.sheet.scene->AddLevel(pages, false);
+    AS_SPCompositionOrder* const order = w.sheet.scene->GetSPCompositionOrder();
+    order->ChangeParent(order->GetIdxFromLevelId(pages->GetLevelId()), -1);
+    int const column = order->GetVisIdxFromLevelId(AS_COVisIdx::eExposureGroup, pages->GetLevelId()).m_index;
+    ASSERT_GE(column, 0);
+    w.sheet.Select(column, 0, 0);
+    w.Controller().DopeSheetCreateCellAndDrawing(Insertion(), 1, true);
+    EXPECT_EQ(w.TopLabel(), "Create Page");
+    w.sheet.Select(column, 0, 0);
+    w.view->OnClear();
+    EXPECT_EQ(w.TopLabel(), "Remove Page");
+    EXPECT_EQ(w.Undo().GetUndoCount(), 2u);
 }
 
 } // namespace CellOperationsTest

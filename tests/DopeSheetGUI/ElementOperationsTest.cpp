@@ -3,6 +3,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_MediaLinkLevelObj.h"
 #include "AS_SoundLevel.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -234,6 +235,30 @@ TEST(ElementOperationsDialogs, RenamingAnElementThroughItsDialog)
     w.view->OnDopeSheetRenameElement();
     EXPECT_EQ(w.TopLabel(), "Rename Drawing Element");
     EXPECT_EQ(w.sheet.levels[0]->GetLevelName().utf8(), "Clouds");
+}
+
+TEST(ElementOperationsVisibility, WithDrawingSoundAndMediaTheSecondCurrent)
+{
+    SheetWindow w(1);
+    ASSERT_NE(w.AddSound("Voice", 1.0), nullptr);
+    AS_DopeSheetLevelObj* const media =
+        AS_MediaLinkLevelObj::BuildLevel(UT_String("Film"), w.sheet.scene->GetNextLevelId());
+    w.sheet.scene->AddLevel(media, false);
+    AS_SPCompositionOrder* const order = w.sheet.scene->GetSPCompositionOrder();
+    order->ChangeParent(order->GetIdxFromLevelId(media->GetLevelId()), -1);
+    ASSERT_EQ(order->GetVisibleSize(AS_COVisIdx::eExposureGroup), 3);
+    auto visible = [order](int node) { return order->IsLevelVisible(node); };
+    w.sheet.Select(1, 0, 0);
+    w.Controller().HideAllOthers();
+    EXPECT_FALSE(visible(0));
+    EXPECT_TRUE(visible(1));
+    EXPECT_FALSE(visible(2));
+    ASSERT_TRUE(w.Undo().Undo());
+    w.sheet.Select(1, 0, 0);
+    w.Controller().HideCurrent();
+    EXPECT_TRUE(visible(0));
+    EXPECT_FALSE(visible(1));
+    EXPECT_TRUE(visible(2));
 }
 
 } // namespace ElementOperationsTest
