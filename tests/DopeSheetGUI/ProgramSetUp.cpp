@@ -9,8 +9,10 @@
 #include "DS_PanelRegistration.h"
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
+#include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
+#include "SoundEditorRegistration.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
@@ -41,9 +43,11 @@ public:
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
+        MMX_InstallSoundServices();
         RM_CursorManager::Install();
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
+        SoundEditorRegisterWidgets();
         BM_System::InstallDefault();
         DopeSheetGUIRegisterPanels();
     });

@@ -48,7 +48,6 @@ Pending const kPending[] = {
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
     // The exposure sheet and its panels.
-    {"addCameraElementDropDown", "OnAddCameraElement()",         "E6"},
     {"sltRemove",                "OnRemove()",                   "E6"},
     {"sltRemoveAll",             "OnRemoveAll()",                "E6"},
     {"sltUnderLayAll",           "OnUnderLayAll()",              "E6"},

@@ -183,8 +183,8 @@ void CDopeSheetView::copy()
 
 void CDopeSheetView::cut()
 {
-    // Cutting cells is one of the window's cell operations, which come with the sheet's commands; its update
-    // handler keeps the command disabled meanwhile.
+    if (m_controller && m_controller->IsSelection())
+        m_controller->Cut();
 }
 
 void CDopeSheetView::paste()
@@ -199,17 +199,24 @@ void CDopeSheetView::updatePaste(GUT_CmdUI* ui)
 
 bool CDopeSheetView::updatePasteStrategy(GUT_CmdUI* ui)
 {
-    // Pasting cells comes with the sheet's cell operations: until then the sheet declines, so that another
-    // paster may take the command.
+    bool const cells =
+        m_controller && m_controller->IsEditable() && DC_ClipBoardInfo::IsClipboardDataAvailable();
     if (ui)
     {
-        ui->SetEnabled(false);
-        ui->SetText(Translated("&Paste"));
+        ui->SetEnabled(cells);
+        if (!cells)
+            ui->SetText(Translated("&Paste"));
+        else if (DS_Config::Core(DS_Config::kCellCommandTexts))
+            ui->SetText(ConfigText(UT_ConfigStrings::PasteCell));
     }
-    return false;
+    return cells;
 }
 
-void CDopeSheetView::pasteStrategy() {}
+void CDopeSheetView::pasteStrategy()
+{
+    if (m_controller)
+        m_controller->Paste(!DS_Config::Core(DS_Config::kPasteReplaces));
+}
 
 void CDopeSheetView::updateCopy(GUT_CmdUI* ui)
 {
@@ -227,8 +234,12 @@ void CDopeSheetView::updateCut(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    ui->SetEnabled(false);
-    ui->SetText(Translated("Cu&t"));
+    bool const enabled = m_controller && m_controller->IsEditable() && !m_controller->IsEmpty();
+    ui->SetEnabled(enabled);
+    if (enabled && DS_Config::Core(DS_Config::kCellCommandTexts))
+        ui->SetText(ConfigText(UT_ConfigStrings::CutCell));
+    else if (!enabled)
+        ui->SetText(Translated("Cu&t"));
 }
 
 void CDopeSheetView::OnHideZVTListBox()

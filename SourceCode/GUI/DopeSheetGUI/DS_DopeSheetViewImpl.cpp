@@ -1,6 +1,7 @@
 #include "DS_DopeSheetViewImpl.h"
 
 #include "AS_CompositionOrder.h"
+#include "AS_DopeSheetCellIterator.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
@@ -532,6 +533,19 @@ void DS_DopeSheetViewImpl::OnUpdateVelmarGrid(DS_VelmarGridUpdateData const& dat
     CDopeSheetObj* const scene = GetCurrentDopeSheet();
     switch (data.m_kind)
     {
+    case Data::eRenameCell:
+        RenameCell(data.m_text, data.m_thirdFlag);
+        break;
+    case Data::eListReOrder:
+        DopeSheetListReorder(data.m_first, data.m_second);
+        break;
+    case Data::eUpdateDragExposure:
+        DragExposureCallBack(data.m_thirdPos.m_index, data.m_thirdPosValue, data.m_target.m_index,
+                             data.m_targetValue);
+        break;
+    case Data::eImportSound:
+        ImportSound(data.m_text);
+        break;
     case Data::eGridReOrder:
         DopeSheetGridReorder(Label("Reorder Element"), data.m_first, data.m_second);
         ReloadListBox();
@@ -720,8 +734,11 @@ bool DS_DopeSheetViewImpl::OnlyOneCellSelected() const
 
 bool DS_DopeSheetViewImpl::SelectionWithCells() const
 {
-    AS_CellIterator copy(AS_GlobalCellIteratorObservable);
-    return !copy.IsEmptySelection() && (copy.GetSelectionKind() & AS_CellIterator::eDrawingCells) != 0;
+    // Cells exposed under the selection, not merely a selection over levels that could hold some.
+    if (!AS_GlobalCellIteratorObservable.GetDopeSheet())
+        return false;
+    AS_DopeSheetCellIterator const copy(AS_GlobalCellIteratorObservable);
+    return !copy.IsEmptySelection() && copy.SelectionWithCells();
 }
 
 bool DS_DopeSheetViewImpl::HasDrawing() const

@@ -7,6 +7,7 @@
 #include "CM_GlobalColorEditorObservable.h"
 #include "CUI_ColorPickerCtrl.h"
 #include "DD_DropMode.h"
+#include "DS_OperationDialogs.h"
 #include "DS_RefreshThumbSys.h"
 #include "DS_VelmarGridObservable.h"
 #include "UT_String.h"
@@ -31,6 +32,7 @@ class DD_DragSource;
 class DD_NativeDragSource;
 class DS_ButtonBar;
 class DS_DopeSheetGrid;
+class DD_DropMode;
 class QLabel;
 class QMainWindow;
 class QSplitter;
@@ -159,12 +161,98 @@ public:
     // The platform half of the drags the sheet starts; the Qt drag source unless a test puts its own.
     using DragSourceFactory = std::function<DD_NativeDragSource*(DD_DragSource&, QWidget*)>;
     static void SetDragSourceFactoryForTesting(DragSourceFactory factory);
+    // Opens the sound element editor on the current sound level; OK records one edit step.
+    void EditSound();
 
     // Column colours.
     void ChangeColorUI();
     void DefaultElementColor();
 
+    // The window's operations. Each reads the global selection, asks what it must through the dialogs, and
+    // runs one command of the scene under its undo label.
+    void SetDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
+    DS_OperationDialogs& Dialogs() const { return *m_dialogs; }
+
+    // Cells.
+    void DopeSheetCreateNamedCell(DD_DropMode const& dropMode, unsigned count, bool before);
+    void DopeSheetAddEmptyCell(DD_DropMode const& dropMode, unsigned count, bool before);
+    void DopeSheetCreateCellAndDrawing(DD_DropMode const& dropMode, unsigned count, bool before);
+    void DopeSheetAddFrame(unsigned count, int frame, bool after);
+    void DopeSheetDeleteCell(bool useGlobalIterator, DD_DropMode dropMode, bool notify);
+    void RemoveCellAndDrawing(DD_DropMode const& dropMode);
+    void RenameCell(UT_String const& name, bool renameExposure);
+    void DopeSheetRenameCell();
+    void DopeSheetClearDrawing();
+    void LockDrawing();
+    void InsertCellAnnotation();
+    void Cut();
+    bool Paste(bool newObjects);
+    // The selection a move-drag started from, which its cells leave.
+    void SetDragSource(AS_CellIterator const& source) { m_dragSource = source; }
+
+    // Exposures.
+    void DopeSheetAddExposure(int frames);
+    void AddExposure();
+    void RemoveExposure();
+    void SetExposureTo();
+    void DragExposureCallBack(int column, long row, int endColumn, long endRow);
+    void CreateCycle(int cycles);
+    void FrameDeepCopy();
+    void MediaExtend();
+
+    // Elements.
+    void DopeSheetAddLevel(unsigned count, UT_String const& name, int levelType, int factoryOption);
+    void DopeSheetAddFxLevel(unsigned count, UT_String const& name, int effectKind, int factoryOption);
+    void DopeSheetDeleteElement();
+    void DopeSheetRenameLevel();
+    void DopeSheetListReorder(int from, int to);
+    void CloneColumn();
+    void InsertLevelAnnotation();
+    void HideAllOthers();
+    void HideCurrent();
+    void ShowAll();
+    void ElementBringToFront();
+    void ElementSendToBack();
+    void ElementBringForward();
+    void ElementSendBackward();
+    // Switches the thumbnails on or off.
+    void DopeSheetShowBmp();
+
+    // Sounds and lip-sync.
+    void DopeSheetImportSound();
+    void ImportSound(UT_String const& name);
+    void RemoveSound();
+    void ActiveLipSync();
+    void RecomputeLipSync();
+    void SetUserLipSync(int mouth);
+    void ApplyLipSyncMapping();
+
+    // Imports.
+    void DopeSheetImportFromPlugin();
+    void DopeSheetImportImages();
+    void DopeSheetImportMovie();
+    void DopeSheetTWAINAcquire(bool newElement);
+    void DopeSheetVectorizeBitmapLevel();
+    void DopeSheetImportVectorizeWithTexture(bool withTexture);
+
+    // State of the selection the commands' update handlers read.
+    int GetCurrentExposure() const;
+    int GetCurrentExposure(int column, int row, int& start) const;
+    void UpdateSetExposureTo(bool& enabled, bool& withDialog) const;
+    bool CheckLockSelection(bool& locked) const;
+    bool IsClonable() const;
+    bool IsLipSyncActive() const;
+    bool IsLipSyncValid() const;
+    bool CellContainsSound() const;
+    bool CanExtendMedia() const;
+    UT_String GetSelectedSoundName() const;
+    void SelectCurrentSound(bool fromBegin, bool toEnd);
+    bool ShowTimingAsBar() const { return m_timingAsBar; }
+    bool ShowLevelName() const { return m_showLevelName; }
+    bool ShowNotes() const { return m_showNotes; }
+
 private:
+    QWidget* DialogParent() const;
     AS_DopeSheetLevelObj* CurrentLevel() const;
     void SetGridCurrent(int frame, int level);
     void ThumbnailStep(int visibleIndex, int compositionIndex, int frame, bool force);
@@ -223,4 +311,6 @@ private:
     int m_lastShownScene = -1;
     bool m_registered = false;
     CAnimationSetObj* m_project = nullptr;
+    std::unique_ptr<DS_OperationDialogs> m_dialogs = std::make_unique<DS_StandardOperationDialogs>();
+    AS_CellIterator m_dragSource;
 };

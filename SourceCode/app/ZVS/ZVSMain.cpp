@@ -26,6 +26,7 @@
 #include "ZVSApplication.h"
 #include "ZVSCoreConfig.h"
 #include "ZVSGUIConfig.h"
+#include "ZVSImportServices.h"
 
 #include <QDebug>
 
@@ -55,6 +56,7 @@ void ZVSInstallServices()
     DT_TemplateCommandsService::Install();
     DopeSheetGUIRegisterPanels();
     IM_GeneralFileImporter::Install();
+    ZVSInstallImportServices();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)

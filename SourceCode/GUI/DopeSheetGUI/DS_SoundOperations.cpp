@@ -1,0 +1,221 @@
+// The controller's operations on sounds and lip-sync: placing sounds from files or from the sounds already
+// loaded, removing them, showing, recomputing and setting lip-sync, and writing the mouths into a drawing
+// element.
+#include "AS_CellIteratorObservable.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_SoundLevel.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DC_AbstractFileImporter.h"
+#include "DC_LabelCommands.h"
+#include "DC_SoundCommands.h"
+#include "DS_DopeSheetViewImpl.h"
+#include "DS_ImportServices.h"
+#include "GUT_ProgressWnd.h"
+#include "SE_SoundBufferIntrf.h"
+#include "SE_SoundConverterProgressIntrf.h"
+#include "UT_ComplexCommand.h"
+#include "UT_MessageHandler.h"
+#include "UT_UndoRedoManager.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+
+#include <memory>
+
+namespace
+{
+
+CAnimationSetObj* Project()
+{
+    return CAnimationSetObj::s_pAS;
+}
+
+UT_String Label(char const* text)
+{
+    return UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", text));
+}
+
+void Run(UT_Command& command, UT_String const& label)
+{
+    Project()->GetUndoRedoManager()->ExecuteCommand(&command, label);
+}
+
+AS_SoundLevel* CurrentSound()
+{
+    return AS_GlobalCellIteratorObservable.GetDopeSheet()
+               ? dynamic_cast<AS_SoundLevel*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr())
+               : nullptr;
+}
+
+QWidget* MainWindow()
+{
+    for (QWidget* const top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(top) && top->objectName() != QLatin1String("DopeSheetView"))
+            return top;
+    return nullptr;
+}
+
+} // namespace
+
+// A newly placed sound is drawn as a waveform at once while the sheet shows them.
+static void RefreshWaveform(bool shown, AS_SoundLevel* sound, QWidget* parent)
+{
+    if (!shown || !sound)
+        return;
+    SE_SoundBufferIntrf* const buffer = sound->GetBufferAt(AS_GlobalCellIteratorObservable.GetCurrentFrame());
+    if (!buffer)
+        return;
+    GUT_ProgressWnd progress(parent, "WaveformProgress", true);
+    progress.setCaption(Label("Computing waveform..."));
+    buffer->ComputeWaveForm(&progress);
+    progress.Hide();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetImportSound()
+{
+    if (!Project() || !AS_GlobalCellIteratorObservable.GetDopeSheet())
+        return;
+    AS_SoundLevel* const sound = CurrentSound();
+    DS_ImportServices& services = DS_ImportServices::GetInstance();
+    if (!services.InitializeMultimedia())
+        return;
+    UT_String filter;
+    services.SoundImportFilter(filter);
+    std::vector<PL_FileSpec> const files = services.ChooseFiles(false, PL_FileSpec::kUserMusicFolder, filter,
+                                                                MainWindow(), "SoundImport", UT_String());
+    DC_AbstractFileImporter* const importer = DC_AbstractFileImporter::_instance;
+    if (files.empty() || !importer)
+        return;
+    auto command = std::make_unique<UT_ComplexCommand>();
+    bool imported = false;
+    {
+        GUT_ProgressWnd progress(MainWindow(), "ImportProgress", true);
+        imported =
+            importer->ImportSoundFile(files, AS_GlobalCellIteratorObservable, command.get(), true, &progress);
+        progress.Hide();
+    }
+    if (imported)
+        Project()->GetUndoRedoManager()->AddUndo(std::move(command), Label("Insert Files"));
+    importer->ShowError(Label("Following errors occurred during insertion:"));
+    if (sound)
+        RefreshWaveform(m_showThumbnails, sound, DialogParent());
+}
+
+void DS_DopeSheetViewImpl::ImportSound(UT_String const& name)
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    AS_SoundLevel* const sound = CurrentSound();
+    if (!scene || !sound)
+        return;
+    SE_SoundBufferIntrf* const buffer = SE_SoundBufferFactoryAbstract::GetSoundBuffer(name);
+    UT_SharedPtr<SE_SoundData> const data = buffer ? buffer->GetSoundData() : UT_SharedPtr<SE_SoundData>();
+    if (!data)
+        return;
+    DC_ImportSoundCommand command(Project(), true, AS_GlobalCellIteratorObservable,
+                                  AS_GlobalCellIteratorObservable.GetCurrentFrame(), *data, nullptr,
+                                  scene->GetDopeSheetId());
+    if (UT_Command* const inverse = command.Execute())
+        Project()->GetUndoRedoManager()->AddUndo(inverse, Label("Import Sound"));
+    RefreshWaveform(m_showThumbnails, sound, DialogParent());
+}
+
+void DS_DopeSheetViewImpl::RemoveSound()
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    if (!scene || !CurrentSound())
+        return;
+    DC_RemoveSoundCommand command(Project(), true, AS_GlobalCellIteratorObservable,
+                                  AS_GlobalCellIteratorObservable.GetCurrentFrame(), scene->GetDopeSheetId());
+    Run(command, Label("Remove Sound"));
+}
+
+void DS_DopeSheetViewImpl::ActiveLipSync()
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    AS_SoundLevel* const sound = CurrentSound();
+    if (!scene || !sound)
+        return;
+    std::unique_ptr<SE_SoundConverterProgressIntrf> const progress = m_dialogs->LipSyncProgress();
+    if (sound->InLipSyncMode(AS_GlobalCellIteratorObservable.GetCurrentFrame()))
+    {
+        DC_ShowHideLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable, nullptr,
+                                          scene->GetDopeSheetId());
+        Run(command, Label("Hide Lip-Sync"));
+        return;
+    }
+    DC_ShowHideLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable, progress.get(),
+                                      scene->GetDopeSheetId());
+    Run(command, Label("Show Lip-Sync"));
+}
+
+void DS_DopeSheetViewImpl::RecomputeLipSync()
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    if (!scene || !CurrentSound())
+        return;
+    std::unique_ptr<SE_SoundConverterProgressIntrf> const progress = m_dialogs->LipSyncProgress();
+    DC_RecomputeLipSyncCommand command(Project(), true, AS_GlobalCellIteratorObservable,
+                                       scene->GetDopeSheetId(), progress.get());
+    Run(command, Label("Recompute Lip-Sync"));
+}
+
+void DS_DopeSheetViewImpl::SetUserLipSync(int mouth)
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    if (!scene || !CurrentSound())
+        return;
+    DC_SetLipSyncUserInfoCommand command(Project(), true, AS_GlobalCellIteratorObservable, mouth, false,
+                                         scene->GetDopeSheetId());
+    if (command.GetPreviousValue() != mouth)
+        Run(command, Label("Rename Cell"));
+}
+
+void DS_DopeSheetViewImpl::ApplyLipSyncMapping()
+{
+    CDopeSheetObj* const scene = GetCurrentDopeSheet();
+    AS_SoundLevel* const sound = CurrentSound();
+    if (!scene || !sound)
+        return;
+    std::vector<AS_DrawingLevelObj*> levels;
+    AS_CellIterator walk(AS_GlobalCellIteratorObservable);
+    if (walk.BeginVisibleFullIteration(true))
+        do
+            if (auto* const drawing = dynamic_cast<AS_DrawingLevelObj*>(walk.GetCurrentLevelPtr()))
+                levels.push_back(drawing);
+        while (walk.NextLevel());
+    if (levels.empty())
+    {
+        UT_WarningMessage(Label("No drawing element to apply lipsync to.\n[E1068]"));
+        return;
+    }
+    std::vector<UT_String> destinations;
+    for (AS_DrawingLevelObj* const level : levels)
+        destinations.push_back(level->GetDecoratedLevelName());
+    int chosen = 0;
+    std::vector<UT_String> mouths;
+    if (!m_dialogs->AskLipSyncMapping(DialogParent(), sound->GetLevelName(), destinations, chosen, mouths))
+        return;
+    if (chosen < 0 || chosen >= static_cast<int>(levels.size()) || mouths.empty())
+        return;
+    DC_ApplyLipsync::Mapping frames;
+    for (int frame = 0; frame <= sound->LastFrame(); ++frame)
+    {
+        // Shapes are numbered from 1; a frame without one, or with a number past the names, rests (X).
+        int const shape = sound->GetLipSyncInfo(frame) - 1;
+        bool const named = shape >= 0 && shape < static_cast<int>(mouths.size());
+        frames.emplace_back(true, named ? mouths[static_cast<std::size_t>(shape)] : mouths.back());
+    }
+    // The dialog ran the event loop: the chosen level is found again by walking the sheet.
+    AS_CellIterator target(AS_GlobalCellIteratorObservable);
+    bool found = false;
+    if (target.BeginVisibleFullIteration(true))
+        do
+            found = target.GetCurrentLevelPtr() == levels[static_cast<std::size_t>(chosen)];
+        while (!found && target.NextLevel());
+    if (!found)
+        return;
+    DC_ApplyLipsync command(Project(), true, target, frames, scene->GetDopeSheetId());
+    Run(command, Label("Modify Lip-Sync Mapping..."));
+}
