@@ -132,4 +132,31 @@ void BM_PlainQUiLoaderLoad(benchmark::State& state)
 }
 BENCHMARK(BM_PlainQUiLoaderLoad)->Unit(benchmark::kMillisecond);
 
+// For scale: the page's form and the new-project form the page makes inside it, both loaded plainly.
+void BM_PlainQUiLoaderLoadOfBothForms(benchmark::State& state)
+{
+    Application();
+    QFile inner(QStringLiteral(ZVS_SOURCE_DIR "/Resources/forms/SU_NewProjectWidget.ui"));
+    QByteArray const innerBytes = inner.open(QIODevice::ReadOnly) ? inner.readAll() : QByteArray();
+    for (auto _ : state)
+    {
+        QUiLoader loader;
+        QBuffer device;
+        device.setData(Form());
+        device.open(QIODevice::ReadOnly);
+        std::unique_ptr<QWidget> form(loader.load(&device, nullptr));
+        QBuffer innerDevice;
+        innerDevice.setData(innerBytes);
+        innerDevice.open(QIODevice::ReadOnly);
+        QWidget* const made = form ? loader.load(&innerDevice, form.get()) : nullptr;
+        if (!made)
+        {
+            state.SkipWithError("QUiLoader could not load the forms");
+            return;
+        }
+        benchmark::DoNotOptimize(made);
+    }
+}
+BENCHMARK(BM_PlainQUiLoaderLoadOfBothForms)->Unit(benchmark::kMillisecond);
+
 } // namespace
