@@ -7,8 +7,10 @@
 #include "ColorGUIRegistration.h"
 #include "GUT_ConfigGUI.h"
 #include "LipSyncAlgorithm.h"
+#include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
+#include "SoundEditorRegistration.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
@@ -39,9 +41,11 @@ public:
         CM_InstallColorCanvasObjRegistration();
         GR_InstallGraphicOpsRendFactory();
         LS_SoundConverterFactory::Install();
+        MMX_InstallSoundServices();
         RM_CursorManager::Install();
         PropertyPanelsRegisterWidgets();
         ColorGUIRegisterWidgets();
+        SoundEditorRegisterWidgets();
     });
 
 } // namespace program_set_up

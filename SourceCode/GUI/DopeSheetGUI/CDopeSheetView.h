@@ -55,6 +55,10 @@ public slots:
     void OnTimer();
     void DoUpdateSelection_deferred();
 
+    // The sheet's commands on cells, exposures, elements, sounds and imports.
+    void OnEditSound();
+    void OnUpdateEditSound(GUT_CmdUI* ui);
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -136,6 +136,8 @@ public:
     void OnPlaySound(bool unused);
     void StopSound(bool all);
     bool IsSoundPlaying() const;
+    // Opens the sound element editor on the current sound level; OK records one edit step.
+    void EditSound();
 
     // Column colours.
     void ChangeColorUI();
