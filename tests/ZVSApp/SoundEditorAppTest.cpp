@@ -313,157 +313,154 @@ TEST(SoundEditorOnTheDisplay, OneSoundElementEditEndToEnd)
                     auto* const sheet =
                         qobject_cast<CDopeSheetView*>(application.GetPanel(ZVS_Window::kDopeSheetWindow));
                     QTimer::singleShot(0, sheet, [sheet] { sheet->OnEditSound(); });
-                    When([] { return OpenEditor() && OpenEditor()->GetDialog()->isActiveWindow(); },
-                         [&]
-                         {
-                             stage = "dragging the stop edge";
-                             SE_SoundLevelEditorDlg* const editor = OpenEditor();
-                             SE_SoundLevelView& strip = *editor->GetLevelView();
-                             auto* const levelHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
-                                 QStringLiteral("levelScroller"));
-                             SE_View* const clip = FirstClipView(strip);
-                             ASSERT_NE(clip, nullptr);
-                             int const perFrame = static_cast<int>(std::lround(strip.GetPixelPerFrame()));
-                             ASSERT_GT(perFrame, 0);
-                             int const edgeX = clip->GetImagePosition().x + clip->GetViewSize().width - 3;
-                             int const middle = clip->GetImagePosition().y + clip->GetViewSize().height / 2;
-                             // The strip shows a few frames at this zoom: the user scrolls the stop edge into
-                             // view first, with the strip's scroll bar.
-                             QPoint const edgeInHost =
-                                 levelHost->mapFromGlobal(OnScreen(*clip, *levelHost, edgeX, middle));
-                             if (edgeInHost.x() > levelHost->width() - 40)
-                             {
-                                 auto* const bar = editor->GetDialog()->findChild<QScrollBar*>(
-                                     QStringLiteral("levelScrollBar"));
-                                 ASSERT_NE(bar, nullptr);
-                                 bar->setValue(bar->value() + edgeInHost.x() - levelHost->width() / 2);
-                             }
-                             QPoint const from = OnScreen(*clip, *levelHost, edgeX, middle);
-                             ASSERT_TRUE(levelHost->rect().contains(levelHost->mapFromGlobal(from)))
-                                 << "the stop edge is not in view";
-                             DragByHand(input, from,
-                                        from - QPoint(static_cast<int>(kFramesTrimmed) * perFrame, 0), 8);
-                             When(
-                                 [editor, &stopBefore] {
-                                     return QApplication::mouseButtons() == Qt::NoButton &&
-                                            editor->GetData().GetStopFrame(0) != stopBefore;
-                                 },
-                                 [&, editor]
-                                 {
-                                     stage = "adding an envelope point";
-                                     stopInEditor = editor->GetData().GetStopFrame(0);
-                                     editor->GetData().SetSelection(0);
-                                     SE_WaveViewWithSel* const wave = editor->GetWaveView()->GetWaveView();
-                                     auto* const waveHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
-                                         QStringLiteral("bufferScroller"));
-                                     UT_Rect sel;
-                                     UT_Rect lane;
-                                     wave->CalcSelRect(sel, lane, editor->GetData().GetPixelPerSecond());
-                                     // A third into the part of the lane the strip shows.
-                                     UT_Point shownLeft(0, 0);
-                                     wave->CWnd2ViewPoint(shownLeft);
-                                     int const left = std::max(lane.left, shownLeft.x);
-                                     int const right = std::min(lane.right, shownLeft.x + waveHost->width());
-                                     int const x = left + (right - left) / 3;
-                                     int const full = SE_WaveViewWithSel::UpperY(lane, 1.0f);
-                                     // A press on the envelope's line adds a point there; the same drag moves
-                                     // it to the right and down to half the level.
-                                     int const half = SE_WaveViewWithSel::UpperY(lane, 0.5f);
-                                     DragByHand(input, OnScreen(*wave, *waveHost, x, full),
-                                                OnScreen(*wave, *waveHost, x + 30, half), 6);
-                                     When(
-                                         [editor]
-                                         {
-                                             SE_EnvelopeDesc envelope(8);
-                                             return QApplication::mouseButtons() == Qt::NoButton &&
-                                                    editor->GetData().GetEnvelope(0, envelope) &&
-                                                    envelope.GetPoints().front().level1 < 0.9f;
-                                         },
-                                         [&, editor]
-                                         {
-                                             stage = "pressing OK";
-                                             editor->GetData().GetEnvelope(0, envelopeInEditor);
-                                             auto* const buttons =
-                                                 editor->GetDialog()->findChild<UI_OKCancelButtons*>(
-                                                     QStringLiteral("m_OKCancelButtons"));
-                                             QPushButton* const ok = buttons->getOKButton();
-                                             input.Click(ok->mapToGlobal(ok->rect().center()));
-                                             When([] { return QApplication::activeModalWidget() == nullptr; },
-                                                  [&]
-                                                  {
-                                                      stage = "saving, closing and opening";
-                                                      UT_UndoRedoManager& undo = *application.GetWorkingDoc()
-                                                                                      ->GetAnimationSet()
-                                                                                      ->GetUndoRedoManager();
-                                                      stepsAfter = undo.GetUndoCount();
-                                                      label = undo.GetUndoLabel().ToQString();
-                                                      AS_SoundLevel const* const voice = SoundLevelNamed(
-                                                          *application.GetWorkingDoc()->GetAnimationSet(),
-                                                          "Voice");
-                                                      ASSERT_NE(voice, nullptr);
-                                                      AS_DopeSheetSoundCell const& cell =
-                                                          voice->GetSoundCells()[0];
-                                                      stopAfterOK = static_cast<long>(cell.GetStopFrame());
-                                                      envelopeAfterOK =
-                                                          cell.GetSoundBuffer()->GetProperties().m_envelope;
-                                                      AnswerFileDialog(base);
-                                                      savedAs = application.GetWorkingDoc()->saveAs();
-                                                      application.OnFileClose();
-                                                      When([&application]
-                                                           { return application.GetWorkingDoc() == nullptr; },
-                                                           [&]
-                                                           {
-                                                               AnswerFileDialog(projectFile);
-                                                               application.OnFileOpen();
-                                                               When(
-                                                                   [&application] {
-                                                                       return application.GetWorkingDoc() !=
-                                                                              nullptr;
-                                                                   },
-                                                                   [&]
-                                                                   {
-                                                                       stage = "playing the reopened clip";
-                                                                       AS_SoundLevel* const reopened =
-                                                                           SoundLevelNamed(
-                                                                               *application.GetWorkingDoc()
-                                                                                    ->GetAnimationSet(),
-                                                                               "Voice");
-                                                                       ASSERT_NE(reopened, nullptr);
-                                                                       ASSERT_EQ(
-                                                                           reopened->GetSoundCells().size(),
-                                                                           1u);
-                                                                       AS_DopeSheetSoundCell const& again =
-                                                                           reopened->GetSoundCells()[0];
-                                                                       stopReopened = static_cast<long>(
-                                                                           again.GetStopFrame());
-                                                                       envelopeReopened =
-                                                                           again.GetSoundBuffer()
-                                                                               ->GetProperties()
-                                                                               .m_envelope;
-                                                                       g_peak = 0;
-                                                                       g_frames = 0;
-                                                                       SE_SoundPlayerManagerAbstract::m_impl
-                                                                           ->PlayerStart(
-                                                                               again.GetSoundBuffer(), -1,
-                                                                               AS_SoundLevel::GetFrameRate(),
-                                                                               0.0f);
-                                                                       When(
-                                                                           []
-                                                                           { return g_frames > kRate / 20; },
-                                                                           [&]
-                                                                           {
-                                                                               peakPlayed = g_peak;
-                                                                               SE_SoundPlayerManagerAbstract::
-                                                                                   m_impl->PlayerStopAll();
-                                                                               stage = "quitting";
-                                                                               PressQuit(application);
-                                                                           });
-                                                                   });
-                                                           });
-                                                  });
-                                         });
-                                 });
-                         });
+                    When(
+                        [] { return OpenEditor() && OpenEditor()->GetDialog()->isActiveWindow(); },
+                        [&]
+                        {
+                            stage = "dragging the stop edge";
+                            SE_SoundLevelEditorDlg* const editor = OpenEditor();
+                            SE_SoundLevelView& strip = *editor->GetLevelView();
+                            auto* const levelHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
+                                QStringLiteral("levelScroller"));
+                            SE_View* const clip = FirstClipView(strip);
+                            ASSERT_NE(clip, nullptr);
+                            int const perFrame = static_cast<int>(std::lround(strip.GetPixelPerFrame()));
+                            ASSERT_GT(perFrame, 0);
+                            int const edgeX = clip->GetImagePosition().x + clip->GetViewSize().width - 3;
+                            int const middle = clip->GetImagePosition().y + clip->GetViewSize().height / 2;
+                            // The strip shows a few frames at this zoom: the user scrolls the stop edge into
+                            // view first, with the strip's scroll bar.
+                            QPoint const edgeInHost =
+                                levelHost->mapFromGlobal(OnScreen(*clip, *levelHost, edgeX, middle));
+                            if (edgeInHost.x() > levelHost->width() - 40)
+                            {
+                                auto* const bar = editor->GetDialog()->findChild<QScrollBar*>(
+                                    QStringLiteral("levelScrollBar"));
+                                ASSERT_NE(bar, nullptr);
+                                bar->setValue(bar->value() + edgeInHost.x() - levelHost->width() / 2);
+                            }
+                            QPoint const from = OnScreen(*clip, *levelHost, edgeX, middle);
+                            ASSERT_TRUE(levelHost->rect().contains(levelHost->mapFromGlobal(from)))
+                                << "the stop edge is not in view";
+                            DragByHand(input, from,
+                                       from - QPoint(static_cast<int>(kFramesTrimmed) * perFrame, 0), 8);
+                            When(
+                                [editor, &stopBefore] {
+                                    return QApplication::mouseButtons() == Qt::NoButton &&
+                                           editor->GetData().GetStopFrame(0) != stopBefore;
+                                },
+                                [&, editor]
+                                {
+                                    stage = "adding an envelope point";
+                                    stopInEditor = editor->GetData().GetStopFrame(0);
+                                    editor->GetData().SetSelection(0);
+                                    SE_WaveViewWithSel* const wave = editor->GetWaveView()->GetWaveView();
+                                    auto* const waveHost = editor->GetDialog()->findChild<SE_ScrollerQt*>(
+                                        QStringLiteral("bufferScroller"));
+                                    UT_Rect sel;
+                                    UT_Rect lane;
+                                    wave->CalcSelRect(sel, lane, editor->GetData().GetPixelPerSecond());
+                                    // A third into the part of the lane the strip shows.
+                                    UT_Point shownLeft(0, 0);
+                                    wave->CWnd2ViewPoint(shownLeft);
+                                    int const left = std::max(lane.left, shownLeft.x);
+                                    int const right = std::min(lane.right, shownLeft.x + waveHost->width());
+                                    int const x = left + (right - left) / 3;
+                                    int const full = SE_WaveViewWithSel::UpperY(lane, 1.0f);
+                                    // A press on the envelope's line adds a point there; the same drag moves
+                                    // it to the right and down to half the level.
+                                    int const half = SE_WaveViewWithSel::UpperY(lane, 0.5f);
+                                    DragByHand(input, OnScreen(*wave, *waveHost, x, full),
+                                               OnScreen(*wave, *waveHost, x + 30, half), 6);
+                                    When(
+                                        [editor]
+                                        {
+                                            SE_EnvelopeDesc envelope(8);
+                                            return QApplication::mouseButtons() == Qt::NoButton &&
+                                                   editor->GetData().GetEnvelope(0, envelope) &&
+                                                   envelope.GetPoints().front().level1 < 0.9f;
+                                        },
+                                        [&, editor]
+                                        {
+                                            stage = "pressing OK";
+                                            editor->GetData().GetEnvelope(0, envelopeInEditor);
+                                            auto* const buttons =
+                                                editor->GetDialog()->findChild<UI_OKCancelButtons*>(
+                                                    QStringLiteral("m_OKCancelButtons"));
+                                            QPushButton* const ok = buttons->getOKButton();
+                                            input.Click(ok->mapToGlobal(ok->rect().center()));
+                                            When(
+                                                [] { return QApplication::activeModalWidget() == nullptr; },
+                                                [&]
+                                                {
+                                                    stage = "saving, closing and opening";
+                                                    UT_UndoRedoManager& undo = *application.GetWorkingDoc()
+                                                                                    ->GetAnimationSet()
+                                                                                    ->GetUndoRedoManager();
+                                                    stepsAfter = undo.GetUndoCount();
+                                                    label = undo.GetUndoLabel().ToQString();
+                                                    AS_SoundLevel const* const voice = SoundLevelNamed(
+                                                        *application.GetWorkingDoc()->GetAnimationSet(),
+                                                        "Voice");
+                                                    ASSERT_NE(voice, nullptr);
+                                                    AS_DopeSheetSoundCell const& cell =
+                                                        voice->GetSoundCells()[0];
+                                                    stopAfterOK = static_cast<long>(cell.GetStopFrame());
+                                                    envelopeAfterOK =
+                                                        cell.GetSoundBuffer()->GetProperties().m_envelope;
+                                                    AnswerFileDialog(base);
+                                                    savedAs = application.GetWorkingDoc()->saveAs();
+                                                    application.OnFileClose();
+                                                    When(
+                                                        [&application]
+                                                        { return application.GetWorkingDoc() == nullptr; },
+                                                        [&]
+                                                        {
+                                                            AnswerFileDialog(projectFile);
+                                                            application.OnFileOpen();
+                                                            When(
+                                                                [&application] {
+                                                                    return application.GetWorkingDoc() !=
+                                                                           nullptr;
+                                                                },
+                                                                [&]
+                                                                {
+                                                                    stage = "playing the reopened clip";
+                                                                    AS_SoundLevel* const reopened =
+                                                                        SoundLevelNamed(
+                                                                            *application.GetWorkingDoc()
+                                                                                 ->GetAnimationSet(),
+                                                                            "Voice");
+                                                                    ASSERT_NE(reopened, nullptr);
+                                                                    ASSERT_EQ(
+                                                                        reopened->GetSoundCells().size(), 1u);
+                                                                    AS_DopeSheetSoundCell const& again =
+                                                                        reopened->GetSoundCells()[0];
+                                                                    stopReopened = static_cast<long>(
+                                                                        again.GetStopFrame());
+                                                                    envelopeReopened = again.GetSoundBuffer()
+                                                                                           ->GetProperties()
+                                                                                           .m_envelope;
+                                                                    g_peak = 0;
+                                                                    g_frames = 0;
+                                                                    SE_SoundPlayerManagerAbstract::m_impl
+                                                                        ->PlayerStart(again.GetSoundBuffer(),
+                                                                                      0.0f);
+                                                                    When([] { return g_frames > kRate / 2; },
+                                                                         [&]
+                                                                         {
+                                                                             peakPlayed = g_peak;
+                                                                             SE_SoundPlayerManagerAbstract::
+                                                                                 m_impl->PlayerStopAll();
+                                                                             stage = "quitting";
+                                                                             PressQuit(application);
+                                                                         });
+                                                                });
+                                                        });
+                                                });
+                                        });
+                                });
+                        });
                 });
         });
     temp.reset();
