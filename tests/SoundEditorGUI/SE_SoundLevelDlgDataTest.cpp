@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace SE_SoundLevelDlgDataTest
 {
 
@@ -365,6 +368,103 @@ TEST_F(SoundLevelDlgData, WaveIsDrawnInItsLanes)
             }
     EXPECT_GT(above, 100);
     EXPECT_GT(below, 100);
+}
+
+// A clip whose summary is made here: two lanes of values that jump about, so neighbouring columns of every
+// scale are joined by lines of all slopes.
+class JumpingSummary : public SE_SoundBufferIntrf
+{
+public:
+    static constexpr float kSeconds = 2.0f;
+    static constexpr int kPairsPerSecond = 400;
+
+    JumpingSummary() : SE_SoundBufferIntrf(UT_SharedPtr<SE_SoundData>(new SE_SoundData))
+    {
+        SE_SoundData::SoundFormat format;
+        format.sampleRate = 22050;
+        format.bitsPerSample = 16;
+        format.channels = 2;
+        format.playTime = kSeconds;
+        format.sampleCount = static_cast<std::uint32_t>(22050 * kSeconds);
+        m_data->SetSoundFormat(format);
+        auto* const summary = new SE_WaveForm(static_cast<std::size_t>(kPairsPerSecond * kSeconds));
+        std::uint32_t seed = 12345;
+        auto const next = [&seed]
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>(seed >> 24) - 128;
+        };
+        for (std::size_t i = 0; i < summary->size(); ++i)
+        {
+            int const swell = static_cast<int>(i % 200);
+            (*summary)[i] = {static_cast<char>(next() * swell / 200), static_cast<char>(next() / 2)};
+        }
+        m_data->SetWFFData(summary);
+    }
+    bool ComputeWaveForm(UT_Progress*) override { return true; }
+    bool ComputeFormat() override { return true; }
+    bool IsDisplayable() const override { return true; }
+    bool GetWaveFormAmplitude(std::pair<WaveFormIterator, WaveFormIterator>& range, float from, float to,
+                              float& duration, bool& stereo) const override
+    {
+        SE_WaveForm const* summary = m_data->GetWFFData();
+        auto const at = [&](float t)
+        { return std::min(static_cast<std::size_t>(std::max(t, 0.0f) * kPairsPerSecond), summary->size()); };
+        range = {summary->begin() + static_cast<long>(at(from)),
+                 summary->begin() + static_cast<long>(at(to))};
+        duration = std::min(to, kSeconds) - from;
+        stereo = true;
+        return true;
+    }
+    int GetSize() const override { return 0; }
+};
+
+// The wave at scales from many pairs per pixel column to many columns per pair, in both lanes, against
+// pictures of the same summary that the painter drew as one poly-line through every column's lowest, highest
+// and last value: the columns filled at once must cover exactly the same pixels. Regenerate the pictures only
+// after an intended change of the wave's look, with ZVS_WRITE_SCREENSHOT_REFERENCES=1.
+TEST(SoundLevelDlgDataWave, EveryScaleDrawsTheSamePixelsAsThePolyLine)
+{
+    std::vector<AS_DopeSheetSoundCell> cells;
+    cells.emplace_back(new JumpingSummary);
+    bool streamed = false;
+    SE_SoundLevelDlgData model;
+    model.SetPars(&cells, &streamed, 24, 0x0000FF);
+    struct Case
+    {
+        char const* name;
+        float pixelsPerSecond;
+        float from;
+        float to;
+    };
+    Case const cases[] = {{"wave_dense.png", 150.0f, 0.0f, 2.0f},
+                          {"wave_near_one.png", 330.0f, 0.1f, 1.0f},
+                          {"wave_sparse.png", 1500.0f, 0.5f, 0.7f}};
+    bool const write = !qEnvironmentVariableIsEmpty("ZVS_WRITE_SCREENSHOT_REFERENCES");
+    for (Case const& c : cases)
+    {
+        QImage image(300, 96, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PL_DeviceContext dc(&painter);
+            model.DrawWave(0, dc, c.pixelsPerSecond, UT_Point(7, 3), UT_Size(280, 90), c.from, c.to, 0x000000,
+                           false);
+        }
+        QString const reference = QStringLiteral(ZVS_TEST_DATA_DIR "/") + QString::fromLatin1(c.name);
+        if (write)
+        {
+            ASSERT_TRUE(image.save(reference));
+        }
+        QImage const expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), image.size()) << c.name;
+        long differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+    delete cells[0].GetSoundBuffer();
 }
 
 } // namespace SE_SoundLevelDlgDataTest

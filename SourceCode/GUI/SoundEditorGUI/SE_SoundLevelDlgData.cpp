@@ -637,24 +637,27 @@ void SE_SoundLevelDlgData::SetLipSyncInfo(long frame, int mouth)
 namespace
 {
 
-// One lane of the waveform: pairs folded into pixel columns, each column drawn as the line to its extremes.
-// The whole lane goes to the painter at once: a wave has a few points per pixel column.
+// One lane of the waveform: pairs folded into pixel columns, joined as one poly-line through each column's
+// lowest, highest and last value. The line is turned into what it covers in device space as it grows: a line
+// within a column or to the next one covers a vertical run of pixels in each, so every column is filled once
+// as a single run; only a line that skips columns (a wave zoomed in past one pair per pixel) is drawn as one.
+// The pixels are those the painter's one-pixel square-capped pen covers for the same poly-line.
 class WaveLane
 {
 public:
-    WaveLane(PL_DeviceContext& dc, int left, int lane, double scale) : m_dc(dc), m_lane(lane), m_scale(scale)
+    WaveLane(PL_DeviceContext& dc, int left, int lane, double scale)
+        : m_dc(dc), m_origin(dc.GetOrigin()), m_lane(lane), m_scale(scale)
     {
-        Point(left, lane);
+        m_previous = Device(left, lane);
     }
     ~WaveLane()
     {
-        // Separate segments: the painter spends most of a poly-line's time on its joins.
-        std::vector<QLine> segments;
-        segments.reserve(m_points.size());
-        for (std::size_t i = 1; i < m_points.size(); ++i)
-            segments.emplace_back(m_points[i - 1], m_points[i]);
-        if (!segments.empty())
-            m_dc.GetPainter()->drawLines(segments.data(), static_cast<int>(segments.size()));
+        QPainter* const painter = m_dc.GetPainter();
+        QColor const colour = painter->pen().color();
+        for (Run const& run : m_runs)
+            painter->fillRect(QRect(run.x, run.low, 1, run.high - run.low + 1), colour);
+        if (!m_lines.empty())
+            painter->drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
     }
     WaveLane(WaveLane const&) = delete;
     WaveLane& operator=(WaveLane const&) = delete;
@@ -663,28 +666,74 @@ public:
     // highest and its last.
     void Column(int x, int low, int high, int last, std::size_t count)
     {
-        Point(x, Y(low));
+        LineTo(Device(x, Y(low)));
         if (count > 1)
         {
-            Point(x, Y(high));
-            Point(x, Y(last));
+            LineTo(Device(x, Y(high)));
+            LineTo(Device(x, Y(last)));
         }
     }
 
 private:
+    struct Run
+    {
+        int x;
+        int low;
+        int high;
+    };
+
     int Y(int value) const { return m_lane + static_cast<int>(m_scale * value); }
     // In device coordinates, kept within the range the device context draws.
-    void Point(int x, int y)
+    QPoint Device(int x, int y) const
     {
-        UT_Point const origin = m_dc.GetOrigin();
-        m_points.emplace_back(PL_DeviceContext::ClipCoord(x + origin.x),
-                              PL_DeviceContext::ClipCoord(y + origin.y));
+        return {PL_DeviceContext::ClipCoord(x + m_origin.x), PL_DeviceContext::ClipCoord(y + m_origin.y)};
+    }
+
+    void LineTo(QPoint const& to)
+    {
+        QPoint const from = m_previous;
+        m_previous = to;
+        int const dx = to.x() - from.x();
+        if (dx == 0)
+            Cover(from.x(), from.y(), to.y());
+        else if (dx == 1)
+        {
+            // A step to the next column: the pen stays in the first column until one row short of the end,
+            // then covers the end point alone.
+            int const dy = to.y() - from.y();
+            if (dy >= 2)
+                Cover(from.x(), from.y(), to.y() - 1);
+            else if (dy <= -2)
+                Cover(from.x(), to.y() + 1, from.y());
+            else
+                Cover(from.x(), from.y(), from.y());
+            Cover(to.x(), to.y(), to.y());
+        }
+        else
+            m_lines.emplace_back(from, to);
+    }
+
+    // Every run added to a column touches the one before it, as the line is continuous.
+    void Cover(int x, int a, int b)
+    {
+        int const low = std::min(a, b);
+        int const high = std::max(a, b);
+        if (!m_runs.empty() && m_runs.back().x == x)
+        {
+            m_runs.back().low = std::min(m_runs.back().low, low);
+            m_runs.back().high = std::max(m_runs.back().high, high);
+        }
+        else
+            m_runs.push_back({x, low, high});
     }
 
     PL_DeviceContext& m_dc;
+    UT_Point m_origin;
     int m_lane;
     double m_scale;
-    std::vector<QPoint> m_points;
+    QPoint m_previous;
+    std::vector<Run> m_runs;
+    std::vector<QLine> m_lines;
 };
 
 template <bool kSecond> int LaneValue(std::pair<char, char> const& pair)

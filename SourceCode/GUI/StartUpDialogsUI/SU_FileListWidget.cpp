@@ -10,12 +10,15 @@
 #include "WM_AppContext.h"
 #include "WM_MessageProvider.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmapCache>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace
@@ -200,7 +203,16 @@ void SU_FileListWidget::InitializeContents(std::list<SU_Tutorial> const& entries
     {
         m_browse = new SU_FileLabelWidget(this);
         m_browse->setMaximumWidth(labelWidth);
-        QPixmap const folder = QFileIconProvider().icon(QFileIconProvider::Folder).pixmap(16, 16);
+        // The style reads its folder pictures anew at every request; the list is rebuilt with every start
+        // page.
+        QString const key = QStringLiteral("SU_FileListWidget:folder:") +
+                            (QApplication::style() ? QApplication::style()->name() : QString());
+        QPixmap folder;
+        if (!QPixmapCache::find(key, &folder))
+        {
+            folder = QFileIconProvider().icon(QFileIconProvider::Folder).pixmap(16, 16);
+            QPixmapCache::insert(key, folder);
+        }
         m_browse->Initialize(made + 1, browseCaption, browseCaption, browseCaption, &folder);
         connect(m_browse, &SU_FileLabelWidget::Clicked, this, &SU_FileListWidget::OpenBrowseDlg);
         m_layout->addSpacing(3);

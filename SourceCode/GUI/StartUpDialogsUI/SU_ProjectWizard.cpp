@@ -16,8 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QPixmapCache>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace
 {
@@ -49,11 +52,23 @@ SU_ProjectWizardInterface::SU_ProjectWizardInterface(QWidget* parent)
 
 SU_ProjectWizard::SU_ProjectWizard(QWidget* parent) : SU_ProjectWizardInterface(parent)
 {
-    QImage const background = RM_RenderResource::RM_LoadImage(UT_String("zvs_projectwizard.png"));
+    // The page is made anew every time it comes back; its picture is decoded once per resource folder.
+    QString const key = QStringLiteral("SU_ProjectWizard:") +
+                        RM_CoreResource::RM_GetResourcePath(UT_String("zvs_projectwizard.png")).ToQString();
+    QPixmap background;
+    if (!QPixmapCache::find(key, &background))
+    {
+        QImage decoded = RM_RenderResource::RM_LoadImage(UT_String("zvs_projectwizard.png"));
+        if (!decoded.isNull())
+        {
+            background = QPixmap::fromImage(std::move(decoded));
+            QPixmapCache::insert(key, background);
+        }
+    }
     setBackgroundRole(QPalette::Light);
     QPalette colours = palette();
     if (!background.isNull())
-        colours.setBrush(QPalette::Light, QBrush(QPixmap::fromImage(background)));
+        colours.setBrush(QPalette::Light, QBrush(background));
     setPalette(colours);
     setAutoFillBackground(true);
 }
@@ -144,12 +159,25 @@ void SU_ProjectWizard::InitializeContents(std::list<UT_String> const& recentFile
 
     std::list<SU_Tutorial> recent;
     UI_FileIconProvider icons;
+    // Plain files of one extension show one icon; each is asked for once, as the style reads its pictures
+    // anew at every request.
+    std::map<QString, QPixmap> iconsBySuffix;
     for (UT_String const& path : recentFiles)
     {
         QFileInfo const info(path.ToQString());
-        QPixmap const* const icon = icons.pixmap(info);
+        QPixmap icon;
+        bool const plain = info.isFile() && !info.isSymLink() && !info.suffix().isEmpty();
+        if (auto const known = iconsBySuffix.find(info.suffix()); plain && known != iconsBySuffix.end())
+            icon = known->second;
+        else
+        {
+            if (QPixmap const* const provided = icons.pixmap(info))
+                icon = *provided;
+            if (plain)
+                iconsBySuffix.emplace(info.suffix(), icon);
+        }
         recent.emplace_back(UT_String(info.completeBaseName()), path, UT_String(info.fileName()), UT_String(),
-                            icon ? *icon : QPixmap());
+                            icon);
     }
     std::list<SU_Tutorial> tutorials;
     SU_Tutorials const list(RM_CoreResource::RM_GetResourcePath(UT_String("zvs_tutorials.xml")));

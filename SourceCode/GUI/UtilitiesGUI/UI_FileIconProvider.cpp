@@ -1,7 +1,10 @@
 #include "UI_FileIconProvider.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmapCache>
+#include <QStyle>
 
 struct UI_FileIconProvider::Private
 {
@@ -23,9 +26,20 @@ QPixmap const* UI_FileIconProvider::pixmap(QFileInfo const& info)
         QString const target = info.canonicalFilePath();
         shown = target.isEmpty() ? QFileInfo() : QFileInfo(target);
     }
-    QIcon const icon = shown.filePath().isEmpty() ? QFileIconProvider::icon(QFileIconProvider::File)
-                                                  : QFileIconProvider::icon(shown);
-    d->last = icon.pixmap(d->size, QIcon::Normal);
+    if (shown.filePath().isEmpty())
+    {
+        // The generic icon depends on the style alone; the style makes it anew, reading its pictures, at
+        // every request, and lists of web entries ask for it once per entry.
+        QString const key = QStringLiteral("UI_FileIconProvider:file:") +
+                            (QApplication::style() ? QApplication::style()->name() : QString());
+        if (!QPixmapCache::find(key, &d->last))
+        {
+            d->last = QFileIconProvider::icon(QFileIconProvider::File).pixmap(d->size, QIcon::Normal);
+            QPixmapCache::insert(key, d->last);
+        }
+        return &d->last;
+    }
+    d->last = QFileIconProvider::icon(shown).pixmap(d->size, QIcon::Normal);
     return &d->last;
 }
 
