@@ -170,7 +170,7 @@ void DS_DopeSheetViewImpl::DopeSheetDeleteCell(bool useGlobalIterator, DD_DropMo
         return;
     AS_CellIterator copy(useGlobalIterator
                              ? static_cast<AS_CellIterator const&>(AS_GlobalCellIteratorObservable)
-                             : m_dragSource);
+                             : m_dragSourceSelection);
     if (!copy.GetDopeSheet())
         return;
     if (LevelType(copy.GetCurrentLevelPtr()) == AS_DopeSheetLevelType::ePage)

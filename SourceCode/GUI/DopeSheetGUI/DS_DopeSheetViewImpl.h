@@ -188,7 +188,7 @@ public:
     void Cut();
     bool Paste(bool newObjects);
     // The selection a move-drag started from, which its cells leave.
-    void SetDragSource(AS_CellIterator const& source) { m_dragSource = source; }
+    void SetDragSource(AS_CellIterator const& source) { m_dragSourceSelection = source; }
 
     // Exposures.
     void DopeSheetAddExposure(int frames);
@@ -312,5 +312,5 @@ private:
     bool m_registered = false;
     CAnimationSetObj* m_project = nullptr;
     std::unique_ptr<DS_OperationDialogs> m_dialogs = std::make_unique<DS_StandardOperationDialogs>();
-    AS_CellIterator m_dragSource;
+    AS_CellIterator m_dragSourceSelection;
 };
