@@ -5,6 +5,7 @@
 #include "CScrollDrawView.h"
 #include "ColorGUIRegistration.h"
 #include "DD_CreateMediaDragObjImpl.h"
+#include "DT_DSLevelModifier.h"
 #include "DT_TemplateCommandsService.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
@@ -51,6 +52,7 @@ void ZVSInstallServices()
     IA_ImageAcquisitionWindow::RegisterWithFormLoader();
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
+    DT_DSLevelModifier::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
