@@ -9,7 +9,10 @@
 #include <vector>
 
 class AS_CellIterator;
+class BM_Bitmap;
+class CAnimationSetObj;
 class PL_FileSpec;
+class UT_Command;
 class UT_ComplexCommand;
 class UT_Progress;
 
@@ -22,7 +25,13 @@ public:
         eFlash = 0x1,
         eImage = 0x10,
         eSound = 0x100,
-        eMovie = 0x10000
+        eMovie = 0x10000,
+        // Drawing files that importer plug-ins read.
+        eDrawing = 0x1000,
+        // Every kind above at once, as the list of all importable files asks.
+        eAllKinds = 0x11111,
+        // A key of its own, not a mask: the importers of layered bitmap files.
+        eBitmapImporters = 50
     };
 
     // The importer of the import services; null until they register it.
@@ -57,4 +66,44 @@ public:
     virtual int NumberOfAddedLevels() const = 0;
     // Shows the kept error texts under the heading, then forgets them; nothing when there are none.
     virtual void ShowError(UT_String const& heading) = 0;
+
+    // The rest of what the import services offer. The bodies here belong to an importer that reads none of
+    // those files: it imports nothing and lists nothing.
+
+    // AddElement for a vector or a bitmap level, with no note level.
+    virtual bool AddVectorElement(int count, UT_String const& name, int length, AS_CellIterator& iterator,
+                                  bool notify, UT_ComplexCommand* command, bool before);
+    // Each file of a drawing (eDrawing) or layered bitmap (eBitmapImporters) kind becomes levels of its own;
+    // true when one file was imported. The short form works at the application's current cell, records the
+    // inverses with the undo manager and places the new levels before the current one.
+    virtual bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, bool keepLayers,
+                                             UT_Progress* progress, bool clearErrors, bool createElement,
+                                             bool scaleToScene);
+    virtual bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, bool keepLayers,
+                                             UT_ComplexCommand* command, AS_CellIterator const& iterator,
+                                             bool before, UT_Progress* progress, bool clearErrors,
+                                             bool reparent, bool createElement, bool scaleToScene);
+    // Drawing files into the current cell.
+    virtual bool ImportIllustratorFile(std::vector<PL_FileSpec> const& files, AS_CellIterator const& iterator,
+                                       bool unused, bool keepLayers, UT_Progress* progress);
+    // Layered bitmap files; files whose colour mode the reader refuses come back in plainImages, to be
+    // imported as flat images.
+    virtual bool ImportPhotoshopFile(std::vector<PL_FileSpec> const& files, AS_CellIterator const& iterator,
+                                     bool unused, bool before, bool keepLayers, UT_ComplexCommand* command,
+                                     std::vector<PL_FileSpec>& plainImages, bool scaleToScene,
+                                     UT_Progress* progress);
+    // A copy of the bitmap into the current cell, undoable on its own.
+    virtual bool ImportImageFromBuffer(BM_Bitmap const* bitmap, AS_CellIterator const& iterator, bool notify,
+                                       UT_Progress* progress);
+    // The commands that scale (and move) the iterator's bitmap level, run; their inverses as a new group for
+    // the caller, or null when there is no bitmap level to change.
+    virtual UT_Command* ScaleBitmapLevelToSceneRes(AS_CellIterator const& iterator,
+                                                   CAnimationSetObj* project);
+    virtual UT_Command* ScaleAndOffsetBitmapLevel(AS_CellIterator const& iterator, CAnimationSetObj* project,
+                                                  bool unused, double offsetX, double offsetY, double scaleX,
+                                                  double scaleY);
+    // The file-dialog filter of the kinds in the mask.
+    virtual void GetAllFilterForImport(UT_String& filter, int kinds);
+    // Forgets the kept error texts without showing them.
+    virtual void ClearError();
 };

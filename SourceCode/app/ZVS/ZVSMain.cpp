@@ -10,6 +10,7 @@
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "IA_ImageAcquisitionWindow.h"
+#include "IM_GeneralFileImporter.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
@@ -53,6 +54,7 @@ void ZVSInstallServices()
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
     DT_DSLevelModifier::Install();
+    IM_GeneralFileImporter::Install();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)

@@ -1,0 +1,28 @@
+// The program's start-up installs of the libraries this test program links, made once before its first test
+// as the program makes them at start-up.
+
+#include "ProgramSetUp.h"
+#include "BM_System.h"
+#include "CGraphicOpsRend.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "IM_GeneralFileImporter.h"
+#include "LipSyncAlgorithm.h"
+#include "MMX_SoundServices.h"
+#include "RM_CursorManager.h"
+
+namespace program_set_up
+{
+
+[[maybe_unused]] bool const kInstalled = test_support::AddProgramSetUp(
+    []
+    {
+        CM_InstallColorCanvasObjRegistration();
+        GR_InstallGraphicOpsRendFactory();
+        LS_SoundConverterFactory::Install();
+        RM_CursorManager::Install();
+        MMX_InstallSoundServices();
+        BM_System::InstallDefault();
+        IM_GeneralFileImporter::Install();
+    });
+
+} // namespace program_set_up
