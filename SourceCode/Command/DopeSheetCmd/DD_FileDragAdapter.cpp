@@ -199,19 +199,28 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     auto const* descriptor = dynamic_cast<DD_DragExternalFileDescriptor const*>(GetDragObjectDescriptor());
     if (!importer || !descriptor || !project)
         return nullptr;
-    // Only images are taken; files of other kinds are passed over.
+    // Layered bitmap files keep their layers as levels, images become levels or cells; other files are passed
+    // over.
+    std::vector<PL_FileSpec> layered;
     std::vector<PL_FileSpec> images;
     int groups = 0;
     for (UT_String const& path : descriptor->GetFilePaths())
     {
         PL_FileSpec const file(path);
-        if (importer->IsFormatSupported(file.GetExtension(), DC_AbstractFileImporter::eImage))
+        UT_String const extension = file.GetExtension();
+        if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eBitmapImporters))
+        {
+            layered.push_back(file);
+            groups |= UT_ImportOptionDlg::eLayeredOptions | UT_ImportOptionDlg::eImageOptions;
+        }
+        else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eImage))
         {
             images.push_back(file);
             groups |= UT_ImportOptionDlg::eImageOptions;
         }
     }
     float scale = 100.0f;
+    bool keepLayers = false;
     bool scaled = false;
     if (m_importOptions && asNewLevels)
     {
@@ -219,6 +228,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
         if (!m_importOptions->ExecOverriden())
             return nullptr;
         scale = m_importOptions->GetAlphaScale();
+        keepLayers = m_importOptions->GetPsdLayerPreserve();
         scaled = m_importOptions->GetIfImageScaled();
     }
     // A column past the visible ones means after the last of them, as a sibling.
@@ -236,6 +246,12 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     iterator.SetCurrentPos(frame, at);
 
     auto result = std::make_unique<UT_ComplexCommand>();
+    if (!layered.empty())
+        importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eBitmapImporters, layered, keepLayers,
+                                              result.get(), iterator, insert, m_progress, false, asChildren,
+                                              asNewLevels, scaled);
+    iterator.SetSelection(frame, at, frame, at);
+    iterator.SetCurrentPos(frame, at);
     bool done = true;
     if (images.empty())
         importer->ShowError(DC_InsertFileCommand::ErrorHeading());
@@ -249,6 +265,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     }
     else
         done = importer->ImportImageFile(images, iterator, result.get(), true, m_progress, false);
+    importer->ClearError();
     return done ? result.release() : nullptr;
 }
 
