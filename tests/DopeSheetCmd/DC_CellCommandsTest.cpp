@@ -60,14 +60,45 @@ TEST(DC_CreateCellsCommand, NewDrawingsInTwoColumnsGoWithOneUndo)
     ASSERT_TRUE(p.Undo().Undo());
     EXPECT_EQ(p.Undo().GetUndoCount(), 0u);
     EXPECT_EQ(DrawingCount(*p.vectorA) + DrawingCount(*second), drawingsBefore);
-    // Inserting past the end first made the level reach frame 10: those empty cells stay.
-    EXPECT_EQ(Cells(*p.vectorA).substr(0, 5), "A A B");
-    EXPECT_EQ(Cells(*p.vectorA).find_first_not_of(". ", 5), std::string::npos);
+    // Inserting past the end first made the levels reach frame 10: those blank cells go as well.
+    EXPECT_EQ(Cells(*p.vectorA), "A A B");
+    EXPECT_EQ(Cells(*second), "X");
 
     ASSERT_TRUE(p.Undo().Redo());
     EXPECT_EQ(Cells(*p.vectorA), "A A B . . . . . . . 1 2 3 .");
     EXPECT_EQ(Cells(*second), "X . . . . . . . . . 1 2 3 .");
     EXPECT_EQ(FirstDifference(p.Bytes(), after), "same");
+    ASSERT_TRUE(p.Undo().Undo());
+    EXPECT_EQ(Cells(*p.vectorA), "A A B") << "a second undo gives the lengths back again";
+    EXPECT_EQ(Cells(*second), "X");
+}
+
+TEST(DC_CreateCellsCommand, UndoKeepsBlankCellsTheLevelHadBeforeAndCellsAfterTheInsertion)
+{
+    struct Case
+    {
+        char const* cells;
+        int blankAtEnd;
+        int frame;
+    };
+    // Blank cells the level already had at its end, cells below the insertion, an insertion right at the end.
+    for (Case const& c :
+         {Case{"A", 2, 6}, Case{"A", 2, 2}, Case{"A B C D", 0, 1}, Case{"A B", 0, 2}, Case{"", 0, 3}})
+    {
+        SCOPED_TRACE(::testing::Message() << "\"" << c.cells << "\" + " << c.blankAtEnd << " at " << c.frame);
+        Project p;
+        SetCells(*p.vectorA, c.cells);
+        p.vectorA->CreateCells(p.vectorA->GetCellCount(), true, c.blankAtEnd);
+        std::string const cells = Cells(*p.vectorA);
+        int const length = p.vectorA->GetCellCount();
+        DC_CreateCellsCommand command(p.project.get(), true, 2, true,
+                                      Project::Select(p.sceneA, {p.vectorA}, c.frame, c.frame), DD_DropMode(),
+                                      p.sceneA->GetDopeSheetId(), true);
+        ASSERT_TRUE(p.Undo().ExecuteCommand(&command, UT_String("Insert Cells")));
+        ASSERT_TRUE(p.Undo().Undo());
+        EXPECT_EQ(Cells(*p.vectorA), cells);
+        EXPECT_EQ(p.vectorA->GetCellCount(), length);
+    }
 }
 
 TEST(DC_CreateCellsCommand, WithoutDrawingsIsUndoneByAPlainRemoval)

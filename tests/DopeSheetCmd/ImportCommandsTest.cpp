@@ -23,9 +23,13 @@
 #include "DC_ImportCommands.h"
 #include "DC_LevelCommands.h"
 #include "DC_SceneLookup.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragPayloadObjects.h"
+#include "DD_FileDragAdapter.h"
 #include "DS_VectorizeCommands.h"
 #include "GR_BitmapDrawingObj.h"
 #include "UT_ComplexCommand.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_Progress.h"
 #include "UT_UndoRedoManager.h"
 
@@ -34,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
+#include <memory>
 #include <set>
 
 namespace import_commands_test
@@ -160,6 +166,10 @@ TEST(ImportImageTest, AScanFillsOneFramePerImageAsOneUndoStep)
     EXPECT_EQ(level->GetCellCount(), 0)
         << "cells made past the end go with the images: " << ::testing::PrintToString(scanned);
     EXPECT_EQ(level->GetCommon()->GetDrawingCount(), 0u);
+    ASSERT_TRUE(t.Undo().Redo());
+    EXPECT_EQ(Cells(*level), scanned);
+    ASSERT_TRUE(t.Undo().Undo());
+    EXPECT_EQ(level->GetCellCount(), 0) << "the padding goes again on a second undo";
 
     DC_TWAINAcquireImageCommandCreator nothing(t.project.get(), true, &cell,
                                                DD_DropMode(DD_DropMode::eInsert), t.scene->GetDopeSheetId());
@@ -390,6 +400,86 @@ TEST(InsertFileTest, FilesThatCannotBeInsertedAreReportedUnderOneHeading)
     std::unique_ptr<UT_Command> inverse(movies.Execute());
     ASSERT_NE(inverse, nullptr);
     EXPECT_EQ(static_cast<UT_ComplexCommand*>(inverse.get())->GetCommandCount(), 2u);
+}
+
+// --- files dropped from the system ---
+
+namespace
+{
+class OptionDialog : public UT_ImportOptionDlg
+{
+public:
+    bool ExecOverriden() override { return accept; }
+    void SetEnabled(int groups) override { enabled = groups; }
+    float GetAlphaScale() override { return 50.0f; }
+    bool GetIllustratorLayerPreserve() override { return false; }
+    bool GetPsdLayerPreserve() override { return false; }
+    bool GetIfImageScaled() override { return true; }
+    bool accept = true;
+    int enabled = -1;
+};
+
+UT_Command* DropSystemFiles(TestProject& t, std::list<UT_String> const& paths, bool asNewLevels, int column,
+                            UT_ImportOptionDlg* dialog)
+{
+    DD_FileDragAdapter const adapter(new DD_DragObjectDataList,
+                                     new DD_DragExternalFileDescriptor(paths, false), dialog, nullptr);
+    return adapter.DropToDopsheetObject(*t.scene, *t.scene->GetSPCompositionOrder(), DD_DropMode(),
+                                        asNewLevels, AS_COVisIdx(AS_COVisIdx::eAllGroup, column), 0, false,
+                                        t.project.get(), true);
+}
+} // namespace
+
+TEST(SystemFileDropTest, ImagesBecomeLevelsOrCellsOtherFilesArePassedOverAndOneUndoTakesThemBack)
+{
+    TestProject t;
+    AS_BitmapLevelObj* bitmap = t.AddBitmap("B");
+    t.Select(*bitmap, 0);
+    std::size_t const levels = t.scene->GetLevelList().size();
+    {
+        // Without the import services nothing is imported.
+        std::unique_ptr<UT_Command> none(DropSystemFiles(t, {UT_String("/media/a.png")}, true, 0, nullptr));
+        EXPECT_EQ(none, nullptr);
+        EXPECT_EQ(t.scene->GetLevelList().size(), levels);
+    }
+    FakeImporter importer(t);
+    OptionDialog dialog;
+    std::unique_ptr<UT_Command> undo(DropSystemFiles(
+        t, {UT_String("/media/a.png"), UT_String("/media/notes.txt"), UT_String("/media/b.png")}, true, 0,
+        &dialog));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(dialog.enabled, UT_ImportOptionDlg::eImageOptions);
+    std::vector<UT_String> names;
+    for (CDopeSheetObj::LevelListElem const& elem : t.scene->GetLevelList())
+        if (elem.GetLevel() && !elem.IsDeleted())
+            names.push_back(elem.GetLevel()->GetLevelName());
+    EXPECT_EQ(names, (std::vector<UT_String>{UT_String("B"), UT_String("a.png"), UT_String("b.png")}));
+    std::unique_ptr<UT_Command> redo(undo->Execute());
+    names.clear();
+    for (CDopeSheetObj::LevelListElem const& elem : t.scene->GetLevelList())
+        if (elem.GetLevel() && !elem.IsDeleted())
+            names.push_back(elem.GetLevel()->GetLevelName());
+    EXPECT_EQ(names, std::vector<UT_String>{UT_String("B")});
+
+    // Into the existing column: the importer writes the images there.
+    importer.m_importedAt.clear();
+    std::unique_ptr<UT_Command> cells(DropSystemFiles(t, {UT_String("/media/c.png")}, false, 0, &dialog));
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(importer.m_importedAt, std::vector<int>{bitmap->GetLevelId().GetId()});
+    std::unique_ptr<UT_Command> failed(DropSystemFiles(t, {UT_String("/media/bad.png")}, false, 0, &dialog));
+    EXPECT_EQ(failed, nullptr);
+
+    // No image at all: the importer shows what it kept, and the drop gives an empty command.
+    importer.m_errors.push_back(UT_String("notes.txt"));
+    std::unique_ptr<UT_Command> empty(DropSystemFiles(t, {UT_String("/media/notes.txt")}, true, 0, &dialog));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(static_cast<UT_ComplexCommand*>(empty.get())->GetCommandCount(), 0u);
+    EXPECT_EQ(importer.m_shown,
+              (std::vector<UT_String>{UT_String("Following errors occurred during insertion:")}));
+    // Cancelled options import nothing.
+    dialog.accept = false;
+    EXPECT_EQ(DropSystemFiles(t, {UT_String("/media/d.png")}, true, 0, &dialog), nullptr);
+    EXPECT_EQ(t.scene->GetLevelList().size(), levels + 2) << "only the two undone levels were ever made";
 }
 
 // --- vectorisation ---

@@ -385,13 +385,16 @@ namespace
 class RecordingMerger : public DD_DrawingMerger
 {
 public:
-    void MergeIn(AS_DrawingLevelObj&, int frame, GR_DrawingObj const&, DD_DropMode const& mode,
+    void MergeIn(AS_DrawingLevelObj&, int frame, GR_DrawingObj const& object, DD_DropMode const& mode,
+                 CAnimationSetObj*, AS_SPCompositionOrder*, AS_DopeSheetId const&,
                  UT_ComplexCommand*) override
     {
         EXPECT_EQ(mode.m_writeMode, 4);
         m_frames.push_back(frame);
+        m_objects.push_back(&object);
     }
     std::vector<int> m_frames;
+    std::vector<GR_DrawingObj const*> m_objects;
 };
 
 } // namespace
@@ -409,17 +412,44 @@ TEST_F(DD_DropTest, AMergeHandsEachFrameToTheMergerAndMakesNoDrawing)
         SCOPED_TRACE(withMerger);
         RecordingMerger merger;
         DD_DropContext context;
+        EXPECT_EQ(context.m_merger, nullptr) << "no merger is installed in this program";
         if (withMerger)
             context.m_merger = &merger;
         DD_DrawingLevelDrop drop(*target);
         EXPECT_EQ(drop.DropSequence(0, 2, *sequence, DD_DropMode(DD_DropMode::eMerge), m_banks, context,
                                     false, m_target->GetDopeSheetId(), nullptr, nullptr, nullptr),
                   withMerger);
-        // Only frames that expose a drawing take a merge; the cells and the bank stay as they were.
-        EXPECT_EQ(merger.m_frames, withMerger ? std::vector<int>{0} : std::vector<int>{});
+        // Every dropped frame goes to the merger, which makes a missing cell itself; the drop itself leaves
+        // the cells and the bank as they were.
+        EXPECT_EQ(merger.m_frames, withMerger ? (std::vector<int>{0, 1}) : std::vector<int>{});
         EXPECT_EQ(CellNames(*target), Names({"1", "", "2"}));
         EXPECT_EQ(target->GetCommon()->GetDrawingCount(), 2u);
     }
+}
+
+TEST_F(DD_DropTest, ADrawingHandedToTheLevelMergesOnceInPlaceOfTheDroppedFrames)
+{
+    AS_DrawingLevelObj* source = LevelWithCells(*m_source, "A", {1, 2});
+    AS_DrawingLevelObj* target = LevelWithCells(*m_target, "T", {1, 2, 2});
+    LevelPayload const payload(*m_source, {{source, 0, 2}});
+    auto const* sequence =
+        dynamic_cast<DD_DragSequence const*>(payload.m_levels->GetLevel(0)->GetSequence(0));
+    ASSERT_TRUE(sequence);
+    GR_VectorDrawingObj handed;
+    target->SetDroppedVectorDrObj(&handed);
+    RecordingMerger merger;
+    DD_DropContext context;
+    context.m_merger = &merger;
+    DD_DrawingLevelDrop drop(*target);
+    EXPECT_TRUE(drop.DropSequence(1, 2, *sequence, DD_DropMode(DD_DropMode::eMerge), m_banks, context, false,
+                                  m_target->GetDopeSheetId(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(merger.m_frames, std::vector<int>{1});
+    EXPECT_EQ(merger.m_objects, std::vector<GR_DrawingObj const*>{&handed});
+    // Another write mode does not look at it.
+    EXPECT_TRUE(drop.DropSequence(0, 1, *sequence, DD_DropMode(DD_DropMode::eOverwrite), m_banks, context,
+                                  false, m_target->GetDopeSheetId(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(merger.m_frames.size(), 1u);
+    target->SetDroppedVectorDrObj(nullptr);
 }
 
 TEST_F(DD_DropTest, RunsOutsideTheReachableFramesAreNotWritten)

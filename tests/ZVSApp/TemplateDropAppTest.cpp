@@ -1,7 +1,8 @@
-// A template dragged from the library and dropped on the drawing editor window, in the whole program (run in
-// this process on the offscreen platform): the drop adds the template's levels as one undo step, Ctrl+Z and
-// Ctrl+Shift+Z take it back and bring it again, and the levels and their cells survive Save As, Close and
-// Open.
+// A template dragged from the library and dropped on the drawing editor window, in the whole program: the
+// drop adds the template's levels as one undo step, Ctrl+Z and Ctrl+Shift+Z take it back and bring it again,
+// and the levels and their cells survive Save As, Close and Open. Once in this process on the offscreen
+// platform with the drop's events sent to the window, once on the test's own X server with a real drag of the
+// pointer from a library item to the editor and the shortcuts typed.
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
@@ -24,15 +25,23 @@
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -272,6 +281,256 @@ void DropRoundTrip()
 TEST(TemplateDrop, DropUndoRedoSaveAsCloseOpen)
 {
     DropRoundTrip();
+}
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_TEMPLATE_DROP";
+
+void AnswerFileDialog(QString const& name)
+{
+    When(
+        []
+        {
+            QWidget* const modal = QApplication::activeModalWidget();
+            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+        },
+        [name]
+        {
+            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(name);
+            else
+                dialog->selectFile(name);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+}
+
+// A library item as the library's list shows one: pressing the pointer on it drags the template, the way the
+// library's own drag source writes it.
+class LibraryItem : public QLabel
+{
+public:
+    explicit LibraryItem(TB_ZorvaneTemplate& node) : QLabel(QStringLiteral("Walk.zvt")), m_node(node)
+    {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setAutoFillBackground(true);
+        resize(90, 30);
+    }
+    // The action the drop took (0 none, 1 copy), -1 before the drag ended.
+    int action = -1;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        DD_DragSource source;
+        DD_QtDragSource native(source, this);
+        DD_DropMode mode;
+        mode.m_copy = true;
+        DD_DragObject const object(new DD_DragFile(m_node.GetId(), UT_String("Walk.zvt")),
+                                   m_node.CreateDragFileDescriptor(), nullptr);
+        native.DoDragAndDrop(mode, object);
+        action = DD_QtDragSource::m_actionTaken;
+    }
+
+private:
+    TB_ZorvaneTemplate& m_node;
+};
+} // namespace
+
+TEST(TemplateDropOnTheDisplay, PointerDragUndoRedoSaveAsCloseOpen)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/dragged");
+    QString const projectFile = base + QStringLiteral(".zvpd/dragged.zvp");
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    std::unique_ptr<TB_ZorvaneTemplate> walk;
+    std::unique_ptr<LibraryItem> item;
+
+    std::vector<std::string> before;
+    std::vector<std::string> dropped;
+    std::vector<std::string> undone;
+    std::vector<std::string> redone;
+    std::vector<std::string> reopened;
+    std::string droppedCells;
+    std::string reopenedCells;
+    std::size_t stepsBefore = 0;
+    std::size_t stepsAfterDrop = 0;
+    std::size_t stepsAfterUndo = 0;
+    std::string label;
+    int action = -1;
+    bool savedAs = false;
+    bool askedToSave = false;
+    // The steps outlive the script that posts them: what they share lives here.
+    ZVSApplication* program = nullptr;
+    auto project = [&program]
+    { return program && program->GetWorkingDoc() ? program->GetWorkingDoc()->GetAnimationSet() : nullptr; };
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            temp.emplace();
+            program = &application;
+            // Whatever goes wrong, the program ends.
+            QTimer::singleShot(50000, &application, [&application] { PressQuit(application); });
+            When(
+                [&application]
+                {
+                    CScrollDrawView* const editor = DrawingEditor(application);
+                    return application.GetWorkingDoc() && application.GetEditors().size() == 4 && editor &&
+                           editor->GetCanvasWidget();
+                },
+                [&application]
+                {
+                    // The drawing editor's window, as the Window menu shows it.
+                    for (QWidget* w = DrawingEditor(application); w; w = w->parentWidget())
+                        if (w->isHidden())
+                        {
+                            w->show();
+                            w->raise();
+                        }
+                    QWidget* const window = DrawingEditor(application)->window();
+                    window->move(0, 0);
+                    window->resize(1000, 750);
+                    window->show();
+                    window->raise();
+                });
+            When(
+                [&application]
+                {
+                    CScrollDrawView* const editor = DrawingEditor(application);
+                    QWidget* const canvas = editor ? editor->GetCanvasWidget() : nullptr;
+                    return canvas && canvas->isVisible() && canvas->width() > 50 && canvas->height() > 100;
+                },
+                [&]
+                {
+                    before = LevelNames(project());
+                    stepsBefore = project()->GetUndoRedoManager()->GetUndoCount();
+                    walk = MakeWalkTemplate();
+                    TB_NodeRegistry::GetCurrent()->InsertTemplateNode(walk.get());
+                    QWidget* const canvas = DrawingEditor(application)->GetCanvasWidget();
+                    QPoint const target = canvas->mapToGlobal(canvas->rect().center());
+                    // The item sits over the editor's top left corner, away from where it is dropped.
+                    item = std::make_unique<LibraryItem>(*walk);
+                    item->move(canvas->mapToGlobal(QPoint(10, 10)));
+                    item->show();
+                    item->raise();
+                    When([&] { return item->isVisible(); },
+                         [&, target]
+                         {
+                             input.Drag(item->mapToGlobal(item->rect().center()), target, 20);
+                             When(
+                                 [&] {
+                                     return item->action >= 0 && QApplication::mouseButtons() == Qt::NoButton;
+                                 },
+                                 [&]
+                                 {
+                                     action = item->action;
+                                     item->hide();
+                                     dropped = LevelNames(project());
+                                     droppedCells = WalkCells(project());
+                                     UT_UndoRedoManager* const undo = project()->GetUndoRedoManager();
+                                     stepsAfterDrop = undo->GetUndoCount();
+                                     label = undo->GetUndoLabel().utf8();
+                                     QWidget* const window = application.GetMainWindow();
+                                     window->activateWindow();
+                                     When([window] { return window->isActiveWindow(); },
+                                          [&, window]
+                                          {
+                                              input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                                              When([&] { return LevelNames(project()) != dropped; },
+                                                   [&, window]
+                                                   {
+                                                       undone = LevelNames(project());
+                                                       stepsAfterUndo =
+                                                           project()->GetUndoRedoManager()->GetUndoCount();
+                                                       input.Tap(Qt::Key_Z,
+                                                                 Qt::ControlModifier | Qt::ShiftModifier);
+                                                       When([&] { return LevelNames(project()) != undone; },
+                                                            [&]
+                                                            {
+                                                                redone = LevelNames(project());
+                                                                TB_NodeRegistry::GetCurrent()
+                                                                    ->RemoveTemplateNode(walk->GetId());
+                                                                AnswerFileDialog(base);
+                                                                savedAs =
+                                                                    application.GetWorkingDoc()->saveAs();
+                                                                AnswerSaveQuestion(askedToSave);
+                                                                application.OnFileClose();
+                                                                When(
+                                                                    [&application] {
+                                                                        return application.GetWorkingDoc() ==
+                                                                               nullptr;
+                                                                    },
+                                                                    [&]
+                                                                    {
+                                                                        AnswerFileDialog(projectFile);
+                                                                        application.OnFileOpen();
+                                                                        When(
+                                                                            [&application] {
+                                                                                return application
+                                                                                           .GetWorkingDoc() !=
+                                                                                       nullptr;
+                                                                            },
+                                                                            [&]
+                                                                            {
+                                                                                reopened =
+                                                                                    LevelNames(project());
+                                                                                reopenedCells =
+                                                                                    WalkCells(project());
+                                                                                PressQuit(application);
+                                                                            });
+                                                                    });
+                                                            });
+                                                   });
+                                          });
+                                 });
+                         });
+                });
+        });
+    item.reset();
+    walk.reset();
+    temp.reset();
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto sorted = [](std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> withWalk(before);
+    withWalk.push_back("Walk");
+    EXPECT_EQ(action, 1) << "the drop took the copy the drag offered" << run.err;
+    EXPECT_EQ(sorted(dropped), sorted(withWalk));
+    EXPECT_EQ(droppedCells, "1 1 2");
+    EXPECT_EQ(stepsAfterDrop, stepsBefore + 1) << "the drop is one step";
+    EXPECT_EQ(label, "Internal drop to canvas command");
+    EXPECT_EQ(undone, before);
+    EXPECT_EQ(stepsAfterUndo, stepsBefore);
+    EXPECT_EQ(sorted(redone), sorted(withWalk));
+    EXPECT_TRUE(savedAs);
+    EXPECT_EQ(sorted(reopened), sorted(withWalk));
+    EXPECT_EQ(reopenedCells, "1 1 2");
+}
+
+TEST(TemplateDrop, PointerDragUndoRedoSaveAsCloseOpenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "TemplateDropOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 } // namespace template_drop_app_test

@@ -3,11 +3,13 @@
 #include "AS_BoneLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CellLevelInterface.h"
+#include "AS_DrawingLevelObj.h"
 #include "AS_PegLevelObj.h"
 #include "DC_CellCopy.h"
 #include "DC_CellLevelAccess.h"
 #include "DC_DrawingBankStep.h"
 #include "DC_DrawingSelection.h"
+#include "DC_SceneLookup.h"
 #include "UT_ComplexCommand.h"
 
 #include <algorithm>
@@ -32,7 +34,55 @@ void SelectFrames(AS_CellIterator& iterator, int top, int count)
     iterator.SetCurrentPos(top, left);
 }
 
+// Gives a drawing level a length: a shorter one loses its trailing cells only when all of them are blank, a
+// longer one gains blank cells. The inverse gives the level the length it had.
+class DC_LevelLengthStep : public DC_Command
+{
+public:
+    DC_LevelLengthStep(CAnimationSetObj* project, AS_DopeSheetId const& sceneId,
+                       DopeSheetLevelId const& levelId, int length)
+        : DC_Command(project, false, sceneId), m_levelId(levelId), m_length(length)
+    {
+    }
+
+    UT_Command* Execute() override
+    {
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(DC_FindLiveLevel(GetDopeSheet(), m_levelId));
+        if (!level || m_length < 0)
+            return nullptr;
+        int const count = level->GetCellCount();
+        if (count > m_length)
+        {
+            for (int frame = m_length; frame < count; ++frame)
+                if (level->GetCellDrawingId(frame).IsValid())
+                    return nullptr;
+            level->DeleteCells(m_length, count - m_length, true);
+        }
+        else if (count < m_length)
+            level->CreateCells(count, true, m_length - count);
+        else
+            return nullptr;
+        return new DC_LevelLengthStep(GetProject(), GetSceneId(), m_levelId, count);
+    }
+
+private:
+    DopeSheetLevelId m_levelId;
+    int m_length;
+};
+
 } // namespace
+
+DC_LevelLengths DC_DrawingLevelLengths(AS_CellIterator const& iterator)
+{
+    DC_LevelLengths lengths;
+    AS_CellIterator walk(iterator);
+    if (!walk.IsEmptySelection() && walk.TopLeft())
+        do
+            if (auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(walk.GetCurrentLevelPtr()))
+                lengths.emplace_back(level->GetLevelId(), level->GetCellCount());
+        while (walk.NextTopLevel());
+    return lengths;
+}
 
 // --- DC_CreateCellsCommand ---
 
@@ -51,6 +101,7 @@ UT_Command* DC_CreateCellsCommand::Execute()
 {
     int const top = m_selection.GetTopFrame();
     int const count = static_cast<int>(m_count);
+    DC_LevelLengths const lengths = DC_DrawingLevelLengths(m_selection);
     m_working = m_selection;
     SelectFrames(m_working, top, count);
 
@@ -81,7 +132,7 @@ UT_Command* DC_CreateCellsCommand::Execute()
     reversed.m_reverseMode = 0;
     bool const inverseNotify = m_sameNotify ? IsNotify() : !IsNotify();
     return DC_CreateRemoveCellsAndDrawingsCommand(GetProject(), inverseNotify, m_working, reversed, drawings,
-                                                  GetSceneId());
+                                                  GetSceneId(), lengths);
 }
 
 void DC_CreateCellsCommand::RestoreContext()
@@ -91,11 +142,9 @@ void DC_CreateCellsCommand::RestoreContext()
     InitCellIterator(m_working);
 }
 
-UT_Command* DC_CreateRemoveCellsAndDrawingsCommand(CAnimationSetObj* project, bool notify,
-                                                   AS_CellIterator const& iterator,
-                                                   DD_DropMode const& dropMode,
-                                                   DC_DrawingSelection const& drawings,
-                                                   AS_DopeSheetId const& sceneId)
+UT_Command* DC_CreateRemoveCellsAndDrawingsCommand(
+    CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator, DD_DropMode const& dropMode,
+    DC_DrawingSelection const& drawings, AS_DopeSheetId const& sceneId, DC_LevelLengths const& lengthsBefore)
 {
     DD_DropMode mode = dropMode;
     mode.m_velocity = false;
@@ -106,12 +155,23 @@ UT_Command* DC_CreateRemoveCellsAndDrawingsCommand(CAnimationSetObj* project, bo
     mode.m_pivotPath = false;
     mode.m_createKeyframe = true;
     auto* cells = new DC_RemoveCellsCommand(project, notify, iterator, mode, sceneId, -1);
-    if (drawings.IsEmpty())
+    // Only a removal that closes the gap leaves the padding at the level's end.
+    std::vector<UT_Command*> trims;
+    int const top = iterator.GetTopFrame();
+    if (mode.GetReadMode() == 0)
+        for (auto const& [levelId, length] : lengthsBefore)
+            if (length < top)
+                trims.push_back(new DC_LevelLengthStep(project, sceneId, levelId, length));
+    if (drawings.IsEmpty() && trims.empty())
         return cells;
-    auto* both = new UT_ComplexCommand;
-    both->AddCommand(new DC_DrawingBankStep(project, drawings, notify, sceneId));
-    both->AddCommand(cells);
-    return both;
+    // A group runs from its last command: the cells go, then the drawings, then the padding.
+    auto* group = new UT_ComplexCommand;
+    for (UT_Command* trim : trims)
+        group->AddCommand(trim);
+    if (!drawings.IsEmpty())
+        group->AddCommand(new DC_DrawingBankStep(project, drawings, notify, sceneId));
+    group->AddCommand(cells);
+    return group;
 }
 
 // --- DC_RemoveCellsCommand ---

@@ -7,6 +7,8 @@
 #include "DD_DropMode.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DC_CellCopy;
 class DC_DrawingSelection;
@@ -109,10 +111,17 @@ private:
     DD_DropMode m_mode;
 };
 
+// The cell count of each drawing level of the iterator's columns, taken before cells are inserted there.
+using DC_LevelLengths = std::vector<std::pair<DopeSheetLevelId, int>>;
+DC_LevelLengths DC_DrawingLevelLengths(AS_CellIterator const& iterator);
+
 // A new command (the caller owns it) that removes the iterator's cells and, when the selection holds any,
-// the drawings in it (cells first, then drawings).
+// the drawings in it (cells first, then drawings). Cells inserted past a level's end made the level reach
+// them with blank cells: given the lengths the levels had before, the command takes those blank cells out
+// too, so that the level gets its earlier length back (and its redo pads it again).
 UT_Command* DC_CreateRemoveCellsAndDrawingsCommand(CAnimationSetObj* project, bool notify,
                                                    AS_CellIterator const& iterator,
                                                    DD_DropMode const& dropMode,
                                                    DC_DrawingSelection const& drawings,
-                                                   AS_DopeSheetId const& sceneId);
+                                                   AS_DopeSheetId const& sceneId,
+                                                   DC_LevelLengths const& lengthsBefore = {});

@@ -13,6 +13,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DC_AbstractFileImporter.h"
+#include "DC_CellCommands.h"
 #include "DC_DrawingCommands.h"
 #include "DC_DrawingSelection.h"
 #include "DC_LevelCommands.h"
@@ -29,78 +30,6 @@ DC_AbstractFileImporter* DC_AbstractFileImporter::_instance = nullptr;
 DC_AbstractFileImporter::~DC_AbstractFileImporter() = default;
 
 UT_TWAINListener::~UT_TWAINListener() = default;
-
-namespace
-{
-// One imported cell of a drawing level taken out again (later cells move back when the mode closes the gap),
-// or put back with the drawing it exposed. A cell imported past the level's end made the level longer: taking
-// it out gives the level back its earlier length.
-class DC_ImportedCellStep : public DC_Command
-{
-public:
-    DC_ImportedCellStep(CAnimationSetObj* project, AS_DopeSheetId const& sceneId,
-                        DopeSheetLevelId const& levelId, int frame, int countBefore, bool closeGap,
-                        bool insert, DopeSheetDrawingId const& drawingId)
-        : DC_Command(project, true, sceneId), m_levelId(levelId), m_frame(frame), m_countBefore(countBefore),
-          m_closeGap(closeGap), m_insert(insert), m_drawingId(drawingId)
-    {
-    }
-
-    UT_Command* Execute() override
-    {
-        auto* level = dynamic_cast<AS_DrawingLevelObj*>(DC_FindLiveLevel(GetDopeSheet(), m_levelId));
-        if (!level || m_frame < 0)
-            return nullptr;
-        DopeSheetDrawingId drawing = m_drawingId;
-        if (m_insert)
-        {
-            if (m_closeGap)
-                level->CreateCells(m_frame, true, 1);
-            level->SetCellDrawingId(m_drawingId, m_frame, 1);
-        }
-        else
-        {
-            if (m_frame >= level->GetCellCount())
-                return nullptr;
-            drawing = level->GetCellDrawingId(m_frame);
-            level->DeleteCells(m_frame, 1, m_closeGap);
-            if (m_closeGap && m_countBefore >= 0 && level->GetCellCount() > m_countBefore)
-                level->DeleteCells(m_countBefore, level->GetCellCount() - m_countBefore, true);
-        }
-        if (CDopeSheetObj* scene = GetDopeSheet())
-            scene->InvalidateFrameRange();
-        return new DC_ImportedCellStep(GetProject(), GetSceneId(), m_levelId, m_frame, m_countBefore,
-                                       m_closeGap, !m_insert, drawing);
-    }
-
-private:
-    DopeSheetLevelId m_levelId;
-    int m_frame;
-    int m_countBefore;
-    bool m_closeGap;
-    bool m_insert;
-    DopeSheetDrawingId m_drawingId;
-};
-
-// Removes the iterator's current cell and the selection's drawings, and notifies the timing change.
-UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, AS_CellIterator const& iterator,
-                                   DD_DropMode const& mode, DC_DrawingSelection const& drawings,
-                                   AS_DopeSheetId const& sceneId, int countBefore)
-{
-    AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
-    if (!level)
-        return nullptr;
-    auto group = std::make_unique<UT_ComplexCommand>();
-    // A group runs from its last command: the drawings go first, then their cell.
-    group->AddCommand(new DC_ImportedCellStep(project, sceneId, level->GetLevelId(),
-                                              iterator.GetCurrentFrame(), countBefore,
-                                              mode.GetReadMode() == 0, false, DopeSheetDrawingId()));
-    if (!drawings.IsEmpty())
-        group->AddCommand(new DC_RemoveDrawingCommand(project, drawings, false, iterator, sceneId));
-    group->SetUpdateCommand(new DC_DopeSheetNotifyTiming(project, nullptr, iterator));
-    return group.release();
-}
-} // namespace
 
 // --- one image ---
 
@@ -141,7 +70,9 @@ UT_Command* DC_ImportImageCommand::Execute()
     if (frame < 0)
         return nullptr;
     DC_DrawingSelection drawings;
-    int const countBefore = level->GetCellCount();
+    AS_CellIterator cell(m_iterator);
+    cell.SetSelectionToCurrentPos();
+    DC_LevelLengths const lengths = DC_DrawingLevelLengths(cell);
     level->CreateCells(frame, true, 1);
     DopeSheetDrawingId const drawingId = level->CreateDrawing();
     drawings.AddDrawing(m_iterator, drawingId);
@@ -159,14 +90,13 @@ UT_Command* DC_ImportImageCommand::Execute()
     AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, moved);
     NotifyTiming(m_iterator);
 
-    AS_CellIterator cell(m_iterator);
-    cell.SetSelectionToCurrentPos();
     DD_DropMode reverse;
     m_dropMode.Reverse(reverse);
     // The image always went into a new cell, whatever write mode the caller's drop mode names: its undo
     // always takes that cell out and closes the gap, or the later cells would stay one frame down.
     reverse.m_reverseMode = 0;
-    return RemoveCellsAndDrawings(GetProject(), cell, reverse, drawings, GetSceneId(), countBefore);
+    return DC_CreateRemoveCellsAndDrawingsCommand(GetProject(), true, cell, reverse, drawings, GetSceneId(),
+                                                  lengths);
 }
 
 void DC_ImportImageCommand::RestoreContext()

@@ -37,14 +37,16 @@ void DD_DropInverse::EmbedRemoveDrawings(UT_Command& replaceCells, CAnimationSet
     replace->SetEmbeddedCommand(new DC_RemoveDrawingCommand(project, drawings, true, iterator, sceneId));
 }
 
-UT_Command* DD_DropInverse::RemoveCellsAndDrawings(CAnimationSetObj* project, bool notify,
-                                                   AS_CellIterator const& iterator, DD_DropMode const& mode,
-                                                   DC_DrawingSelection const& drawings,
-                                                   AS_DopeSheetId const& sceneId)
+UT_Command*
+DD_DropInverse::RemoveCellsAndDrawings(CAnimationSetObj* project, bool notify,
+                                       AS_CellIterator const& iterator, DD_DropMode const& mode,
+                                       DC_DrawingSelection const& drawings, AS_DopeSheetId const& sceneId,
+                                       std::vector<std::pair<DopeSheetLevelId, int>> const& lengthsBefore)
 {
     if (!project)
         return nullptr;
-    return DC_CreateRemoveCellsAndDrawingsCommand(project, notify, iterator, mode, drawings, sceneId);
+    return DC_CreateRemoveCellsAndDrawingsCommand(project, notify, iterator, mode, drawings, sceneId,
+                                                  lengthsBefore);
 }
 
 UT_Command* DD_DropInverse::RemoveCells(CAnimationSetObj* project, bool notify,

@@ -5,6 +5,7 @@
 #include "AS_DopeSheetId.h"
 #include "AS_LevelIds.h"
 
+#include <utility>
 #include <vector>
 
 class AS_CellIterator;
@@ -26,10 +27,12 @@ UT_Command* ReplaceCells(CAnimationSetObj* project, AS_CellIterator const& itera
 void EmbedRemoveDrawings(UT_Command& replaceCells, CAnimationSetObj* project,
                          DC_DrawingSelection const& drawings, AS_CellIterator const& iterator,
                          AS_DopeSheetId const& sceneId);
-// A command that removes the cells the iterator selects and the listed drawings when run.
+// A command that removes the cells the iterator selects and the listed drawings when run; given the drawing
+// levels' lengths before the drop, it also takes out the blank cells a drop past a level's end added.
 UT_Command* RemoveCellsAndDrawings(CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator,
                                    DD_DropMode const& mode, DC_DrawingSelection const& drawings,
-                                   AS_DopeSheetId const& sceneId);
+                                   AS_DopeSheetId const& sceneId,
+                                   std::vector<std::pair<DopeSheetLevelId, int>> const& lengthsBefore = {});
 // A command that removes (cut mode 0) or empties the cells the iterator selects when run.
 UT_Command* RemoveCells(CAnimationSetObj* project, bool notify, AS_CellIterator const& iterator,
                         DD_DropMode const& mode, AS_DopeSheetId const& sceneId);

@@ -4,10 +4,14 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DopeSheetNotif.h"
+#include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DB_Exception.h"
+#include "DC_AbstractFileImporter.h"
+#include "DC_CellCommands.h"
 #include "DC_DrawingSelection.h"
+#include "DC_ImportCommands.h"
 #include "DD_CellItrDragAdapter.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
@@ -16,12 +20,16 @@
 #include "DD_DropTemplateNodeUtil.h"
 #include "DD_SharedCellsBank.h"
 #include "DD_TemplateLibraryPath.h"
+#include "PL_FileSpec.h"
 #include "TB_FileNodes.h"
 #include "TB_NodeRegistry.h"
 #include "TB_ZorvaneTemplate.h"
+#include "UT_ComplexCommand.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_MessageHandler.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -132,6 +140,9 @@ UT_Command* DD_FileDragAdapter::DropToDopsheetObject(CDopeSheetObj& scene, AS_SP
 
     unsigned int count = 0;
     DD_SharedCellsBankList banks;
+    DC_LevelLengths lengths;
+    if (auto const* drawingLevel = dynamic_cast<AS_DrawingLevelObj const*>(level))
+        lengths.emplace_back(drawingLevel->GetLevelId(), drawingLevel->GetCellCount());
     bool dropped = false;
     try
     {
@@ -175,14 +186,87 @@ UT_Command* DD_FileDragAdapter::DropToDopsheetObject(CDopeSheetObj& scene, AS_SP
     DD_DropMode reversed;
     working.Reverse(reversed);
     return DD_DropInverse::RemoveCellsAndDrawings(project, true, iterator, reversed, drawings,
-                                                  scene.GetDopeSheetId());
+                                                  scene.GetDopeSheetId(), lengths);
 }
 
-UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj&, AS_SPCompositionOrder&, DD_DropMode const&, bool,
-                                            AS_COVisIdx const&, int, bool, CAnimationSetObj*, bool) const
+UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                            DD_DropMode const&, bool asNewLevels, AS_COVisIdx const& column,
+                                            int frame, bool asChildren, CAnimationSetObj* project,
+                                            bool recordUndo) const
 {
     // Files from the system are imported by the import services; without them nothing is imported.
-    return nullptr;
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    auto const* descriptor = dynamic_cast<DD_DragExternalFileDescriptor const*>(GetDragObjectDescriptor());
+    if (!importer || !descriptor || !project)
+        return nullptr;
+    // Layered bitmap files keep their layers as levels, images become levels or cells; other files are passed
+    // over.
+    std::vector<PL_FileSpec> layered;
+    std::vector<PL_FileSpec> images;
+    int groups = 0;
+    for (UT_String const& path : descriptor->GetFilePaths())
+    {
+        PL_FileSpec const file(path);
+        UT_String const extension = file.GetExtension();
+        if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eBitmapImporters))
+        {
+            layered.push_back(file);
+            groups |= UT_ImportOptionDlg::eLayeredOptions | UT_ImportOptionDlg::eImageOptions;
+        }
+        else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eImage))
+        {
+            images.push_back(file);
+            groups |= UT_ImportOptionDlg::eImageOptions;
+        }
+    }
+    float scale = 100.0f;
+    bool keepLayers = false;
+    bool scaled = false;
+    if (m_importOptions && asNewLevels)
+    {
+        m_importOptions->SetEnabled(groups);
+        if (!m_importOptions->ExecOverriden())
+            return nullptr;
+        scale = m_importOptions->GetAlphaScale();
+        keepLayers = m_importOptions->GetPsdLayerPreserve();
+        scaled = m_importOptions->GetIfImageScaled();
+    }
+    // A column past the visible ones means after the last of them, as a sibling.
+    AS_COVisIdx at = column;
+    bool insert = true;
+    int const visible = order.GetVisibleSize(column.m_group);
+    if (column.m_index < 0 || column.m_index >= visible)
+    {
+        at.m_index = visible - 1;
+        insert = false;
+        asChildren = false;
+    }
+    AS_CellIterator iterator(&scene, &order);
+    iterator.SetSelection(frame, at, frame, at);
+    iterator.SetCurrentPos(frame, at);
+
+    auto result = std::make_unique<UT_ComplexCommand>();
+    if (!layered.empty())
+        importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eBitmapImporters, layered, keepLayers,
+                                              result.get(), iterator, insert, m_progress, false, asChildren,
+                                              asNewLevels, scaled);
+    iterator.SetSelection(frame, at, frame, at);
+    iterator.SetCurrentPos(frame, at);
+    bool done = true;
+    if (images.empty())
+        importer->ShowError(DC_InsertFileCommand::ErrorHeading());
+    else if (asNewLevels)
+    {
+        CDopeSheetObj const* current = project->GetCurrentDopeSheet();
+        DC_InsertFileCommand command(project, recordUndo, iterator,
+                                     current ? current->GetDopeSheetId() : scene.GetDopeSheetId(), images,
+                                     insert, asChildren, scale, scaled, m_progress);
+        result->AddCommand(command.Execute());
+    }
+    else
+        done = importer->ImportImageFile(images, iterator, result.get(), true, m_progress, false);
+    importer->ClearError();
+    return done ? result.release() : nullptr;
 }
 
 UT_Command* DD_FileDragAdapter::DropTemplateSequence(TB_Node& node, CDopeSheetObj& scene,

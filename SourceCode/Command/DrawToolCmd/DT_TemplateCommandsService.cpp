@@ -2,16 +2,14 @@
 
 #include "CGraphicOps.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_SelectToolClipboard.h"
 #include "DT_Selection.h"
 #include "GR_Box2d.h"
-#include "GR_Color.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
-#include "GR_Matrix2x3.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
 #include "UT_NodePosition.h"
-#include "UT_Rect.h"
 #include "ZVSAppCommandInterface.h"
 
 #include <map>
@@ -78,87 +76,18 @@ std::vector<GR_TextLayer*> DT_TemplateSelection::GetTextLayers() const
 
 // --- the service ---
 
-namespace
-{
-GR_Vector2d Pixels(CGraphicOps const& ops, double x, double y)
-{
-    GR_Vector2d model;
-    ops.DeviceToModel(GR_Vector2d(x, y), model);
-    return model;
-}
-
-bool InView(CGraphicOps const& ops, UT_Rect const& view, GR_Point2d const& point)
-{
-    UT_Point device;
-    ops.ModelToDevice(point, device);
-    return view.PtInRect(device);
-}
-} // namespace
-
 bool DT_TemplateCommandsService::CalculateFinalPastePos(CGraphicOps const& ops, GR_Point2d const& centre,
                                                         UT_Rect const& viewRect, bool cascade,
                                                         OffsetPair& pair, GR_Vector2d& offset)
 {
-    OffsetPair const entry = pair;
-    GR_Vector2d& base = pair.first;
-    GR_Vector2d& steps = pair.second;
-    GR_Vector2d const step = Pixels(ops, 5.0, 5.0);
-    GR_Point2d point = centre;
-    if (cascade)
-    {
-        steps += step;
-        point = centre + base + steps;
-    }
-    if (InView(ops, viewRect, point))
-    {
-        offset = base + steps;
-        return false;
-    }
-    base += Pixels(ops, 15.0, 0.0);
-    steps = step;
-    point = centre + base + steps;
-    if (InView(ops, viewRect, point))
-    {
-        offset = base + steps;
-        return false;
-    }
-    base = GR_Vector2d(0.0, 0.0);
-    steps += step;
-    point = centre + base + steps;
-    if (InView(ops, viewRect, point))
-    {
-        offset = base + steps;
-        return false;
-    }
-    pair = entry;
-    GR_Point2d middle;
-    ops.DeviceToModel(viewRect.CenterPoint(), middle);
-    offset = middle - centre;
-    steps = offset - base;
-    return pair == entry;
+    return DT_SelectToolClipboard::CalculateFinalPastePos(ops, centre, viewRect, cascade, pair, offset);
 }
 
 void DT_TemplateCommandsService::ApplyOffsetToObjects(GR_Vector2d const& offset,
                                                       std::vector<GR_StrokeData*>& strokes,
                                                       MovedColours& moved)
 {
-    GR_Matrix2x3 const move = GR_Matrix2x3::CreateTranslate(offset);
-    for (GR_StrokeData* stroke : strokes)
-    {
-        if (!stroke)
-            continue;
-        stroke->GetPath() *= move;
-        for (GR_StrokeData::StrokeSide const side : {GR_StrokeData::FirstSide, GR_StrokeData::SecondSide})
-        {
-            GR_Color const* colour = stroke->GetColor(side).get();
-            if (!colour || !colour->IsMatrixInitialized())
-                continue;
-            auto found = moved.find(colour);
-            if (found == moved.end())
-                found = moved.emplace(colour, GR_Color::CopyMovedVersion(*colour, move)).first;
-            stroke->SetColor(side, found->second);
-        }
-    }
+    DT_SelectToolClipboard::ApplyOffsetToObjects(offset, strokes, moved);
 }
 
 void DT_TemplateCommandsService::ResetCurrentTool()

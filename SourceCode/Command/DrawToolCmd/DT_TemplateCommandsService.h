@@ -27,12 +27,9 @@ private:
 class DT_TemplateCommandsService : public DC_DrawingToolsService
 {
 public:
-    // The select tool's cascade: 5 view pixels further each time in x and y, restarting 15 pixels to the
-    // right, then at the source position, and finally in the middle of the view.
+    // The select tool's paste placement and stroke moves (DT_SelectToolClipboard).
     bool CalculateFinalPastePos(CGraphicOps const& ops, GR_Point2d const& centre, UT_Rect const& viewRect,
                                 bool cascade, OffsetPair& pair, GR_Vector2d& offset) override;
-    // Every point moves; a gradient or texture placement moves with a copy of its colour, one copy per
-    // colour.
     void ApplyOffsetToObjects(GR_Vector2d const& offset, std::vector<GR_StrokeData*>& strokes,
                               MovedColours& moved) override;
     void ResetCurrentTool() override;

@@ -6,6 +6,7 @@
 #include "ColorGUIRegistration.h"
 #include "DD_CreateMediaDragObjImpl.h"
 #include "DS_PanelRegistration.h"
+#include "DT_DSLevelModifier.h"
 #include "DT_TemplateCommandsService.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
@@ -55,6 +56,7 @@ void ZVSInstallServices()
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
     DopeSheetGUIRegisterPanels();
+    DT_DSLevelModifier::Install();
     IM_GeneralFileImporter::Install();
     ZVSInstallImportServices();
 }

@@ -114,6 +114,10 @@ public:
     // that merges a template before its drop, read by the merge. Not stored.
     void SetDropOffset(GR_Vector2d const& offset) { m_dropOffset = offset; }
     GR_Vector2d const& GetDropOffset() const { return m_dropOffset; }
+    // A drawing handed to the level for a merge into its exposed drawings: a drop in merge mode merges it
+    // once, in place of the dropped frames. Not owned, not stored; whoever sets it clears it.
+    void SetDroppedVectorDrObj(GR_DrawingObj* drawing) { m_droppedVectorDrawing = drawing; }
+    GR_DrawingObj* GetDroppedVectorDrObj() const { return m_droppedVectorDrawing; }
 
 protected:
     void PropertyStore(CPersistentStore& store) const;
@@ -143,4 +147,5 @@ private:
     std::vector<DopeSheetDrawingId> m_cells;
     std::map<int, UT_String> m_annotations;
     GR_Vector2d m_dropOffset;
+    GR_DrawingObj* m_droppedVectorDrawing = nullptr;
 };

@@ -279,7 +279,8 @@ GR_DrawingObj* DD_DrawingLevelDrop::Vectorize(GR_DrawingObj* object, DD_DropCont
 bool DD_DrawingLevelDrop::DropSequence(int from, int count, CPersistentObjBase const& dragged,
                                        DD_DropMode const& mode, DD_SharedCellsBankList& banks,
                                        DD_DropContext& context, bool, AS_DopeSheetId const& scene,
-                                       AS_SPCompositionOrder*, CAnimationSetObj*, UT_ComplexCommand* command)
+                                       AS_SPCompositionOrder* order, CAnimationSetObj* project,
+                                       UT_ComplexCommand* command)
 {
     auto const* frames = dynamic_cast<DD_DragSequence const*>(&dragged);
     if (mode.IsPegToVec() || !frames)
@@ -308,6 +309,16 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, CPersistentObjBase c
             for (int c = from; c < from + count && !m_level.GetCellDrawingId(c).IsValid(); ++c)
                 m_level.SetCellDrawingId(previous, c);
         return false;
+    }
+
+    if (merge && m_level.GetDroppedVectorDrObj())
+    {
+        // The drawing handed to the level stands for the dropped frames: it merges once, at the first frame.
+        if (count <= 0 || !context.m_merger)
+            return false;
+        context.m_merger->MergeIn(m_level, from, *m_level.GetDroppedVectorDrObj(), mode, project, order,
+                                  scene, command);
+        return true;
     }
 
     // The exposure that followed the span continues with the new last drawing.
@@ -357,9 +368,9 @@ bool DD_DrawingLevelDrop::DropSequence(int from, int count, CPersistentObjBase c
         if (merge && k < count)
         {
             // The dropped drawing goes into the one exposed at the frame; it becomes no drawing of its own.
-            if (object && context.m_merger && m_level.GetDrawing(c))
+            if (object && context.m_merger)
             {
-                context.m_merger->MergeIn(m_level, c, *object, mode, command);
+                context.m_merger->MergeIn(m_level, c, *object, mode, project, order, scene, command);
                 result = true;
             }
             continue;

@@ -54,6 +54,8 @@ DD_LevelDropInterface::~DD_LevelDropInterface() = default;
 
 DD_DrawingMerger::~DD_DrawingMerger() = default;
 
+DD_DrawingMerger* DD_DrawingMerger::_instance = nullptr;
+
 std::unique_ptr<DD_LevelDropInterface, void (*)(DD_LevelDropInterface*)>
 DD_GetLevelDrop(AS_DopeSheetLevelObj* level)
 {

@@ -28,14 +28,20 @@ class GR_DrawingObj;
 class SP_DropRegister;
 class UT_ComplexCommand;
 
-// Merges a dropped drawing into the drawing a level exposes at a frame (write mode 4). The drawing tools
-// implement it; the drop hands the object over for the call only.
+// Merges a dropped drawing into the drawing a level exposes at a frame (write mode 4), moved by the level's
+// drop offset; a frame without a drawing gets its cell first. The drawing tools implement it and install
+// their one merger at start-up; the drop hands the object over for the call only and collects the undo steps
+// the merge appends to its command.
 class DD_DrawingMerger
 {
 public:
     virtual ~DD_DrawingMerger();
     virtual void MergeIn(AS_DrawingLevelObj& level, int frame, GR_DrawingObj const& object,
-                         DD_DropMode const& mode, UT_ComplexCommand* command) = 0;
+                         DD_DropMode const& mode, CAnimationSetObj* project, AS_SPCompositionOrder* order,
+                         AS_DopeSheetId const& scene, UT_ComplexCommand* command) = 0;
+
+    // The installed merger, or null: every drop context starts with it.
+    static DD_DrawingMerger* _instance;
 };
 
 // What every level of one drop shares: the table of shared objects of the payload, the names the levels
@@ -65,8 +71,9 @@ public:
     // Turns bitmaps dropped onto vector levels into vector drawings; null when no vectoriser is available
     // (the bitmap drawing then arrives as it is).
     AS_BmpVectorizer* m_vectorizer = nullptr;
-    // Merges dropped drawings in write mode 4; without one such a drop only fills the drawing bank.
-    DD_DrawingMerger* m_merger = nullptr;
+    // Merges dropped drawings in write mode 4 (the installed merger unless set otherwise); without one such a
+    // drop changes nothing.
+    DD_DrawingMerger* m_merger = DD_DrawingMerger::_instance;
     // Bitmaps vectorised so far in this drop.
     int m_vectorized = 0;
     // The copy each common level made of a dragged object that another common level took first, so that
