@@ -361,3 +361,38 @@ TEST_F(PropertyTabs, SkeletonPivotAndConstantZRecordOnASkeletonOnly)
     EXPECT_EQ(Undo().GetUndoCount(), now);
 }
 } // namespace PropertyTabsTest
+
+namespace PropertyTabsTest
+{
+TEST_F(PropertyTabs, NoteLevelsReadAsAnnotations)
+{
+    AS_SPCompositionOrder* order = m_scene->GetSPCompositionOrder();
+    order->SetNoteLevel(order->GetIdxFromLevelId(m_element->GetLevelId()), true);
+    order->SetNoteLevel(order->GetIdxFromLevelId(m_bone->GetLevelId()), true);
+    std::unique_ptr<GUT_PropertyPanel> element = Page("forms/ElementTabDlgForm.ui", m_element);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->findChild<QLabel*>(QStringLiteral("elementName"))->text(),
+              QStringLiteral("Annotation-") + m_element->GetDecoratedLevelName().ToQString());
+    std::unique_ptr<GUT_PropertyPanel> bone = Page("forms/BoneTabDlgForm.ui", m_bone);
+    ASSERT_TRUE(bone);
+    EXPECT_EQ(bone->findChild<QLabel*>(QStringLiteral("m_elemName"))->text(),
+              QStringLiteral("Annotation-") + m_bone->GetDecoratedLevelName().ToQString());
+}
+
+TEST_F(PropertyTabs, APivotLinkedParentDisablesThePlacementFields)
+{
+    m_peg->SetUseDrawingPivot(true);
+    std::unique_ptr<GUT_PropertyPanel> page = Page("forms/ElementTabDlgForm.ui", m_element);
+    ASSERT_TRUE(page);
+    for (char const* name : {"offsetNS", "offsetEW", "offsetFB", "rotation", "skew", "scaleNS"})
+        EXPECT_FALSE(Edit(page.get(), name)->isEnabled()) << name;
+    for (char const* name : {"rotPivotNS", "rotPivotEW", "scalePivotNS", "scalePivotEW", "scaleEW"})
+        EXPECT_TRUE(Edit(page.get(), name)->isEnabled()) << name;
+    EXPECT_FALSE(page->findChild<QCheckBox*>(QStringLiteral("propScale"))->isEnabled());
+
+    m_peg->SetUseDrawingPivot(false);
+    Select(m_element);
+    for (char const* name : {"offsetNS", "rotation", "scaleNS"})
+        EXPECT_TRUE(Edit(page.get(), name)->isEnabled()) << name;
+}
+} // namespace PropertyTabsTest

@@ -15,6 +15,7 @@
 #include "RM_CursorManager.h"
 #include "SP_PickableLevelObj.h"
 #include "SU_NewProjectWidget.h"
+#include "ScenePanelsRegistration.h"
 #include "SoundEditorRegistration.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
@@ -51,6 +52,7 @@ void ZVSInstallServices()
     IA_ImageAcquisitionWindow::RegisterWithFormLoader();
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
+    ScenePanelsRegisterWidgets();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
