@@ -107,8 +107,12 @@ TEST_F(SplineTab, FirstAndLastPointsCannotBeLockedRemovedOrShaped)
     }
     EXPECT_FALSE(Find<QWidget>(page.get(), "nextPoint")->isEnabled());
     SelectPoint(6.0);
-    for (char const* name : {"lockInTime", "tensionSlider", "tension", "previousPoint", "nextPoint"})
+    for (char const* name : {"lockInTime", "tensionSlider", "tension"})
         EXPECT_TRUE(Find<QWidget>(page.get(), name)->isEnabled()) << name;
+    // Stepping and removal are the scene tools' actions; without them the buttons stay disabled rather than
+    // do nothing.
+    for (char const* name : {"previousPoint", "nextPoint", "removePoint"})
+        EXPECT_FALSE(Find<QWidget>(page.get(), name)->isEnabled()) << name;
 }
 
 TEST_F(SplineTab, SliderPositionsMapToValues)

@@ -349,9 +349,15 @@ void CSplineTabDlg::EnableByPlace(CCatmullPoint const& point)
         if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
             widget->setEnabled(on);
     };
-    enable("previousPoint", !first);
-    enable("nextPoint", !isLast);
-    enable("removePoint", middle);
+    // The stepping and removal are the scene tools' actions: without them the buttons would do nothing.
+    auto const hasAction = [](char const* action)
+    {
+        UI_Accelerators const* registry = UI_DialogController::ActionRegistry();
+        return registry && registry->GetAction(QLatin1String(action)) != nullptr;
+    };
+    enable("previousPoint", !first && hasAction("navPrevSplinePoint"));
+    enable("nextPoint", !isLast && hasAction("navNextSplinePoint"));
+    enable("removePoint", middle && hasAction("deleteSplinePoint"));
     enable("lockInTime", middle);
     enable("constantKeyFrame", !middle || (m_lockInTime && m_lockInTime->isChecked()));
     for (int p = 0; p < eParameterCount; ++p)
