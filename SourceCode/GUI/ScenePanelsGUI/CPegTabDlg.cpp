@@ -187,7 +187,8 @@ void CPegTabDlg::OnEditLostFocus()
     RunPeg(type, record);
 }
 
-void CPegTabDlg::RunPeg(DC_UpdatePegCommand::enPegDataType type, DC_UpdatePegCommand::stPegData_t const& record)
+void CPegTabDlg::RunPeg(DC_UpdatePegCommand::enPegDataType type,
+                        DC_UpdatePegCommand::stPegData_t const& record)
 {
     if (!m_project || !m_peg || !m_project->GetCurrentDopeSheet())
         return;
