@@ -74,9 +74,7 @@ Pending const kPending[] = {
     {"spSkewTool",               "OnSpSkewTool()",               "E10"},
     {"spTransformTool",          "OnSpTransformTool()",          "E10"},
     // Scene panels, the paste-special dialog and the function editor.
-    {"SceneListWindowShowHide",  "OnShowHide()",                 "E11"},
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
-    {"ndNewscene",               "OnNewScene()",                 "E11"},
     {"FonctionEditorWindowShowHide", "OnShowHide()",             "E12"},
     // The template library panel.
     {"TemplateBrowserWindowShowHide", "OnShowHide()",            "E15"},

@@ -7,13 +7,13 @@ struct SP_SplinePointPasteSpec
     bool m_motionX = false;
     bool m_motionY = false;
     bool m_motionZ = false;
-    bool m_lockInTime = false;
     bool m_tension = false;
     bool m_continuity = false;
     bool m_bias = false;
-    bool m_velocity = false;
-    bool m_frame = false;
-    bool m_constantSegment = false;
+    bool m_pivot = false;
+    bool m_rotation = false;
+    bool m_scaleX = false;
+    bool m_scaleY = false;
 };
 
 struct SP_SplinePointClipboardInfo

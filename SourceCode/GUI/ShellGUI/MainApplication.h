@@ -33,6 +33,7 @@ class CAnimationSetObj;
 class CPenStyleEditorDlg;
 class CPropertyBar;
 class CPropertyTabsWindow;
+class SQ_SceneListDlg;
 struct CM_Rgba;
 class DT_DrawingToolManager;
 class DT_ToolManager;
@@ -235,6 +236,11 @@ public:
     CPenStyleEditorDlg* GetPenWnd() const;
     CPropertyTabsWindow* GetPropertyTabsWindow() const;
     CPropertyBar* GetPropertiesWnd() const;
+    SQ_SceneListDlg* GetSceneListDlg() const;
+    // The scene manager: made with the main window as parent when there is none, then given the project;
+    // and taken off the project and deleted.
+    virtual void CreateSceneListDlg(SQ_SceneListDlg*& panel);
+    virtual void DeleteSceneListDlg(SQ_SceneListDlg*& panel);
     // Removes a registered workspace window; nothing when there is none with that id.
     void RemoveWindow(int id, bool destroy);
     static void ShowHide(QWidget* widget);
@@ -497,6 +503,9 @@ public slots:
     void OnMinimizeWindow();
     void OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI);
     void OnBringAllToFront();
+    // A new scene after the last one, as the scene manager adds it.
+    void OnNewScene();
+    void OnUpdateNewScene(GUT_CmdUI* cmdUI);
 
     void OnContextHelp();
     void OnAppAbout();

@@ -7,6 +7,8 @@
 #include "GUT_BasePanelDlg.h"
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
+#include "SQ_SceneListDlg.h"
+#include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVS_DopeSheetPanel.h"
 #include "ZVS_EditorWindows.h"
@@ -62,6 +64,23 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
                   .WithForm("forms/DUI_PenStyleEditor.ui")
                   .WithWorkspaces(WUI_PanelTable::kDockingOnly)
                   .WithAttach(ZVS_PanelWindows::AttachPropertyPanel));
+    // The scene manager comes after the pen panel in the document set-up.
+    table.Add(Row(ZVS_Window::kSceneListWindow, "SceneListWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Scene Manager"))
+                  .WithCreate(
+                      [](Row const&, Context const&) -> QWidget*
+                      {
+                          SQ_SceneListDlg* panel = nullptr;
+                          if (MainApplication* const application = MainApplication::Instance())
+                              application->CreateSceneListDlg(panel);
+                          return panel;
+                      })
+                  .WithAttach(
+                      [](QWidget* panel, WUI_DocumentInterface* document)
+                      {
+                          if (auto* const scenes = qobject_cast<SQ_SceneListDlg*>(panel))
+                              scenes->SetAnimationSet(document ? document->GetAnimationSet() : nullptr);
+                      }));
 }
 
 void MainApplication::CreatePanelWindows()
@@ -132,6 +151,42 @@ CPropertyTabsWindow* MainApplication::GetPropertyTabsWindow() const
 CPropertyBar* MainApplication::GetPropertiesWnd() const
 {
     return qobject_cast<CPropertyBar*>(GetPanel(ZVS_Window::kPropertiesBarWindow));
+}
+
+SQ_SceneListDlg* MainApplication::GetSceneListDlg() const
+{
+    return qobject_cast<SQ_SceneListDlg*>(GetPanel(ZVS_Window::kSceneListWindow));
+}
+
+void MainApplication::CreateSceneListDlg(SQ_SceneListDlg*& panel)
+{
+    if (!panel)
+    {
+        panel = new SQ_SceneListDlg(m_mainWindow);
+        panel->FinishCreate();
+    }
+    panel->SetAnimationSet(m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr);
+}
+
+void MainApplication::DeleteSceneListDlg(SQ_SceneListDlg*& panel)
+{
+    if (!panel)
+        return;
+    panel->SetAnimationSet(nullptr);
+    delete panel;
+    panel = nullptr;
+}
+
+void MainApplication::OnNewScene()
+{
+    if (SQ_SceneListDlg* const scenes = GetSceneListDlg())
+        scenes->OnNewScene();
+}
+
+void MainApplication::OnUpdateNewScene(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_workingDoc && GetSceneListDlg());
 }
 
 void MainApplication::RemoveWindow(int id, bool destroy)

@@ -1,6 +1,7 @@
 #include "ZVSAppInterfaces.h"
 
 #include "CCanvasViewInterface.h"
+#include "CPasteSpecialDlg.h"
 #include "MainApplication.h"
 #include "UT_Progress.h"
 #include "ZVSCanvasImplementation.h"
@@ -75,6 +76,15 @@ std::unique_ptr<UT_Progress> ZVSAppCommandImplement::GetSoftenEdgesPars(int& cou
     width = 5;
     accepted = false;
     return nullptr;
+}
+
+std::unique_ptr<UT_Dialog> ZVSAppCommandImplement::CreatePasteSpecialDialog(bool splinePoint)
+{
+    MainApplication* const application = MainApplication::Instance();
+    // Only a copied motion-path point has its paste-special dialog so far.
+    if (!application || !splinePoint)
+        return nullptr;
+    return std::make_unique<CPasteSpecialDlg>(application->GetMainWindow());
 }
 
 bool ZVSAppCommandImplement::InPlayback()

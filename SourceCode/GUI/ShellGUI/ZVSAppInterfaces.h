@@ -22,6 +22,7 @@ public:
     bool InPlayback() override;
     bool LibraryIsVisible() override;
     void DynamicToolProperties(bool show, int tool) override;
+    std::unique_ptr<UT_Dialog> CreatePasteSpecialDialog(bool splinePoint) override;
 };
 
 class ZVSAppRenderImplement : public ZVSAppRenderInterface

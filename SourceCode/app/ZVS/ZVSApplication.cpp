@@ -65,8 +65,14 @@ void ZVSApplication::OnUpdateEditVelocity(GUT_CmdUI* cmdUI)
     if (!cmdUI)
         return;
     AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
-    cmdUI->SetEnabled(GetWorkingDoc() && level &&
+    cmdUI->SetEnabled(HasFunctionEditor() && GetWorkingDoc() && level &&
                       level->GetLevelType().GetType() == AS_DopeSheetLevelType::ePeg);
+}
+
+void ZVSApplication::OnUpdateOpenFunctionEditor(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(HasFunctionEditor() && GetWorkingDoc());
 }
 
 void ZVSApplication::UpdateExposureSheetTitle()

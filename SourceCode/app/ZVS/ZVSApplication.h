@@ -29,13 +29,18 @@ public:
     WM_AppContext const& GetWebMessageContext() const { return m_webMessageContext; }
 
 public slots:
-    // Open the function editor on the current peg's path or velocity curve. The function editor comes with
-    // the scene property panels; until then there is no editor to open and these do nothing.
+    // Open the function editor on the current peg's path or velocity curve, or on the current bone. There
+    // is no function editor yet: these do nothing, and their commands stay disabled until it comes.
     void OnOpenFunctionEditor();
     void OnEditVelocity();
-    // Enabled when a document is open and the current level is a peg.
+    // Enabled when there is a function editor, a document is open and the current level is a peg.
     void OnUpdateEditVelocity(GUT_CmdUI* cmdUI);
+    // Enabled when there is a function editor and a document is open.
+    void OnUpdateOpenFunctionEditor(GUT_CmdUI* cmdUI);
 
 private:
+    // Whether the program has a function editor to show curves in.
+    static bool HasFunctionEditor() { return false; }
+
     ZVS_WebMessageContext m_webMessageContext;
 };

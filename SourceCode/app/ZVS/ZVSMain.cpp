@@ -18,6 +18,7 @@
 #include "RM_CursorManager.h"
 #include "SP_PickableLevelObj.h"
 #include "SU_NewProjectWidget.h"
+#include "ScenePanelsRegistration.h"
 #include "SoundEditorRegistration.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
@@ -59,6 +60,7 @@ void ZVSInstallServices()
     DT_DSLevelModifier::Install();
     IM_GeneralFileImporter::Install();
     ZVSInstallImportServices();
+    ScenePanelsRegisterWidgets();
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
