@@ -259,10 +259,16 @@ bool UsesWidgetsOfAHigherLibrary(UI_WidgetFactory& factory, QString const& path)
     QDomDocument document;
     if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
         return false;
+    QStringList classes;
     QDomNodeList const customs = document.elementsByTagName(QStringLiteral("customwidget"));
     for (int i = 0; i < customs.size(); ++i)
+        classes << customs.at(i).firstChildElement(QStringLiteral("class")).text();
+    // A page whose top widget is a panel's own class names it only there.
+    classes << document.documentElement()
+                   .firstChildElement(QStringLiteral("widget"))
+                   .attribute(QStringLiteral("class"));
+    for (QString const& cls : classes)
     {
-        QString const cls = customs.at(i).firstChildElement(QStringLiteral("class")).text();
         std::unique_ptr<QWidget> const probe(factory.createWidget(cls, nullptr, QStringLiteral("probe")));
         if (!probe)
             return true;

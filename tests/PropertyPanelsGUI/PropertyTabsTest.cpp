@@ -266,7 +266,8 @@ TEST(PropertyBar, EachSelectionShowsItsPage)
 TEST(PropertyBar, EffectPagesNeedTheirEffectAndMissingFormsShowTheBlankPage)
 {
     panel_test::PanelFixture fixture;
-    // The shipped resources have no page forms yet: every page is the blank page.
+    // The page forms name classes of a panel library above this one, which this test does not register: every
+    // page is the blank page.
     {
         CPropertyBar bar(nullptr, "propertybar");
         EXPECT_EQ(bar.GetPage(CPropertyBar::eElementPanel), nullptr);
