@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +165,25 @@ void PressQuit(ZVSApplication& application)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+}
+
+void AnswerFileDialog(QString const& name)
+{
+    When(
+        []
+        {
+            QWidget* const modal = QApplication::activeModalWidget();
+            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
+        },
+        [name]
+        {
+            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(name);
+            else
+                dialog->selectFile(name);
+            static_cast<QDialog*>(dialog)->accept();
+        });
 }
 
 } // namespace app_test

@@ -61,4 +61,7 @@ void When(std::function<bool()> ready, std::function<void()> step);
 // The shortcut the user presses for quitting.
 void PressQuit(ZVSApplication& application);
 
+// Once a file dialog is up, types `name` as the user would and accepts it.
+void AnswerFileDialog(QString const& name);
+
 } // namespace app_test

@@ -43,25 +43,6 @@ char const* const kOnDisplay = "ZVS_APP_TEST_COLOR_PICKER";
 CM_Rgba const kRed(255, 0, 0, 255);
 CM_Rgba const kBlue(0, 0, 255, 255);
 
-void AnswerFileDialog(QString const& name)
-{
-    When(
-        []
-        {
-            QWidget* const modal = QApplication::activeModalWidget();
-            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
-        },
-        [name]
-        {
-            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(name);
-            else
-                dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-}
-
 CUI_ColorDlg* PalettePanel(MainApplication const& application)
 {
     return qobject_cast<CUI_ColorDlg*>(application.GetPanel(ZVS_Window::kColorWindow));

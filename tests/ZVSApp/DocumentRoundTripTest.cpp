@@ -26,25 +26,6 @@ using namespace app_test;
 namespace
 {
 // Answers the next file dialog, once it is the active modal widget, with a name typed into it.
-void AnswerFileDialog(QString const& name)
-{
-    When(
-        []
-        {
-            QWidget* const modal = QApplication::activeModalWidget();
-            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
-        },
-        [name]
-        {
-            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(name);
-            else
-                dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-}
-
 QByteArray ReadAll(QString const& path)
 {
     QFile file(path);

@@ -206,25 +206,6 @@ std::size_t StrokeCount(GR_VectorDrawingObj const* drawing)
     return strokes;
 }
 
-void AnswerFileDialog(QString const& name)
-{
-    When(
-        []
-        {
-            QWidget* const modal = QApplication::activeModalWidget();
-            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
-        },
-        [name]
-        {
-            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(name);
-            else
-                dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-}
-
 // One step of the user's session: it runs once `ready` holds, and the next step waits for it.
 struct Step
 {

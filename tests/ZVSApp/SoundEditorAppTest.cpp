@@ -161,25 +161,6 @@ bool WriteTone(QString const& path)
     return out.status() == QDataStream::Ok;
 }
 
-void AnswerFileDialog(QString const& name)
-{
-    When(
-        []
-        {
-            QWidget* const modal = QApplication::activeModalWidget();
-            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
-        },
-        [name]
-        {
-            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(name);
-            else
-                dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-}
-
 AS_SoundLevel* SoundLevelNamed(CAnimationSetObj const& project, char const* name)
 {
     for (auto const& element : project.GetCurrentDopeSheet()->GetLevelList())

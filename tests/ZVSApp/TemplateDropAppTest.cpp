@@ -287,25 +287,6 @@ namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_TEMPLATE_DROP";
 
-void AnswerFileDialog(QString const& name)
-{
-    When(
-        []
-        {
-            QWidget* const modal = QApplication::activeModalWidget();
-            return qobject_cast<QFileDialog*>(modal) && modal->isVisible();
-        },
-        [name]
-        {
-            auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (auto* const field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->setText(name);
-            else
-                dialog->selectFile(name);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-}
-
 // A library item as the library's list shows one: pressing the pointer on it drags the template, the way the
 // library's own drag source writes it.
 class LibraryItem : public QLabel

@@ -389,17 +389,8 @@ void DS_ImportKeyingDlg::OnZoomOutPreview()
 
 void DS_ImportKeyingDlg::OnBrowse()
 {
-    BM_System* const bitmaps = BM_System::GetInstance();
-    if (!bitmaps || !bitmaps->Initialize())
-        return;
-    UT_String extension;
-    UT_String filter;
-    bitmaps->GetExtensionAndFilterForImport(extension, filter);
-    PL_FileSpec start;
-    start.IFileSpec(PL_FileSpec::kUserPicturesFolder);
-    std::vector<PL_FileSpec> const files =
-        GUT_FileDialog::GetOpenFileName(true, start, filter, GetDialog(), "ImageImport", UT_String());
-    TakeFiles(files);
+    if (std::optional<std::vector<PL_FileSpec>> const files = ds_dialog::ChooseImagesToImport(GetDialog()))
+        TakeFiles(*files);
 }
 
 void DS_ImportKeyingDlg::TakeFiles(std::vector<PL_FileSpec> const& files)

@@ -281,17 +281,8 @@ void DS_ImportVectorizeDlg::OnZoomOutPreview()
 
 void DS_ImportVectorizeDlg::OnBrowse()
 {
-    BM_System* const bitmaps = BM_System::GetInstance();
-    if (!bitmaps || !bitmaps->Initialize())
-        return;
-    UT_String extension;
-    UT_String filter;
-    bitmaps->GetExtensionAndFilterForImport(extension, filter);
-    PL_FileSpec start;
-    start.IFileSpec(PL_FileSpec::kUserPicturesFolder);
-    std::vector<PL_FileSpec> const files =
-        GUT_FileDialog::GetOpenFileName(true, start, filter, GetDialog(), "ImageImport", UT_String());
-    TakeFiles(files);
+    if (std::optional<std::vector<PL_FileSpec>> const files = ds_dialog::ChooseImagesToImport(GetDialog()))
+        TakeFiles(*files);
 }
 
 void DS_ImportVectorizeDlg::TakeFiles(std::vector<PL_FileSpec> const& files)

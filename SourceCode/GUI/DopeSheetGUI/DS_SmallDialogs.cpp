@@ -1,7 +1,9 @@
 #include "DS_SmallDialogs.h"
 
+#include "BM_System.h"
 #include "CDopeSheetObj.h"
 #include "DS_DialogSupport.h"
+#include "GUT_FileDialog.h"
 #include "PL_FileSpec.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
@@ -69,6 +71,19 @@ void Refuse(char const* context, UT_String const& text)
 {
     UT_MessageBox(UT_MessageHandler::eWarning, Tr(context, "Error"), text, UT_String(), UT_String(),
                   UT_String());
+}
+
+std::optional<std::vector<PL_FileSpec>> ChooseImagesToImport(QWidget* parent)
+{
+    BM_System* const bitmaps = BM_System::GetInstance();
+    if (!bitmaps || !bitmaps->Initialize())
+        return std::nullopt;
+    UT_String extension;
+    UT_String filter;
+    bitmaps->GetExtensionAndFilterForImport(extension, filter);
+    PL_FileSpec start;
+    start.IFileSpec(PL_FileSpec::kUserPicturesFolder);
+    return GUT_FileDialog::GetOpenFileName(true, start, filter, parent, "ImageImport", UT_String());
 }
 
 } // namespace ds_dialog
