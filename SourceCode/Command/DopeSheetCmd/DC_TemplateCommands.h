@@ -5,8 +5,10 @@
 
 #include "AS_CellIterator.h"
 #include "DC_Command.h"
+#include "GR_Box2d.h"
 #include "GR_Point2d.h"
 #include "UT_Id.h"
+#include "UT_Rect.h"
 #include "UT_String.h"
 
 #include <map>
@@ -18,7 +20,6 @@ class CAnimationSetObj;
 class CGraphicOps;
 class DC_TemplateSelection;
 class DD_DrawingUpdateInfoCol;
-class GR_Box2d;
 class TB_CatalogNode;
 class TB_LeftTreeCtrlIntr;
 class TB_Node;
@@ -26,12 +27,12 @@ class TB_RightListCtrlIntr;
 class TB_ZorvaneTemplate;
 class UT_ComplexCommand;
 class UT_Progress;
-class UT_Rect;
 
 class DC_ImportAndMergeTemplateCommand : public DC_Command
 {
 public:
-    // The view rectangle and the paste box must outlive the command; the progress is not kept.
+    // The view rectangle and the paste box are copied, as the command outlives its caller in the undo list;
+    // the progress is not kept.
     DC_ImportAndMergeTemplateCommand(TB_Node* templateNode, CAnimationSetObj* project,
                                      AS_DopeSheetId const& sceneId, AS_CellIterator const& iterator,
                                      bool notify, UT_Rect const& viewRect, GR_Box2d const& pasteBox,
@@ -56,8 +57,8 @@ private:
     GR_Vector2d m_offset;
     TB_ZorvaneTemplate* m_template; // not owned
     AS_CellIterator m_selection;
-    UT_Rect const& m_viewRect;
-    GR_Box2d const& m_pasteBox;
+    UT_Rect m_viewRect;
+    GR_Box2d m_pasteBox;
     CGraphicOps* m_graphicOps; // not owned
     bool m_pageFlag;
 };
