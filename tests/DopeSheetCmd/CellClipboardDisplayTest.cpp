@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -128,6 +129,17 @@ TEST(CellClipboardCopier, CopyReadElsewhereAndACraftedPasteRefused)
                          if (!pasted && output.contains("OFFERED\n"))
                          {
                              pasted = true;
+                             // The reader's claim of the clipboard reaches this process through the X
+                             // server some time after it says so; on a loaded machine the paste must wait
+                             // for it, or it reads this process's own earlier copy or nothing.
+                             QElapsedTimer waited;
+                             waited.start();
+                             QClipboard* const clipboard = QGuiApplication::clipboard();
+                             while (
+                                 waited.elapsed() < 20000 &&
+                                 (clipboard->ownsClipboard() || !clipboard->mimeData() ||
+                                  !clipboard->mimeData()->hasFormat(DC_ClipBoardInfo::Format().ToQString())))
+                                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                              unsigned int frames = 0;
                              unsigned int columns = 0;
                              AS_CellIterator at =
