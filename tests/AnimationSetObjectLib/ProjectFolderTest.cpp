@@ -93,11 +93,11 @@ TEST(ProjectFolderTest, DrawingsAreFilesBesideTheProjectReadOnFirstUse)
     AS_DrawingLevelObj* scan = LevelNamed(*opened, "Scan");
     ASSERT_NE(walk, nullptr);
     ASSERT_NE(scan, nullptr);
-    // Nothing is read until asked for.
+    // Nothing is read until asked for; the drawing that never had content names no file.
     for (AS_DrawingLevelObj* level : {walk, scan})
         for (auto it = level->GetCommon()->BeginDrawing(); it != level->GetCommon()->EndDrawing(); ++it)
         {
-            EXPECT_TRUE(it->second.HasFile());
+            EXPECT_EQ(it->second.HasFile(), &it->second != walk->GetDrawing(2));
             EXPECT_EQ(it->second.GetLoadedDrawingObj(), nullptr);
         }
     EXPECT_NE(dynamic_cast<GR_VectorDrawingObj*>(walk->GetDrawing(0)->GetDrawingObj()), nullptr);
@@ -105,14 +105,35 @@ TEST(ProjectFolderTest, DrawingsAreFilesBesideTheProjectReadOnFirstUse)
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetBitmap()->GetWidth(), 4u);
 
-    // The drawing saved without content has no file. The save itself read every drawing for the fonts of its
-    // texts, which is when the message came, once in the process.
-    ASSERT_EQ(fixture.m_recorder.m_messages.size(), 1u);
-    EXPECT_NE(fixture.m_recorder.m_messages.front().find(UT_String("[E1002]")), UT_String::npos);
-    EXPECT_NE(fixture.m_recorder.m_messages.front().find(UT_String("Walk-2")), UT_String::npos);
+    // The drawing saved without content has no file and is simply empty: no missing file is reported,
+    // neither by the save, which reads every drawing for the fonts of its texts, nor on first use.
     EXPECT_EQ(walk->GetDrawing(2)->GetDrawingObj(), nullptr);
     EXPECT_FALSE(walk->GetDrawing(2)->HasFile());
-    EXPECT_EQ(fixture.m_recorder.m_messages.size(), 1u);
+    EXPECT_TRUE(fixture.m_recorder.m_messages.empty());
+}
+
+TEST(ProjectFolderTest, ANewEmptyGraphicObjectIsWrittenAndReadBackWithoutAMissingFile)
+{
+    SceneFixture fixture;
+    UT_String const folder = fixture.Folder("Project");
+    {
+        auto project = NewProject();
+        CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+        AS_VectorGraphicLevelObj* walk = AddVectorLevel(scene, "Walk");
+        // A cell made ready for drawing, as new cells and pages are, with nothing drawn yet.
+        AS_DopeSheetDrawingObj* one = walk->GetDrawing(walk->CreateDrawing());
+        ASSERT_NE(one->CreateDrawing(), nullptr);
+        walk->SetCellDrawingId(one->GetDrawingId(), 0);
+        ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(folder), project.get()));
+        project->SaveWasSuccessfull();
+        EXPECT_TRUE(one->HasFile());
+    }
+    EXPECT_TRUE(Exists(folder, "Scene-001/Drawing/Walk-1.zvd"));
+    auto opened = Open(folder);
+    AS_DrawingLevelObj* walk = LevelNamed(*opened, "Walk");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_NE(dynamic_cast<GR_VectorDrawingObj*>(walk->GetDrawing(0)->GetDrawingObj()), nullptr);
+    EXPECT_TRUE(fixture.m_recorder.m_messages.empty());
 }
 
 TEST(ProjectFolderTest, NamesFromFilesStayOneFileInTheirFolder)

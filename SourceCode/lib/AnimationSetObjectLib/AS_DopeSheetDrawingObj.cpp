@@ -114,7 +114,14 @@ GR_DrawingObj* AS_DopeSheetDrawingObj::CreateDrawing()
         return nullptr;
     ReleaseDrawing();
     m_drawing.reset(m_creator->Create());
-    TakeStamp();
+    // New content lives in memory only until the next save writes it, even if nothing is drawn into it:
+    // any file of the record held what this replaces.
+    m_hasFile = false;
+    if (m_drawing)
+    {
+        m_drawing->UpdateModificationFlags();
+        TakeStamp();
+    }
     return m_drawing.get();
 }
 
@@ -292,11 +299,15 @@ void AS_DopeSheetDrawingObj::Store(CPersistentStore& store)
     {
         try
         {
-            if (m_drawing && m_drawing->IsDrawingModified())
+            // A graphic object that never had a file is written even when unchanged; a record with neither
+            // an object nor a file keeps having none, so that the project never names a file it lacks.
+            if (m_drawing && (m_drawing->IsDrawingModified() || !m_hasFile))
+            {
                 m_creator->Save(m_drawing.get(), GetName(), store.GetDopeSheetId());
+                m_hasFile = true;
+            }
             else
                 m_creator->UpdateCachePath(m_drawing.get(), GetName(), false);
-            m_hasFile = true;
         }
         catch (DB_Exception const&)
         {
