@@ -8,11 +8,13 @@
 #include "WM_WebMessageWidgets.h"
 #include "ZVSMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +185,24 @@ void AnswerFileDialog(QString const& name)
             else
                 dialog->selectFile(name);
             static_cast<QDialog*>(dialog)->accept();
+        });
+}
+
+void AnswerSaveQuestion(bool& asked)
+{
+    When(
+        []
+        {
+            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box && box->isVisible();
+        },
+        [&asked]
+        {
+            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            asked = true;
+            for (QAbstractButton* const button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                    button->click();
         });
 }
 

@@ -64,4 +64,7 @@ void PressQuit(ZVSApplication& application);
 // Once a file dialog is up, types `name` as the user would and accepts it.
 void AnswerFileDialog(QString const& name);
 
+// Answers a question to save changes, should one come, with "Don't Save", and records that it came.
+void AnswerSaveQuestion(bool& asked);
+
 } // namespace app_test

@@ -19,6 +19,7 @@
 #include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
+#include "ZVSDocument.h"
 #include "ZVS_Window.h"
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +88,29 @@ std::vector<std::string> Columns(CDopeSheetObj const& scene)
 std::vector<std::string> Columns(CDopeSheetObj const* scene)
 {
     return scene ? Columns(*scene) : std::vector<std::string>();
+}
+
+// The columns left to right, each with its cells' drawing names ("." for an empty cell): "A:1 1 1 1|B:1 1".
+std::string Describe(CDopeSheetObj const* scene)
+{
+    if (!scene)
+        return "no scene";
+    std::string text;
+    AS_SPCompositionOrder const* const order = scene->GetSPCompositionOrder();
+    for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eExposureGroup); ++i)
+    {
+        auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(
+            order->GetLevelVisiblePtr(AS_COVisIdx::eExposureGroup, i));
+        if (!level)
+            continue;
+        text += (text.empty() ? "" : "|") + level->GetLevelName().utf8() + ":";
+        for (int frame = 0; frame < level->GetCellCount(); ++frame)
+        {
+            AS_DopeSheetDrawingObj const* const drawing = level->GetDrawing(frame);
+            text += (frame ? " " : "") + (drawing ? drawing->GetNameSuffix().utf8() : std::string("."));
+        }
+    }
+    return text;
 }
 
 int ColumnOf(CDopeSheetObj const& scene, char const* name)
@@ -190,15 +216,96 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
     std::vector<std::string> before;
     std::vector<std::string> afterMove;
     std::size_t stepsBefore = 0;
+    std::size_t stepsAfterDrag = 0;
     std::size_t stepsAfterMove = 0;
+    std::string afterDrag;
     QString moveLabel;
     QImage shot;
+    std::string beforeGestures;
+    std::string afterGestures;
+    std::string undoneOnce;
+    std::string undoneTwice;
+    std::string redone;
+    std::string reopened;
+    bool savedAs = false;
+    bool askedToSave = false;
+    QString const base = sandbox.Folder() + QStringLiteral("/gestures");
+    QString const projectFile = base + QStringLiteral(".zvpd/gestures.zvp");
+    // Ctrl+Z twice takes both gestures back, Ctrl+Shift+Z twice brings them again; then Save As, Close and
+    // Open. Each key waits for the scene to change before the next.
+    std::function<void(ZVSApplication&)> UndoRedoSaveReopen;
+    auto tapUntilChanged = [&input](ZVSApplication& application, Qt::KeyboardModifiers modifiers,
+                                    std::string& into, std::function<void()> next)
+    {
+        std::string const was = Describe(CurrentScene(application));
+        QWidget* const window = application.GetMainWindow();
+        window->activateWindow();
+        When([window] { return window->isActiveWindow(); },
+             [&input, &application, modifiers, &into, next, was]
+             {
+                 input.Tap(Qt::Key_Z, modifiers);
+                 When([&application, was] { return Describe(CurrentScene(application)) != was; },
+                      [&application, &into, next]
+                      {
+                          into = Describe(CurrentScene(application));
+                          next();
+                      });
+             });
+    };
+    UndoRedoSaveReopen = [&](ZVSApplication& application)
+    {
+        Qt::KeyboardModifiers const redo = Qt::ControlModifier | Qt::ShiftModifier;
+        tapUntilChanged(
+            application, Qt::ControlModifier, undoneOnce,
+            [&, redo]
+            {
+                tapUntilChanged(
+                    application, Qt::ControlModifier, undoneTwice,
+                    [&, redo]
+                    {
+                        tapUntilChanged(
+                            application, redo, redone,
+                            [&, redo]
+                            {
+                                tapUntilChanged(
+                                    application, redo, redone,
+                                    [&]
+                                    {
+                                        AnswerFileDialog(base);
+                                        savedAs = application.GetWorkingDoc()->saveAs();
+                                        AnswerSaveQuestion(askedToSave);
+                                        application.OnFileClose();
+                                        When([&application]
+                                             { return application.GetWorkingDoc() == nullptr; },
+                                             [&]
+                                             {
+                                                 AnswerFileDialog(projectFile);
+                                                 application.OnFileOpen();
+                                                 When([&application]
+                                                      { return CurrentScene(application) != nullptr; },
+                                                      [&]
+                                                      {
+                                                          reopened = Describe(CurrentScene(application));
+                                                          PressQuit(application);
+                                                      });
+                                             });
+                                    });
+                            });
+                    });
+            });
+    };
     RunResult const run = RunProgram(
         {},
         [&](ZVSApplication& application)
         {
             temp.emplace();
-            QTimer::singleShot(50000, &application, [&application] { PressQuit(application); });
+            // Whatever goes wrong, the program ends, without waiting on a question.
+            QTimer::singleShot(90000, &application,
+                               [&application, &askedToSave]
+                               {
+                                   AnswerSaveQuestion(askedToSave);
+                                   PressQuit(application);
+                               });
             When([&application] { return CurrentScene(application) != nullptr; },
                  [&]
                  {
@@ -251,6 +358,7 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
                              grid.horizontalHeader()->viewport()->installEventFilter(&headers);
                              CDopeSheetObj& scene = *CurrentScene(application);
                              before = Columns(scene);
+                             beforeGestures = Describe(&scene);
                              stepsBefore = Undo(application).GetUndoCount();
                              // The bottom edge of A's run (frame 0 alone), three rows down.
                              int const a = ColumnOf(scene, "A");
@@ -280,6 +388,8 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
                                                  std::to_string(cells.moves) + "; ";
                                      progress += "exposure drags reported: " +
                                                  std::to_string(recorder.exposureDrags.size()) + "; ";
+                                     stepsAfterDrag = Undo(application).GetUndoCount();
+                                     afterDrag = Describe(CurrentScene(application));
                                      // A's header one place right, past the middle of B's.
                                      CDopeSheetObj& now = *CurrentScene(application);
                                      int const from = ColumnOf(now, "A");
@@ -309,12 +419,11 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
                                              afterMove = Columns(CurrentScene(application));
                                              stepsAfterMove = Undo(application).GetUndoCount();
                                              moveLabel = Undo(application).GetUndoLabel().ToQString();
+                                             afterGestures = Describe(CurrentScene(application));
                                              grid.clearSelection(true);
                                              QApplication::processEvents();
                                              shot = Sheet(application)->grab().toImage();
-                                             // Quitting asks nothing of a project marked as saved.
-                                             Undo(application).SetAnimationSetUnmodifiedMarker();
-                                             PressQuit(application);
+                                             UndoRedoSaveReopen(application);
                                          });
                                  });
                          });
@@ -337,8 +446,31 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
     std::vector<std::string> expected = before;
     std::swap(expected[static_cast<std::size_t>(a)], expected[static_cast<std::size_t>(a) + 1]);
     EXPECT_EQ(expected, afterMove);
-    EXPECT_EQ(stepsBefore + 1, stepsAfterMove);
+    // Each gesture is one undo step.
+    EXPECT_EQ(stepsBefore + 1, stepsAfterDrag) << afterDrag;
+    EXPECT_EQ(stepsAfterDrag + 1, stepsAfterMove);
     EXPECT_EQ(QStringLiteral("Reorder Element"), moveLabel);
+
+    // A's run grew by three frames and moved one place right; two undos give the scene back, two redos the
+    // gestures again, and the saved project keeps them.
+    // The other columns keep their cells.
+    std::string expectedAfter;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        std::string column = expected[i] + ":";
+        std::size_t const at = ("|" + beforeGestures).find("|" + column);
+        std::string const kept =
+            at == std::string::npos ? "?"
+                                    : beforeGestures.substr(at + column.size(), beforeGestures.find('|', at) -
+                                                                                    at - column.size());
+        expectedAfter += (i ? "|" : "") + column + (expected[i] == "A" ? "1 1 1 1" : kept);
+    }
+    EXPECT_EQ(expectedAfter, afterGestures) << "before: " << beforeGestures;
+    EXPECT_NE(undoneOnce, afterGestures);
+    EXPECT_EQ(beforeGestures, undoneTwice);
+    EXPECT_EQ(afterGestures, redone);
+    EXPECT_TRUE(savedAs);
+    EXPECT_EQ(afterGestures, reopened);
 
     ASSERT_FALSE(shot.isNull());
     if (!qEnvironmentVariableIsEmpty("ZVS_WRITE_SCREENSHOT_REFERENCES"))
@@ -352,8 +484,7 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
     EXPECT_LE(differing, static_cast<long>(kMaxDifferingShare * shot.width() * shot.height()));
 }
 
-// Off until quitting after the gestures no longer hangs the child (see the step after the header drag).
-TEST(ExposureSheet, DISABLED_GesturesEndToEndOnTheDisplay)
+TEST(ExposureSheet, GesturesEndToEndOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";

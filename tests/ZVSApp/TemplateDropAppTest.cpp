@@ -55,25 +55,6 @@ using namespace app_test;
 namespace
 {
 
-// Answers a question to save changes, should one come, with "Don't Save", and records that it came.
-void AnswerSaveQuestion(bool& asked)
-{
-    When(
-        []
-        {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return box && box->isVisible();
-        },
-        [&asked]
-        {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            asked = true;
-            for (QAbstractButton* const button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                    button->click();
-        });
-}
-
 // "Walk": drawing 1 held two frames, then drawing 2, made in a scene of its own project and kept as a
 // library template, as the library keeps levels dragged into it.
 std::unique_ptr<TB_ZorvaneTemplate> MakeWalkTemplate()
