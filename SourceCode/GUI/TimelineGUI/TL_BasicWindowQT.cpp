@@ -260,7 +260,7 @@ void TL_QTWindowWidget::StartTimer()
     if (m_timerId != 0)
         return;
     m_timerInterval = 400;
-    m_timerId = startTimer(m_timerInterval);
+    m_timerId = startTimer(m_timerInterval, Qt::PreciseTimer);
 }
 
 void TL_QTWindowWidget::StopTimer()
@@ -287,7 +287,7 @@ void TL_QTWindowWidget::timerEvent(QTimerEvent* event)
     if (m_timerId == 0)
     {
         m_timerInterval = NextTimerInterval(interval);
-        m_timerId = startTimer(m_timerInterval);
+        m_timerId = startTimer(m_timerInterval, Qt::PreciseTimer);
     }
 }
 
