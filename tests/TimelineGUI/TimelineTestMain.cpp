@@ -16,6 +16,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The images the controls draw come from the source tree's resource folder.
+    if (qgetenv("ZVS_RESOURCES_DIR").isEmpty())
+        qputenv("ZVS_RESOURCES_DIR", ZVS_SOURCE_DIR "/Resources");
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     if (!home.isValid())
