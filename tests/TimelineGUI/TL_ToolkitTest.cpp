@@ -1,8 +1,10 @@
 // Visual controls, the Qt window back end, the graphic toolbox and the splitter.
 
+#include "GUT_RenameLineEdit.h"
 #include "TL_Bitmap.h"
 #include "TL_Buttons.h"
 #include "TL_GraphicToolbox.h"
+#include "TL_LayerKinds.h"
 #include "TL_SplitterWindow.h"
 #include "TimelineTestSupport.h"
 
@@ -382,4 +384,44 @@ TEST(TL_SplitterWindowQT, PanesInCreationOrderAndOneHiddenBeforeCreation)
     splitter.ShowBasicWindow(1, true);
     EXPECT_TRUE(widget->widget(1)->isVisible());
     EXPECT_EQ(widget->getChildWidget(5), nullptr);
+}
+
+TEST(TL_BasicWindowQT, RightReleaseOpensTheMenuWhereThePointerLastWas)
+{
+    TestWindow window;
+    TL_QTWindowWidget* widget = window.Widget();
+    SendMouse(widget, QEvent::MouseButtonPress, {12, 7}, Qt::RightButton, Qt::RightButton);
+    SendMouse(widget, QEvent::MouseMove, {20, 9}, Qt::NoButton, Qt::RightButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, {90, 40}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(window.m_log.back(), "menu 20 9");
+    EXPECT_TRUE(window.Qt()->GetPopups().empty()) << "nothing was added: no popup";
+}
+
+TEST(TL_BasicWindowQT, AWidgetDeletedFirstLeavesNoDanglingWidget)
+{
+    TestWindow window;
+    TL_ScrollBar bar(nullptr, TL_ScrollBarImplementation::eHorizontal);
+    bar.SetImplementation(window.Qt()->CreateScrollBarImplementation());
+    window.m_parent.reset();
+    EXPECT_EQ(window.Qt()->GetWidget(), nullptr);
+    EXPECT_EQ(window.GetWidth(), 0);
+    window.Invalidate(UT_Rect(0, 0, 5, 5));
+    bar.SetRange(10);
+    EXPECT_EQ(bar.GetScrollPosition(), 0);
+}
+
+TEST(TL_Layer, ADoubleClickOnTheNameMakesTheRenameEditorThen)
+{
+    TestWindow window(400, 40);
+    TL_ElementLayer layer(nullptr, nullptr, UT_String("Drawing"), 1, true, false, false, true, 0, 4, 0, false,
+                          0, false, false, false, UT_String());
+    layer.SetBasicWindow(&window);
+    layer.SetSize(300, 19);
+    EXPECT_EQ(layer.GetRenameEditor(), nullptr);
+    layer.OnLeftDoubleClick(5, 5, {});
+    EXPECT_EQ(layer.GetRenameEditor(), nullptr) << "the visibility column renames nothing";
+    layer.OnLeftDoubleClick(120, 5, {});
+    ASSERT_NE(layer.GetRenameEditor(), nullptr);
+    EXPECT_EQ(layer.GetRenameEditor()->parentWidget(), window.Widget());
+    EXPECT_TRUE(layer.GetRenameEditor()->IsActive());
 }

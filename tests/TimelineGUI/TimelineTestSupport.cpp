@@ -80,6 +80,7 @@ void TestWindow::OnMouseWheel(int, int, int delta, int orientation, PL_Keyboard:
 
 void TestWindow::FillMenu(TL_Menu& menu, int x, int y)
 {
+    m_log.push_back("menu " + std::to_string(x) + " " + std::to_string(y));
     if (m_root != nullptr)
         m_root->FillMenu(menu, x, y);
 }

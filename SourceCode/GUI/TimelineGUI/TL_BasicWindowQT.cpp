@@ -68,7 +68,7 @@ TL_QTWindowWidget::~TL_QTWindowWidget()
 {
     delete m_dragObject;
     if (m_implementation != nullptr)
-        m_implementation = nullptr;
+        m_implementation->ForgetWidget();
 }
 
 TL_BasicWindow* TL_QTWindowWidget::Window() const

@@ -119,6 +119,8 @@ public:
     void OnMenuCommand(int id);
     void SetHiddenAtCreation(bool hidden) { m_hiddenAtCreation = hidden; }
     TL_QTWindowWidget* GetWidget() const { return m_widget; }
+    // The widget is being deleted by its Qt parent.
+    void ForgetWidget() { m_widget = nullptr; }
     std::vector<TL_VisualControlImplementation*> const& GetControlImplementations() const
     {
         return m_controls;

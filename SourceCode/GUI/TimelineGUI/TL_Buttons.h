@@ -6,9 +6,10 @@
 #include "UT_String.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 
-class QPushButton;
-class QScrollBar;
 class QWidget;
 class TL_Bitmap;
 
@@ -110,13 +111,14 @@ public:
     virtual void CreateQTVisualControl(QWidget* parent, int index);
     // count slider actions: single or page steps, forward for a positive count.
     void scrollWidget(int count, bool singleStep);
-    QScrollBar* GetWidget() const { return m_bar; }
+    QScrollBar* GetWidget() const { return m_bar.data(); }
 
 public slots:
     void onValueChanged(int value);
 
 private:
-    QScrollBar* m_bar = nullptr;
+    // Owned by the window widget, which may go first.
+    QPointer<QScrollBar> m_bar;
     Qt::Orientation m_orientation = Qt::Horizontal;
     int m_range = 0;
     int m_increment = 1;
@@ -149,13 +151,13 @@ public:
     bool IsPushed() const override;
     void Activate(bool enabled) override;
     virtual void CreateQTVisualControl(QWidget* parent, int index);
-    QPushButton* GetWidget() const { return m_button; }
+    QPushButton* GetWidget() const { return m_button.data(); }
 
 public slots:
     void onClicked();
 
 private:
-    QPushButton* m_button = nullptr;
+    QPointer<QPushButton> m_button;
     bool m_enabled = true;
     int m_x = 0;
     int m_y = 0;

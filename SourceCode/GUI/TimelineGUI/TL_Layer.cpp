@@ -89,7 +89,10 @@ TL_Layer::TL_Layer(TL_VisualControl* parent, UT_String const& name, int depth, b
     PlaceChildren();
 }
 
-TL_Layer::~TL_Layer() = default;
+TL_Layer::~TL_Layer()
+{
+    delete m_renameEditor.data();
+}
 
 void TL_Layer::PlaceChildren()
 {
@@ -267,7 +270,7 @@ void TL_Layer::OnLeftDoubleClick(int x, int y, PL_Keyboard::Flags)
                               ? static_cast<QWidget*>(window->GetImplementation()->GetNativeWindow())
                               : nullptr;
         if (!m_renameEditor)
-            m_renameEditor = std::make_unique<GUT_RenameLineEdit>(parent, QString());
+            m_renameEditor = new GUT_RenameLineEdit(parent, QString());
         m_renameEditor->SetTarget(ms_renameTarget);
         int const visibleWidth = GetVisibleRectangle(UT_Rect(0, 0, w, h)).Width();
         m_renameEditor->setGeometry(m_lastOriginX + GetPositionX() + n0, m_lastOriginY + GetPositionY(),

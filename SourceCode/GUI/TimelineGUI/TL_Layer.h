@@ -3,16 +3,18 @@
 // layer, which owns the row's track (bar, exposure and key-frame marks, background boxes). The nine kinds of
 // layer derive from TL_Layer.
 
+#include "GUT_RenameLineEdit.h"
 #include "TL_Buttons.h"
 #include "TL_Selection.h"
 #include "TL_Selectors.h"
 #include "UT_String.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <utility>
 #include <vector>
 
-class GUT_RenameLineEdit;
 class GUT_RenameTarget;
 class TL_Bitmap;
 class TL_ExposureSymbol;
@@ -131,7 +133,7 @@ public:
     TL_RadioButton& GetVisibilityToggle() { return m_toggle; }
     TL_CollapseExpandControl& GetCollapseControl() { return m_collapse; }
     // Null until the first rename: a long list keeps no hidden editors.
-    GUT_RenameLineEdit* GetRenameEditor() const { return m_renameEditor.get(); }
+    GUT_RenameLineEdit* GetRenameEditor() const { return m_renameEditor.data(); }
     // What a finished rename renames; set by the timeline that shows the rows.
     static void SetRenameTarget(GUT_RenameTarget* target) { ms_renameTarget = target; }
 
@@ -234,6 +236,7 @@ private:
     UT_String m_annotation;
     bool m_special;
     bool m_excluded;
-    std::unique_ptr<GUT_RenameLineEdit> m_renameEditor;
+    // Deleted with the layer unless its Qt parent went first.
+    QPointer<GUT_RenameLineEdit> m_renameEditor;
     static GUT_RenameTarget* ms_renameTarget;
 };
