@@ -5,6 +5,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_PegLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -363,4 +364,35 @@ TEST(TL_VelmarLayerList, SoloModeAndScenes)
     EXPECT_EQ(scene.list.GetSceneName(0), UT_String("A"));
     EXPECT_EQ(scene.list.GetCurrentScene(), 0);
     EXPECT_FALSE(scene.list.TestHidedLayer());
+}
+
+TEST(TL_VelmarLayerList, PegRowsCarryKeyMarksOverTheirBarAndSpanTheirChildren)
+{
+    Scene scene(1);
+    Scene::SetCells(*scene.levels[0], ". . A A A A A A A A");
+    AS_PegLevelObj* peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), scene.scene->GetNextLevelId(), 6);
+    scene.scene->AddLevel(peg, false);
+    AS_SPCompositionOrder* order = scene.Order();
+    if (order->GetIdxFromLevelId(peg->GetLevelId()) < 0)
+        order->AddLevel(peg->GetLevelId(), true);
+    ASSERT_TRUE(order->ChangeParent(scene.IndexOf(scene.levels[0]), scene.IndexOf(peg)));
+    scene.Connect();
+    ASSERT_EQ(scene.list.GetNumberOfLayers(), 2);
+    int const pegRow = scene.list.GetRowOfInternalIndex(scene.IndexOf(peg));
+    auto* pegLayer = dynamic_cast<TL_PegLayer*>(scene.list.GetLayer(pegRow));
+    ASSERT_NE(pegLayer, nullptr);
+    EXPECT_EQ(pegLayer->GetKeyframeDuration(), 6);
+    EXPECT_TRUE(pegLayer->HasChild());
+    TL_Track const& track = pegLayer->GetTrack();
+    ASSERT_GT(track.GetNumberOfFrames(), 0);
+    for (int f = 0; f < track.GetNumberOfFrames(); ++f)
+        EXPECT_NE(track.GetFrameSymbol(f), nullptr) << f;
+    EXPECT_EQ(scene.list.GetChildsEndFrame(pegRow),
+              std::max(9, track.GetStartFrame() + track.GetNumberOfFrames() - 1));
+    EXPECT_EQ(scene.list.GetChildsStartFrame(pegRow), std::min(2, track.GetStartFrame()));
+    // Only drawing rows make the effective extent.
+    EXPECT_EQ(scene.list.GetEffectiveStartFrame(), 2);
+    EXPECT_EQ(scene.list.GetEffectiveNumberOfFrames(false), 8);
+    // The move test asks the nearest ancestor that is moveable or not selected: here the peg.
+    EXPECT_TRUE(scene.list.IsMoveableParentSelected(scene.IndexOf(scene.levels[0])));
 }
