@@ -707,10 +707,11 @@ void TL_VelmarLayerList::OnUpdateCellIterator(AS_CellIteratorObserverData const&
     switch (data.m_state)
     {
     case AS_CellIteratorObserverData::eSelectionChanged:
+        // The layers' marks follow only SetInternalSelection; the views read the selection itself.
         if (m_cellIterator != nullptr && m_cellIterator->GetCurrentLevelPtr() != nullptr)
             ReflectCellIteratorSelection();
         else
-            SetInternalSelection(TL_Selection());
+            m_selection = TL_Selection();
         NotifyListeners(0);
         break;
     case AS_CellIteratorObserverData::ePositionMoved:
