@@ -11,6 +11,7 @@
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "SceneTestSupport.h"
+#include "TL_DDDragObject.h"
 #include "TL_LayerKinds.h"
 
 #include <gtest/gtest.h>
@@ -395,4 +396,15 @@ TEST(TL_VelmarLayerList, PegRowsCarryKeyMarksOverTheirBarAndSpanTheirChildren)
     EXPECT_EQ(scene.list.GetEffectiveNumberOfFrames(false), 8);
     // The move test asks the nearest ancestor that is moveable or not selected: here the peg.
     EXPECT_TRUE(scene.list.IsMoveableParentSelected(scene.IndexOf(scene.levels[0])));
+}
+
+TEST(TL_DDDragObject, ASelectionPayloadCarriesTheCellsItsDescriptorIsNull)
+{
+    Scene scene(2);
+    Scene::SetCells(*scene.levels[0], "A A B");
+    AS_COVisIdxCol const columns = {AS_COVisIdx(AS_COVisIdx::eAllGroup, scene.IndexOf(scene.levels[0]))};
+    TL_DDDragObject const payload(*scene.scene, *scene.Order(), columns, 0, 2, scene.project.get(), false);
+    EXPECT_NE(payload.GetNativeDragObject(), nullptr);
+    EXPECT_EQ(payload.GetDescriptor(), nullptr) << "its content is reached through the native object";
+    EXPECT_EQ(payload.GetAnimationSet(), scene.project.get());
 }
