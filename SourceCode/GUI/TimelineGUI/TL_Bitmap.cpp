@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QPalette>
 
 #include <map>
@@ -65,10 +66,23 @@ Row const* Find(int id)
     return nullptr;
 }
 
-// Loaded once per id and kept for the run, shared by every window.
+// Loaded once per id and kept for the run, shared by every window. Pixmaps must not outlive the application
+// object: the cache empties itself when the application goes.
 std::map<int, QPixmap*>& Cache()
 {
     static std::map<int, QPixmap*> cache;
+    static bool const cleared = []
+    {
+        qAddPostRoutine(
+            []
+            {
+                for (auto& entry : Cache())
+                    delete entry.second;
+                Cache().clear();
+            });
+        return true;
+    }();
+    (void)cleared;
     return cache;
 }
 
