@@ -230,3 +230,15 @@ TEST(TL_SoundLayer, WaveformLinesStayInside12Pixels)
     auto sound = Make(8);
     EXPECT_TRUE(sound->ShouldDrawBottomSelectionBar()) << "no list draws waveforms";
 }
+
+TEST(TL_Layer, APressOnTheToggleSwitchesTheShownState)
+{
+    auto layer = Make(3);
+    layer->SetSize(200, 19);
+    TL_RadioButton const& toggle = layer->GetVisibilityToggle();
+    EXPECT_TRUE(layer->IsShown());
+    layer->OnLeftButtonDown(toggle.GetPositionX() + 1, toggle.GetPositionY() + 1, {});
+    EXPECT_FALSE(layer->IsShown());
+    EXPECT_EQ(layer->OnLeftButtonDown(100, 5, {}), nullptr) << "the rest belongs to the layers control";
+    EXPECT_FALSE(layer->IsShown());
+}

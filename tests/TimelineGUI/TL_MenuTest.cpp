@@ -8,7 +8,9 @@
 #include "UI_DialogController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using timeline_test::TestWindow;
@@ -103,4 +105,53 @@ TEST(TL_CommandHandlerQT, IsTheNamedTargetTimeLine)
     TL_CommandHandlerQT handler;
     EXPECT_EQ(handler.objectName(), QStringLiteral("TimeLine"));
     EXPECT_TRUE(GUT_ActionTargetList::IsRegistred(&handler));
+}
+
+namespace
+{
+
+class MenuControl : public TL_GenericVisualControl
+{
+public:
+    MenuControl() : m_item(5) { m_item.SetText(UT_String("Five")); }
+    void Draw(TL_GraphicToolbox*, int, int, int, int, int, int) override {}
+    void FillMenu(TL_Menu& menu, int x, int y) override
+    {
+        m_at = {x, y};
+        menu.AddItem(m_item);
+    }
+    TL_SimpleMenuItem m_item;
+    std::pair<int, int> m_at;
+};
+
+class ClosingWindow : public TestWindow
+{
+public:
+    void CloseMenu() override { ++m_closed; }
+    int m_closed = 0;
+};
+
+} // namespace
+
+TEST(TL_BasicWindowQT, AChosenCommandRunsWhileThePopupRunsThenTheMenuCloses)
+{
+    ClosingWindow window;
+    MenuControl control;
+    window.m_root = &control;
+    window.m_parent->show();
+    // Choose the first entry of the popup once it shows.
+    QTimer::singleShot(50,
+                       []
+                       {
+                           if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                           {
+                               popup->actions().front()->trigger();
+                               popup->close();
+                           }
+                       });
+    window.ShowContextualMenu(30, 12);
+    EXPECT_EQ(control.m_at, (std::pair<int, int>{30, 12}));
+    EXPECT_EQ(window.m_commands, (std::vector<int>{5}));
+    EXPECT_EQ(window.m_closed, 1);
+    EXPECT_TRUE(window.Qt()->GetPopups().empty());
 }
