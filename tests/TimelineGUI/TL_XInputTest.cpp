@@ -16,6 +16,14 @@ namespace
 
 char const* const kOnDisplay = "ZVS_TIMELINE_TEST_ON_DISPLAY";
 
+// Runs the event loop until the condition holds or five seconds have passed, for a loaded machine.
+template <class Condition> void WaitFor(Condition condition)
+{
+    for (int waited = 0; !condition() && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    QTest::qWait(50);
+}
+
 } // namespace
 
 TEST(TimelineOnTheDisplay, RangeDragAndRulerClick)
@@ -43,7 +51,7 @@ TEST(TimelineOnTheDisplay, RangeDragAndRulerClick)
     QTest::qWait(50);
     input.Drag(handle, cell20, 10);
     input.Sync();
-    QTest::qWait(300);
+    WaitFor([&] { return strip.m_ruler.GetEndFrameRange() == 20 && window.GetCaptureControl() == nullptr; });
     EXPECT_EQ(strip.m_ruler.GetEndFrameRange(), 20);
     std::vector<int> const dragCodes = strip.m_codes;
     EXPECT_FALSE(dragCodes.empty());
@@ -52,7 +60,7 @@ TEST(TimelineOnTheDisplay, RangeDragAndRulerClick)
     strip.m_codes.clear();
     input.Click(cell12);
     input.Sync();
-    QTest::qWait(300);
+    WaitFor([&] { return !strip.m_codes.empty() && strip.m_codes.back() == 9899; });
     EXPECT_EQ(strip.m_codes, (std::vector<int>{2, 9898, 2, 9899}));
     EXPECT_EQ(strip.m_ruler.GetCurrentFrame(), 12);
     EXPECT_EQ(strip.m_ruler.GetEndFrameRange(), 20);
