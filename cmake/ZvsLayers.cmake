@@ -25,6 +25,8 @@ set(ZVS_LAYERS
   "SourceCode/lib/AnimationSetObjectLib"
   # Model 8: pegs, cameras, bones and skeletons as levels of the scene.
   "SourceCode/lib/ScenePlanningObjectLib/Levels"
+  # The timeline's model helpers: selections, frame mappers, notifier and the keyed-function cursors.
+  "SourceCode/lib/TimelineLib"
   # Model 9: drag-and-drop payloads and their drops into scenes.
   "SourceCode/lib/DragDropLib"
   # Model 10: the template library.
@@ -64,6 +66,8 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ColorGUI|SourceCode/GUI/SoundEditorGUI|SourceCode/GUI/TemplateBrowserGUI|SourceCode/GUI/ScenePanelsGUI"
   # GUI: the exposure sheet, which picks column colours and plays sound through the panels below.
   "SourceCode/GUI/DopeSheetGUI"
+  # GUI: the timeline, its widget toolkit on Qt and the layer list bound to the scene.
+  "SourceCode/GUI/TimelineGUI"
   # GUI: workspace layouts, windows and the layout manager.
   "SourceCode/GUI/WorkspaceGUI"
   # GUI: the web messages, which the start page and the quit dialog show.

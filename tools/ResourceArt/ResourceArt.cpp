@@ -424,6 +424,33 @@ SmallPicture const kSmallPictures[] = {
     {"icons/element/vector_note_element.png", 16,
      "c #e0b850;P 4 3 22 3 28 9 28 29 4 29;c #2d5f9e;w 3;p 8 24 13 12 18 20 24 10"},
     {"icons/element/vector_element.png", 16, "c #2d5f9e;w 3;p 4 26 12 8 20 22 28 6"},
+    // The timeline's row images and header buttons.
+    {"icons/element/anim_image_element.png", 16,
+     "c #2d7a3a;R 3 6 26 20;c #ffffff;P 6 23 13 13 19 20 22 16 26 23;c #d0502a;E 24 9 3 3"},
+    {"icons/element/peg_element.png", 16, "c #8a5a2a;R 14 4 4 24;R 6 24 20 4;c #d0a050;E 16 8 5 5"},
+    {"icons/element/skeleton_element.png", 16,
+     "c #555555;E 16 6 4 4;w 3;l 16 10 16 20;l 8 14 24 14;l 16 20 10 28;l 16 20 22 28"},
+    {"icons/element/bone_element.png", 16, "c #777777;w 4;l 8 24 24 8;E 8 24 4 4;E 24 8 4 4"},
+    {"icons/element/bone_group_element.png", 16, "c #bbbbbb;R 3 5 26 22;c #777777;w 3;l 9 22 23 10"},
+    {"icons/element/skin_group_element.png", 16, "c #bbbbbb;R 3 5 26 22;c #d09070;E 16 16 8 7"},
+    {"icons/element/effect_group_element.png", 16, "c #bbbbbb;R 3 5 26 22;c #6a3a9a;P 16 8 23 22 9 22"},
+    {"icons/element/camera_element.png", 16,
+     "c #333333;R 4 10 18 14;P 22 14 29 9 29 25 22 20;c #ffffff;E 13 17 3 3"},
+    {"icons/element/effect_element.png", 16,
+     "c #6a3a9a;P 16 3 20 12 29 12 22 18 25 28 16 22 7 28 10 18 3 12 12 12"},
+    {"icons/TimelineLib/eye.png", 16, "c #333333;w 2;a 4 8 24 16 0 360;E 16 16 4 4"},
+    {"icons/TimelineLib/eye_right.png", 16, "c #333333;w 2;a 8 8 20 16 0 360;E 20 16 4 4"},
+    {"icons/TimelineLib/separate_view.png", 16, "c #444444;w 2;r 3 5 26 22;l 16 5 16 27"},
+    {"icons/TimelineLib/add_peg.png", 16,
+     "c #8a5a2a;R 10 8 4 18;R 4 24 16 4;c #2d7a3a;R 20 4 3 11;R 16 8 11 3"},
+    {"icons/TimelineLib/add_peg_reparent.png", 16,
+     "c #8a5a2a;R 10 8 4 18;R 4 24 16 4;c #2d5f9e;w 2;l 18 6 28 6;l 28 6 28 16;l 24 12 28 16"},
+    {"icons/TimelineLib/add_drawing.png", 16,
+     "c #2d5f9e;w 3;p 4 26 10 12 16 22 22 8;c #2d7a3a;R 21 18 3 11;R 17 22 11 3"},
+    {"icons/TimelineLib/solo_off.png", 16, "c #777777;w 2;E 16 16 11 11;c #ffffff;E 16 16 8 8"},
+    {"icons/TimelineLib/solo_on.png", 16, "c #d0a020;E 16 16 11 11;c #444444;E 16 16 4 4"},
+    {"icons/magnifier.png", 14, "c #333333;w 3;a 5 5 16 16 0 360;w 4;l 19 19 28 28"},
+    {"icons/scene.png", 16, "c #444444;R 3 7 26 18;c #ffffff;R 6 10 20 12;c #d0502a;P 6 22 14 14 20 22"},
     {"icons/DopeSheetLib/slt_overlay.png", 16, "c #bbbbbb;R 4 12 18 16;c #2d5f9e;R 12 4 18 16"},
     {"icons/DopeSheetLib/slt_underlay.png", 16, "c #2d5f9e;R 4 12 18 16;c #bbbbbb;R 12 4 18 16"},
 };
@@ -497,6 +524,40 @@ int main(int argc, char** argv)
 
     for (SmallPicture const& picture : kSmallPictures)
         ok &= Save(DrawSmall(picture), root + "/" + picture.path);
+
+    // The timeline's bitmaps with their one-bit masks: opaque pictures over white, the mask black where the
+    // picture shows.
+    SmallPicture const kMasked[] = {
+        {"timeline/radio_down", 13, "c #333333;E 16 16 13 13;c #ffffff;E 16 16 6 6"},
+        {"timeline/radio_up", 13, "c #999999;E 16 16 13 13;c #ffffff;E 16 16 10 10"},
+        {"timeline/radio_semi_down", 13, "c #666666;E 16 16 13 13;c #ffffff;E 16 16 8 8"},
+        {"timeline/addfx", 16, "c #6a3a9a;P 16 3 20 12 29 12 22 18 25 28 16 22 7 28 10 18 3 12 12 12"},
+    };
+    for (SmallPicture const& picture : kMasked)
+    {
+        QImage const drawn = DrawSmall(picture);
+        QImage opaque(drawn.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QImage mask(drawn.size(), QImage::Format_Mono);
+        mask.fill(0);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+            {
+                QRgb const p = drawn.pixel(x, y);
+                int const a = qAlpha(p);
+                if (a == 0)
+                    continue;
+                opaque.setPixel(x, y,
+                                qRgb((qRed(p) * a + 255 * (255 - a)) / 255,
+                                     (qGreen(p) * a + 255 * (255 - a)) / 255,
+                                     (qBlue(p) * a + 255 * (255 - a)) / 255));
+                if (a >= 128)
+                    mask.setPixel(x, y, 1);
+            }
+        QString const base = root + "/" + picture.path;
+        QDir().mkpath(QFileInfo(base).absolutePath());
+        ok &= opaque.save(base + ".bmp", "BMP") && mask.save(base + "_mask.bmp", "BMP");
+    }
 
     // The favourite-colour panel's spectrum, its selection indicator and the colour pots.
     QString const colourImages = root + "/Styles/Default_mac/colorPalette/";

@@ -82,6 +82,8 @@ public:
     AS_COVisIdx::eVisGroup GetSelectionGroup() const { return m_group; }
     int GetSelectionKind() const { return m_kind; }
     bool IsByLevel() const { return m_byLevel; }
+    // Whether the selection stands for whole levels, whatever frames it holds.
+    void SetByLevel(bool byLevel) { m_byLevel = byLevel; }
     bool IsEmptySelection() const { return m_selection.GetNumberOfLevels() == 0; }
     bool IsOneLevelSelection() const { return m_selection.GetNumberOfLevels() == 1; }
     bool IsOneCellSelection() const;

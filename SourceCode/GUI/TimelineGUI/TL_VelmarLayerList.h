@@ -1,0 +1,208 @@
+#pragma once
+// The layer list bound to one project: one layer per level of the current scene's composition order, filled
+// from its level (name, depth, visibility, lock, note, colours, exposure runs, key-frame marks), the rows it
+// shows, and the selection it shares with the global cell iterator. Two index spaces cross it: row indexes at
+// the TL_LayerList interface, internal (composition-order) indexes inside.
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetId.h"
+#include "AS_DopeSheetNotif.h"
+#include "CUI_ColorPickerCtrl.h"
+#include "TL_LayerList.h"
+#include "TL_Menu.h"
+
+#include <QObject>
+
+#include <map>
+#include <set>
+#include <vector>
+
+class AS_CompositionOrder;
+class AS_DopeSheetLevelObj;
+class CAnimationSetObj;
+class SP_ScenePlanningToolManager;
+class SPO_SettingsMgr;
+class TL_GroupLayer;
+
+class TL_VelmarLayerList : public QObject,
+                           public TL_LayerList,
+                           public AS_CellIteratorObserverInterface,
+                           public AS_DopeSheetObserverInterface,
+                           public CUI_ColorPickerListener
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxFrames = 16000;
+    static constexpr int kMaxLayers = 10000;
+
+    TL_VelmarLayerList();
+    ~TL_VelmarLayerList() override;
+
+    // Null unbinds.
+    void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator,
+                          SPO_SettingsMgr* settings);
+    CAnimationSetObj* GetAnimationSet() const { return m_set; }
+    AS_CellIteratorObservable* GetCellIterator() const { return m_cellIterator; }
+    void SetSPToolManager(SP_ScenePlanningToolManager* manager) { m_toolManager = manager; }
+    SP_ScenePlanningToolManager* GetSPToolManager() const { return m_toolManager; }
+
+    // --- rows (20.122) ---
+    void MarkForUpdate(bool full) override;
+    void MarkForUpdate(DopeSheetLevelId const& id);
+    bool IsMarkedForUpdate() const { return m_fullRefresh || m_markedRefresh; }
+    void Update(bool restoreSelection) override;
+    int GetNumberOfLayers() const override { return static_cast<int>(m_rows.size()); }
+    TL_Layer* GetLayer(int row) const override;
+    int GetNumberOfInternalLayers() const { return static_cast<int>(m_layers.size()); }
+    TL_Layer* GetInternalLayer(int index) const;
+    int FindInternalLayerIndexFromLevelId(DopeSheetLevelId const& id) const;
+    // The internal index of a row, -1 outside.
+    int GetInternalIndex(int row) const;
+    // The row of an internal index, -1 when it has none.
+    int GetRowOfInternalIndex(int index) const;
+    void ClearVector();
+    void ClearInternalLayers();
+    int GetNumberOfFrames(bool withGhost) const override;
+    int GetEffectiveStartFrame() const override;
+    int GetEffectiveNumberOfFrames(bool withGhost) const override;
+    int GetEffectiveExposureStartFrame() const;
+    int GetEffectiveExposureNumberOfFrames(bool withGhost) const;
+    void CollapseLayer(int row) override;
+    void ExpandLayer(int row) override;
+    void ShowChildElements(int row, bool show) override;
+    void SetSoloMode(bool on) override;
+    bool IsInSoloMode() const override { return m_solo; }
+    bool TestHidedLayer() const override;
+    int GetNumberOfScenes() const override;
+    UT_String GetSceneName(int scene) const override;
+    int GetCurrentScene() const override;
+    void SetCurrentScene(int scene) override;
+    void PushCurrentCompositionOrder(UT_String const& label);
+    bool MustDrawSoundWaveforms() const { return m_showSoundWaveforms.IsChecked(); }
+    TL_SimpleMenuItem& GetShowSoundWaveformsItem() { return m_showSoundWaveforms; }
+    void OnSceneModeSwitch();
+    int GetMaxNumberOfFrames() const override { return kMaxFrames; }
+    int GetMaxNumberOfLayers() const override { return kMaxLayers; }
+    bool IsNotifyingCellIterator() const { return m_notifying; }
+
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+    // Every scene notification but kind 6, passed on by the timeline window before it reacts itself.
+    void OnUpdateDopeSheet(AS_DopeSheetUpdateData const& data);
+
+    // --- selection and navigation (20.123) ---
+    TL_Selection GetSelection() const override;
+    void SetSelection(TL_Selection const& rows) override;
+    virtual void SetInternalSelection(TL_Selection const& selection);
+    TL_Selection GetInternalSelection() const { return m_selection; }
+    void NotifySelectionListeners() override;
+    void SetSelectionWithChilds(TL_Selection const& rows) override;
+    virtual void AddChildsToSelection(TL_Selection& selection) const;
+    void SelectChildren();
+    void SelectAll();
+    void DeselectAll();
+    bool ChildIsSelected(int row) const override;
+    bool IsOneCellSelected() const;
+    bool IsSelectionComplete() const override;
+    bool IsLayerParentOfGroup(TL_Layer const* layer, TL_GroupLayer const* group) const;
+    void ReflectCellIteratorSelection();
+    void SetSelectionOnIterator(TL_Selection const& selection, AS_CellIterator& iterator, bool trackSpans,
+                                bool selectedLayersOnly, bool fromFrameZero) const;
+    bool GetSelectedLayerRange(AS_COVisIdxCol& columns, bool hiddenChildrenOfLastRow, bool currentWhenNone,
+                               bool topmostOnly, bool allDescendants) const;
+    bool GetSelectedIterator(AS_CellIterator& result) const;
+    int GetSelectionStartFrame() const override;
+    int GetSelectionNumberOfFrames() const override;
+    bool HasAtLeastOneLevelSelectedOfType(int a, int b, int c) const;
+    bool HasAtLeastOneDrawingSelected() const { return HasAtLeastOneLevelSelectedOfType(0, 1, 0); }
+    void NextLevel();
+    void PreviousLevel();
+    void SelectParent();
+    void SelectChild();
+    void SelectNextChild();
+    void SelectPreviousChild();
+    void SelectSkeletonBoneGroup();
+    void CenterOnSelectedLevel() override;
+    void CollapseExpand();
+    int FindInternalSameLevelPreviousLayerIndex(int index) const;
+    int FindInternalSameLevelNextLayerIndex(int index) const;
+    bool IsMoveableParentSelected(int index) const;
+    int GetChildsStartFrame(int row) const;
+    int GetChildsEndFrame(int row) const;
+
+    // --- edits, drags, drops and menus: built with the timeline's commands; until then unavailable ---
+    void MoveSelectionOnLayer(int row, bool before, bool onto) override;
+    bool TestMoveSelectionOnLayer(int row, bool before, bool onto) const override;
+    void DragSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) override;
+    void DropSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) override;
+    bool CanDragSelectionBars(PL_Keyboard::Flags flags) const override;
+    void DragStretchSelectionFromEnd(int frame, PL_Keyboard::Flags flags, bool withChildren) override;
+    void DragStretchSelectionFromStart(int frame, PL_Keyboard::Flags flags, bool withChildren) override;
+    void DropStretchSelectionFromEnd(int frame, PL_Keyboard::Flags flags, bool withChildren) override;
+    void DropStretchSelectionFromStart(int frame, PL_Keyboard::Flags flags, bool withChildren) override;
+    void DragHandle(int frame, PL_Keyboard::Flags flags) override;
+    void DropHandle(int frame, PL_Keyboard::Flags flags) override;
+    bool CanStretchSelectionFromStart() const override;
+    bool CanStretchSelectionFromEnd() const override;
+    void DetachSelection() override;
+    void DeleteSelection() override;
+    bool IsSelectionCanBeDeleted() const override;
+    void RenameSelection() override;
+    void DeleteSelectionContent(bool withUndo) override;
+    void ShowAll(bool show) override;
+    void UpdateLayerShowState(int row) override;
+    TL_DragObject* CreateSelectionDragObject(bool allDrawings, bool fromTracks, bool withChildren) override;
+    bool TestExternalMoveOnLayer(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
+                                 bool before, bool onto) const override;
+    bool TestExternalMoveOnTrack(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
+                                 int frame, bool overwrite) const override;
+    void ExternalMoveOnLayer(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
+                             bool before, bool onto) override;
+    void ExternalMoveOnTrack(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
+                             int frame, int grabOffset, bool overwrite) override;
+    void ClearExternalMoveOnLayer() override;
+    int GetDragObjectNumberOfLayers(TL_DragObject& object) const override;
+    int GetDragObjectNumberOfFrames(TL_DragObject& object) const override;
+    void FillMenuForLayerSelection(TL_Menu& menu) override;
+    void FillMenuForTrackSelection(TL_Menu& menu) override;
+    void ExecuteMenuCommand(int id, TL_BasicWindow& window) override;
+    void FillTracksViewMenu(TL_Menu& menu) override;
+    void AddPegElement() override;
+    void AddPegReparent() override;
+    void AddElement() override;
+    void AddVectorElement(bool withPeg) override;
+    void OnAdvancedColorPickerClosed(CM_SingleVersionColor const& colour) override;
+    void OnColorPickerChange(CM_SingleVersionColor const& colour) override;
+    void OnColorTypeChange(bool gradient) override;
+
+public slots:
+    void Update() { Update(true); }
+    void UpdateNoRestoreSelection() { Update(false); }
+
+private:
+    AS_CompositionOrder* Order() const;
+    void RebuildEntry(int i, AS_CompositionOrder& order, std::vector<TL_Layer*>& layers,
+                      std::vector<DopeSheetLevelId>& ids, bool& hiding, int& hideDepth, bool& groupsShown);
+    // Tells the other observers of the global cell iterator, the list itself being skipped.
+    void TellCellIteratorObservers(AS_CellIteratorObserverData::State state, bool asNotifying);
+    // Makes one layer the selection alone, whole and current, and tells everyone.
+    void SelectAlone(int index);
+    int CurrentLevelIndex(AS_CompositionOrder const& order) const;
+
+    AS_CellIteratorObservable* m_cellIterator = nullptr;
+    CAnimationSetObj* m_set = nullptr;
+    std::vector<DopeSheetLevelId> m_ids;
+    std::vector<TL_Layer*> m_layers;
+    std::vector<int> m_rows;
+    TL_Selection m_selection;
+    TL_SimpleMenuItem m_showSoundWaveforms;
+    bool m_solo = false;
+    bool m_notifying = false;
+    bool m_fullRefresh = false;
+    bool m_markedRefresh = false;
+    bool m_colorPickerOnBackground = false;
+    std::set<DopeSheetLevelId> m_markedLevels;
+    SPO_SettingsMgr* m_settings = nullptr;
+    std::map<DopeSheetLevelId, DopeSheetLevelId> m_rememberedChildren;
+    SP_ScenePlanningToolManager* m_toolManager = nullptr;
+};

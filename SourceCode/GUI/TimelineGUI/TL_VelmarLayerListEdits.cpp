@@ -1,0 +1,86 @@
+// The edits, drags, drops and menus of the bound list are made of the timeline's commands and its window's
+// gestures. Until those exist here, every one of them is unavailable: the availability tests answer no and
+// the operations change nothing, so no control of the timeline can start an edit that is not there.
+
+#include "TL_VelmarLayerList.h"
+
+void TL_VelmarLayerList::MoveSelectionOnLayer(int, bool, bool) {}
+bool TL_VelmarLayerList::TestMoveSelectionOnLayer(int, bool, bool) const
+{
+    return false;
+}
+void TL_VelmarLayerList::DragSelectionBars(int, int, PL_Keyboard::Flags) {}
+void TL_VelmarLayerList::DropSelectionBars(int, int, PL_Keyboard::Flags) {}
+bool TL_VelmarLayerList::CanDragSelectionBars(PL_Keyboard::Flags) const
+{
+    return false;
+}
+void TL_VelmarLayerList::DragStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
+void TL_VelmarLayerList::DragStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
+void TL_VelmarLayerList::DropStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
+void TL_VelmarLayerList::DropStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
+void TL_VelmarLayerList::DragHandle(int, PL_Keyboard::Flags) {}
+void TL_VelmarLayerList::DropHandle(int, PL_Keyboard::Flags) {}
+bool TL_VelmarLayerList::CanStretchSelectionFromStart() const
+{
+    return false;
+}
+bool TL_VelmarLayerList::CanStretchSelectionFromEnd() const
+{
+    return false;
+}
+void TL_VelmarLayerList::DetachSelection() {}
+void TL_VelmarLayerList::DeleteSelection() {}
+bool TL_VelmarLayerList::IsSelectionCanBeDeleted() const
+{
+    return false;
+}
+void TL_VelmarLayerList::RenameSelection() {}
+void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
+void TL_VelmarLayerList::ShowAll(bool) {}
+void TL_VelmarLayerList::UpdateLayerShowState(int) {}
+TL_DragObject* TL_VelmarLayerList::CreateSelectionDragObject(bool, bool, bool)
+{
+    return nullptr;
+}
+bool TL_VelmarLayerList::TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
+                                                 bool) const
+{
+    return false;
+}
+bool TL_VelmarLayerList::TestExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, int,
+                                                 bool) const
+{
+    return false;
+}
+void TL_VelmarLayerList::ExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
+                                             bool)
+{
+}
+void TL_VelmarLayerList::ExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, int, int,
+                                             bool)
+{
+}
+void TL_VelmarLayerList::ClearExternalMoveOnLayer() {}
+int TL_VelmarLayerList::GetDragObjectNumberOfLayers(TL_DragObject&) const
+{
+    return 0;
+}
+int TL_VelmarLayerList::GetDragObjectNumberOfFrames(TL_DragObject&) const
+{
+    return 0;
+}
+void TL_VelmarLayerList::FillMenuForLayerSelection(TL_Menu&) {}
+void TL_VelmarLayerList::FillMenuForTrackSelection(TL_Menu&) {}
+void TL_VelmarLayerList::ExecuteMenuCommand(int, TL_BasicWindow&) {}
+void TL_VelmarLayerList::FillTracksViewMenu(TL_Menu& menu)
+{
+    menu.AddItem(m_showSoundWaveforms);
+}
+void TL_VelmarLayerList::AddPegElement() {}
+void TL_VelmarLayerList::AddPegReparent() {}
+void TL_VelmarLayerList::AddElement() {}
+void TL_VelmarLayerList::AddVectorElement(bool) {}
+void TL_VelmarLayerList::OnAdvancedColorPickerClosed(CM_SingleVersionColor const&) {}
+void TL_VelmarLayerList::OnColorPickerChange(CM_SingleVersionColor const&) {}
+void TL_VelmarLayerList::OnColorTypeChange(bool) {}

@@ -1,0 +1,3 @@
+#include "TL_IndexMapper.h"
+
+TL_IndexMapper::~TL_IndexMapper() = default;
