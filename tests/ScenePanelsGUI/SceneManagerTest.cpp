@@ -4,6 +4,7 @@
 
 #include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
+#include "GuiTestApplication.h"
 #include "SQ_SceneListDlg.h"
 #include "ScenePanelsTestSupport.h"
 #include "UI_DragListBox.h"
@@ -133,23 +134,22 @@ TEST_F(SceneManager, RowDragsReorderTheScenes)
 void AnswerDialogs(std::deque<std::function<void(QDialog&)>> steps)
 {
     auto pending = std::make_shared<std::deque<std::function<void(QDialog&)>>>(std::move(steps));
-    auto poll = std::make_shared<std::function<void()>>();
-    auto rounds = std::make_shared<int>(0);
-    *poll = [pending, poll, rounds]
-    {
-        // Gives up after a while, so that no answer outlives its test.
-        if (pending->empty() || ++*rounds > 300)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            dialog && dialog->isVisible())
-        {
-            auto step = pending->front();
-            pending->pop_front();
-            step(*dialog);
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+    // Gives up after a while, so that no answer outlives its test.
+    test_support::RepeatOnTheEventLoop(10, 300,
+                                       [pending]
+                                       {
+                                           if (pending->empty())
+                                               return false;
+                                           if (auto* dialog =
+                                                   qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                                               dialog && dialog->isVisible())
+                                           {
+                                               auto step = pending->front();
+                                               pending->pop_front();
+                                               step(*dialog);
+                                           }
+                                           return true;
+                                       });
 }
 
 void Rename(QDialog& dialog, char const* name)

@@ -7,6 +7,7 @@
 #include "C3DFunction.h"
 #include "CCatmullCurve.h"
 #include "CSplineTabDlg.h"
+#include "GuiTestApplication.h"
 #include "PL_Keyboard.h"
 #include "ScenePanelsTestSupport.h"
 #include "UI_OKCancelButtons.h"
@@ -199,31 +200,27 @@ TEST_F(SplineTab, ATypedValueOutOfRangeWarnsAndKeepsTheOldValue)
 void AnswerAddPoint(std::deque<std::pair<QString, int>> entries)
 {
     auto pending = std::make_shared<std::deque<std::pair<QString, int>>>(std::move(entries));
-    auto poll = std::make_shared<std::function<void()>>();
-    auto rounds = std::make_shared<int>(0);
-    *poll = [pending, poll, rounds]
-    {
-        // Gives up after a while, so that no answer outlives its test.
-        if (++*rounds > 300)
-            return;
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible())
+    // Gives up after a while, so that no answer outlives its test.
+    test_support::RepeatOnTheEventLoop(
+        10, 300,
+        [pending]
         {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return true;
             auto* buttons = dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
             if (pending->empty())
             {
                 buttons->getCancelButton()->click();
-                return;
+                return false;
             }
             auto const [frame, type] = pending->front();
             pending->pop_front();
             dialog->findChild<QLineEdit*>(QStringLiteral("frame"))->setText(frame);
             dialog->findChild<QComboBox*>(QStringLiteral("type"))->setCurrentIndex(type);
             buttons->getOKButton()->click();
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+            return true;
+        });
 }
 
 TEST_F(SplineTab, AddingAPointChecksTheFrameAndTheKind)

@@ -1,6 +1,7 @@
 #include "GuiTestApplication.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -19,6 +20,21 @@ QGuiApplication* GuiTestApplication()
         new QGuiApplication(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+}
+
+void RepeatOnTheEventLoop(int intervalMs, int maxRounds, std::function<bool()> step)
+{
+    auto* const timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(intervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, maxRounds, rounds = 0, step = std::move(step)]() mutable
+                     {
+                         if (++rounds <= maxRounds && step())
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                     });
+    timer->start();
 }
 
 } // namespace test_support
