@@ -2,6 +2,7 @@
 // validators let through, when OK and set-as-default are enabled, and what set-as-default stores.
 #include "PR_AnimationSettingsUI.h"
 
+#include "CAnimationSetObj.h"
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
 #include "UI_OKCancelButtons.h"
@@ -141,6 +142,58 @@ TEST_F(PR_AnimationSettingsUITest, SetAsDefaultDoesNothingWhileInvalidAndOKAccep
     EXPECT_EQ(m_dialog->Exec(), 1);
     EXPECT_EQ(m_dialog->GetFrameRate(), 25);
     EXPECT_EQ(m_preferences.GetAnimFrameRate(), 30u);
+}
+
+} // namespace PR_AnimationSettingsUITest
+
+namespace PR_AnimationSettingsUITest
+{
+
+// Set as default on the program's preferences, then Cancel: the open project keeps its settings and the next
+// project made takes the new defaults.
+TEST_F(PR_AnimationSettingsUITest, SetAsDefaultThenCancelKeepsTheProjectAndGivesNewProjectsTheDefaults)
+{
+    PR_Preferences* const program = PR_Preferences::GetInstance();
+    unsigned const rate = program->GetAnimFrameRate();
+    int const width = program->GetAnimCameraWidth();
+    int const height = program->GetAnimCameraHeight();
+    ASSERT_FALSE(rate == 12 && width == 640 && height == 480) << "the defaults before must differ";
+    CAnimationSetObj const open;
+    PR_AnimationSettingsUI dialog(program, nullptr);
+    ASSERT_NE(dialog.GetDialog(), nullptr);
+    dialog.SetFrameRate(open.GetFrameRate());
+    dialog.SetCameraWidth(open.GetCameraWidth());
+    dialog.SetCameraHeight(open.GetCameraHeight());
+    auto* const frameRate = dialog.GetDialog()->findChild<QLineEdit*>(QStringLiteral("m_frameRateEdit"));
+    auto* const cameraWidth = dialog.GetDialog()->findChild<QLineEdit*>(QStringLiteral("m_cameraWidthEdit"));
+    auto* const cameraHeight =
+        dialog.GetDialog()->findChild<QLineEdit*>(QStringLiteral("m_cameraHeightEdit"));
+    auto* const setAsDefault =
+        dialog.GetDialog()->findChild<QPushButton*>(QStringLiteral("m_setAsDefaultButton"));
+    auto* const buttons =
+        dialog.GetDialog()->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+    ASSERT_TRUE(frameRate && cameraWidth && cameraHeight && setAsDefault && buttons);
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           Retype(frameRate, QStringLiteral("12"));
+                           Retype(cameraWidth, QStringLiteral("640"));
+                           Retype(cameraHeight, QStringLiteral("480"));
+                           QTest::mouseClick(setAsDefault, Qt::LeftButton);
+                           QTest::mouseClick(buttons->getCancelButton(), Qt::LeftButton);
+                       });
+    EXPECT_EQ(dialog.Exec(), 0);
+    EXPECT_EQ(open.GetFrameRate(), static_cast<int>(rate));
+    EXPECT_EQ(open.GetCameraWidth(), width);
+    EXPECT_EQ(open.GetCameraHeight(), height);
+    CAnimationSetObj const next;
+    EXPECT_EQ(next.GetFrameRate(), 12);
+    EXPECT_EQ(next.GetCameraWidth(), 640);
+    EXPECT_EQ(next.GetCameraHeight(), 480);
+
+    program->SetAnimFrameRate(rate);
+    program->m_cameraWidth = width;
+    program->m_cameraHeight = height;
 }
 
 } // namespace PR_AnimationSettingsUITest

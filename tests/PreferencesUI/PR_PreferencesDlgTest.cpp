@@ -4,14 +4,17 @@
 // exact file name, what the texture slider releases, the once-a-run restart notice, the folder chooser, and
 // the Shortcuts page's refusals, conflicts, override, removal and reset.
 #include "PR_PreferencesDlg.h"
+#include "BM_PixelMap.h"
 
 #include "GUT_Action.h"
 #include "PR_Preferences.h"
 #include "PR_PrefsGUI.h"
 #include "RM_CoreResource.h"
+#include "ScopedTempRoot.h"
 #include "UI_ColorLabel.h"
 #include "UI_HotKeyButton.h"
 #include "UI_OKCancelButtons.h"
+#include "UT_Cache.h"
 #include "UT_MessageHandler.h"
 #include "VS_CanvasObjManager.h"
 #include "VS_Shader.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,10 +360,20 @@ TEST_F(PR_PreferencesDlgTest, TexturesAreReleasedOnlyWhenTheResolutionChanged)
         char const* label;
     };
     Case const cases[] = {{{3, 1}, 0, "(400x400)"}, {{3}, 1, "(600x600)"}};
+    // The cache's folders go below a private temporary folder.
+    test_support::ScopedTempRoot const temporary;
     for (Case const& c : cases)
     {
         m_preferences.m_bitmapResolutionSliderValue = 1;
         shader->flushes = 0;
+        // The bitmaps' shared cache file, holding one buffer.
+        BM_PixelMap<BM_PixelRgba32> bitmap(4, 4, BM_Bitmap::OwnerPersData(0x001));
+        UT_Cache::Instance()->WriteUsingSingleFileInCacheWithoutFreeing(&bitmap.GetPixelBuffer());
+        UT_Cache::UT_CachedObjInfo const* const record =
+            UT_Cache::Instance()->FindRecord(&bitmap.GetPixelBuffer());
+        ASSERT_NE(record, nullptr);
+        QString const shared = record->currentPath.ToQString();
+        ASSERT_TRUE(QFileInfo::exists(shared));
         Open();
         auto* const slider = Find<QSlider>("m_texturesImagesSlider");
         EXPECT_EQ(Find<QLabel>("_maxResolutionLabel")->text(), QStringLiteral("(400x400)"));
@@ -368,6 +382,8 @@ TEST_F(PR_PreferencesDlgTest, TexturesAreReleasedOnlyWhenTheResolutionChanged)
         EXPECT_EQ(Find<QLabel>("_maxResolutionLabel")->text(), QString::fromLatin1(c.label));
         PressOK();
         EXPECT_EQ(shader->flushes, c.flushes);
+        EXPECT_EQ(QFileInfo::exists(shared), c.flushes == 0)
+            << "the shared cache file goes with the textures";
         EXPECT_EQ(m_preferences.m_bitmapResolutionSliderValue, c.moves.back());
     }
     VS_CanvasObjManager::Instance()->RemoveCanvasObj(id);

@@ -2,9 +2,19 @@
 // The dialog that asks the user how dropped images and layered files are imported. The drop adapters hold
 // it by this interface; the window layer implements it.
 
+#include <functional>
+#include <memory>
+
 class UT_ImportOptionDlg
 {
 public:
+    // Makes the program's dialog for one drop. The application installs it by an explicit call at start-up;
+    // until then drops ask nothing and keep the defaults (images at 100 %, layered files merged).
+    using Maker = std::function<std::unique_ptr<UT_ImportOptionDlg>()>;
+    static void SetMaker(Maker maker) { MakerSlot() = std::move(maker); }
+    // A new dialog, or null while no maker is installed.
+    static std::unique_ptr<UT_ImportOptionDlg> Make() { return MakerSlot() ? MakerSlot()() : nullptr; }
+
     // Option groups to show, combined.
     enum OptionGroups : int
     {
@@ -22,4 +32,11 @@ public:
     virtual bool GetIllustratorLayerPreserve() = 0;
     virtual bool GetPsdLayerPreserve() = 0;
     virtual bool GetIfImageScaled() = 0;
+
+private:
+    static Maker& MakerSlot()
+    {
+        static Maker maker;
+        return maker;
+    }
 };

@@ -19,6 +19,7 @@
 #include "GUT_ProgressWnd.h"
 #include "RM_CoreResource.h"
 #include "UT_Command.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QCoreApplication>
@@ -372,8 +373,9 @@ void DS_DopeSheetViewImpl::DropExtFile()
     if (scene && order && AS_GlobalCellIteratorObservable.GetDopeSheet() == scene)
     {
         GUT_ProgressWnd progress(nullptr, "Drop progress", false);
+        std::unique_ptr<UT_ImportOptionDlg> const options = UT_ImportOptionDlg::Make();
         DD_FileDragAdapter adapter(new DD_DragObjectDataList,
-                                   new DD_DragExternalFileDescriptor(pending.paths, false), nullptr,
+                                   new DD_DragExternalFileDescriptor(pending.paths, false), options.get(),
                                    &progress);
         command = adapter.DropToDopsheetObject(*scene, *order, pending.mode, pending.newLevel, pending.target,
                                                pending.frame, false, pending.project, true);

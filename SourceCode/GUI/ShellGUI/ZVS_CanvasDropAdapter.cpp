@@ -7,6 +7,7 @@
 #include "DD_DragPayloadObjects.h"
 #include "DD_FileDragAdapter.h"
 #include "UT_Command.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_MessageHandler.h"
 
 namespace
@@ -61,8 +62,10 @@ std::unique_ptr<UT_Command> ZVS_CanvasDropAdapter::DropExternalFiles(std::list<U
     AS_SPCompositionOrder* const order = OrderOf(target);
     if (!target.scene || !order)
         return nullptr;
+    // Files from the system are always asked about, whatever the program's settings say.
+    std::unique_ptr<UT_ImportOptionDlg> const options = UT_ImportOptionDlg::Make();
     DD_FileDragAdapter const adapter(new DD_DragObjectDataList,
-                                     new DD_DragExternalFileDescriptor(paths, false), nullptr, nullptr);
+                                     new DD_DragExternalFileDescriptor(paths, false), options.get(), nullptr);
     return Guarded(
         [&]
         {

@@ -13,6 +13,7 @@
 #include "DC_LevelCreationCommands.h"
 #include "DC_SoundCommands.h"
 #include "DC_UpdateElementCommand.h"
+#include "DD_DragFileDescriptor.h"
 #include "DD_DropMode.h"
 #include "GR_BitmapDrawingObj.h"
 #include "IM_BitmapFactoryImpl.h"
@@ -158,6 +159,11 @@ void IM_GeneralFileImporter::Install()
     static IM_GeneralFileImporter stackInstance;
     if (!_instance)
         _instance = &stackInstance;
+    // Layered documents dropped from the system reach the layered import, though the bitmap library cannot
+    // read them.
+    DD_DragExternalFileDescriptor::SetLayeredFileTest(
+        [](UT_String const& extension)
+        { return _instance && _instance->IsFormatSupported(extension, eBitmapImporters); });
 }
 
 // ---------------------------------------------------------------- tables and filters

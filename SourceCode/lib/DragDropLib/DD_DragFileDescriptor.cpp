@@ -75,13 +75,33 @@ void DD_CleanExtFilePath::operator()(UT_String& path) const
     path = url.isValid() && url.isLocalFile() ? UT_String(url.toLocalFile()) : UT_String();
 }
 
+namespace
+{
+DD_DragExternalFileDescriptor::ExtensionTest& LayeredFileTest()
+{
+    static DD_DragExternalFileDescriptor::ExtensionTest test;
+    return test;
+}
+} // namespace
+
+void DD_DragExternalFileDescriptor::SetLayeredFileTest(ExtensionTest test)
+{
+    LayeredFileTest() = std::move(test);
+}
+
 DD_DragExternalFileDescriptor::DD_DragExternalFileDescriptor(std::list<UT_String> paths, bool clean)
 {
     if (clean)
         for (UT_String& path : paths)
             DD_CleanExtFilePath()(path);
     BM_System* const bitmaps = BM_System::GetInstance();
+    ExtensionTest const& layered = LayeredFileTest();
     for (UT_String const& path : paths)
-        if (!path.empty() && bitmaps->IsFormatSupported(PL_FileSpec(path)))
+    {
+        if (path.empty())
+            continue;
+        PL_FileSpec const file(path);
+        if (bitmaps->IsFormatSupported(file) || (layered && layered(file.GetExtension())))
             m_paths.push_back(path);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "DD_DragObjectDescriptor.h"
 
+#include <functional>
 #include <list>
 
 // The import service's answer whether an extension names a movie format it reads. The caller that has the
@@ -71,6 +72,12 @@ public:
 
     virtual std::string GetDragCompareInfo() const;
     std::list<UT_String> const& GetFilePaths() const { return m_paths; }
+
+    // Files the program reads beside the bitmap library's formats: layered documents, whose readers stand
+    // above this library. Given the extension; the import services install it by an explicit call at
+    // start-up.
+    using ExtensionTest = std::function<bool(UT_String const& extension)>;
+    static void SetLayeredFileTest(ExtensionTest test);
 
 private:
     std::list<UT_String> m_paths;
