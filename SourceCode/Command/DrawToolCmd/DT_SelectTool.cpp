@@ -311,7 +311,7 @@ void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
     bool const shift = flags.IsShiftPressed();
     if (m_objectManipulator.GetOperation() != Manip::eRubberBand || !m_recorder)
     {
-        if (PerspectiveMode() && m_latticeState == eLatticeMoving)
+        if (PerspectiveMode() && (m_latticeState == eLatticeMoving || m_latticeState == eLatticeMirroring))
         {
             DT_DrawingSelection copy = *m_selection;
             if (!context.GetManager().IsSelectionEmpty())
