@@ -79,9 +79,10 @@ void DT_LatticeTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point
 
 void DT_LatticeTool::ResetTool()
 {
+    // The selection goes first: a reset after an undo finds layers the undo has replaced.
     FlushSource();
-    DT_SelectTool::ResetTool();
     m_ownSelection.Clear();
+    DT_SelectTool::ResetTool();
     m_latticeState = eLatticeIdle;
 }
 
