@@ -5,6 +5,7 @@
 #include "DT_PolylineTool.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
 #include "GR_Layer.h"
 #include "GR_LineStyle.h"

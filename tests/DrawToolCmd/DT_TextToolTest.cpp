@@ -4,7 +4,9 @@
 // only where they change characters. Text is set in DejaVu Sans for stable metrics.
 
 #include "DT_TextTool.h"
+#include "DT_DrawingSelection.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_Selection.h"
 #include "DT_SwapTextLayerCommand.h"
 #include "DT_TextAccess.h"
 #include "DT_ToolContext.h"
@@ -14,6 +16,8 @@
 #include "GR_TextLayer.h"
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
+#include "GUT_CmdUI.h"
+#include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
@@ -276,6 +280,61 @@ TEST(DT_TextAccessTest, APointIsInsideABoxWhenItsUpwardRayCrossesOneEdge)
     GR_Point2d const diamond[4] = {{5, 10}, {10, 5}, {5, 0}, {0, 5}};
     EXPECT_TRUE(DT_TextAccess::pointIsInsideBox(GR_Point2d(5.5, 5), diamond));
     EXPECT_FALSE(DT_TextAccess::pointIsInsideBox(GR_Point2d(5, 5), diamond));
+}
+
+// Break Text Apart: "a b" gives two one-letter objects where the letters were, the space gone, one step that
+// undo takes back whole; breaking the letters again turns them into glyph strokes in new layers.
+TEST_F(TextToolTest, BreakingTextGivesOneObjectPerLetterThenGlyphStrokes)
+{
+    Click(100, 300);
+    TypeText("a b");
+    ASSERT_EQ(Text(Current()), UT_String("a b"));
+    tools->SelectTool(DT_DrawingToolManager::eSelectTool);
+    ASSERT_EQ(drawing->GetTextLayerCount(), 1);
+    GR_TextLayer* const source = drawing->GetTextLayerAt(0);
+    std::vector<GR_Point2d> positions;
+    ASSERT_TRUE(source->compCharPos(&positions));
+    ASSERT_GE(positions.size(), 3u);
+    GR_Matrix2x3 const where = source->getTransform();
+    DT_DrawingSelection& selection = tools->GetSelection().GetPaintedZoneSelection();
+    selection.AddToSelection(*static_cast<UT_Node const*>(source->GetTextNode()));
+    GUT_CmdUI ui;
+    tools->OnUpdateBreakTextApart(&ui);
+    EXPECT_TRUE(ui.m_enabled);
+    std::size_t const steps = Undo().GetUndoCount();
+
+    tools->OnBreakTextApart();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Break Text Apart"));
+    ASSERT_EQ(drawing->GetTextLayerCount(), 2);
+    std::vector<UT_String> texts;
+    std::vector<double> xs;
+    for (int i = 0; i < 2; ++i)
+    {
+        GR_TextLayer const* const piece = drawing->GetTextLayerAt(i);
+        texts.push_back(piece->GetText());
+        xs.push_back(piece->getTransform().GetOrigin().x);
+        EXPECT_EQ(piece->getCharState(0).size, 36u);
+        EXPECT_EQ(piece->getCharState(0).fontIndex, unsigned(DejaVuIndex()));
+    }
+    EXPECT_EQ(texts, (std::vector<UT_String>{UT_String("a"), UT_String("b")}));
+    GR_Point2d const a = where.Transform(positions[0]);
+    GR_Point2d const b = where.Transform(positions[2]);
+    EXPECT_NEAR(xs[0], a.x, 1e-6);
+    EXPECT_NEAR(xs[1], b.x, 1e-6);
+    EXPECT_EQ(selection.m_textLayers.size(), 2u) << "the pieces are selected";
+
+    tools->OnBreakTextApart();
+    EXPECT_EQ(drawing->GetTextLayerCount(), 0);
+    EXPECT_EQ(drawing->GetLayerCount(), 2);
+    EXPECT_GT(StrokeCount(*drawing), 2) << "each letter's outline contours";
+
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(drawing->GetTextLayerCount(), 2);
+    EXPECT_EQ(StrokeCount(*drawing), 0);
+    ASSERT_TRUE(Undo().Undo());
+    ASSERT_EQ(drawing->GetTextLayerCount(), 1);
+    EXPECT_EQ(drawing->GetTextLayerAt(0)->GetText(), UT_String("a b"));
 }
 
 } // namespace dt_text_tool_test

@@ -4,7 +4,9 @@
 // (the undone picture is the picture before the stroke). A stroke dragged with the mouse is one more step;
 // Shift held over the paint tool gives the unpaint tool until it is released; the pen's eraser end erases
 // and a hover move after it brings the brush back. Save As, Close and Open: the cell's drawing has the same
-// stored bytes.
+// stored bytes. A second run paints a drawn rectangle by a click and moves it with the select tool, each one
+// step, undone and redone by the keyboard against reference pictures and kept through Save As, Close and
+// Open.
 //
 // Pointer, keys and the mouse drag are real X input (XTEST). The test display has no tablet, so the pen is
 // delivered as Qt delivers it: each tablet event posted to the drawing view's canvas widget, followed by the
@@ -22,10 +24,13 @@
 #include "CUI_ColorDlg.h"
 #include "CUI_ColorListBox.h"
 #include "DB_MemFile.h"
+#include "DT_DrawingSelection.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_Selection.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "MainApplication.h"
 #include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
@@ -592,6 +597,295 @@ TEST(DrawingTools, PenStrokeUndoRedoOverridesEraserAndReopenOnTheDisplay)
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "DrawingToolsOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+namespace
+{
+char const* const kEditsOnDisplay = "ZVS_APP_TEST_DRAWING_EDITS";
+
+// The strokes of a drawing, those with a painted side and the box of their paths.
+struct Shape
+{
+    GR_Box2d box;
+    std::size_t strokes = 0;
+    std::size_t painted = 0;
+};
+
+Shape ShapeOf(GR_VectorDrawingObj const* drawing)
+{
+    Shape shape;
+    if (!drawing)
+        return shape;
+    for (GR_Layer* const layer : drawing->GetLayers())
+        for (auto it = layer->StrokeBegin(); it != layer->StrokeEnd(); ++it)
+        {
+            ++shape.strokes;
+            // A move leaves its sources behind as unpainted, invisible boundaries: the painted strokes are
+            // the shape.
+            if (!(*it)->GetColor(GR_StrokeAttributes::FirstSide) &&
+                !(*it)->GetColor(GR_StrokeAttributes::SecondSide))
+                continue;
+            ++shape.painted;
+            shape.box.Add((*it)->GetBox());
+        }
+    return shape;
+}
+
+struct SeenEdits
+{
+    bool ready = false;
+    QImage empty;
+    QImage outlined;
+    QImage painted;
+    QImage moved;
+    QImage undone;
+    QImage redone;
+    std::size_t stepsBeforeRectangle = 0;
+    std::size_t stepsAfterRectangle = 0;
+    QString paintLabel;
+    std::size_t stepsAfterPaint = 0;
+    Shape afterPaint;
+    std::size_t selectedAfterBand = 0;
+    QString moveLabel;
+    std::size_t stepsAfterMove = 0;
+    Shape afterMove;
+    std::size_t stepsAfterUndo = 0;
+    std::size_t stepsAfterRedo = 0;
+    std::vector<unsigned char> drawn;
+    bool savedAs = false;
+    bool reopened = false;
+    Shape reopenedShape;
+    std::vector<unsigned char> reopenedBytes;
+    std::vector<std::string> timings;
+};
+} // namespace
+
+// A rectangle drawn with the mouse, its inside painted by a click of the paint tool, then rubber-banded with
+// the select tool and dragged 100 pixels to the right: the paint and the move are one step each, Ctrl+Z
+// twice gives back the outlined rectangle's picture and Ctrl+Shift+Z twice the moved one, all against
+// reference pictures; Save As, Close and Open keep the painted, moved rectangle.
+TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
+{
+    if (qEnvironmentVariableIsEmpty(kEditsOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/edits");
+    QString const projectFile = base + QStringLiteral(".zvpd/edits.zvp");
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    SeenEdits seen;
+    QElapsedTimer clock;
+    clock.start();
+    auto const mark = [&](char const* what)
+    { seen.timings.push_back(std::string(what) + " " + std::to_string(clock.elapsed()) + " ms"); };
+
+    ZVSApplication* program = nullptr;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const undo = [&]() -> UT_UndoRedoManager&
+    { return *program->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager(); };
+    auto const canvas = [&] { return Canvas(*program); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
+    auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
+    CM_ColorId_t black;
+
+    std::vector<Step> list;
+    list.push_back({[&]
+                    {
+                        return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                               program->GetDrawingToolManager() && DrawingEditor(*program) &&
+                               PalettePanel(*program) && PalettePanel(*program)->isVisible() &&
+                               PalettePanel(*program)->GetColorList()->GetPalette();
+                    },
+                    [&]
+                    {
+                        mark("document");
+                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back(
+        {[&] {
+             return canvas() && canvas()->isVisible() && canvas()->isValid() &&
+                    canvas()->window()->isActiveWindow();
+         },
+         [&]
+         {
+             CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
+             black = BlackOf(colours);
+             int const row = colours.GetIndex(black);
+             ASSERT_GE(row, 0);
+             colours.scrollToItem(colours.item(row));
+             input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
+         }});
+    list.push_back({[&]
+                    {
+                        CPenStyle const* const pen =
+                            GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                        return pen && pen->GetColorID() == black;
+                    },
+                    [&]
+                    {
+                        DrawingEditor(*program)->giveFocus2ChildWidget();
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eRectangleTool) && canvas()->hasFocus(); },
+                    [&]
+                    {
+                        mark("rectangle tool");
+                        seen.ready = true;
+                        seen.empty = Grab(canvas());
+                        seen.stepsBeforeRectangle = undo().GetUndoCount();
+                        input.Drag(at(0.3, 0.3), at(0.5, 0.6), 20);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() != seen.stepsBeforeRectangle; },
+                    [&]
+                    {
+                        mark("rectangle");
+                        seen.stepsAfterRectangle = undo().GetUndoCount();
+                        seen.outlined = Grab(canvas());
+                        input.Tap(Qt::Key_I);
+                    }});
+    list.push_back(
+        {[&] { return toolIs(DT_DrawingToolManager::ePaintTool); }, [&] { input.Click(at(0.4, 0.45)); }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsAfterRectangle; },
+                    [&]
+                    {
+                        mark("paint");
+                        seen.stepsAfterPaint = undo().GetUndoCount();
+                        seen.paintLabel = undo().GetUndoLabel().ToQString();
+                        seen.afterPaint = ShapeOf(CurrentDrawing());
+                        seen.painted = Grab(canvas());
+                        input.Tap(Qt::Key_V);
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eSelectTool); },
+                    [&] { input.Drag(at(0.2, 0.2), at(0.6, 0.7), 20); }});
+    list.push_back({[&] { return idle() && tools().GetSelection().GetPaintedZoneSelection().HasObjects(); },
+                    [&]
+                    {
+                        mark("rubber band");
+                        seen.selectedAfterBand =
+                            tools().GetSelection().GetPaintedZoneSelection().CountPrimaryObjects();
+                        // Off the middle of the box, where the pivot handle is.
+                        QPoint const from = at(0.3, 0.38);
+                        input.Drag(from, from + QPoint(100, 0), 20);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsAfterPaint; },
+                    [&]
+                    {
+                        mark("move");
+                        seen.stepsAfterMove = undo().GetUndoCount();
+                        seen.moveLabel = undo().GetUndoLabel().ToQString();
+                        seen.afterMove = ShapeOf(CurrentDrawing());
+                        seen.moved = Grab(canvas());
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterPaint; },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterRectangle; },
+                    [&]
+                    {
+                        mark("undo");
+                        seen.stepsAfterUndo = undo().GetUndoCount();
+                        seen.undone = Grab(canvas());
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterPaint; },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterMove; },
+                    [&]
+                    {
+                        mark("redo");
+                        seen.stepsAfterRedo = undo().GetUndoCount();
+                        seen.redone = Grab(canvas());
+                        if (GR_VectorDrawingObj* const drawing = CurrentDrawing())
+                            seen.drawn = TreeBytes(*drawing);
+                        AnswerFileDialog(base);
+                        seen.savedAs = program->GetWorkingDoc()->saveAs();
+                        mark("saved");
+                        program->OnFileClose();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() == nullptr; },
+                    [&]
+                    {
+                        AnswerFileDialog(projectFile);
+                        program->OnFileOpen();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() != nullptr; },
+                    [&]
+                    {
+                        mark("reopened");
+                        seen.reopened = true;
+                        if (GR_VectorDrawingObj* const drawing = CurrentDrawing())
+                        {
+                            seen.reopenedBytes = TreeBytes(*drawing);
+                            seen.reopenedShape = ShapeOf(drawing);
+                        }
+                        PressQuit(*program);
+                    }});
+    auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
+
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       QTimer::singleShot(90000, &application, [&application] { PressQuit(application); });
+                       RunSteps(steps);
+                   });
+    temp.reset();
+    for (std::string const& timing : seen.timings)
+        std::printf("%s\n", timing.c_str());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(seen.ready);
+    // The rectangle, then its inside painted by one click: one "Paint Tool" step that paints its strokes'
+    // inner side.
+    EXPECT_EQ(seen.stepsAfterRectangle, seen.stepsBeforeRectangle + 1);
+    EXPECT_EQ(seen.stepsAfterPaint, seen.stepsAfterRectangle + 1);
+    EXPECT_EQ(seen.paintLabel, QStringLiteral("Paint Tool"));
+    EXPECT_GT(seen.afterPaint.painted, 0u);
+    EXPECT_GT(DifferingPixels(seen.outlined, seen.painted), 1000) << "the inside is filled";
+    // The rubber band takes the rectangle and its paint; the drag moves both right as one "Move Object" step.
+    EXPECT_GE(seen.selectedAfterBand, 1u);
+    EXPECT_EQ(seen.stepsAfterMove, seen.stepsAfterPaint + 1);
+    EXPECT_EQ(seen.moveLabel, QStringLiteral("Move Object"));
+    EXPECT_EQ(seen.afterMove.painted, seen.afterPaint.painted);
+    double const width = seen.afterPaint.box.GetMax().x - seen.afterPaint.box.GetMin().x;
+    EXPECT_GT(seen.afterMove.box.GetMin().x, seen.afterPaint.box.GetMin().x + 0.1 * width);
+    EXPECT_NEAR(seen.afterMove.box.GetMin().y, seen.afterPaint.box.GetMin().y, 1e-6);
+    ExpectMatchesReference(seen.painted, "drawing_edits_after_paint.png");
+    ExpectMatchesReference(seen.moved, "drawing_edits_after_move.png");
+    // Both undone give the outlined rectangle back; both redone the moved, painted one.
+    EXPECT_EQ(seen.stepsAfterUndo, seen.stepsAfterRectangle);
+    EXPECT_EQ(seen.stepsAfterRedo, seen.stepsAfterMove);
+    EXPECT_LE(DifferingPixels(seen.outlined, seen.undone), Allowed(seen.outlined));
+    EXPECT_LE(DifferingPixels(seen.moved, seen.redone), Allowed(seen.moved));
+    ExpectMatchesReference(seen.undone, "drawing_edits_after_undo.png");
+    // Saved, closed and opened again: the painted rectangle where it was moved to.
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    ASSERT_FALSE(seen.drawn.empty());
+    EXPECT_EQ(seen.reopenedBytes, seen.drawn);
+    EXPECT_EQ(seen.reopenedShape.painted, seen.afterMove.painted);
+    EXPECT_NEAR(seen.reopenedShape.box.GetMin().x, seen.afterMove.box.GetMin().x, 1e-6);
+}
+
+TEST(DrawingTools, PaintFillAndSelectMoveUndoRedoAndReopenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kEditsOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kEditsOnDisplay, "DrawingEditsOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -147,8 +147,9 @@ void DT_BaseSelectionTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const*
             (PL_Keyboard::Flags(true).PerspectiveMirrorPoint() && m_latticeState != eLatticeMoving);
         if (m_latticeManipulator.MoveSelection(GR_Vector2d(dx, dy), mirror))
         {
-            if (first && (m_latticeState == eLatticeIdle || m_latticeState == 5))
-                m_latticeState = eLatticeMoving;
+            // The mode the drag starts in holds to its end: an edge swung about its midpoint stays swung.
+            if (first && (m_latticeState == eLatticeIdle || m_latticeState == 3 || m_latticeState == 5))
+                m_latticeState = mirror ? eLatticeMirroring : eLatticeMoving;
             CCanvas* const canvas = GetCurrentToolContext().GetCanvas();
             if (canvas && ops)
             {

@@ -9,7 +9,9 @@
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_Selection.h"
 #include "DT_SelectionOperations.h"
+#include "DT_TextBreaker.h"
 #include "DT_ToolContext.h"
 #include "GR_DrawingObj.h"
 #include "GUT_CmdUI.h"
@@ -285,6 +287,25 @@ DT_SELECTION_COMMAND(MergeXLayersTo1, eMergeIntoOneLayer, true)
 DT_SELECTION_COMMAND(MergeXLayersToN, eMergeIntoLayers, true)
 
 #undef DT_SELECTION_COMMAND
+
+void DT_DrawingToolManager::OnBreakTextApart()
+{
+    DT_VectorToolContext* const context = GetVectorToolContext();
+    if (!context || IsLocked())
+        return;
+    RestoreSelection();
+    DT_TextBreaker::BreakTextApart(*context);
+    InvalidateView();
+}
+
+void DT_DrawingToolManager::OnUpdateBreakTextApart(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    DT_DrawingSelection const& selection = GetSelection().GetPaintedZoneSelection();
+    ui->SetEnabled(!IsLocked() && !m_playback && !selection.IsEmpty() && selection.HasText() &&
+                   Supports(GetCurrentSelectionTool(), CDrawTool::eTransformSelection));
+}
 
 void DT_DrawingToolManager::OnCommandSmoothSelection()
 {

@@ -226,6 +226,10 @@ public slots:
     void OnUpdateDropperTool(GUT_CmdUI* ui);
     void OnSelectTool();
     void OnUpdateSelectTool(GUT_CmdUI* ui);
+    void OnPerspectiveTool();
+    void OnUpdatePerspectiveTool(GUT_CmdUI* ui);
+    void OnBreakTextApart();
+    void OnUpdateBreakTextApart(GUT_CmdUI* ui);
     void OnTextTool();
     void OnUpdateTextTool(GUT_CmdUI* ui);
     // Arms the dropper for the next press, from any tool, and disarms it.

@@ -6,6 +6,8 @@
 #include "CCanvas.h"
 #include "CCanvasViewInterface.h"
 #include "CGraphicOps.h"
+#include "CM_PaletteList.h"
+#include "CM_PaletteListCmd.h"
 #include "CPenStyle.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
@@ -13,6 +15,7 @@
 #include "DT_DrawingToolManager.h"
 #include "DT_OverlayWindow.h"
 #include "DT_Selection.h"
+#include "DT_SelectionManipulator.h"
 #include "DT_SelectionUtil.h"
 #include "DT_SwapTextLayerCommand.h"
 #include "DT_TextAccess.h"
@@ -36,6 +39,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_Node.h"
+#include "UT_Rect.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
 
@@ -307,7 +311,7 @@ void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
     bool const shift = flags.IsShiftPressed();
     if (m_objectManipulator.GetOperation() != Manip::eRubberBand || !m_recorder)
     {
-        if (PerspectiveMode() && m_latticeState == eLatticeMoving)
+        if (PerspectiveMode() && (m_latticeState == eLatticeMoving || m_latticeState == eLatticeMirroring))
         {
             DT_DrawingSelection copy = *m_selection;
             if (!context.GetManager().IsSelectionEmpty())
@@ -838,4 +842,169 @@ void DT_DrawingToolManager::OnSelectTool()
 void DT_DrawingToolManager::OnUpdateSelectTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eSelectTool);
+}
+
+void DT_SelectTool::SerializeToStore(CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    GR_VectorDrawingObj* const drawing = CurrentVector(context);
+    GR_PageObj* const page = CurrentPage(context);
+    if (!drawing && !page)
+        return;
+    UT_Id const id;
+    store << static_cast<long long>(id.AsInt64());
+    if (auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context))
+    {
+        // A paste into the drawing copied from steps on from the source; the cascade starts afresh.
+        vector->ClearPasteOffsetMap();
+        vector->SetPasteID(id);
+        vector->SetPasteOffsetMap(context.GetCurrentDrawingId(),
+                                  DT_SelectToolClipboard::OffsetPair(GR_Vector2d(0, 0), GR_Vector2d(0, 0)));
+    }
+    store << DT_SelectToolClipboard::GetToolHeader();
+    store << context.GetCurrentDrawingId();
+
+    DT_SelectionManipulator::StrokeMap strokes;
+    if (drawing)
+        DT_SelectionManipulator().GetOriginalStrokes(*m_selection, strokes);
+    CM_RecoverColors colours;
+    if (auto const* const palettes = dynamic_cast<CM_PaletteList const*>(store.GetPalettes()))
+    {
+        DT_SelectToolClipboard::BuilSelectionColorMap(strokes, DT_SelectToolClipboard::TextLayers(), colours,
+                                                      *palettes, store.GetDopeSheetId());
+        for (GR_TextLayer const* const text : m_selection->m_textLayers)
+            if (GR_VectorDrawingObj const* const glyphs =
+                    text ? text->getDrawing(GetCurrentGrOps()) : nullptr)
+                DT_SelectToolClipboard::BuilSelectionColorMap(*glyphs, colours, *palettes,
+                                                              store.GetDopeSheetId());
+    }
+    CM_RecoverColors::StoreMap(store, colours.GetMap());
+    DT_SelectToolClipboard::SerializeDrawingSelectionToStore(strokes, drawing, store);
+    DT_SelectionManipulator::ClearContainer(strokes);
+    // Stores of older versions end earlier, as their readers expect.
+    if (store.GetFileVersion() > 51)
+        DT_SelectToolClipboard::SerializeTextSelectionToStore(m_selection->m_textLayers, store);
+    std::vector<GR_PageElementObj*> elements;
+    for (auto const& [z, element] : m_selection->m_pageElements.m_byZOrder)
+        elements.push_back(element);
+    if (store.GetFileVersion() > 58)
+        DT_SelectToolClipboard::SerializePageElementSelectionToStore(elements, store);
+}
+
+bool DT_SelectTool::AddFromStore(CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context);
+    CGraphicOps const* const ops = GetCurrentGrOps();
+    if (!vector || !ops)
+        return false;
+    // Everything is read before anything changes: bytes that fail halfway paste nothing.
+    DT_SelectToolClipboard::Payload payload;
+    if (!DT_SelectToolClipboard::ReadPayload(store, payload))
+        return false;
+    // Pages take their elements through the page-element commands, which this program does not have yet;
+    // strokes and text go into vector drawings only.
+    if (payload.strokes.empty() && payload.textLayers.empty())
+        return false;
+    AS_DopeSheetDrawingObj const* const cell = context.GetDopeSheetDrawingObj();
+    if (cell && !CurrentVector(context))
+        return false;
+
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    if (auto* const palettes = dynamic_cast<CM_PaletteList*>(store.GetPalettes()))
+        CM_PaletteListCmd::RecoverPalette(palettes, payload.colours, store.GetDopeSheetId());
+
+    m_selection->Clear();
+    if (DT_Selection* const selection = vector->GetSelection())
+        selection->FlushBackup();
+    bool existed = false;
+    context.LoadDrawingObj(&existed);
+    if (!CurrentVector(context))
+    {
+        if (undo)
+            undo->CancelUndoMark();
+        return false;
+    }
+    UT_String const pasteLabel(QObject::tr("P&aste"));
+    DT_UndoRedo* const recorder = existed ? SafeUndoRedo(context) : nullptr;
+    if (recorder)
+        recorder->BeginUndo(pasteLabel);
+
+    UT_Rect const client = ops->GetWindowCoord();
+    GR_Vector2d const offset = DT_SelectToolClipboard::OffsetForPastedObjects(
+        *vector, *ops, client, payload.strokes, payload.textLayers);
+    if (!payload.strokes.empty())
+        ReinsertSelectionFromStore(payload, offset);
+    if (!payload.textLayers.empty())
+    {
+        DT_TextAccess* const text = vector->GetCurrentTextAccess();
+        for (auto const& layer : payload.textLayers)
+            if (GR_TextNode* const node = text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0),
+                                                                    existed, layer.get(), offset))
+                m_selection->AddToSelection(*static_cast<UT_Node const*>(node));
+        text->ResetCurrentTextLayer();
+    }
+
+    BackupSelection();
+    UpdatePenEditor();
+    ResetOrInitialiseLattice();
+    if (recorder)
+        recorder->EndUndo();
+    if (undo)
+        undo->CloseUndoMark(existed ? pasteLabel : UT_String(QObject::tr("Create Drawing")));
+    return true;
+}
+
+void DT_SelectTool::ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& payload,
+                                               GR_Vector2d const& offset)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    GR_VectorDrawingObj* const drawing = CurrentVector(context);
+    GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+    if (!drawing || !access || payload.strokes.empty())
+        return;
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    unsigned int next = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0u;
+    unsigned int last = payload.strokes.begin()->first.GetIndices()[1];
+    DT_SelectToolClipboard::MovedColours moved;
+    std::vector<GR_Layer*> created;
+    for (auto& [position, container] : payload.strokes)
+    {
+        std::vector<unsigned int> const& indices = position.GetIndices();
+        if (indices[1] != last)
+        {
+            ++next;
+            last = indices[1];
+        }
+        // The groups on the way are made where missing; an index past its group's children is taken as
+        // the next child, so that the stored order stays and every node lands.
+        UT_NodePosition target;
+        target.Append(0);
+        target.Append(next);
+        for (std::size_t k = 2; k < indices.size(); ++k)
+        {
+            UT_Node* parent = drawing->GetNodeAt(target);
+            if (!parent)
+                parent = access->CreateGroupNodeAt(target);
+            if (!parent)
+                break;
+            target.Append(std::min(indices[k], parent->CountImmediateChildren()));
+        }
+        if (target.size() != indices.size() || drawing->GetNodeAt(target))
+            continue;
+        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
+        auto const type = static_cast<GR_Layer::LayerType>(payload.layerTypes[position]);
+        GR_LayerNode* const node = access->CreateLayerNodeAt(type, target);
+        if (node && node->GetLayer())
+        {
+            access->Insert(container.strokes, node->GetLayer());
+            container.strokes.clear();
+            created.push_back(node->GetLayer());
+        }
+    }
+    access->EndOperations(true);
+    for (GR_Layer* const layer : created)
+        m_selection->AddToSelection(*layer);
 }

@@ -6,6 +6,7 @@
 
 #include "DT_BaseSelectionTool.h"
 #include "DT_DrawingSelection.h"
+#include "DT_SelectToolClipboard.h"
 
 #include <memory>
 
@@ -40,6 +41,13 @@ public:
     bool LockedDrawingAware() override;
     bool StoreSelection(CPersistentStore& store) override;
     bool RestoreSelection(CPersistentStore& store) override;
+    // The clipboard payload of the selection (DT_SelectToolClipboard); nothing for a drawing that is neither
+    // vector nor page. The store carries the scene's palette list.
+    void SerializeToStore(CPersistentStore& store) override;
+    // Reads a whole payload, then pastes it as one undo step; false, with nothing changed and no step, for
+    // another tool's payload, an empty one or one that has nothing this drawing can take. Damaged bytes
+    // throw the persistence layer's exception before anything changes.
+    bool AddFromStore(CPersistentStore& store) override;
 
     bool IsSelectionEmpty() const override;
     GR_Box2d GetSelectionBoundingBox() const override;
@@ -60,6 +68,9 @@ private:
     void FlushUntransformed();
     void ResetOrInitialiseLattice();
     void BackupSelection();
+    // The pasted layers above every existing top-level node, keeping their relative grouping, moved by the
+    // offset; each new layer joins the selection.
+    void ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& payload, GR_Vector2d const& offset);
 
     DT_DrawingSelection::StrokeDataMap m_untransformed;
     UT_Point m_press;

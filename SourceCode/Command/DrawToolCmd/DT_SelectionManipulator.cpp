@@ -92,28 +92,40 @@ GR_StrokeData* DT_SelectionManipulator::TransformStroke(GR_StrokeData const& str
     return copy;
 }
 
+void DT_SelectionManipulator::FlushPicking()
+{
+    m_geometricPick.reset();
+    m_picking.reset();
+}
+
 GR_ManipulableObj* DT_SelectionManipulator::GetFrontMostObject(UT_Point const& point, DT_ToolContext& context,
                                                                CCanvasObj& object)
 {
     CGraphicOps const* const toolOps = context.GetGrOps();
+    // The view's picking canvas is the one drawn for picking outside a paint: the visible canvas reads back
+    // nothing of a pass drawn while it is not being painted.
     CCanvas* const canvas = context.GetCanvas();
-    VS_Canvas* const surface = canvas ? canvas->GetCanvas() : nullptr;
+    VS_Canvas* surface = context.GetPickingCanvas();
+    if (!surface)
+        surface = canvas ? canvas->GetCanvas() : nullptr;
     if (!toolOps)
         return nullptr;
     if (!surface)
         return PickGeometrically(point, context);
     CGraphicOps ops(*toolOps);
-    GR_PickingCanvas picking;
-    if (!picking.BeginDrawForPicking(surface, ops))
+    auto picking = std::make_shared<GR_PickingCanvas>();
+    if (!picking->BeginDrawForPicking(surface, ops))
         return PickGeometrically(point, context);
     ops.SetPickMode(CGraphicOps::ePicking);
     if (GR_DrawingObjDecoratorBase* const decorator =
             GR_DrawingObjDecoratorFactory::GetDecorator(context.GetDrawingObj()))
         decorator->Draw(ops);
     object.Draw(ops);
-    picking.EndDraw();
-    auto* const picked = dynamic_cast<GR_ManipulableObj*>(picking.PickAt(point.x, point.y, 0));
-    picking.EndPicking();
+    picking->EndDraw();
+    auto* const picked = dynamic_cast<GR_ManipulableObj*>(picking->PickAt(point.x, point.y, 0));
+    picking->EndPicking();
+    // The objects of the pass belong to it: it is kept for the caller to use what it picked.
+    m_picking = std::move(picking);
     return picked;
 }
 

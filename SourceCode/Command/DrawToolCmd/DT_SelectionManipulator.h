@@ -21,6 +21,7 @@ class GR_Contour;
 class GR_DrawingAccess;
 class GR_LayerNode;
 class GR_ManipulableObj;
+class GR_PickingCanvas;
 class GR_StrokeData;
 class GR_TextNode;
 class DT_ToolContext;
@@ -51,7 +52,7 @@ public:
     // picking pass too; null when nothing is there or the view cannot pick.
     GR_ManipulableObj* GetFrontMostObject(UT_Point const& point, DT_ToolContext& context, CCanvasObj& object);
     // Each pick draws afresh; only the last geometric pick is kept.
-    void FlushPicking() { m_geometricPick.reset(); }
+    void FlushPicking();
     static GR_Box2d GetApropriateBoundingBox(CGraphicOps const& ops, DT_DrawingSelection const& selection);
 
     // Copies of the selection, by the position of their layer: each filled region as its invisible boundary
@@ -98,4 +99,6 @@ private:
     GR_ManipulableObj* PickGeometrically(UT_Point const& point, DT_ToolContext& context);
 
     std::shared_ptr<GR_ManipulableObj> m_geometricPick;
+    // The last picking pass, which owns the objects it drew: what it picked lives until the next pick.
+    std::shared_ptr<GR_PickingCanvas> m_picking;
 };

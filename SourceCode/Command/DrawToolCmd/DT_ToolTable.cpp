@@ -4,6 +4,7 @@
 #include "DT_CanvasTools.h"
 #include "DT_CloseGapTool.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_LatticeTool.h"
 #include "DT_PaintTools.h"
 #include "DT_PaintUnpaintedTool.h"
 #include "DT_PenTool.h"
@@ -91,7 +92,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {15, "polylineTool", "icons/polyline_tool.png", C(24), &Make<DT_PolylineTool>, false, -1},
         {8, "lineTool", "icons/line_tool.png", C(14), &Make<CLineTool>, false, -1},
         {20, nullptr, nullptr, C(18), &MakeStroke, false, -1},
-        {12, "perspectiveTool", "icons/perspective_tool.png", C(1), nullptr, false, -1},
+        {12, "perspectiveTool", "icons/perspective_tool.png", C(27), &Make<DT_LatticeTool>, false, -1},
         {6, "eraserTool", "icons/eraser_tool.png", C(46), &MakeEraser, false, -1},
         {11, "pencilTool", "icons/pencil_tool.png", C(18), &Make<DT_PenTool>, false, -1},
         {2, nullptr, nullptr, C(18), &Make<DT_CloseGapTool>, false, -1},

@@ -448,6 +448,10 @@ public slots:
     void OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI);
     void OnCutterTool();
     void OnUpdateCutterTool(GUT_CmdUI* cmdUI);
+    void OnPerspectiveTool();
+    void OnUpdatePerspectiveTool(GUT_CmdUI* cmdUI);
+    void OnBreakTextApart();
+    void OnUpdateBreakTextApart(GUT_CmdUI* cmdUI);
     void OnFlipHorizontal();
     void OnUpdateFlipHorizontal(GUT_CmdUI* cmdUI);
     void OnFlipVertical();

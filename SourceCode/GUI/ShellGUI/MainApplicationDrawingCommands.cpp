@@ -44,6 +44,24 @@ void MainApplication::OnUpdateCutterTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCutterTool, cmdUI);
 }
 
+void MainApplication::OnPerspectiveTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnPerspectiveTool);
+}
+void MainApplication::OnUpdatePerspectiveTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePerspectiveTool, cmdUI);
+}
+
+void MainApplication::OnBreakTextApart()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnBreakTextApart);
+}
+void MainApplication::OnUpdateBreakTextApart(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateBreakTextApart, cmdUI);
+}
+
 void MainApplication::OnFlipHorizontal()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnFlipHorizontal);

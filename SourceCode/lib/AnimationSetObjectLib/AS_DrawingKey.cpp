@@ -18,8 +18,13 @@ bool operator==(AS_DrawingKey const& a, AS_DrawingKey const& b)
 
 CPersistentStore& operator<<(CPersistentStore& store, AS_DrawingKey const& key)
 {
-    // The trailing word is reserved and always 0.
-    store << key.m_scene << key.m_level << key.m_drawing << key.m_id << 0;
+    // Written as the store's version reads it back: the id from version 59 on, then from version 64 on a
+    // reserved word that is always 0.
+    store << key.m_scene << key.m_level << key.m_drawing;
+    if (store.GetFileVersion() > 58)
+        store << key.m_id;
+    if (store.GetFileVersion() >= 64)
+        store << 0;
     return store;
 }
 
