@@ -9,6 +9,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "FL_Adpcm.h"
+#include "FL_FlashExport.h"
 #include "FL_SizeReporter.h"
 #include "GuiTestApplication.h"
 #include "PL_FileSpec.h"
@@ -30,13 +31,6 @@
 
 namespace
 {
-FL_FlashExport& Owner()
-{
-    // The sound export keeps its driver only to hand back; these tests run it alone.
-    static char storage alignas(std::max_align_t)[1];
-    return *reinterpret_cast<FL_FlashExport*>(storage);
-}
-
 short Sine(unsigned long i)
 {
     return static_cast<short>(std::lround(9000.0 * std::sin(i * 0.05)));
@@ -46,7 +40,13 @@ short Sine(unsigned long i)
 class FL_ExportSoundTest : public testing::Test
 {
 protected:
-    FL_ExportSoundTest() : m_project(scene_test::NewProject()), m_sound(Owner(), m_movie, m_reporter)
+    // The sound export runs alone here, on a movie of its own, beside the driver that owns it.
+    FL_ExportSoundTest()
+        : m_project(scene_test::NewProject()),
+          m_owner(false, 24, 320, 240, false, false, false, 80, false, false,
+                  *m_project->GetMainPaletteList(), m_project->GetCurrentDopeSheet()->GetDopeSheetId(),
+                  nullptr, nullptr),
+          m_sound(m_owner, m_movie, m_reporter)
     {
         test_support::GuiTestApplication();
         m_scene = m_project->GetCurrentDopeSheet();
@@ -90,6 +90,7 @@ protected:
     CAnimationSetObj* m_previous = nullptr;
     flaMovie m_movie;
     FL_SizeReporter m_reporter;
+    FL_FlashExport m_owner;
     FL_ExportSound m_sound;
 };
 
