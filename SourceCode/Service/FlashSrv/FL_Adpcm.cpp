@@ -1,6 +1,7 @@
 #include "FL_Adpcm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -22,6 +23,235 @@ int const* const kIndexTables[4] = {kIndex2, kIndex3, kIndex4, kIndex5};
 unsigned int const kPacketSamples = 4096;
 } // namespace
 
+// One coding or decoding run, specialised for the code size and the channel count: the bits go through a
+// 64-bit accumulator held in registers, and packets are walked whole instead of testing every sample.
+namespace
+{
+struct Run
+{
+    int predicted[2] = {0, 0};
+    int index[2] = {0, 0};
+    int counter = 0;
+    std::uint64_t acc = 0;
+    unsigned int bits = 0;
+};
+
+unsigned int PacketLeft(int counter)
+{
+    return kPacketSamples - static_cast<unsigned int>(counter) % kPacketSamples;
+}
+
+template <unsigned int B, unsigned int C>
+unsigned char* EncodeRun(Run& run, short const* samples, unsigned int count, unsigned char* out)
+{
+    std::uint64_t acc = run.acc;
+    unsigned int nbits = run.bits;
+    auto put = [&](unsigned int value, unsigned int n)
+    {
+        acc = (acc << n) | (value & ((1u << n) - 1u));
+        nbits += n;
+        if (nbits >= 32)
+        {
+            nbits -= 32;
+            auto const word = static_cast<std::uint32_t>(acc >> nbits);
+            out[0] = static_cast<unsigned char>(word >> 24);
+            out[1] = static_cast<unsigned char>(word >> 16);
+            out[2] = static_cast<unsigned char>(word >> 8);
+            out[3] = static_cast<unsigned char>(word);
+            out += 4;
+            acc &= (std::uint64_t{1} << nbits) - 1u;
+        }
+    };
+    int const* const adjust = kIndexTables[B - 2];
+    unsigned int i = 0;
+    while (i < count)
+    {
+        if (PacketLeft(run.counter) == kPacketSamples)
+        {
+            for (unsigned int c = 0; c < C; ++c)
+            {
+                int const sample = samples[i * C + c];
+                put(static_cast<unsigned short>(sample), 16);
+                run.predicted[c] = sample;
+                int const next = i + 1 < count ? samples[(i + 1) * C + c] : sample;
+                int const difference = std::abs(next - sample);
+                int k = 0;
+                while (k < 63 && kStepTable[k] < difference)
+                    ++k;
+                run.index[c] = k;
+                put(static_cast<unsigned int>(k), 6);
+            }
+            ++i;
+            ++run.counter;
+            continue;
+        }
+        unsigned int const end = std::min(count, i + PacketLeft(run.counter));
+        run.counter += static_cast<int>(end - i);
+        for (; i < end; ++i)
+            for (unsigned int c = 0; c < C; ++c)
+            {
+                int d = samples[i * C + c] - run.predicted[c];
+                unsigned int sign = 0;
+                if (d < 0)
+                {
+                    sign = 1u << (B - 1);
+                    d = -d;
+                }
+                int step = kStepTable[run.index[c]];
+                unsigned int code = 0;
+                int change = 0;
+                // Without branches: which bits are set depends on the signal and mispredicts.
+                for (unsigned int mask = 1u << (B - 2); mask != 0; mask >>= 1)
+                {
+                    int const take = -static_cast<int>(d >= step);
+                    code |= mask & static_cast<unsigned int>(take);
+                    d -= step & take;
+                    change += step & take;
+                    step >>= 1;
+                }
+                change += step;
+                run.predicted[c] =
+                    std::clamp(sign ? run.predicted[c] - change : run.predicted[c] + change, -32768, 32767);
+                run.index[c] = std::clamp(run.index[c] + adjust[code], 0, 88);
+                put(code | sign, B);
+            }
+    }
+    run.acc = acc;
+    run.bits = nbits;
+    return out;
+}
+
+// Reads bits past the end of the data as zero.
+class BitSource
+{
+public:
+    BitSource(unsigned char const* data, unsigned long length, unsigned long position, std::uint64_t acc,
+              unsigned int bits)
+        : m_data(data), m_length(length), m_position(position), m_acc(acc), m_bits(bits)
+    {
+    }
+
+    unsigned int Get(unsigned int n)
+    {
+        if (m_bits < n)
+            Refill();
+        m_bits -= n;
+        return static_cast<unsigned int>(m_acc >> m_bits) & ((1u << n) - 1u);
+    }
+
+    // Gives back the whole bytes not yet used, so that a later run starts where this one stopped.
+    void Settle(unsigned long& position, std::uint64_t& acc, unsigned int& bits) const
+    {
+        position = m_position - m_bits / 8;
+        bits = m_bits % 8;
+        acc = m_acc & ((std::uint64_t{1} << bits) - 1u);
+    }
+
+private:
+    void Refill()
+    {
+        m_acc &= (std::uint64_t{1} << m_bits) - 1u;
+        if (m_bits <= 32 && m_position + 4 <= m_length)
+        {
+            unsigned char const* p = m_data + m_position;
+            m_acc = (m_acc << 32) | (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) |
+                    (std::uint64_t{p[2]} << 8) | p[3];
+            m_position += 4;
+            m_bits += 32;
+            return;
+        }
+        while (m_bits <= 56)
+        {
+            unsigned int const byte = m_position < m_length ? m_data[m_position] : 0u;
+            ++m_position;
+            m_acc = (m_acc << 8) | byte;
+            m_bits += 8;
+        }
+    }
+
+    unsigned char const* m_data;
+    unsigned long m_length;
+    unsigned long m_position;
+    std::uint64_t m_acc;
+    unsigned int m_bits;
+};
+
+template <unsigned int B, unsigned int C>
+void DecodeRun(Run& run, BitSource& in, short* out, unsigned int count)
+{
+    int const* const adjust = kIndexTables[B - 2];
+    unsigned int constexpr signBit = 1u << (B - 1);
+    unsigned int i = 0;
+    while (i < count)
+    {
+        if (PacketLeft(run.counter) == kPacketSamples)
+        {
+            for (unsigned int c = 0; c < C; ++c)
+            {
+                run.predicted[c] = static_cast<short>(in.Get(16));
+                run.index[c] = static_cast<int>(in.Get(6));
+                out[i * C + c] = static_cast<short>(run.predicted[c]);
+            }
+            ++i;
+            ++run.counter;
+            continue;
+        }
+        unsigned int const end = std::min(count, i + PacketLeft(run.counter));
+        run.counter += static_cast<int>(end - i);
+        for (; i < end; ++i)
+            for (unsigned int c = 0; c < C; ++c)
+            {
+                unsigned int const code = in.Get(B);
+                int step = kStepTable[run.index[c]];
+                int change = 0;
+                for (unsigned int mask = signBit >> 1; mask != 0; mask >>= 1)
+                {
+                    change += step & -static_cast<int>((code & mask) != 0);
+                    step >>= 1;
+                }
+                change += step;
+                run.predicted[c] = std::clamp(
+                    (code & signBit) ? run.predicted[c] - change : run.predicted[c] + change, -32768, 32767);
+                run.index[c] = std::clamp(run.index[c] + adjust[code & (signBit - 1)], 0, 88);
+                out[i * C + c] = static_cast<short>(run.predicted[c]);
+            }
+    }
+}
+
+template <unsigned int C>
+unsigned char* Encode(unsigned int bits, Run& run, short const* samples, unsigned int count,
+                      unsigned char* out)
+{
+    switch (bits)
+    {
+    case 2:
+        return EncodeRun<2, C>(run, samples, count, out);
+    case 3:
+        return EncodeRun<3, C>(run, samples, count, out);
+    case 4:
+        return EncodeRun<4, C>(run, samples, count, out);
+    default:
+        return EncodeRun<5, C>(run, samples, count, out);
+    }
+}
+
+template <unsigned int C>
+void Decode(unsigned int bits, Run& run, BitSource& in, short* out, unsigned int count)
+{
+    switch (bits)
+    {
+    case 2:
+        return DecodeRun<2, C>(run, in, out, count);
+    case 3:
+        return DecodeRun<3, C>(run, in, out, count);
+    case 4:
+        return DecodeRun<4, C>(run, in, out, count);
+    default:
+        return DecodeRun<5, C>(run, in, out, count);
+    }
+}
+} // namespace
+
 FL_Adpcm::FL_Adpcm(bool stereo, unsigned char codeBits) : m_stereo(stereo), m_codeBits(codeBits) {}
 
 unsigned int FL_Adpcm::MaxCompressedSize(unsigned int count) const
@@ -30,131 +260,40 @@ unsigned int FL_Adpcm::MaxCompressedSize(unsigned int count) const
     unsigned long long const bits = std::max<unsigned int>(m_codeBits, 2);
     unsigned long long const packets = (count + kPacketSamples - 1) / kPacketSamples;
     unsigned long long const total = 2 + channels * (packets * 22 + count * bits);
-    return static_cast<unsigned int>((total + 7) / 8);
-}
-
-void FL_Adpcm::PutBits(unsigned int value, unsigned int count)
-{
-    for (unsigned int i = count; i-- > 0;)
-    {
-        m_bitBuffer = (m_bitBuffer << 1) | ((value >> i) & 1u);
-        if (++m_bitCount == 8)
-        {
-            *m_out++ = static_cast<unsigned char>(m_bitBuffer);
-            m_bitBuffer = 0;
-            m_bitCount = 0;
-        }
-    }
-}
-
-void FL_Adpcm::FlushBits()
-{
-    if (m_bitCount > 0)
-    {
-        *m_out++ = static_cast<unsigned char>(m_bitBuffer << (8 - m_bitCount));
-        m_bitBuffer = 0;
-        m_bitCount = 0;
-    }
-}
-
-unsigned int FL_Adpcm::GetBits(unsigned int count)
-{
-    unsigned int value = 0;
-    while (count > 0)
-    {
-        if (m_bitCount == 0)
-        {
-            m_bitBuffer = m_inPos < m_inLength ? m_in[m_inPos] : 0u;
-            ++m_inPos;
-            m_bitCount = 8;
-        }
-        unsigned int const take = std::min(count, m_bitCount);
-        unsigned int const shift = m_bitCount - take;
-        value = (value << take) | ((m_bitBuffer >> shift) & ((1u << take) - 1u));
-        m_bitCount -= take;
-        count -= take;
-    }
-    return value;
-}
-
-// Turns one code back into the change of the predicted value, as the coder measured it, and moves the
-// step index; answers the new predicted value.
-int FL_Adpcm::Step(int& predicted, int& index, unsigned int code, unsigned int bits)
-{
-    unsigned int const signBit = 1u << (bits - 1);
-    int step = kStepTable[index];
-    int change = 0;
-    for (unsigned int mask = signBit >> 1; mask != 0; mask >>= 1)
-    {
-        if (code & mask)
-            change += step;
-        step >>= 1;
-    }
-    change += step;
-    predicted = (code & signBit) ? predicted - change : predicted + change;
-    predicted = std::clamp(predicted, -32768, 32767);
-    index = std::clamp(index + kIndexTables[bits - 2][code & (signBit - 1)], 0, 88);
-    return predicted;
+    // Whole 32-bit words are written as the accumulator fills.
+    return static_cast<unsigned int>((total + 7) / 8 + 4);
 }
 
 unsigned int FL_Adpcm::Compress(short const* samples, unsigned char* out, unsigned int count)
 {
     unsigned int const bits = std::clamp<unsigned int>(m_codeBits, 2, 5);
-    unsigned int const channels = m_stereo ? 2 : 1;
-    unsigned char* const start = out;
-    m_out = out;
-    m_bitBuffer = 0;
-    m_bitCount = 0;
+    Run run;
+    run.predicted[0] = m_predicted[0];
+    run.predicted[1] = m_predicted[1];
+    run.index[0] = m_index[0];
+    run.index[1] = m_index[1];
+    run.counter = m_counter;
     if (m_counter == 0)
-        PutBits(bits - 2, 2);
-    for (unsigned int i = 0; i < count; ++i, ++m_counter)
     {
-        bool const packetStart = (static_cast<unsigned int>(m_counter) % kPacketSamples) == 0;
-        for (unsigned int c = 0; c < channels; ++c)
-        {
-            int const sample = samples[i * channels + c];
-            if (packetStart)
-            {
-                PutBits(static_cast<unsigned short>(sample), 16);
-                m_predicted[c] = sample;
-                int const next = i + 1 < count ? samples[(i + 1) * channels + c] : sample;
-                int const difference = std::abs(next - sample);
-                int k = 0;
-                while (k < 63 && kStepTable[k] < difference)
-                    ++k;
-                m_index[c] = k;
-                PutBits(static_cast<unsigned int>(k), 6);
-                continue;
-            }
-            int d = sample - m_predicted[c];
-            unsigned int sign = 0;
-            if (d < 0)
-            {
-                sign = 1u << (bits - 1);
-                d = -d;
-            }
-            int step = kStepTable[m_index[c]];
-            unsigned int code = 0;
-            int change = 0;
-            for (unsigned int mask = 1u << (bits - 2); mask != 0; mask >>= 1)
-            {
-                if (d >= step)
-                {
-                    code |= mask;
-                    d -= step;
-                    change += step;
-                }
-                step >>= 1;
-            }
-            change += step;
-            m_predicted[c] =
-                std::clamp(sign ? m_predicted[c] - change : m_predicted[c] + change, -32768, 32767);
-            m_index[c] = std::clamp(m_index[c] + kIndexTables[bits - 2][code], 0, 88);
-            PutBits(code | sign, bits);
-        }
+        run.acc = bits - 2;
+        run.bits = 2;
     }
-    FlushBits();
-    return static_cast<unsigned int>(m_out - start);
+    unsigned char* end =
+        m_stereo ? Encode<2>(bits, run, samples, count, out) : Encode<1>(bits, run, samples, count, out);
+    // The last bits, the last byte padded with zeros.
+    while (run.bits >= 8)
+    {
+        run.bits -= 8;
+        *end++ = static_cast<unsigned char>(run.acc >> run.bits);
+    }
+    if (run.bits > 0)
+        *end++ = static_cast<unsigned char>(run.acc << (8 - run.bits));
+    m_predicted[0] = run.predicted[0];
+    m_predicted[1] = run.predicted[1];
+    m_index[0] = run.index[0];
+    m_index[1] = run.index[1];
+    m_counter = run.counter;
+    return static_cast<unsigned int>(end - out);
 }
 
 void FL_Adpcm::Decompress(unsigned char const* data, unsigned long length, short* out, unsigned int count)
@@ -164,28 +303,35 @@ void FL_Adpcm::Decompress(unsigned char const* data, unsigned long length, short
     if (m_counter == 0)
     {
         m_inPos = 0;
+        m_bitBuffer = 0;
         m_bitCount = 0;
-        unsigned int const field = GetBits(2);
+    }
+    BitSource in(m_in, m_inLength, m_inPos, m_bitBuffer, m_bitCount);
+    if (m_counter == 0)
+    {
+        unsigned int const field = in.Get(2);
         if (m_codeBits == 0)
             m_codeBits = static_cast<unsigned char>(field + 2);
     }
     unsigned int const bits = std::clamp<unsigned int>(m_codeBits, 2, 5);
-    unsigned int const channels = m_stereo ? 2 : 1;
-    for (unsigned int i = 0; i < count; ++i, ++m_counter)
-    {
-        if ((static_cast<unsigned int>(m_counter) % kPacketSamples) == 0)
-        {
-            for (unsigned int c = 0; c < channels; ++c)
-            {
-                m_predicted[c] = static_cast<short>(GetBits(16));
-                m_index[c] = static_cast<int>(GetBits(6));
-                out[i * channels + c] = static_cast<short>(m_predicted[c]);
-            }
-            continue;
-        }
-        for (unsigned int c = 0; c < channels; ++c)
-            out[i * channels + c] = static_cast<short>(Step(m_predicted[c], m_index[c], GetBits(bits), bits));
-    }
+    Run run;
+    run.predicted[0] = m_predicted[0];
+    run.predicted[1] = m_predicted[1];
+    run.index[0] = m_index[0];
+    run.index[1] = m_index[1];
+    run.counter = m_counter;
+    if (m_stereo)
+        Decode<2>(bits, run, in, out, count);
+    else
+        Decode<1>(bits, run, in, out, count);
+    std::uint64_t acc = 0;
+    in.Settle(m_inPos, acc, m_bitCount);
+    m_bitBuffer = static_cast<unsigned int>(acc);
+    m_predicted[0] = run.predicted[0];
+    m_predicted[1] = run.predicted[1];
+    m_index[0] = run.index[0];
+    m_index[1] = run.index[1];
+    m_counter = run.counter;
 }
 
 unsigned int FL_Adpcm::SampleCount(unsigned char const* data, unsigned long length, bool stereo)

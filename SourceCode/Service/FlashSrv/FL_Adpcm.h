@@ -24,17 +24,11 @@ public:
     static unsigned int SampleCount(unsigned char const* data, unsigned long length, bool stereo);
 
 private:
-    void PutBits(unsigned int value, unsigned int count);
-    void FlushBits();
-    unsigned int GetBits(unsigned int count);
-    static int Step(int& predicted, int& index, unsigned int code, unsigned int bits);
-
     bool m_stereo;
     unsigned char m_codeBits;
     int m_predicted[2] = {0, 0};
     int m_index[2] = {0, 0};
     int m_counter = 0;
-    unsigned char* m_out = nullptr;
     unsigned char const* m_in = nullptr;
     unsigned long m_inLength = 0;
     unsigned long m_inPos = 0;
