@@ -5,7 +5,6 @@
 #include "BM_PixelMap.h"
 #include "BM_StoredBitmap.h"
 #include "BM_System.h"
-#include "BM_Util.h"
 #include "BM_ZVTBitmap.h"
 #include "FL_SizeReporter.h"
 #include "GR_BitmapDrawingObj.h"
@@ -19,6 +18,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,45 +28,45 @@ namespace
 {
 double const kFieldSize = 5000.0;
 
-// The copy of a 32-bit map that is encoded: its width padded to a multiple of 4 with transparent pixels,
-// and its colours premultiplied by alpha.
-template <class P> std::unique_ptr<BM_PixelMap<P>> PremultipliedCopy(BM_PixelMap<P> const& source)
+// The copy of a 32-bit map that is encoded: its width padded to a multiple of 4 with transparent pixels, and
+// its colours premultiplied by alpha. The alpha plane (width x height bytes, padding transparent) is read in
+// the same pass.
+template <class P>
+std::unique_ptr<BM_PixelMap<P>> PremultipliedCopy(BM_PixelMap<P> const& source,
+                                                  std::vector<unsigned char>& plane)
 {
     unsigned int const width = (source.GetWidth() + 3u) & ~3u;
-    auto copy = std::make_unique<BM_PixelMap<P>>(width, source.GetHeight());
-    BM_Util::BitBlt(*copy, 0, 0, static_cast<int>(source.GetWidth()), static_cast<int>(source.GetHeight()),
-                    source, 0, 0);
-    BM_Bitmap::PixelLock lock(*copy);
-    unsigned char* const bytes = lock.Data();
-    for (unsigned int y = 0; y < copy->GetHeight(); ++y)
+    unsigned int const height = source.GetHeight();
+    // Every byte is written below, padding included: the memory is not cleared first.
+    std::size_t const stride = std::size_t{width} * 4;
+    auto* bits = new unsigned char[stride * height];
+    auto copy =
+        std::make_unique<BM_PixelMap<P>>(bits, width, height, static_cast<unsigned int>(stride), true);
+    BM_Bitmap::PixelLock from(source);
+    unsigned char const* in = from.ReadData();
+    plane.resize(std::size_t{width} * height);
+    for (unsigned int y = 0; y < height; ++y)
     {
-        unsigned char* row = bytes + static_cast<std::size_t>(y) * copy->GetBytesPerRow();
-        for (unsigned int x = 0; x < width; ++x, row += 4)
+        unsigned char const* s = in + std::size_t{y} * source.GetBytesPerRow();
+        unsigned char* d = bits + std::size_t{y} * stride;
+        unsigned char* a = plane.data() + std::size_t{y} * width;
+        std::fill(d + std::size_t{source.GetWidth()} * 4, d + stride, static_cast<unsigned char>(0));
+        std::fill(a + source.GetWidth(), a + width, static_cast<unsigned char>(0));
+        // Both pixel classes keep alpha in the last byte; the padding stays transparent black.
+        for (unsigned int x = 0; x < source.GetWidth(); ++x, s += 4, d += 4)
         {
-            // Both pixel classes keep alpha in the last byte.
-            unsigned int const alpha = row[3];
-            for (int c = 0; c < 3; ++c)
-                row[c] = static_cast<unsigned char>((row[c] * (alpha + 1u) + 128u) >> 8);
+            unsigned int const alpha = s[3];
+            unsigned int const scale = alpha + 1u;
+            d[0] = static_cast<unsigned char>((s[0] * scale + 128u) >> 8);
+            d[1] = static_cast<unsigned char>((s[1] * scale + 128u) >> 8);
+            d[2] = static_cast<unsigned char>((s[2] * scale + 128u) >> 8);
+            d[3] = static_cast<unsigned char>(alpha);
+            a[x] = static_cast<unsigned char>(alpha);
         }
     }
     return copy;
 }
 
-template <class P> bool AlphaPlane(BM_Bitmap const& image, std::vector<unsigned char>& plane)
-{
-    auto const* map = dynamic_cast<BM_PixelMap<P> const*>(&image);
-    if (!map)
-        return false;
-    BM_PixelMap<BM_Pixel8> alpha(image.GetWidth(), image.GetHeight());
-    BM_Util::GetAlpha(alpha, 0, 0, image.GetWidth(), image.GetHeight(), *map, 0, 0);
-    BM_Bitmap::PixelLock lock(alpha);
-    unsigned char const* bytes = lock.ReadData();
-    plane.resize(static_cast<std::size_t>(image.GetWidth()) * image.GetHeight());
-    for (unsigned int y = 0; y < image.GetHeight(); ++y)
-        std::memcpy(plane.data() + static_cast<std::size_t>(y) * image.GetWidth(),
-                    bytes + static_cast<std::size_t>(y) * alpha.GetBytesPerRow(), image.GetWidth());
-    return true;
-}
 } // namespace
 
 FL_ExportBitmap::FL_ExportBitmap(flaMovie& movie, unsigned int jpegQuality, VS_Matrix const& fieldMatrix,
@@ -87,12 +87,13 @@ int FL_ExportBitmap::AddBitmapToMovie(BM_Bitmap const& bitmap, unsigned int cost
     try
     {
         std::unique_ptr<BM_Bitmap> copy;
+        std::vector<unsigned char> plane;
         if (bitmap.GetDepth() == 32)
         {
             if (auto const* bgra = dynamic_cast<BM_PixelMap<BM_PixelBgra32> const*>(&bitmap))
-                copy = PremultipliedCopy(*bgra);
+                copy = PremultipliedCopy(*bgra, plane);
             else if (auto const* rgba = dynamic_cast<BM_PixelMap<BM_PixelRgba32> const*>(&bitmap))
-                copy = PremultipliedCopy(*rgba);
+                copy = PremultipliedCopy(*rgba, plane);
         }
         BM_Bitmap const& image = copy ? *copy : bitmap;
 
@@ -100,18 +101,16 @@ int FL_ExportBitmap::AddBitmapToMovie(BM_Bitmap const& bitmap, unsigned int cost
         if (!BM_System::GetInstance()->Store(image, m_jpegQuality, stored) || stored.GetBufferSize() < 4)
             return -1;
 
+        // The alpha plane of a 32-bit image of either class, compressed; a 32-bit bitmap of another class
+        // has none and becomes an opaque record.
         std::vector<unsigned char> alpha;
-        std::vector<unsigned char> plane;
-        if (image.GetDepth() == 32 &&
-            (AlphaPlane<BM_PixelBgra32>(image, plane) || AlphaPlane<BM_PixelRgba32>(image, plane)))
+        if (copy)
         {
             uLongf size = static_cast<uLongf>(
                 static_cast<unsigned int>((static_cast<double>(plane.size()) + 12.0) * 1.002));
-            alpha.resize(size);
-            if (compress(alpha.data(), &size, plane.data(), static_cast<uLong>(plane.size())) == Z_OK)
-                alpha.resize(size);
-            else
-                alpha.clear();
+            std::unique_ptr<unsigned char[]> packed(new unsigned char[size]);
+            if (compress(packed.get(), &size, plane.data(), static_cast<uLong>(plane.size())) == Z_OK)
+                alpha.assign(packed.get(), packed.get() + size);
         }
 
         // The codec's stream is complete; the markers are added only where it lacks them, since a second
@@ -120,40 +119,44 @@ int FL_ExportBitmap::AddBitmapToMovie(BM_Bitmap const& bitmap, unsigned int cost
         std::size_t const e = stored.GetBufferSize();
         bool const hasStart = encoded[0] == 0xFF && encoded[1] == 0xD8;
         bool const hasEnd = encoded[e - 2] == 0xFF && encoded[e - 1] == 0xD9;
-        std::vector<unsigned char> jpeg;
-        jpeg.reserve(e + 4);
-        if (!hasStart)
-            jpeg.insert(jpeg.end(), {0xFF, 0xD8});
-        jpeg.insert(jpeg.end(), encoded, encoded + e);
-        if (!hasEnd)
-            jpeg.insert(jpeg.end(), {0xFF, 0xD9});
-
-        std::unique_ptr<flaBitsJpegBase> record;
+        std::size_t const jpeg = e + (hasStart ? 0 : 2) + (hasEnd ? 0 : 2);
+        // With alpha: the stream's length, the stream, the alpha plane. Without: the old erroneous header,
+        // which readers of every version skip, then the stream.
+        std::size_t const length = 4 + jpeg + alpha.size();
+        std::unique_ptr<unsigned char[]> data(new unsigned char[length]);
+        unsigned char* at = data.get();
         if (!alpha.empty())
         {
-            std::size_t const length = 4 + jpeg.size() + alpha.size();
-            std::unique_ptr<unsigned char[]> data(new unsigned char[length]);
-            auto const j = static_cast<unsigned int>(jpeg.size());
-            data[0] = static_cast<unsigned char>(j);
-            data[1] = static_cast<unsigned char>(j >> 8);
-            data[2] = static_cast<unsigned char>(j >> 16);
-            data[3] = static_cast<unsigned char>(j >> 24);
-            std::memcpy(data.get() + 4, jpeg.data(), jpeg.size());
-            std::memcpy(data.get() + 4 + jpeg.size(), alpha.data(), alpha.size());
-            record =
-                std::make_unique<flaBitsJpeg3>(costCode, data.release(), static_cast<unsigned int>(length));
+            auto const j = static_cast<unsigned int>(jpeg);
+            unsigned char const size[4] = {static_cast<unsigned char>(j), static_cast<unsigned char>(j >> 8),
+                                           static_cast<unsigned char>(j >> 16),
+                                           static_cast<unsigned char>(j >> 24)};
+            at = std::copy(size, size + 4, at);
         }
         else
         {
-            // The old erroneous header, which readers of every version skip.
-            std::size_t const length = 4 + jpeg.size();
-            std::unique_ptr<unsigned char[]> data(new unsigned char[length]);
             unsigned char const header[4] = {0xFF, 0xD9, 0xFF, 0xD8};
-            std::memcpy(data.get(), header, 4);
-            std::memcpy(data.get() + 4, jpeg.data(), jpeg.size());
+            at = std::copy(header, header + 4, at);
+        }
+        if (!hasStart)
+        {
+            *at++ = 0xFF;
+            *at++ = 0xD8;
+        }
+        at = std::copy(encoded, encoded + e, at);
+        if (!hasEnd)
+        {
+            *at++ = 0xFF;
+            *at++ = 0xD9;
+        }
+        std::copy(alpha.begin(), alpha.end(), at);
+        std::unique_ptr<flaBitsJpegBase> record;
+        if (!alpha.empty())
+            record =
+                std::make_unique<flaBitsJpeg3>(costCode, data.release(), static_cast<unsigned int>(length));
+        else
             record =
                 std::make_unique<flaBitsJpeg2>(costCode, data.release(), static_cast<unsigned int>(length));
-        }
         flaBitsJpegBase* const added = record.get();
         m_movie.AddJPEG(record.release());
         m_bitmaps[&bitmap] = added->characterId;
