@@ -11,6 +11,7 @@
 #include "AS_SoundLevel.h"
 #include "CDopeSheetObj.h"
 #include "FL_ExportBitmap.h"
+#include "FL_ExportDrawing.h"
 #include "FL_ExportSound.h"
 #include "FX_Effects.h"
 #include "PL_FileSpec.h"
@@ -91,6 +92,8 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned int frameRate, unsig
     m_movie->m_privateDataOn = paletteInformation;
 
     m_bitmaps = std::make_unique<FL_ExportBitmap>(*m_movie, jpegQuality, FieldMatrix(m_aspect), *m_reporter);
+    m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, *m_bitmaps, palettes, FieldMatrix(m_aspect),
+                                                    *m_reporter, sceneId);
     m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_reporter);
     // The preloader's two frames come first: the scenes start after them, so that none of their frames is
     // written as a preloader record only.
@@ -545,6 +548,23 @@ unsigned int FL_FlashExport::GetLevelCostCode(AS_DopeSheetLevelObj* level, unsig
     return code;
 }
 
+bool FL_FlashExport::ExportDrawingLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
+                                        unsigned int& depth, unsigned int costCode) const
+{
+    if (!level.GetDrawing(info.m_frame))
+        return false;
+    std::unique_ptr<flaMatrix> const placement(Placement(info));
+    if (!placement)
+        return false;
+    auto const scale = m_levelScales.find(&level);
+    if (info.m_palettes)
+        m_drawings->SetColorContext(*info.m_palettes, info.m_id);
+    return m_drawings->ExportLevel(frame, depth, static_cast<unsigned int>(info.m_frame), placement.get(),
+                                   level, GetLevelCostCode(&level, costCode), info.GetFlaColorTransform(),
+                                   info.m_maskCount, scale != m_levelScales.end() ? scale->second : 1.0f,
+                                   false);
+}
+
 bool FL_FlashExport::ExportBitmapLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
                                        unsigned int depth, unsigned int costCode) const
 {
@@ -587,12 +607,18 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, unsigned int, FL_Info::LevelL
         switch (TypeOf(level))
         {
         case AS_DopeSheetLevelType::eVectorDrawing:
-            // Vector drawings are not written yet: the level places nothing, keeps its depth and skips what
-            // it masks.
+        {
+            auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level);
+            if (drawing && ExportDrawingLevel(frame, *info, *drawing, depth, costCode))
+                break;
+            if (m_drawings->HasFailed())
+                return false;
+            // Nothing placed: the level keeps its depth, and what it masks is skipped.
             if (info->m_maskCount > 0)
                 n += static_cast<std::size_t>(info->m_maskCount - 1);
             ++depth;
             break;
+        }
         case AS_DopeSheetLevelType::eBitmapDrawing:
             if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level))
                 if (!ExportBitmapLevel(frame, *info, *drawing, depth, costCode))

@@ -22,6 +22,7 @@ class AS_DrawingLevelObj;
 class AS_SoundLevel;
 class CM_PaletteList;
 class FL_ExportBitmap;
+class FL_ExportDrawing;
 class FL_ExportSound;
 class FX_DropShadow;
 class PL_FileSpec;
@@ -81,6 +82,8 @@ private:
                                       bool inGroup) const;
     flaMatrix* Placement(FL_Info const& info) const;
     unsigned int GetLevelCostCode(AS_DopeSheetLevelObj* level, unsigned int parent) const;
+    bool ExportDrawingLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
+                            unsigned int& depth, unsigned int costCode) const;
     bool ExportBitmapLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
                            unsigned int depth, unsigned int costCode) const;
     void ExportSoundLevel(flaFrame& frame, FL_Info const& info, AS_SoundLevel& level,
@@ -107,6 +110,7 @@ private:
     CM_PaletteList const* m_palettes;
     AS_DopeSheetId m_sceneId;
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;
+    std::unique_ptr<FL_ExportDrawing> m_drawings;
     std::unique_ptr<FL_ExportSound> m_sounds;
     std::unique_ptr<FL_ExportMatrix> m_matrices;
     VL_DrawingView m_view;

@@ -1,0 +1,182 @@
+// Vector drawings of a Flash export: the optimiser's simplifications, the size guard, and a drawing exposed
+// in a real scene written once as a shape and placed in every frame, read back by the independent reader.
+
+#include "FL_ExportDrawing.h"
+#include "AS_CellIterator.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "FL_DrawingOptimizer.h"
+#include "FL_FlashExport.h"
+#include "GR_Bezier2d.h"
+#include "GR_Layer.h"
+#include "GR_Segment2d.h"
+#include "GR_VectorDrawingObj.h"
+#include "GuiTestApplication.h"
+#include "PL_FileSpec.h"
+#include "SceneTestSupport.h"
+#include "SwfCheck.h"
+#include "flaFrame.h"
+#include "flaGeometry.h"
+#include "flaMovie.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
+{
+    GR_BezierPath2d path;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.Append(GR_Segment2d(points[i - 1], points[i]));
+    return path;
+}
+
+std::vector<GR_Point2d> OnCurve(GR_BezierPath2d const& path)
+{
+    std::vector<GR_Point2d> points;
+    for (int k = 0; k < path.GetNumPieces(); ++k)
+    {
+        GR_Bezier2d piece;
+        path.GetBezier(k, piece);
+        if (k == 0)
+            points.push_back(piece.GetPoint(0));
+        points.push_back(piece.GetPoint(piece.GetDegree()));
+    }
+    return points;
+}
+} // namespace
+
+TEST(FL_DrawingOptimizerTest, PointsOnAStraightRunReduceToItsEnds)
+{
+    GR_BezierPath2d const line = Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+    GR_BezierPath2d const reduced = FL_DrawingOptimizer::FilterColinear(line, 500, 500, 0.0002, 0.0002);
+    std::vector<GR_Point2d> const points = OnCurve(reduced);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, 0.0);
+    EXPECT_EQ(points[1].x, 300.0);
+    // A corner stays.
+    GR_BezierPath2d const corner = Polyline({{0, 0}, {100, 0}, {200, 0}, {200, 100}});
+    EXPECT_EQ(OnCurve(FL_DrawingOptimizer::FilterColinear(corner, 500, 500, 0.0002, 0.0002)).size(), 3u);
+}
+
+TEST(FL_DrawingOptimizerTest, NearlyStraightQuadraticsBecomeLines)
+{
+    GR_Bezier2d flat(2);
+    flat.SetPoint(0, GR_Point2d(0, 0));
+    // Mapped to pixels (x 0.1 at 500 px and 0.0002), the control lies 0.2 from the chord.
+    flat.SetPoint(1, GR_Point2d(1000, 2));
+    flat.SetPoint(2, GR_Point2d(2000, 0));
+    GR_BezierPath2d path;
+    path.Append(flat);
+    GR_BezierPath2d const filtered = FL_DrawingOptimizer::FilterLinear(path, 500, 500, 0.0002, 0.0002, 1.0);
+    ASSERT_EQ(filtered.GetNumPieces(), 1);
+    GR_Bezier2d piece;
+    filtered.GetBezier(0, piece);
+    EXPECT_EQ(piece.GetDegree(), 1u);
+
+    GR_Bezier2d bent(2);
+    bent.SetPoint(0, GR_Point2d(0, 0));
+    bent.SetPoint(1, GR_Point2d(1000, 1000));
+    bent.SetPoint(2, GR_Point2d(2000, 0));
+    GR_BezierPath2d curve;
+    curve.Append(bent);
+    GR_BezierPath2d const kept = FL_DrawingOptimizer::FilterLinear(curve, 500, 500, 0.0002, 0.0002, 1.0);
+    ASSERT_EQ(kept.GetNumPieces(), 1);
+    kept.GetBezier(0, piece);
+    EXPECT_EQ(piece.GetDegree(), 2u);
+    EXPECT_NEAR(FL_DrawingOptimizer::ReductionTolerance(100.0), 21.7147, 1e-3);
+    EXPECT_EQ(FL_DrawingOptimizer::ReductionTolerance(10.0), 100.0);
+}
+
+TEST(FL_ExportDrawingTest, VeryLargeDrawingsAreShrunkAndPlacedLarger)
+{
+    // 3000 units in a 500-pixel movie: B = 2 x 3000, no scaling; in a 5000-pixel movie B = 60000.
+    EXPECT_EQ(FL_ExportDrawing::ScaleBack(500, 3000, 1000), 1.0);
+    EXPECT_DOUBLE_EQ(FL_ExportDrawing::ScaleBack(5000, 3000, 1000), 60000.0 / 32000.0);
+}
+
+class FL_ExportDrawingSceneTest : public testing::Test
+{
+protected:
+    FL_ExportDrawingSceneTest() : m_project(scene_test::NewProject())
+    {
+        test_support::GuiTestApplication();
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = m_project.get();
+    }
+    ~FL_ExportDrawingSceneTest() override { CAnimationSetObj::s_pAS = m_previous; }
+
+    scene_test::SceneFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project;
+    CAnimationSetObj* m_previous = nullptr;
+};
+
+TEST_F(FL_ExportDrawingSceneTest, ADrawingShownInFiftyFramesIsOneShapePlacedFiftyTimes)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Ink");
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 50);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    ASSERT_NE(drawing, nullptr);
+    auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{-1000, -500}, {0, -500}, {1000, -500}, {1000, 500}}));
+    stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+    layer->InsertStroke(stroke);
+
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 49, scene->GetSPCompositionOrder()->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(50);
+    exporter.ExportScene(it);
+    flaMovie const& movie = *exporter.GetMovie();
+    ASSERT_EQ(movie.GetFrameCount(), 50);
+    ASSERT_EQ(movie.GetCharacters().size(), 1u);
+    auto const* shape = dynamic_cast<flaGeometry const*>(movie.GetCharacters().front().get());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSubGeometries().size(), 1u);
+    auto const& strokes = shape->GetSubGeometries().front()->GetStrokes();
+    ASSERT_EQ(strokes.size(), 1u);
+    // The straight run of three points lost its middle point: a corner of three points is left.
+    EXPECT_EQ(strokes.front().stroke->points.size(), 3u);
+    EXPECT_NE(strokes.front().style->line, nullptr);
+    for (int f = 0; f < 50; ++f)
+    {
+        flaCharacterInfo const* placed = movie.GetFrame(f)->GetCharacterByDepth(1);
+        ASSERT_NE(placed, nullptr) << f;
+        EXPECT_EQ(placed->character, shape);
+    }
+
+    QTemporaryDir dir;
+    QString const path = dir.filePath("ink.swf");
+    ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    QString why;
+    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+    if (answers.empty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+    int shapes = 0;
+    int places = 0;
+    int shows = 0;
+    for (QJsonValue const& value : answers[0]["movie"].toObject()["tags"].toArray())
+    {
+        QJsonObject const tag = value.toObject();
+        shapes += tag["type"].toInt() == 22 ? 1 : 0; // the reader's DefineShape
+        places += tag["type"].toInt() == 49 ? 1 : 0; // its PlaceObject
+        shows += tag["type"].toInt() == 58 ? 1 : 0;
+    }
+    EXPECT_EQ(shapes, 1);
+    // Placed once: the later frames show it unchanged.
+    EXPECT_EQ(places, 1);
+    EXPECT_EQ(shows, 50);
+}
