@@ -3,21 +3,18 @@
 #include "PL_FileSpec.h"
 #include "flaMovie.h"
 
-#include <QString>
-
 bool FL_FlashUtil::IsFormatSupported(UT_String const& extension)
 {
-    QString text = extension.ToQString();
-    if (text.startsWith('.'))
-        text.remove(0, 1);
-    return text.compare("swf", Qt::CaseInsensitive) == 0;
+    return extension == UT_String("swf");
 }
 
 bool FL_FlashUtil::isProtected(PL_FileSpec const& file)
 {
+    if (!IsFormatSupported(file.GetExtension()))
+        return true;
     flaMovie movie;
     if (!movie.ReadMovieFromFile(file, nullptr))
-        return false;
+        return true;
     return movie.m_protected;
 }
 

@@ -16,9 +16,10 @@ public:
     // Description -> lower-case extensions, as the other format tables of the import services.
     using FormatMap = std::map<std::string, std::set<std::string>>;
 
-    // True for "swf" in any letter case, with or without the leading dot.
+    // True only for "swf" exactly (letter case counts).
     static bool IsFormatSupported(UT_String const& extension);
-    // True when the file reads as a movie carrying the Protect tag; an unreadable file is not protected.
+    // False only for a file with that extension that reads as a movie without the Protect tag: every other
+    // file counts as protected.
     static bool isProtected(PL_FileSpec const& file);
     // Replaces the table with the one entry "Flash" -> "swf"; always true.
     static bool GetFlashFilter(FormatMap& table);
