@@ -85,8 +85,16 @@ void FL_ImportLevelSound::PlaceSound(AS_SoundLevel* level, flaSound const* sound
     if (!level || !sound)
         return;
     UT_SharedPtr<SE_SoundData> const data = ImportSound(sound, index);
-    if (data)
+    if (!data)
+        return;
+    try
+    {
         level->Import(data, static_cast<long>(index));
+    }
+    catch (std::exception const&)
+    {
+        // Sound bytes from the movie that the sound layer cannot read: the sound is not placed.
+    }
 }
 
 void FL_ImportLevelSound::PlaceEventSound(AS_SoundLevel* level, flaSoundInfo const& event, unsigned int index)
