@@ -8,9 +8,12 @@
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_Color.h"
+#include "CM_PaletteList.h"
 #include "FL_DrawingOptimizer.h"
 #include "FL_FlashExport.h"
 #include "GR_Bezier2d.h"
+#include "GR_Color.h"
 #include "GR_Layer.h"
 #include "GR_Segment2d.h"
 #include "GR_VectorDrawingObj.h"
@@ -179,4 +182,72 @@ TEST_F(FL_ExportDrawingSceneTest, ADrawingShownInFiftyFramesIsOneShapePlacedFift
     // Placed once: the later frames show it unchanged.
     EXPECT_EQ(places, 1);
     EXPECT_EQ(shows, 50);
+}
+
+TEST_F(FL_ExportDrawingSceneTest, PaletteColoursBecomeSolidAndGradientFills)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    CM_PaletteList& palettes = *m_project->GetMainPaletteList();
+    std::list<CM_ColorId_t> const solid =
+        palettes.GetOrAddColor(scene->GetDopeSheetId(), CM_Rgba(200, 40, 10, 255));
+    std::list<CM_ColorId_t> const ramp =
+        palettes.GetOrAddColor(scene->GetDopeSheetId(), CM_Rgba(0, 0, 0, 255));
+    ASSERT_FALSE(solid.empty());
+    ASSERT_FALSE(ramp.empty());
+    // The second colour becomes a linear gradient: its own black marker at 0, then ten more, eleven in all.
+    CM_StylizedColor const found = palettes.GetColor(scene->GetDopeSheetId(), ramp.front());
+    auto* gradient = dynamic_cast<CM_Color*>(found.GetColor());
+    ASSERT_NE(gradient, nullptr);
+    gradient->ChangeColorType(CM_Color::eLinearGradient);
+    for (int i = 0; i < 10; ++i)
+        gradient->AddColorMarker(
+            found.GetStyle(),
+            CM_GradientData(i / 9.0, CM_Rgba(static_cast<unsigned char>(i * 25), 0, 0, 255)));
+
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Paint");
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 2);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    auto* layer = new GR_Layer(drawing, GR_Layer::ePaintLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{-1000, -500}, {1000, -500}, {1000, 500}, {-1000, 500}, {-1000, -500}}));
+    stroke.SetColor(GR_StrokeAttributes::FirstSide, GR_Color::CreateWith(solid.front()));
+    stroke.SetColor(GR_StrokeAttributes::SecondSide, GR_Color::CreateWith(ramp.front()));
+    layer->InsertStroke(stroke);
+
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, false, 80, false, false, palettes,
+                            scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, scene->GetSPCompositionOrder()->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(2);
+    exporter.ExportScene(it);
+    ASSERT_EQ(exporter.GetMovie()->GetCharacters().size(), 1u);
+    auto const* shape = dynamic_cast<flaGeometry const*>(exporter.GetMovie()->GetCharacters().front().get());
+    ASSERT_NE(shape, nullptr);
+    flaSubGeometry const& sub = *shape->GetSubGeometries().front();
+    ASSERT_EQ(sub.GetStrokes().size(), 1u);
+    flaColor const* first = sub.GetStrokes().front().style->firstFill;
+    flaColor const* second = sub.GetStrokes().front().style->secondFill;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->type, flaColor::kSolid);
+    EXPECT_EQ(first->colour, (flaRGBA{200, 40, 10, 255}));
+    EXPECT_EQ(second->type, flaColor::kLinearGradient);
+    ASSERT_EQ(second->gradient.count, 8u);
+    // The first eight steps are kept, in order, with their positions as ratios of 255.
+    EXPECT_EQ(second->gradient.ratios[0], 0);
+    EXPECT_EQ(second->gradient.ratios[1], 0);
+    EXPECT_EQ(second->gradient.ratios[2], static_cast<unsigned char>(static_cast<int>(1.0 / 9.0 * 255.9999)));
+    EXPECT_EQ(second->gradient.colours[7].r, 150);
+
+    QTemporaryDir dir;
+    QString const path = dir.filePath("paint.swf");
+    ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    QString why;
+    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+    if (answers.empty())
+        GTEST_SKIP() << why.toStdString();
+    EXPECT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
 }

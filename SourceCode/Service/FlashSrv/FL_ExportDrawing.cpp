@@ -4,10 +4,13 @@
 #include "AS_DrawingLevelObj.h"
 #include "CM_Color.h"
 #include "CM_PaletteList.h"
+#include "CM_Texture.h"
 #include "FL_ExportBitmap.h"
 #include "FL_SizeReporter.h"
 #include "GR_Bezier2d.h"
+#include "GR_BezierDiscretizer.h"
 #include "GR_Layer.h"
+#include "GR_Matrix2x3.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "VL_View.h"
@@ -54,6 +57,80 @@ bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned int& depth, unsigne
                          tolerance, merge);
 }
 
+flaMatrix FL_ExportDrawing::GetMatrix(GR_Matrix2x3 const& base, GR_Matrix2x3 const& placement) const
+{
+    // The affine part of the field matrix.
+    GR_Matrix2x3 const field(GR_Vector2d(m_fieldMatrix.m[0], m_fieldMatrix.m[1]),
+                             GR_Vector2d(m_fieldMatrix.m[4], m_fieldMatrix.m[5]),
+                             GR_Point2d(m_fieldMatrix.m[12], m_fieldMatrix.m[13]));
+    GR_Matrix2x3 const result = (base * placement) * field;
+    return flaMatrix(static_cast<float>(result.m00), static_cast<float>(result.m01),
+                     static_cast<float>(result.m10), static_cast<float>(result.m11),
+                     static_cast<float>(result.tx), static_cast<float>(result.ty));
+}
+
+flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, CM_ColorId_t const& id, GR_Color const* colour,
+                                         float width)
+{
+    m_failed = false;
+    CM_StylizedColor const found = m_palettes ? m_palettes->GetColor(m_id, id) : CM_StylizedColor();
+    CM_BaseColorObj const* object = found.GetColor();
+    if (!object)
+        return nullptr;
+    int width0 = 0;
+    int height0 = 0;
+    m_movie.GetFrameSize(width0, height0);
+    double const w = width0;
+    long long const key = id.AsInt64();
+    if (object->GetKindOfColor() == CM_BaseColorObj::eTexture)
+    {
+        // A texture used as a line colour: an opaque black line.
+        if (!colour)
+            return sub.CreateLineColour(width, flaRGBA(), 0);
+        auto const* texture = dynamic_cast<CM_Texture const*>(object);
+        BM_Bitmap const* bitmap = texture ? texture->GetBitmap(found.GetStyle()) : nullptr;
+        int const bitmapId = bitmap ? m_bitmaps.AddBitmapToMovie(*bitmap, m_costCode) : -1;
+        if (bitmapId == -1)
+        {
+            m_failed = true;
+            return nullptr;
+        }
+        GR_Matrix2x3 const base(GR_Vector2d(20.0 * w / bitmap->GetWidth(), 0.0),
+                                GR_Vector2d(0.0, -20.0 * w / bitmap->GetHeight()), GR_Point2d(0.0, 1.0));
+        return sub.CreateBitmapColour(true, bitmapId, GetMatrix(base, colour->GetMatrix()), key);
+    }
+    auto const* paletteColour = dynamic_cast<CM_Color const*>(object);
+    if (!paletteColour)
+        return nullptr;
+    auto rgbaOf = [](CM_Rgba const& c)
+    {
+        flaRGBA rgba;
+        rgba.r = c.r;
+        rgba.g = c.g;
+        rgba.b = c.b;
+        rgba.a = c.a;
+        return rgba;
+    };
+    if (!colour)
+        return sub.CreateLineColour(width, rgbaOf(paletteColour->GetColor(found.GetStyle())), key);
+    if (paletteColour->GetColorType() == CM_Color::eSolidColor)
+        return sub.CreateSolidColour(rgbaOf(paletteColour->GetColor(found.GetStyle())), key);
+    flaGradientSteps steps;
+    for (auto it = paletteColour->Begin(found.GetStyle());
+         it != paletteColour->End(found.GetStyle()) && steps.count < flaGradientSteps::kMaxSteps; ++it)
+    {
+        steps.ratios[steps.count] = static_cast<unsigned char>(static_cast<int>(it->m_pos * 255.9999) & 0xFF);
+        steps.colours[steps.count] = rgbaOf(it->m_rgba);
+        ++steps.count;
+    }
+    bool const linear = paletteColour->GetColorType() == CM_Color::eLinearGradient;
+    double const unit = linear ? w / 1638.4 : w / 819.2;
+    GR_Matrix2x3 const base(GR_Vector2d(unit, 0.0), GR_Vector2d(0.0, -unit),
+                            linear ? GR_Point2d(0.5, 0.5) : GR_Point2d(0.0, 0.0));
+    return sub.CreateGradientColour(linear ? flaColor::kLinearGradient : flaColor::kRadialGradient,
+                                    GetMatrix(base, colour->GetMatrix()), steps, key);
+}
+
 flaColor* FL_ExportDrawing::GetContourColor(flaSubGeometry& sub, GR_Color const* colour)
 {
     if (!colour)
@@ -61,56 +138,34 @@ flaColor* FL_ExportDrawing::GetContourColor(flaSubGeometry& sub, GR_Color const*
     auto const known = m_contourColours.find(colour);
     if (known != m_contourColours.end())
         return known->second;
-    flaRGBA rgba;
-    CM_StylizedColor const found =
-        m_palettes ? m_palettes->GetColor(m_id, colour->GetColorID()) : CM_StylizedColor();
-    if (auto const* paletteColour = dynamic_cast<CM_Color const*>(found.GetColor()))
-    {
-        // A gradient is written as its first step's colour; gradient and texture fills are not written yet.
-        CM_Rgba const c = paletteColour->IsGradient() ? paletteColour->GetColor(found.GetStyle(), 0.0)
-                                                      : paletteColour->GetColor(found.GetStyle());
-        rgba.r = c.r;
-        rgba.g = c.g;
-        rgba.b = c.b;
-        rgba.a = c.a;
-    }
-    flaColor* const made = sub.CreateSolidColour(rgba, colour->GetColorID().AsInt64());
+    flaColor* const made = ConvertColor(sub, colour->GetColorID(), colour, 0.0f);
     m_contourColours[colour] = made;
     return made;
 }
 
-flaColor* FL_ExportDrawing::GetLineColor(flaSubGeometry& sub, GR_LineStyle const& style, double scale)
+flaColor* FL_ExportDrawing::GetLineColor(flaSubGeometry& sub, GR_LineStyle const& style)
 {
-    if (style.GetLineType() != GR_LineStyle::Hairline && style.GetLineType() != GR_LineStyle::Thick)
+    GR_LineStyle::LineType const type = style.GetLineType();
+    if (type <= GR_LineStyle::Unpainted)
         return nullptr;
-    // A hairline is one pixel wide whatever the scale; a thick line is measured in field units.
-    float const width = style.GetLineType() == GR_LineStyle::Hairline
-                            ? 0.0f
-                            : static_cast<float>(style.GetThickness() * scale / UT_COORDINATE_24_FIELD_SIZE);
+    VS_Vector const scaling = m_fieldMatrix.GetScaling();
+    float const width = type == GR_LineStyle::Thick
+                            ? static_cast<float>(2.0 * std::sqrt(std::fabs(double(scaling.x) * scaling.y)) *
+                                                 style.GetThickness())
+                            : 0.0f;
     auto const key = std::make_tuple(static_cast<long long>(style.GetColorID().AsInt64()), width);
     auto const known = m_lineColours.find(key);
     if (known != m_lineColours.end())
         return known->second;
-    flaRGBA rgba;
-    CM_StylizedColor const found =
-        m_palettes ? m_palettes->GetColor(m_id, style.GetColorID()) : CM_StylizedColor();
-    auto const* paletteColour = dynamic_cast<CM_Color const*>(found.GetColor());
-    // A texture used as a line colour gives an opaque black line.
-    if (paletteColour)
-    {
-        CM_Rgba const c = paletteColour->IsGradient() ? paletteColour->GetColor(found.GetStyle(), 0.0)
-                                                      : paletteColour->GetColor(found.GetStyle());
-        rgba.r = c.r;
-        rgba.g = c.g;
-        rgba.b = c.b;
-        rgba.a = c.a;
-    }
-    flaColor* const made = sub.CreateLineColour(width, rgba, style.GetColorID().AsInt64());
+    flaColor* made = ConvertColor(sub, style.GetColorID(), nullptr, width);
+    // A colour the palettes do not hold draws as an opaque black line.
+    if (!made)
+        made = sub.CreateLineColour(width, flaRGBA(), style.GetColorID().AsInt64());
     m_lineColours[key] = made;
     return made;
 }
 
-bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer, double scale)
+bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
 {
     flaSubGeometry* const sub = shape.AddChildGeometry();
     bool any = false;
@@ -123,8 +178,14 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer, do
         GR_StrokeData const& data = found->second;
         GR_BezierPath2d const& path = data.GetPath();
         flaColor* const first = GetContourColor(*sub, data.GetColor(GR_StrokeAttributes::FirstSide).get());
+        if (m_failed)
+            return any;
         flaColor* const second = GetContourColor(*sub, data.GetColor(GR_StrokeAttributes::SecondSide).get());
-        flaColor* const line = GetLineColor(*sub, data.GetLineStyle(), scale);
+        if (m_failed)
+            return any;
+        flaColor* const line = GetLineColor(*sub, data.GetLineStyle());
+        if (m_failed)
+            return any;
         std::unique_ptr<flaStroke> current;
         std::unique_ptr<flaStyle> style;
         auto point = [this](GR_Point2d const& p, flaStroke& out)
@@ -161,7 +222,21 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer, do
                 if (kind == 1)
                     point(piece.GetPoint(0), *current);
             }
-            if (kind == 1)
+            if (kind == 1 && piece.GetDegree() == 3)
+            {
+                // Flattened at the movie's resolution: every point after the first.
+                VS_Vector const scaling = m_fieldMatrix.GetScaling();
+                int w = 0;
+                int h = 0;
+                m_movie.GetFrameSize(w, h);
+                double const resolution = std::sqrt(double(w) * h * std::fabs(double(scaling.x) * scaling.y));
+                std::vector<GR_Point2d> points;
+                GR_BezierDiscretizer(resolution, nullptr).Discretize(piece, points);
+                for (std::size_t i = 1; i < points.size(); ++i)
+                    point(points[i], *current);
+                point(piece.GetPoint(3), *current);
+            }
+            else if (kind == 1)
                 point(piece.GetPoint(piece.GetDegree()), *current);
             else
                 for (unsigned int i = 0; i < 3; ++i)
@@ -233,8 +308,18 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         }
         bool any = false;
         for (GR_Layer const* layer : vector->GetLayers())
-            any = ExportLayer(*made, *layer, 1.0) || any;
+        {
+            any = ExportLayer(*made, *layer) || any;
+            if (m_failed)
+                break;
+        }
         m_costCode = 0;
+        // A texture whose bitmap could not be added abandons the shape: later exposures place nothing.
+        if (m_failed)
+        {
+            m_drawings[drawing] = nullptr;
+            return false;
+        }
         if (any)
         {
             shape = made.get();

@@ -4,6 +4,7 @@
 // colours, placed at a depth wherever the drawing is exposed. The optimiser simplifies each drawing first.
 
 #include "AS_DopeSheetId.h"
+#include "CM_ColorId.h"
 #include "FL_DrawingOptimizer.h"
 #include "UT_String.h"
 #include "VS_Matrix.h"
@@ -19,6 +20,8 @@ class FL_ExportBitmap;
 class FL_SizeReporter;
 class GR_Color;
 class GR_Layer;
+class GR_LineStyle;
+class GR_Matrix2x3;
 class flaColor;
 class flaColorXForm;
 class flaFrame;
@@ -55,9 +58,13 @@ public:
     static double ScaleBack(int movieWidth, double boxWidth, double boxHeight);
 
 private:
-    bool ExportLayer(flaGeometry& shape, GR_Layer const& layer, double scale);
+    bool ExportLayer(flaGeometry& shape, GR_Layer const& layer);
     flaColor* GetContourColor(flaSubGeometry& sub, GR_Color const* colour);
-    flaColor* GetLineColor(flaSubGeometry& sub, GR_LineStyle const& style, double scale);
+    flaColor* GetLineColor(flaSubGeometry& sub, GR_LineStyle const& style);
+    // A fill (with a colour) or a line (without one) of the palette colour: solid, gradient (its first eight
+    // steps) or texture (a repeating bitmap fill).
+    flaColor* ConvertColor(flaSubGeometry& sub, CM_ColorId_t const& id, GR_Color const* colour, float width);
+    flaMatrix GetMatrix(GR_Matrix2x3 const& base, GR_Matrix2x3 const& placement) const;
 
     std::map<std::tuple<long long, float>, flaColor*> m_lineColours;
     std::map<GR_Color const*, flaColor*> m_contourColours;
