@@ -9,6 +9,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_Color.h"
+#include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "FL_DrawingOptimizer.h"
 #include "FL_FlashExport.h"
@@ -24,11 +25,14 @@
 #include "flaFrame.h"
 #include "flaGeometry.h"
 #include "flaMovie.h"
+#include "flaPalette.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -216,7 +220,7 @@ TEST_F(FL_ExportDrawingSceneTest, PaletteColoursBecomeSolidAndGradientFills)
     stroke.SetColor(GR_StrokeAttributes::SecondSide, GR_Color::CreateWith(ramp.front()));
     layer->InsertStroke(stroke);
 
-    FL_FlashExport exporter(false, 24, 640, 480, false, false, false, 80, false, false, palettes,
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, true, 80, false, false, palettes,
                             scene->GetDopeSheetId(), nullptr, nullptr);
     AS_CellIterator it(scene, scene->GetSPCompositionOrder());
     it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, scene->GetSPCompositionOrder()->GetSize() - 1);
@@ -245,6 +249,18 @@ TEST_F(FL_ExportDrawingSceneTest, PaletteColoursBecomeSolidAndGradientFills)
     QTemporaryDir dir;
     QString const path = dir.filePath("paint.swf");
     ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    // The palette tag names both fills' palette colours, as the reader finds them again.
+    flaMovie read;
+    ASSERT_TRUE(read.ReadMovieFromFile(PL_FileSpec(UT_String(path)), nullptr));
+    flaPalette const* information = read.GetExistingPaletteInformation();
+    ASSERT_NE(information, nullptr);
+    std::set<long long> ids;
+    for (auto const& [key, colour] : information->GetKeys())
+    {
+        ids.insert(colour->colourId);
+        EXPECT_EQ(colour->GetPaletteName(), palettes.GetPalette(0u)->GetName());
+    }
+    EXPECT_EQ(ids, (std::set<long long>{solid.front().AsInt64(), ramp.front().AsInt64()}));
     QString why;
     std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
     if (answers.empty())

@@ -3,6 +3,7 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "CM_Color.h"
+#include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CM_Texture.h"
 #include "FL_ExportBitmap.h"
@@ -17,6 +18,7 @@
 #include "flaFrame.h"
 #include "flaGeometry.h"
 #include "flaMovie.h"
+#include "flaPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,28 @@ flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, CM_ColorId_t const
                                     GetMatrix(base, colour->GetMatrix()), steps, key);
 }
 
+void FL_ExportDrawing::AddColourToPaletteInformation(flaColor const* colour)
+{
+    flaPalette* const information = m_movie.GetPaletteInformation();
+    if (!colour || colour->colourId == 0 || !information || !m_palettes ||
+        information->IsColourPresent(colour->key))
+        return;
+    CM_ColorId_t const id = CM_ColorId_t::FromInt64(colour->colourId);
+    for (int i = 0; i < m_palettes->GetNumberOfPalettes(); ++i)
+    {
+        CM_Palette const* palette = m_palettes->GetPalette(static_cast<unsigned int>(i));
+        if (!palette)
+            continue;
+        auto const found = palette->Find(id);
+        if (found != palette->End())
+        {
+            information->AddColourIndex(colour->key, colour->colourId, (*found)->GetName(),
+                                        palette->GetName());
+            return;
+        }
+    }
+}
+
 flaColor* FL_ExportDrawing::GetContourColor(flaSubGeometry& sub, GR_Color const* colour)
 {
     if (!colour)
@@ -140,6 +164,7 @@ flaColor* FL_ExportDrawing::GetContourColor(flaSubGeometry& sub, GR_Color const*
         return known->second;
     flaColor* const made = ConvertColor(sub, colour->GetColorID(), colour, 0.0f);
     m_contourColours[colour] = made;
+    AddColourToPaletteInformation(made);
     return made;
 }
 
@@ -158,6 +183,12 @@ flaColor* FL_ExportDrawing::GetLineColor(flaSubGeometry& sub, GR_LineStyle const
     if (known != m_lineColours.end())
         return known->second;
     flaColor* made = ConvertColor(sub, style.GetColorID(), nullptr, width);
+    // Lines of solid palette colours are recorded for the palette tag.
+    CM_StylizedColor const found =
+        m_palettes ? m_palettes->GetColor(m_id, style.GetColorID()) : CM_StylizedColor();
+    if (auto const* solid = dynamic_cast<CM_Color const*>(found.GetColor());
+        made && solid && solid->GetColorType() == CM_Color::eSolidColor)
+        AddColourToPaletteInformation(made);
     // A colour the palettes do not hold draws as an opaque black line.
     if (!made)
         made = sub.CreateLineColour(width, flaRGBA(), style.GetColorID().AsInt64());

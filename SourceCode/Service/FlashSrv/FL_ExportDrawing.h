@@ -65,6 +65,8 @@ private:
     // steps) or texture (a repeating bitmap fill).
     flaColor* ConvertColor(flaSubGeometry& sub, CM_ColorId_t const& id, GR_Color const* colour, float width);
     flaMatrix GetMatrix(GR_Matrix2x3 const& base, GR_Matrix2x3 const& placement) const;
+    // Records the colour's palette name and colour name for the private palette tag.
+    void AddColourToPaletteInformation(flaColor const* colour);
 
     std::map<std::tuple<long long, float>, flaColor*> m_lineColours;
     std::map<GR_Color const*, flaColor*> m_contourColours;
