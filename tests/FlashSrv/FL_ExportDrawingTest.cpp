@@ -18,6 +18,7 @@
 #include "GR_Layer.h"
 #include "GR_Segment2d.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "GuiTestApplication.h"
 #include "PL_FileSpec.h"
 #include "SceneTestSupport.h"
@@ -99,6 +100,39 @@ TEST(FL_DrawingOptimizerTest, NearlyStraightQuadraticsBecomeLines)
     EXPECT_EQ(piece.GetDegree(), 2u);
     EXPECT_NEAR(FL_DrawingOptimizer::ReductionTolerance(100.0), 21.7147, 1e-3);
     EXPECT_EQ(FL_DrawingOptimizer::ReductionTolerance(10.0), 100.0);
+}
+
+TEST(FL_DrawingOptimizerTest, StrokesAreWrittenWhereThePreviousOneEnds)
+{
+    scene_test::SceneFixture const fixture;
+    CM_PaletteList palettes;
+    GR_VectorDrawingObj drawing;
+    auto* layer = new GR_Layer(&drawing, GR_Layer::eBrushLayer);
+    drawing.AppendLayer(layer);
+    GR_StrokeData data;
+    data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 10.0f, true));
+    data.SetPath(Polyline({{0, 0}, {100, 0}}));
+    GR_VectorStroke* a = layer->InsertStroke(data);
+    // Stored backwards: it is entered at its end.
+    data.SetPath(Polyline({{300, 0}, {200, 0}}));
+    GR_VectorStroke* b = layer->InsertStroke(data);
+    data.SetPath(Polyline({{100, 0}, {200, 0}}));
+    GR_VectorStroke* c = layer->InsertStroke(data);
+
+    FL_DrawingOptimizer optimizer(palettes, AS_DopeSheetId());
+    optimizer.SetCurrentDrawing(&drawing, 1.0);
+    optimizer.ReduceDegreeAndCopyToSimplifiedMap(2, false);
+    std::vector<GR_StrokeAccess> order;
+    optimizer.FindOptimalTraversalOrder(layer, order);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].GetStroke(), a);
+    EXPECT_EQ(order[1].GetStroke(), c);
+    EXPECT_EQ(order[2].GetStroke(), b);
+    // b is written from (200, 0), its stored end: towards its start.
+    EXPECT_EQ(static_cast<int>(order[2].GetExtremity()), 0);
+    // Chaining c after a at their shared point costs nothing.
+    EXPECT_EQ(optimizer.Cost(order[0], GR_StrokeAccess(c, static_cast<GR_StrokeAccess::StrokeExtremity>(0))),
+              0);
 }
 
 TEST(FL_ExportDrawingTest, VeryLargeDrawingsAreShrunkAndPlacedLarger)

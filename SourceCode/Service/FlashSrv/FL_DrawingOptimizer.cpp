@@ -3,13 +3,16 @@
 #include "GR_Bezier2d.h"
 #include "GR_BezierDiscretizer.h"
 #include "GR_BezierPath2dOperator.h"
+#include "GR_Joint.h"
 #include "GR_Layer.h"
 #include "GR_Segment2d.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "VL_View.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -237,4 +240,189 @@ void FL_DrawingOptimizer::FilterColinearities()
 {
     for (auto& [stroke, data] : m_simplified)
         data.SetPath(FilterColinear(data.GetPath(), m_frameWidth, m_frameHeight, m_xTolerance, m_yTolerance));
+}
+
+namespace
+{
+int BitLength(unsigned int n)
+{
+    int bits = 1;
+    while (n >>= 1)
+        ++bits;
+    return bits;
+}
+} // namespace
+
+GR_StrokeData const* FL_DrawingOptimizer::Data(GR_VectorStroke const* stroke) const
+{
+    auto const found = m_simplified.find(stroke);
+    return found != m_simplified.end() ? &found->second : nullptr;
+}
+
+int FL_DrawingOptimizer::Cost(GR_StrokeAccess const& from, GR_StrokeAccess const& to) const
+{
+    int cost = 0;
+    GR_StrokeData const* a = Data(from.GetStroke());
+    GR_StrokeData const* b = Data(to.GetStroke());
+    if (a && b)
+    {
+        for (GR_StrokeAttributes::StrokeSide side :
+             {GR_StrokeAttributes::SecondSide, GR_StrokeAttributes::FirstSide})
+        {
+            GR_Color const* x = a->GetColor(side).get();
+            GR_Color const* y = b->GetColor(side).get();
+            bool const same = x == y || (x && y && x->GetColorID() == y->GetColorID());
+            if (!same)
+                cost += m_colourWeight;
+        }
+        if (!(a->GetLineStyle() == b->GetLineStyle()))
+            cost += m_lineStyleWeight;
+    }
+    GR_Point2d const p = from.GetJointPosition();
+    GR_Point2d const q = to.GetJointPosition();
+    if (p.x == q.x && p.y == q.y)
+        return cost;
+    auto const ux =
+        static_cast<unsigned int>(std::fabs((p.x - q.x) * m_frameWidth * 20.0 * m_xTolerance + 0.5));
+    auto const uy =
+        static_cast<unsigned int>(std::fabs(m_xTolerance * (p.y - q.y) * m_frameHeight * 20.0 + 0.5));
+    int const cx = ux == 0 ? cost + 5 : cost + 5 + BitLength(ux);
+    int const cy = uy == 0 ? cost + 5 : cost + 5 + BitLength(uy);
+    return std::max(cx, cy);
+}
+
+GR_StrokeAccess FL_DrawingOptimizer::GetBestNextStrokeAccess(GR_Layer const* layer,
+                                                             GR_StrokeAccess const& current)
+{
+    // Round the joint first: a free continuation of cost 0 is taken at once.
+    GR_StrokeAccess best;
+    int bestCost = 0;
+    bool found = false;
+    int const degree = current.GetJointDegree();
+    int steps = 0;
+    for (GR_StrokeAccess e = current.GetRightTurn(); e != current && steps <= degree;
+         e = e.GetRightTurn(), ++steps)
+    {
+        if (!e.GetStroke() || m_visited.count(e.GetStroke()))
+            continue;
+        GR_StrokeAccess const leaving = e.GetOtherExtremity();
+        int const c = Cost(current, leaving);
+        if (!found || c < bestCost)
+        {
+            best = leaving;
+            bestCost = c;
+            found = true;
+            if (c == 0)
+                return best;
+        }
+    }
+    if (found)
+        return best;
+    // Every unvisited stroke, entered at either end.
+    for (GR_VectorStroke* stroke : layer->GetStrokes())
+    {
+        if (m_visited.count(stroke))
+            continue;
+        for (int extremity : {1, 0})
+        {
+            GR_StrokeAccess const entry(stroke, static_cast<GR_StrokeAccess::StrokeExtremity>(extremity));
+            GR_StrokeAccess const leaving = entry.GetOtherExtremity();
+            int const c = Cost(current, entry);
+            bool better = !found || c < bestCost;
+            if (found && c == bestCost)
+            {
+                GR_Point2d const p = entry.GetJointPosition();
+                GR_Point2d const q = best.GetOtherExtremity().GetJointPosition();
+                if (p.x != q.x || p.y != q.y)
+                    better = GR_Point2d::PointLessYX()(p, q);
+                else
+                    better = GR_Vector2d::VectorLessSignedAngle()(entry.GetTangent(),
+                                                                  best.GetOtherExtremity().GetTangent());
+            }
+            if (better)
+            {
+                best = leaving;
+                bestCost = c;
+                found = true;
+            }
+        }
+    }
+    return found ? best : current;
+}
+
+void FL_DrawingOptimizer::FindOptimalTraversalOrder(GR_Layer const* layer,
+                                                    std::vector<GR_StrokeAccess>& order)
+{
+    m_visited.clear();
+    order.clear();
+    if (!layer || layer->GetStrokeCount() == 0)
+        return;
+    std::set<GR_Color const*> colours;
+    std::set<std::tuple<long long, int, float>> lines;
+    for (GR_VectorStroke* stroke : layer->GetStrokes())
+        if (GR_StrokeData const* data = Data(stroke))
+        {
+            for (GR_StrokeAttributes::StrokeSide side :
+                 {GR_StrokeAttributes::FirstSide, GR_StrokeAttributes::SecondSide})
+                if (GR_Color const* c = data->GetColor(side).get())
+                    colours.insert(c);
+            GR_LineStyle const& line = data->GetLineStyle();
+            lines.insert(
+                {line.GetColorID().AsInt64(), static_cast<int>(line.GetLineType()), line.GetThickness()});
+        }
+    m_colourWeight = BitLength(static_cast<unsigned int>(colours.size()));
+    m_lineStyleWeight = BitLength(static_cast<unsigned int>(lines.size()));
+
+    // Start at a free stroke end, else at the last joint of odd degree, else at the first joint; a layer
+    // without joints starts with its first stroke as stored.
+    GR_StrokeAccess start;
+    bool chosen = false;
+    GR_StrokeAccess odd;
+    bool hasOdd = false;
+    for (auto const& joint : layer->GetJoints())
+    {
+        if (joint->GetRing().empty())
+            continue;
+        if (joint->GetJointDegree() == 1)
+        {
+            start = joint->GetRing().front().GetOtherExtremity();
+            chosen = true;
+            break;
+        }
+        if (joint->GetJointDegree() % 2 == 1)
+        {
+            odd = joint->GetRing().front().GetOtherExtremity();
+            hasOdd = true;
+        }
+    }
+    if (!chosen && hasOdd)
+    {
+        start = odd;
+        chosen = true;
+    }
+    if (!chosen)
+    {
+        for (auto const& joint : layer->GetJoints())
+            if (!joint->GetRing().empty())
+            {
+                start = joint->GetRing().front().GetOtherExtremity();
+                chosen = true;
+                break;
+            }
+    }
+    if (!chosen)
+        start =
+            GR_StrokeAccess(layer->GetStrokes().front(), static_cast<GR_StrokeAccess::StrokeExtremity>(1));
+    m_visited.insert(start.GetStroke());
+    order.push_back(start);
+    GR_StrokeAccess current = start;
+    while (m_visited.size() < layer->GetStrokeCount())
+    {
+        GR_StrokeAccess const next = GetBestNextStrokeAccess(layer, current);
+        if (next == current || m_visited.count(next.GetStroke()))
+            break;
+        m_visited.insert(next.GetStroke());
+        order.push_back(next);
+        current = next;
+    }
 }

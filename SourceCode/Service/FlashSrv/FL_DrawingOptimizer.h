@@ -5,12 +5,16 @@
 // as it is: the simplified strokes are kept beside it, one entry per stroke.
 
 #include "AS_DopeSheetId.h"
+#include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
 
 #include <map>
+#include <set>
+#include <vector>
 
 class CM_PaletteList;
 class GR_VectorDrawingObj;
+class GR_Layer;
 class GR_VectorStroke;
 
 class FL_DrawingOptimizer
@@ -41,6 +45,14 @@ public:
     void FilterLinearBeziers();
     void FilterColinearities();
 
+    // The writing order of a layer's strokes: consecutive strokes share a joint and a style as often as
+    // possible, which saves the shape writer's moves and style changes. Each entry names the stroke and the
+    // end it is written towards (1: as stored; 0: reversed).
+    void FindOptimalTraversalOrder(GR_Layer const* layer, std::vector<GR_StrokeAccess>& order);
+    // An estimate of the bits that writing to after from costs.
+    int Cost(GR_StrokeAccess const& from, GR_StrokeAccess const& to) const;
+    GR_StrokeAccess GetBestNextStrokeAccess(GR_Layer const* layer, GR_StrokeAccess const& current);
+
     using StrokeMap = std::map<GR_VectorStroke const*, GR_StrokeData>;
     StrokeMap const& GetSimplifiedMap() const { return m_simplified; }
     StrokeMap& GetSimplifiedMap() { return m_simplified; }
@@ -54,7 +66,12 @@ public:
     static double ReductionTolerance(double scale);
 
 private:
+    GR_StrokeData const* Data(GR_VectorStroke const* stroke) const;
+
     CM_PaletteList const* m_palettes;
+    std::set<GR_VectorStroke const*> m_visited;
+    int m_colourWeight = 4;
+    int m_lineStyleWeight = 4;
     AS_DopeSheetId m_id;
     GR_VectorDrawingObj* m_drawing = nullptr;
     StrokeMap m_simplified;

@@ -200,48 +200,62 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
 {
     flaSubGeometry* const sub = shape.AddChildGeometry();
     bool any = false;
+    std::vector<GR_StrokeAccess> order;
+    m_optimizer->FindOptimalTraversalOrder(&layer, order);
     FL_DrawingOptimizer::StrokeMap const& simplified = m_optimizer->GetSimplifiedMap();
-    for (GR_VectorStroke const* stroke : layer.GetStrokes())
+    std::unique_ptr<flaStroke> current;
+    std::unique_ptr<flaStyle> style;
+    auto point = [this](GR_Point2d const& p, flaStroke& out)
     {
-        auto const found = simplified.find(stroke);
+        double x = 0.0;
+        double y = 0.0;
+        m_fieldMatrix.TransformVector2D(p.x, p.y, x, y);
+        out.AddPoint(static_cast<float>(x), static_cast<float>(y));
+    };
+    auto close = [&]()
+    {
+        if (current && !current->points.empty())
+        {
+            sub->AddStroke(current.release(), style.release());
+            any = true;
+        }
+        current.reset();
+        style.reset();
+    };
+    GR_Point2d last;
+    for (GR_StrokeAccess const& access : order)
+    {
+        auto const found = simplified.find(access.GetStroke());
         if (found == simplified.end())
             continue;
         GR_StrokeData const& data = found->second;
-        GR_BezierPath2d const& path = data.GetPath();
-        flaColor* const first = GetContourColor(*sub, data.GetColor(GR_StrokeAttributes::FirstSide).get());
+        GR_BezierPath2d path = data.GetPath();
+        if (path.GetNumPointsOnCurve() < 2)
+            continue;
+        // Written towards the access's extremity: its inside region is side e, the outside the other.
+        int const e = static_cast<int>(access.GetExtremity());
+        if (e == 0)
+            path.Reverse();
+        auto const inside = static_cast<GR_StrokeAttributes::StrokeSide>(e);
+        auto const outside = static_cast<GR_StrokeAttributes::StrokeSide>(1 - e);
+        flaColor* const first = GetContourColor(*sub, data.GetColor(outside).get());
         if (m_failed)
             return any;
-        flaColor* const second = GetContourColor(*sub, data.GetColor(GR_StrokeAttributes::SecondSide).get());
+        flaColor* const second = GetContourColor(*sub, data.GetColor(inside).get());
         if (m_failed)
             return any;
         flaColor* const line = GetLineColor(*sub, data.GetLineStyle());
         if (m_failed)
             return any;
-        std::unique_ptr<flaStroke> current;
-        std::unique_ptr<flaStyle> style;
-        auto point = [this](GR_Point2d const& p, flaStroke& out)
-        {
-            double x = 0.0;
-            double y = 0.0;
-            m_fieldMatrix.TransformVector2D(p.x, p.y, x, y);
-            out.AddPoint(static_cast<float>(x), static_cast<float>(y));
-        };
-        auto close = [&]()
-        {
-            if (current && !current->points.empty())
-            {
-                sub->AddStroke(current.release(), style.release());
-                any = true;
-            }
-            current.reset();
-            style.reset();
-        };
+        GR_Point2d const begin = path.GetPoint(0);
+        bool brk = !current || current->points.empty() || begin.x != last.x || begin.y != last.y;
         for (int k = 0; k < path.GetNumPieces(); ++k)
         {
             GR_Bezier2d piece;
             path.GetBezier(k, piece);
             int const kind = piece.GetDegree() == 2 ? 0 : 1;
-            if (!style || style->kind != kind)
+            if (brk || !style || style->kind != kind || style->firstFill != first ||
+                style->secondFill != second || style->line != line)
             {
                 close();
                 current = std::make_unique<flaStroke>();
@@ -252,6 +266,7 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
                 style->line = line;
                 if (kind == 1)
                     point(piece.GetPoint(0), *current);
+                brk = false;
             }
             if (kind == 1 && piece.GetDegree() == 3)
             {
@@ -272,9 +287,10 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
             else
                 for (unsigned int i = 0; i < 3; ++i)
                     point(piece.GetPoint(i), *current);
+            last = piece.GetPoint(piece.GetDegree());
         }
-        close();
     }
+    close();
     m_lineColours.clear();
     m_contourColours.clear();
     return any;
