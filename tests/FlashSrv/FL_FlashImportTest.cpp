@@ -13,9 +13,11 @@
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "FL_ExportSound.h"
 #include "FL_FlashExport.h"
 #include "FL_FlashImportCommand.h"
 #include "FL_FlashUtil.h"
+#include "FL_ImportLevelSound.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GuiTestApplication.h"
 #include "PL_FileSpec.h"
@@ -25,7 +27,9 @@
 #include "SoundFixtures.h"
 #include "UT_Progress.h"
 #include "flaDump.h"
+#include "flaFrame.h"
 #include "flaMovie.h"
+#include "flaSound.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,4 +318,95 @@ TEST_F(FL_FlashImportTest, OurMovieImportsAsOneUndoStepThatSurvivesSaveAndReopen
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->GetName().utf8(), "Intro-1.aiff");
     CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
+{
+    sound_test::SoundFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    if (!folder.Ffmpeg({"-f", "lavfi", "-i", "testsrc=d=1:r=12:s=160x120", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=22050:duration=1", "-c:v", "mjpeg", "-c:a",
+                        "libmp3lame", "-ar", "22050", "clip.swf"}))
+        GTEST_SKIP() << "ffmpeg cannot write an SWF with MP3 sound here";
+    QByteArray bytes = Bytes(folder.Path("clip.swf"));
+    ASSERT_GT(bytes.size(), 21);
+    // ffmpeg leaves the frame count 0: it is set to the movie's 12 ShowFrame tags.
+    int const rectBits = static_cast<unsigned char>(bytes[8]) >> 3;
+    int const at = 8 + (5 + 4 * rectBits + 7) / 8 + 2;
+    bytes[at] = 12;
+    bytes[at + 1] = 0;
+    QFile patched(folder.Path("patched.swf"));
+    ASSERT_TRUE(patched.open(QIODevice::WriteOnly));
+    patched.write(bytes);
+    patched.close();
+
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    SilentProgress progress;
+    std::unique_ptr<UT_Command> undo(
+        FL_FlashImportCommand(bytes.constData(), bytes.size(), "clip.swf", scene, *m_project, progress)
+            .Execute());
+    ASSERT_NE(undo, nullptr);
+    std::vector<AS_SoundLevel*> const levels = SoundLevels(scene, "clip");
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels[0]->GetSoundCells().size(), 1u);
+    UT_SharedPtr<SE_SoundData> const sound = levels[0]->GetSoundCells()[0].GetSoundData();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetName().utf8(), "clip-1.mp3");
+
+    // The sound is the stream's own MP3 bytes: ffmpeg decodes it as it decodes the movie's stream.
+    unsigned long size = 0;
+    char const* data = sound->GetSoundDataPtr(size);
+    QFile mp3(folder.Path("imported.mp3"));
+    ASSERT_TRUE(mp3.open(QIODevice::WriteOnly));
+    mp3.write(data, static_cast<qint64>(size));
+    mp3.close();
+    std::vector<short> const ours = folder.Reference(folder.Path("imported.mp3"), 22050, 1);
+    std::vector<short> const theirs = folder.Reference(folder.Path("patched.swf"), 22050, 1);
+    ASSERT_FALSE(ours.empty());
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_LT(sound_test::AlignedRms(ours, theirs, 2000), 50.0);
+
+    // ffmpeg's freed characters are reported by the header alone.
+    ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
+    EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(),
+              "The following features in the swf file are not supported:\n\n");
+}
+
+TEST_F(FL_FlashImportTest, AnEventsLoopsAndOutPointEndItsCell)
+{
+    // A movie made in memory: one ADPCM sound started at frame 10 with out point 44100 and two loops.
+    flaMovie movie;
+    movie.SetFrameRate(24);
+    movie.CreateFrames(80);
+    flaSound* sound = FL_ExportSound::ConvertSoundADPCM(sound_test::WrittenWav(
+        "long.wav", 22050, 22050 * 4,
+        [](unsigned long i) { return short(std::lround(6000 * std::sin(i * 0.02))); }));
+    ASSERT_NE(sound, nullptr);
+    movie.AddSound(sound);
+    flaSoundInfo start;
+    start.soundId = sound->GetId();
+    start.SetOutPoint(44100);
+    start.SetLoopCount(2);
+    movie.GetFrame(10)->PlaceSoundInFrame(start);
+
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    FL_ImportLevelSound sounds(scene, "Name", movie);
+    for (int i = 0; i < movie.GetFrameCount(); ++i)
+        sounds.ImportFrame(*movie.GetFrame(i), i > 0 ? movie.GetFrame(i - 1) : nullptr,
+                           static_cast<unsigned int>(i));
+    std::vector<DopeSheetLevelId> levels;
+    sounds.GetCreatedLevels(levels);
+    ASSERT_EQ(levels.size(), 1u);
+    auto* level = dynamic_cast<AS_SoundLevel*>(scene.GetLevelPtr(levels[0]));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetSoundCells().size(), 1u);
+    AS_DopeSheetSoundCell const& cell = level->GetSoundCells()[0];
+    EXPECT_EQ(cell.GetStartFrame(), 10u);
+    // Two loops of one second at 24 fps from frame 10: over by frame 58.
+    EXPECT_LE(cell.GetStopFrame(), 58u);
+    SE_SoundBufferDesc desc;
+    ASSERT_TRUE(level->GetSoundDesc(10, &desc));
+    EXPECT_EQ(desc.m_loopCount, 2u);
+    EXPECT_FLOAT_EQ(desc.m_stopTime, 1.0f);
+    EXPECT_EQ(cell.GetSoundData()->GetName().utf8(), "Name-1.aiff");
 }
