@@ -8,10 +8,13 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_EffectLevel.h"
+#include "AS_MediaLinkLevelObj.h"
+#include "AS_MediaObj.h"
 #include "AS_SoundLevel.h"
 #include "CDopeSheetObj.h"
 #include "FL_ExportBitmap.h"
 #include "FL_ExportDrawing.h"
+#include "FL_ExportMedia.h"
 #include "FL_ExportSound.h"
 #include "FX_Effects.h"
 #include "PL_FileSpec.h"
@@ -95,6 +98,7 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned int frameRate, unsig
     m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, *m_bitmaps, palettes, FieldMatrix(m_aspect),
                                                     *m_reporter, sceneId);
     m_sounds = std::make_unique<FL_ExportSound>(*this, *m_movie, *m_reporter);
+    m_media = std::make_unique<FL_ExportMedia>(*this, *m_reporter);
     // The preloader's two frames come first: the scenes start after them, so that none of their frames is
     // written as a preloader record only.
     m_frameOffset = PreloaderFrames();
@@ -503,12 +507,17 @@ void FL_FlashExport::AddLevels(FL_Info::LevelList& list,
                 AddLevels(list, entry.m_nestedData->GetRenderingList(), frame, true, parent, nullptr);
             continue;
         }
-        // A media link shown in place: its own levels stand for it.
         if (type == AS_DopeSheetLevelType::eMedia)
         {
-            if (entry.m_nestedData)
-                AddLevels(list, entry.m_nestedData->GetRenderingList(), frame, true, composed, shadow);
-            continue;
+            if (IsPlanning() && m_mediaAsSprites)
+                m_media->AddToSeenMediaLinkLevels(dynamic_cast<AS_MediaLinkLevelObj*>(entry.m_level), frame);
+            // A media link shown in place: its own levels stand for it.
+            if (!ShouldBeExportedAsSprite(entry.m_level, frame))
+            {
+                if (entry.m_nestedData)
+                    AddLevels(list, entry.m_nestedData->GetRenderingList(), frame, true, composed, shadow);
+                continue;
+            }
         }
         if (shadow)
         {
@@ -633,11 +642,70 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, unsigned int, FL_Info::LevelL
         case AS_DopeSheetLevelType::eCamera:
             ++depth;
             break;
+        case AS_DopeSheetLevelType::eMedia:
+        {
+            auto* link = dynamic_cast<AS_MediaLinkLevelObj*>(level);
+            unsigned int const at = static_cast<unsigned int>(info->m_frame);
+            if (!link || !ShouldBeExportedAsSprite(level, at) ||
+                !link->GetMediaSequenceUnderSeq(info->m_frame, 1))
+                break;
+            std::unique_ptr<flaMatrix> const placement(Placement(*info));
+            if (!placement)
+                break;
+            m_media->ExportLevelAsSprite(frame, at, *info, depth, *link, GetLevelCostCode(level, costCode),
+                                         *placement);
+            ++depth;
+            break;
+        }
         default:
             break;
         }
     }
     return true;
+}
+
+bool FL_FlashExport::ShouldBeExportedAsSprite(AS_DopeSheetLevelObj* level, unsigned int f) const
+{
+    if (IsPlanning() || !m_mediaAsSprites)
+        return false;
+    return m_media->CanBeExportedAsSprite(dynamic_cast<AS_MediaLinkLevelObj*>(level), f);
+}
+
+void FL_FlashExport::RenderMediaFrame(flaFrame& frame, AS_CellIterator const& iterator, AS_MediaObj& media,
+                                      unsigned int i, unsigned int costCode)
+{
+    CM_PaletteList const* const palettes = m_drawings->GetPalette();
+    AS_DopeSheetId const id = m_drawings->GetDopeSheetId();
+    bool const planning = m_scenePlanning;
+    std::unique_ptr<AS_DopeSheetRenderData> renderData = std::move(m_renderData);
+    VL_DrawingView const view = m_view;
+    SP_Cube const cube = m_cube;
+
+    m_drawings->SetColorContext(*media.GetPaletteList(), media.GetDopeSheetId());
+    m_scenePlanning = false;
+    m_renderData = std::make_unique<AS_DopeSheetRenderData>();
+    m_renderData->m_paletteList = media.GetPaletteList();
+    m_renderData->m_sceneId = media.GetDopeSheetId();
+    m_view = VL_DrawingView();
+    m_view.SetAspectRatio(1.0);
+    m_view.SetTargetAspectRatio(1.0);
+
+    AS_DopeSheetCompositor compositor;
+    compositor.Compose(m_renderData.get(), iterator.GetCompOrder(), static_cast<int>(i), DopeSheetLevelId(-1),
+                       nullptr, false, false, false, false, VL_ViewType::eCameraView);
+    compositor.FlattenAndClipMediaList(m_renderData.get());
+    FL_Info::LevelList list;
+    AS_DopeSheetRenderData::LevelInfo const root;
+    AddLevels(list, m_renderData->GetRenderingList(), i, false, root, nullptr);
+    unsigned int depth = 1;
+    RenderLevels(frame, i, list, depth, costCode);
+
+    m_renderData = std::move(renderData);
+    m_scenePlanning = planning;
+    m_view = view;
+    m_cube = cube;
+    if (palettes)
+        m_drawings->SetColorContext(*palettes, id);
 }
 
 bool FL_FlashExport::EndExport(PL_FileSpec const& file)

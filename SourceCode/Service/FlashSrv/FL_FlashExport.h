@@ -23,6 +23,9 @@ class AS_SoundLevel;
 class CM_PaletteList;
 class FL_ExportBitmap;
 class FL_ExportDrawing;
+class FL_ExportMedia;
+class AS_MediaObj;
+class AS_MediaLinkLevelObj;
 class FL_ExportSound;
 class FX_DropShadow;
 class PL_FileSpec;
@@ -61,6 +64,11 @@ public:
     bool RenderLevels(flaFrame& frame, unsigned int f, FL_Info::LevelList const& list, unsigned int& depth,
                       unsigned int costCode) const;
 
+    // One frame of a media object into a frame of its sprite, as a scene of its own: its palettes, no
+    // scene planning, a square drawing view.
+    void RenderMediaFrame(flaFrame& frame, AS_CellIterator const& iterator, AS_MediaObj& media,
+                          unsigned int i, unsigned int costCode);
+
     // The movie being built (null once written); for the export's own tests and callers that inspect it.
     flaMovie* GetMovie() const { return m_movie.get(); }
     // The movie frame at which the next scene starts.
@@ -89,6 +97,8 @@ private:
     void ExportSoundLevel(flaFrame& frame, FL_Info const& info, AS_SoundLevel& level,
                           unsigned int costCode) const;
     unsigned int PreloaderFrames() const { return m_preloader ? 2u : 0u; }
+    bool ShouldBeExportedAsSprite(AS_DopeSheetLevelObj* level, unsigned int f) const;
+    bool IsPlanning() const { return m_handler == &FL_FlashExport::PrepareLoopEndFrame; }
 
     FrameHandler m_handler = nullptr;
     std::unique_ptr<FL_SizeReporter> m_reporter;
@@ -111,6 +121,7 @@ private:
     AS_DopeSheetId m_sceneId;
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
+    std::unique_ptr<FL_ExportMedia> m_media;
     std::unique_ptr<FL_ExportSound> m_sounds;
     std::unique_ptr<FL_ExportMatrix> m_matrices;
     VL_DrawingView m_view;
