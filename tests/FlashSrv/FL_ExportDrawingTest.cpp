@@ -5,14 +5,17 @@
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_EffectLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CInterpolation.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "FL_DrawingOptimizer.h"
 #include "FL_FlashExport.h"
+#include "FX_Effects.h"
 #include "GR_Bezier2d.h"
 #include "GR_Color.h"
 #include "GR_Layer.h"
@@ -300,4 +303,121 @@ TEST_F(FL_ExportDrawingSceneTest, PaletteColoursBecomeSolidAndGradientFills)
     if (answers.empty())
         GTEST_SKIP() << why.toStdString();
     EXPECT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+}
+
+TEST_F(FL_ExportDrawingSceneTest, ADrawingInAColourEffectGroupIsExportedWithTheEffectsColours)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    auto* transform = new FX_ColorTransform();
+    transform->UpdateRedMultiplicative(new CInterpolation(0.0f, 0, 0.5, 19, 0.5));
+    // Flattened: the group is one entry whose drawings are merged into one.
+    transform->SetFlag(true);
+    auto* effect = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Tint"), scene->GetNextLevelId(), transform));
+    ASSERT_TRUE(scene->AddLevel(effect, false));
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    if (order->GetIdxFromLevelId(effect->GetLevelId()) < 0)
+        order->AddLevel(effect->GetLevelId(), true);
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Inked");
+    if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+        order->AddLevel(level->GetLevelId(), true);
+    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                        order->GetIdxFromLevelId(effect->GetLevelId()));
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 3);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{-500, 0}, {500, 0}, {500, 400}}));
+    stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+    layer->InsertStroke(stroke);
+
+    // Through the scene's staging, where effects apply.
+    FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, order);
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 2, order->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(3);
+    exporter.ExportScene(it);
+    flaMovie const& movie = *exporter.GetMovie();
+    ASSERT_EQ(movie.GetFrameCount(), 3);
+    for (int f = 0; f < 3; ++f)
+    {
+        flaCharacterInfo const* placed = movie.GetFrame(f)->GetCharacterByDepth(1);
+        ASSERT_NE(placed, nullptr) << f;
+        auto const* shape = dynamic_cast<flaGeometry const*>(placed->character);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_FALSE(shape->GetSubGeometries().empty());
+        // Half the red, as the effect asks.
+        EXPECT_EQ(placed->colorTransform.mul[0], 128) << f;
+        EXPECT_EQ(placed->colorTransform.mul[1], 256) << f;
+    }
+    // The group was flattened into drawings of its own, charged to the effect's item.
+    bool tint = false;
+    for (auto item = exporter.GetSizeReporter().BeginItems(); item != exporter.GetSizeReporter().EndItems();
+         ++item)
+        tint = tint || item->GetName().utf8() == "Tint";
+    EXPECT_TRUE(tint);
+}
+
+TEST_F(FL_ExportDrawingSceneTest, AVectorMaskClipsTheDepthsOfTheLevelsItMasks)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene->GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene->AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    auto drawn = [&](char const* name, AS_DopeSheetLevelObj* parent, double y)
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, name);
+        add(level, parent);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, 2);
+        auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        GR_StrokeData stroke;
+        stroke.SetPath(Polyline({{-500, y}, {500, y}, {500, y + 300}}));
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+        layer->InsertStroke(stroke);
+        return level;
+    };
+    auto* clip = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene->GetNextLevelId(), new FX_ClipEffect()));
+    add(clip, nullptr);
+    for (char const* name : {"A", "B", "C"})
+        drawn(name, clip, 0.0);
+    auto* maskGroup = AS_ParamGroupLevel::BuildLevel(UT_String("Mask"), scene->GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eEffectParameter);
+    add(maskGroup, clip);
+    drawn("MaskDrawing", maskGroup, -200.0);
+
+    FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, order);
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, order->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(2);
+    exporter.ExportScene(it);
+    flaFrame const& frame = *exporter.GetMovie()->GetFrame(0);
+    ASSERT_EQ(frame.GetCharacterCount(), 4);
+    // The mask at depth 1 clips the three levels it masks, at depths 2 to 4.
+    flaCharacterInfo const* mask = frame.GetCharacterByDepth(1);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->clipDepth, 4);
+    for (int depth = 2; depth <= 4; ++depth)
+    {
+        ASSERT_NE(frame.GetCharacterByDepth(depth), nullptr) << depth;
+        EXPECT_EQ(frame.GetCharacterByDepth(depth)->clipDepth, 0);
+    }
 }

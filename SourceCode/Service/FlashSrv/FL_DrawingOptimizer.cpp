@@ -1,17 +1,21 @@
 #include "FL_DrawingOptimizer.h"
 
+#include "DB_StoreTemplates.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierDiscretizer.h"
 #include "GR_BezierPath2dOperator.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Joint.h"
 #include "GR_Layer.h"
 #include "GR_Segment2d.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "VL_View.h"
+#include "VS_Matrix.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -425,4 +429,45 @@ void FL_DrawingOptimizer::FindOptimalTraversalOrder(GR_Layer const* layer,
         order.push_back(next);
         current = next;
     }
+}
+
+void FL_DrawingOptimizer::MergeDrawings(GR_VectorDrawingObj const* source, GR_VectorDrawingObj* target,
+                                        VS_Matrix const& m)
+{
+    if (!source || !target)
+        return;
+    double const w = m.m[15] != 0.0f ? m.m[15] : 1.0;
+    double const a = m.m[0] / w;
+    double const b = m.m[1] / w;
+    double const c = m.m[4] / w;
+    double const d = m.m[5] / w;
+    double const tx = m.m[12] / w;
+    double const ty = m.m[13] / w;
+    GR_VectorDrawingObj* copy = nullptr;
+    DB_CopyObject(source, copy, nullptr, AS_DopeSheetId(-1));
+    std::unique_ptr<GR_VectorDrawingObj> const owned(copy);
+    if (!copy)
+        return;
+    for (GR_Layer* layer : copy->GetLayers())
+    {
+        std::vector<GR_VectorStroke*> const strokes(layer->GetStrokes().begin(), layer->GetStrokes().end());
+        for (GR_VectorStroke* stroke : strokes)
+        {
+            GR_StrokeData data;
+            stroke->GetStrokeData(data);
+            GR_BezierPath2d path = data.GetPath();
+            for (unsigned int i = 0; i < path.GetNumPoints(); ++i)
+            {
+                GR_Point2d const p = path.GetPoint(i);
+                path.SetPoint(i, GR_Point2d(p.x * a + p.y * c + tx, p.x * b + p.y * d + ty));
+            }
+            data.SetPath(path);
+            layer->EraseStroke(stroke);
+            layer->InsertStroke(data);
+        }
+    }
+    GR_DrawingAccess access(nullptr);
+    access.SetCurrentDrawing(target);
+    access.Paste(copy);
+    access.SetCurrentDrawing(nullptr);
 }

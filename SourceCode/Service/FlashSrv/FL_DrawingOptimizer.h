@@ -15,6 +15,7 @@
 class CM_PaletteList;
 class GR_VectorDrawingObj;
 class GR_Layer;
+class VS_Matrix;
 class GR_VectorStroke;
 
 class FL_DrawingOptimizer
@@ -52,6 +53,9 @@ public:
     // An estimate of the bits that writing to after from costs.
     int Cost(GR_StrokeAccess const& from, GR_StrokeAccess const& to) const;
     GR_StrokeAccess GetBestNextStrokeAccess(GR_Layer const* layer, GR_StrokeAccess const& current);
+
+    // Pastes a copy of source, its strokes moved by the affine part of m, into target.
+    void MergeDrawings(GR_VectorDrawingObj const* source, GR_VectorDrawingObj* target, VS_Matrix const& m);
 
     using StrokeMap = std::map<GR_VectorStroke const*, GR_StrokeData>;
     StrokeMap const& GetSimplifiedMap() const { return m_simplified; }

@@ -20,6 +20,7 @@ class FL_ExportBitmap;
 class FL_SizeReporter;
 class GR_Color;
 class GR_Layer;
+class GR_VectorDrawingObj;
 class GR_LineStyle;
 class GR_Matrix2x3;
 class flaColor;
@@ -51,6 +52,10 @@ public:
                        AS_DopeSheetDrawingObj* drawing, flaMatrix* placement, unsigned int costCode,
                        flaColorXForm const& colour, int clipCount, float tolerance, bool merge);
     bool HasFailed() const { return m_failed; }
+    void MergeDrawings(GR_VectorDrawingObj const* source, GR_VectorDrawingObj* target, VS_Matrix const& m)
+    {
+        m_optimizer->MergeDrawings(source, target, m);
+    }
 
     // The scale-back factor of a drawing whose shape was shrunk to stay within the shape writer's range:
     // B = (movie width / 250) x the drawing's larger side (its box holding the origin); above 32000 the

@@ -11,12 +11,14 @@
 #include "AS_MediaLinkLevelObj.h"
 #include "AS_MediaObj.h"
 #include "AS_SoundLevel.h"
+#include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "FL_ExportBitmap.h"
 #include "FL_ExportDrawing.h"
 #include "FL_ExportMedia.h"
 #include "FL_ExportSound.h"
 #include "FX_Effects.h"
+#include "GR_VectorDrawingObj.h"
 #include "PL_FileSpec.h"
 #include "UT_FormatMessage.h"
 #include "UT_MessageHandler.h"
@@ -453,7 +455,8 @@ int FL_FlashExport::ComputeNumberOfElementsToMask(AS_DopeSheetRenderData::Render
 
 void FL_FlashExport::AddLevels(FL_Info::LevelList& list,
                                AS_DopeSheetRenderData::RenderingList const& renderingList, unsigned int frame,
-                               bool, AS_DopeSheetRenderData::LevelInfo const& parent, FX_DropShadow* shadow)
+                               bool inGroup, AS_DopeSheetRenderData::LevelInfo const& parent,
+                               FX_DropShadow* shadow)
 {
     for (AS_DopeSheetRenderData::LevelInfo const& entry : renderingList)
     {
@@ -519,6 +522,17 @@ void FL_FlashExport::AddLevels(FL_Info::LevelList& list,
                 continue;
             }
         }
+        // Masks: in a clip group the mask comes first with kind 1 and clips the group's depths; a second
+        // mask in a group is not written, nor is a mask that is not a vector drawing.
+        int maskCount = 0;
+        if (inGroup && entry.m_groupKey != 0 && &entry != &*renderingList.begin())
+            continue;
+        if (entry.m_groupKey == 1)
+        {
+            if (type != AS_DopeSheetLevelType::eVectorDrawing)
+                continue;
+            maskCount = ComputeNumberOfElementsToMask(renderingList, frame, inGroup);
+        }
         if (shadow)
         {
             float factors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -533,8 +547,8 @@ void FL_FlashExport::AddLevels(FL_Info::LevelList& list,
         }
         list.emplace_back(entry.m_level,
                           new FL_Info(composed.m_addColor, composed.m_multColor, composed.m_matrix,
-                                      m_renderData->m_paletteList, m_renderData->m_sceneId, entry.m_frame, 0,
-                                      new FL_Info::LevelList, nullptr));
+                                      m_renderData->m_paletteList, m_renderData->m_sceneId, entry.m_frame,
+                                      maskCount, new FL_Info::LevelList, nullptr));
     }
 }
 
@@ -572,6 +586,55 @@ bool FL_FlashExport::ExportDrawingLevel(flaFrame& frame, FL_Info const& info, AS
                                    level, GetLevelCostCode(&level, costCode), info.GetFlaColorTransform(),
                                    info.m_maskCount, scale != m_levelScales.end() ? scale->second : 1.0f,
                                    false);
+}
+
+bool FL_FlashExport::ExportFlattenedDrawingLevels(flaFrame& frame, FL_Info const& info, unsigned int f,
+                                                  AS_DopeSheetLevelObj* effectLevel, unsigned int& depth,
+                                                  unsigned int costCode) const
+{
+    if (!info.m_children || info.m_children->empty() || !m_matrices)
+        return false;
+    if (!m_flattening)
+        m_flattening.reset(AS_VectorGraphicLevelObj::BuildLevel(UT_String(), DopeSheetLevelId(-1)));
+    auto* flattening = dynamic_cast<AS_DrawingLevelObj*>(m_flattening.get());
+    if (!flattening)
+        return false;
+    DopeSheetDrawingId const id = flattening->CreateDrawing();
+    flattening->SetCellDrawingId(id, static_cast<int>(f));
+    AS_DopeSheetDrawingObj* const record = flattening->GetDrawing(id);
+    auto* target = record ? dynamic_cast<GR_VectorDrawingObj*>(record->CreateDrawing()) : nullptr;
+    if (!target)
+        return false;
+    // The group sits at the depth of its last drawing.
+    float z = 0.0f;
+    for (auto const& [level, child] : *info.m_children)
+        if (child && TypeOf(level) == AS_DopeSheetLevelType::eVectorDrawing)
+            z = child->m_world.m[14];
+    VS_Matrix const group = VS_Matrix::CreateTranslate(VS_Vector(0.0f, 0.0f, z));
+    std::unique_ptr<flaMatrix> const placement(m_scenePlanning ? m_matrices->BuildMatrix(group, f, m_cube)
+                                                               : m_matrices->BuildMatrix(group, m_view));
+    if (!placement)
+        return false;
+    float scale = 0.0f;
+    for (auto const& [level, child] : *info.m_children)
+    {
+        if (!child || TypeOf(level) != AS_DopeSheetLevelType::eVectorDrawing)
+            continue;
+        auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+        AS_DopeSheetDrawingObj* drawing = drawingLevel ? drawingLevel->GetDrawing(child->m_frame) : nullptr;
+        auto const* source =
+            drawing ? dynamic_cast<GR_VectorDrawingObj const*>(drawing->GetDrawingObj()) : nullptr;
+        std::unique_ptr<flaMatrix> const own(Placement(*child));
+        if (!source || !own)
+            continue;
+        m_drawings->MergeDrawings(source, target, child->m_world);
+        auto const known = m_levelScales.find(level);
+        if (known != m_levelScales.end())
+            scale = std::max(scale, known->second);
+    }
+    return m_drawings->ExportLevel(frame, depth, f, placement.get(), *flattening,
+                                   GetLevelCostCode(effectLevel, costCode), info.GetFlaColorTransform(),
+                                   info.m_maskCount, scale, true);
 }
 
 bool FL_FlashExport::ExportBitmapLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
@@ -641,6 +704,12 @@ bool FL_FlashExport::RenderLevels(flaFrame& frame, unsigned int, FL_Info::LevelL
         case AS_DopeSheetLevelType::ePeg:
         case AS_DopeSheetLevelType::eCamera:
             ++depth;
+            break;
+        case AS_DopeSheetLevelType::eEffect:
+            if (!ExportFlattenedDrawingLevels(frame, *info, static_cast<unsigned int>(info->m_frame), level,
+                                              depth, costCode) &&
+                m_drawings->HasFailed())
+                return false;
             break;
         case AS_DopeSheetLevelType::eMedia:
         {

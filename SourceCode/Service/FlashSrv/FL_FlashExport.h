@@ -92,6 +92,9 @@ private:
     unsigned int GetLevelCostCode(AS_DopeSheetLevelObj* level, unsigned int parent) const;
     bool ExportDrawingLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
                             unsigned int& depth, unsigned int costCode) const;
+    bool ExportFlattenedDrawingLevels(flaFrame& frame, FL_Info const& info, unsigned int f,
+                                      AS_DopeSheetLevelObj* effectLevel, unsigned int& depth,
+                                      unsigned int costCode) const;
     bool ExportBitmapLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
                            unsigned int depth, unsigned int costCode) const;
     void ExportSoundLevel(flaFrame& frame, FL_Info const& info, AS_SoundLevel& level,
@@ -122,6 +125,9 @@ private:
     std::unique_ptr<FL_ExportBitmap> m_bitmaps;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
     std::unique_ptr<FL_ExportMedia> m_media;
+    // The level that holds the merged drawings of effect groups. It lives as long as the export, so that no
+    // later drawing takes the address of one the drawing export has cached.
+    mutable std::unique_ptr<AS_DopeSheetLevelObj> m_flattening;
     std::unique_ptr<FL_ExportSound> m_sounds;
     std::unique_ptr<FL_ExportMatrix> m_matrices;
     VL_DrawingView m_view;
