@@ -632,9 +632,12 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(flaFrame& frame, FL_Info const
         if (known != m_levelScales.end())
             scale = std::max(scale, known->second);
     }
-    return m_drawings->ExportLevel(frame, depth, f, placement.get(), *flattening,
-                                   GetLevelCostCode(effectLevel, costCode), info.GetFlaColorTransform(),
-                                   info.m_maskCount, scale, true);
+    bool const placed = m_drawings->ExportLevel(frame, depth, f, placement.get(), *flattening,
+                                                GetLevelCostCode(effectLevel, costCode),
+                                                info.GetFlaColorTransform(), info.m_maskCount, scale, true);
+    // The shape is made: the merged artwork is let go, its record stays so that its address is never reused.
+    record->DeleteDrawing();
+    return placed;
 }
 
 bool FL_FlashExport::ExportBitmapLevel(flaFrame& frame, FL_Info const& info, AS_DrawingLevelObj& level,
