@@ -421,3 +421,37 @@ TEST_F(FL_ExportDrawingSceneTest, AVectorMaskClipsTheDepthsOfTheLevelsItMasks)
         EXPECT_EQ(frame.GetCharacterByDepth(depth)->clipDepth, 0);
     }
 }
+
+TEST_F(FL_ExportDrawingSceneTest, LayersThatDoNotMeetBecomeOnePartOfTheShape)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Two");
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 1);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    for (double x : {-1500.0, 1000.0})
+    {
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        GR_StrokeData stroke;
+        stroke.SetPath(Polyline({{x, 0}, {x + 400, 0}, {x + 400, 300}}));
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+        layer->InsertStroke(stroke);
+    }
+    ASSERT_EQ(drawing->GetLayerCount(), 2);
+
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 0, scene->GetSPCompositionOrder()->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(1);
+    exporter.ExportScene(it);
+    ASSERT_EQ(exporter.GetMovie()->GetCharacters().size(), 1u);
+    auto const* shape = dynamic_cast<flaGeometry const*>(exporter.GetMovie()->GetCharacters().front().get());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSubGeometries().size(), 1u);
+    EXPECT_EQ(shape->GetSubGeometries().front()->GetStrokes().size(), 2u);
+    // The scene's own drawing is left as it was.
+    EXPECT_EQ(drawing->GetLayerCount(), 2);
+}

@@ -7,6 +7,7 @@
 #include "GR_DrawingAccess.h"
 #include "GR_Joint.h"
 #include "GR_Layer.h"
+#include "GR_Merge.h"
 #include "GR_Segment2d.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
@@ -470,4 +471,40 @@ void FL_DrawingOptimizer::MergeDrawings(GR_VectorDrawingObj const* source, GR_Ve
     access.SetCurrentDrawing(target);
     access.Paste(copy);
     access.SetCurrentDrawing(nullptr);
+}
+
+namespace
+{
+// The merge's view of the simplified strokes.
+class SimplifiedStrokes : public GR_Merge::StrokeMap
+{
+public:
+    explicit SimplifiedStrokes(FL_DrawingOptimizer::StrokeMap& map) : m_map(map) {}
+    GR_StrokeData Convert(GR_VectorStroke* stroke) override { return m_map[stroke]; }
+
+private:
+    FL_DrawingOptimizer::StrokeMap& m_map;
+};
+} // namespace
+
+void FL_DrawingOptimizer::Merge(bool direct)
+{
+    if (!m_drawing || direct || m_drawing->GetLayerCount() < 2)
+        return;
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(m_drawing);
+        SimplifiedStrokes map(m_simplified);
+        GR_Merge(access).Merge(&map);
+        access.SetCurrentDrawing(nullptr);
+    }
+    // The merged strokes already carry their simplified data.
+    m_simplified.clear();
+    for (GR_Layer* layer : m_drawing->GetLayers())
+        for (GR_VectorStroke* stroke : layer->GetStrokes())
+        {
+            GR_StrokeData data;
+            stroke->GetStrokeData(data);
+            m_simplified[stroke] = data;
+        }
 }

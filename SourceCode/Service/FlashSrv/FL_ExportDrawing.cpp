@@ -6,6 +6,7 @@
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CM_Texture.h"
+#include "DB_StoreTemplates.h"
 #include "FL_ExportBitmap.h"
 #include "FL_SizeReporter.h"
 #include "GR_Bezier2d.h"
@@ -299,7 +300,7 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_String const& name,
                                      AS_DopeSheetDrawingObj* drawing, flaMatrix* placement,
                                      unsigned int costCode, flaColorXForm const& colour, int clipCount,
-                                     float tolerance, bool)
+                                     float tolerance, bool merge)
 {
     auto* const vector = drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
     if (!vector || !vector->HasAnyLayer())
@@ -322,7 +323,13 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         int height = 0;
         m_movie.GetFrameSize(width, height);
         double const s = std::fabs(tolerance) > 0.0f ? std::fabs(tolerance) : 1.0;
-        m_optimizer->SetCurrentDrawing(vector, s);
+        // The export works on a copy: the optimiser's merge changes the drawing.
+        GR_VectorDrawingObj* copy = nullptr;
+        DB_CopyObject(static_cast<GR_VectorDrawingObj const*>(vector), copy, nullptr, AS_DopeSheetId(-1));
+        std::unique_ptr<GR_VectorDrawingObj> const owned(copy);
+        if (!copy)
+            return false;
+        m_optimizer->SetCurrentDrawing(copy, s);
         m_optimizer->SetFrameSize(width, height);
         m_optimizer->ReduceDegreeAndCopyToSimplifiedMap(2, false);
         m_optimizer->CleanUpInvisibleStrokes();
@@ -353,8 +360,9 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
             }
             m_scales[drawing] = f;
         }
+        m_optimizer->Merge(merge);
         bool any = false;
-        for (GR_Layer const* layer : vector->GetLayers())
+        for (GR_Layer const* layer : copy->GetLayers())
         {
             any = ExportLayer(*made, *layer) || any;
             if (m_failed)
