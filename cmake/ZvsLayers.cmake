@@ -78,6 +78,8 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ShellGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
+  # Flash: scenes to SWF movies and SWF movies into scenes, over the media services.
+  "SourceCode/Service/FlashSrv"
   # The import dispatcher, the importer plug-in host and the importers, over the media services.
   "SourceCode/Service/ImportSrv"
   # Image acquisition: the host side of the driver plug-ins, then the capture window over it.

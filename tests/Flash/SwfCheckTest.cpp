@@ -1,6 +1,7 @@
 // Movies the library writes, read by an independent SWF reader run as a separate Node.js process
 // (tools/swf-check): it must read them without error and see the same tags, ids, depths and values.
 
+#include "SwfCheck.h"
 #include "FlashTestMovies.h"
 #include "flaFont.h"
 #include "flaGeometry.h"
@@ -15,8 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,37 +27,10 @@
 
 namespace SwfCheckTest
 {
-QString CheckScript()
-{
-    return QString(ZVS_SOURCE_DIR) + "/tools/swf-check/check.mjs";
-}
-
 // The independent reader's answer for each file, or an empty list when it cannot run here.
 std::vector<QJsonObject> Parse(QStringList const& files, QString& why)
 {
-    QString const node = QStandardPaths::findExecutable("node");
-    if (node.isEmpty())
-    {
-        why = "node is not installed";
-        return {};
-    }
-    if (!QFileInfo::exists(QString(ZVS_SOURCE_DIR) + "/tools/swf-check/node_modules/swf-parser/package.json"))
-    {
-        why = "tools/swf-check is not installed (npm ci)";
-        return {};
-    }
-    QProcess process;
-    process.start(node, QStringList{CheckScript()} + files);
-    if (!process.waitForFinished(60000))
-    {
-        why = "the reader did not finish";
-        return {};
-    }
-    std::vector<QJsonObject> answers;
-    for (QByteArray const& line : process.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            answers.push_back(QJsonDocument::fromJson(line).object());
-    return answers;
+    return test_support::SwfCheck(files, why);
 }
 
 QJsonArray Tags(QJsonObject const& answer)

@@ -357,8 +357,23 @@ bool BM_SystemQt::Store(BM_Bitmap const& bitmap, unsigned int, BM_StoredBitmap& 
         }
         else
         {
+            // A 32-bit map of straight RGBA or BGRA bytes is handed to the writer in place: the writer makes
+            // its own copy in the format it writes, so a converted copy would be made for nothing.
+            BM_Bitmap::PixelLock const lock(bitmap);
+            unsigned char const* pixels = lock.ReadData();
             QImage image;
-            if (!BM_Util::Convert(bitmap, image) || image.isNull())
+            if (pixels && dynamic_cast<BM_PixelMap<BM_PixelRgba32> const*>(&bitmap))
+                image =
+                    QImage(pixels, static_cast<int>(bitmap.GetWidth()), static_cast<int>(bitmap.GetHeight()),
+                           static_cast<qsizetype>(bitmap.GetBytesPerRow()), QImage::Format_RGBA8888);
+            else if (pixels && Q_BYTE_ORDER == Q_LITTLE_ENDIAN &&
+                     dynamic_cast<BM_PixelMap<BM_PixelBgra32> const*>(&bitmap))
+                image =
+                    QImage(pixels, static_cast<int>(bitmap.GetWidth()), static_cast<int>(bitmap.GetHeight()),
+                           static_cast<qsizetype>(bitmap.GetBytesPerRow()), QImage::Format_ARGB32);
+            else if (!BM_Util::Convert(bitmap, image))
+                return false;
+            if (image.isNull())
                 return false;
             QBuffer out(&encoded);
             out.open(QIODevice::WriteOnly);

@@ -1,0 +1,408 @@
+#include "FL_ExportDrawing.h"
+
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_DrawingLevelObj.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "CM_Texture.h"
+#include "DB_StoreTemplates.h"
+#include "FL_ExportBitmap.h"
+#include "FL_SizeReporter.h"
+#include "GR_Bezier2d.h"
+#include "GR_BezierDiscretizer.h"
+#include "GR_Layer.h"
+#include "GR_Matrix2x3.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+#include "VL_View.h"
+#include "flaFrame.h"
+#include "flaGeometry.h"
+#include "flaMovie.h"
+#include "flaPalette.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+FL_ExportDrawing::FL_ExportDrawing(flaMovie& movie, FL_ExportBitmap& bitmaps, CM_PaletteList const& palettes,
+                                   VS_Matrix const& fieldMatrix, FL_SizeReporter& reporter,
+                                   AS_DopeSheetId const& id)
+    : m_bitmaps(bitmaps), m_palettes(&palettes), m_id(id), m_movie(movie),
+      m_optimizer(std::make_unique<FL_DrawingOptimizer>(palettes, id)), m_fieldMatrix(fieldMatrix),
+      m_reporter(reporter)
+{
+}
+
+FL_ExportDrawing::~FL_ExportDrawing() = default;
+
+void FL_ExportDrawing::SetColorContext(CM_PaletteList const& palettes, AS_DopeSheetId const& id)
+{
+    m_palettes = &palettes;
+    m_id = id;
+    m_optimizer->SetPaletteList(palettes, id);
+}
+
+double FL_ExportDrawing::ScaleBack(int movieWidth, double boxWidth, double boxHeight)
+{
+    double const b = static_cast<double>(movieWidth / 250) * std::max(boxWidth, boxHeight);
+    return b > 32000.0 ? b / 32000.0 : 1.0;
+}
+
+bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned int& depth, unsigned int frameIndex,
+                                   flaMatrix* placement, AS_DrawingLevelObj& level, unsigned int costCode,
+                                   flaColorXForm const& colour, int clipCount, float tolerance, bool merge)
+{
+    AS_DopeSheetDrawingObj* const drawing = level.GetDrawing(static_cast<int>(frameIndex));
+    if (!drawing)
+        return false;
+    return ExportDrawing(frame, depth, drawing->GetName(), drawing, placement, costCode, colour, clipCount,
+                         tolerance, merge);
+}
+
+flaMatrix FL_ExportDrawing::GetMatrix(GR_Matrix2x3 const& base, GR_Matrix2x3 const& placement) const
+{
+    // The affine part of the field matrix.
+    GR_Matrix2x3 const field(GR_Vector2d(m_fieldMatrix.m[0], m_fieldMatrix.m[1]),
+                             GR_Vector2d(m_fieldMatrix.m[4], m_fieldMatrix.m[5]),
+                             GR_Point2d(m_fieldMatrix.m[12], m_fieldMatrix.m[13]));
+    GR_Matrix2x3 const result = (base * placement) * field;
+    return flaMatrix(static_cast<float>(result.m00), static_cast<float>(result.m01),
+                     static_cast<float>(result.m10), static_cast<float>(result.m11),
+                     static_cast<float>(result.tx), static_cast<float>(result.ty));
+}
+
+flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, CM_ColorId_t const& id, GR_Color const* colour,
+                                         float width)
+{
+    m_failed = false;
+    CM_StylizedColor const found = m_palettes ? m_palettes->GetColor(m_id, id) : CM_StylizedColor();
+    CM_BaseColorObj const* object = found.GetColor();
+    if (!object)
+        return nullptr;
+    int width0 = 0;
+    int height0 = 0;
+    m_movie.GetFrameSize(width0, height0);
+    double const w = width0;
+    long long const key = id.AsInt64();
+    if (object->GetKindOfColor() == CM_BaseColorObj::eTexture)
+    {
+        // A texture used as a line colour: an opaque black line.
+        if (!colour)
+            return sub.CreateLineColour(width, flaRGBA(), 0);
+        auto const* texture = dynamic_cast<CM_Texture const*>(object);
+        BM_Bitmap const* bitmap = texture ? texture->GetBitmap(found.GetStyle()) : nullptr;
+        int const bitmapId = bitmap ? m_bitmaps.AddBitmapToMovie(*bitmap, m_costCode) : -1;
+        if (bitmapId == -1)
+        {
+            m_failed = true;
+            return nullptr;
+        }
+        GR_Matrix2x3 const base(GR_Vector2d(20.0 * w / bitmap->GetWidth(), 0.0),
+                                GR_Vector2d(0.0, -20.0 * w / bitmap->GetHeight()), GR_Point2d(0.0, 1.0));
+        return sub.CreateBitmapColour(true, bitmapId, GetMatrix(base, colour->GetMatrix()), key);
+    }
+    auto const* paletteColour = dynamic_cast<CM_Color const*>(object);
+    if (!paletteColour)
+        return nullptr;
+    auto rgbaOf = [](CM_Rgba const& c)
+    {
+        flaRGBA rgba;
+        rgba.r = c.r;
+        rgba.g = c.g;
+        rgba.b = c.b;
+        rgba.a = c.a;
+        return rgba;
+    };
+    if (!colour)
+        return sub.CreateLineColour(width, rgbaOf(paletteColour->GetColor(found.GetStyle())), key);
+    if (paletteColour->GetColorType() == CM_Color::eSolidColor)
+        return sub.CreateSolidColour(rgbaOf(paletteColour->GetColor(found.GetStyle())), key);
+    flaGradientSteps steps;
+    for (auto it = paletteColour->Begin(found.GetStyle());
+         it != paletteColour->End(found.GetStyle()) && steps.count < flaGradientSteps::kMaxSteps; ++it)
+    {
+        steps.ratios[steps.count] = static_cast<unsigned char>(static_cast<int>(it->m_pos * 255.9999) & 0xFF);
+        steps.colours[steps.count] = rgbaOf(it->m_rgba);
+        ++steps.count;
+    }
+    bool const linear = paletteColour->GetColorType() == CM_Color::eLinearGradient;
+    double const unit = linear ? w / 1638.4 : w / 819.2;
+    GR_Matrix2x3 const base(GR_Vector2d(unit, 0.0), GR_Vector2d(0.0, -unit),
+                            linear ? GR_Point2d(0.5, 0.5) : GR_Point2d(0.0, 0.0));
+    return sub.CreateGradientColour(linear ? flaColor::kLinearGradient : flaColor::kRadialGradient,
+                                    GetMatrix(base, colour->GetMatrix()), steps, key);
+}
+
+void FL_ExportDrawing::AddColourToPaletteInformation(flaColor const* colour)
+{
+    flaPalette* const information = m_movie.GetPaletteInformation();
+    if (!colour || colour->colourId == 0 || !information || !m_palettes ||
+        information->IsColourPresent(colour->key))
+        return;
+    CM_ColorId_t const id = CM_ColorId_t::FromInt64(colour->colourId);
+    for (int i = 0; i < m_palettes->GetNumberOfPalettes(); ++i)
+    {
+        CM_Palette const* palette = m_palettes->GetPalette(static_cast<unsigned int>(i));
+        if (!palette)
+            continue;
+        auto const found = palette->Find(id);
+        if (found != palette->End())
+        {
+            information->AddColourIndex(colour->key, colour->colourId, (*found)->GetName(),
+                                        palette->GetName());
+            return;
+        }
+    }
+}
+
+flaColor* FL_ExportDrawing::GetContourColor(flaSubGeometry& sub, GR_Color const* colour)
+{
+    if (!colour)
+        return nullptr;
+    auto const known = m_contourColours.find(colour);
+    if (known != m_contourColours.end())
+        return known->second;
+    flaColor* const made = ConvertColor(sub, colour->GetColorID(), colour, 0.0f);
+    m_contourColours[colour] = made;
+    AddColourToPaletteInformation(made);
+    return made;
+}
+
+flaColor* FL_ExportDrawing::GetLineColor(flaSubGeometry& sub, GR_LineStyle const& style)
+{
+    GR_LineStyle::LineType const type = style.GetLineType();
+    if (type <= GR_LineStyle::Unpainted)
+        return nullptr;
+    VS_Vector const scaling = m_fieldMatrix.GetScaling();
+    float const width = type == GR_LineStyle::Thick
+                            ? static_cast<float>(2.0 * std::sqrt(std::fabs(double(scaling.x) * scaling.y)) *
+                                                 style.GetThickness())
+                            : 0.0f;
+    auto const key = std::make_tuple(static_cast<long long>(style.GetColorID().AsInt64()), width);
+    auto const known = m_lineColours.find(key);
+    if (known != m_lineColours.end())
+        return known->second;
+    flaColor* made = ConvertColor(sub, style.GetColorID(), nullptr, width);
+    // Lines of solid palette colours are recorded for the palette tag.
+    CM_StylizedColor const found =
+        m_palettes ? m_palettes->GetColor(m_id, style.GetColorID()) : CM_StylizedColor();
+    if (auto const* solid = dynamic_cast<CM_Color const*>(found.GetColor());
+        made && solid && solid->GetColorType() == CM_Color::eSolidColor)
+        AddColourToPaletteInformation(made);
+    // A colour the palettes do not hold draws as an opaque black line.
+    if (!made)
+        made = sub.CreateLineColour(width, flaRGBA(), style.GetColorID().AsInt64());
+    m_lineColours[key] = made;
+    return made;
+}
+
+bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
+{
+    flaSubGeometry* const sub = shape.AddChildGeometry();
+    bool any = false;
+    std::vector<GR_StrokeAccess> order;
+    m_optimizer->FindOptimalTraversalOrder(&layer, order);
+    FL_DrawingOptimizer::StrokeMap const& simplified = m_optimizer->GetSimplifiedMap();
+    std::unique_ptr<flaStroke> current;
+    std::unique_ptr<flaStyle> style;
+    auto point = [this](GR_Point2d const& p, flaStroke& out)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        m_fieldMatrix.TransformVector2D(p.x, p.y, x, y);
+        out.AddPoint(static_cast<float>(x), static_cast<float>(y));
+    };
+    auto close = [&]()
+    {
+        if (current && !current->points.empty())
+        {
+            sub->AddStroke(current.release(), style.release());
+            any = true;
+        }
+        current.reset();
+        style.reset();
+    };
+    GR_Point2d last;
+    for (GR_StrokeAccess const& access : order)
+    {
+        auto const found = simplified.find(access.GetStroke());
+        if (found == simplified.end())
+            continue;
+        GR_StrokeData const& data = found->second;
+        GR_BezierPath2d path = data.GetPath();
+        if (path.GetNumPointsOnCurve() < 2)
+            continue;
+        // Written towards the access's extremity: its inside region is side e, the outside the other.
+        int const e = static_cast<int>(access.GetExtremity());
+        if (e == 0)
+            path.Reverse();
+        auto const inside = static_cast<GR_StrokeAttributes::StrokeSide>(e);
+        auto const outside = static_cast<GR_StrokeAttributes::StrokeSide>(1 - e);
+        flaColor* const first = GetContourColor(*sub, data.GetColor(outside).get());
+        if (m_failed)
+            return any;
+        flaColor* const second = GetContourColor(*sub, data.GetColor(inside).get());
+        if (m_failed)
+            return any;
+        flaColor* const line = GetLineColor(*sub, data.GetLineStyle());
+        if (m_failed)
+            return any;
+        GR_Point2d const begin = path.GetPoint(0);
+        bool brk = !current || current->points.empty() || begin.x != last.x || begin.y != last.y;
+        for (int k = 0; k < path.GetNumPieces(); ++k)
+        {
+            GR_Bezier2d piece;
+            path.GetBezier(k, piece);
+            int const kind = piece.GetDegree() == 2 ? 0 : 1;
+            if (brk || !style || style->kind != kind || style->firstFill != first ||
+                style->secondFill != second || style->line != line)
+            {
+                close();
+                current = std::make_unique<flaStroke>();
+                style = std::make_unique<flaStyle>();
+                style->kind = kind;
+                style->firstFill = first;
+                style->secondFill = second;
+                style->line = line;
+                if (kind == 1)
+                    point(piece.GetPoint(0), *current);
+                brk = false;
+            }
+            if (kind == 1 && piece.GetDegree() == 3)
+            {
+                // Flattened at the movie's resolution: every point after the first.
+                VS_Vector const scaling = m_fieldMatrix.GetScaling();
+                int w = 0;
+                int h = 0;
+                m_movie.GetFrameSize(w, h);
+                double const resolution = std::sqrt(double(w) * h * std::fabs(double(scaling.x) * scaling.y));
+                std::vector<GR_Point2d> points;
+                GR_BezierDiscretizer(resolution, nullptr).Discretize(piece, points);
+                for (std::size_t i = 1; i < points.size(); ++i)
+                    point(points[i], *current);
+                point(piece.GetPoint(3), *current);
+            }
+            else if (kind == 1)
+                point(piece.GetPoint(piece.GetDegree()), *current);
+            else
+                for (unsigned int i = 0; i < 3; ++i)
+                    point(piece.GetPoint(i), *current);
+            last = piece.GetPoint(piece.GetDegree());
+        }
+    }
+    close();
+    m_lineColours.clear();
+    m_contourColours.clear();
+    return any;
+}
+
+bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_String const& name,
+                                     AS_DopeSheetDrawingObj* drawing, flaMatrix* placement,
+                                     unsigned int costCode, flaColorXForm const& colour, int clipCount,
+                                     float tolerance, bool merge)
+{
+    auto* const vector = drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+    if (!vector || !vector->HasAnyLayer())
+        return false;
+    flaGeometry* shape = nullptr;
+    double f = 1.0;
+    auto const cached = m_drawings.find(drawing);
+    if (cached != m_drawings.end())
+    {
+        shape = cached->second;
+        auto const known = m_scales.find(drawing);
+        f = known != m_scales.end() ? known->second : 1.0;
+    }
+    else
+    {
+        auto made = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
+        m_costCode = m_reporter.AddItem(name, costCode);
+        made->SetCostCode(m_costCode);
+        int width = 0;
+        int height = 0;
+        m_movie.GetFrameSize(width, height);
+        double const s = std::fabs(tolerance) > 0.0f ? std::fabs(tolerance) : 1.0;
+        // The export works on a copy: the optimiser's merge changes the drawing.
+        GR_VectorDrawingObj* copy = nullptr;
+        DB_CopyObject(static_cast<GR_VectorDrawingObj const*>(vector), copy, nullptr, AS_DopeSheetId(-1));
+        std::unique_ptr<GR_VectorDrawingObj> const owned(copy);
+        if (!copy)
+            return false;
+        m_optimizer->SetCurrentDrawing(copy, s);
+        m_optimizer->SetFrameSize(width, height);
+        m_optimizer->ReduceDegreeAndCopyToSimplifiedMap(2, false);
+        m_optimizer->CleanUpInvisibleStrokes();
+        m_optimizer->SetTolerances(0.0002, 0.0002);
+        m_optimizer->FilterLinearBeziers();
+        m_optimizer->FilterColinearities();
+
+        // The shape writer's coordinates stay within range: a very large drawing is shrunk and its
+        // placement grown by as much.
+        GR_Box2d box = vector->GetBox();
+        box.AddClosed(GR_Point2d(0.0, 0.0));
+        f = ScaleBack(width, box.GetWidth(), box.GetHeight());
+        if (f != 1.0)
+        {
+            double const shrink = 1.0 / f;
+            for (auto& [stroke, data] : m_optimizer->GetSimplifiedMap())
+            {
+                GR_BezierPath2d path = data.GetPath();
+                for (unsigned int i = 0; i < path.GetNumPoints(); ++i)
+                {
+                    GR_Point2d const p = path.GetPoint(i);
+                    path.SetPoint(i, GR_Point2d(p.x * shrink, p.y * shrink));
+                }
+                data.SetPath(path);
+                GR_LineStyle line = data.GetLineStyle();
+                line.SetThickness(static_cast<float>(line.GetThickness() * shrink));
+                data.SetLineStyle(line);
+            }
+            m_scales[drawing] = f;
+        }
+        m_optimizer->Merge(merge);
+        bool any = false;
+        for (GR_Layer const* layer : copy->GetLayers())
+        {
+            any = ExportLayer(*made, *layer) || any;
+            if (m_failed)
+                break;
+        }
+        m_costCode = 0;
+        // A texture whose bitmap could not be added abandons the shape: later exposures place nothing.
+        if (m_failed)
+        {
+            m_drawings[drawing] = nullptr;
+            return false;
+        }
+        if (any)
+        {
+            shape = made.get();
+            m_movie.AddNewCharacter(made.release());
+        }
+        m_drawings[drawing] = shape;
+    }
+    if (!shape)
+        return false;
+
+    flaMatrix placed = placement ? *placement : flaMatrix();
+    if (f != 1.0)
+    {
+        // The field point under the origin keeps its place: V = F^-1 x scale(f) x F.
+        double ox = 0.0;
+        double oy = 0.0;
+        m_fieldMatrix.TransformVector2D(0.0, 0.0, ox, oy);
+        flaMatrix const grow(static_cast<float>(f), 0.0f, 0.0f, static_cast<float>(f),
+                             static_cast<float>(ox - f * ox), static_cast<float>(oy - f * oy));
+        flaMatrix combined;
+        combined.Multiply(grow, placed);
+        placed = combined;
+    }
+    flaCharacterInfo info(shape, static_cast<int>(depth), placed, -1);
+    info.SetColorTransform(colour);
+    if (clipCount != 0)
+        info.clipDepth = static_cast<int>(depth) + clipCount - 1;
+    frame.PlaceNewCharacterInFrame(info);
+    ++depth;
+    return true;
+}

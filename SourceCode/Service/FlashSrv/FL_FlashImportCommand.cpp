@@ -1,0 +1,141 @@
+#include "FL_FlashImportCommand.h"
+
+#include "AS_DopeSheetNotif.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DC_LevelCommands.h"
+#include "DC_LevelCreation.h"
+#include "FL_FlashImport.h"
+#include "flaMovie.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <memory>
+
+FLImport_MessageHandler::~FLImport_MessageHandler()
+{
+    UT_String all;
+    if (GetMessages(all))
+        UT_WarningMessage(all);
+}
+
+int FLImport_MessageHandler::HandleMessage(MessageType, UT_String const&, UT_String const& text,
+                                           UT_String const& firstButton, UT_String const&, UT_String const&)
+{
+    if (!firstButton.empty())
+        return 0;
+    if (std::find(m_texts.begin(), m_texts.end(), text) == m_texts.end())
+        m_texts.push_back(text);
+    return 1;
+}
+
+bool FLImport_MessageHandler::GetMessages(UT_String& out) const
+{
+    for (UT_String const& text : m_texts)
+        out = out + text + UT_String("\n");
+    return !out.empty();
+}
+
+FL_UndoImport::FL_UndoImport(UT_Command* inner, GUT_CommandContext const& context)
+    : m_inner(inner), m_context(context)
+{
+}
+
+FL_UndoImport::FL_UndoImport(CAnimationSetObj* project, AS_DopeSheetId const& scene,
+                             std::vector<DopeSheetLevelId> const& levels)
+    : m_inner(new DC_RemoveLevelCommand(project, true, scene, levels)), m_context(scene)
+{
+}
+
+FL_UndoImport::~FL_UndoImport()
+{
+    delete m_inner;
+}
+
+UT_Command* FL_UndoImport::Execute()
+{
+    UT_Command* const inverse = m_inner ? m_inner->Execute() : nullptr;
+    return inverse ? new FL_UndoImport(inverse, m_context) : nullptr;
+}
+
+int FL_UndoImport::GetSize()
+{
+    return m_inner ? m_inner->GetSize() : 0;
+}
+
+void FL_UndoImport::RestoreContext()
+{
+    // The level commands bring their scene back themselves.
+    if (m_inner)
+        m_inner->RestoreContext();
+}
+
+FL_FlashImportCommand::FL_FlashImportCommand(char const* buffer, int length, UT_String const& name,
+                                             CDopeSheetObj& scene, CAnimationSetObj& project,
+                                             UT_Progress& progress)
+    : m_name(name), m_importProgress(&progress), m_project(&project), m_scene(&scene), m_buffer(buffer),
+      m_length(length), m_reportErrors(true)
+{
+}
+
+FL_FlashImportCommand::FL_FlashImportCommand(PL_FileSpec const& file, UT_String const& name,
+                                             CDopeSheetObj& scene, CAnimationSetObj& project,
+                                             UT_Progress& progress, bool reportErrors)
+    : m_name(name), m_importProgress(&progress), m_project(&project), m_scene(&scene), m_file(file),
+      m_reportErrors(reportErrors)
+{
+}
+
+FL_FlashImportCommand::~FL_FlashImportCommand() = default;
+
+UT_Command* FL_FlashImportCommand::Execute()
+{
+    FL_FlashImport import(m_name, *m_scene, m_importProgress);
+    std::unique_ptr<flaMovie> movie(
+        import.ReadMovie(m_file, m_buffer, m_buffer ? static_cast<unsigned int>(std::max(m_length, 0)) : 0u));
+    if (!movie)
+    {
+        if (m_reportErrors)
+            UT_ErrorMessage(
+                UT_String(QCoreApplication::translate("QObject", "Invalid flash movie.\n[E1182]")));
+        return nullptr;
+    }
+    if (import.IsProtected(*movie))
+    {
+        if (m_reportErrors)
+            UT_ErrorMessage(UT_String(QCoreApplication::translate(
+                "QObject", "Protected Flash movies cannot be imported.\n[E1183]")));
+        return nullptr;
+    }
+    UT_Command* result = nullptr;
+    {
+        auto handler = std::make_unique<FLImport_MessageHandler>();
+        {
+            UT_MsgHandlerSetter const setter(handler.get());
+            std::vector<DopeSheetLevelId> levels;
+            std::vector<CM_ColorId_t> palettes;
+            std::vector<CM_ColorId_t> colours;
+            UT_String message;
+            if (!import.BuildLevels(*movie, levels, palettes, colours, message))
+            {
+                if (m_reportErrors)
+                    UT_ErrorMessage(
+                        UT_String(QCoreApplication::translate("QObject", "Invalid flash movie.\n[E1185]")));
+            }
+            else if (!levels.empty())
+            {
+                std::vector<AS_CommonLevelId> common;
+                DC_BuildCommonLevelIds(*m_scene, levels, common);
+                if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy())
+                    proxy->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, *m_scene, levels,
+                                           common);
+                if (!message.empty())
+                    UT_WarningMessage(message);
+                result = new FL_UndoImport(m_project, m_scene->GetDopeSheetId(), levels);
+            }
+        }
+        // The collected texts are shown once the previous handler is back.
+    }
+    return result;
+}

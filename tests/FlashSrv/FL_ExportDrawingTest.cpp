@@ -1,0 +1,457 @@
+// Vector drawings of a Flash export: the optimiser's simplifications, the size guard, and a drawing exposed
+// in a real scene written once as a shape and placed in every frame, read back by the independent reader.
+
+#include "FL_ExportDrawing.h"
+#include "AS_CellIterator.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_EffectLevel.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CInterpolation.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "FL_DrawingOptimizer.h"
+#include "FL_FlashExport.h"
+#include "FX_Effects.h"
+#include "GR_Bezier2d.h"
+#include "GR_Color.h"
+#include "GR_Layer.h"
+#include "GR_Segment2d.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+#include "GuiTestApplication.h"
+#include "PL_FileSpec.h"
+#include "SceneTestSupport.h"
+#include "SwfCheck.h"
+#include "flaFrame.h"
+#include "flaGeometry.h"
+#include "flaMovie.h"
+#include "flaPalette.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
+{
+    GR_BezierPath2d path;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.Append(GR_Segment2d(points[i - 1], points[i]));
+    return path;
+}
+
+std::vector<GR_Point2d> OnCurve(GR_BezierPath2d const& path)
+{
+    std::vector<GR_Point2d> points;
+    for (int k = 0; k < path.GetNumPieces(); ++k)
+    {
+        GR_Bezier2d piece;
+        path.GetBezier(k, piece);
+        if (k == 0)
+            points.push_back(piece.GetPoint(0));
+        points.push_back(piece.GetPoint(piece.GetDegree()));
+    }
+    return points;
+}
+} // namespace
+
+TEST(FL_DrawingOptimizerTest, PointsOnAStraightRunReduceToItsEnds)
+{
+    GR_BezierPath2d const line = Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+    GR_BezierPath2d const reduced = FL_DrawingOptimizer::FilterColinear(line, 500, 500, 0.0002, 0.0002);
+    std::vector<GR_Point2d> const points = OnCurve(reduced);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, 0.0);
+    EXPECT_EQ(points[1].x, 300.0);
+    // A corner stays.
+    GR_BezierPath2d const corner = Polyline({{0, 0}, {100, 0}, {200, 0}, {200, 100}});
+    EXPECT_EQ(OnCurve(FL_DrawingOptimizer::FilterColinear(corner, 500, 500, 0.0002, 0.0002)).size(), 3u);
+}
+
+TEST(FL_DrawingOptimizerTest, NearlyStraightQuadraticsBecomeLines)
+{
+    GR_Bezier2d flat(2);
+    flat.SetPoint(0, GR_Point2d(0, 0));
+    // Mapped to pixels (x 0.1 at 500 px and 0.0002), the control lies 0.2 from the chord.
+    flat.SetPoint(1, GR_Point2d(1000, 2));
+    flat.SetPoint(2, GR_Point2d(2000, 0));
+    GR_BezierPath2d path;
+    path.Append(flat);
+    GR_BezierPath2d const filtered = FL_DrawingOptimizer::FilterLinear(path, 500, 500, 0.0002, 0.0002, 1.0);
+    ASSERT_EQ(filtered.GetNumPieces(), 1);
+    GR_Bezier2d piece;
+    filtered.GetBezier(0, piece);
+    EXPECT_EQ(piece.GetDegree(), 1u);
+
+    GR_Bezier2d bent(2);
+    bent.SetPoint(0, GR_Point2d(0, 0));
+    bent.SetPoint(1, GR_Point2d(1000, 1000));
+    bent.SetPoint(2, GR_Point2d(2000, 0));
+    GR_BezierPath2d curve;
+    curve.Append(bent);
+    GR_BezierPath2d const kept = FL_DrawingOptimizer::FilterLinear(curve, 500, 500, 0.0002, 0.0002, 1.0);
+    ASSERT_EQ(kept.GetNumPieces(), 1);
+    kept.GetBezier(0, piece);
+    EXPECT_EQ(piece.GetDegree(), 2u);
+    EXPECT_NEAR(FL_DrawingOptimizer::ReductionTolerance(100.0), 21.7147, 1e-3);
+    EXPECT_EQ(FL_DrawingOptimizer::ReductionTolerance(10.0), 100.0);
+}
+
+TEST(FL_DrawingOptimizerTest, StrokesAreWrittenWhereThePreviousOneEnds)
+{
+    scene_test::SceneFixture const fixture;
+    CM_PaletteList palettes;
+    GR_VectorDrawingObj drawing;
+    auto* layer = new GR_Layer(&drawing, GR_Layer::eBrushLayer);
+    drawing.AppendLayer(layer);
+    GR_StrokeData data;
+    data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 10.0f, true));
+    data.SetPath(Polyline({{0, 0}, {100, 0}}));
+    GR_VectorStroke* a = layer->InsertStroke(data);
+    // Stored backwards: it is entered at its end.
+    data.SetPath(Polyline({{300, 0}, {200, 0}}));
+    GR_VectorStroke* b = layer->InsertStroke(data);
+    data.SetPath(Polyline({{100, 0}, {200, 0}}));
+    GR_VectorStroke* c = layer->InsertStroke(data);
+
+    FL_DrawingOptimizer optimizer(palettes, AS_DopeSheetId());
+    optimizer.SetCurrentDrawing(&drawing, 1.0);
+    optimizer.ReduceDegreeAndCopyToSimplifiedMap(2, false);
+    std::vector<GR_StrokeAccess> order;
+    optimizer.FindOptimalTraversalOrder(layer, order);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].GetStroke(), a);
+    EXPECT_EQ(order[1].GetStroke(), c);
+    EXPECT_EQ(order[2].GetStroke(), b);
+    // b is written from (200, 0), its stored end: towards its start.
+    EXPECT_EQ(static_cast<int>(order[2].GetExtremity()), 0);
+    // Chaining c after a at their shared point costs nothing.
+    EXPECT_EQ(optimizer.Cost(order[0], GR_StrokeAccess(c, static_cast<GR_StrokeAccess::StrokeExtremity>(0))),
+              0);
+}
+
+TEST(FL_ExportDrawingTest, VeryLargeDrawingsAreShrunkAndPlacedLarger)
+{
+    // 3000 units in a 500-pixel movie: B = 2 x 3000, no scaling; in a 5000-pixel movie B = 60000.
+    EXPECT_EQ(FL_ExportDrawing::ScaleBack(500, 3000, 1000), 1.0);
+    EXPECT_DOUBLE_EQ(FL_ExportDrawing::ScaleBack(5000, 3000, 1000), 60000.0 / 32000.0);
+}
+
+class FL_ExportDrawingSceneTest : public testing::Test
+{
+protected:
+    FL_ExportDrawingSceneTest() : m_project(scene_test::NewProject())
+    {
+        test_support::GuiTestApplication();
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = m_project.get();
+    }
+    ~FL_ExportDrawingSceneTest() override { CAnimationSetObj::s_pAS = m_previous; }
+
+    scene_test::SceneFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project;
+    CAnimationSetObj* m_previous = nullptr;
+};
+
+TEST_F(FL_ExportDrawingSceneTest, ADrawingShownInFiftyFramesIsOneShapePlacedFiftyTimes)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Ink");
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 50);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    ASSERT_NE(drawing, nullptr);
+    auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{-1000, -500}, {0, -500}, {1000, -500}, {1000, 500}}));
+    stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+    layer->InsertStroke(stroke);
+
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 49, scene->GetSPCompositionOrder()->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(50);
+    exporter.ExportScene(it);
+    flaMovie const& movie = *exporter.GetMovie();
+    ASSERT_EQ(movie.GetFrameCount(), 50);
+    ASSERT_EQ(movie.GetCharacters().size(), 1u);
+    auto const* shape = dynamic_cast<flaGeometry const*>(movie.GetCharacters().front().get());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSubGeometries().size(), 1u);
+    auto const& strokes = shape->GetSubGeometries().front()->GetStrokes();
+    ASSERT_EQ(strokes.size(), 1u);
+    // The straight run of three points lost its middle point: a corner of three points is left.
+    EXPECT_EQ(strokes.front().stroke->points.size(), 3u);
+    EXPECT_NE(strokes.front().style->line, nullptr);
+    for (int f = 0; f < 50; ++f)
+    {
+        flaCharacterInfo const* placed = movie.GetFrame(f)->GetCharacterByDepth(1);
+        ASSERT_NE(placed, nullptr) << f;
+        EXPECT_EQ(placed->character, shape);
+    }
+
+    QTemporaryDir dir;
+    QString const path = dir.filePath("ink.swf");
+    ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    QString why;
+    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+    if (answers.empty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+    int shapes = 0;
+    int places = 0;
+    int shows = 0;
+    for (QJsonValue const& value : answers[0]["movie"].toObject()["tags"].toArray())
+    {
+        QJsonObject const tag = value.toObject();
+        shapes += tag["type"].toInt() == 22 ? 1 : 0; // the reader's DefineShape
+        places += tag["type"].toInt() == 49 ? 1 : 0; // its PlaceObject
+        shows += tag["type"].toInt() == 58 ? 1 : 0;
+    }
+    EXPECT_EQ(shapes, 1);
+    // Placed once: the later frames show it unchanged.
+    EXPECT_EQ(places, 1);
+    EXPECT_EQ(shows, 50);
+}
+
+TEST_F(FL_ExportDrawingSceneTest, PaletteColoursBecomeSolidAndGradientFills)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    CM_PaletteList& palettes = *m_project->GetMainPaletteList();
+    std::list<CM_ColorId_t> const solid =
+        palettes.GetOrAddColor(scene->GetDopeSheetId(), CM_Rgba(200, 40, 10, 255));
+    std::list<CM_ColorId_t> const ramp =
+        palettes.GetOrAddColor(scene->GetDopeSheetId(), CM_Rgba(0, 0, 0, 255));
+    ASSERT_FALSE(solid.empty());
+    ASSERT_FALSE(ramp.empty());
+    // The second colour becomes a linear gradient: its own black marker at 0, then ten more, eleven in all.
+    CM_StylizedColor const found = palettes.GetColor(scene->GetDopeSheetId(), ramp.front());
+    auto* gradient = dynamic_cast<CM_Color*>(found.GetColor());
+    ASSERT_NE(gradient, nullptr);
+    gradient->ChangeColorType(CM_Color::eLinearGradient);
+    for (int i = 0; i < 10; ++i)
+        gradient->AddColorMarker(
+            found.GetStyle(),
+            CM_GradientData(i / 9.0, CM_Rgba(static_cast<unsigned char>(i * 25), 0, 0, 255)));
+
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Paint");
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 2);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    auto* layer = new GR_Layer(drawing, GR_Layer::ePaintLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{-1000, -500}, {1000, -500}, {1000, 500}, {-1000, 500}, {-1000, -500}}));
+    stroke.SetColor(GR_StrokeAttributes::FirstSide, GR_Color::CreateWith(solid.front()));
+    stroke.SetColor(GR_StrokeAttributes::SecondSide, GR_Color::CreateWith(ramp.front()));
+    layer->InsertStroke(stroke);
+
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, true, 80, false, false, palettes,
+                            scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, scene->GetSPCompositionOrder()->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(2);
+    exporter.ExportScene(it);
+    ASSERT_EQ(exporter.GetMovie()->GetCharacters().size(), 1u);
+    auto const* shape = dynamic_cast<flaGeometry const*>(exporter.GetMovie()->GetCharacters().front().get());
+    ASSERT_NE(shape, nullptr);
+    flaSubGeometry const& sub = *shape->GetSubGeometries().front();
+    ASSERT_EQ(sub.GetStrokes().size(), 1u);
+    flaColor const* first = sub.GetStrokes().front().style->firstFill;
+    flaColor const* second = sub.GetStrokes().front().style->secondFill;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->type, flaColor::kSolid);
+    EXPECT_EQ(first->colour, (flaRGBA{200, 40, 10, 255}));
+    EXPECT_EQ(second->type, flaColor::kLinearGradient);
+    ASSERT_EQ(second->gradient.count, 8u);
+    // The first eight steps are kept, in order, with their positions as ratios of 255.
+    EXPECT_EQ(second->gradient.ratios[0], 0);
+    EXPECT_EQ(second->gradient.ratios[1], 0);
+    EXPECT_EQ(second->gradient.ratios[2], static_cast<unsigned char>(static_cast<int>(1.0 / 9.0 * 255.9999)));
+    EXPECT_EQ(second->gradient.colours[7].r, 150);
+
+    QTemporaryDir dir;
+    QString const path = dir.filePath("paint.swf");
+    ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    // The palette tag names both fills' palette colours, as the reader finds them again.
+    flaMovie read;
+    ASSERT_TRUE(read.ReadMovieFromFile(PL_FileSpec(UT_String(path)), nullptr));
+    flaPalette const* information = read.GetExistingPaletteInformation();
+    ASSERT_NE(information, nullptr);
+    std::set<long long> ids;
+    for (auto const& [key, colour] : information->GetKeys())
+    {
+        ids.insert(colour->colourId);
+        EXPECT_EQ(colour->GetPaletteName(), palettes.GetPalette(0u)->GetName());
+    }
+    EXPECT_EQ(ids, (std::set<long long>{solid.front().AsInt64(), ramp.front().AsInt64()}));
+    QString why;
+    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+    if (answers.empty())
+        GTEST_SKIP() << why.toStdString();
+    EXPECT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+}
+
+TEST_F(FL_ExportDrawingSceneTest, ADrawingInAColourEffectGroupIsExportedWithTheEffectsColours)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    auto* transform = new FX_ColorTransform();
+    transform->UpdateRedMultiplicative(new CInterpolation(0.0f, 0, 0.5, 19, 0.5));
+    // Flattened: the group is one entry whose drawings are merged into one.
+    transform->SetFlag(true);
+    auto* effect = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Tint"), scene->GetNextLevelId(), transform));
+    ASSERT_TRUE(scene->AddLevel(effect, false));
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    if (order->GetIdxFromLevelId(effect->GetLevelId()) < 0)
+        order->AddLevel(effect->GetLevelId(), true);
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Inked");
+    if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+        order->AddLevel(level->GetLevelId(), true);
+    order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                        order->GetIdxFromLevelId(effect->GetLevelId()));
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 3);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{-500, 0}, {500, 0}, {500, 400}}));
+    stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+    layer->InsertStroke(stroke);
+
+    // Through the scene's staging, where effects apply.
+    FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, order);
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 2, order->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(3);
+    exporter.ExportScene(it);
+    flaMovie const& movie = *exporter.GetMovie();
+    ASSERT_EQ(movie.GetFrameCount(), 3);
+    for (int f = 0; f < 3; ++f)
+    {
+        flaCharacterInfo const* placed = movie.GetFrame(f)->GetCharacterByDepth(1);
+        ASSERT_NE(placed, nullptr) << f;
+        auto const* shape = dynamic_cast<flaGeometry const*>(placed->character);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_FALSE(shape->GetSubGeometries().empty());
+        // Half the red, as the effect asks.
+        EXPECT_EQ(placed->colorTransform.mul[0], 128) << f;
+        EXPECT_EQ(placed->colorTransform.mul[1], 256) << f;
+    }
+    // The group was flattened into drawings of its own, charged to the effect's item.
+    bool tint = false;
+    for (auto item = exporter.GetSizeReporter().BeginItems(); item != exporter.GetSizeReporter().EndItems();
+         ++item)
+        tint = tint || item->GetName().utf8() == "Tint";
+    EXPECT_TRUE(tint);
+}
+
+TEST_F(FL_ExportDrawingSceneTest, AVectorMaskClipsTheDepthsOfTheLevelsItMasks)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene->GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene->AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    auto drawn = [&](char const* name, AS_DopeSheetLevelObj* parent, double y)
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, name);
+        add(level, parent);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, 2);
+        auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        GR_StrokeData stroke;
+        stroke.SetPath(Polyline({{-500, y}, {500, y}, {500, y + 300}}));
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+        layer->InsertStroke(stroke);
+        return level;
+    };
+    auto* clip = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene->GetNextLevelId(), new FX_ClipEffect()));
+    add(clip, nullptr);
+    for (char const* name : {"A", "B", "C"})
+        drawn(name, clip, 0.0);
+    auto* maskGroup = AS_ParamGroupLevel::BuildLevel(UT_String("Mask"), scene->GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eEffectParameter);
+    add(maskGroup, clip);
+    drawn("MaskDrawing", maskGroup, -200.0);
+
+    FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, order);
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, order->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(2);
+    exporter.ExportScene(it);
+    flaFrame const& frame = *exporter.GetMovie()->GetFrame(0);
+    ASSERT_EQ(frame.GetCharacterCount(), 4);
+    // The mask at depth 1 clips the three levels it masks, at depths 2 to 4.
+    flaCharacterInfo const* mask = frame.GetCharacterByDepth(1);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->clipDepth, 4);
+    for (int depth = 2; depth <= 4; ++depth)
+    {
+        ASSERT_NE(frame.GetCharacterByDepth(depth), nullptr) << depth;
+        EXPECT_EQ(frame.GetCharacterByDepth(depth)->clipDepth, 0);
+    }
+}
+
+TEST_F(FL_ExportDrawingSceneTest, LayersThatDoNotMeetBecomeOnePartOfTheShape)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Two");
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 1);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    for (double x : {-1500.0, 1000.0})
+    {
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        GR_StrokeData stroke;
+        stroke.SetPath(Polyline({{x, 0}, {x + 400, 0}, {x + 400, 300}}));
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+        layer->InsertStroke(stroke);
+    }
+    ASSERT_EQ(drawing->GetLayerCount(), 2);
+
+    FL_FlashExport exporter(false, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 0, scene->GetSPCompositionOrder()->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(1);
+    exporter.ExportScene(it);
+    ASSERT_EQ(exporter.GetMovie()->GetCharacters().size(), 1u);
+    auto const* shape = dynamic_cast<flaGeometry const*>(exporter.GetMovie()->GetCharacters().front().get());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->GetSubGeometries().size(), 1u);
+    EXPECT_EQ(shape->GetSubGeometries().front()->GetStrokes().size(), 2u);
+    // The scene's own drawing is left as it was.
+    EXPECT_EQ(drawing->GetLayerCount(), 2);
+}

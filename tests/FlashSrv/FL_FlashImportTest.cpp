@@ -1,0 +1,412 @@
+// The Flash import: names, scale and the unsupported-feature text; unreadable and protected movies refused
+// with the system's messages; and movies our own export writes imported back into a project as one undo
+// step, undone, redone, saved and reopened.
+
+#include "FL_FlashImport.h"
+#include "AS_BitmapLevelObj.h"
+#include "AS_CellIterator.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_SoundLevel.h"
+#include "BM_PixelMap.h"
+#include "BM_ZVTBitmap.h"
+#include "CAnimationSetObj.h"
+#include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
+#include "FL_ExportSound.h"
+#include "FL_FlashExport.h"
+#include "FL_FlashImportCommand.h"
+#include "FL_FlashUtil.h"
+#include "FL_ImportLevelSound.h"
+#include "GR_BitmapDrawingObj.h"
+#include "GuiTestApplication.h"
+#include "PL_FileSpec.h"
+#include "SE_SoundBufferIntrf.h"
+#include "SceneTestSupport.h"
+#include "ScopedTempRoot.h"
+#include "SoundFixtures.h"
+#include "UT_Progress.h"
+#include "flaDump.h"
+#include "flaFrame.h"
+#include "flaMovie.h"
+#include "flaSound.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+QByteArray Bytes(QString const& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class SilentProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override { m_pos += m_step; }
+    bool Cancelled() const override { return false; }
+    void SetPos(unsigned pos) override
+    {
+        m_pos = pos;
+        m_highest = std::max(m_highest, pos);
+    }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+
+    unsigned m_lower = 0;
+    unsigned m_upper = 0;
+    unsigned m_step = 1;
+    unsigned m_pos = 0;
+    unsigned m_highest = 0;
+};
+} // namespace
+
+TEST(FL_FlashImportNames, TheSwfExtensionIsDroppedFromTheName)
+{
+    scene_test::SceneFixture const fixture;
+    CDopeSheetObj scene;
+    struct Case
+    {
+        char const* given;
+        char const* kept;
+    };
+    for (Case const c :
+         {Case{"Intro.SWF", "Intro"}, Case{"Intro.swf", "Intro"}, Case{"Intro.swf.bak", "Intro.swf.bak"},
+          Case{".swf", ".swf"}, Case{"Intro", "Intro"}})
+        EXPECT_EQ(FL_FlashImport(c.given, scene, nullptr).GetName().utf8(), c.kept) << c.given;
+}
+
+TEST(FL_FlashImportNames, WideMoviesSpanTheFieldAndNarrowOnesItsHeight)
+{
+    EXPECT_FLOAT_EQ(FL_FlashImport::ImportScale(550.0 / 400.0), 5000.0f);
+    EXPECT_FLOAT_EQ(FL_FlashImport::ImportScale(1.0), 3750.0f);
+    EXPECT_FLOAT_EQ(FL_FlashImport::ImportScale(640.0 / 480.0), 5000.0f);
+    EXPECT_FLOAT_EQ(FL_FlashImport::ImportScale(std::nan("")), 5000.0f);
+}
+
+TEST(FL_FlashImportNames, UnsupportedFeaturesAreListedOnceEachInTheOrderMet)
+{
+    flaUnsupported unsupported;
+    EXPECT_EQ(FL_FlashImport::UnsupportedMessage(unsupported, false).utf8(), "");
+    unsupported.AddUnsupportedElement(flaUnsupported::kFrameLabel);
+    EXPECT_EQ(FL_FlashImport::UnsupportedMessage(unsupported, false).utf8(),
+              "The following features in the swf file are not supported:\n");
+    unsupported.AddUnsupportedElement(flaUnsupported::kDoAction);
+    EXPECT_EQ(
+        FL_FlashImport::UnsupportedMessage(unsupported, false).utf8(),
+        "The following features in the swf file are not supported:\n\t-Action tag (SWF tag DoAction)\n");
+    EXPECT_EQ(FL_FlashImport::UnsupportedMessage(flaUnsupported(), true).utf8(),
+              "Limit exceeded: could not create all pegs required to import this movie correctly. The movie "
+              "will be "
+              "imported only partially");
+}
+
+TEST(FL_FlashUtilTest, OnlyReadableUnprotectedSwfFilesAreOpen)
+{
+    EXPECT_TRUE(FL_FlashUtil::IsFormatSupported("swf"));
+    EXPECT_FALSE(FL_FlashUtil::IsFormatSupported("SWF"));
+    EXPECT_FALSE(FL_FlashUtil::IsFormatSupported("fla"));
+    FL_FlashUtil::FormatMap table{{"Other", {"abc"}}};
+    EXPECT_TRUE(FL_FlashUtil::GetFlashFilter(table));
+    EXPECT_EQ(table, (FL_FlashUtil::FormatMap{{"Flash", {"swf"}}}));
+
+    QTemporaryDir dir;
+    auto write = [&](QString const& name, bool protect)
+    {
+        flaMovie movie;
+        movie.m_protected = protect;
+        movie.CreateFrames(1);
+        flaDump dump(640, nullptr);
+        bool compress = true;
+        QString const path = dir.filePath(name);
+        EXPECT_TRUE(movie.DumpMovieToFile(PL_FileSpec(UT_String(path)), dump, compress));
+        return PL_FileSpec(UT_String(path));
+    };
+    EXPECT_FALSE(FL_FlashUtil::isProtected(write("open.swf", false)));
+    EXPECT_TRUE(FL_FlashUtil::isProtected(write("closed.swf", true)));
+    EXPECT_TRUE(FL_FlashUtil::isProtected(write("capitals.SWF", false)));
+    QFile junk(dir.filePath("junk.swf"));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("FWS\x06not a movie");
+    junk.close();
+    EXPECT_TRUE(FL_FlashUtil::isProtected(PL_FileSpec(UT_String(dir.filePath("junk.swf")))));
+}
+
+class FL_FlashImportTest : public testing::Test
+{
+protected:
+    FL_FlashImportTest() : m_project(scene_test::NewProject())
+    {
+        test_support::GuiTestApplication();
+        m_previous = CAnimationSetObj::s_pAS;
+        CAnimationSetObj::s_pAS = m_project.get();
+        m_project->SettingsChanged(24, 640, 480);
+    }
+    ~FL_FlashImportTest() override { CAnimationSetObj::s_pAS = m_previous; }
+
+    // A scene whose one sound level plays a tone from frame 0 and again from frame 50, exported by our own
+    // writer.
+    QString ExportedSounds(bool protect)
+    {
+        CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+        UT_SharedPtr<SE_SoundData> const data = sound_test::WrittenWav(
+            "tone.wav", 22050, 22050,
+            [](unsigned long i) { return short(std::lround(7000 * std::sin(i * 0.04))); });
+        for (unsigned int start : {0u, 50u})
+        {
+            SE_SoundBufferDesc desc;
+            desc.m_startFrame = start;
+            desc.m_stopFrame = start + 24;
+            desc.m_stopTime = 1.0f;
+            level->AddSoundCell(
+                AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(data, desc)));
+        }
+        level->SetStreamed(false);
+        EXPECT_TRUE(scene->AddLevel(level, false));
+        // A picture over the 80 frames: the scene lasts as long as what it draws.
+        auto* picture =
+            static_cast<AS_BitmapLevelObj*>(AS_BitmapLevelObj::BuildLevel("Back", scene->GetNextLevelId()));
+        EXPECT_TRUE(scene->AddLevel(picture, false));
+        DopeSheetDrawingId const id = picture->CreateDrawing(UT_String("1"));
+        picture->SetCellDrawingId(id, 0, 80);
+        picture->GetDrawing(id)->SetDrawingObj(
+            new GR_BitmapDrawingObj(new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgb24>(16, 12))));
+        FL_FlashExport exporter(false, 24, 550, 400, protect, false, false, 80, true, false,
+                                *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 79, scene->GetSPCompositionOrder()->GetSize() - 1);
+        exporter.PrepareScene(it);
+        exporter.BeginExport(80);
+        exporter.ExportScene(it);
+        QString const path = m_dir.filePath(protect ? "Closed.swf" : "Intro.SWF");
+        EXPECT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+        return path;
+    }
+
+    std::vector<AS_SoundLevel*> SoundLevels(CDopeSheetObj& scene, char const* prefix) const
+    {
+        std::vector<AS_SoundLevel*> levels;
+        AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* level = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(i)))
+                if (level->GetLevelName().utf8().rfind(prefix, 0) == 0)
+                    levels.push_back(level);
+        return levels;
+    }
+
+    scene_test::SceneFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project;
+    CAnimationSetObj* m_previous = nullptr;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FL_FlashImportTest, UnreadableAndProtectedMoviesAreRefusedWithTheirMessages)
+{
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    SilentProgress progress;
+    QByteArray const junk("FWS\x06\x10\x00\x00\x00garbage", 16);
+    EXPECT_EQ(FL_FlashImportCommand(junk.constData(), junk.size(), "junk.swf", scene, *m_project, progress)
+                  .Execute(),
+              nullptr);
+    QString const closed = ExportedSounds(true);
+    QByteArray const bytes = Bytes(closed);
+    EXPECT_EQ(
+        FL_FlashImportCommand(bytes.constData(), bytes.size(), "Closed.swf", scene, *m_project, progress)
+            .Execute(),
+        nullptr);
+    ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 2u);
+    EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(), "Invalid flash movie.\n[E1182]");
+    EXPECT_EQ(m_fixture.m_recorder.m_messages[1].utf8(),
+              "Protected Flash movies cannot be imported.\n[E1183]");
+    // From a file without reporting: nothing is shown, the caller reports the file.
+    EXPECT_EQ(FL_FlashImportCommand(PL_FileSpec(UT_String(closed)), "Closed.swf", scene, *m_project, progress,
+                                    false)
+                  .Execute(),
+              nullptr);
+    EXPECT_EQ(m_fixture.m_recorder.m_messages.size(), 2u);
+    FL_FlashImport silent("junk", scene, nullptr);
+    EXPECT_FALSE(silent.ImportFromBuffer(junk.constData(), static_cast<unsigned int>(junk.size())));
+}
+
+TEST_F(FL_FlashImportTest, OurMovieImportsAsOneUndoStepThatSurvivesSaveAndReopen)
+{
+    QString const path = ExportedSounds(false);
+    CDopeSheetObj* target = scene_test::AddScene(*m_project, "Imported");
+    SilentProgress progress;
+    std::unique_ptr<UT_Command> undo(
+        FL_FlashImportCommand(PL_FileSpec(UT_String(path)), "Intro.SWF", *target, *m_project, progress, true)
+            .Execute());
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(m_fixture.m_recorder.m_messages.empty());
+    EXPECT_LE(progress.m_highest, 1000u);
+    EXPECT_GE(progress.m_highest, 800u);
+
+    // One sound file, placed twice on one level named after the movie.
+    std::vector<AS_SoundLevel*> levels = SoundLevels(*target, "Intro");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]->GetLevelName().utf8(), "Intro");
+    std::vector<AS_DopeSheetSoundCell> const& cells = levels[0]->GetSoundCells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].GetStartFrame(), 0u);
+    EXPECT_EQ(cells[1].GetStartFrame(), 50u);
+    EXPECT_EQ(cells[0].GetSoundData().get(), cells[1].GetSoundData().get());
+    EXPECT_EQ(cells[0].GetSoundData()->GetName().utf8(), "Intro-1.aiff");
+    // Our export wrote the out point of one second: the cells end there.
+    EXPECT_EQ(cells[0].GetStopFrame(), 24u);
+
+    // One undo removes everything the import made; redo brings it back.
+    std::unique_ptr<UT_Command> redo(undo->Execute());
+    ASSERT_NE(redo, nullptr);
+    EXPECT_TRUE(SoundLevels(*target, "Intro").empty());
+    std::unique_ptr<UT_Command> again(redo->Execute());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(SoundLevels(*target, "Intro").size(), 1u);
+
+    // Saved, closed and opened again: the imported level keeps its two cells over the sound file.
+    test_support::ScopedTempRoot temp;
+    QString const folder = temp.Outside() + "/Project";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_project->SetRootDirectory(PL_FileSpec(UT_String(folder)));
+    ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(UT_String(folder)), m_project.get()));
+    m_project->SaveWasSuccessfull();
+    EXPECT_TRUE(QFile::exists(folder + "/Sound/Intro-1.aiff"));
+    again.reset();
+    redo.reset();
+    undo.reset();
+    CAnimationSetObj::s_pAS = nullptr;
+    m_project.reset();
+
+    auto reopened = std::make_unique<CAnimationSetObj>();
+    CAnimationSetObj::s_pAS = reopened.get();
+    reopened->SetRootDirectory(PL_FileSpec(UT_String(folder)));
+    PL_FileSpec const file =
+        CDatabaseManager::GetProjectFilePath(PL_FileSpec(UT_String(folder)), reopened.get());
+    ASSERT_TRUE(CDatabaseManager::LoadAnimationSet(file, reopened.get()));
+    CDopeSheetObj* scene = nullptr;
+    for (CDopeSheetObj* candidate : reopened->GetDopeSheetOrder())
+        if (candidate->GetName().utf8() == "Imported")
+            scene = candidate;
+    ASSERT_NE(scene, nullptr);
+    std::vector<AS_SoundLevel*> const kept = SoundLevels(*scene, "Intro");
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0]->GetSoundCells().size(), 2u);
+    UT_SharedPtr<SE_SoundData> const sound = kept[0]->GetSoundData(50);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetName().utf8(), "Intro-1.aiff");
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
+{
+    sound_test::SoundFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    if (!folder.Ffmpeg({"-f", "lavfi", "-i", "testsrc=d=1:r=12:s=160x120", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=22050:duration=1", "-c:v", "mjpeg", "-c:a",
+                        "libmp3lame", "-ar", "22050", "clip.swf"}))
+        GTEST_SKIP() << "ffmpeg cannot write an SWF with MP3 sound here";
+    QByteArray bytes = Bytes(folder.Path("clip.swf"));
+    ASSERT_GT(bytes.size(), 21);
+    // ffmpeg leaves the frame count 0: it is set to the movie's 12 ShowFrame tags.
+    int const rectBits = static_cast<unsigned char>(bytes[8]) >> 3;
+    int const at = 8 + (5 + 4 * rectBits + 7) / 8 + 2;
+    bytes[at] = 12;
+    bytes[at + 1] = 0;
+    QFile patched(folder.Path("patched.swf"));
+    ASSERT_TRUE(patched.open(QIODevice::WriteOnly));
+    patched.write(bytes);
+    patched.close();
+
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    SilentProgress progress;
+    std::unique_ptr<UT_Command> undo(
+        FL_FlashImportCommand(bytes.constData(), bytes.size(), "clip.swf", scene, *m_project, progress)
+            .Execute());
+    ASSERT_NE(undo, nullptr);
+    std::vector<AS_SoundLevel*> const levels = SoundLevels(scene, "clip");
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels[0]->GetSoundCells().size(), 1u);
+    UT_SharedPtr<SE_SoundData> const sound = levels[0]->GetSoundCells()[0].GetSoundData();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetName().utf8(), "clip-1.mp3");
+
+    // The sound is the stream's own MP3 bytes: ffmpeg decodes it as it decodes the movie's stream.
+    unsigned long size = 0;
+    char const* data = sound->GetSoundDataPtr(size);
+    QFile mp3(folder.Path("imported.mp3"));
+    ASSERT_TRUE(mp3.open(QIODevice::WriteOnly));
+    mp3.write(data, static_cast<qint64>(size));
+    mp3.close();
+    std::vector<short> const ours = folder.Reference(folder.Path("imported.mp3"), 22050, 1);
+    std::vector<short> const theirs = folder.Reference(folder.Path("patched.swf"), 22050, 1);
+    ASSERT_FALSE(ours.empty());
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_LT(sound_test::AlignedRms(ours, theirs, 2000), 50.0);
+
+    // ffmpeg's freed characters are reported by the header alone.
+    ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
+    EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(),
+              "The following features in the swf file are not supported:\n\n");
+}
+
+TEST_F(FL_FlashImportTest, AnEventsLoopsAndOutPointEndItsCell)
+{
+    // A movie made in memory: one ADPCM sound started at frame 10 with out point 44100 and two loops.
+    flaMovie movie;
+    movie.SetFrameRate(24);
+    movie.CreateFrames(80);
+    flaSound* sound = FL_ExportSound::ConvertSoundADPCM(sound_test::WrittenWav(
+        "long.wav", 22050, 22050 * 4,
+        [](unsigned long i) { return short(std::lround(6000 * std::sin(i * 0.02))); }));
+    ASSERT_NE(sound, nullptr);
+    movie.AddSound(sound);
+    flaSoundInfo start;
+    start.soundId = sound->GetId();
+    start.SetOutPoint(44100);
+    start.SetLoopCount(2);
+    movie.GetFrame(10)->PlaceSoundInFrame(start);
+
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    FL_ImportLevelSound sounds(scene, "Name", movie);
+    for (int i = 0; i < movie.GetFrameCount(); ++i)
+        sounds.ImportFrame(*movie.GetFrame(i), i > 0 ? movie.GetFrame(i - 1) : nullptr,
+                           static_cast<unsigned int>(i));
+    std::vector<DopeSheetLevelId> levels;
+    sounds.GetCreatedLevels(levels);
+    ASSERT_EQ(levels.size(), 1u);
+    auto* level = dynamic_cast<AS_SoundLevel*>(scene.GetLevelPtr(levels[0]));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetSoundCells().size(), 1u);
+    AS_DopeSheetSoundCell const& cell = level->GetSoundCells()[0];
+    EXPECT_EQ(cell.GetStartFrame(), 10u);
+    // Two loops of one second at 24 fps from frame 10: over by frame 58.
+    EXPECT_LE(cell.GetStopFrame(), 58u);
+    SE_SoundBufferDesc desc;
+    ASSERT_TRUE(level->GetSoundDesc(10, &desc));
+    EXPECT_EQ(desc.m_loopCount, 2u);
+    EXPECT_FLOAT_EQ(desc.m_stopTime, 1.0f);
+    EXPECT_EQ(cell.GetSoundData()->GetName().utf8(), "Name-1.aiff");
+}
