@@ -14,8 +14,6 @@
 
 namespace
 {
-bool gTextureUseAA = true;
-
 // The side of the world a new drawing view shows: 5000 units, the width of 24 fields.
 constexpr int kDrawingWorldSize = 5000;
 
@@ -27,11 +25,6 @@ std::pair<unsigned, unsigned> SizeOf(VS_Canvas* canvas)
     return canvas ? canvas->GetDimension() : std::pair<unsigned, unsigned>(0, 0);
 }
 } // namespace
-
-bool MMX_SoftRenderOptions_TextureUseAA()
-{
-    return gTextureUseAA;
-}
 
 MMX_BitmapExporter::MMX_BitmapExporter(SR_BitMapRenderer* renderer, VS_Canvas* canvas,
                                        AS_SceneExportIterator const& scenes, VL_View* view)

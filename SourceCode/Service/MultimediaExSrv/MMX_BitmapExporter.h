@@ -43,6 +43,3 @@ private:
     AS_SceneExportIterator m_scenes;
     VS_FrameRenderer m_frameRenderer;
 };
-
-// Whether the software renderer draws textures anti-aliased: always, for the whole run.
-bool MMX_SoftRenderOptions_TextureUseAA();
