@@ -3,6 +3,7 @@
 #include "SR_Sampling.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -80,13 +81,17 @@ bool MMX_QuickTimeCanvas::BeginDraw(bool, bool clear, bool)
         m_world->ClearImage(colour.r, colour.g, colour.b);
         return true;
     }
+    // One pixel laid out in the world's channel order, then copied along the first row and row by row.
     QImage const& image = m_world->GetImage();
-    for (int y = 0; y < image.height(); ++y)
-    {
-        unsigned char* row = m_world->GetPixelLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            Put(row + x * 4, c, colour.r, colour.g, colour.b, colour.a);
-    }
+    unsigned char pixel[4] = {};
+    Put(pixel, c, colour.r, colour.g, colour.b, colour.a);
+    unsigned char* first = m_world->GetPixelLine(0);
+    if (!first)
+        return true;
+    for (int x = 0; x < image.width(); ++x)
+        std::memcpy(first + x * 4, pixel, 4);
+    for (int y = 1; y < image.height(); ++y)
+        std::memcpy(m_world->GetPixelLine(y), first, static_cast<std::size_t>(image.width()) * 4u);
     return true;
 }
 
