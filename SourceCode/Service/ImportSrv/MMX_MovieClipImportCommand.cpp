@@ -114,11 +114,13 @@ BM_Bitmap* MakeImage(std::vector<unsigned char> const& rgba, unsigned int width,
         return new BM_PixelMap<BM_PixelRgba32>(bits, width, height, stride, true);
     }
     unsigned int const stride = (width * 3u + 3u) & ~3u;
-    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height]();
+    // Every byte is written below: the pixels, then the padding that rounds a row to 4 bytes.
+    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
     for (unsigned int y = 0; y < height; ++y)
     {
         unsigned char const* from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
         unsigned char* to = bits + static_cast<std::size_t>(y) * stride;
+        std::fill(to + width * 3u, to + stride, static_cast<unsigned char>(0));
         for (unsigned int x = 0; x < width; ++x)
         {
             to[x * 3] = from[x * 4];
