@@ -234,6 +234,24 @@ TEST_F(MovieExportTest, FrameNumbersRunAcrossTheExportedScenesAndEndPastTheLastO
     }
 }
 
+TEST_F(MovieExportTest, TheSampleImageIsFrameZeroOfTheCurrentSceneAsTheCameraSeesIt)
+{
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(3), 64, 48));
+    AddCamera(m_scene, 3);
+    m_scene.SetBackgroundColor(VS_RGBA(30, 60, 90, 255));
+    CDopeSheetObj* second = scene_test::AddScene(*m_project, "Second");
+    second->SetBackgroundColor(VS_RGBA(150, 120, 90, 255));
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    MMX_QuickTimeCanvas canvas;
+    ASSERT_TRUE(canvas.Create(32, 24, 32));
+    canvas.SetBackground(VS_RGBA(0, 0, 0, 255));
+    canvas.BeginDraw(false, true, false);
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    MMX_BitmapExporter::GetSampleImage(scenes, &renderer, &canvas);
+    EXPECT_EQ(PixelAt(canvas, 0, 0), (Rgb{30, 60, 90}));
+}
+
 TEST_F(MovieExportTest, AnExportRangeRendersItsFramesOnlyAndACancelAnswersUserCancelled)
 {
     // New drawings begin on frames 0, 3, 4 and 8; frames 4 to 10 (1-based) keep 3, 4 and 8.
