@@ -10,7 +10,8 @@
 // big-endian, as the toolbox stores them.
 //
 // Answers are the toolbox's error codes: 0 success, -39 end of data, -50 a parameter error, -108 no
-// memory, -128 cancelled, and for a file that cannot be written -36 (an input/output error).
+// memory, -128 cancelled, and for a file that cannot be written -36 (an input/output error). The settings'
+// stored form (the exporter keeps it in the preferences) is QT_AtomContainer::ToBytes.
 
 #include "QT_Handle.h"
 
