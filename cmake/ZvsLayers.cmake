@@ -54,6 +54,8 @@ set(ZVS_LAYERS
   "SourceCode/Command/ScenePlanningCmd"
   # The exposure-sheet and drop commands and the cell clipboard, which the drawing tools run.
   "SourceCode/Command/DopeSheetCmd"
+  # GUI: the multimedia dialogs of the import side, which the drop handlers and the exposure sheet open.
+  "SourceCode/GUI/MultimediaExUI"
   # The drawing tool framework: tool managers and the view interface the tools hold. It sits above the GUI
   # framework whose command records and window handles its commands use.
   "SourceCode/Command/DrawToolCmd"

@@ -411,7 +411,10 @@ class OptionDialog : public UT_ImportOptionDlg
 public:
     bool ExecOverriden() override { return accept; }
     void SetEnabled(int groups) override { enabled = groups; }
+    int GetEnabled() override { return enabled; }
+    int GetChecked() override { return 0; }
     float GetAlphaScale() override { return 50.0f; }
+    float GetImageScaleFactor() override { return 1.0f; }
     bool GetIllustratorLayerPreserve() override { return false; }
     bool GetPsdLayerPreserve() override { return false; }
     bool GetIfImageScaled() override { return true; }

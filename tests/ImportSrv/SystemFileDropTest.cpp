@@ -5,6 +5,7 @@
 
 #include "AS_BitmapLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CommandTestProject.h"

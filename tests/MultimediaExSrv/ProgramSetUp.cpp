@@ -2,6 +2,7 @@
 // as the program makes them at start-up.
 
 #include "ProgramSetUp.h"
+#include "CGraphicOpsRend.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
 
@@ -13,6 +14,7 @@ namespace program_set_up
     {
         LS_SoundConverterFactory::Install();
         MMX_InstallSoundServices();
+        GR_InstallGraphicOpsRendFactory();
     });
 
 } // namespace program_set_up

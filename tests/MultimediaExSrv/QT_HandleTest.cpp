@@ -1,8 +1,14 @@
 #include "QT_Handle.h"
+#include "DB_Exception.h"
+#include "MMX_MovieExport.h"
 #include "QT_Exception.h"
+
+#include <QFile>
+#include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qt_handle_test
@@ -78,6 +84,87 @@ TEST(QT_AtomContainer, ParametersAreReadAndReplacedButNeverCreated)
         EXPECT_STREQ(e.what(), "NULL pointer exception");
     }
     EXPECT_EQ(container.Find(0x12345678, kChild), nullptr);
+}
+
+// The settings as an export component starts with them.
+QT_AtomContainer MovieSettings()
+{
+    QT_AtomContainer settings;
+    ComponentInstance movie = OpenMovieExportComponent(MMX_FourCC("MooV"));
+    MovieExportGetSettingsAsAtomContainer(movie, settings);
+    CloseComponent(movie);
+    return settings;
+}
+
+TEST(QT_AtomContainer, TheStoredFormReadsBackWholeAndDamagedFormsChangeNothing)
+{
+    QT_AtomContainer const settings = MovieSettings();
+    std::vector<unsigned char> const bytes = settings.ToBytes();
+    QT_AtomContainer back;
+    back.FromBytes(bytes);
+    EXPECT_EQ(back.ToBytes(), bytes);
+    ASSERT_TRUE(back.Find(MMX_FourCC("vide"), MMX_FourCC("sptl")));
+    EXPECT_EQ(*back.Find(MMX_FourCC("vide"), MMX_FourCC("sptl")),
+              *settings.Find(MMX_FourCC("vide"), MMX_FourCC("sptl")));
+    EXPECT_TRUE(back.Find(0, MMX_FourCC("enso")));
+
+    // Every truncation, a byte too many and a count that claims more than there is fail; what was kept stays.
+    std::vector<std::vector<unsigned char>> damaged;
+    for (std::size_t n = 1; n < bytes.size(); ++n)
+        damaged.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<unsigned char> longer = bytes;
+    longer.push_back(0);
+    damaged.push_back(longer);
+    std::vector<unsigned char> claims = bytes;
+    claims[0] = 0xff;
+    damaged.push_back(claims);
+    for (std::vector<unsigned char> const& bad : damaged)
+    {
+        QT_AtomContainer kept = MovieSettings();
+        EXPECT_THROW(kept.FromBytes(bad), DB_Exception) << bad.size();
+        EXPECT_EQ(kept.ToBytes(), bytes);
+    }
+    // An empty form is no settings at all.
+    QT_AtomContainer empty = MovieSettings();
+    EXPECT_THROW(empty.FromBytes({}), DB_Exception);
+}
+
+TEST(QT_AtomContainer, AnAtomGivenTwiceIsRefused)
+{
+    // Two children of four bytes each: type, size and bytes, 12 bytes a child, in type order.
+    QT_AtomContainer two;
+    two.InsertAtom(MMX_FourCC("vide"), MMX_FourCC("wdth"), {0, 1, 0, 0});
+    two.InsertAtom(MMX_FourCC("vide"), MMX_FourCC("xxxx"), {0, 2, 0, 0});
+    std::vector<unsigned char> bytes = two.ToBytes();
+    ASSERT_GE(bytes.size(), 24u);
+    // The second child's type made the first's.
+    std::copy(bytes.end() - 24, bytes.end() - 20, bytes.end() - 12);
+    QT_AtomContainer kept;
+    EXPECT_THROW(kept.FromBytes(bytes), DB_Exception);
+    EXPECT_EQ(kept.ToBytes(), QT_AtomContainer().ToBytes());
+    // Untouched, the same bytes read.
+    QT_AtomContainer good;
+    good.FromBytes(two.ToBytes());
+    EXPECT_EQ(good.ToBytes(), two.ToBytes());
+}
+
+TEST(QT_AtomContainer, WritesFuzzSeedsWhenAsked)
+{
+    QString const folder = qEnvironmentVariable("ZVS_EXPORT_SETTINGS_SEEDS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZVS_EXPORT_SETTINGS_SEEDS is not set";
+    for (MMX_ExportComponentInfo const& info : MMX_GetExportComponents())
+    {
+        QT_AtomContainer settings;
+        ComponentInstance component = OpenMovieExportComponent(info.subtype);
+        MovieExportGetSettingsAsAtomContainer(component, settings);
+        CloseComponent(component);
+        std::vector<unsigned char> const bytes = settings.ToBytes();
+        QString name = QString::fromLatin1(info.name).toLower().replace(' ', '-');
+        QFile out(folder + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
 }
 
 } // namespace

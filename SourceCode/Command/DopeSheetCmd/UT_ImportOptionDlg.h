@@ -18,6 +18,7 @@ public:
     // Option groups to show, combined.
     enum OptionGroups : int
     {
+        eMovieOptions = 1,
         eIllustratorOptions = 2,
         eLayeredOptions = 4,
         eImageOptions = 8
@@ -27,11 +28,15 @@ public:
     // Shows the dialog; false when the user cancelled.
     virtual bool ExecOverriden() = 0;
     virtual void SetEnabled(int groups) = 0;
-    // The image scale in percent.
+    virtual int GetEnabled() = 0;
+    // The check states the user chose, by group bit.
+    virtual int GetChecked() = 0;
+    // The opacity of movie frames in percent (100: as the movie has it).
     virtual float GetAlphaScale() = 0;
     virtual bool GetIllustratorLayerPreserve() = 0;
     virtual bool GetPsdLayerPreserve() = 0;
     virtual bool GetIfImageScaled() = 0;
+    virtual float GetImageScaleFactor() = 0;
 
 private:
     static Maker& MakerSlot()

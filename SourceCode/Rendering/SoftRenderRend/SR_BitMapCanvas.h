@@ -46,7 +46,12 @@ public:
     double GetZProjected() override { return 0.0; }
     // Writes one finished row.
     virtual void Compose(SR_Options const& options, int row, SR_Sampling const& sampling) = 0;
-    virtual void ComposePanningImage(QMap<int, SR_BitMapCanvas*> const&, int, int, int) {}
+    // Lays the images side by side as a strip of framed pictures, the first starting offset pixels before
+    // the left edge (see the movie export's panning track).
+    virtual void ComposePanningImage(QMap<int, SR_BitMapCanvas*> const&, int /*offset*/, int /*gap*/,
+                                     int /*margin*/, int /*border*/)
+    {
+    }
 
     unsigned GetWidth() const { return m_width; }
     unsigned GetHeight() const { return m_height; }

@@ -484,7 +484,7 @@ bool IM_GeneralFileImporter::ImportSoundFile(std::vector<PL_FileSpec> const& fil
 
 bool IM_GeneralFileImporter::ImportMovieFile(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
                                              UT_ComplexCommand* group, float alphaScale, bool,
-                                             UT_Progress* progress, bool withSound, bool)
+                                             UT_Progress* progress, bool withSound, bool asNewLevels)
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     CDopeSheetObj* scene = SceneOf(project, iterator);
@@ -497,10 +497,19 @@ bool IM_GeneralFileImporter::ImportMovieFile(std::vector<PL_FileSpec> const& fil
         UT_String message;
         if (scene && project)
         {
+            // Into a new level, or into the iterator's bitmap level from its frame on.
             MMX_MovieClipImportCommand command(file, file.GetName(false), project->GetFrameRate(), alphaScale,
-                                               *scene, project, progress, withSound);
+                                               *scene, project, progress, iterator, asNewLevels, withSound);
             inverse.reset(Guarded([&] { return command.Execute(); }));
             message = command.GetMessage();
+            // The cells that received the images are the selection now.
+            if (inverse && !asNewLevels)
+            {
+                AS_CellIterator const& placed = command.GetPosition();
+                if (!placed.IsEmptySelection())
+                    iterator.SetSelection(placed.GetTopFrame(), placed.GetLeftIdx(), placed.GetBottomFrame(),
+                                          placed.GetRightIdx());
+            }
         }
         if (inverse)
         {

@@ -278,3 +278,23 @@ bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
     }
     return false;
 }
+
+bool MMX_MovieReader::Seek(double seconds)
+{
+    State& s = *m_state;
+    if (s.video < 0 || !(seconds >= 0.0) || seconds > kMaxSeconds)
+        return false;
+    AVStream const* stream = s.format->streams[s.video];
+    if (stream->time_base.num <= 0 || stream->time_base.den <= 0)
+        return false;
+    int64_t const start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    int64_t const target = start + static_cast<int64_t>(seconds / av_q2d(stream->time_base));
+    if (av_seek_frame(s.format, s.video, target, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(s.codec);
+    s.flushing = false;
+    s.done = false;
+    s.errors = 0;
+    s.lastTime = 0.0;
+    return true;
+}

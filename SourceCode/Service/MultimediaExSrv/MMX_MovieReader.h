@@ -33,6 +33,10 @@ public:
     // The next image: the time in seconds at which it begins (from the movie's start) and its pixels, rows of
     // width × 4 bytes, top row first. False once there are no more (or the rest cannot be decoded).
     bool NextImage(double& time, std::vector<unsigned char>& rgba);
+    // Moves to the key image at or before `seconds` (the start when there is none), so that NextImage goes on
+    // from there: a player decodes forward from it to the image it shows. False when the movie cannot seek;
+    // it then stays where it was.
+    bool Seek(double seconds);
 
 private:
     struct State;

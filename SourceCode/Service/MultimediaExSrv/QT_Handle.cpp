@@ -1,5 +1,7 @@
 #include "QT_Handle.h"
 
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
 #include "QT_Exception.h"
 
 #include <cstring>
@@ -146,4 +148,61 @@ void QT_AtomContainerSetParameter(QT_AtomContainer& container, std::uint32_t par
         throw QT_Exception(QT_Exception::kNilPointer);
     auto const* bytes = static_cast<unsigned char const*>(data);
     atom->assign(bytes, bytes + size);
+}
+
+std::vector<unsigned char> QT_AtomContainer::ToBytes() const
+{
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, false);
+        store << static_cast<unsigned int>(m_atoms.size());
+        for (auto const& [parent, children] : m_atoms)
+        {
+            store << static_cast<unsigned int>(parent) << static_cast<unsigned int>(children.size());
+            for (auto const& [child, data] : children)
+            {
+                store << static_cast<unsigned int>(child) << static_cast<unsigned int>(data.size());
+                if (!data.empty())
+                    store.StoreBuffer(data.data(), static_cast<unsigned int>(data.size()));
+            }
+        }
+    }
+    return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.Size());
+}
+
+void QT_AtomContainer::FromBytes(std::vector<unsigned char> const& bytes)
+{
+    DB_MemFile memory;
+    if (!bytes.empty())
+        memory.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    memory.Reset();
+    CPersistentStore store(&memory, false);
+    // Read whole before any of it is kept.
+    std::map<std::uint32_t, std::map<std::uint32_t, std::vector<unsigned char>>> atoms;
+    // A parent is its type and a count; a child its type, a size and the bytes.
+    unsigned int const parents = store.ReadCount(8);
+    for (unsigned int p = 0; p < parents; ++p)
+    {
+        unsigned int parent = 0;
+        store >> parent;
+        if (atoms.count(parent))
+            store.ThrowUnexpectedData();
+        std::map<std::uint32_t, std::vector<unsigned char>>& children = atoms[parent];
+        unsigned int const count = store.ReadCount(8);
+        for (unsigned int c = 0; c < count; ++c)
+        {
+            unsigned int child = 0;
+            store >> child;
+            if (children.count(child))
+                store.ThrowUnexpectedData();
+            unsigned int const size = store.ReadCount(1);
+            std::vector<unsigned char> data(size);
+            if (size > 0)
+                store.LoadBuffer(data.data(), size);
+            children.emplace(child, std::move(data));
+        }
+    }
+    if (memory.Pos() != memory.Size())
+        store.ThrowUnexpectedData();
+    m_atoms = std::move(atoms);
 }

@@ -73,6 +73,12 @@ public:
     std::vector<unsigned char>* Find(std::uint32_t parent, std::uint32_t child);
     bool HasParent(std::uint32_t parent) const { return m_atoms.count(parent) != 0; }
 
+    // The stored form, as the movie exporter keeps its settings in the preferences.
+    std::vector<unsigned char> ToBytes() const;
+    // The strict reading of that form: truncated or damaged bytes, or an atom given twice, throw the stream's
+    // DB_Exception and leave the container as it was.
+    void FromBytes(std::vector<unsigned char> const& bytes);
+
 private:
     std::map<std::uint32_t, std::map<std::uint32_t, std::vector<unsigned char>>> m_atoms;
 };

@@ -1,6 +1,7 @@
 #include "ZVSImportServices.h"
 
 #include "DS_ImportServices.h"
+#include "MMX_ImportOptionDlg.h"
 #include "MMX_Util.h"
 
 namespace
@@ -10,6 +11,7 @@ class MultimediaImportServices : public DS_ImportServices
 {
 public:
     bool CanImportSounds() const override { return true; }
+    bool CanImportMovies() const override { return true; }
     bool InitializeMultimedia() override { return MMX_Util::Initialize(); }
     bool SoundImportFilter(UT_String& filter) override
     {
@@ -20,6 +22,15 @@ public:
     {
         UT_String extension;
         return MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, false);
+    }
+    // The movie group of the import options: the opacity of the frames.
+    bool AskMovieOptions(QWidget* parent, float& alphaScale) override
+    {
+        MMX_ImportOptionDlg dialog(UT_ImportOptionDlg::eMovieOptions, parent);
+        if (!dialog.ExecOverriden())
+            return false;
+        alphaScale = dialog.GetAlphaScale();
+        return true;
     }
 };
 

@@ -37,6 +37,8 @@ public:
     bool InScenePlanning() const { return m_scenePlanning; }
     bool ExportFullAnimation() const { return m_scene == nullptr; }
     CAnimationSetObj* GetAnimationSet() const { return m_project; }
+    // Whether each scene carries a list of frames to export (GetExportRange) rather than its whole range.
+    bool HasExportRange() const { return m_filtered; }
 
     // The next part to export; false when none is left.
     bool GetNextIterator(AS_CellIterator& it);

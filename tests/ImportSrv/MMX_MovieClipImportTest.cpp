@@ -15,6 +15,7 @@
 #include "CDopeSheetObj.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "DC_LevelCreation.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DropMode.h"
 #include "DD_DropTemplateNodeUtil.h"
@@ -25,6 +26,7 @@
 #include "SceneTestSupport.h"
 #include "TB_FileNodes.h"
 #include "UT_Command.h"
+#include "UT_Progress.h"
 
 #include <QFile>
 
@@ -379,4 +381,189 @@ TEST_F(MovieClipImportTest, RedoAfterUndoBringsBackTheSameLevels)
         EXPECT_EQ(std::unique_ptr<UT_Command>(redo->Execute()), nullptr);
         EXPECT_EQ(m_scene->GetLevelList().size(), listBefore + 2);
     }
+}
+
+namespace
+{
+// Cancels once it has been stepped `steps` times.
+class CancelAfter : public UT_Progress
+{
+public:
+    explicit CancelAfter(int steps) : m_left(steps) {}
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 1; }
+    void NextStep() override { --m_left; }
+    bool Cancelled() const override { return m_left < 0; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+
+private:
+    int m_left;
+};
+
+// The drawing every cell of a level shows, and how many drawings the level holds.
+struct LevelState
+{
+    std::vector<DopeSheetDrawingId> cells;
+    std::set<DopeSheetDrawingId> drawings;
+    bool operator==(LevelState const& other) const
+    {
+        return cells == other.cells && drawings == other.drawings;
+    }
+};
+
+LevelState StateOf(AS_BitmapLevelObj& level)
+{
+    LevelState state;
+    for (int f = 0; f < level.GetCellCount(); ++f)
+        state.cells.push_back(level.GetCellDrawingId(f));
+    for (DopeSheetDrawingId const& id : state.cells)
+        if (level.GetDrawing(id))
+            state.drawings.insert(id);
+    return state;
+}
+} // namespace
+
+class MovieIntoALevelTest : public MovieClipImportTest
+{
+protected:
+    // A bitmap level of 20 cells, each its own drawing, and the position at its frame 10.
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.IsValid());
+        std::vector<DopeSheetLevelId> ids;
+        std::vector<AS_CommonLevelId> shared;
+        m_level = dynamic_cast<AS_BitmapLevelObj*>(
+            DC_CreateLevel(m_scene, 1, UT_String("Paint"),
+                           AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing), 20, ids, shared));
+        ASSERT_TRUE(m_level);
+        m_level->CreateCells(0, false, 20);
+        for (int f = 0; f < 20; ++f)
+            m_level->SetCellDrawingId(m_level->CreateDrawing(), f);
+        m_position = AS_CellIterator(m_scene, m_scene->GetSPCompositionOrder());
+        m_position.SetSelection(m_level);
+        m_position.SetCurrentPos(10, m_position.GetLeftIdx());
+        m_before = StateOf(*m_level);
+        m_movie = Movie("walk.mov", true);
+    }
+
+    std::unique_ptr<UT_Command> Import(UT_Progress* progress = nullptr, bool sound = false)
+    {
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(m_movie)), UT_String("walk"), 24, 100.0,
+                                           *m_scene, m_project.get(), progress, m_position, false, sound);
+        std::unique_ptr<UT_Command> inverse(command.Execute());
+        m_selection = command.GetPosition();
+        return inverse;
+    }
+
+    AS_BitmapLevelObj* m_level = nullptr;
+    AS_CellIterator m_position;
+    AS_CellIterator m_selection;
+    LevelState m_before;
+    QString m_movie;
+};
+
+TEST_F(MovieIntoALevelTest, TheImagesAreInsertedAtTheFrameAndTheLaterCellsMoveDown)
+{
+    std::unique_ptr<UT_Command> inverse = Import();
+    ASSERT_TRUE(inverse);
+    ASSERT_EQ(m_level->GetCellCount(), 68);
+    LevelState const after = StateOf(*m_level);
+    for (int f = 0; f < 10; ++f)
+        EXPECT_EQ(after.cells[static_cast<std::size_t>(f)], m_before.cells[static_cast<std::size_t>(f)]) << f;
+    for (int f = 10; f < 20; ++f)
+        EXPECT_EQ(after.cells[static_cast<std::size_t>(f + 48)], m_before.cells[static_cast<std::size_t>(f)])
+            << f;
+    std::set<DopeSheetDrawingId> imported(after.cells.begin() + 10, after.cells.begin() + 58);
+    EXPECT_EQ(imported.size(), 20u);
+    for (DopeSheetDrawingId const& id : imported)
+        EXPECT_EQ(m_before.drawings.count(id), 0u);
+    EXPECT_EQ(after.drawings.size(), 40u);
+    // The first inserted cell shows the movie's first image; the cells that got images are selected.
+    std::vector<std::vector<unsigned char>> const reference = Reference(m_movie);
+    EXPECT_TRUE(ShownAt(*m_level, 10).rgba == reference[0]);
+    EXPECT_EQ(m_selection.GetTopFrame(), 10);
+    EXPECT_EQ(m_selection.GetBottomFrame(), 57);
+    // Without sound asked for, no sound level.
+    EXPECT_EQ(Levels().size(), 1u);
+
+    // One undo takes exactly the imported cells and drawings away; its redo brings them back.
+    std::unique_ptr<UT_Command> redo(inverse->Execute());
+    ASSERT_TRUE(redo);
+    EXPECT_EQ(StateOf(*m_level), m_before);
+    std::unique_ptr<UT_Command> undo(redo->Execute());
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(StateOf(*m_level), after);
+    EXPECT_TRUE(ShownAt(*m_level, 10).rgba == reference[0]);
+    std::unique_ptr<UT_Command> again(undo->Execute());
+    EXPECT_EQ(StateOf(*m_level), m_before);
+}
+
+TEST_F(MovieIntoALevelTest, WithItsSoundASoundLevelComesBesideAndLeavesWithTheUndo)
+{
+    std::unique_ptr<UT_Command> inverse = Import(nullptr, true);
+    ASSERT_TRUE(inverse);
+    EXPECT_EQ(Levels().size(), 2u);
+    EXPECT_EQ(m_level->GetCellCount(), 68);
+    std::unique_ptr<UT_Command> const redo(inverse->Execute());
+    EXPECT_EQ(Levels().size(), 1u);
+    EXPECT_EQ(StateOf(*m_level).cells, m_before.cells);
+    EXPECT_EQ(StateOf(*m_level).drawings.size(), m_before.drawings.size());
+}
+
+TEST_F(MovieIntoALevelTest, ACancelWhileTheLevelIsFilledLeavesItAsItWas)
+{
+    // 20 steps capture the images, then every cell takes one.
+    for (int steps : {20, 25, 60})
+    {
+        CancelAfter progress(steps);
+        EXPECT_EQ(Import(&progress), nullptr) << steps;
+        EXPECT_EQ(StateOf(*m_level), m_before) << steps;
+        EXPECT_EQ(Levels().size(), 1u) << steps;
+    }
+    CancelAfter capturing(5);
+    EXPECT_EQ(Import(&capturing), nullptr);
+    EXPECT_EQ(StateOf(*m_level), m_before);
+}
+
+TEST_F(MovieIntoALevelTest, TheInsertedImagesAreSavedAndReadBack)
+{
+    std::unique_ptr<UT_Command> inverse = Import();
+    ASSERT_TRUE(inverse);
+    std::vector<unsigned char> const bytes = scene_test::StoreProject(*m_project, true);
+    std::unique_ptr<CAnimationSetObj> reopened = scene_test::LoadProject(bytes, true);
+    ASSERT_TRUE(reopened);
+    CDopeSheetObj* scene = nullptr;
+    for (CDopeSheetObj* candidate : reopened->GetDopeSheetOrder())
+        if (candidate->GetDopeSheetId() == m_scene->GetDopeSheetId())
+            scene = candidate;
+    ASSERT_TRUE(scene);
+    AS_BitmapLevelObj* level = nullptr;
+    for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+        if (!entry.IsDeleted() && entry.GetLevel()->GetLevelId() == m_level->GetLevelId())
+            level = dynamic_cast<AS_BitmapLevelObj*>(entry.GetLevel());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(StateOf(*level).cells, StateOf(*m_level).cells);
+    std::vector<std::vector<unsigned char>> const reference = Reference(m_movie);
+    EXPECT_TRUE(ShownAt(*level, 10).rgba == reference[0]);
+    EXPECT_TRUE(ShownAt(*level, 57).rgba == reference[19]);
+}
+
+TEST_F(MovieClipImportTest, ASoundOnlyMovieWithoutItsSoundImportsNothing)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    ASSERT_TRUE(m_folder.Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1",
+                                 "-c:a", "pcm_s16le", "voice.mov"}));
+    AS_CellIterator position(m_scene, m_scene->GetSPCompositionOrder());
+    MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(m_folder.Path("voice.mov"))), UT_String("voice"),
+                                       24, 100.0, *m_scene, m_project.get(), nullptr, position, true, false);
+    EXPECT_EQ(command.Execute(), nullptr);
+    EXPECT_TRUE(Levels().empty());
 }

@@ -1,17 +1,25 @@
 #include "MMX_MovieClipImportCommand.h"
 
 #include "AS_BitmapLevelObj.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DopeSheetNotif.h"
 #include "AS_SoundLevel.h"
 #include "BM_Pixel.h"
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
+#include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DB_Exception.h"
+#include "DC_CellCommands.h"
+#include "DC_DrawingCommands.h"
+#include "DC_DrawingSelection.h"
 #include "DC_LevelCreation.h"
+#include "DD_DropMode.h"
 #include "GR_BitmapDrawingObj.h"
 #include "MMX_MovieReader.h"
 #include "QT_Exception.h"
+#include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
 
 #include <QCoreApplication>
@@ -106,11 +114,13 @@ BM_Bitmap* MakeImage(std::vector<unsigned char> const& rgba, unsigned int width,
         return new BM_PixelMap<BM_PixelRgba32>(bits, width, height, stride, true);
     }
     unsigned int const stride = (width * 3u + 3u) & ~3u;
-    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height]();
+    // Every byte is written below: the pixels, then the padding that rounds a row to 4 bytes.
+    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
     for (unsigned int y = 0; y < height; ++y)
     {
         unsigned char const* from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
         unsigned char* to = bits + static_cast<std::size_t>(y) * stride;
+        std::fill(to + width * 3u, to + stride, static_cast<unsigned char>(0));
         for (unsigned int x = 0; x < width; ++x)
         {
             to[x * 3] = from[x * 4];
@@ -126,6 +136,14 @@ struct Captured
     int frame = 0;
     std::unique_ptr<BM_Bitmap> image;
 };
+
+// Cells removed with the gap closed behind them: insert writing, undone by removal.
+DD_DropMode CloseGapMode()
+{
+    DD_DropMode mode(DD_DropMode::eInsert);
+    mode.m_reverseMode = 0;
+    return mode;
+}
 
 bool Cancelled(UT_Progress* progress)
 {
@@ -146,6 +164,93 @@ MMX_MovieClipImportCommand::MMX_MovieClipImportCommand(PL_FileSpec const& file, 
 {
 }
 
+MMX_MovieClipImportCommand::MMX_MovieClipImportCommand(PL_FileSpec const& file, UT_String const& levelName,
+                                                       int frameRate, double opacity, CDopeSheetObj& scene,
+                                                       UT_Progress* progress)
+    : MMX_MovieClipImportCommand(file, levelName, frameRate, opacity, scene, nullptr, progress, true)
+{
+}
+
+MMX_MovieClipImportCommand::MMX_MovieClipImportCommand(PL_FileSpec const& file, UT_String const& levelName,
+                                                       int frameRate, double opacity, CDopeSheetObj& scene,
+                                                       CAnimationSetObj* project, UT_Progress* progress,
+                                                       AS_CellIterator const& position, bool newLevel,
+                                                       bool importSound)
+    : MMX_MovieClipImportCommand(file, levelName, frameRate, opacity, scene, project, progress, importSound)
+{
+    m_position = position;
+    m_newLevel = newLevel;
+}
+
+void MMX_MovieClipImportCommand::TakeBackInsertedCells(int first, int done, int last)
+{
+    if (!m_project)
+        return;
+    AS_CellIterator cells(m_position);
+    AS_COVisIdx const column = cells.GetCurrentLevelIdx(cells.GetSelectionGroup());
+    DC_DrawingSelection drawings;
+    if (done > first)
+    {
+        cells.SetSelection(first, column, done - 1, column);
+        drawings.BuildSelectionFromIterator(cells, true);
+    }
+    // The drawings go while their cells still show them, then the cells, closing the gap.
+    if (!drawings.IsEmpty())
+    {
+        AS_CellIterator at(cells);
+        at.SetSelectionToCurrentPos();
+        std::unique_ptr<UT_Command>(
+            DC_RemoveDrawingCommand(m_project, drawings, true, at, m_scene.GetDopeSheetId()).Execute());
+    }
+    cells.SetSelection(first, column, last, column);
+    std::unique_ptr<UT_Command>(
+        DC_RemoveCellsCommand(m_project, true, cells, CloseGapMode(), m_scene.GetDopeSheetId(), -1)
+            .Execute());
+}
+
+UT_Command* MMX_MovieClipImportCommand::Result(std::vector<DopeSheetLevelId> const& created,
+                                               std::vector<AS_CommonLevelId> const& shared, bool imagesPlaced,
+                                               int first, int last)
+{
+    if (created.empty() && (m_newLevel || !imagesPlaced))
+        return nullptr;
+    if (!m_project)
+        return nullptr;
+    if (AS_DopeSheetNotifProxy* proxy = m_project->GetDopeSheetNotifProxy())
+    {
+        if (!created.empty())
+            proxy->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, m_scene, created, shared);
+        else
+            proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTiming, AS_CellIterator(m_position));
+    }
+    if (m_newLevel)
+        return new RemoveImportedLevels(m_scene, created);
+    // The inserted cells leave with their drawings, the later cells moving back up; a sound level made beside
+    // them leaves whole. The group runs from its last command.
+    auto* inverse = new UT_ComplexCommand;
+    if (!created.empty())
+        inverse->AddCommand(new RemoveImportedLevels(m_scene, created));
+    if (imagesPlaced)
+    {
+        // The level's column now: a sound level made beside it may have moved it.
+        AS_SPCompositionOrder* order = m_position.GetCompOrder();
+        AS_COVisIdx const column =
+            order ? order->GetVisIdxFromLevelId(m_position.GetSelectionGroup(), m_imagesLevel)
+                  : m_position.GetCurrentLevelIdx(m_position.GetSelectionGroup());
+        m_position.SetCurrentPos(first, column);
+        m_position.SetSelection(first, column, last, column);
+        AS_CellIterator cells(m_position);
+        inverse->AddCommand(
+            new DC_RemoveCellsCommand(m_project, true, cells, CloseGapMode(), m_scene.GetDopeSheetId(), -1));
+        DC_DrawingSelection drawings;
+        drawings.BuildSelectionFromIterator(cells, true);
+        cells.SetSelection(first, column, first, column);
+        inverse->AddCommand(
+            new DC_RemoveDrawingCommand(m_project, drawings, true, cells, m_scene.GetDopeSheetId()));
+    }
+    return inverse;
+}
+
 UT_Command* MMX_MovieClipImportCommand::Execute()
 {
     m_message = UT_String();
@@ -159,6 +264,9 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
 
     std::vector<DopeSheetLevelId> created;
     std::vector<AS_CommonLevelId> shared;
+    bool imagesPlaced = false;
+    int first = 0;
+    int last = 0;
     try
     {
         MMX_MovieReader reader(bytes, static_cast<std::size_t>(file.size()),
@@ -214,31 +322,48 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
 
         if (count > 0)
         {
-            auto* level = dynamic_cast<AS_BitmapLevelObj*>(DC_CreateLevel(
-                &m_scene, 1, m_levelName, AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing), count,
-                created, shared));
-            if (!level)
+            AS_BitmapLevelObj* level = nullptr;
+            if (m_newLevel)
+            {
+                level = dynamic_cast<AS_BitmapLevelObj*>(DC_CreateLevel(
+                    &m_scene, 1, m_levelName, AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing),
+                    count, created, shared));
+                first = 0;
+            }
+            else
+            {
+                level = dynamic_cast<AS_BitmapLevelObj*>(m_position.GetCurrentLevelPtr());
+                first = m_position.GetCurrentFrame();
+            }
+            // No level to take the images: they are dropped, nothing is made.
+            if (!level || first < 0)
                 return nullptr;
-            level->CreateCells(0, false, count);
+            last = first + count - 1;
+            m_imagesLevel = level->GetLevelId();
+            level->CreateCells(first, !m_newLevel, count);
             std::size_t next = 0;
-            DopeSheetDrawingId last;
-            for (int f = 0; f < count; ++f)
+            DopeSheetDrawingId made;
+            for (int f = first; f <= last; ++f)
             {
                 if (Cancelled(m_progress))
                 {
-                    m_scene.DeleteLevel(level->GetLevelId(), true);
+                    if (m_newLevel)
+                        m_scene.DeleteLevel(level->GetLevelId(), true);
+                    else
+                        TakeBackInsertedCells(first, f, last);
                     return nullptr;
                 }
-                if (next < captured.size() && captured[next].frame == f)
+                if (next < captured.size() && captured[next].frame + first == f)
                 {
-                    last = level->CreateDrawing();
-                    if (AS_DopeSheetDrawingObj* drawing = level->GetDrawing(last))
+                    made = level->CreateDrawing();
+                    if (AS_DopeSheetDrawingObj* drawing = level->GetDrawing(made))
                         drawing->SetDrawingObj(
                             new GR_BitmapDrawingObj(new BM_ZVTBitmap(captured[next].image.release())));
                     ++next;
                 }
-                level->SetCellDrawingId(last, f);
+                level->SetCellDrawingId(made, f);
             }
+            imagesPlaced = true;
         }
 
         if (reader.HasSound() && m_importSound)
@@ -272,7 +397,5 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
     {
         // An image too big for memory: what was made so far stays, as the result tells.
     }
-    if (created.empty() || !m_project)
-        return nullptr;
-    return new RemoveImportedLevels(m_scene, std::move(created));
+    return Result(created, shared, imagesPlaced, first, last);
 }

@@ -1,0 +1,147 @@
+// A 10-second 640 × 480 movie at 24 images a second imported as a movie clip (a new bitmap level at 24 frames
+// a second), beside a bare FFmpeg loop that decodes the same file and converts every image to RGBA with
+// swscale, in the same binary. "ratio" = import time / bare decode time; the goal is at most 1.3.
+
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "MMX_MovieClipImportCommand.h"
+#include "PL_FileSpec.h"
+#include "UT_Command.h"
+#include "UT_Config.h"
+#include "ZVSCoreConfig.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace
+{
+double gImport = 0.0;
+
+QString const& MovieFile()
+{
+    static QTemporaryDir folder;
+    static QString const path = folder.filePath("clip.mov");
+    static bool const made = [&]
+    {
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg",
+                     {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=24:duration=10",
+                      "-c:v", "mpeg4", "-q:v", "3", path});
+        return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
+    }();
+    static QString const none;
+    return made ? path : none;
+}
+
+void BM_MovieClipImport(benchmark::State& state)
+{
+    UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
+    if (MovieFile().isEmpty())
+    {
+        state.SkipWithError("no movie");
+        return;
+    }
+    for (auto _ : state)
+    {
+        CAnimationSetObj project;
+        auto* scene = new CDopeSheetObj();
+        AS_DopeSheetId const id = project.GetNextDopeSheetId();
+        scene->Initialize(id, UT_String("Scene"), project.GetMainPaletteList());
+        project.AddDopeSheet(scene, -1);
+        project.GetMainPaletteList()->AddNewScene(id);
+        project.SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+        auto const start = std::chrono::steady_clock::now();
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(MovieFile())), UT_String("clip"), 24, 100.0,
+                                           *scene, &project, nullptr, false);
+        std::unique_ptr<UT_Command> inverse(command.Execute());
+        gImport = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!inverse)
+            state.SkipWithError("import failed");
+        state.SetIterationTime(gImport);
+    }
+}
+
+void BM_BareDecodeToRgba(benchmark::State& state)
+{
+    if (MovieFile().isEmpty())
+    {
+        state.SkipWithError("no movie");
+        return;
+    }
+    std::string const path = "file:" + MovieFile().toStdString();
+    for (auto _ : state)
+    {
+        auto const start = std::chrono::steady_clock::now();
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(format, nullptr) < 0)
+        {
+            state.SkipWithError("no input");
+            return;
+        }
+        int const index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        AVCodecParameters const* parameters = format->streams[index]->codecpar;
+        AVCodec const* decoder = avcodec_find_decoder(parameters->codec_id);
+        AVCodecContext* codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codec, parameters);
+        avcodec_open2(codec, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        SwsContext* sws = nullptr;
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(parameters->width) * parameters->height * 4);
+        long images = 0;
+        auto take = [&]
+        {
+            while (avcodec_receive_frame(codec, frame) == 0)
+            {
+                sws = sws_getCachedContext(
+                    sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                    frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                std::uint8_t* out[1] = {rgba.data()};
+                int const stride[1] = {frame->width * 4};
+                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out, stride);
+                benchmark::DoNotOptimize(rgba.data());
+                ++images;
+            }
+        };
+        while (av_read_frame(format, packet) >= 0)
+        {
+            if (packet->stream_index == index)
+            {
+                avcodec_send_packet(codec, packet);
+                take();
+            }
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(codec, nullptr);
+        take();
+        sws_freeContext(sws);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        double const bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(bare);
+        state.counters["images"] = static_cast<double>(images);
+        if (gImport > 0.0)
+            state.counters["ratio"] = gImport / bare;
+    }
+}
+
+BENCHMARK(BM_MovieClipImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BareDecodeToRgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+} // namespace

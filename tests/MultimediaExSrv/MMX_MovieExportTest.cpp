@@ -1,0 +1,782 @@
+// Scenes exported as movies: the bitmap exporter's frame numbering across scenes, the video, panning and
+// sound sources as the export component asks them, the panning strip's layout pixel by pixel, and real
+// movies written by the export component on FFmpeg and read back by ffprobe and ffmpeg.
+
+#include "SoundFixtures.h"
+
+#include "AS_BitmapLevelObj.h"
+#include "AS_CameraLevelObj.h"
+#include "AS_CellIterator.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_SceneExportIterator.h"
+#include "AS_SoundLevel.h"
+#include "BM_Pixel.h"
+#include "BM_PixelMap.h"
+#include "BM_ZVTBitmap.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "DC_LevelCreation.h"
+#include "GR_BitmapDrawingObj.h"
+#include "MMX_BitmapExporter.h"
+#include "MMX_CachedBitmap.h"
+#include "MMX_MovieExport.h"
+#include "MMX_QuickTimeCanvas.h"
+#include "MMX_SoundTrackExporter.h"
+#include "MMX_TrackSource.h"
+#include "PL_FileSpec.h"
+#include "SR_BitMapRenderer.h"
+#include "SceneTestSupport.h"
+#include "UT_Cache.h"
+#include "UT_Progress.h"
+#include "VL_View.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace sound_test;
+
+namespace mmx_movie_export_test
+{
+namespace
+{
+constexpr OSType kVideo = MMX_FourCC("vide");
+constexpr OSType kSound = MMX_FourCC("soun");
+
+struct Rgb
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(Rgb const& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb const& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// The colour of frame f of scene s: every frame its own.
+Rgb ColourOf(int scene, int frame)
+{
+    return {20 + 100 * scene, 10 + 12 * frame, 200 - 9 * frame};
+}
+
+// A bitmap level whose cell f shows a picture of one colour over the whole canvas (a bitmap drawing spans
+// the drawing view's world width); drawings[f] names which picture, so that cells can hold a picture.
+AS_BitmapLevelObj* AddColourLevel(CDopeSheetObj& scene, int sceneIndex, std::vector<int> const& drawings,
+                                  int width, int height)
+{
+    std::vector<DopeSheetLevelId> ids;
+    std::vector<AS_CommonLevelId> shared;
+    auto* level = dynamic_cast<AS_BitmapLevelObj*>(DC_CreateLevel(
+        &scene, 1, UT_String("Colours"), AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing),
+        static_cast<int>(drawings.size()), ids, shared));
+    if (!level)
+        return nullptr;
+    level->CreateCells(0, false, static_cast<int>(drawings.size()));
+    std::map<int, DopeSheetDrawingId> made;
+    for (std::size_t f = 0; f < drawings.size(); ++f)
+    {
+        int const picture = drawings[f];
+        if (!made.count(picture))
+        {
+            DopeSheetDrawingId const id = level->CreateDrawing();
+            Rgb const c = ColourOf(sceneIndex, picture);
+            unsigned const stride = static_cast<unsigned>(width) * 3u;
+            auto* bits = new unsigned char[static_cast<std::size_t>(stride) * static_cast<unsigned>(height)];
+            for (int i = 0; i < width * height; ++i)
+            {
+                bits[i * 3] = static_cast<unsigned char>(c.r);
+                bits[i * 3 + 1] = static_cast<unsigned char>(c.g);
+                bits[i * 3 + 2] = static_cast<unsigned char>(c.b);
+            }
+            auto* bitmap = new BM_PixelMap<BM_PixelRgb24>(bits, static_cast<unsigned>(width),
+                                                          static_cast<unsigned>(height), stride, true);
+            level->GetDrawing(id)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_ZVTBitmap(bitmap)));
+            made[picture] = id;
+        }
+        level->SetCellDrawingId(made[picture], static_cast<int>(f));
+    }
+    return level;
+}
+
+std::vector<int> Each(int count)
+{
+    std::vector<int> frames;
+    for (int f = 0; f < count; ++f)
+        frames.push_back(f);
+    return frames;
+}
+
+Rgb PixelAt(MMX_QuickTimeCanvas const& canvas, int x, int y)
+{
+    QT_GWorld* world = canvas.GetGWorld();
+    int bytes = 4, r = 0, g = 1, b = 2, a = 3;
+    world->GetPixelFormat(bytes, r, g, b, a);
+    unsigned char const* p = world->GetPixelLine(y) + x * bytes;
+    return {p[r], p[g], p[b]};
+}
+
+// The exposure sheet's view of the current scene: its current level, frames first…last (1-based; -1 all).
+AS_SceneExportIterator SheetExport(CAnimationSetObj& project,
+                                   int dataType = AS_SceneExportIterator::eAllFrames, int first = -1,
+                                   int last = -1, bool currentLevel = true)
+{
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(&project, dataType, currentLevel, first, last);
+    return scenes;
+}
+
+class CountingProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 0; }
+    void NextStep() override { ++m_steps; }
+    bool Cancelled() const override { return m_cancel; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const& message) override { m_message = message; }
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+    bool m_cancel = false;
+    int m_steps = 0;
+    UT_String m_message;
+};
+
+class MovieExportTest : public testing::Test
+{
+protected:
+    scene_test::SceneFixture m_fixture;
+    std::unique_ptr<CAnimationSetObj> m_project = scene_test::NewProject();
+    CDopeSheetObj& m_scene = *m_project->GetCurrentDopeSheet();
+};
+
+// A camera over the scene, so that the whole-project export (as the camera sees each scene) shows it.
+void AddCamera(CDopeSheetObj& scene, int range)
+{
+    AS_CameraLevelObj* camera =
+        AS_CameraLevelObj::BuildCamera(UT_String("Cam"), scene.GetNextLevelId(), range, 640, 480);
+    scene.AddLevel(camera, false);
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    if (order->GetIdxFromLevelId(camera->GetLevelId()) < 0)
+        order->AddLevel(camera->GetLevelId(), true);
+    scene.SetCurrentCamera(camera);
+}
+
+struct Rendered
+{
+    int answer = 0;
+    Rgb centre;
+};
+
+Rendered Render(MMX_BitmapExporter& exporter, MMX_QuickTimeCanvas& canvas, int index,
+                UT_Progress* progress = nullptr)
+{
+    Rendered rendered;
+    rendered.answer = exporter.RenderFrame(index, progress);
+    auto const [w, h] = canvas.GetDimension();
+    rendered.centre = PixelAt(canvas, static_cast<int>(w / 2), static_cast<int>(h / 2));
+    return rendered;
+}
+
+TEST_F(MovieExportTest, FrameNumbersRunAcrossTheExportedScenesAndEndPastTheLastOne)
+{
+    // As the camera sees each scene in turn; the scenes are told apart by their backgrounds.
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(10), 64, 48));
+    AddCamera(m_scene, 10);
+    m_scene.SetBackgroundColor(VS_RGBA(30, 60, 90, 255));
+    CDopeSheetObj* second = scene_test::AddScene(*m_project, "Second");
+    ASSERT_TRUE(AddColourLevel(*second, 1, Each(5), 64, 48));
+    AddCamera(*second, 5);
+    second->SetBackgroundColor(VS_RGBA(150, 120, 90, 255));
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    ASSERT_EQ(scenes.GetTotalNbOfFrames(), 15);
+
+    MMX_QuickTimeCanvas canvas;
+    ASSERT_TRUE(canvas.Create(64, 48, 32));
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    VL_DrawingView passed;
+    MMX_BitmapExporter exporter(&renderer, &canvas, scenes, &passed);
+    // Its own camera view, whatever is passed.
+    EXPECT_EQ(exporter.GetView()->GetViewType(), VL_ViewType::eCameraView);
+    Rgb const first{30, 60, 90};
+    Rgb const last{150, 120, 90};
+    std::vector<std::tuple<int, int, Rgb>> const cases = {
+        {0, 0, first},
+        {9, 0, first},
+        {10, 0, last},
+        {14, 0, last},
+        {15, MMX_BitmapExporter::kEndOfFile, last},
+    };
+    for (auto const& [index, answer, background] : cases)
+    {
+        Rendered const rendered = Render(exporter, canvas, index);
+        EXPECT_EQ(rendered.answer, answer) << "index " << index;
+        EXPECT_EQ(PixelAt(canvas, 0, 0), background) << "index " << index;
+    }
+}
+
+TEST_F(MovieExportTest, TheSampleImageIsFrameZeroOfTheCurrentSceneAsTheCameraSeesIt)
+{
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(3), 64, 48));
+    AddCamera(m_scene, 3);
+    m_scene.SetBackgroundColor(VS_RGBA(30, 60, 90, 255));
+    CDopeSheetObj* second = scene_test::AddScene(*m_project, "Second");
+    second->SetBackgroundColor(VS_RGBA(150, 120, 90, 255));
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    MMX_QuickTimeCanvas canvas;
+    ASSERT_TRUE(canvas.Create(32, 24, 32));
+    canvas.SetBackground(VS_RGBA(0, 0, 0, 255));
+    canvas.BeginDraw(false, true, false);
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    MMX_BitmapExporter::GetSampleImage(scenes, &renderer, &canvas);
+    EXPECT_EQ(PixelAt(canvas, 0, 0), (Rgb{30, 60, 90}));
+}
+
+TEST_F(MovieExportTest, AnExportRangeRendersItsFramesOnlyAndACancelAnswersUserCancelled)
+{
+    // New drawings begin on frames 0, 3, 4 and 8; frames 4 to 10 (1-based) keep 3, 4 and 8.
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, {0, 0, 0, 3, 4, 4, 4, 4, 8, 8}, 64, 48));
+    AS_SceneExportIterator scenes = SheetExport(*m_project, AS_SceneExportIterator::eNewDrawings, 4, 10);
+    MMX_QuickTimeCanvas canvas;
+    ASSERT_TRUE(canvas.Create(64, 48, 32));
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    MMX_BitmapExporter exporter(&renderer, &canvas, scenes, nullptr);
+    EXPECT_EQ(exporter.GetView()->GetViewType(), VL_ViewType::eDrawingView);
+    std::vector<std::pair<int, Rgb>> const expected = {
+        {0, ColourOf(0, 3)}, {1, ColourOf(0, 4)}, {2, ColourOf(0, 8)}};
+    for (auto const& [index, colour] : expected)
+    {
+        Rendered const rendered = Render(exporter, canvas, index);
+        EXPECT_EQ(rendered.answer, 0);
+        EXPECT_EQ(rendered.centre, colour) << "index " << index;
+    }
+    EXPECT_EQ(exporter.RenderFrame(3, nullptr), MMX_BitmapExporter::kEndOfFile);
+
+    CountingProgress cancelled;
+    cancelled.m_cancel = true;
+    EXPECT_EQ(exporter.RenderFrame(0, &cancelled), MMX_BitmapExporter::kUserCanceled);
+}
+
+// The component's procedures reach the source by its reference: what the component asks is what a test asks.
+int Ask(MMX_TrackSource& source, OSType property, void* value)
+{
+    return MMX_TrackSource::GetPropertyProc(&source, source.GetTrackID(), property, value);
+}
+
+struct Component
+{
+    explicit Component(OSType subtype) : instance(OpenMovieExportComponent(subtype)) {}
+    ~Component() { CloseComponent(instance); }
+    ComponentInstance instance;
+};
+
+TEST_F(MovieExportTest, TheVideoSourceAnswersItsDurationAndSettingsAndServesASecondPassFromItsCache)
+{
+    m_project->SettingsChanged(24, 640, 480);
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(48), 64, 48));
+    AS_SceneExportIterator scenes = SheetExport(*m_project);
+    Component movie(MMX_FourCC("MooV"));
+    ASSERT_TRUE(movie.instance);
+    MMX_VideoTrackSource source(movie.instance, 64, 48, 24, scenes, nullptr);
+
+    MMX_TimeRecord duration;
+    ASSERT_EQ(Ask(source, MMX_FourCC("dura"), &duration), 0);
+    EXPECT_EQ(duration.value, 4799);
+    EXPECT_EQ(duration.scale, 2400);
+    bool configured = false;
+    EXPECT_EQ(Ask(source, MMX_FourCC("ucfg"), &configured), 0);
+    EXPECT_TRUE(configured);
+    std::int32_t width = 0;
+    EXPECT_EQ(Ask(source, MMX_FourCC("wdth"), &width), 0);
+    EXPECT_EQ(width, 64 << 16);
+    // The spatial settings in host order: codec type at 0, depth at 8, quality at 10.
+    unsigned char spatial[14] = {};
+    ASSERT_EQ(Ask(source, MMX_FourCC("sptl"), spatial), 0);
+    std::uint32_t codec = 0;
+    std::uint16_t depth = 0;
+    std::memcpy(&codec, spatial, 4);
+    std::memcpy(&depth, spatial + 8, 2);
+    EXPECT_EQ(codec, MMX_FourCC("rle "));
+    EXPECT_EQ(depth, 24);
+    int unknown = 0;
+    EXPECT_EQ(Ask(source, MMX_FourCC("zzzz"), &unknown), MMX_TrackSource::kParameterError);
+    EXPECT_EQ(Ask(source, MMX_FourCC("ssrt"), &unknown), MMX_TrackSource::kParameterError);
+
+    CountingProgress progress;
+    source.SetProgress(&progress);
+    std::vector<unsigned char> first;
+    for (int f = 0; f < 8; ++f)
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&source, &params), 0);
+        EXPECT_EQ(params.actualTime, f * 100);
+        EXPECT_EQ(params.durationPerSample, 100);
+        EXPECT_EQ(params.descType, kVideo);
+        if (f == 5)
+            first.assign(static_cast<unsigned char const*>(params.dataPtr),
+                         static_cast<unsigned char const*>(params.dataPtr) + params.dataSize);
+    }
+    EXPECT_EQ(source.GetRenderedFrames(), 8);
+    for (UT_Progress* second : {static_cast<UT_Progress*>(&progress), static_cast<UT_Progress*>(nullptr)})
+    {
+        source.SetProgress(second);
+        MovieExportGetDataParams params;
+        params.requestedTime = 500;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&source, &params), 0);
+        EXPECT_EQ(source.GetRenderedFrames(), 8);
+        ASSERT_EQ(params.dataSize, static_cast<long>(first.size()));
+        EXPECT_EQ(std::memcmp(params.dataPtr, first.data(), first.size()), 0);
+        EXPECT_NE(params.dataPtr, source.GetCanvas()->GetPixMap()->constBits());
+        // Another frame between, so that frame 5 is asked anew.
+        params.requestedTime = 600;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&source, &params), 0);
+    }
+    EXPECT_EQ(progress.m_message.ToQString(), QString("Applying multi-pass encoding..."));
+    progress.m_cancel = true;
+    source.SetProgress(&progress);
+    MovieExportGetDataParams cancelled;
+    EXPECT_EQ(MMX_TrackSource::GetDataProc(&source, &cancelled), MMX_TrackSource::kUserCanceled);
+}
+
+// Every debug line written while it lives.
+class DebugLines
+{
+public:
+    DebugLines()
+    {
+        QLoggingCategory::setFilterRules("default.debug=true");
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&Record);
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList All() const { return m_lines; }
+    bool Has(QString const& start) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&](QString const& l) { return l.startsWith(start); });
+    }
+
+private:
+    static void Record(QtMsgType, QMessageLogContext const&, QString const& text)
+    {
+        if (s_lines)
+            s_lines->push_back(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(MovieExportTest, AnUnwritableFrameCacheIsLoggedAndTheExportGoesOn)
+{
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(3), 64, 48));
+    AS_SceneExportIterator scenes = SheetExport(*m_project);
+    // A temporary folder that cannot be made.
+    test_support::ScopedTempRoot::SetTempFolder(UT_String("/proc/no-such-folder/"));
+    Component movie(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource source(movie.instance, 64, 48, 24, scenes, nullptr);
+    DebugLines const lines;
+    for (int f = 0; f < 3; ++f)
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        EXPECT_EQ(MMX_TrackSource::GetDataProc(&source, &params), 0);
+        EXPECT_EQ(params.dataPtr, source.GetCanvas()->GetPixMap()->constBits());
+    }
+    EXPECT_TRUE(lines.Has("Error! Cannot create the folder"));
+    EXPECT_TRUE(lines.Has("Error! Cached bitmap for export was not written in file."));
+    test_support::ScopedTempRoot::SetTempFolder(m_fixture.m_temp.Root());
+}
+
+TEST_F(MovieExportTest, TheCacheFolderIsPrivateAndGoesWithTheCache)
+{
+    QString folder;
+    {
+        MMX_CachedBitmap cache(16);
+        unsigned char const bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        ASSERT_TRUE(cache.SetBitmap(3, bytes));
+        ASSERT_TRUE(cache.SetBitmap(3, bytes));
+        folder = cache.GetCacheFolder().ToQString();
+        EXPECT_EQ(QFile(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+        EXPECT_EQ(QFile(cache.GetFilePath().ToQString()).size(), 16);
+        unsigned char const* back = cache.GetBitmap(3);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::memcmp(back, bytes, 16), 0);
+        EXPECT_EQ(cache.GetBitmap(4), nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(folder));
+}
+
+TEST_F(MovieExportTest, TheSoundSourceServesItsWholeDurationTheLastFramesSoundIncluded)
+{
+    SoundFolder const folder;
+    ASSERT_TRUE(folder.IsValid());
+    QString const tone = folder.Tone("tone.wav", 3.0, 44100, 16, 2);
+    ASSERT_FALSE(tone.isEmpty());
+    AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("tone"), m_scene.GetNextLevelId());
+    ASSERT_GE(level->Import(Imported(tone, "tone.wav"), 0), 0);
+    ASSERT_TRUE(m_scene.AddLevel(level, false));
+    AS_SoundCol track;
+    level->CollectSound(track, true, 0);
+    ASSERT_FALSE(track.empty());
+
+    Component movie(MMX_FourCC("MooV"));
+    MMX_AudioTrackSource source(movie.instance, track, 47, 24);
+    MMX_TimeRecord duration;
+    ASSERT_EQ(Ask(source, MMX_FourCC("dura"), &duration), 0);
+    EXPECT_EQ(duration.value, 88200);
+    EXPECT_EQ(duration.scale, 44100);
+    std::uint32_t rate = 0;
+    ASSERT_EQ(Ask(source, MMX_FourCC("ssrt"), &rate), 0);
+    EXPECT_EQ(rate, 44100u << 16);
+    int unknown = 0;
+    EXPECT_EQ(Ask(source, MMX_FourCC("sptl"), &unknown), MMX_TrackSource::kParameterError);
+
+    // Pulled as the component pulls it: every sample up to 88199, then the end.
+    std::int64_t t = 0;
+    std::int64_t nonSilentTail = 0;
+    for (;;)
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = t;
+        int const answer = MMX_TrackSource::GetDataProc(&source, &params);
+        if (answer == MMX_TrackSource::kEndOfData)
+            break;
+        ASSERT_EQ(answer, 0);
+        ASSERT_EQ(params.descType, kSound);
+        ASSERT_GT(params.actualSampleCount, 0);
+        auto const* samples = static_cast<short const*>(params.dataPtr);
+        for (long i = 0; i < params.actualSampleCount; ++i)
+            if (t + i >= 86362 && samples[i * 2] != 0)
+                ++nonSilentTail;
+        t += params.actualSampleCount;
+    }
+    EXPECT_EQ(t, 88200);
+    // The tone plays through the last frame.
+    EXPECT_GT(nonSilentTail, 1500);
+    MovieExportGetDataParams last;
+    last.requestedTime = 88199;
+    EXPECT_EQ(MMX_TrackSource::GetDataProc(&source, &last), 0);
+    EXPECT_EQ(last.actualSampleCount, 1);
+}
+
+TEST_F(MovieExportTest, ThePanningSourceStepsAcrossTheStripAndComposesWhatItsWindowNeeds)
+{
+    ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(100), 64, 48));
+    AS_SceneExportIterator scenes = SheetExport(*m_project);
+    Component movie(MMX_FourCC("MooV"));
+    // 640 × 315 / 480 − 20 = 400 wide pictures, 315 − 60 high.
+    MMX_PanningVideoTrackSource source(movie.instance, 640, 480, 640, 315, 24, 240, scenes, nullptr);
+    EXPECT_EQ(source.GetPictureWidth(), 400);
+    EXPECT_EQ(source.GetPictureHeight(), 255);
+    EXPECT_EQ(source.GetPeriod(), 470);
+    EXPECT_DOUBLE_EQ(source.GetPanStep(), (47000.0 - 640.0) / 240.0);
+    EXPECT_EQ(source.NeededImages(0), (std::vector<int>{0, 1}));
+    MMX_TimeRecord duration;
+    ASSERT_EQ(Ask(source, MMX_FourCC("dura"), &duration), 0);
+    EXPECT_EQ(duration.value, 23999);
+    EXPECT_EQ(duration.scale, 2400);
+
+    MovieExportGetDataParams params;
+    ASSERT_EQ(MMX_TrackSource::GetDataProc(&source, &params), 0);
+    EXPECT_EQ(source.LoadedImages(), (std::vector<int>{0, 1}));
+    MMX_QuickTimeCanvas* composed = source.GetComposedImage()->GetCanvas();
+    ASSERT_TRUE(composed);
+    // Offset 0: the first picture's border starts at the left edge, its picture 10 pixels in.
+    EXPECT_EQ(PixelAt(*composed, 5, 100), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(*composed, 200, 157), ColourOf(0, 0));
+    EXPECT_EQ(PixelAt(*composed, 470 + 100, 157), ColourOf(0, 1));
+    params.requestedTime = 100 * 100;
+    ASSERT_EQ(MMX_TrackSource::GetDataProc(&source, &params), 0);
+    EXPECT_EQ(source.LoadedImages().front(), static_cast<int>(100 * source.GetPanStep()) / 470);
+    params.requestedTime = 240 * 100;
+    EXPECT_EQ(MMX_TrackSource::GetDataProc(&source, &params), MMX_TrackSource::kEndOfData);
+}
+
+// Pictures of one colour each, as the strip takes them.
+std::unique_ptr<MMX_QuickTimeCanvas> Plain(int width, int height, Rgb colour)
+{
+    auto canvas = std::make_unique<MMX_QuickTimeCanvas>();
+    canvas->Create(static_cast<unsigned>(width), static_cast<unsigned>(height), 32);
+    canvas->SetBackground(VS_RGBA(colour.r, colour.g, colour.b, 255));
+    canvas->BeginDraw(false, true, false);
+    return canvas;
+}
+
+TEST(MMX_QuickTimeCanvas, TheStripHasWhiteMarginsBlackBordersWhiteGapsAndBlackAfterTheLastPicture)
+{
+    // Pictures 6 × 4 with margin 2, border 1 and gap 3: period 11; the canvas 30 × 10 starts 4 pixels
+    // into the first period.
+    Rgb const red{200, 0, 0};
+    Rgb const green{0, 200, 0};
+    auto first = Plain(6, 4, red);
+    auto second = Plain(6, 4, green);
+    QMap<int, SR_BitMapCanvas*> images;
+    images.insert(0, first.get());
+    images.insert(1, second.get());
+    MMX_QuickTimeCanvas strip;
+    ASSERT_TRUE(strip.Create(30, 10, 32));
+    strip.ComposePanningImage(images, 4, 3, 2, 1);
+    Rgb const white{255, 255, 255};
+    Rgb const black{0, 0, 0};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x)
+        {
+            Rgb expected;
+            int const w = (x + 4) % 11;
+            int const image = (x + 4) / 11;
+            if (y < 2 || y >= 8)
+                expected = white;
+            else if (image >= 2)
+                expected = black;
+            else if (w >= 8)
+                expected = white;
+            else if (w < 1 || w >= 7 || y < 3 || y >= 7)
+                expected = black;
+            else
+                expected = image == 0 ? red : green;
+            ASSERT_EQ(PixelAt(strip, x, y), expected) << x << ", " << y;
+        }
+}
+
+// ---- real movies -----------------------------------------------------------------------------------------
+
+QString Run(QString const& program, QStringList const& arguments, QByteArray* out = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return "timeout";
+    if (out)
+        *out = process.readAllStandardOutput();
+    return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAllStandardError());
+}
+
+// ffprobe's answer for one stream, as key=value lines.
+std::map<QString, QString> Probe(QString const& file, char const* stream, bool countFrames)
+{
+    QStringList arguments = {"-v",
+                             "error",
+                             "-select_streams",
+                             stream,
+                             "-show_entries",
+                             "stream=codec_name,width,height,nb_read_frames,duration,sample_rate,duration_ts,"
+                             "nb_frames:format=duration",
+                             "-of",
+                             "default=noprint_wrappers=1"};
+    if (countFrames)
+        arguments.prepend("-count_frames");
+    arguments << file;
+    QByteArray out;
+    std::map<QString, QString> values;
+    if (!Run("ffprobe", arguments, &out).isEmpty())
+        return values;
+    for (QString const& line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts))
+        if (int const at = line.indexOf('='); at > 0)
+            values[line.left(at)] = line.mid(at + 1);
+    return values;
+}
+
+// What ffmpeg decodes a movie's pictures to, as RGB bytes.
+QByteArray DecodedPictures(QString const& file)
+{
+    QByteArray out;
+    if (!Run("ffmpeg", {"-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &out)
+             .isEmpty())
+        return {};
+    return out;
+}
+
+QByteArray DecodedSound(QString const& file)
+{
+    QByteArray out;
+    if (!Run("ffmpeg", {"-v", "error", "-i", file, "-vn", "-f", "s16le", "-ac", "2", "-ar", "44100", "-"},
+             &out)
+             .isEmpty())
+        return {};
+    return out;
+}
+
+class RealMovieTest : public MovieExportTest
+{
+protected:
+    static constexpr int kW = 640;
+    static constexpr int kH = 480;
+
+    void SetUp() override
+    {
+        m_project->SettingsChanged(24, 640, 480);
+        ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(48), kW, kH));
+        m_tone = m_folder.Tone("tone.wav", 2.0, 44100, 16, 2);
+        ASSERT_FALSE(m_tone.isEmpty());
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("tone"), m_scene.GetNextLevelId());
+        ASSERT_GE(level->Import(Imported(m_tone, "tone.wav"), 0), 0);
+        ASSERT_TRUE(m_scene.AddLevel(level, false));
+        level->CollectSound(m_track, true, 0);
+    }
+
+    // Exports the scene through the component as the exporter does, with the codec type and depth.
+    int Export(OSType subtype, OSType codec, int depth, QString const& file)
+    {
+        Component component(subtype);
+        QT_AtomContainer settings;
+        MovieExportGetSettingsAsAtomContainer(component.instance, settings);
+        if (std::vector<unsigned char>* spatial = settings.Find(kVideo, MMX_FourCC("sptl")))
+        {
+            MMX_WriteBig32(spatial->data(), codec);
+            MMX_WriteBig16(spatial->data() + 8, static_cast<std::uint16_t>(depth));
+        }
+        MovieExportSetSettingsFromAtomContainer(component.instance, settings);
+        AS_SceneExportIterator scenes =
+            SheetExport(*m_project, AS_SceneExportIterator::eAllFrames, -1, -1, false);
+        MMX_VideoTrackSource video(component.instance, kW, kH, depth, scenes, nullptr);
+        MMX_AudioTrackSource sound(component.instance, m_track, scenes.GetTotalNbOfFrames() - 1, 24);
+        int error = MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                             &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc,
+                                             &video);
+        if (error)
+            return error;
+        error = MovieExportAddDataSource(component.instance, kSound, 44100, &sound.GetTrackID(),
+                                         &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc,
+                                         &sound);
+        if (error)
+            return error;
+        return MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file)));
+    }
+
+    // Our own render of every frame, as RGB bytes.
+    QByteArray OurPictures()
+    {
+        AS_SceneExportIterator scenes =
+            SheetExport(*m_project, AS_SceneExportIterator::eAllFrames, -1, -1, false);
+        MMX_QuickTimeCanvas canvas;
+        canvas.Create(kW, kH, 32);
+        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+        MMX_BitmapExporter exporter(&renderer, &canvas, scenes, nullptr);
+        QByteArray rgb;
+        for (int f = 0; exporter.RenderFrame(f, nullptr) == 0; ++f)
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                {
+                    Rgb const c = PixelAt(canvas, x, y);
+                    rgb.append(static_cast<char>(c.r))
+                        .append(static_cast<char>(c.g))
+                        .append(static_cast<char>(c.b));
+                }
+        return rgb;
+    }
+
+    SoundFolder m_folder;
+    QString m_tone;
+    AS_SoundCol m_track;
+};
+
+double Psnr(QByteArray const& a, QByteArray const& b)
+{
+    double error = 0.0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+    {
+        double const d = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+        error += d * d;
+    }
+    error /= static_cast<double>(a.size());
+    return error == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / error);
+}
+
+TEST_F(RealMovieTest, AnAnimationMovieHoldsEveryFrameExactlyAndTheWholeSound)
+{
+    QString const file = m_folder.Path("scene with 'quotes' $(x).mov");
+    ASSERT_EQ(Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, file), 0);
+    std::map<QString, QString> video = Probe(file, "v:0", true);
+    EXPECT_EQ(video["codec_name"], "qtrle");
+    EXPECT_EQ(video["nb_read_frames"], "48");
+    EXPECT_EQ(video["width"], "640");
+    EXPECT_EQ(video["height"], "480");
+    EXPECT_NEAR(video["duration"].toDouble(), 2.0, 1e-3);
+    std::map<QString, QString> sound = Probe(file, "a:0", false);
+    EXPECT_EQ(sound["codec_name"], "pcm_s16be");
+    EXPECT_EQ(sound["sample_rate"], "44100");
+    EXPECT_EQ(sound["duration_ts"], "88200");
+    EXPECT_EQ(DecodedSound(file).size(), 88200 * 4);
+    QByteArray const decoded = DecodedPictures(file);
+    QByteArray const ours = OurPictures();
+    ASSERT_EQ(ours.size(), 48 * kW * kH * 3);
+    // The same bytes as ffmpeg's own frame digests would show, compared whole.
+    EXPECT_TRUE(decoded == ours);
+}
+
+TEST_F(RealMovieTest, AnH264MovieIsCloseToTheRendersAndCarriesItsSoundAsAac)
+{
+    QString const file = m_folder.Path("scene.m4v");
+    ASSERT_EQ(Export(MMX_FourCC("M4V "), MMX_FourCC("avc1"), 24, file), 0);
+    std::map<QString, QString> video = Probe(file, "v:0", true);
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["nb_read_frames"], "48");
+    EXPECT_EQ(video["width"], "640");
+    EXPECT_EQ(video["height"], "480");
+    EXPECT_NEAR(video["duration"].toDouble(), 2.0, 1e-3);
+    EXPECT_EQ(Probe(file, "a:0", false)["codec_name"], "aac");
+    QByteArray const decoded = DecodedPictures(file);
+    QByteArray const ours = OurPictures();
+    ASSERT_EQ(decoded.size(), ours.size());
+    EXPECT_GE(Psnr(decoded, ours), 35.0);
+}
+
+TEST_F(RealMovieTest, TheOtherFileTypesAreWrittenAndAFailedExportLeavesNoFile)
+{
+    struct Case
+    {
+        OSType subtype;
+        OSType codec;
+        char const* name;
+        char const* codecName;
+    };
+    std::vector<Case> const cases = {
+        {MMX_FourCC("VfW "), MMX_FourCC("cvid"), "scene.avi", "cinepak"},
+        {MMX_FourCC("MooV"), MMX_FourCC("jpeg"), "jpeg.mov", "mjpeg"},
+        {MMX_FourCC("MooV"), MMX_FourCC("png "), "png.mov", "png"},
+        {MMX_FourCC("dvc!"), MMX_FourCC("dvc "), "scene.dv", "dvvideo"},
+    };
+    for (Case const& c : cases)
+    {
+        QString const file = m_folder.Path(c.name);
+        ASSERT_EQ(Export(c.subtype, c.codec, 24, file), 0) << c.name;
+        EXPECT_EQ(Probe(file, "v:0", false)["codec_name"], c.codecName) << c.name;
+    }
+    ASSERT_EQ(Export(MMX_FourCC("grex"), MMX_FourCC("png "), 24, m_folder.Path("frames.png")), 0);
+    EXPECT_TRUE(QFile::exists(m_folder.Path("frames0001.png")));
+    EXPECT_TRUE(QFile::exists(m_folder.Path("frames0048.png")));
+    EXPECT_FALSE(QFile::exists(m_folder.Path("frames0049.png")));
+    // A folder that does not exist: nothing is written, and the answer says so.
+    QString const nowhere = m_folder.Path("missing/scene.mov");
+    EXPECT_NE(Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, nowhere), 0);
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+} // namespace
+} // namespace mmx_movie_export_test
