@@ -2,7 +2,9 @@
 
 #include "DS_ImportServices.h"
 #include "MMX_ImportOptionDlg.h"
+
 #include "MMX_Util.h"
+#include <memory>
 
 namespace
 {
@@ -40,4 +42,6 @@ void ZVSInstallImportServices()
 {
     static MultimediaImportServices services;
     DS_ImportServices::Register(&services);
+    // Files dropped from the system ask how they are imported; the drop enables the groups it needs.
+    UT_ImportOptionDlg::SetMaker([] { return std::make_unique<MMX_ImportOptionDlg>(0, nullptr); });
 }
