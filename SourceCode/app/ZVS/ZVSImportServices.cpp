@@ -2,6 +2,9 @@
 
 #include "DS_ImportServices.h"
 #include "MMX_Util.h"
+#include "UT_TWAIN.h"
+
+#include <memory>
 
 namespace
 {
@@ -20,6 +23,16 @@ public:
     {
         UT_String extension;
         return MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, false);
+    }
+    bool CanScan() const override { return true; }
+    bool Scan(UT_TWAINListener& listener) override
+    {
+        std::unique_ptr<UT_TWAIN> const client = UT_TWAIN::CreateInstance();
+        if (!client || client->openDS() != 0)
+            return false;
+        bool const scanned = client->enableDS(&listener) == 0;
+        client->closeCurrentState();
+        return scanned;
     }
 };
 
