@@ -356,6 +356,9 @@ void IA_TWAINClient::CopyImageData(TW_IMAGEINFO const& info, TW_IMAGEMEMXFER con
         }
         else if (rgb && bits == 48)
         {
+            // Only an RGB bitmap has room for three bytes a pixel.
+            if (bitmap->GetPixelFormat() != eBM_FormatRgb24)
+                continue;
             for (unsigned x = 0; x < pixels; ++x)
                 for (int channel = 0; channel < 3; ++channel)
                     target[x * 3 + channel] = source[x * 6 + channel * 2 + 1];

@@ -76,6 +76,30 @@ bool IMAIC_ScanConverter::convertLine(SANE_Parameters const& parameters, unsigne
     int const alpha = reversed ? 3 : 0, red = reversed ? 2 : 1, green = reversed ? 1 : 2,
               blue = reversed ? 0 : 3;
     int const depth = parameters.depth;
+    if (depth == 8 && parameters.format == SANE_FRAME_RGB)
+    {
+        // The common case, a colour scan, without a decision per pixel.
+        unsigned char const* source = line;
+        if (hostWords)
+        {
+            for (unsigned long long x = 0; x < count; ++x, source += 3)
+            {
+                uint32_t const word =
+                    0xFF000000u | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
+                std::memcpy(row + x * 4, &word, sizeof word);
+            }
+            return true;
+        }
+        for (unsigned long long x = 0; x < count; ++x, source += 3)
+        {
+            unsigned char* pixel = row + x * 4;
+            pixel[alpha] = 255;
+            pixel[red] = source[0];
+            pixel[green] = source[1];
+            pixel[blue] = source[2];
+        }
+        return true;
+    }
     bool const lineArt = parameters.format == SANE_FRAME_GRAY && depth == 1;
     for (unsigned long long x = 0; x < count; ++x)
     {

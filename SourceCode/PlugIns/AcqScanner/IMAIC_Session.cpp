@@ -400,11 +400,13 @@ void IMAIC_Session::scanPages()
             break;
     }
     sane_cancel(m_handle);
-    // The end of the scan, without pixels, tells the host the capture is over.
+    // The end of the scan, without pixels, tells the host the capture is over. The session counts as free
+    // before it is told, so that a capture the host starts on that news does not wait for this thread to
+    // notice; nothing of the queued capture is used after that.
     std::unique_ptr<IMA_Parameters> done(m_socket->createParameters());
     done->setUInteger("type", m_queued.type, 0);
-    m_socket->sessionCapture(this, done.get(), nullptr, true);
     m_scanEnded = true;
+    m_socket->sessionCapture(this, done.get(), nullptr, true);
 }
 
 SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
