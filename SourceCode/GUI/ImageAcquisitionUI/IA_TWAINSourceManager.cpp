@@ -99,6 +99,16 @@ bool isFeeder(std::string const& source)
     return lower.find("feeder") != std::string::npos || lower.find("adf") != std::string::npos;
 }
 
+// The frame kind as the device sent it, read as the number it is: a kind this program does not know is no
+// value of the enumeration.
+int frameOf(SANE_Parameters const& parameters)
+{
+    int frame;
+    static_assert(sizeof frame == sizeof parameters.format);
+    std::memcpy(&frame, &parameters.format, sizeof frame);
+    return frame;
+}
+
 // SANE's line art has a set bit for black; TWAIN's has it for white.
 void invertBits(unsigned char* bytes, size_t count)
 {
@@ -472,7 +482,7 @@ TW_UINT16 IA_TWAINSourceManager::imageInfo(TW_IMAGEINFO* info)
     info->XResolution = info->YResolution = TW_FIX32{whole, 0};
     info->ImageWidth = m_parameters.pixels_per_line;
     info->ImageLength = m_parameters.lines;
-    bool const rgb = m_parameters.format == SANE_FRAME_RGB;
+    bool const rgb = frameOf(m_parameters) == SANE_FRAME_RGB;
     info->SamplesPerPixel = rgb ? 3 : 1;
     for (int sample = 0; sample < info->SamplesPerPixel; ++sample)
         info->BitsPerSample[sample] = static_cast<TW_INT16>(m_parameters.depth);
@@ -505,7 +515,7 @@ TW_UINT16 IA_TWAINSourceManager::memoryTransfer(TW_IMAGEMEMXFER* transfer)
         filled += static_cast<size_t>(std::max<SANE_Int>(0, length));
     }
     size_t const whole = filled / line;
-    if (m_parameters.format == SANE_FRAME_GRAY && m_parameters.depth == 1)
+    if (frameOf(m_parameters) == SANE_FRAME_GRAY && m_parameters.depth == 1)
         invertBits(bytes, whole * line);
     transfer->Compression = 0;
     transfer->BytesPerRow = static_cast<TW_UINT32>(line);

@@ -8,7 +8,17 @@
 
 namespace
 {
-int samplesPerPixel(SANE_Frame frame)
+// The frame kind as the device sent it. A device may send a kind this program does not know, which is no
+// value of the enumeration: it is read as the number it is.
+int frameOf(SANE_Parameters const& parameters)
+{
+    int frame;
+    static_assert(sizeof frame == sizeof parameters.format);
+    std::memcpy(&frame, &parameters.format, sizeof frame);
+    return frame;
+}
+
+int samplesPerPixel(int frame)
 {
     return frame == SANE_FRAME_RGB ? 3 : 1;
 }
@@ -34,21 +44,14 @@ bool IMAIC_ScanConverter::accepts(SANE_Parameters const& parameters)
 {
     if (parameters.depth != 1 && parameters.depth != 8 && parameters.depth != 16)
         return false;
-    switch (parameters.format)
-    {
-    case SANE_FRAME_GRAY:
-    case SANE_FRAME_RGB:
-    case SANE_FRAME_RED:
-    case SANE_FRAME_GREEN:
-    case SANE_FRAME_BLUE:
-        break;
-    default:
+    int const frame = frameOf(parameters);
+    if (frame != SANE_FRAME_GRAY && frame != SANE_FRAME_RGB && frame != SANE_FRAME_RED &&
+        frame != SANE_FRAME_GREEN && frame != SANE_FRAME_BLUE)
         return false;
-    }
     if (parameters.pixels_per_line <= 0 || parameters.bytes_per_line <= 0)
         return false;
     uint64_t const bits = static_cast<uint64_t>(parameters.pixels_per_line) *
-                          static_cast<uint64_t>(samplesPerPixel(parameters.format)) *
+                          static_cast<uint64_t>(samplesPerPixel(frame)) *
                           static_cast<uint64_t>(parameters.depth);
     return (bits + 7) / 8 <= static_cast<uint64_t>(parameters.bytes_per_line);
 }
@@ -76,7 +79,8 @@ bool IMAIC_ScanConverter::convertLine(SANE_Parameters const& parameters, unsigne
     int const alpha = reversed ? 3 : 0, red = reversed ? 2 : 1, green = reversed ? 1 : 2,
               blue = reversed ? 0 : 3;
     int const depth = parameters.depth;
-    if (depth == 8 && parameters.format == SANE_FRAME_RGB)
+    int const frame = frameOf(parameters);
+    if (depth == 8 && frame == SANE_FRAME_RGB)
     {
         // The common case, a colour scan, without a decision per pixel.
         unsigned char const* source = line;
@@ -100,12 +104,12 @@ bool IMAIC_ScanConverter::convertLine(SANE_Parameters const& parameters, unsigne
         }
         return true;
     }
-    bool const lineArt = parameters.format == SANE_FRAME_GRAY && depth == 1;
+    bool const lineArt = frame == SANE_FRAME_GRAY && depth == 1;
     for (unsigned long long x = 0; x < count; ++x)
     {
         unsigned char* pixel = row + x * 4;
         pixel[alpha] = 255;
-        switch (parameters.format)
+        switch (frame)
         {
         case SANE_FRAME_RGB:
             pixel[red] = sampleAt(line, depth, x * 3, false);
