@@ -104,8 +104,10 @@ protected:
 TEST_F(IA_TWAINClientTest, EnablingFromTheFirstStateOpensManagerAndSourceAndScansScanimagesPicture)
 {
     IA_TWAINClient client;
-    // The callback's registration opened the manager.
+    // The callback's registration opened the manager; closing it goes back to the first state.
     EXPECT_EQ(client.state(), 3);
+    client.closeCurrentState();
+    ASSERT_EQ(client.state(), 2);
     KeepingListener listener;
     driveSource("Color", 8, 50, listener);
     EXPECT_EQ(client.enableDS(&listener), 0);

@@ -252,8 +252,8 @@ TW_UINT16 IA_TWAINSourceManager::entry(TW_IDENTITY* origin, TW_IDENTITY* destina
         {
             if (!m_open || m_handle)
                 return fail(TWCC_SEQERROR);
+            // The application's callback stays registered: it opens the manager again to scan again.
             m_open = false;
-            m_callback = nullptr;
             return TWRC_SUCCESS;
         }
         return fail(TWCC_BADVALUE);
