@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -441,6 +442,7 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
         size_t filled = 0;
         unsigned long long row = 0;
         double told = 0;
+        auto toldAt = std::chrono::steady_clock::now();
         auto putLine = [&](unsigned char const* bytes)
         {
             sink->lock();
@@ -471,6 +473,14 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
             }
             for (size_t offset = 0; offset < got;)
             {
+                // Whole lines in the buffer are converted where they lie; only a line split across reads is
+                // gathered first.
+                if (filled == 0 && got - offset >= lineBytes)
+                {
+                    putLine(buffer.data() + offset);
+                    offset += lineBytes;
+                    continue;
+                }
                 size_t const take = std::min(got - offset, lineBytes - filled);
                 std::memcpy(line.data() + filled, buffer.data() + offset, take);
                 filled += take;
@@ -482,10 +492,14 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
                 }
             }
             double const completion = std::min(1.0, static_cast<double>(row) / parameters.lines);
-            // A hundredth at a time: a tell for every line would flood the host's queue.
-            if (report && completion - told >= 0.01)
+            // Each tell wakes the host's GUI thread: a few dozen a second move its progress bar smoothly, one
+            // a line would flood it. The last line is always told.
+            auto const now = std::chrono::steady_clock::now();
+            if (report && completion > told &&
+                (completion >= 1.0 || now - toldAt >= std::chrono::milliseconds(25)))
             {
                 told = completion;
+                toldAt = now;
                 reportProgress(completion);
             }
         }
