@@ -86,12 +86,14 @@ set(ZVS_LAYERS
   "SourceCode/Service/ImportSrv"
   # Image acquisition: the host side of the driver plug-ins, then the capture window over it.
   "SourceCode/Service/ImageAcquisitionSrv"
+  # The driver plug-ins, shared libraries that use only the plug-in boundary headers of the host.
+  "SourceCode/PlugIns/AcqCamera|SourceCode/PlugIns/AcqScanner"
   "SourceCode/GUI/ImageAcquisitionUI"
   # The application.
   "SourceCode/app/ZVS")
 # The folders whose library folders must all be listed above.
 set(ZVS_LAYER_ROOTS SourceCode/lib SourceCode/Rendering SourceCode/Command SourceCode/GUI SourceCode/Service
-                    SourceCode/app FancyGUI Flash)
+                    SourceCode/app SourceCode/PlugIns FancyGUI Flash)
 
 # Upward names still allowed, as "file|name": none. A lower library that must reach an upper one declares an
 # interface, or takes plain ids, instead; nothing joins this list.

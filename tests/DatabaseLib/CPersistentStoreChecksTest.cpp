@@ -1,5 +1,6 @@
 #include "CPersistentStore.h"
 #include "DB_BufferFile.h"
+#include "DB_Exception.h"
 #include "DB_MemFile.h"
 #include "DB_RegisterObjList.h"
 #include "PersistentTestTypes.h"
@@ -174,6 +175,48 @@ TEST(CPersistentStoreChecks, SharesUntypedObjectsWithTheSameMarkers)
     EXPECT_FALSE(in.BeginLoadShared(existing));
     EXPECT_EQ(existing, &b);
     EXPECT_EQ(b.value, 1);
+}
+
+} // namespace c_persistent_store_checks_test
+
+namespace c_persistent_store_checks_test
+{
+
+// Outside formats that store numbers most significant byte first are read through the same checked reads;
+// a nested store keeps the order, and the store's own order is unchanged when the mode is off.
+TEST(CPersistentStoreChecks, ReadsBigEndianNumbersWhenAsked)
+{
+    std::vector<unsigned char> const bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x3F,
+                                           0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xAB};
+    Reader big(bytes);
+    big.store.SetBigEndianReading(true);
+    unsigned short word = 0;
+    unsigned int dword = 0;
+    big.store >> word >> dword;
+    EXPECT_EQ(word, 0x0102);
+    EXPECT_EQ(dword, 0x03040506u);
+    CPersistentStore nested(big.store);
+    EXPECT_TRUE(nested.IsBigEndianReading());
+    unsigned short rest = 0;
+    double one = 0;
+    nested >> rest >> one;
+    EXPECT_EQ(rest, 0x0708);
+    EXPECT_EQ(one, 1.0);
+    // Past the end fails as it does in the store's own order.
+    unsigned int tooFar = 0;
+    try
+    {
+        big.store >> tooFar;
+        ADD_FAILURE() << "read past the end";
+    }
+    catch (DB_Exception const& failure)
+    {
+        EXPECT_EQ(failure.GetMessage().utf8(), kPastEnd);
+    }
+
+    Reader little(bytes);
+    little.store >> word;
+    EXPECT_EQ(word, 0x0201);
 }
 
 } // namespace c_persistent_store_checks_test

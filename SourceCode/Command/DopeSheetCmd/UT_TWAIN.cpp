@@ -1,6 +1,7 @@
 #include "UT_TWAIN.h"
 
-#include "BM_UncompressedBitmap.h"
+#include "BM_PixelMap.h"
+#include "BM_Util.h"
 
 namespace
 {
@@ -34,6 +35,11 @@ void UT_BitmapAccumulator::Start()
 
 void UT_BitmapAccumulator::AddImage(BM_UncompressedBitmap* bitmap)
 {
-    if (bitmap)
-        m_bitmaps.emplace_back(bitmap);
+    // Every image is kept as 32-bit BGRA, whatever the scanner's format; the scanned bitmap goes.
+    std::unique_ptr<BM_UncompressedBitmap> const scanned(bitmap);
+    if (!scanned)
+        return;
+    auto kept = std::make_unique<BM_PixelMap<BM_PixelBgra32>>(scanned->GetWidth(), scanned->GetHeight());
+    if (BM_Util::Convert(*kept, *scanned))
+        m_bitmaps.push_back(std::move(kept));
 }

@@ -30,7 +30,7 @@ public:
     static void SetMaker(std::function<std::unique_ptr<UT_TWAIN>()> maker);
 };
 
-// Keeps every image a scan delivers, in order; the accumulator owns them.
+// Keeps every image a scan delivers, in order, as 32-bit BGRA bitmaps that the accumulator owns.
 class UT_BitmapAccumulator : public UT_TWAINListener
 {
 public:

@@ -521,7 +521,26 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
         }
         return clampByte((distance - minimum) * scale);
     };
-    if (!progress)
+    if (!progress && colorSpace == eColorRGB && maximum > minimum)
+    {
+        // A live preview: most pixels lie on the key or far from it, and their squared distance alone tells
+        // they are fully transparent or opaque; the root is taken only for those in between.
+        long long const nearSquared = minimum > 0 ? (long long)minimum * minimum : -1;
+        long long const farSquared = (long long)maximum * maximum;
+        for (int y = 0; y < height; ++y)
+        {
+            auto const* line = reinterpret_cast<QRgb const*>(source.constScanLine(y));
+            int* row = alpha.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x)
+            {
+                QRgb const p = line[x];
+                int const dr = qRed(p) - keyRed, dg = qGreen(p) - keyGreen, db = qBlue(p) - keyBlue;
+                long long const squared = (long long)dr * dr + (long long)dg * dg + (long long)db * db;
+                row[x] = squared <= nearSquared ? 0 : squared >= farSquared ? 255 : alphaOf(p);
+            }
+        }
+    }
+    else if (!progress)
     {
         for (int y = 0; y < height; ++y)
         {
@@ -583,9 +602,24 @@ void IMA_Filters::filterKeying(t_ColorSpace colorSpace, QColor key, int minimum,
                                 ? reinterpret_cast<QRgb const*>(back.constScanLine(y))
                                 : nullptr;
         auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        int const* matteRow = matteAlpha.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x)
         {
-            int const a = mix(matteAlpha[size_t(y) * size_t(width) + size_t(x)], qAlpha(from[x]));
+            // Most pixels of a keyed frame are wholly kept or wholly keyed out: the colour itself, or what
+            // lies under it, exactly as the mix below would give them.
+            int const kept = matteRow[x], own = qAlpha(from[x]);
+            if (kept == 255 && own == 255)
+            {
+                to[x] = from[x];
+                continue;
+            }
+            if (kept == 0 || own == 0)
+            {
+                bool const shows = under && x < back.width();
+                to[x] = shows ? (backPremultiplied ? under[x] : qPremultiply(under[x])) : 0u;
+                continue;
+            }
+            int const a = mix(kept, own);
             int r = mix(qRed(from[x]), a), g = mix(qGreen(from[x]), a), b = mix(qBlue(from[x]), a);
             int outAlpha = a;
             if (under && x < back.width())

@@ -1,5 +1,9 @@
 #include "IMA_ParametersImpl.h"
 
+#include "CPersistentStore.h"
+#include "DB_BufferFile.h"
+#include "DB_Exception.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QStringList>
@@ -157,43 +161,41 @@ void writeVariant(QDataStream& stream, QVariant const& value)
     }
 }
 
-// Strict big-endian reading: every count is checked against the bytes left before anything is made for it.
+// Strict big-endian reading through the program's one strict reader: every count is checked against the bytes
+// left before anything is made for it, and a read past the end is a failure rather than an exception here.
 class Reader
 {
 public:
-    Reader(unsigned char const* data, qsizetype size) : m_pos(data), m_end(data + size) {}
+    Reader(unsigned char const* data, qsizetype size) : m_store(&m_file, true)
+    {
+        // The buffer is only read; a size past what the stream can address reads as nothing.
+        if (size > 0 && quint64(size) <= 0xFFFFFFFFull)
+            m_file.SetBuffer(const_cast<unsigned char*>(data), static_cast<unsigned int>(size), false);
+        m_store.SetBigEndianReading(true);
+    }
+    Reader(Reader const&) = delete;
+    Reader& operator=(Reader const&) = delete;
 
-    qsizetype left() const { return m_end - m_pos; }
+    qsizetype left() { return qsizetype(m_file.BytesLeft()); }
     bool u8(quint8& out)
     {
-        if (left() < 1)
-            return false;
-        out = *m_pos++;
-        return true;
+        unsigned char value = 0;
+        return read([&] { m_store >> value; }) && (out = value, true);
     }
     bool u16(quint16& out)
     {
-        if (left() < 2)
-            return false;
-        out = quint16(m_pos[0] << 8 | m_pos[1]);
-        m_pos += 2;
-        return true;
+        unsigned short value = 0;
+        return read([&] { m_store >> value; }) && (out = value, true);
     }
     bool u32(quint32& out)
     {
-        if (left() < 4)
-            return false;
-        out = quint32(m_pos[0]) << 24 | quint32(m_pos[1]) << 16 | quint32(m_pos[2]) << 8 | quint32(m_pos[3]);
-        m_pos += 4;
-        return true;
+        unsigned int value = 0;
+        return read([&] { m_store >> value; }) && (out = value, true);
     }
     bool u64(quint64& out)
     {
-        quint32 high = 0, low = 0;
-        if (!u32(high) || !u32(low))
-            return false;
-        out = quint64(high) << 32 | low;
-        return true;
+        long long value = 0;
+        return read([&] { m_store >> value; }) && (out = quint64(value), true);
     }
     bool string(QString& out)
     {
@@ -207,10 +209,12 @@ public:
         }
         if (bytes % 2 != 0 || bytes > quint64(left()))
             return false;
+        std::vector<unsigned char> raw(bytes);
+        if (bytes > 0 && !read([&] { m_store.LoadBuffer(raw.data(), bytes); }))
+            return false;
         out.resize(qsizetype(bytes / 2));
         for (qsizetype i = 0; i < out.size(); ++i)
-            out[i] = QChar(char16_t(m_pos[2 * i] << 8 | m_pos[2 * i + 1]));
-        m_pos += bytes;
+            out[i] = QChar(char16_t(raw[size_t(2 * i)] << 8 | raw[size_t(2 * i + 1)]));
         return true;
     }
     // A count of items of at least minBytes each that must still fit in what is left.
@@ -221,8 +225,21 @@ public:
     bool variant(QVariant& out, int depth);
 
 private:
-    unsigned char const* m_pos;
-    unsigned char const* m_end;
+    template <class Step> bool read(Step const& step)
+    {
+        try
+        {
+            step();
+            return true;
+        }
+        catch (DB_Exception const&)
+        {
+            return false;
+        }
+    }
+
+    DB_BufferFile m_file;
+    CPersistentStore m_store;
 };
 
 bool Reader::variant(QVariant& out, int depth)
@@ -356,8 +373,10 @@ bool Reader::variant(QVariant& out, int depth)
         }
         if (n > quint64(left()))
             return false;
-        out = QVariant(QByteArray(reinterpret_cast<char const*>(m_pos), qsizetype(n)));
-        m_pos += n;
+        QByteArray block(qsizetype(n), Qt::Uninitialized);
+        if (n > 0 && !read([&] { m_store.LoadBuffer(reinterpret_cast<unsigned char*>(block.data()), n); }))
+            return false;
+        out = QVariant(block);
         return true;
     }
     default:

@@ -4,6 +4,8 @@
 #include "MMX_ImportOptionDlg.h"
 
 #include "MMX_Util.h"
+#include "UT_TWAIN.h"
+
 #include <memory>
 
 namespace
@@ -33,6 +35,16 @@ public:
             return false;
         alphaScale = dialog.GetAlphaScale();
         return true;
+    }
+    bool CanScan() const override { return true; }
+    bool Scan(UT_TWAINListener& listener) override
+    {
+        std::unique_ptr<UT_TWAIN> const client = UT_TWAIN::CreateInstance();
+        if (!client || client->openDS() != 0)
+            return false;
+        bool const scanned = client->enableDS(&listener) == 0;
+        client->closeCurrentState();
+        return scanned;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "IA_ImageAcquisitionWindow.h"
+#include "IA_TWAINClient.h"
 #include "IM_GeneralFileImporter.h"
 #include "LipSyncAlgorithm.h"
 #include "MMX_SoundServices.h"
@@ -54,6 +55,7 @@ void ZVSInstallServices()
     SoundEditorRegisterWidgets();
     SP_PickableLevelObjFactoryImpl::Install();
     IA_ImageAcquisitionWindow::RegisterWithFormLoader();
+    IA_TWAINClient::Install();
     DD_CreateMediaDragObjImpl::Install();
     DT_TemplateCommandsService::Install();
     DopeSheetGUIRegisterPanels();

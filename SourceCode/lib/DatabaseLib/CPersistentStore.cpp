@@ -118,6 +118,7 @@ CPersistentStore::CPersistentStore(CPersistentStore const& other)
       m_palettes(other.m_palettes), m_scene(other.m_scene),
       m_registered(std::make_unique<DB_RegisterObjList>())
 {
+    m_bigEndian = other.m_bigEndian;
 }
 
 CPersistentStore::~CPersistentStore() = default;
@@ -128,7 +129,7 @@ void CPersistentStore::KeepUntilDone(std::unique_ptr<CPersistentObjBase> refused
         m_refused.push_back(std::move(refused));
 }
 
-// --- raw little-endian values ---
+// --- raw values: little-endian, or big-endian when the store reads that order ---
 
 void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int bytes)
 {
@@ -140,7 +141,7 @@ void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int 
     m_stream->Write(buffer, bytes);
 }
 
-template <unsigned int Bytes> unsigned long long CPersistentStore::ReadLittleEndian()
+template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrdered()
 {
     if (!m_stream)
         ThrowNoStreamRead();
@@ -151,6 +152,13 @@ template <unsigned int Bytes> unsigned long long CPersistentStore::ReadLittleEnd
     {
         m_stream->Read(buffer, Bytes);
         bytes = buffer;
+    }
+    if (m_bigEndian)
+    {
+        unsigned long long value = 0;
+        for (unsigned int i = 0; i < Bytes; ++i)
+            value = value << 8 | bytes[i];
+        return value;
     }
     if constexpr (std::endian::native == std::endian::little)
     {
@@ -264,73 +272,73 @@ CPersistentStore& CPersistentStore::operator<<(UT_String const& value)
 
 CPersistentStore& CPersistentStore::operator>>(bool& value)
 {
-    value = ReadLittleEndian<1>() != 0;
+    value = ReadOrdered<1>() != 0;
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(char& value)
 {
-    value = static_cast<char>(ReadLittleEndian<1>());
+    value = static_cast<char>(ReadOrdered<1>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned char& value)
 {
-    value = static_cast<unsigned char>(ReadLittleEndian<1>());
+    value = static_cast<unsigned char>(ReadOrdered<1>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(short& value)
 {
-    value = static_cast<short>(static_cast<std::uint16_t>(ReadLittleEndian<2>()));
+    value = static_cast<short>(static_cast<std::uint16_t>(ReadOrdered<2>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned short& value)
 {
-    value = static_cast<unsigned short>(ReadLittleEndian<2>());
+    value = static_cast<unsigned short>(ReadOrdered<2>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(int& value)
 {
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian<4>()));
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadOrdered<4>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned int& value)
 {
-    value = static_cast<std::uint32_t>(ReadLittleEndian<4>());
+    value = static_cast<std::uint32_t>(ReadOrdered<4>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(long& value)
 {
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian<4>()));
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadOrdered<4>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(unsigned long& value)
 {
-    value = static_cast<std::uint32_t>(ReadLittleEndian<4>());
+    value = static_cast<std::uint32_t>(ReadOrdered<4>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(long long& value)
 {
-    value = static_cast<long long>(ReadLittleEndian<8>());
+    value = static_cast<long long>(ReadOrdered<8>());
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(float& value)
 {
-    value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian<4>()));
+    value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadOrdered<4>()));
     return *this;
 }
 
 CPersistentStore& CPersistentStore::operator>>(double& value)
 {
-    value = std::bit_cast<double>(static_cast<std::uint64_t>(ReadLittleEndian<8>()));
+    value = std::bit_cast<double>(static_cast<std::uint64_t>(ReadOrdered<8>()));
     return *this;
 }
 
@@ -426,7 +434,7 @@ char* CPersistentStore::ReadStringNull()
     std::string bytes;
     for (;;)
     {
-        auto const c = static_cast<char>(ReadLittleEndian<1>());
+        auto const c = static_cast<char>(ReadOrdered<1>());
         if (c == '\0')
             break;
         bytes.push_back(c);
@@ -441,7 +449,7 @@ bool CPersistentStore::ReadStringNull(char* buf, unsigned int max)
 {
     for (unsigned int i = 0; i < max; ++i)
     {
-        buf[i] = static_cast<char>(ReadLittleEndian<1>());
+        buf[i] = static_cast<char>(ReadOrdered<1>());
         if (buf[i] == '\0')
             return true;
     }

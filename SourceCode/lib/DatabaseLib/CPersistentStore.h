@@ -117,6 +117,10 @@ public:
     void SetFileVersion(int version) { m_version = version; }
     bool IsStream1File() const { return m_selfContained; }
     void SetSystem(bool system) { m_system = system; }
+    // Numbers read in big-endian order, for outside formats that store them so (the acquisition drivers'
+    // parameter bags); writing and the store's own formats stay little-endian.
+    void SetBigEndianReading(bool bigEndian) { m_bigEndian = bigEndian; }
+    bool IsBigEndianReading() const { return m_bigEndian; }
     bool IsSystem() const { return m_system; }
     // Set when a project read from an older version is written, so that unchanged drawings are written again.
     void SetForceRewrite(bool rewrite) { m_forceRewrite = rewrite; }
@@ -141,7 +145,7 @@ public:
 
 private:
     void WriteLittleEndian(unsigned long long value, unsigned int bytes);
-    template <unsigned int Bytes> unsigned long long ReadLittleEndian();
+    template <unsigned int Bytes> unsigned long long ReadOrdered();
     void ReadUnits(UT_String& value, unsigned int count);
     void ReadOldString(UT_String& value, int byteCount);
 
@@ -151,6 +155,7 @@ private:
     bool m_forceRewrite = false;
     bool m_compatibility = false;
     bool m_system = false;
+    bool m_bigEndian = false;
     DB_ColorContext* m_palettes = nullptr;
     AS_DopeSheetId m_scene;
     std::unique_ptr<DB_RegisterObjList> m_registered;
