@@ -59,6 +59,7 @@ public:
     bool GetIllustratorLayerPreserve() override { return false; }
     bool GetPsdLayerPreserve() override { return keepLayers; }
     bool GetIfImageScaled() override { return false; }
+    float GetImageScaleFactor() override { return 1.0f; }
 
     bool accept = true;
     bool keepLayers = true;

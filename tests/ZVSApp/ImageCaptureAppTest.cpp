@@ -31,7 +31,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 
 namespace image_capture_app_test
@@ -230,27 +229,19 @@ TEST(ImageCaptureOnTheDisplay, ScannedCaptureEndToEnd)
                                                   QStringLiteral("--resolution"), QStringLiteral("50")});
     ASSERT_FALSE(scanned.isNull());
     QString const reference = sandbox.Folder() + QStringLiteral("/scanimage.png");
-    QString const flipped = sandbox.Folder() + QStringLiteral("/scanimage-flipped.png");
     ASSERT_TRUE(scanned.save(reference));
-    ASSERT_TRUE(scanned.mirrored(false, true).save(flipped));
-    auto differing = [&](QString const& picture)
-    {
-        QProcess compare;
-        compare.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"),
-                                                  files.front(), picture, QStringLiteral("null:")});
-        compare.waitForFinished(60000);
-        return compare.readAllStandardError().trimmed();
-    };
-    // Every pixel is the scanner's. The stored file keeps its rows in the opposite order from the picture
-    // scanned (seen by any outside reader, ImageMagick included): that belongs to how a bitmap made from an
-    // imported buffer is stored, and is reported rather than hidden here.
-    QByteArray const asStored = differing(reference);
-    QByteArray const upsideDown = differing(flipped);
-    EXPECT_TRUE(asStored == "0" || upsideDown == "0")
-        << asStored.toStdString() << " " << upsideDown.toStdString();
-    if (asStored != "0")
-        std::printf("The stored capture is upside down: %s pixels differ as stored, %s flipped\n",
-                    asStored.constData(), upsideDown.constData());
+    // ImageMagick keeps the rows in the order a file stores them and only notes the file's origin
+    // ("BottomLeft"); the picture the format means is the one turned to that origin.
+    QString const upright = sandbox.Folder() + QStringLiteral("/stored-upright.png");
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {files.front(), QStringLiteral("-auto-orient"), upright});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    QProcess compare;
+    compare.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), upright,
+                                              reference, QStringLiteral("null:")});
+    ASSERT_TRUE(compare.waitForFinished(60000));
+    EXPECT_EQ(compare.readAllStandardError().trimmed().toStdString(), "0");
 }
 
 TEST(ImageCapture, ScannedCaptureEndToEndOnTheDisplay)
