@@ -98,6 +98,8 @@ TB_Frame::~TB_Frame()
     GUT_ActionTargetList::UnregisterTarget(this);
     if (m_rightList)
         m_rightList->ClearListCtrl();
+    // The panes use the item collection, a member that goes before QWidget deletes its children.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 TB_LeftTreeCtrl* TB_Frame::GetTree() const
@@ -118,6 +120,8 @@ void TB_Frame::ReloadZVSTemplates()
 
 void TB_Frame::ConnectToAnimationSet(CAnimationSetObj* set)
 {
+    if (set != m_set && m_rightList)
+        m_rightList->ClearListCtrl();
     m_set = set;
     if (m_rightList)
         m_rightList->ConnectToAnimationSet(set);

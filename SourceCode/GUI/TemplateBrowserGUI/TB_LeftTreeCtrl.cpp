@@ -198,6 +198,12 @@ void TB_LeftTreeCtrl::SetRightPane(TB_RightListCtrlIntr* list)
 
 void TB_LeftTreeCtrl::ConnectToAnimationSet(CAnimationSetObj* set)
 {
+    // The project's items name the project they were made for: they go with it.
+    if (set != m_set && m_projectItem)
+    {
+        QSignalBlocker const quiet(this);
+        DeleteItem(m_projectItem);
+    }
     m_set = set;
 }
 
