@@ -3,6 +3,8 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_BaseColorObj.h"
+#include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "DB_RegisterObjList.h"
 #include "DD_DragLevelDescriptor.h"
@@ -34,7 +36,8 @@ namespace tb_gui_test
 {
 namespace
 {
-void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, double y1)
+void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, double y1,
+                 CM_ColorId_t colour)
 {
     GR_TopologyEngine::Install();
     GR_VectorModel::Install();
@@ -56,7 +59,7 @@ void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, 
     for (GR_Contour* contour = layer->GetContourBegin(); contour;
          contour = layer->GetNextContour(contour, false))
         if (!contour->IsOutlineContour())
-            contour->SetInsideColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+            contour->SetInsideColor(GR_Color::CreateWith(colour));
 }
 } // namespace
 
@@ -109,6 +112,12 @@ std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int f
     scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
     scratch.AddDopeSheet(scene, -1);
     scratch.GetMainPaletteList()->AddNewScene(id);
+    CM_PaletteList* const palettes = scratch.GetMainPaletteList();
+    if (palettes->GetNumberOfPalettes() == 0)
+        palettes->CreateDefaultPalette();
+    CM_Palette* const palette = palettes->GetPalette(0u);
+    CM_ColorId_t const colour =
+        palette && palette->GetNumberOfColors() ? palette->GetColorAt(0)->GetColorId() : CM_ColorId_t(1);
     auto* level = static_cast<AS_VectorGraphicLevelObj*>(
         AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId()));
     scene->AddLevel(level, false);
@@ -117,7 +126,7 @@ std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int f
     {
         auto* drawing = new GR_VectorDrawingObj;
         double const side = 100 + 40 * (n % 5);
-        PaintSquare(*drawing, -side, -side, side, side);
+        PaintSquare(*drawing, -side, -side, side, side, colour);
         AS_DopeSheetDrawingObj* const made =
             level->CreateDopeSheetDrawingObj(UT_String(QString::number(n + 1)));
         made->SetDrawingObj(drawing);

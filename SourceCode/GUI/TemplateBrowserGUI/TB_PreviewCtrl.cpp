@@ -1,6 +1,7 @@
 #include "TB_PreviewCtrl.h"
 
 #include "AS_CellIterator.h"
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_MediaObj.h"
 #include "CAnimationSetObj.h"
@@ -33,6 +34,8 @@ TB_PreviewCtrl::TB_PreviewCtrl(TB_ItemCol& items, QWidget* parent)
 {
     setObjectName(QStringLiteral("Template Browser Preview Ctrl"));
     m_frameRenderer->Setup(true, 40, 40, m_canvas.get(), nullptr, m_renderer.get(), 32);
+    // The renderer draws the drawings of scenes and templates as the editors show them.
+    m_frameRenderer->SetDrawingDrawer(&AS_DecoratorDrawingDrawer::Instance());
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("preview label"));
     m_label->setFrameShape(QFrame::StyledPanel);
@@ -218,7 +221,8 @@ void TB_PreviewCtrl::DrawFrame(int frame)
         {
             m_renderer->FreeTextureMemory();
             VS_RenderUtil::RenderDrawing(drawing, record.GetDopeSheet(), m_canvas.get(), background,
-                                         m_renderer.get(), true, true);
+                                         m_renderer.get(), true, true,
+                                         &AS_DecoratorDrawingDrawer::Instance());
             drawn = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "TB_RightListCtrl.h"
 
 #include "AS_CommonDrawingLevel.h"
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
@@ -86,6 +87,19 @@ QString DrawingKey(TB_ItemElem const& record)
         .arg(record.GetDrawingId().GetId());
 }
 
+// Counts the list's own writes for their duration.
+class Writing
+{
+public:
+    explicit Writing(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Writing() { --m_depth; }
+    Writing(Writing const&) = delete;
+    Writing& operator=(Writing const&) = delete;
+
+private:
+    int& m_depth;
+};
+
 void ErrorBox(int kind, QString const& title, QString const& text)
 {
     UT_MessageBox(kind, UT_String(title), UT_String(text));
@@ -121,6 +135,8 @@ TB_RightListCtrl::TB_RightListCtrl(TB_ItemCol& items, TB_PreviewCtrl* preview, Q
     ConnectDropReceiver();
     m_frameRenderer->Setup(true, kThumbnailSize, kThumbnailSize, m_canvas.get(), nullptr, m_renderer.get(),
                            32);
+    // The renderer draws the drawings of templates as the editors show them.
+    m_frameRenderer->SetDrawingDrawer(&AS_DecoratorDrawingDrawer::Instance());
     struct Column
     {
         char const* header;
@@ -248,6 +264,7 @@ void TB_RightListCtrl::ClearListCtrl()
 
 TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_Node* node)
 {
+    Writing const writing(m_writing);
     auto* const item = new TB_RightListCtrlItem(this, m_items.Add(TB_ItemElem(node)));
     SetItemText(item);
     SetItemPixmaps(item, false, true);
@@ -258,6 +275,7 @@ TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_Node* node)
 
 TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_ItemElem const& level, DopeSheetDrawingId const& drawing)
 {
+    Writing const writing(m_writing);
     auto* const item = new TB_RightListCtrlItem(this, m_items.Add(TB_ItemElem(level, drawing)));
     SetItemText(item);
     SetItemPixmaps(item, true, true);
@@ -278,6 +296,7 @@ QString TB_RightListCtrl::GetItemText(TB_RightListCtrlItem const* item) const
 
 void TB_RightListCtrl::SetItemText(TB_RightListCtrlItem* item) const
 {
+    Writing const writing(m_writing);
     TB_ItemElem const& record = m_items.At(item->GetItemId());
     item->setText(0, GetItemText(item));
     TB_Node* const node = record.GetNode();
@@ -285,8 +304,7 @@ void TB_RightListCtrl::SetItemText(TB_RightListCtrlItem* item) const
         return;
     item->setText(1, node->GetFileTypeAsString().ToQString());
     item->setText(2, QString::asprintf("%lu", static_cast<unsigned long>(node->GetSize())));
-    long const time = ModifTimeOf(node);
-    item->setText(3, time == -1 ? QString() : QDateTime::fromSecsSinceEpoch(time).toString(Tr("dd/MM/yyyy")));
+    item->setText(3, FormatModifTime(ModifTimeOf(node), Tr("dd/MM/yyyy")));
     auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(node);
     item->setText(4, zvt ? QString::fromStdString(zvt->GetVersion()) : QString());
     item->setText(5, node->GetArtistName().ToQString());
@@ -371,6 +389,11 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
                              UT_String(failed.join(QStringLiteral(", ")))));
     triggerUpdate();
     emit GenerateThumbnails();
+}
+
+QString TB_RightListCtrl::FormatModifTime(long seconds, QString const& pattern)
+{
+    return seconds == -1 ? QString() : QDateTime::fromSecsSinceEpoch(seconds).toString(pattern);
 }
 
 void TB_RightListCtrl::ensureWidgetStackChildVisible(QWidget* widget)
@@ -556,10 +579,7 @@ void TB_RightListCtrl::OnTbContextProperties()
         fields.fileName = node->GetName().ToQString();
         fields.size = node->GetSize();
         fields.type = node->GetFileTypeAsString().ToQString();
-        long const time = ModifTimeOf(node);
-        fields.modified = time == -1
-                              ? QString()
-                              : QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("dd/MM/yyyy"));
+        fields.modified = FormatModifTime(ModifTimeOf(node), QStringLiteral("dd/MM/yyyy"));
         if (auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(node))
             fields.version = QString::fromStdString(zvt->GetVersion());
         if (!(node->GetLinkSrcId() == UT_Id(0)))
@@ -614,10 +634,10 @@ void TB_RightListCtrl::EditAgain(TB_RightListCtrlItem* item)
                        });
 }
 
-void TB_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* renamed, int, QString const& text)
+void TB_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* renamed, int column, QString const& text)
 {
     auto* const item = dynamic_cast<TB_RightListCtrlItem*>(renamed);
-    if (!m_leftPane || !item)
+    if (!m_leftPane || !item || column != 0 || m_writing > 0)
         return;
     QString const current = GetItemText(item);
     if (text == current)
@@ -1097,7 +1117,7 @@ bool TB_RightListCtrl::RenderDrawingThumbnail(AS_DopeSheetDrawingObj* drawing, C
     ++m_renders;
     VS_RenderUtil::RenderDrawing(drawing, scene, m_canvas.get(),
                                  VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(), true,
-                                 true);
+                                 true, &AS_DecoratorDrawingDrawer::Instance());
     return true;
 }
 

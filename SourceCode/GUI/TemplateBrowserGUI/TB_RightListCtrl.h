@@ -94,6 +94,8 @@ public:
     QString GetItemText(TB_RightListCtrlItem const* item) const;
     void RefreshAllItem(bool keepPreview);
     static void ensureWidgetStackChildVisible(QWidget* widget);
+    // The "Last Modified" cell: a date from seconds since 1970, empty for -1.
+    static QString FormatModifTime(long seconds, QString const& pattern);
 
     // The art-library panel's settings.
     void SetCopyDisabled(bool disabled) { m_copyDisabled = disabled; }
@@ -188,6 +190,8 @@ private:
     bool m_duplicatesAllowed = false;
     bool m_contextMenuDisabled = false;
     QMenu* m_contextMenu = nullptr;
+    // Above 0 while the list writes its items' texts and pictures: the views report those as renames.
+    mutable int m_writing = 0;
     std::unique_ptr<SR_BitMapCanvasQImage> m_canvas;
     std::unique_ptr<SR_BitMapRenderer> m_renderer;
     std::unique_ptr<VS_FrameRenderer> m_frameRenderer;
