@@ -157,6 +157,7 @@ TEST_F(TreeTest, CatalogDragRulesFollowTheTargetTheSourceAndTheCopyKey)
 
 TEST_F(TreeTest, ACatalogDroppedWithTheCopyKeyIsCopiedAsOneStep)
 {
+    AddTemplate(m_folder, QStringLiteral("Walk"));
     Sync();
     std::unique_ptr<DD_DragObject> const drag(m_folder->ConvertToDragObject());
     ASSERT_NE(drag, nullptr);
@@ -173,6 +174,10 @@ TEST_F(TreeTest, ACatalogDroppedWithTheCopyKeyIsCopiedAsOneStep)
     EXPECT_TRUE(outcome.accepted);
     EXPECT_EQ(outcome.action, Qt::CopyAction);
     EXPECT_EQ(Children(m_other), QStringList{"Folder"});
+    ASSERT_FALSE(Children(m_other).isEmpty());
+    QStringList held = Children(m_other->Begin()[0]->AsCatalog());
+    held.sort();
+    EXPECT_EQ(held, (QStringList{"Sub", "Walk.zvt"})) << "the copy holds copies of the catalog's children";
     EXPECT_EQ(Children(m_root), QStringList{"Folder"}) << "a copy leaves the source where it was";
     EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), before + 1);
     EXPECT_NE(m_tree->GetItemFromGuid(m_other->Begin()[0]->GetId()), nullptr) << "the tree shows the copy";

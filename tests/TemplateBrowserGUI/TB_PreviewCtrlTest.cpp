@@ -1,9 +1,9 @@
 // The preview over a real template of the project's media manager: its frame count, the play timer at the
 // project's frame rate, the stop on the last frame and the restart from the first.
 
+#include "TB_PreviewCtrl.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
-#include "TB_PreviewCtrl.h"
 #include "TB_ZorvaneTemplate.h"
 
 #include <QSlider>

@@ -12,6 +12,7 @@
 #include "DC_ClipBoardInfo.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
+#include "DD_DragPayloadObjects.h"
 #include "DD_DragUtil.h"
 #include "DD_QtDragSource.h"
 #include "GUT_ActionTarget.h"
@@ -22,6 +23,7 @@
 #include "RM_RenderResource.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_Commands.h"
+#include "TB_NodeRegistry.h"
 #include "TB_PreviewCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
@@ -924,7 +926,26 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
         return false;
     if (catalog->IsLocked())
         return false;
-    TB_Node* const sourceNode = source.GetNode();
+    TB_Node* sourceNode = source.GetNode();
+    // A catalog copied from the clipboard or from another pane comes without its record: the library node
+    // its payload names is the source, so that the copy holds copies of its children.
+    if (!sourceNode)
+    {
+        DD_DragLevelDescriptorList* levelDescriptors = nullptr;
+        DD_DragLevelList* levels = nullptr;
+        DD_DragExternalFileDescriptor* external = nullptr;
+        DD_DragFileDescriptor* fileDescriptor = nullptr;
+        DD_DragFile* file = nullptr;
+        DD_DragObjectDescriptorList* descriptors = nullptr;
+        DD_DragObjectDataList* dataList = nullptr;
+        DD_DragBmpList* bitmaps = nullptr;
+        DD_DragUtil::GetDragInfo(object, levelDescriptors, levels, external, fileDescriptor, file,
+                                 descriptors, dataList, bitmaps);
+        if (file && dynamic_cast<DD_DragCatalogFileDescriptor*>(fileDescriptor))
+            if (TB_Node* const named = TB_NodeRegistry::GetCurrent()->FindTemplateNode(file->GetGuid());
+                named && named->AsCatalog())
+                sourceNode = named;
+    }
     UT_String base;
     bool changed = false;
     UT_String const extension = catalog->DetermineFileName(base, object, mode, sourceNode, changed);
