@@ -6,6 +6,7 @@
 #include "GUT_CmdUI.h"
 #include "RM_CoreResource.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_CategoriesSelector.h"
 #include "TB_LeftTreeCtrl.h"
 #include "TB_PreviewCtrl.h"
 #include "TB_RightListCtrl.h"
@@ -51,6 +52,7 @@ TB_Frame::TB_Frame(QWidget* parent, bool, UT_String const& catalogName, QString 
     auto* const previewHost = form->findChild<QFrame*>(QStringLiteral("previewCtrl"));
     auto* const rightHost = form->findChild<QFrame*>(QStringLiteral("rightCtrl"));
     auto* const treeHost = form->findChild<QFrame*>(QStringLiteral("leftTreeCtrl"));
+    auto* const stripHost = form->findChild<QFrame*>(QStringLiteral("categoriesSelector"));
     auto* const box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(form);
@@ -66,6 +68,12 @@ TB_Frame::TB_Frame(QWidget* parent, bool, UT_String const& catalogName, QString 
         connect(tree, &TB_LeftTreeCtrl::ChangeParentName, this, &TB_Frame::setCaption);
         EnsureLayout(treeHost, tree);
         m_leftPane = tree;
+    }
+    else if (stripHost)
+    {
+        auto* const strip = new TB_CategoriesSelector(m_items, stripHost);
+        EnsureLayout(stripHost, strip);
+        m_leftPane = strip;
     }
     if (rightHost)
     {
