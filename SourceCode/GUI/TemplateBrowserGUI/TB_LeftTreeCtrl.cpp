@@ -314,6 +314,7 @@ void TB_LeftTreeCtrl::DeleteAllChildren(QTreeWidgetItem* item)
 
 void TB_LeftTreeCtrl::DeleteItem(QTreeWidgetItem* item)
 {
+    QSignalBlocker const quiet(this);
     DeleteAllChildren(item);
     auto* const ours = static_cast<TB_LeftTreeCtrlItem*>(item);
     if (ours == m_remembered)
@@ -410,7 +411,9 @@ void TB_LeftTreeCtrl::SelectNode(TB_Node* node, bool open)
 
 TB_ItemId TB_LeftTreeCtrl::GetItemId(QTreeWidgetItem const* item) const
 {
-    return item ? static_cast<TB_LeftTreeCtrlItem const*>(item)->GetItemId() : 0;
+    // Qt reports selection changes while an item is being destroyed, when it is no longer one of ours.
+    auto const* const ours = dynamic_cast<TB_LeftTreeCtrlItem const*>(item);
+    return ours ? ours->GetItemId() : 0;
 }
 
 TB_ItemId TB_LeftTreeCtrl::GetSelectedItemId() const
@@ -422,7 +425,7 @@ TB_ItemId TB_LeftTreeCtrl::GetSelectedItemId() const
 TB_ItemElem const& TB_LeftTreeCtrl::GetSelectedItemElem()
 {
     QList<QTreeWidgetItem*> const selected = selectedItems();
-    m_remembered = selected.isEmpty() ? nullptr : static_cast<TB_LeftTreeCtrlItem*>(selected.front());
+    m_remembered = selected.isEmpty() ? nullptr : dynamic_cast<TB_LeftTreeCtrlItem*>(selected.front());
     return m_items.At(GetItemId(m_remembered));
 }
 

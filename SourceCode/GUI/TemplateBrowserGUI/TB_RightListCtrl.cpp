@@ -175,6 +175,7 @@ TB_RightListCtrl::~TB_RightListCtrl()
 {
     GUT_ActionTargetList::UnregisterTarget(this);
     m_timer->stop();
+    ClearList();
 }
 
 void TB_RightListCtrl::CreateMenus()
@@ -259,7 +260,8 @@ void TB_RightListCtrl::ClearListCtrl()
                 m_preview->ClearSelection();
             m_items.RemoveItem(id);
         }
-    clear();
+    // The items, not only their entries in the views: the list owns them.
+    ClearList();
 }
 
 TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_Node* node)
