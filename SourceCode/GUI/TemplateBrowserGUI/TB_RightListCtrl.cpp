@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace
@@ -91,13 +92,20 @@ QString DrawingKey(TB_ItemElem const& record)
 class Writing
 {
 public:
-    explicit Writing(int& depth) : m_depth(depth) { ++m_depth; }
+    Writing(int& depth, UI_MultipleListView const& list)
+        : m_depth(depth), m_icons(list.GetIconView()), m_details(list.GetListView())
+    {
+        ++m_depth;
+    }
     ~Writing() { --m_depth; }
     Writing(Writing const&) = delete;
     Writing& operator=(Writing const&) = delete;
 
 private:
     int& m_depth;
+    // The views' change signals say nothing the list does not know while it writes.
+    QSignalBlocker m_icons;
+    QSignalBlocker m_details;
 };
 
 void ErrorBox(int kind, QString const& title, QString const& text)
@@ -266,7 +274,7 @@ void TB_RightListCtrl::ClearListCtrl()
 
 TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_Node* node)
 {
-    Writing const writing(m_writing);
+    Writing const writing(m_writing, *this);
     auto* const item = new TB_RightListCtrlItem(this, m_items.Add(TB_ItemElem(node)));
     SetItemText(item);
     SetItemPixmaps(item, false, true);
@@ -277,7 +285,7 @@ TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_Node* node)
 
 TB_RightListCtrlItem* TB_RightListCtrl::AddItem(TB_ItemElem const& level, DopeSheetDrawingId const& drawing)
 {
-    Writing const writing(m_writing);
+    Writing const writing(m_writing, *this);
     auto* const item = new TB_RightListCtrlItem(this, m_items.Add(TB_ItemElem(level, drawing)));
     SetItemText(item);
     SetItemPixmaps(item, true, true);
@@ -298,7 +306,7 @@ QString TB_RightListCtrl::GetItemText(TB_RightListCtrlItem const* item) const
 
 void TB_RightListCtrl::SetItemText(TB_RightListCtrlItem* item) const
 {
-    Writing const writing(m_writing);
+    Writing const writing(m_writing, *this);
     TB_ItemElem const& record = m_items.At(item->GetItemId());
     item->setText(0, GetItemText(item));
     TB_Node* const node = record.GetNode();
