@@ -895,19 +895,9 @@ DD_DropMode TB_LeftTreeCtrl::DropModeFor(TB_ItemElem const& target, TB_ItemElem 
         mode.m_copy = copyKey || IsDescriptorList(descriptor);
         return mode;
     }
-    if (!target.GetAnimationSet())
-        return mode;
-    if (descriptor.IsKindOf(*DD_DragCatalogFileDescriptor::s_pObjectType))
-        return mode;
-    if (target.IsLevel())
-        mode.m_copy = IsDescriptorList(descriptor);
-    else if (target.IsDopeSheet() || target.IsMedia())
-    {
-        if (linkKey)
-            mode.m_link = true;
-        else
-            mode.m_copy = true;
-    }
+    // Drops onto the project's scenes and levels are not part of the tree yet: they are refused rather than
+    // offered and then ignored.
+    (void)linkKey;
     return mode;
 }
 
