@@ -407,4 +407,29 @@ TEST(UT_ComplexCommand, OwnsItsCommandsAndSumsTheirSizes)
     EXPECT_EQ(model.live, 0);
 }
 
+TEST(UT_UndoRedoManager, RevertingAMarkTakesBackWhatItGatheredNewestFirst)
+{
+    Model model;
+    int liveBefore = 0;
+    {
+        UT_UndoRedoManager manager;
+        RunCommands(manager, model, 1);
+        liveBefore = model.live;
+        manager.OpenUndoMark();
+        RunCommands(manager, model, 3);
+        EXPECT_EQ(model.value, 4);
+        model.log.clear();
+        manager.RevertUndoMark();
+        EXPECT_EQ(model.value, 1) << "the batch left nothing of itself";
+        EXPECT_EQ(model.log, (Log{"ctx3", "set3", "ctx2", "set2", "ctx1", "set1"}));
+        EXPECT_FALSE(manager.IsUndoMarkOpen());
+        EXPECT_EQ(manager.GetUndoCount(), 1u) << "the step before the batch stays";
+        EXPECT_EQ(model.live, liveBefore) << "the inverses of the reverted steps are not kept";
+        // Without an open mark nothing happens.
+        manager.RevertUndoMark();
+        EXPECT_EQ(model.value, 1);
+    }
+    EXPECT_EQ(model.live, 0);
+}
+
 } // namespace ut_undo_redo_manager_test

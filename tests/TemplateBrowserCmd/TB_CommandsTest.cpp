@@ -24,18 +24,16 @@ class RecordingViews : public TB_LeftTreeCtrlIntr, public TB_RightListCtrlIntr
 {
 public:
     void SetRightPane(TB_RightListCtrlIntr*) override {}
-    void ConnectToAnimationSet() override {}
+    void ConnectToAnimationSet(CAnimationSetObj*) override {}
     void CrtlSyncToRootNodes() override {}
     bool RemoveTBItem(TB_Node*, UT_Id const&) override { return Log("tree remove item"); }
     bool InsertTBItem(TB_Node*, UT_Id const&) override { return Log("tree insert item"); }
-    void SetParentNameAndSort(TB_Node*, UT_Id const&) override { Log("tree sort"); }
+    bool SetParentNameAndSort(TB_Node*, UT_Id const&) override { return Log("tree sort"); }
     void OpenTemplateLibrary() override {}
-    UT_Id GetSelectedItemId() override { return UT_Id(0); }
-    void CopyToClipboard() override {}
-    void Paste() override {}
+    TB_ItemId GetSelectedItemId() const override { return 0; }
     void RefreshForRemove(UT_Id const&, UT_Id const&) override { Log("tree remove"); }
     void RefreshForAdd(UT_Id const&, TB_Node*) override { Log("tree add"); }
-    void ReloadRoot() override {}
+    TB_CatalogRootNode* ReloadRoot() override { return nullptr; }
     void triggerUpdate() override { Log("update"); }
     void RefreshForRemove(UT_Id const&, UT_Id const&, TB_Node*) override { Log("list remove"); }
     void RefreshForRename(UT_Id const&, UT_Id const&) override { Log("list rename"); }

@@ -81,6 +81,8 @@ bool LibraryTest::Save(bool onlyGlobals, bool onlyLocals)
 }
 } // namespace tb_test
 
+// Widget test programs bring a main of their own, with a QApplication.
+#ifndef ZVS_TB_TEST_WIDGET_MAIN
 int main(int argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
@@ -95,3 +97,4 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+#endif

@@ -75,10 +75,6 @@ Pending const kPending[] = {
     // Scene panels, the paste-special dialog and the function editor.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
     {"FonctionEditorWindowShowHide", "OnShowHide()",             "E12"},
-    // The template library panel.
-    {"TemplateBrowserWindowShowHide", "OnShowHide()",            "E15"},
-    {"reloadTemplates",          "OnReloadZVSTemplates()",       "E15"},
-    {"saveGlobalTemplates",      "OnSaveGlobalTemplates()",      "E15"},
     // Export, printing and previews.
     {"appExport",                "OnAppExport()",                "F3a"},
     {"quickFlashExport",         "OnQuickFlashExport()",         "F3a"},

@@ -57,6 +57,7 @@ public:
     bool GetIllustratorLayerPreserve() override { return false; }
     bool GetPsdLayerPreserve() override { return true; }
     bool GetIfImageScaled() override { return false; }
+    float GetImageScaleFactor() override { return 1.0f; }
 
 private:
     int& m_asked;

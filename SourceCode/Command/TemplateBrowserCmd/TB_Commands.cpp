@@ -9,6 +9,22 @@
 
 TB_LeftTreeCtrlIntr::~TB_LeftTreeCtrlIntr() = default;
 TB_RightListCtrlIntr::~TB_RightListCtrlIntr() = default;
+TB_LeftTreeCtrlItemIntr::~TB_LeftTreeCtrlItemIntr() = default;
+
+bool TB_LeftTreeCtrlIntr::CopyToClipboard(TB_ItemElem const&)
+{
+    return false;
+}
+
+void TB_LeftTreeCtrlIntr::Paste() {}
+void TB_LeftTreeCtrlIntr::RefreshForRemove(UT_Id const&, UT_Id const&) {}
+void TB_LeftTreeCtrlIntr::RefreshForAdd(UT_Id const&, TB_Node*) {}
+void TB_LeftTreeCtrlIntr::triggerUpdate() {}
+
+TB_LeftTreeCtrlItemIntr* TB_LeftTreeCtrlItemIntr::PreviousSibling() const
+{
+    return nullptr;
+}
 
 namespace
 {

@@ -34,6 +34,7 @@ class CPenStyleEditorDlg;
 class CPropertyBar;
 class CPropertyTabsWindow;
 class SQ_SceneListDlg;
+class TB_Frame;
 struct CM_Rgba;
 class DT_DrawingToolManager;
 class DT_ToolManager;
@@ -105,8 +106,8 @@ public:
     WUI_DocumentInterface* GetWorkingDoc() const { return m_workingDoc; }
     ZVS_RecentFileList* GetRecentFileList() const override { return m_recentFiles; }
     QWidget* GetMainWindowWidget() const override { return m_mainWindow; }
-    // The template-library panel comes with the library browser; until then there is none.
-    QWidget* GetTemplateBrowserPtr() const { return nullptr; }
+    // The template library browser, window 7; null before the workspace builds it.
+    QWidget* GetTemplateBrowserPtr() const;
     bool HasTemplateBrowser() const override { return GetTemplateBrowserPtr() != nullptr; }
     bool IsEditLayoutMode() const { return m_editLayout; }
     bool IsStartupFinished() const { return m_startupFinished; }
@@ -237,6 +238,11 @@ public:
     CPropertyTabsWindow* GetPropertyTabsWindow() const;
     CPropertyBar* GetPropertiesWnd() const;
     SQ_SceneListDlg* GetSceneListDlg() const;
+    // The template library browser: made without parent and captioned "Library", connected to the project
+    // and, once per user, given the built-in templates; and emptied, taken off the project and deleted.
+    virtual void CreateTemplateBrowser(TB_Frame*& frame, bool, UT_String const& catalogName,
+                                       QString const& formPath, bool listOption1, bool listOption2);
+    virtual void DeleteTemplateBrowser(TB_Frame*& frame);
     // The scene manager: made with the main window as parent when there is none, then given the project;
     // and taken off the project and deleted.
     virtual void CreateSceneListDlg(SQ_SceneListDlg*& panel);

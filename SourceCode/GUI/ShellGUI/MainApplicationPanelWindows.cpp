@@ -7,7 +7,10 @@
 #include "GUT_BasePanelDlg.h"
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
+#include "PR_Preferences.h"
 #include "SQ_SceneListDlg.h"
+#include "TB_Frame.h"
+#include "TB_RightListCtrl.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVS_DopeSheetPanel.h"
@@ -28,6 +31,25 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
     using Context = WUI_PanelTable::Context;
     ZVS_AddEditorRows(table);
     ZVS_AddDopeSheetRow(table);
+    // The library comes first in the document set-up.
+    table.Add(Row(ZVS_Window::kTemplateBrowserWindow, "TemplateBrowserWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Library"))
+                  .WithCreate(
+                      [](Row const&, Context const&) -> QWidget*
+                      {
+                          TB_Frame* frame = nullptr;
+                          if (MainApplication* const application = MainApplication::Instance())
+                              application->CreateTemplateBrowser(frame, false, UT_String(),
+                                                                 QStringLiteral("forms/TemplateBrowser.ui"),
+                                                                 false, true);
+                          return frame;
+                      })
+                  .WithAttach(
+                      [](QWidget* panel, WUI_DocumentInterface* document)
+                      {
+                          if (auto* const frame = qobject_cast<TB_Frame*>(panel))
+                              frame->ConnectToAnimationSet(document ? document->GetAnimationSet() : nullptr);
+                      }));
     // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
     // never exist together and share their name, under which the stored dock states find either.
     table.Add(Row(ZVS_Window::kPropertyTabsWindow, "ElementPropertiesWindow",
@@ -151,6 +173,37 @@ CPropertyTabsWindow* MainApplication::GetPropertyTabsWindow() const
 CPropertyBar* MainApplication::GetPropertiesWnd() const
 {
     return qobject_cast<CPropertyBar*>(GetPanel(ZVS_Window::kPropertiesBarWindow));
+}
+
+QWidget* MainApplication::GetTemplateBrowserPtr() const
+{
+    return qobject_cast<TB_Frame*>(GetPanel(ZVS_Window::kTemplateBrowserWindow));
+}
+
+void MainApplication::CreateTemplateBrowser(TB_Frame*& frame, bool flag, UT_String const& catalogName,
+                                            QString const& formPath, bool listOption1, bool listOption2)
+{
+    DeleteTemplateBrowser(frame);
+    frame = new TB_Frame(nullptr, flag, catalogName, formPath, listOption1, listOption2);
+    frame->setCaption(QCoreApplication::translate("MainApplication", "Library"));
+    frame->ConnectToAnimationSet(m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr);
+    PR_Preferences* const preferences = PR_Preferences::GetInstance();
+    if (preferences && !preferences->DefaultTemplatesLoaded())
+    {
+        frame->ReloadZVSTemplates();
+        preferences->StoreDefaultTemplatesLoaded(true);
+    }
+}
+
+void MainApplication::DeleteTemplateBrowser(TB_Frame*& frame)
+{
+    if (!frame)
+        return;
+    if (TB_RightListCtrl* const list = frame->GetRightList())
+        list->ClearListCtrl();
+    frame->ConnectToAnimationSet(nullptr);
+    delete frame;
+    frame = nullptr;
 }
 
 SQ_SceneListDlg* MainApplication::GetSceneListDlg() const

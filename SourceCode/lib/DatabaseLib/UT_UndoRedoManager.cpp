@@ -2,6 +2,8 @@
 
 #include "UT_ComplexCommand.h"
 
+#include <memory>
+
 namespace
 {
 // Size estimates are non-negative by contract; a negative one counts as 0
@@ -111,6 +113,14 @@ void UT_UndoRedoManager::CancelUndoMark()
 {
     delete m_openMark;
     m_openMark = nullptr;
+}
+
+void UT_UndoRedoManager::RevertUndoMark()
+{
+    std::unique_ptr<UT_ComplexCommand> mark(m_openMark);
+    m_openMark = nullptr;
+    if (mark && !mark->IsEmpty())
+        delete mark->Execute();
 }
 
 bool UT_UndoRedoManager::Undo()

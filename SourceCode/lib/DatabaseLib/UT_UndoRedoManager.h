@@ -50,6 +50,9 @@ public:
     void CloseUndoMark(UT_String const& label, UT_Command* update = nullptr);
     // Drops the open mark and what it gathered; the changes stay applied.
     void CancelUndoMark();
+    // Takes back what the open mark gathered, newest first, then drops the mark: for a batch that fails
+    // midway and must leave nothing of itself behind.
+    void RevertUndoMark();
     bool IsUndoMarkOpen() const { return m_openMark != nullptr; }
 
     // Run the top entry's command and move its inverse to the other list; false

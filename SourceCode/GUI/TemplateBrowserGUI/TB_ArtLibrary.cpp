@@ -1,0 +1,93 @@
+#include "TB_ArtLibrary.h"
+
+#include "CDatabaseManager.h"
+#include "DB_ErrorLog.h"
+#include "DB_SaveLog.h"
+#include "GUT_ActionTarget.h"
+#include "GUT_CmdUI.h"
+#include "SmPtr.h"
+#include "TB_CategoriesSelector.h"
+#include "TB_RightListCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+TB_ArtLibrary::TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent) : QWidget(parent), m_tools(tools)
+{
+    setObjectName(QStringLiteral("TB_ArtLibrary"));
+    auto* const box = new QVBoxLayout(this);
+    // The strip holds the libraries and the chosen catalog; the list, filling the panel, covers it.
+    m_selector = new TB_CategoriesSelector(m_items, this);
+    m_list = new TB_RightListCtrl(m_items, nullptr, this, nullptr, false, true);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_list);
+    m_list->SetCopyDisabled(true);
+    m_list->SetPasteDisabled(true);
+    m_list->SetDuplicateNamesAllowed(true);
+    m_list->SetContextMenuDisabled(true);
+    m_list->SetLeftPane(m_selector);
+    m_selector->SetRightPane(m_list);
+    GUT_ActionTargetList::RegisterTarget(this);
+}
+
+TB_ArtLibrary::~TB_ArtLibrary()
+{
+    SaveTemplates();
+    m_list->ClearListCtrl();
+    delete m_selector;
+    m_selector = nullptr;
+    GUT_ActionTargetList::UnregisterTarget(this);
+    // The list uses the item collection, a member that goes before QWidget deletes its children.
+    delete m_list;
+    m_list = nullptr;
+}
+
+void TB_ArtLibrary::ConnectToAnimationSet(CAnimationSetObj* set)
+{
+    m_set = set;
+    m_list->ConnectToAnimationSet(set);
+    m_selector->ConnectToAnimationSet(set);
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    if (set)
+        m_selector->CrtlSyncToRootNodes();
+}
+
+bool TB_ArtLibrary::SaveTemplates()
+{
+    TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
+    if (!manager->IsSomethingModified())
+        return true;
+    bool written = false;
+    UT_String failure;
+    {
+        SmPtr<DB_SaveLog> const saveLog = CDatabaseManager::GetSaveLog();
+        SmPtr<DB_ErrorLog> const errors = CDatabaseManager::GetErrorLog();
+        TB_TemplateMgr::SaveTemplates(false, false, true);
+        if (saveLog->IsFailed() || !errors->IsEmpty())
+            saveLog->SetFailed(true);
+        // Nothing of a failed save is kept: the log takes back what it wrote.
+        written = saveLog->Execute() && !saveLog->IsFailed() && errors->IsEmpty();
+        if (!written)
+            failure = saveLog->GetErrorText();
+    }
+    if (written)
+        manager->SaveWasSuccessfull(true, true);
+    else
+        UT_ErrorMessage(UT_String(
+            QCoreApplication::translate("TB_ArtLibrary", "The template libraries could not be saved.\n%1")
+                .arg(failure.ToQString())));
+    return written;
+}
+
+void TB_ArtLibrary::UpdateImportTemplate(GUT_CmdUI* cmdUI)
+{
+    // Inserting a template into the drawing is not part of the panel yet.
+    cmdUI->SetEnabled(false);
+}
+
+void TB_ArtLibrary::UpdateExportTemplate(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(false);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The compact art library beside the drawing tools: the categories strip choosing a library and the
+// template list showing it, sharing one collection of item records.
+
+// The meta-object compiler cannot read the model's C++20 headers; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "TB_ItemRecords.h"
+#endif
+
+#include <QWidget>
+
+class DT_DrawingToolManager;
+class GUT_CmdUI;
+class TB_CategoriesSelector;
+class TB_RightListCtrl;
+
+class TB_ArtLibrary : public QWidget
+{
+    Q_OBJECT
+public:
+    TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent);
+    ~TB_ArtLibrary() override;
+
+    void ConnectToAnimationSet(CAnimationSetObj* set);
+    // Writes every modified library; only what was written counts as saved. False, with the failure shown,
+    // when the save did not go through: the libraries stay modified.
+    bool SaveTemplates();
+
+    TB_RightListCtrl* GetRightList() const { return m_list; }
+    TB_CategoriesSelector* GetSelector() const { return m_selector; }
+
+public slots:
+    void ImportTemplate() {}
+    void UpdateImportTemplate(GUT_CmdUI* cmdUI);
+    void ExportTemplate() {}
+    void UpdateExportTemplate(GUT_CmdUI* cmdUI);
+    void UpdateAll() {}
+    void UpdateFavProjects() {}
+
+private:
+    CAnimationSetObj* m_set = nullptr;
+    DT_DrawingToolManager* m_tools; // not owned
+    TB_ItemCol m_items;
+    TB_RightListCtrl* m_list = nullptr;
+    TB_CategoriesSelector* m_selector = nullptr;
+};

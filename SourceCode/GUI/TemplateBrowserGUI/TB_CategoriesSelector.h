@@ -1,0 +1,104 @@
+#pragma once
+// The categories strip: the open libraries as a row of book pictures in place of the library tree, the
+// selected one in the middle at full size, its neighbours smaller and fainter the further they are.
+
+// The meta-object compiler cannot read the model's C++20 headers; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "TB_BrowserInterfaces.h"
+#endif
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class TB_CategoriesSelector;
+class TB_RightListCtrl;
+
+class TB_CategoriesSelectorItem : public QAbstractButton, public TB_LeftTreeCtrlItemIntr
+{
+    Q_OBJECT
+public:
+    TB_CategoriesSelectorItem(TB_CategoriesSelector* selector, TB_ItemId id, QPixmap const& book);
+
+    TB_ItemId GetItemId() const { return m_id; }
+    QPixmap pixmap(int) const override { return m_picture; }
+    void setup() override { update(); }
+    void setOpen(bool) override {}
+    void setPixmap(QPixmap const& picture);
+    double Scale() const { return m_scale; }
+    double Opacity() const { return m_opacity; }
+    void SetLook(double scale, double opacity);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    TB_ItemId m_id;
+    QPixmap m_picture;
+    bool m_hasThumbnail = false;
+    double m_scale = 1.0;
+    double m_opacity = 1.0;
+    bool m_pressed = false;
+    bool m_hovered = false;
+};
+
+class TB_CategoriesSelector : public QWidget, public TB_LeftTreeCtrlIntr
+{
+    Q_OBJECT
+public:
+    // Up to this many books keep their order; more wrap around the selected one.
+    static constexpr int kMaxInOrder = 6;
+
+    TB_CategoriesSelector(TB_ItemCol& items, QWidget* parent);
+    ~TB_CategoriesSelector() override;
+
+    void SetRightPane(TB_RightListCtrlIntr* list) override;
+    void ConnectToAnimationSet(CAnimationSetObj* set) override { m_set = set; }
+    void CrtlSyncToRootNodes() override;
+    bool RemoveTBItem(TB_Node* node, UT_Id const& nodeId) override;
+    bool InsertTBItem(TB_Node* node, UT_Id const& parentId) override;
+    bool SetParentNameAndSort(TB_Node* node, UT_Id const& nodeId) override;
+    void OpenTemplateLibrary() override;
+    TB_ItemId GetSelectedItemId() const override;
+    TB_CatalogRootNode* ReloadRoot() override { return nullptr; }
+
+    void ScrollTo(int index);
+    int selectedItemNdx() const;
+    std::vector<TB_CategoriesSelectorItem*> const& Items() const { return m_books; }
+    QString SelectionLabel() const;
+    TB_ItemId GetItemId(TB_CategoriesSelectorItem const* item) const { return item ? item->GetItemId() : 0; }
+    TB_CategoriesSelectorItem* First() const { return m_books.empty() ? nullptr : m_books.front(); }
+    void NotifyRight();
+
+signals:
+    void ChangeParentName(QString caption);
+
+public slots:
+    void setSelected(TB_CategoriesSelectorItem* item);
+    void UpdateRight() { NotifyRight(); }
+    void UpdateSelectionLabel();
+    void OnCatalogClicked(bool);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Clear();
+    TB_CategoriesSelectorItem* AddBook(TB_CatalogRootNode* root);
+    QPixmap BuildCatalogPixmap(TB_ItemElem const& record) const;
+
+    CAnimationSetObj* m_set = nullptr;   // not owned
+    TB_RightListCtrl* m_right = nullptr; // not owned
+    TB_ItemCol& m_items;
+    QPixmap m_emptyBook;
+    TB_CategoriesSelectorItem* m_selected = nullptr;
+    std::vector<TB_CategoriesSelectorItem*> m_books;
+    QLabel* m_label;
+};

@@ -1,0 +1,166 @@
+#pragma once
+// The template browser's library tree: the open project ("Animation", its scenes and drawing levels), then
+// every open library with its catalogs. Selecting an item fills the template list; the library commands
+// keep the tree in step through the left-pane interface.
+
+// The meta-object compiler cannot read the model's C++20 headers; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "DD_DropReceiver.h"
+#include "PL_FileSpec.h"
+#include "TB_BrowserInterfaces.h"
+#endif
+
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include <vector>
+
+class DD_DragObject;
+class GUT_CmdUI;
+class QMenu;
+class TB_LeftTreeCtrl;
+class TB_PreviewCtrl;
+class TB_RightListCtrl;
+
+class TB_LeftTreeCtrlItem : public QTreeWidgetItem, public TB_LeftTreeCtrlItemIntr
+{
+public:
+    TB_LeftTreeCtrlItem(TB_LeftTreeCtrl* tree, QTreeWidgetItem* parent, QTreeWidgetItem* after, TB_ItemId id);
+
+    TB_ItemId GetItemId() const { return m_id; }
+    TB_LeftTreeCtrlItemIntr* PreviousSibling() const override;
+    QPixmap pixmap(int column) const override;
+    void setup() override;
+    void setOpen(bool open) override { setExpanded(open); }
+    TB_LeftTreeCtrlItem* LastChild() const;
+
+private:
+    TB_LeftTreeCtrl* m_tree;
+    TB_ItemId m_id;
+};
+
+class TB_LeftTreeCtrl : public QTreeWidget, public TB_LeftTreeCtrlIntr, public DD_DropReceiver
+{
+    Q_OBJECT
+public:
+    TB_LeftTreeCtrl(TB_ItemCol& items, TB_PreviewCtrl* preview, QWidget* parent);
+    ~TB_LeftTreeCtrl() override;
+
+    // Left-pane interface.
+    void SetRightPane(TB_RightListCtrlIntr* list) override;
+    void ConnectToAnimationSet(CAnimationSetObj* set) override;
+    void CrtlSyncToRootNodes() override;
+    bool RemoveTBItem(TB_Node* node, UT_Id const& nodeId) override;
+    bool InsertTBItem(TB_Node* node, UT_Id const& parentId) override;
+    bool SetParentNameAndSort(TB_Node* node, UT_Id const& nodeId) override;
+    void OpenTemplateLibrary() override;
+    TB_ItemId GetSelectedItemId() const override;
+    bool CopyToClipboard(TB_ItemElem const& record) override;
+    void Paste() override;
+    TB_CatalogRootNode* ReloadRoot() override;
+
+    // Drop side.
+    int CanRenderWith(DD_DragObjectDescriptor const& descriptor) const override;
+    DD_DropMode DragEnter(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    DD_DropMode DragOver(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    bool DropObject(DD_DropMode const& mode, DD_DragObject& object) override;
+    // What a drag of source over target may do: at most one flag set, none for a refusal.
+    DD_DropMode DropModeFor(TB_ItemElem const& target, TB_ItemElem const& source, bool copyKey, bool linkKey,
+                            DD_DragObjectDescriptor const& descriptor) const;
+    bool DropOnto(TB_ItemElem const& target, TB_ItemElem const& source, DD_DropMode const& mode,
+                  DD_DragObject& object);
+
+    // Queries of the other panes.
+    TB_ItemElem const& GetSelectedItemElem();
+    TB_ItemId GetItemId(QTreeWidgetItem const* item) const;
+    TB_LeftTreeCtrlItem* GetItemFromGuid(UT_Id const& guid) const;
+    TB_LeftTreeCtrlItem* GetItemFromId(TB_ItemId id) const;
+    void SelectNode(TB_Node* node, bool open);
+    void NotifyRight();
+    TB_RightListCtrl* GetRightList() const { return m_rightList; }
+    CAnimationSetObj* GetAnimationSet() const { return m_set; }
+    TB_ItemCol& Items() const { return m_items; }
+    TB_LeftTreeCtrlItem* GetProjectItem() const { return m_projectItem; }
+
+    // Item look, used by the items.
+    QString GetItemText(TB_ItemId id) const;
+    QPixmap GetItemPixmap(TB_ItemId id, bool selected) const;
+    bool IsItemExpandable(TB_ItemId id) const;
+    bool IsItemRenameEnabled(TB_ItemId id) const;
+    QString CaptionOf(TB_ItemId id) const;
+
+    // Library management.
+    bool OpenLibraryFiles(std::vector<PL_FileSpec> const& files);
+    void DeleteLibraryFiles(TB_ItemElem const& record, PL_FileSpec const& folder);
+    // The default library, relative to the resource folder.
+    static UT_String DefaultLibraryPath();
+
+signals:
+    void ChangeParentName(QString caption);
+
+public slots:
+    void triggerUpdate() override;
+    void copy();
+    void updateCopy(GUT_CmdUI* cmdUI);
+    void paste();
+    void updatePaste(GUT_CmdUI* cmdUI);
+    void OnSelectionChanged();
+    void OnItemRenamed(QTreeWidgetItem* item, int column);
+    void OnContextMenuRequested(QPoint const& position);
+    void OnTbLeftContextRename();
+    void OnUpdateTbLeftContextRename(GUT_CmdUI* cmdUI);
+    void OnTbLeftContextDelete();
+    void OnUpdateTbLeftContextDelete(GUT_CmdUI* cmdUI);
+    void OnTbLeftContextNewCatalog();
+    void OnUpdateTbLeftContextNewCatalog(GUT_CmdUI* cmdUI);
+    void OnLock();
+    void OnUpdateLock(GUT_CmdUI* cmdUI);
+    void OnNewLibrary();
+    void OnOpenLibrary();
+    void OnCloseLibrary();
+    void OnUpdateCloseLibrary(GUT_CmdUI* cmdUI);
+    void OnDeleteLibrary();
+    void OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI);
+    void OnProperty();
+    void OnUpdateProperty(GUT_CmdUI* cmdUI);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+
+private:
+    TB_LeftTreeCtrlItem* InsertRecord(TB_ItemElem const& record, QTreeWidgetItem* parent,
+                                      QTreeWidgetItem* after, bool projectItem);
+    void PopulateItem(TB_LeftTreeCtrlItem* item);
+    void AddCatalog(TB_LeftTreeCtrlItem* item, TB_CatalogNode* catalog);
+    void AddAnimationScenes(TB_LeftTreeCtrlItem* item);
+    void AddSceneLevels(TB_LeftTreeCtrlItem* item, AS_DopeSheetId const& scene);
+    TB_LeftTreeCtrlItem* AddRootCatalog(TB_CatalogRootNode* root, QTreeWidgetItem* after);
+    void DeleteItem(QTreeWidgetItem* item);
+    void DeleteAllChildren(QTreeWidgetItem* item);
+    void CreateCtrl();
+    void SetParentName(TB_ItemId id);
+    void EditName(QTreeWidgetItem* item);
+    TB_ItemElem const& RememberedElem() const;
+    TB_ItemElem const& SourceOfDrag() const;
+    QTreeWidgetItem* ItemAtMessage() const;
+    DD_DragObject* GetDragObject(TB_ItemElem const& record, DD_DropMode& mode) const;
+    void LeaveEditedTemplate();
+    AS_DopeSheetId CurrentSceneId() const;
+    void ClearUndo();
+    void CreateMenus();
+
+    CAnimationSetObj* m_set = nullptr; // not owned
+    int m_populating = 0;
+    TB_RightListCtrl* m_rightList = nullptr;     // not owned
+    TB_RightListCtrlIntr* m_rightIntr = nullptr; // not owned
+    DD_DragMessage m_lastMessage;
+    TB_ItemId m_dragItem = 0;
+    TB_LeftTreeCtrlItem* m_remembered = nullptr;
+    TB_LeftTreeCtrlItem* m_projectItem = nullptr;
+    TB_ItemCol& m_items;
+    TB_PreviewCtrl* m_preview; // not owned
+    std::vector<QPixmap> m_icons;
+    QMenu* m_contextMenu = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The properties of the template list's selected item: names, size, type, dates, version, the library node
+// a link came from, the levels a template holds and a picture of it.
+
+#include <QDialog>
+#include <QPixmap>
+
+class QLabel;
+class QTreeWidget;
+
+class TB_PropertyDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Fields
+    {
+        QString artist, copyright, fileName, type, modified, version, source;
+        int size = 0;
+        // One row a level: its type indented by its depth, and the frames it exposes.
+        std::vector<std::pair<QString, int>> levels;
+    };
+
+    explicit TB_PropertyDialog(QWidget* parent);
+    void Fill(Fields const& fields, QPixmap const& picture);
+    QString Text(char const* objectName) const;
+    QTreeWidget* Details() const { return m_details; }
+    QPixmap Picture() const;
+
+private:
+    QWidget* m_form = nullptr;
+    QTreeWidget* m_details = nullptr;
+    QLabel* m_picture = nullptr;
+};

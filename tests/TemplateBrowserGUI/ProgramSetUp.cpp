@@ -1,0 +1,22 @@
+// The program's start-up installs of the libraries this test program links, made once before its first test
+// as the program makes them at start-up.
+
+#include "ProgramSetUp.h"
+#include "CGraphicOpsRend.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "LipSyncAlgorithm.h"
+#include "RM_CursorManager.h"
+
+namespace program_set_up
+{
+
+[[maybe_unused]] bool const kInstalled = test_support::AddProgramSetUp(
+    []
+    {
+        CM_InstallColorCanvasObjRegistration();
+        GR_InstallGraphicOpsRendFactory();
+        LS_SoundConverterFactory::Install();
+        RM_CursorManager::Install();
+    });
+
+} // namespace program_set_up

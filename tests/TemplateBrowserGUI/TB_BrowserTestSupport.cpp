@@ -1,0 +1,217 @@
+#include "TB_BrowserTestSupport.h"
+
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_BaseColorObj.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "DB_RegisterObjList.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragPayloadObjects.h"
+#include "DD_DrawingLevelDrop.h"
+#include "DD_QtDragSource.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
+#include "GR_StrokeData.h"
+#include "GR_TopologyEngine.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorModel.h"
+#include "GUT_ConfigGUI.h"
+#include "RM_CoreResource.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
+#include "UT_Config.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace tb_gui_test
+{
+namespace
+{
+void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, double y1,
+                 CM_ColorId_t colour)
+{
+    GR_TopologyEngine::Install();
+    GR_VectorModel::Install();
+    auto* layer = new GR_Layer(&drawing, GR_Layer::eGenericLayer);
+    drawing.AppendLayer(layer);
+    GR_Point2d const corners[] = {GR_Point2d(x0, y0), GR_Point2d(x1, y0), GR_Point2d(x1, y1),
+                                  GR_Point2d(x0, y1)};
+    for (int i = 0; i < 4; ++i)
+    {
+        GR_BezierPath2d path;
+        path.Append(corners[i], true);
+        path.Append(corners[(i + 1) % 4], true);
+        GR_StrokeData data;
+        data.SetPath(path);
+        data.SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+        layer->InsertStroke(data);
+    }
+    layer->UpdateTopology();
+    for (GR_Contour* contour = layer->GetContourBegin(); contour;
+         contour = layer->GetNextContour(contour, false))
+        if (!contour->IsOutlineContour())
+            contour->SetInsideColor(GR_Color::CreateWith(colour));
+}
+} // namespace
+
+void BrowserTest::SetUp()
+{
+    LibraryTest::SetUp();
+    UT_Config<GUT_ConfigGUI>::Register(new GUT_ConfigGUI());
+    RM_CoreResource::SetResourceFolder(UT_String(ZVS_SOURCE_DIR "/Resources"));
+    m_project = std::make_unique<CAnimationSetObj>();
+    auto* scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = m_project->GetNextDopeSheetId();
+    scene->Initialize(id, UT_String("S1"), m_project->GetMainPaletteList());
+    m_project->AddDopeSheet(scene, -1);
+    m_project->GetMainPaletteList()->AddNewScene(id);
+    m_project->SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+    TB_TemplateMgr::GetInstance()->SetProject(Folder(QStringLiteral("project")),
+                                              m_project->GetUndoRedoManager());
+}
+
+void BrowserTest::TearDown()
+{
+    TB_TemplateMgr::Clear();
+    m_project.reset();
+    RM_CoreResource::SetResourceFolder(UT_String(""));
+    LibraryTest::TearDown();
+}
+
+TB_CatalogRootNode* BrowserTest::NewLibrary(QString const& name)
+{
+    PL_FileSpec file = Folder(QStringLiteral("libraries/") + name);
+    file.Add(UT_String(name + QStringLiteral(".zvc")));
+    TB_CatalogRootNode* const root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String(name));
+    if (root)
+        root->Lock(false);
+    return root;
+}
+
+TB_CatalogNode* BrowserTest::AddCatalog(TB_CatalogNode* parent, QString const& name)
+{
+    auto* const catalog = new TB_CatalogNode(parent, UT_String(name), true);
+    parent->AddChild(catalog);
+    return catalog;
+}
+
+std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int frames)
+{
+    CAnimationSetObj scratch;
+    auto* scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = scratch.GetNextDopeSheetId();
+    scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
+    scratch.AddDopeSheet(scene, -1);
+    scratch.GetMainPaletteList()->AddNewScene(id);
+    CM_PaletteList* const palettes = scratch.GetMainPaletteList();
+    if (palettes->GetNumberOfPalettes() == 0)
+        palettes->CreateDefaultPalette();
+    CM_Palette* const palette = palettes->GetPalette(0u);
+    CM_ColorId_t const colour =
+        palette && palette->GetNumberOfColors() ? palette->GetColorAt(0)->GetColorId() : CM_ColorId_t(1);
+    auto* level = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId()));
+    scene->AddLevel(level, false);
+    level->CreateCells(0, false, frames);
+    for (int n = 0; n < frames; ++n)
+    {
+        auto* drawing = new GR_VectorDrawingObj;
+        double const side = 100 + 40 * (n % 5);
+        PaintSquare(*drawing, -side, -side, side, side, colour);
+        AS_DopeSheetDrawingObj* const made =
+            level->CreateDopeSheetDrawingObj(UT_String(QString::number(n + 1)));
+        made->SetDrawingObj(drawing);
+        level->SetCellDrawingId(made->GetDrawingId(), n);
+    }
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* levels = new DD_DragLevelList(UT_String(name), id);
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+    descriptor->AddSequence(0, level->GetCellCount());
+    descriptors->AddObjectDescriptor(descriptor, true);
+    DD_DrawingLevelDrop drop(*level);
+    DB_RegisterObjList registers;
+    auto* dragged = new DD_DragLevel;
+    dragged->SetProperties(drop.CreateLevelProperties(), true);
+    dragged->AddSequence(
+        0, drop.CreateSequence(0, level->GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
+    levels->AddLevel(dragged, true);
+    return std::make_unique<DD_DragObject>(levels, descriptors, nullptr);
+}
+
+TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames)
+{
+    std::unique_ptr<DD_DragObject> const drag = LevelDrag(name, frames);
+    auto* const node = new TB_ZorvaneTemplate(catalog, UT_String(name + QStringLiteral(".zvt")), *drag);
+    catalog->AddChild(node);
+    return node;
+}
+
+HeldKeys::HeldKeys()
+{
+    PL_Keyboard::SetKeyboardState(this);
+}
+
+HeldKeys::~HeldKeys()
+{
+    PL_Keyboard::SetKeyboardState(nullptr);
+}
+
+DropOutcome SendDrop(QWidget* target, QPoint const& at, DD_DragObject const& object,
+                     DD_DropMode const& offered)
+{
+    DropOutcome outcome;
+    DD_DragSource source;
+    DD_QtDragSource const native(source, target);
+    std::unique_ptr<QMimeData> const data(native.CreateMimeData(offered, object));
+    Qt::DropActions const actions = DD_QtDragSource::SupportedActions(offered);
+    QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    outcome.entered = enter.isAccepted();
+    QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    outcome.accepted = drop.isAccepted();
+    outcome.action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    return outcome;
+}
+
+::testing::AssertionResult MatchesReference(QImage const& actualImage, char const* name, int tolerance,
+                                            double share)
+{
+    QImage const actual = actualImage.convertToFormat(QImage::Format_ARGB32);
+    QString const referencePath = QStringLiteral(ZVS_TBGUI_DATA "/") + QLatin1String(name);
+    QDir const output(QStringLiteral(ZVS_TBGUI_OUTPUT));
+    QString const base = QFileInfo(QLatin1String(name)).completeBaseName();
+    QImage const reference = QImage(referencePath).convertToFormat(QImage::Format_ARGB32);
+    if (reference.isNull() || reference.size() != actual.size())
+    {
+        actual.save(output.filePath(base + QStringLiteral("-actual.png")));
+        return ::testing::AssertionFailure() << "no reference of that size: " << referencePath.toStdString();
+    }
+    long differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+        {
+            QRgb const a = actual.pixel(x, y);
+            QRgb const r = reference.pixel(x, y);
+            int const d = std::max({std::abs(qRed(a) - qRed(r)), std::abs(qGreen(a) - qGreen(r)),
+                                    std::abs(qBlue(a) - qBlue(r)), std::abs(qAlpha(a) - qAlpha(r))});
+            if (d > tolerance)
+                ++differing;
+        }
+    if (double(differing) / (actual.width() * actual.height()) <= share)
+        return ::testing::AssertionSuccess();
+    actual.save(output.filePath(base + QStringLiteral("-actual.png")));
+    return ::testing::AssertionFailure() << differing << " pixels differ from " << name;
+}
+} // namespace tb_gui_test

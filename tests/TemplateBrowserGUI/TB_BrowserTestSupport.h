@@ -1,0 +1,66 @@
+#pragma once
+// What the browser tests share: the library test set-up with the source resource folder and the GUI
+// configuration, a project with one scene, libraries on disk, and templates of vector levels.
+
+#include "CAnimationSetObj.h"
+#include "DD_DropMode.h"
+#include "PL_Keyboard.h"
+#include "TB_TestSupport.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class TB_CatalogNode;
+class TB_CatalogRootNode;
+class TB_ZorvaneTemplate;
+class DD_DragObject;
+
+namespace tb_gui_test
+{
+class BrowserTest : public tb_test::LibraryTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A writable global library kept in its own folder under the test's folder.
+    TB_CatalogRootNode* NewLibrary(QString const& name);
+    static TB_CatalogNode* AddCatalog(TB_CatalogNode* parent, QString const& name);
+    // A template of one vector level "name" exposing `frames` cells, each drawing a square of its own.
+    static TB_ZorvaneTemplate* AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames = 3);
+    // The drag payload of a vector level of `frames` cells, as the exposure sheet drags one.
+    static std::unique_ptr<DD_DragObject> LevelDrag(QString const& name, int frames);
+
+    std::unique_ptr<CAnimationSetObj> m_project;
+};
+
+// The modifier keys the program reads "now", as the test holds them.
+class HeldKeys : public PL_KeyboardState
+{
+public:
+    HeldKeys();
+    ~HeldKeys() override;
+    Qt::KeyboardModifiers CurrentModifiers() const override { return modifiers; }
+    bool IsSpaceDown() const override { return false; }
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// A drag of `object` offering `offered`, entered, moved and dropped at `at` of `target` through the payload
+// the program's drag source writes. The answer: the drop was accepted, and the action it took.
+struct DropOutcome
+{
+    bool entered = false;
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+DropOutcome SendDrop(QWidget* target, QPoint const& at, DD_DragObject const& object,
+                     DD_DropMode const& offered);
+
+// Whether the picture matches tests/TemplateBrowserGUI/data/<name> within a per-channel tolerance and a
+// share of differing pixels; a missing or differing picture is written beside the test's output.
+::testing::AssertionResult MatchesReference(QImage const& actual, char const* name, int tolerance = 8,
+                                            double share = 0.01);
+} // namespace tb_gui_test

@@ -1,0 +1,324 @@
+// The library tree over real libraries and a real project: its content and captions, the drag rules
+// between catalogs, drops through the program's own payload, renames, and the library commands on disk.
+
+#include "TB_LeftTreeCtrl.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CDatabaseManager.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragObject.h"
+#include "RM_CoreResource.h"
+#include "TB_BrowserTestSupport.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_RightListCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
+#include "UT_UndoRedoManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace tb_left_tree_test
+{
+using tb_gui_test::BrowserTest;
+
+class TreeTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        m_root = NewLibrary(QStringLiteral("Root"));
+        m_folder = AddCatalog(m_root, QStringLiteral("Folder"));
+        m_sub = AddCatalog(m_folder, QStringLiteral("Sub"));
+        m_other = NewLibrary(QStringLiteral("Other"));
+        m_list = std::make_unique<TB_RightListCtrl>(m_items, nullptr, nullptr, nullptr, false, false);
+        m_tree = std::make_unique<TB_LeftTreeCtrl>(m_items, nullptr, nullptr);
+        m_tree->SetRightPane(m_list.get());
+        m_list->SetLeftPane(m_tree.get());
+        m_list->ConnectToAnimationSet(m_project.get());
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        m_list.reset();
+        BrowserTest::TearDown();
+    }
+    void Sync()
+    {
+        m_tree->ConnectToAnimationSet(m_project.get());
+        m_tree->CrtlSyncToRootNodes();
+    }
+    QStringList TopLevel() const
+    {
+        QStringList names;
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+            names << m_tree->topLevelItem(i)->text(0);
+        return names;
+    }
+    static QStringList Children(TB_CatalogNode const* catalog)
+    {
+        QStringList names;
+        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+            names << (*it)->GetName().ToQString();
+        return names;
+    }
+    TB_ItemElem const& Record(TB_Node* node) const
+    {
+        return m_items.At(m_tree->GetItemId(m_tree->GetItemFromGuid(node->GetId())));
+    }
+    std::vector<QString> const& Messages() const { return m_handler.messages; }
+
+    TB_ItemCol m_items;
+    TB_CatalogRootNode* m_root = nullptr;
+    TB_CatalogNode* m_folder = nullptr;
+    TB_CatalogNode* m_sub = nullptr;
+    TB_CatalogRootNode* m_other = nullptr;
+    std::unique_ptr<TB_RightListCtrl> m_list;
+    std::unique_ptr<TB_LeftTreeCtrl> m_tree;
+};
+
+TEST_F(TreeTest, ShowsTheProjectFirstThenTheLibrariesAndCaptionsTheirPaths)
+{
+    CDopeSheetObj* const s1 = m_project->GetCurrentDopeSheet();
+    auto* const a = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("A"), s1->GetNextLevelId()));
+    s1->AddLevel(a, false);
+    auto* s2 = new CDopeSheetObj();
+    AS_DopeSheetId const id2 = m_project->GetNextDopeSheetId();
+    s2->Initialize(id2, UT_String("S2"), m_project->GetMainPaletteList());
+    m_project->AddDopeSheet(s2, -1);
+    AddTemplate(m_root, QStringLiteral("Walk"));
+    Sync();
+
+    EXPECT_EQ(TopLevel(), (QStringList{"Animation", "Root", "Other"}));
+    QTreeWidgetItem* const animation = m_tree->topLevelItem(0);
+    ASSERT_EQ(animation->childCount(), 2);
+    EXPECT_EQ(animation->child(0)->text(0), "S1");
+    EXPECT_EQ(animation->child(1)->text(0), "S2");
+    ASSERT_EQ(animation->child(0)->childCount(), 1);
+    EXPECT_EQ(animation->child(0)->child(0)->text(0), "A");
+    // Templates are not shown in the tree: the library holds its one catalog only.
+    EXPECT_EQ(m_tree->topLevelItem(1)->childCount(), 1);
+
+    QSignalSpy captions(m_tree.get(), &TB_LeftTreeCtrl::ChangeParentName);
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_sub->GetId()));
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.last().at(0).toString(), QStringLiteral("Library - Root\\Folder\\Sub"));
+    m_tree->setCurrentItem(animation->child(0)->child(0));
+    EXPECT_EQ(captions.last().at(0).toString(), QStringLiteral("Library - Animation : S1 : A"));
+
+    // Selecting a library lists its templates; selecting a scene lists nothing.
+    m_tree->setCurrentItem(m_tree->topLevelItem(1));
+    EXPECT_EQ(m_list->count(), 1);
+    m_tree->setCurrentItem(animation->child(1));
+    EXPECT_EQ(m_list->count(), 0);
+}
+
+TEST_F(TreeTest, CatalogDragRulesFollowTheTargetTheSourceAndTheCopyKey)
+{
+    TB_CatalogRootNode* const locked = NewLibrary(QStringLiteral("Locked"));
+    TB_CatalogNode* const frozen = AddCatalog(locked, QStringLiteral("Frozen"));
+    Sync();
+    ASSERT_TRUE(locked->Lock(true));
+    std::unique_ptr<DD_DragFileDescriptor> const descriptor(m_folder->CreateDragFileDescriptor());
+    struct Row
+    {
+        char const* what;
+        TB_Node* source;
+        TB_Node* target;
+        bool copyKey;
+        bool copy, move;
+    } const rows[] = {
+        {"onto its own child", m_folder, m_sub, false, false, false},
+        {"onto its own child, copy key", m_folder, m_sub, true, false, false},
+        {"onto itself", m_folder, m_folder, true, false, false},
+        {"onto its parent", m_folder, m_root, false, false, false},
+        {"onto its parent, copy key", m_folder, m_root, true, true, false},
+        {"onto another library", m_folder, m_other, false, false, true},
+        {"onto another library, copy key", m_folder, m_other, true, true, false},
+        {"onto a locked library", m_folder, locked, true, false, false},
+        {"out of a locked library", frozen, m_other, false, true, false},
+        {"a library root", m_root, m_other, true, false, false},
+    };
+    for (Row const& row : rows)
+    {
+        DD_DropMode const mode =
+            m_tree->DropModeFor(Record(row.target), Record(row.source), row.copyKey, false, *descriptor);
+        EXPECT_EQ(mode.m_copy, row.copy) << row.what;
+        EXPECT_EQ(mode.m_move, row.move) << row.what;
+        EXPECT_FALSE(mode.m_link) << row.what;
+    }
+}
+
+TEST_F(TreeTest, ACatalogDroppedWithTheCopyKeyIsCopiedAsOneStep)
+{
+    AddTemplate(m_folder, QStringLiteral("Walk"));
+    Sync();
+    std::unique_ptr<DD_DragObject> const drag(m_folder->ConvertToDragObject());
+    ASSERT_NE(drag, nullptr);
+    QTreeWidgetItem* const target = m_tree->GetItemFromGuid(m_other->GetId());
+    m_tree->resize(300, 300);
+    QPoint const at = m_tree->visualItemRect(target).center();
+    DD_DropMode offered;
+    offered.m_copy = true;
+    offered.m_move = true;
+    tb_gui_test::HeldKeys keys;
+    keys.modifiers = Qt::ControlModifier;
+    std::size_t const before = m_project->GetUndoRedoManager()->GetUndoCount();
+    tb_gui_test::DropOutcome const outcome = tb_gui_test::SendDrop(m_tree->viewport(), at, *drag, offered);
+    EXPECT_TRUE(outcome.accepted);
+    EXPECT_EQ(outcome.action, Qt::CopyAction);
+    EXPECT_EQ(Children(m_other), QStringList{"Folder"});
+    ASSERT_FALSE(Children(m_other).isEmpty());
+    QStringList held = Children(m_other->Begin()[0]->AsCatalog());
+    held.sort();
+    EXPECT_EQ(held, (QStringList{"Sub", "Walk.zvt"})) << "the copy holds copies of the catalog's children";
+    EXPECT_EQ(Children(m_root), QStringList{"Folder"}) << "a copy leaves the source where it was";
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), before + 1);
+    EXPECT_NE(m_tree->GetItemFromGuid(m_other->Begin()[0]->GetId()), nullptr) << "the tree shows the copy";
+    m_project->GetUndoRedoManager()->Undo();
+    EXPECT_TRUE(Children(m_other).isEmpty());
+
+    // Without the copy key a drag from elsewhere that carries no levels is refused.
+    keys.modifiers = Qt::NoModifier;
+    tb_gui_test::DropOutcome const refused = tb_gui_test::SendDrop(m_tree->viewport(), at, *drag, offered);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_TRUE(Children(m_other).isEmpty());
+}
+
+TEST_F(TreeTest, AMoveOntoANameInUseIsRefusedWithItsMessage)
+{
+    AddCatalog(m_other, QStringLiteral("Folder"));
+    Sync();
+    std::unique_ptr<DD_DragObject> const drag(m_folder->ConvertToDragObject());
+    DD_DropMode move;
+    move.m_move = true;
+    EXPECT_TRUE(m_tree->DropOnto(Record(m_other), Record(m_folder), move, *drag));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), QStringLiteral("A template with this name already exist.\n[E1144]"));
+    EXPECT_EQ(Children(m_root), QStringList{"Folder"});
+    EXPECT_EQ(Children(m_other), QStringList{"Folder"});
+
+    // Moving where the name is free moves, and the tree follows.
+    TB_CatalogNode* const free = AddCatalog(m_other, QStringLiteral("Free"));
+    Sync();
+    EXPECT_TRUE(m_tree->DropOnto(Record(free), Record(m_folder), move, *drag));
+    EXPECT_TRUE(Children(m_root).isEmpty());
+    EXPECT_EQ(Children(free), QStringList{"Folder"});
+    QTreeWidgetItem* const moved = m_tree->GetItemFromGuid(m_folder->GetId());
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parent(), m_tree->GetItemFromGuid(free->GetId()));
+}
+
+TEST_F(TreeTest, RenamingRefusesEmptyAndSiblingNamesAndIsUndoable)
+{
+    AddCatalog(m_root, QStringLiteral("Props"));
+    Sync();
+    QTreeWidgetItem* const item = m_tree->GetItemFromGuid(m_folder->GetId());
+    ASSERT_NE(item, nullptr);
+    struct Row
+    {
+        QString text;
+        char const* message;
+    } const rows[] = {
+        {QString(), "Please specify a filename.\n[E1142]"},
+        {QStringLiteral("Props"), "This name is already in use.\n[E1143]"},
+    };
+    for (Row const& row : rows)
+    {
+        item->setText(0, row.text);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back(), QString::fromLatin1(row.message));
+        EXPECT_EQ(item->text(0), QStringLiteral("Folder")) << "the old name comes back";
+        EXPECT_EQ(m_folder->GetName(), UT_String("Folder"));
+    }
+    item->setText(0, QStringLiteral("Scenery"));
+    EXPECT_EQ(m_folder->GetName(), UT_String("Scenery"));
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoLabel(), UT_String("Rename"));
+    m_project->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(m_folder->GetName(), UT_String("Folder"));
+    EXPECT_EQ(m_tree->GetItemFromGuid(m_folder->GetId())->text(0), QStringLiteral("Folder"));
+}
+
+TEST_F(TreeTest, OpeningAnOpenLibraryIsRefused)
+{
+    ASSERT_TRUE(Save());
+    Sync();
+    PL_FileSpec const file = m_root->GetFileName();
+    ASSERT_TRUE(file.IsFile());
+    EXPECT_FALSE(m_tree->OpenLibraryFiles({file}));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(),
+              QStringLiteral("A template library in this folder is already opened. Choose a "
+                             "different template library.\n[E1152]"));
+    EXPECT_EQ(TB_TemplateMgr::GetInstance()->GetRootNodes().size(), 2u);
+    EXPECT_TRUE(m_tree->OpenLibraryFiles({}));
+}
+
+TEST_F(TreeTest, DeletingALibraryKeepsForeignFilesAndTheirFolder)
+{
+    AddTemplate(m_folder, QStringLiteral("Walk"));
+    ASSERT_TRUE(Save());
+    PL_FileSpec folder;
+    ASSERT_TRUE(m_root->GetTemplateFolder(folder));
+    QDir const dir(folder.GetFilePath().ToQString());
+    QStringList const libraryFiles = dir.entryList(QDir::Files);
+    ASSERT_TRUE(libraryFiles.contains(QStringLiteral("Root.zvc")));
+    ASSERT_TRUE(libraryFiles.contains(QStringLiteral("Walk.zvt")));
+    WriteFile(PL_FileSpec(UT_String(dir.filePath(QStringLiteral("notes.txt")))), "mine");
+    Sync();
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_root->GetId()));
+    m_handler.answer = 1;
+    m_tree->OnDeleteLibrary();
+    EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"notes.txt"});
+    EXPECT_TRUE(dir.exists());
+    EXPECT_EQ(TopLevel(), (QStringList{"Animation", "Other"}));
+    EXPECT_EQ(TB_TemplateMgr::GetInstance()->GetRootNodes().size(), 1u);
+}
+
+TEST_F(TreeTest, DeletingALibraryAloneInItsFolderRemovesTheFolder)
+{
+    AddTemplate(m_folder, QStringLiteral("Walk"));
+    ASSERT_TRUE(Save());
+    PL_FileSpec folder;
+    ASSERT_TRUE(m_root->GetTemplateFolder(folder));
+    Sync();
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_root->GetId()));
+    m_handler.answer = 1;
+    m_tree->OnDeleteLibrary();
+    EXPECT_FALSE(QDir(folder.GetFilePath().ToQString()).exists());
+}
+
+TEST_F(TreeTest, TheDefaultLibraryOpensReadOnlyAndOnce)
+{
+    // A resource folder of the test's own holding the default library.
+    TB_CatalogRootNode* const shipped = NewLibrary(QStringLiteral("Zorvane Templates"));
+    AddTemplate(shipped, QStringLiteral("Hop"));
+    ASSERT_TRUE(Save());
+    PL_FileSpec folder;
+    ASSERT_TRUE(shipped->GetTemplateFolder(folder));
+    QString const resources = Folder(QStringLiteral("resources")).GetFilePath().ToQString();
+    QDir().mkpath(resources + QStringLiteral("/Templates"));
+    ASSERT_TRUE(QFile::copy(folder.GetFilePath().ToQString() + QStringLiteral("/Zorvane Templates.zvc"),
+                            resources + QStringLiteral("/Templates/Zorvane Templates.zvc")));
+    ASSERT_TRUE(QFile::copy(folder.GetFilePath().ToQString() + QStringLiteral("/Hop.zvt"),
+                            resources + QStringLiteral("/Templates/Hop.zvt")));
+    TB_TemplateMgr::GetInstance()->DeleteRootNode(shipped);
+    RM_CoreResource::SetResourceFolder(UT_String(resources));
+    Sync();
+    std::size_t const before = TB_TemplateMgr::GetInstance()->GetRootNodes().size();
+    m_tree->OpenTemplateLibrary();
+    m_tree->OpenTemplateLibrary();
+    auto const& roots = TB_TemplateMgr::GetInstance()->GetRootNodes();
+    ASSERT_EQ(roots.size(), before + 1);
+    EXPECT_EQ(roots.back()->GetName(), UT_String("Zorvane Templates"));
+    EXPECT_TRUE(roots.back()->IsLocked());
+    EXPECT_EQ(TopLevel().count(QStringLiteral("Zorvane Templates")), 1);
+}
+
+} // namespace tb_left_tree_test

@@ -1,0 +1,335 @@
+// The template list over real libraries on disk and a real project: its columns and sorting, renames,
+// imports, drags out and drops in through the program's own payload, thumbnails, and the icon view's look.
+
+#include "TB_RightListCtrl.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CDopeSheetObj.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "TB_BrowserTestSupport.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_FileNodes.h"
+#include "TB_LeftTreeCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
+#include "UT_UndoRedoManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <memory>
+
+namespace tb_right_list_test
+{
+using tb_gui_test::BrowserTest;
+
+class ListTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        m_root = NewLibrary(QStringLiteral("Root"));
+        m_list = std::make_unique<TB_RightListCtrl>(m_items, nullptr, nullptr, nullptr, false, true);
+        m_tree = std::make_unique<TB_LeftTreeCtrl>(m_items, nullptr, nullptr);
+        m_tree->SetRightPane(m_list.get());
+        m_list->SetLeftPane(m_tree.get());
+        m_list->ConnectToAnimationSet(m_project.get());
+        m_list->resize(320, 240);
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        m_list.reset();
+        BrowserTest::TearDown();
+    }
+    // The tree rebuilt for the libraries as they are, with `node` selected and listed.
+    void Show(TB_Node* node)
+    {
+        m_tree->ConnectToAnimationSet(m_project.get());
+        m_tree->CrtlSyncToRootNodes();
+        m_tree->setCurrentItem(m_tree->GetItemFromGuid(node->GetId()));
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < m_list->count(); ++row)
+            names << m_list->itemAt(row)->text(0);
+        return names;
+    }
+    TB_RightListCtrlItem* Item(QString const& name) const
+    {
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->itemAt(row)->text(0) == name)
+                return static_cast<TB_RightListCtrlItem*>(m_list->itemAt(row));
+        return nullptr;
+    }
+    static QStringList Children(TB_CatalogNode const* catalog)
+    {
+        QStringList names;
+        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+            names << (*it)->GetName().ToQString();
+        return names;
+    }
+    std::vector<QString> const& Messages() const { return m_handler.messages; }
+
+    TB_ItemCol m_items;
+    TB_CatalogRootNode* m_root = nullptr;
+    std::unique_ptr<TB_RightListCtrl> m_list;
+    std::unique_ptr<TB_LeftTreeCtrl> m_tree;
+};
+
+TEST_F(ListTest, ListsTheCatalogsFilesWithTheirColumnsAndSortsVersionsAfterOtherFiles)
+{
+    AddCatalog(m_root, QStringLiteral("Sub"));
+    AddTemplate(m_root, QStringLiteral("Walk"));
+    AddTemplate(m_root, QStringLiteral("Hop"));
+    m_root->AddChild(
+        new TB_ImageFileNode(m_root, UT_String("Tree.png"), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false));
+    Show(m_root);
+    // Catalogs are the tree's; the list is sorted by name.
+    EXPECT_EQ(Names(), (QStringList{"Hop.zvt", "Tree.png", "Walk.zvt"}));
+    TB_RightListCtrlItem* const walk = Item(QStringLiteral("Walk.zvt"));
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->text(1), QStringLiteral("Template File"));
+    EXPECT_EQ(walk->text(4), QString::fromLatin1(TB_Version::kVersionCurrent()));
+    EXPECT_EQ(Item(QStringLiteral("Tree.png"))->text(1), QStringLiteral("Image File"));
+    EXPECT_EQ(Item(QStringLiteral("Tree.png"))->text(2), QStringLiteral("3"));
+    EXPECT_TRUE(Item(QStringLiteral("Tree.png"))->text(4).isEmpty());
+
+    m_list->sort(4, true);
+    QTreeWidget* const details = m_list->GetListView();
+    ASSERT_EQ(details->topLevelItemCount(), 3);
+    EXPECT_EQ(details->topLevelItem(0)->text(0), QStringLiteral("Tree.png"))
+        << "files that are not templates first";
+    EXPECT_EQ(m_list->Compare(walk, Item(QStringLiteral("Tree.png")), 4), 1);
+    EXPECT_EQ(m_list->Compare(Item(QStringLiteral("Tree.png")), walk, 4), -1);
+    EXPECT_EQ(m_list->Compare(walk, Item(QStringLiteral("Hop.zvt")), 4), 0);
+    EXPECT_GT(m_list->Compare(walk, Item(QStringLiteral("Hop.zvt")), 0), 0);
+
+    EXPECT_TRUE(TB_RightListCtrl::FormatModifTime(-1, QStringLiteral("dd/MM/yyyy")).isEmpty());
+    EXPECT_EQ(TB_RightListCtrl::FormatModifTime(86400 * 365, QStringLiteral("yyyy")), QStringLiteral("1971"));
+}
+
+TEST_F(ListTest, RenamingKeepsTheExtensionAndRefusesBadNames)
+{
+    AddTemplate(m_root, QStringLiteral("Walk"));
+    AddTemplate(m_root, QStringLiteral("Hop"));
+    Show(m_root);
+    TB_ItemId const walk = Item(QStringLiteral("Walk.zvt"))->GetItemId();
+    TB_Node* const node = m_items.At(walk).GetNode();
+    auto rename = [&](QString const& text) { m_list->OnItemRenamed(m_list->ItemOf(walk), 0, text); };
+
+    rename(QStringLiteral("Run"));
+    EXPECT_EQ(node->GetName(), UT_String("Run.zvt"));
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoLabel(), UT_String("Rename"));
+    rename(QStringLiteral("Run.old"));
+    EXPECT_EQ(node->GetName(), UT_String("Run.old"));
+    struct Row
+    {
+        QString text;
+        char const* message;
+    } const rows[] = {
+        {QString(), "Please specify a filename.\n[E1156]"},
+        {QStringLiteral("Hop"), "This name is already in use.\n[E1157]"},
+        {QStringLiteral("a/b"), "Invalid character : \\ / : * ? < > \" | .\n[E1158]"},
+    };
+    for (Row const& row : rows)
+    {
+        rename(row.text);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back(), QString::fromLatin1(row.message)) << row.text.toStdString();
+        EXPECT_EQ(node->GetName(), UT_String("Run.old"));
+        EXPECT_EQ(m_list->ItemOf(walk)->text(0), QStringLiteral("Run.old"));
+    }
+    m_project->GetUndoRedoManager()->Undo();
+    m_project->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(node->GetName(), UT_String("Walk.zvt"));
+    EXPECT_EQ(m_list->ItemOf(walk)->text(0), QStringLiteral("Walk.zvt"));
+
+    // The art library's list allows a name in use.
+    m_list->SetDuplicateNamesAllowed(true);
+    rename(QStringLiteral("Hop"));
+    EXPECT_EQ(node->GetName(), UT_String("Hop.zvt"));
+}
+
+TEST_F(ListTest, AnImportWithACorruptFileLeavesNothingOfItself)
+{
+    TB_CatalogRootNode* const source = NewLibrary(QStringLiteral("Source"));
+    AddTemplate(source, QStringLiteral("One"));
+    AddTemplate(source, QStringLiteral("Two"));
+    ASSERT_TRUE(Save());
+    PL_FileSpec sourceFolder;
+    ASSERT_TRUE(source->GetTemplateFolder(sourceFolder));
+    QDir const from(sourceFolder.GetFilePath().ToQString());
+    QDir const picked(Folder(QStringLiteral("picked")).GetFilePath().ToQString());
+    ASSERT_TRUE(
+        QFile::copy(from.filePath(QStringLiteral("One.zvt")), picked.filePath(QStringLiteral("One.zvt"))));
+    ASSERT_TRUE(
+        QFile::copy(from.filePath(QStringLiteral("Two.zvt")), picked.filePath(QStringLiteral("Two.zvt"))));
+    WriteFile(PL_FileSpec(UT_String(picked.filePath(QStringLiteral("Bad.zvt")))), QByteArray(64, '\x7f'));
+    auto file = [&picked](char const* name)
+    { return PL_FileSpec(UT_String(picked.filePath(QLatin1String(name)))); };
+    Show(m_root);
+    std::size_t const steps = m_project->GetUndoRedoManager()->GetUndoCount();
+
+    EXPECT_FALSE(
+        m_list->ImportFiles({file("One.zvt"), file("Bad.zvt"), file("Two.zvt")}, UT_String("Import")));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), QStringLiteral("Cannot import file Bad.zvt in library.\n[E1163]"));
+    EXPECT_TRUE(Children(m_root).isEmpty()) << "the file imported before the corrupt one was taken back";
+    EXPECT_EQ(m_list->count(), 0);
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), steps);
+    EXPECT_FALSE(m_project->GetUndoRedoManager()->IsUndoMarkOpen());
+
+    // Without the corrupt file both come in as one step.
+    EXPECT_TRUE(m_list->ImportFiles({file("One.zvt"), file("Two.zvt")}, UT_String("Import")));
+    EXPECT_EQ(Children(m_root), (QStringList{"One.zvt", "Two.zvt"}));
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), steps + 1);
+    m_project->GetUndoRedoManager()->Undo();
+    EXPECT_TRUE(Children(m_root).isEmpty());
+}
+
+TEST_F(ListTest, DragsOfferWhatTheRecordAllows)
+{
+    TB_ZorvaneTemplate* const walk = AddTemplate(m_root, QStringLiteral("Walk"));
+    TB_CatalogRootNode* const locked = NewLibrary(QStringLiteral("Locked"));
+    TB_ZorvaneTemplate* const frozen = AddTemplate(locked, QStringLiteral("Frozen"));
+    ASSERT_TRUE(locked->Lock(true));
+    CDopeSheetObj* const scene = m_project->GetCurrentDopeSheet();
+    auto* const level = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("A"), scene->GetNextLevelId()));
+    scene->AddLevel(level, false);
+    AS_DopeSheetDrawingObj* const drawing = level->CreateDopeSheetDrawingObj(UT_String("1"));
+    TB_ItemElem const levelRecord(m_project.get(), scene->GetDopeSheetId(), level->GetLevelId());
+
+    struct Row
+    {
+        char const* what;
+        TB_ItemElem record;
+        bool copy, move, link;
+    } const rows[] = {
+        {"a writable template", TB_ItemElem(walk), true, true, true},
+        {"a locked template", TB_ItemElem(frozen), true, false, true},
+        {"a drawing", TB_ItemElem(levelRecord, drawing->GetDrawingId()), true, false, false},
+    };
+    for (Row const& row : rows)
+    {
+        DD_DropMode mode;
+        std::unique_ptr<DD_DragObject> const object(m_list->GetDragObject(row.record, mode));
+        ASSERT_NE(object, nullptr) << row.what;
+        EXPECT_EQ(mode.m_copy, row.copy) << row.what;
+        EXPECT_EQ(mode.m_move, row.move) << row.what;
+        EXPECT_EQ(mode.m_link, row.link) << row.what;
+    }
+    DD_DropMode none;
+    EXPECT_EQ(m_list->GetDragObject(TB_ItemElem(m_project.get(), scene->GetDopeSheetId(), AS_CommonLevelId()),
+                                    none),
+              nullptr)
+        << "a scene is not dragged from the list";
+}
+
+TEST_F(ListTest, LevelsDroppedInBecomeATemplateUnlessTheLibraryIsLocked)
+{
+    TB_CatalogRootNode* const locked = NewLibrary(QStringLiteral("Locked"));
+    ASSERT_TRUE(locked->Lock(true));
+    std::unique_ptr<DD_DragObject> const drag = LevelDrag(QStringLiteral("Jump"), 2);
+    DD_DropMode offered;
+    offered.m_copy = true;
+    QPoint const empty(300, 220);
+
+    Show(locked);
+    tb_gui_test::DropOutcome const refused = tb_gui_test::SendDrop(m_list->viewport(), empty, *drag, offered);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_TRUE(Children(locked).isEmpty());
+
+    Show(m_root);
+    std::size_t const steps = m_project->GetUndoRedoManager()->GetUndoCount();
+    tb_gui_test::DropOutcome const taken = tb_gui_test::SendDrop(m_list->viewport(), empty, *drag, offered);
+    EXPECT_TRUE(taken.accepted);
+    EXPECT_EQ(taken.action, Qt::CopyAction);
+    EXPECT_EQ(Children(m_root), QStringList{"Jump.zvt"});
+    EXPECT_EQ(Names(), QStringList{"Jump.zvt"}) << "the list shows the new template";
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(m_project->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add to catalog"));
+    m_project->GetUndoRedoManager()->Undo();
+    EXPECT_TRUE(Children(m_root).isEmpty());
+    EXPECT_EQ(m_list->count(), 0);
+}
+
+TEST_F(ListTest, TheIconViewRewritesAStaleThumbnailAndTheOtherViewsRenderNothing)
+{
+    TB_ZorvaneTemplate* const walk = AddTemplate(m_root, QStringLiteral("Walk"), 2);
+    ASSERT_TRUE(Save());
+    PL_FileSpec const png = TB_RightListCtrl::ThumbnailFileOf(walk);
+    ASSERT_TRUE(png.IsValid());
+    QString const path = png.GetFilePath().ToQString();
+    QImage stale(10, 10, QImage::Format_ARGB32);
+    stale.fill(Qt::red);
+    ASSERT_TRUE(stale.save(path, "PNG"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(86400), QFileDevice::FileModificationTime));
+    }
+
+    for (auto mode : {UI_MultipleListView::List, UI_MultipleListView::Details})
+    {
+        m_list->setMode(mode);
+        Show(m_root);
+        QTest::qWait(250);
+        EXPECT_EQ(m_list->RenderCount(), 0) << mode;
+        EXPECT_EQ(QImage(path).size(), QSize(10, 10)) << mode;
+    }
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails() && m_list->RenderCount() > 0, 3000);
+    QImage const rewritten(path);
+    EXPECT_EQ(rewritten.size(), QSize(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize));
+    EXPECT_NE(rewritten.pixelColor(40, 40), QColor(Qt::red));
+    EXPECT_EQ(walk->GetThumbnailSavePath(), UT_String("Walk.png"));
+}
+
+TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
+{
+    struct Fixture
+    {
+        char const* name;
+        QColor colour;
+    } const fixtures[] = {
+        {"Bounce", QColor(200, 60, 40)}, {"Run", QColor(40, 140, 60)}, {"Walk", QColor(50, 80, 190)}};
+    for (Fixture const& fixture : fixtures)
+        AddTemplate(m_root, QString::fromLatin1(fixture.name), 1);
+    ASSERT_TRUE(Save());
+    // The thumbnails stored beside the templates, newer than them: a disc of each template's colour.
+    for (Fixture const& fixture : fixtures)
+    {
+        TB_Node* const node = m_root->Find(UT_String("Root/") + UT_String(fixture.name) + UT_String(".zvt"));
+        ASSERT_NE(node, nullptr) << fixture.name;
+        QImage picture(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize,
+                       QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(fixture.colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(10, 10, 60, 60));
+        painter.end();
+        ASSERT_TRUE(picture.save(TB_RightListCtrl::ThumbnailFileOf(node).GetFilePath().ToQString(), "PNG"));
+    }
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    m_list->show();
+    Show(m_root);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails(), 3000);
+    QTest::qWait(50);
+    EXPECT_EQ(m_list->RenderCount(), 0)
+        << "stored thumbnails newer than their templates are not rendered again";
+    EXPECT_TRUE(tb_gui_test::MatchesReference(m_list->grab().toImage(), "icon-view.png"));
+}
+
+} // namespace tb_right_list_test

@@ -1,0 +1,333 @@
+// The template library browser in the whole program: a template dragged from the browser's list onto the
+// camera view makes its level in one undo step, Ctrl+Z and Ctrl+Shift+Z take it back and bring it again, a
+// catalog dragged onto another with Ctrl held is copied there; then Save As, the global library saved, Close
+// and Open: the level is in the scene and the library read again from its file holds the copy. The drags are
+// sent as the events their drops receive, with the payload the browser's drag sources write.
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "CScrollDrawView.h"
+#include "DB_RegisterObjList.h"
+#include "DD_DragLevelDescriptor.h"
+#include "DD_DragObject.h"
+#include "DD_DragPayloadObjects.h"
+#include "DD_DrawingLevelDrop.h"
+#include "DD_QtDragSource.h"
+#include "GR_VectorDrawingObj.h"
+#include "MainApplication.h"
+#include "PL_Keyboard.h"
+#include "ScopedTempRoot.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_Frame.h"
+#include "TB_LeftTreeCtrl.h"
+#include "TB_RightListCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
+#include "UT_UndoRedoManager.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace template_browser_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+// Where the run got to, in the child's output.
+void Step(char const* what)
+{
+    std::fprintf(stderr, "step: %s\n", what);
+}
+
+void AnswerSaveQuestion()
+{
+    When(
+        []
+        {
+            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box && box->isVisible();
+        },
+        []
+        {
+            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            for (QAbstractButton* const button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                    button->click();
+        });
+}
+
+// "Walk": drawing 1 held two frames, then drawing 2, as a template of the catalog.
+TB_ZorvaneTemplate* AddWalk(TB_CatalogNode* catalog)
+{
+    CAnimationSetObj scratch;
+    auto* scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = scratch.GetNextDopeSheetId();
+    scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
+    scratch.AddDopeSheet(scene, -1);
+    scratch.GetMainPaletteList()->AddNewScene(id);
+    auto* walk = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), scene->GetNextLevelId()));
+    scene->AddLevel(walk, false);
+    for (int n : {1, 2})
+        walk->CreateDopeSheetDrawingObj(UT_String(QString::number(n)))
+            ->SetDrawingObj(new GR_VectorDrawingObj);
+    walk->CreateCells(0, false, 3);
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("1"))->GetDrawingId(), 0, 2);
+    walk->SetCellDrawingId(walk->GetDrawing(UT_String("2"))->GetDrawingId(), 2);
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* levels = new DD_DragLevelList(UT_String("Walk"), id);
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+    descriptor->AddSequence(0, walk->GetCellCount());
+    descriptors->AddObjectDescriptor(descriptor, true);
+    DD_DrawingLevelDrop drop(*walk);
+    DB_RegisterObjList registers;
+    auto* dragged = new DD_DragLevel;
+    dragged->SetProperties(drop.CreateLevelProperties(), true);
+    dragged->AddSequence(
+        0, drop.CreateSequence(0, walk->GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
+    levels->AddLevel(dragged, true);
+    DD_DragObject drag(levels, descriptors, nullptr);
+    auto* node = new TB_ZorvaneTemplate(catalog, UT_String("Walk.zvt"), drag);
+    catalog->AddChild(node);
+    return node;
+}
+
+std::vector<std::string> LevelNames(CAnimationSetObj const* project)
+{
+    std::vector<std::string> names;
+    CDopeSheetObj const* scene = project ? project->GetCurrentDopeSheet() : nullptr;
+    if (!scene)
+        return names;
+    for (CDopeSheetObj::LevelListElem const& elem : scene->GetLevelList())
+        if (elem.GetLevel() && !elem.IsDeleted())
+            names.push_back(elem.GetLevel()->GetLevelName().utf8());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Children(TB_CatalogNode const* catalog)
+{
+    std::vector<std::string> names;
+    if (catalog)
+        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+            names.push_back((*it)->GetName().utf8());
+    return names;
+}
+
+TB_CatalogNode* ChildCatalog(TB_CatalogNode* catalog, char const* name)
+{
+    if (catalog)
+        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+            if ((*it)->AsCatalog() && (*it)->GetName() == UT_String(name))
+                return (*it)->AsCatalog();
+    return nullptr;
+}
+
+CScrollDrawView* CameraEditor(ZVSApplication& application)
+{
+    for (CScrollDrawView* const editor : application.GetEditors())
+        if (editor->GetEditorEnvironment() == application.GetCameraEnvironment())
+            return editor;
+    return nullptr;
+}
+} // namespace
+
+namespace
+{
+// The modifier keys the program reads "now", held by the test.
+class HeldKeys : public PL_KeyboardState
+{
+public:
+    HeldKeys() { PL_Keyboard::SetKeyboardState(this); }
+    ~HeldKeys() override { PL_Keyboard::SetKeyboardState(nullptr); }
+    HeldKeys(HeldKeys const&) = delete;
+    HeldKeys& operator=(HeldKeys const&) = delete;
+    Qt::KeyboardModifiers CurrentModifiers() const override { return modifiers; }
+    bool IsSpaceDown() const override { return false; }
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The payload the program's drag source writes for `object`, entered, moved and dropped at the centre of
+// `at` in `target`; whether the drop was taken.
+bool Drop(QWidget* target, QPoint const& at, DD_DragObject const& object, DD_DropMode const& offered)
+{
+    DD_DragSource source;
+    DD_QtDragSource const native(source, target);
+    std::unique_ptr<QMimeData> const data(native.CreateMimeData(offered, object));
+    Qt::DropActions const actions = DD_QtDragSource::SupportedActions(offered);
+    QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+TEST(TemplateBrowser, DragTemplateAndCatalogUndoRedoSaveCloseOpen)
+{
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    QString const base = sandbox.Folder() + QStringLiteral("/browsed");
+    QString const projectFile = base + QStringLiteral(".zvpd/browsed.zvp");
+    QString const libraryFolder = sandbox.Folder() + QStringLiteral("/Moves");
+    QDir().mkpath(libraryFolder);
+    std::optional<test_support::ScopedTempRoot> temp;
+
+    std::vector<std::string> before, dropped, undone, redone, reopened, copied, reloadedCopy;
+    std::size_t stepsBefore = 0, stepsAfterDrop = 0;
+    bool templateTaken = false, catalogTaken = false, savedAs = false, saved = false;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            temp.emplace();
+            ZVSApplication* const program = &application;
+            auto project = [program]
+            { return program->GetWorkingDoc() ? program->GetWorkingDoc()->GetAnimationSet() : nullptr; };
+            When(
+                [&application]
+                {
+                    CScrollDrawView* const editor = CameraEditor(application);
+                    return application.GetWorkingDoc() && editor && editor->GetCanvasWidget() &&
+                           qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr());
+                },
+                [&, project]
+                {
+                    auto* const frame = qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr());
+                    PL_FileSpec file{UT_String(libraryFolder)};
+                    file.Add(UT_String("Moves.zvc"));
+                    TB_CatalogRootNode* const root =
+                        TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Moves"));
+                    root->Lock(false);
+                    auto* a = new TB_CatalogNode(root, UT_String("A"), true);
+                    root->AddChild(a);
+                    auto* b = new TB_CatalogNode(root, UT_String("B"), true);
+                    root->AddChild(b);
+                    AddWalk(a);
+                    frame->ConnectToAnimationSet(project());
+                    TB_LeftTreeCtrl* const tree = frame->GetTree();
+                    TB_RightListCtrl* const list = frame->GetRightList();
+                    Step(tree && list ? "panes" : "no panes");
+                    if (!tree || !list)
+                    {
+                        PressQuit(application);
+                        return;
+                    }
+                    tree->resize(300, 400);
+                    tree->expandAll();
+                    tree->setCurrentItem(tree->GetItemFromGuid(a->GetId()));
+
+                    // The template from the list onto the camera view.
+                    before = LevelNames(project());
+                    UT_UndoRedoManager* const undo = project()->GetUndoRedoManager();
+                    stepsBefore = undo->GetUndoCount();
+                    DD_DropMode offered;
+                    std::unique_ptr<DD_DragObject> const walk(
+                        list->GetDragObject(list->Items().At(list->GetItemId(list->itemAt(0))), offered));
+                    QWidget* const canvas = CameraEditor(application)->GetCanvasWidget();
+                    Step(walk ? "template drop" : "no template");
+                    templateTaken = walk && Drop(canvas, canvas->rect().center(), *walk, offered);
+                    dropped = LevelNames(project());
+                    stepsAfterDrop = undo->GetUndoCount();
+                    QWidget* const window = application.GetMainWindow();
+                    window->activateWindow();
+                    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+                    undone = LevelNames(project());
+                    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    redone = LevelNames(project());
+
+                    // Catalog A onto catalog B with Ctrl held.
+                    {
+                        HeldKeys keys;
+                        keys.modifiers = Qt::ControlModifier;
+                        std::unique_ptr<DD_DragObject> const catalog(a->ConvertToDragObject());
+                        DD_DropMode both;
+                        both.m_copy = true;
+                        both.m_move = true;
+                        QTreeWidgetItem* const target = tree->GetItemFromGuid(b->GetId());
+                        Step(target ? "catalog drop" : "no catalog item");
+                        QPoint const at = target ? tree->visualItemRect(target).center() : QPoint();
+                        catalogTaken = catalog && Drop(tree->viewport(), at, *catalog, both);
+                    }
+                    copied = Children(ChildCatalog(ChildCatalog(root, "B"), "A"));
+
+                    auto* const document = dynamic_cast<ZVSDocument*>(application.GetWorkingDoc());
+                    savedAs = document && document->SaveAsTo(PL_FileSpec(UT_String(base)));
+                    application.OnSaveGlobalTemplates();
+                    saved = !TB_TemplateMgr::GetInstance()->AreGlobalsTemplateModified();
+                    AnswerSaveQuestion();
+                    application.OnFileClose();
+                    When([&application] { return application.GetWorkingDoc() == nullptr; },
+                         [&, root]
+                         {
+                             application.fileOpen(PL_FileSpec(UT_String(projectFile)));
+                             When([&application] { return application.GetWorkingDoc() != nullptr; },
+                                  [&, root]
+                                  {
+                                      reopened = LevelNames(application.GetWorkingDoc()->GetAnimationSet());
+                                      // The library read again from its file.
+                                      TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
+                                      PL_FileSpec libraryFile{UT_String(libraryFolder)};
+                                      libraryFile.Add(UT_String("Moves.zvc"));
+                                      auto* const browser =
+                                          qobject_cast<TB_Frame*>(application.GetTemplateBrowserPtr());
+                                      if (browser && browser->GetRightList())
+                                          browser->GetRightList()->ClearListCtrl();
+                                      manager->DeleteRootNode(root);
+                                      TB_CatalogRootNode* const again =
+                                          manager->OpenGlobalRootNode(libraryFile, true, false, false);
+                                      // The browser shows the libraries as they now are.
+                                      if (browser && browser->GetTree())
+                                          browser->GetTree()->CrtlSyncToRootNodes();
+                                      reloadedCopy = Children(ChildCatalog(ChildCatalog(again, "B"), "A"));
+                                      AnswerSaveQuestion();
+                                      PressQuit(application);
+                                  });
+                         });
+                });
+        });
+    temp.reset();
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> withWalk(before);
+    withWalk.push_back("Walk");
+    std::sort(withWalk.begin(), withWalk.end());
+    EXPECT_TRUE(templateTaken);
+    EXPECT_EQ(dropped, withWalk);
+    EXPECT_EQ(stepsAfterDrop, stepsBefore + 1) << "the drop is one step";
+    EXPECT_EQ(undone, before);
+    EXPECT_EQ(redone, withWalk);
+    EXPECT_TRUE(catalogTaken);
+    EXPECT_EQ(copied, std::vector<std::string>{"Walk.zvt"}) << "the catalog was copied with Ctrl held";
+    EXPECT_TRUE(savedAs);
+    EXPECT_TRUE(saved) << "the global library was written";
+    EXPECT_EQ(reopened, withWalk);
+    EXPECT_EQ(reloadedCopy, std::vector<std::string>{"Walk.zvt"})
+        << "the library on disk holds the copy" << run.err;
+}
+
+} // namespace template_browser_app_test
