@@ -447,8 +447,10 @@ void CFunctionEditor2::OnRedo()
 
 int CFunctionEditor2::LayerOf(AS_DopeSheetLevelObj* level) const
 {
+    // The keyframe operations find the level by its column among all the scene's levels.
     AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
-    return order && level ? order->GetIdxFromLevelId(level->GetLevelId()) : -1;
+    return order && level ? order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, level->GetLevelId()).m_index
+                          : -1;
 }
 
 void CFunctionEditor2::SelectOnCurve()
