@@ -73,9 +73,8 @@ Pending const kPending[] = {
     {"spScaleTool",              "OnSpScaleTool()",              "E10"},
     {"spSkewTool",               "OnSpSkewTool()",               "E10"},
     {"spTransformTool",          "OnSpTransformTool()",          "E10"},
-    // Scene panels, the paste-special dialog and the function editor.
+    // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
-    {"FonctionEditorWindowShowHide", "OnShowHide()",             "E12"},
     // The template library panel.
     {"TemplateBrowserWindowShowHide", "OnShowHide()",            "E15"},
     {"reloadTemplates",          "OnReloadZVSTemplates()",       "E15"},

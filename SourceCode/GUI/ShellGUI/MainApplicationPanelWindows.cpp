@@ -8,6 +8,7 @@
 #include "GUT_CmdUI.h"
 #include "MainApplication.h"
 #include "SQ_SceneListDlg.h"
+#include "SUI_FunctionEditorWnd.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVS_DopeSheetPanel.h"
@@ -27,6 +28,24 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
     using Row = WUI_PanelTable::Row;
     using Context = WUI_PanelTable::Context;
     ZVS_AddEditorRows(table);
+    table.Add(Row(ZVS_Window::kFunctionEditorWindow, "FonctionEditorWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Function Editor"))
+                  .WithCreate(
+                      [](Row const&, Context const&) -> QWidget*
+                      {
+                          SUI_FunctionEditorWnd* window = nullptr;
+                          if (MainApplication* const application = MainApplication::Instance())
+                              application->CreateFctEditor(window);
+                          return window;
+                      })
+                  .WithAttach(
+                      [](QWidget* panel, WUI_DocumentInterface* document)
+                      {
+                          // Detached before the panel goes: the editor stops watching the model.
+                          if (auto* const window = qobject_cast<SUI_FunctionEditorWnd*>(panel);
+                              window && !document)
+                              window->editor()->RemoveObservers();
+                      }));
     ZVS_AddDopeSheetRow(table);
     // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
     // never exist together and share their name, under which the stored dock states find either.
@@ -175,6 +194,29 @@ void MainApplication::DeleteSceneListDlg(SQ_SceneListDlg*& panel)
     panel->SetAnimationSet(nullptr);
     delete panel;
     panel = nullptr;
+}
+
+void MainApplication::CreateFctEditor(SUI_FunctionEditorWnd*& window)
+{
+    if (window || !m_workingDoc)
+        return;
+    window =
+        new SUI_FunctionEditorWnd(m_workingDoc->GetAnimationSet(), m_workingDoc->GetSPOSettingMgr(), nullptr);
+    window->editor()->AddObservers();
+}
+
+void MainApplication::DeleteFctEditor(SUI_FunctionEditorWnd*& window)
+{
+    if (!window)
+        return;
+    window->editor()->RemoveObservers();
+    delete window;
+    window = nullptr;
+}
+
+SUI_FunctionEditorWnd* MainApplication::GetFctEditor() const
+{
+    return qobject_cast<SUI_FunctionEditorWnd*>(GetPanel(ZVS_Window::kFunctionEditorWindow));
 }
 
 void MainApplication::OnNewScene()
