@@ -352,6 +352,25 @@ TEST_F(Plot, PaintsTheCurveGreenFromFrameZeroAndTheFrameIndicatorBlue)
     EXPECT_TRUE(blue);
 }
 
+TEST_F(Plot, ALongFunctionPaintsAsIfItWereDiscretisedWhole)
+{
+    CSpline* wave = new CSpline();
+    for (int k = 0; k < 200; ++k)
+        wave->MakeKeyPoint(k * 3, 40.0 * std::sin(k * 0.7), false, 0, false);
+    m_box.Replace(wave);
+    // The start, the middle and the end of the function in view.
+    for (double left : {0.0, 250.0, 560.0})
+    {
+        Show(left, -60, 60, 120);
+        QImage const visibleOnly = Picture();
+        // The spline itself, not behind its adapter, is always discretised whole.
+        m_view.SetAdapter(wave);
+        QImage const whole = Picture();
+        EXPECT_EQ(visibleOnly, whole) << left;
+    }
+    m_view.SetAdapter(&m_adapter);
+}
+
 TEST_F(Plot, TheFirstKeyShowsOnlyItsRightHandle)
 {
     Show(-5, -30, 30, 100);

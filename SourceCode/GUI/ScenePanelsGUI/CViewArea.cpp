@@ -3,9 +3,12 @@
 #include "C3DFunction.h"
 #include "C3DFunctionAdapter.h"
 #include "CDiscretizedCurve.h"
+#include "CFunctionAdapter.h"
 #include "CFunctionBase.h"
 #include "CFunctionEditor2.h"
+#include "CInterpolation.h"
 #include "CRuler.h"
+#include "CSpline.h"
 #include "SP_Points.h"
 #include "UT_Angle.h"
 #include "UT_Coordinate.h"
@@ -623,35 +626,86 @@ void CViewArea::drawFrameIndicator(QPainter& painter)
     painter.setPen(saved);
 }
 
+namespace
+{
+// The keys of an ordinary spline or interpolation that the frames [first, last] need: from the last key at
+// or before the first frame to the first key at or after the last one. False when that is every key, or for
+// kinds whose segments depend on more than their own keys.
+bool VisibleKeyRange(CFunctionBase* function, double first, double last, std::size_t& from, std::size_t& to)
+{
+    if (!dynamic_cast<CSpline*>(function) && !dynamic_cast<CInterpolation*>(function))
+        return false;
+    CFunctionBase::PointList const& points = *function->GetPointList();
+    if (points.size() < 3)
+        return false;
+    auto const byFrame = [](CFunctionPoint const* p, double frame) { return p->Frame() < frame; };
+    auto lower = std::lower_bound(points.begin(), points.end(), first, byFrame);
+    from = lower == points.begin() ? 0 : static_cast<std::size_t>(lower - points.begin()) - 1;
+    if (lower != points.end() && (*lower)->Frame() == first)
+        from = static_cast<std::size_t>(lower - points.begin());
+    auto upper = std::lower_bound(points.begin(), points.end(), last, byFrame);
+    to = upper == points.end() ? points.size() - 1 : static_cast<std::size_t>(upper - points.begin());
+    return from > 0 || to + 1 < points.size();
+}
+} // namespace
+
 void CViewArea::drawCurve(QPainter& painter)
 {
     if (!m_function)
         return;
-    m_function->DiscretizeCurve(*m_curve, 35.0);
+    CFunctionBase::PointList* points = m_function->GetPointList();
+    int const k = points ? static_cast<int>(points->size()) : 0;
+    // Only the visible frames are discretised: a long function costs what its visible keys cost. The
+    // picture is the same, since a spline segment depends only on its two keys and their handles.
+    auto* adapter = dynamic_cast<CFunctionAdapter*>(m_function);
+    CFunctionBase* own = adapter ? adapter->Function() : nullptr;
+    std::size_t from = 0, to = 0;
+    QRect const r = rect();
+    double const firstFrame = DtoW(r.left(), 0.0).x - m_startFrame;
+    double const lastFrame = DtoW(r.right() + 1, 0.0).x - m_startFrame;
+    bool const part = own && VisibleKeyRange(own, firstFrame, lastFrame, from, to);
+    if (part)
+    {
+        std::unique_ptr<CFunctionBase> visible(own->Duplicate(false));
+        CFunctionBase::PointList const& all = *own->GetPointList();
+        for (std::size_t i = from; i <= to; ++i)
+            visible->GetPointList()->push_back(all[i]->Clone());
+        visible->DiscretizeCurve(*m_curve, 35.0);
+    }
+    else
+        m_function->DiscretizeCurve(*m_curve, 35.0);
     int const n = m_curve->GetCurveLength();
     if (n <= 0)
         return;
-    CFunctionBase::PointList* points = m_function->GetPointList();
-    int const k = points ? static_cast<int>(points->size()) : 0;
-    QPolygon polygon(n + 2 + (k > 0 ? 1 : 0));
+    bool const fromStart = !part || from == 0;
+    bool const toEnd = !part || to + 1 == static_cast<std::size_t>(k);
+    QPolygon polygon;
+    polygon.reserve(n + 3);
     CCurvePoint point;
-    m_curve->GetCurvePoint(0, point);
-    VS_Vector d = WtoD(0.0, FtoD(point.m_value));
-    polygon[0] = QPoint(static_cast<int>(d.x), static_cast<int>(d.y));
-    for (int i = 1; i <= n; ++i)
+    VS_Vector d;
+    if (fromStart)
     {
-        m_curve->GetCurvePoint(i - 1, point);
-        d = KeyDisplay(point.m_frame, point.m_value);
-        polygon[i] = QPoint(static_cast<int>(d.x), static_cast<int>(d.y));
+        m_curve->GetCurvePoint(0, point);
+        d = WtoD(0.0, FtoD(point.m_value));
+        polygon.append(QPoint(static_cast<int>(d.x), static_cast<int>(d.y)));
     }
-    int last = n;
+    for (int i = 0; i < n; ++i)
+    {
+        m_curve->GetCurvePoint(i, point);
+        d = KeyDisplay(point.m_frame, point.m_value);
+        polygon.append(QPoint(static_cast<int>(d.x), static_cast<int>(d.y)));
+    }
+    // The whole curve ends at its last key, whose height the flat line to the right edge keeps.
+    int lastCurvePoint = polygon.back().y();
     if (k > 0)
     {
         CFunctionPoint const* key = (*points)[static_cast<std::size_t>(k - 1)];
         d = KeyDisplay(key->Frame(), key->Value());
-        polygon[++last] = QPoint(static_cast<int>(d.x), static_cast<int>(d.y));
+        polygon.append(QPoint(static_cast<int>(d.x), static_cast<int>(d.y)));
+        if (!toEnd)
+            lastCurvePoint = static_cast<int>(d.y);
     }
-    polygon[last + 1] = QPoint(rect().right(), polygon[n].y());
+    polygon.append(QPoint(r.right(), lastCurvePoint));
     clipPolygon(polygon);
     QPen const saved = painter.pen();
     painter.setPen(MakePen(QColor(0, 192, 0), 2, Qt::SolidLine));
@@ -706,6 +760,9 @@ void CViewArea::drawKeyPoints(QPainter& painter)
         if (!key)
             continue;
         VS_Vector const d = KeyDisplay(key->Frame(), key->Value());
+        // A marker beside the widget shows nothing; the selected key's guide line crosses the widget.
+        if ((d.x < r.left() - 8 || d.x > r.right() + 8) && static_cast<int>(i) != m_selectedPoint)
+            continue;
         int const px = static_cast<int>(d.x);
         int const py = static_cast<int>(d.y);
         // Qt paints the rectangle of negative size as the 7 x 7 square above and left of its first corner.
