@@ -1,12 +1,15 @@
 // The function editor in its window over the fixture project: what it offers for each level, its status bar
 // and panel, its edits as undo steps, its units and its navigation.
 
+#include "AS_BoneLevelObj.h"
+#include "AS_CameraLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_PegLevelObj.h"
 #include "C3DFunction.h"
 #include "CCurvePickerDlg.h"
 #include "CFunctionBase.h"
 #include "CReshapeDlg.h"
+#include "CSpline.h"
 #include "CViewArea.h"
 #include "PL_Keyboard.h"
 #include "PR_Preferences.h"
@@ -351,5 +354,146 @@ TEST_F(Editor, ControlWheelZoomsAboutTheCentre)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor, &plain);
     EXPECT_EQ(editor->VScrollBar()->value(), 120);
+}
+
+TEST_F(Editor, AMiddleKeyDragSnapsTheLastKeyWhenTheLevelAsksAndTheLastKeyNeverSnaps)
+{
+    PR_Preferences::StoreUserPref(UT_String("Scene"), UT_String("ShouldSnapLastFrame"), 1);
+    // The peg's last key, at its last frame, holds the value of the key before it.
+    CFunctionBase* rotation = m_peg->GetPegRotationAngle();
+    rotation->MakeKeyPoint(23, 90.0, false, 0, true);
+    CFunctionEditor2* editor = Open();
+    editor->OnCurveChanged(SPFunctionRotation);
+    ASSERT_EQ(editor->Adapter()->GetPointList()->size(), 3u);
+    QPoint const middle = KeyAt(1);
+    Drag(middle, middle + QPoint(0, -30));
+    CFunctionBase::PointList const& keys = *m_peg->GetPegRotationAngle()->GetPointList();
+    EXPECT_GT(keys[1]->Value(), 90.0);
+    EXPECT_DOUBLE_EQ(keys[2]->Value(), keys[1]->Value()) << "the last key followed";
+    double const snapped = keys[1]->Value();
+    QPoint const last = KeyAt(2);
+    Drag(last, last + QPoint(0, 30));
+    CFunctionBase::PointList const& after = *m_peg->GetPegRotationAngle()->GetPointList();
+    EXPECT_LT(after[2]->Value(), snapped);
+    EXPECT_DOUBLE_EQ(after[1]->Value(), snapped);
+    PR_Preferences::StoreUserPref(UT_String("Scene"), UT_String("ShouldSnapLastFrame"), 0);
+}
+
+// A camera whose field of view goes from 40 degrees at its frame 0 to 60 at frame 9.
+class CameraEditor : public Editor
+{
+protected:
+    CameraEditor()
+    {
+        m_camera->SetConstantFOV(false);
+        m_camera->GetFOVFunctionBox()->Replace(new CSpline(30.0f, 0, 40.0, 9, 60.0, true));
+        Select(m_camera);
+    }
+};
+
+TEST_F(CameraEditor, AValueEditKeepsTheTimingUnderChangeFOV)
+{
+    CFunctionEditor2* editor = Open();
+    ASSERT_EQ(editor->Kind(), SPFunctionFOV);
+    View()->SetSelection(m_camera->FirstFrame() + 9, 0, false);
+    ASSERT_EQ(View()->GetSelectionType(), 1u);
+    auto* values = m_window->findChild<CValuesDlg*>();
+    values->GetLineEdit(CValuesDlg::eValue)->setText(QStringLiteral("80"));
+    values->OnValueReturnPressed();
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Change FOV"));
+    EXPECT_NEAR(m_camera->GetFOVFunction()->GetPointList()->back()->Value(), 80.0, 1e-9);
+    Undo().Undo();
+    EXPECT_NEAR(m_camera->GetFOVFunction()->GetPointList()->back()->Value(), 60.0, 1e-9);
+}
+
+TEST_F(CameraEditor, MovingTheLastKeyKeepsTheEditedValuesInTheOneStep)
+{
+    CFunctionEditor2* editor = Open();
+    ASSERT_EQ(editor->Kind(), SPFunctionFOV);
+    int const range = m_camera->GetStoredRange();
+    std::size_t const steps = Undo().GetUndoCount();
+    // The last key goes from frame 9 to 14 with a new value, as a timing drag and a value edit leave it.
+    CFunctionBase* adapter = editor->Adapter();
+    short const moved = adapter->DuplicatePoint(9, 14, true);
+    adapter->RemovePoint(adapter->GetKeyPointNumber(9));
+    double value = 90.0;
+    double frame = 0.0;
+    adapter->MovePoint(static_cast<short>(moved - 1), value, frame);
+    editor->ApplyChanges(true);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Change FOV"));
+    EXPECT_NE(m_camera->GetStoredRange(), range);
+    CFunctionBase::PointList const& keys = *m_camera->GetFOVFunction()->GetPointList();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_NEAR(keys.back()->Value(), 90.0, 1e-6) << "the edited value is kept";
+    EXPECT_NEAR(keys.front()->Value(), 40.0, 1e-6);
+    Undo().Undo();
+    EXPECT_EQ(m_camera->GetStoredRange(), range);
+    CFunctionBase::PointList const& restored = *m_camera->GetFOVFunction()->GetPointList();
+    EXPECT_NEAR(restored.back()->Value(), 60.0, 1e-6);
+    EXPECT_DOUBLE_EQ(restored.back()->Frame(), 9.0);
+}
+
+TEST_F(Editor, ABoneRotationEditIsOneBoneStep)
+{
+    CFunctionBase* rotation = m_bone->GetRotationAngle();
+    ASSERT_NE(rotation, nullptr);
+    rotation->MakeKeyPoint(0, 10.0, false, 0, true);
+    rotation->MakeKeyPoint(6, 20.0, false, 0, true);
+    CFunctionEditor2* editor = Open();
+    Select(m_bone);
+    ASSERT_EQ(editor->Kind(), SPFunctionRotation);
+    auto* picker = m_window->findChild<CCurvePickerDlg*>(QStringLiteral("curvePicker"));
+    EXPECT_EQ(picker->count(), 4);
+    std::size_t const steps = Undo().GetUndoCount();
+    View()->SetSelection(m_bone->GetFirstKeyframe() + 6, 0, false);
+    ASSERT_EQ(View()->GetSelectionType(), 1u);
+    auto* values = m_window->findChild<CValuesDlg*>();
+    values->GetLineEdit(CValuesDlg::eValue)->setText(QStringLiteral("45"));
+    values->OnValueReturnPressed();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Rotate Bone"));
+    EXPECT_NEAR(m_bone->GetRotationAngle()->GetPointList()->back()->Value(), 45.0, 1e-9);
+    Undo().Undo();
+    EXPECT_NEAR(m_bone->GetRotationAngle()->GetPointList()->back()->Value(), 20.0, 1e-9);
+}
+
+TEST_F(Editor, TabPutsTheCursorInTheValueFieldOnlyForAKey)
+{
+    CFunctionEditor2* editor = Open();
+    editor->OnCurveChanged(SPFunctionRotation);
+    auto* values = m_window->findChild<CValuesDlg*>();
+    QLineEdit* value = values->GetLineEdit(CValuesDlg::eValue);
+    View()->SetSelection(4, 0, false);
+    ASSERT_EQ(View()->GetSelectionType(), 2u);
+    editor->OnViewAreaTab();
+    EXPECT_FALSE(value->hasSelectedText());
+    View()->SetSelection(9, 0, false);
+    ASSERT_EQ(View()->GetSelectionType(), 1u);
+    editor->OnViewAreaTab();
+    EXPECT_TRUE(value->hasSelectedText());
+    EXPECT_EQ(value->selectedText(), value->text());
+}
+
+TEST_F(Editor, APathInEachProjectionShowsItsAxisWithThePegsOffset)
+{
+    PR_Preferences::GetInstance()->m_coordinateUnit = 2;
+    m_peg->SetOffsetNS(7.0);
+    C3DFunction* path = m_peg->GetPegMotionPath();
+    short number = -1;
+    path->MakeKeyPoint(C3DPoint(1.0f, 2.0f, 3.0f), 0.0, number, true, false, 0.0);
+    path->MakeKeyPoint(C3DPoint(4.0f, 5.0f, 6.0f), 12.0, number, true, false, 0.0);
+    CFunctionEditor2* editor = Open();
+    ASSERT_EQ(editor->Kind(), SPFunctionMotionPath);
+    View()->SetSelection(12, 0, false);
+    auto* values = m_window->findChild<C1DValuesDlg*>();
+    EXPECT_EQ(values->GetLineEdit(C1DValuesDlg::eValue)->text(), QStringLiteral("12")) << "north-south 5 + 7";
+    editor->OnProjectionChanged(1);
+    View()->SetSelection(12, 0, false);
+    EXPECT_EQ(values->GetLineEdit(C1DValuesDlg::eValue)->text(), QStringLiteral("4"));
+    EXPECT_EQ(View()->GetAbsoluteFrameNumber(), 12);
+    editor->OnCurveChanged(SPFunctionPivot);
+    EXPECT_EQ(editor->Kind(), SPFunctionPivot);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("1D Editor - Pivot Point (Peg)"));
 }
 } // namespace FunctionEditorTest
