@@ -6,6 +6,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_PegLevelObj.h"
 #include "C3DFunction.h"
+#include "C3DFunctionAdapter.h"
 #include "CCurvePickerDlg.h"
 #include "CFunctionBase.h"
 #include "CReshapeDlg.h"
@@ -495,5 +496,37 @@ TEST_F(Editor, APathInEachProjectionShowsItsAxisWithThePegsOffset)
     editor->OnCurveChanged(SPFunctionPivot);
     EXPECT_EQ(editor->Kind(), SPFunctionPivot);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("1D Editor - Pivot Point (Peg)"));
+}
+
+TEST_F(Editor, LockingAPathPointTakesTheNearestFrameAndTheEndsStayLocked)
+{
+    C3DFunction* path = m_peg->GetPegMotionPath();
+    short number = -1;
+    path->MakeKeyPoint(C3DPoint(0.0f, 0.0f, 0.0f), 0.0, number, true, false, 0.0);
+    path->MakeKeyPoint(C3DPoint(55.0f, 11.0f, 0.0f), 12.0, number, false, false, 0.0);
+    path->MakeKeyPoint(C3DPoint(100.0f, 20.0f, 0.0f), 23.0, number, true, false, 0.0);
+    CFunctionEditor2* editor = Open();
+    ASSERT_EQ(editor->Kind(), SPFunctionMotionPath);
+    auto* adapter = dynamic_cast<C3DFunctionAdapter*>(editor->Adapter());
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_FALSE(adapter->GetLockedInTime(1));
+    // The free point's time follows its place along the path: 55% of 23 frames.
+    ASSERT_NEAR(adapter->GetKeyPoint(1)->Frame(), 12.65, 1e-6);
+    QPoint const key = KeyAt(1);
+    Mouse(QEvent::MouseButtonPress, key, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, key, Qt::NoButton);
+    ASSERT_EQ(View()->GetPointNumber(), 1);
+    std::size_t const steps = Undo().GetUndoCount();
+    bool locked = false;
+    editor->LockInTime(locked);
+    EXPECT_TRUE(locked);
+    EXPECT_GE(m_peg->GetPegMotionPath()->GetKeyPointNumber(13.0), 0) << "12.65 goes to 13";
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    // The ends of a path stay locked.
+    View()->SetSelection(0, 0, false);
+    ASSERT_EQ(View()->GetPointNumber(), 0);
+    editor->LockInTime(locked);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
 }
 } // namespace FunctionEditorTest
