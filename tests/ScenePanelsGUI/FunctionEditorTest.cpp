@@ -529,4 +529,46 @@ TEST_F(Editor, LockingAPathPointTakesTheNearestFrameAndTheEndsStayLocked)
     EXPECT_TRUE(locked);
     EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
 }
+
+TEST_F(CameraEditor, AddInsertsAKeyWithTheCurvesValueAndDeleteNeedsAKey)
+{
+    CFunctionEditor2* editor = Open();
+    ASSERT_EQ(editor->Kind(), SPFunctionFOV);
+    int const first = m_camera->FirstFrame();
+    View()->SetSelection(first + 4, 0, false);
+    ASSERT_EQ(View()->GetSelectionType(), 2u);
+    double const there = m_camera->GetFOVFunction()->ValueAt(4);
+    std::size_t const steps = Undo().GetUndoCount();
+    editor->OnToolBtnClicked(SUI_FECommon::eDelete);
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "a frame is no key to delete";
+    editor->OnToolBtnClicked(SUI_FECommon::eAdd);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_TRUE(m_camera->GetFOVFunction()->IsKeyPoint(4));
+    EXPECT_NEAR(m_camera->GetFOVFunction()->ValueAt(4), there, 1e-6);
+    EXPECT_EQ(View()->GetSelectionType(), 1u);
+    EXPECT_EQ(View()->GetPointNumber(), 1);
+    editor->OnToolBtnClicked(SUI_FECommon::eDelete);
+    EXPECT_FALSE(m_camera->GetFOVFunction()->IsKeyPoint(4));
+}
+
+TEST_F(Editor, LinearOnTheLastKeyReshapesTheSegmentEndingThere)
+{
+    CFunctionEditor2* editor = Open();
+    editor->OnCurveChanged(SPFunctionRotation);
+    std::size_t const last = m_peg->GetPegRotationAngle()->GetPointList()->size() - 1;
+    // Every segment eased first, then the last one made linear again.
+    View()->SetSelection(23, 0, false);
+    editor->OnReshapeClicked(CReshapeDlg::eEaseInOut, true);
+    double const middleBefore = m_peg->GetPegRotationAngle()->ValueAt(12);
+    View()->SetSelection(23, 0, false);
+    ASSERT_EQ(View()->GetPointNumber(), static_cast<int>(last));
+    editor->OnReshapeClicked(CReshapeDlg::eLinear, false);
+    CFunctionBase* reshaped = m_peg->GetPegRotationAngle();
+    double const a = reshaped->GetPointList()->at(last - 1)->Value();
+    double const b = reshaped->GetPointList()->at(last)->Value();
+    EXPECT_NEAR(reshaped->ValueAt(12), a + (b - a) * (12.0 - 9.0) / (23.0 - 9.0), 1e-6);
+    EXPECT_NE(reshaped->ValueAt(12), middleBefore);
+    EXPECT_GT(std::fabs(reshaped->ValueAt(4) - 40.0), 1.0) << "the first segment stays eased";
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Rotate Peg"));
+}
 } // namespace FunctionEditorTest
