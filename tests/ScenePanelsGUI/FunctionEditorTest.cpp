@@ -222,8 +222,16 @@ TEST_F(Editor, OneDragOfARotationKeyIsOneRotatePegStepThatUndoes)
 
 TEST_F(Editor, AddOnAPegFrameIsOneAddKeyframeStep)
 {
-    CAnimationSetObj* const saved = CAnimationSetObj::s_pAS;
-    CAnimationSetObj::s_pAS = &Project();
+    // The keyframe operations work on the program's project.
+    struct CurrentProject
+    {
+        explicit CurrentProject(CAnimationSetObj* project) : saved(CAnimationSetObj::s_pAS)
+        {
+            CAnimationSetObj::s_pAS = project;
+        }
+        ~CurrentProject() { CAnimationSetObj::s_pAS = saved; }
+        CAnimationSetObj* saved;
+    } const current(&Project());
     CFunctionEditor2* editor = Open();
     editor->OnCurveChanged(SPFunctionRotation);
     View()->SetSelection(5, 0, false);
@@ -233,7 +241,6 @@ TEST_F(Editor, AddOnAPegFrameIsOneAddKeyframeStep)
     ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
     EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Add Keyframe"));
     EXPECT_TRUE(m_peg->GetPegRotationAngle()->IsKeyPoint(5));
-    CAnimationSetObj::s_pAS = saved;
 }
 
 TEST_F(Editor, ConstantOverAllSegmentsWithNothingSelectedChangesNothing)
