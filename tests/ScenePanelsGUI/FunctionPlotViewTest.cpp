@@ -16,6 +16,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace FunctionPlotViewTest
 {
@@ -419,5 +420,44 @@ TEST_F(Plot, LooksAsItsReferenceWithGridAndASelectedKey)
             scene_panels_test::MatchesReference(view.grab().toImage(), "function-plot.png", 16, 0.02));
     }
     QApplication::setFont(saved);
+}
+
+TEST_F(Plot, CommandDragRetimesAKeyAndOptionDragCopiesIt)
+{
+    Show(0, -100, 30, 200);
+    auto const frames = [this]
+    {
+        std::vector<double> f;
+        for (CFunctionPoint const* p : *m_box.Get()->GetPointList())
+            f.push_back(p->Frame());
+        return f;
+    };
+    double const perFrame = m_view.WtoD(1, 0).x - m_view.WtoD(0, 0).x;
+    QPoint const key = At(10, 50);
+    m_keys.m_modifiers = Qt::ControlModifier;
+    Press(key);
+    ASSERT_TRUE(m_view.InTimingMode());
+    // A drag starts within 10 pixels of its key.
+    Move(key + QPoint(2, 0));
+    Move(key + QPoint(static_cast<int>(perFrame * 3), 0));
+    EXPECT_EQ(frames(), (std::vector<double>{0, 13, 20}));
+    EXPECT_EQ(m_view.GetPointNumber(), 1);
+    EXPECT_EQ(m_view.GetAbsoluteFrameNumber(), 13);
+    // Back onto the frame of the press: the function is as it was.
+    Move(key);
+    EXPECT_EQ(frames(), (std::vector<double>{0, 10, 20}));
+    Release(key);
+    EXPECT_FALSE(m_view.InTimingMode());
+
+    m_keys.m_modifiers = Qt::AltModifier;
+    Press(key);
+    ASSERT_TRUE(m_view.InDuplicateMode());
+    Move(key + QPoint(2, 0));
+    Move(key + QPoint(static_cast<int>(perFrame * 4), 0));
+    Move(key + QPoint(static_cast<int>(perFrame * 5), 0));
+    // Each step starts again from the press: one copy, at the last frame reached.
+    EXPECT_EQ(frames(), (std::vector<double>{0, 10, 15, 20}));
+    Release(key + QPoint(static_cast<int>(perFrame * 5), 0));
+    m_keys.m_modifiers = Qt::NoModifier;
 }
 } // namespace FunctionPlotViewTest
