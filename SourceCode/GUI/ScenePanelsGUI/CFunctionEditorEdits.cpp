@@ -230,6 +230,16 @@ void CFunctionEditor2::ApplyChanges(bool keyPointEdit)
         auto* peg = dynamic_cast<AS_PegLevelBase*>(m_spec.level);
         if (!peg)
             return;
+        // A channel the peg has no function for has nothing to record.
+        bool const held = m_spec.type == SPFunctionMotionPath || m_spec.type == SPFunctionPivot
+                              ? PegPathBox(peg, m_spec.type) && PegPathBox(peg, m_spec.type)->Get()
+                              : PegBox(peg, m_spec.type) && PegBox(peg, m_spec.type)->Get();
+        if (!held)
+        {
+            BackupFunction(true);
+            m_viewArea->Refresh();
+            return;
+        }
         DC_UpdatePegCommand::stPegData_t record;
         bool const path = m_spec.type == SPFunctionMotionPath || m_spec.type == SPFunctionPivot;
         if (path)
