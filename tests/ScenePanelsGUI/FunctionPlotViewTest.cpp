@@ -460,4 +460,26 @@ TEST_F(Plot, CommandDragRetimesAKeyAndOptionDragCopiesIt)
     Release(key + QPoint(static_cast<int>(perFrame * 5), 0));
     m_keys.m_modifiers = Qt::NoModifier;
 }
+
+TEST_F(Plot, TheRulersLabelFramesFromOneAndValuesWithSignsAndThePegOffset)
+{
+    EXPECT_EQ(CRuler::FrameLabel(0), QStringLiteral("1"));
+    EXPECT_EQ(CRuler::FrameLabel(-1), QStringLiteral("0"));
+    EXPECT_EQ(CRuler::FrameLabel(9.6), QStringLiteral("11"));
+    EXPECT_EQ(m_ruler->ValueLabel(-5), QStringLiteral("-5"));
+    m_view.SetNegPosLabel(true, UT_String(" S"), UT_String(" N"));
+    EXPECT_EQ(m_ruler->ValueLabel(-5), QStringLiteral("5 S"));
+    EXPECT_EQ(m_ruler->ValueLabel(5), QStringLiteral("5 N"));
+    EXPECT_EQ(m_ruler->ValueLabel(0), QStringLiteral("0"));
+    // The offset reaches the ruler at the next matrix computation, in display units.
+    m_view.SetPegOffset(100);
+    EXPECT_DOUBLE_EQ(m_ruler->PegOffset(CRuler::eVertical), 0.0);
+    m_view.computeMatrices();
+    EXPECT_DOUBLE_EQ(m_ruler->PegOffset(CRuler::eVertical), 100.0);
+    m_view.SetConversionParameter(true, 0, 1);
+    m_view.SetUseAngleForConversion(true);
+    m_view.SetPegOffset(180);
+    m_view.computeMatrices();
+    EXPECT_NEAR(m_ruler->PegOffset(CRuler::eVertical), 3.14159265, 1e-6);
+}
 } // namespace FunctionPlotViewTest
