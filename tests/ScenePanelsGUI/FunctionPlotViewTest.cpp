@@ -482,4 +482,24 @@ TEST_F(Plot, TheRulersLabelFramesFromOneAndValuesWithSignsAndThePegOffset)
     m_view.computeMatrices();
     EXPECT_NEAR(m_ruler->PegOffset(CRuler::eVertical), 3.14159265, 1e-6);
 }
+
+TEST_F(Plot, WithOptionHeldTheZoomToolZoomsOutOneStepHoweverLongTheDrag)
+{
+    Show(0, 0, 100, 100);
+    m_view.SetTool(SUI_FECommon::eZoom);
+    m_keys.m_modifiers = Qt::AltModifier;
+    QPoint const from = At(10, 60);
+    Press(from);
+    Move(from + QPoint(120, 90));
+    Release(from + QPoint(120, 90));
+    m_keys.m_modifiers = Qt::NoModifier;
+    double sx = 0, sy = 0;
+    m_view.GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sx, 0.8);
+    EXPECT_DOUBLE_EQ(sy, 0.8);
+    // The world point under the press keeps its place on the screen.
+    VS_Vector const there = m_view.WtoD(10, 60);
+    EXPECT_NEAR(there.x, from.x(), 1.0);
+    EXPECT_NEAR(there.y, from.y(), 1.0);
+}
 } // namespace FunctionPlotViewTest
