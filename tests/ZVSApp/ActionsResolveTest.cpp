@@ -72,9 +72,8 @@ Pending const kPending[] = {
     {"spScaleTool",              "OnSpScaleTool()",              "E10"},
     {"spSkewTool",               "OnSpSkewTool()",               "E10"},
     {"spTransformTool",          "OnSpTransformTool()",          "E10"},
-    // Scene panels, the paste-special dialog and the function editor.
+    // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
-    {"FonctionEditorWindowShowHide", "OnShowHide()",             "E12"},
     // Export, printing and previews.
     {"appExport",                "OnAppExport()",                "F3a"},
     {"quickFlashExport",         "OnQuickFlashExport()",         "F3a"},

@@ -35,6 +35,7 @@ class CPropertyBar;
 class CPropertyTabsWindow;
 class SQ_SceneListDlg;
 class TB_Frame;
+class SUI_FunctionEditorWnd;
 struct CM_Rgba;
 class DT_DrawingToolManager;
 class DT_ToolManager;
@@ -247,6 +248,11 @@ public:
     // and taken off the project and deleted.
     virtual void CreateSceneListDlg(SQ_SceneListDlg*& panel);
     virtual void DeleteSceneListDlg(SQ_SceneListDlg*& panel);
+    // The function editor window: made without parent for the document's project and scene-planning
+    // settings when there is none, its editor then watching the model; and back, unwatched before it goes.
+    virtual void CreateFctEditor(SUI_FunctionEditorWnd*& window);
+    virtual void DeleteFctEditor(SUI_FunctionEditorWnd*& window);
+    SUI_FunctionEditorWnd* GetFctEditor() const;
     // Removes a registered workspace window; nothing when there is none with that id.
     void RemoveWindow(int id, bool destroy);
     static void ShowHide(QWidget* widget);

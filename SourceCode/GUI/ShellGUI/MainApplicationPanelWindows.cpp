@@ -11,6 +11,7 @@
 #include "SQ_SceneListDlg.h"
 #include "TB_Frame.h"
 #include "TB_RightListCtrl.h"
+#include "SUI_FunctionEditorWnd.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVS_DopeSheetPanel.h"
@@ -30,6 +31,24 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
     using Row = WUI_PanelTable::Row;
     using Context = WUI_PanelTable::Context;
     ZVS_AddEditorRows(table);
+    table.Add(Row(ZVS_Window::kFunctionEditorWindow, "FonctionEditorWindow",
+                  QT_TRANSLATE_NOOP("MainApplication", "Function Editor"))
+                  .WithCreate(
+                      [](Row const&, Context const&) -> QWidget*
+                      {
+                          SUI_FunctionEditorWnd* window = nullptr;
+                          if (MainApplication* const application = MainApplication::Instance())
+                              application->CreateFctEditor(window);
+                          return window;
+                      })
+                  .WithAttach(
+                      [](QWidget* panel, WUI_DocumentInterface* document)
+                      {
+                          // Detached before the panel goes: the editor stops watching the model.
+                          if (auto* const window = qobject_cast<SUI_FunctionEditorWnd*>(panel);
+                              window && !document)
+                              window->editor()->RemoveObservers();
+                      }));
     ZVS_AddDopeSheetRow(table);
     // The library comes first in the document set-up.
     table.Add(Row(ZVS_Window::kTemplateBrowserWindow, "TemplateBrowserWindow",
@@ -228,6 +247,29 @@ void MainApplication::DeleteSceneListDlg(SQ_SceneListDlg*& panel)
     panel->SetAnimationSet(nullptr);
     delete panel;
     panel = nullptr;
+}
+
+void MainApplication::CreateFctEditor(SUI_FunctionEditorWnd*& window)
+{
+    if (window || !m_workingDoc)
+        return;
+    window =
+        new SUI_FunctionEditorWnd(m_workingDoc->GetAnimationSet(), m_workingDoc->GetSPOSettingMgr(), nullptr);
+    window->editor()->AddObservers();
+}
+
+void MainApplication::DeleteFctEditor(SUI_FunctionEditorWnd*& window)
+{
+    if (!window)
+        return;
+    window->editor()->RemoveObservers();
+    delete window;
+    window = nullptr;
+}
+
+SUI_FunctionEditorWnd* MainApplication::GetFctEditor() const
+{
+    return qobject_cast<SUI_FunctionEditorWnd*>(GetPanel(ZVS_Window::kFunctionEditorWindow));
 }
 
 void MainApplication::OnNewScene()

@@ -7,6 +7,7 @@
 #include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
 #include "IA_ImageAcquisitionWindow.h"
+#include "SUI_FunctionEditorWnd.h"
 #include "WUI_LayoutManagerMacImpl.h"
 #include "WUI_Window.h"
 #include "ZVSDocument.h"
@@ -56,23 +57,45 @@ WUI_LayoutManagerInterface* ZVSApplication::CreateLayoutManager(QWidget* /*mainW
     return new WUI_LayoutManagerMacImpl(GetAccelerators());
 }
 
-void ZVSApplication::OnOpenFunctionEditor() {}
+void ZVSApplication::OpenFunctionEditorOn(enSPFunctionType kind)
+{
+    SUI_FunctionEditorWnd* const editor = GetFctEditor();
+    WUI_LayoutManagerInterface* const layouts = GetLayoutManager();
+    if (!editor || !layouts || !layouts->HasWindow(ZVS_Window::kFunctionEditorWindow))
+        return;
+    WUI_Window* const window = layouts->GetWindow(ZVS_Window::kFunctionEditorWindow);
+    if (!window)
+        return;
+    window->Hide();
+    editor->editor()->OnCurveChanged(kind);
+    window->Show();
+    if (QWidget* const shown = window->window(); shown && shown->isMinimized())
+        shown->showNormal();
+}
 
-void ZVSApplication::OnEditVelocity() {}
+void ZVSApplication::OnOpenFunctionEditor()
+{
+    OpenFunctionEditorOn(SPFunctionRotation);
+}
+
+void ZVSApplication::OnEditVelocity()
+{
+    OpenFunctionEditorOn(SPFunctionVelocity);
+}
 
 void ZVSApplication::OnUpdateEditVelocity(GUT_CmdUI* cmdUI)
 {
     if (!cmdUI)
         return;
     AS_DopeSheetLevelObj const* const level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
-    cmdUI->SetEnabled(HasFunctionEditor() && GetWorkingDoc() && level &&
+    cmdUI->SetEnabled(GetFctEditor() && GetWorkingDoc() && level &&
                       level->GetLevelType().GetType() == AS_DopeSheetLevelType::ePeg);
 }
 
 void ZVSApplication::OnUpdateOpenFunctionEditor(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(HasFunctionEditor() && GetWorkingDoc());
+        cmdUI->SetEnabled(GetFctEditor() && GetWorkingDoc());
 }
 
 void ZVSApplication::UpdateExposureSheetTitle()

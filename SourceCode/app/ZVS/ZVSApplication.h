@@ -1,6 +1,7 @@
 #pragma once
 // Zorvane Studio's application object: the product's document and its other product-specific objects.
 #include "MainApplication.h"
+#include "SP_PegTransform.h"
 #include "ZVS_WebMessageContext.h"
 
 class GUT_CmdUI;
@@ -29,18 +30,17 @@ public:
     WM_AppContext const& GetWebMessageContext() const { return m_webMessageContext; }
 
 public slots:
-    // Open the function editor on the current peg's path or velocity curve, or on the current bone. There
-    // is no function editor yet: these do nothing, and their commands stay disabled until it comes.
+    // Open the function editor on the current level's rotation or velocity curve.
     void OnOpenFunctionEditor();
     void OnEditVelocity();
-    // Enabled when there is a function editor, a document is open and the current level is a peg.
+    // Enabled when the function editor exists, a document is open and the current level is a peg.
     void OnUpdateEditVelocity(GUT_CmdUI* cmdUI);
-    // Enabled when there is a function editor and a document is open.
+    // Enabled when the function editor exists and a document is open.
     void OnUpdateOpenFunctionEditor(GUT_CmdUI* cmdUI);
 
 private:
-    // Whether the program has a function editor to show curves in.
-    static bool HasFunctionEditor() { return false; }
+    // Shows the function editor's window on that kind of curve.
+    void OpenFunctionEditorOn(enSPFunctionType kind);
 
     ZVS_WebMessageContext m_webMessageContext;
 };

@@ -84,6 +84,8 @@ public:
 
     void DelegateAddPoint(bool constant, double frame, double value, short& number, bool skipIfOnPath);
     void RebuildPointList();
+    // The box of the path: the editor puts a restored copy in it while a drag starts again.
+    C3DFunctionBox* Box() const { return m_function; }
     // The editor switches the axis directly when the projection changes.
     eAxis m_axis;
 

@@ -63,6 +63,8 @@ public:
     // Clamps the value of F's key and of its handles into the limits.
     void ClipKeyPoint(short number);
     CFunctionBase* Function() const { return m_function ? m_function->Get() : nullptr; }
+    // The box of the wrapped function: the editor puts a restored copy in it while a drag starts again.
+    CFunctionBox* Box() const { return m_function; }
     double GetMinValue() const { return m_minValue; }
     double GetMaxValue() const { return m_maxValue; }
 

@@ -1,0 +1,304 @@
+// The function editor end to end, in the whole program on the test's own X server with real pointer and key
+// input: on a peg whose rotation has keys at frames 1 and 10, Ctrl+8 shows the editor, the arrow drags the
+// key at frame 10 upward, a rectangle zoom is dragged and a pan is made with the space bar held. The drag is
+// the one "Rotate Peg" step. Save As, Close and Open: the key holds the dragged value.
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_PegLevelObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CFunctionBase.h"
+#include "CReshapeDlg.h"
+#include "CViewArea.h"
+#include "MainApplication.h"
+#include "SUI_FunctionEditorWnd.h"
+#include "ScopedTempRoot.h"
+#include "UT_UndoRedoManager.h"
+#include "WUI_DocumentInterface.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace function_editor_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_FUNCTION_EDITOR";
+
+CDopeSheetObj* Scene(ZVSApplication& application)
+{
+    WUI_DocumentInterface* const doc = application.GetWorkingDoc();
+    return doc && doc->GetAnimationSet() ? doc->GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
+}
+
+AS_PegLevelObj* PegNamed(CDopeSheetObj& scene, char const* name)
+{
+    for (auto const& element : scene.GetLevelList())
+        if (auto* const peg = dynamic_cast<AS_PegLevelObj*>(element.GetLevel()))
+            if (peg->GetLevelName() == UT_String(name))
+                return peg;
+    return nullptr;
+}
+
+// A peg whose rotation turns from 0 at frame 1 to 30 degrees at frame 10, as an earlier session left it; it
+// becomes the current level.
+AS_PegLevelObj* AddRotatingPeg(CAnimationSetObj& project, CDopeSheetObj& scene)
+{
+    AS_PegLevelObj* const peg = AS_PegLevelObj::BuildPeg(UT_String("Turner"), scene.GetNextLevelId(), 24);
+    scene.AddLevel(peg, false);
+    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+    if (order->GetIdxFromLevelId(peg->GetLevelId()) < 0)
+        order->AddLevel(peg->GetLevelId(), true);
+    order->ChangeParent(order->GetIdxFromLevelId(peg->GetLevelId()), -1);
+    CFunctionBase* const rotation = peg->GetPegRotationAngle();
+    rotation->MakeKeyPoint(0, 0.0, false, 0, true);
+    rotation->MakeKeyPoint(9, 30.0, false, 0, true);
+    project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene,
+                                                  nullptr);
+    AS_GlobalCellIteratorObservable.SetSelection(peg);
+    AS_GlobalCellIteratorObservable.SetCurrentPos(
+        0,
+        order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(), peg->GetLevelId()));
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
+    return peg;
+}
+
+QPoint KeyOnScreen(CFunctionEditor2& editor, int index)
+{
+    CViewArea& view = *editor.ViewArea();
+    CFunctionPoint* const key = editor.Adapter()->GetKeyPoint(static_cast<short>(index));
+    VS_Vector const d = view.WtoD(editor.StartFrame() + key->Frame(), view.FtoD(key->Value()));
+    return view.mapToGlobal(QPoint(static_cast<int>(d.x), static_cast<int>(d.y)));
+}
+
+double KeyValue(AS_PegLevelObj const& peg, int index)
+{
+    CFunctionBase* const rotation = const_cast<AS_PegLevelObj&>(peg).GetPegRotationAngle();
+    return rotation && static_cast<int>(rotation->GetPointList()->size()) > index
+               ? rotation->GetPointList()->at(static_cast<std::size_t>(index))->Value()
+               : -1.0;
+}
+} // namespace
+
+TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/turning");
+    QString const projectFile = base + QStringLiteral(".zvpd/turning.zvp");
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+
+    bool shown = false;
+    std::size_t stepsBefore = 0;
+    std::size_t stepsAfterDrag = 0;
+    std::size_t stepsAtEnd = 0;
+    QString label;
+    double dragged = 0.0;
+    double scaleAfterZoom = 0.0;
+    double panBefore = 0.0;
+    double panAfter = 0.0;
+    int toolAfterSpace = -1;
+    bool savedAs = false;
+    double reopenedValue = -1.0;
+    RunResult const run = RunProgram(
+        {},
+        [&](ZVSApplication& application)
+        {
+            temp.emplace();
+            QTimer::singleShot(90000, &application, [&application] { PressQuit(application); });
+            When(
+                [&application] { return Scene(application) && application.GetFctEditor(); },
+                [&]
+                {
+                    AddRotatingPeg(*application.GetWorkingDoc()->GetAnimationSet(), *Scene(application));
+                    SUI_FunctionEditorWnd& window = *application.GetFctEditor();
+                    // The workspace may show the editor already: then Ctrl+8 hides it first.
+                    if (window.isVisible())
+                        input.Tap(Qt::Key_8, Qt::ControlModifier);
+                    When([&window] { return !window.isVisible(); },
+                         [&input] { input.Tap(Qt::Key_8, Qt::ControlModifier); });
+                    When(
+                        [&window] { return window.isVisible(); },
+                        [&]
+                        {
+                            shown = true;
+                            application.OnOpenFunctionEditor();
+                            // The docked editor is a strip below the canvas; the user floats it and gives it
+                            // room.
+                            for (QWidget* holder = window.parentWidget(); holder;
+                                 holder = holder->parentWidget())
+                                if (auto* const dock = qobject_cast<QDockWidget*>(holder))
+                                {
+                                    dock->setFloating(true);
+                                    dock->setGeometry(40, 40, 900, 560);
+                                    break;
+                                }
+                            if (window.isWindow())
+                                window.setGeometry(40, 40, 900, 560);
+                            CFunctionEditor2& editor = *window.editor();
+                            When(
+                                [&editor]
+                                {
+                                    return editor.Kind() == SPFunctionRotation &&
+                                           editor.ViewArea()->isVisible() &&
+                                           editor.ViewArea()->width() > 400 &&
+                                           editor.ViewArea()->height() > 250;
+                                },
+                                [&]
+                                {
+                                    UT_UndoRedoManager& undo =
+                                        *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+                                    stepsBefore = undo.GetUndoCount();
+                                    QPoint const key = KeyOnScreen(editor, 1);
+                                    input.Drag(key, key + QPoint(0, -40), 8);
+                                    When(
+                                        [&] {
+                                            return QApplication::mouseButtons() == Qt::NoButton &&
+                                                   undo.GetUndoCount() > stepsBefore;
+                                        },
+                                        [&]
+                                        {
+                                            stepsAfterDrag = undo.GetUndoCount();
+                                            label = undo.GetUndoLabel().ToQString();
+                                            dragged = KeyValue(*PegNamed(*Scene(application), "Turner"), 1);
+                                            auto* const tools = window.findChild<CToolsDlg*>();
+                                            QToolButton* const zoom = tools->Button(SUI_FECommon::eZoom);
+                                            input.Click(zoom->mapToGlobal(zoom->rect().center()));
+                                            When(
+                                                [&editor]
+                                                { return editor.CurrentTool() == SUI_FECommon::eZoom; },
+                                                [&]
+                                                {
+                                                    CViewArea& view = *editor.ViewArea();
+                                                    QPoint const corner = view.mapToGlobal(
+                                                        QPoint(view.width() / 3, view.height() / 3));
+                                                    input.Drag(corner, corner + QPoint(40, 8), 8);
+                                                    When(
+                                                        [&view]
+                                                        {
+                                                            double sx = 0, sy = 0;
+                                                            view.GetScale(sx, sy);
+                                                            return QApplication::mouseButtons() ==
+                                                                       Qt::NoButton &&
+                                                                   sx > 1.0;
+                                                        },
+                                                        [&]
+                                                        {
+                                                            double sy = 0, ty = 0;
+                                                            view.GetScale(scaleAfterZoom, sy);
+                                                            view.GetTranslate(panBefore, ty);
+                                                            QPoint const middle =
+                                                                view.mapToGlobal(view.rect().center());
+                                                            input.MoveTo(middle);
+                                                            input.KeyDown(Qt::Key_Space);
+                                                            When(
+                                                                [&view] {
+                                                                    return view.GetTool() ==
+                                                                           SUI_FECommon::eGrabber;
+                                                                },
+                                                                [&input, middle]
+                                                                {
+                                                                    input.Drag(middle, middle + QPoint(60, 0),
+                                                                               6);
+                                                                    input.KeyUp(Qt::Key_Space);
+                                                                });
+                                                            When(
+                                                                [&view, &panBefore]
+                                                                {
+                                                                    double tx = 0, ty2 = 0;
+                                                                    view.GetTranslate(tx, ty2);
+                                                                    return QApplication::mouseButtons() ==
+                                                                               Qt::NoButton &&
+                                                                           view.GetTool() ==
+                                                                               SUI_FECommon::eZoom &&
+                                                                           tx != panBefore;
+                                                                },
+                                                                [&]
+                                                                {
+                                                                    double ty2 = 0;
+                                                                    view.GetTranslate(panAfter, ty2);
+                                                                    toolAfterSpace = view.GetTool();
+                                                                    stepsAtEnd = undo.GetUndoCount();
+                                                                    AnswerFileDialog(base);
+                                                                    savedAs =
+                                                                        application.GetWorkingDoc()->saveAs();
+                                                                    application.OnFileClose();
+                                                                    When(
+                                                                        [&application] {
+                                                                            return application
+                                                                                       .GetWorkingDoc() ==
+                                                                                   nullptr;
+                                                                        },
+                                                                        [&]
+                                                                        {
+                                                                            AnswerFileDialog(projectFile);
+                                                                            application.OnFileOpen();
+                                                                            When(
+                                                                                [&application] {
+                                                                                    return Scene(
+                                                                                               application) !=
+                                                                                           nullptr;
+                                                                                },
+                                                                                [&]
+                                                                                {
+                                                                                    if (AS_PegLevelObj* const
+                                                                                            peg = PegNamed(
+                                                                                                *Scene(
+                                                                                                    application),
+                                                                                                "Turner"))
+                                                                                        reopenedValue =
+                                                                                            KeyValue(*peg, 1);
+                                                                                    PressQuit(application);
+                                                                                });
+                                                                        });
+                                                                });
+                                                        });
+                                                });
+                                        });
+                                });
+                        });
+                });
+        });
+    temp.reset();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(shown) << "Ctrl+8 shows the function editor";
+    EXPECT_EQ(stepsAfterDrag, stepsBefore + 1) << "the whole drag is one step";
+    EXPECT_EQ(label, QStringLiteral("Rotate Peg"));
+    EXPECT_GT(dragged, 30.0) << "dragged upward";
+    EXPECT_GT(scaleAfterZoom, 1.0);
+    EXPECT_NE(panAfter, panBefore) << "the space bar held the grabber";
+    EXPECT_EQ(toolAfterSpace, SUI_FECommon::eZoom);
+    EXPECT_EQ(stepsAtEnd, stepsAfterDrag) << "zooming and panning are no steps";
+    EXPECT_TRUE(savedAs);
+    EXPECT_NEAR(reopenedValue, dragged, 1e-3);
+}
+
+TEST(FunctionEditor, ADragZoomAndPanEndToEndOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "FunctionEditorOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+} // namespace function_editor_app_test
