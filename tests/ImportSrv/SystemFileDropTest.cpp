@@ -55,6 +55,8 @@ public:
         return accept;
     }
     void SetEnabled(int groups) override { enabled = groups; }
+    int GetEnabled() override { return enabled; }
+    int GetChecked() override { return keepLayers ? eLayeredOptions : 0; }
     float GetAlphaScale() override { return 100.0f; }
     bool GetIllustratorLayerPreserve() override { return false; }
     bool GetPsdLayerPreserve() override { return keepLayers; }

@@ -53,6 +53,8 @@ public:
         return true;
     }
     void SetEnabled(int) override {}
+    int GetEnabled() override { return eLayeredOptions; }
+    int GetChecked() override { return eLayeredOptions; }
     float GetAlphaScale() override { return 100.0f; }
     bool GetIllustratorLayerPreserve() override { return false; }
     bool GetPsdLayerPreserve() override { return true; }
