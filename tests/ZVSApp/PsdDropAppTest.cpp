@@ -216,7 +216,6 @@ TEST(PsdDropOnTheDisplay, ALayeredDocumentDraggedOntoTheEditorGivesALevelPerLaye
     test_support::ZvsXInput input;
     ASSERT_TRUE(input.Connected());
     int asked = 0;
-    UT_ImportOptionDlg::SetMaker([&asked] { return std::make_unique<KeepLayers>(asked); });
     std::unique_ptr<FileItem> item;
 
     std::vector<std::string> before;
@@ -237,6 +236,8 @@ TEST(PsdDropOnTheDisplay, ALayeredDocumentDraggedOntoTheEditorGivesALevelPerLaye
         {},
         [&](ZVSApplication& application)
         {
+            // The user's answer keeps the layers; installed after start-up, which installs the real dialog.
+            UT_ImportOptionDlg::SetMaker([&asked] { return std::make_unique<KeepLayers>(asked); });
             program = &application;
             // Whatever goes wrong, the program ends.
             QTimer::singleShot(60000, &application, [&application] { PressQuit(application); });
