@@ -23,6 +23,7 @@ class CAnimationSetObj;
 class SP_ScenePlanningToolManager;
 class SPO_SettingsMgr;
 class TL_GroupLayer;
+class UT_ComplexCommand;
 
 class TL_VelmarLayerList : public QObject,
                            public TL_LayerList,
@@ -174,6 +175,12 @@ public:
     void OnAdvancedColorPickerClosed(CM_SingleVersionColor const& colour) override;
     void OnColorPickerChange(CM_SingleVersionColor const& colour) override;
     void OnColorTypeChange(bool gradient) override;
+
+    // --- bars (moving a level's content to its track) ---
+    // Commands that move the content of the level at the internal index to its track's start frame, into
+    // the group when one is given, else run at once as their own step.
+    void UpdateInternalBarFirstFrame(int index, UT_ComplexCommand* group);
+    void UpdateBarFirstFrame(int row);
 
 public slots:
     void Update() { Update(true); }

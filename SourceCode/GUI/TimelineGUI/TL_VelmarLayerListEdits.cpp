@@ -9,12 +9,6 @@ bool TL_VelmarLayerList::TestMoveSelectionOnLayer(int, bool, bool) const
 {
     return false;
 }
-void TL_VelmarLayerList::DragSelectionBars(int, int, PL_Keyboard::Flags) {}
-void TL_VelmarLayerList::DropSelectionBars(int, int, PL_Keyboard::Flags) {}
-bool TL_VelmarLayerList::CanDragSelectionBars(PL_Keyboard::Flags) const
-{
-    return false;
-}
 void TL_VelmarLayerList::DragStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
 void TL_VelmarLayerList::DragStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
 void TL_VelmarLayerList::DropStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
