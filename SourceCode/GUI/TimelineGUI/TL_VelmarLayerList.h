@@ -132,8 +132,8 @@ public:
     int GetChildsEndFrame(int row) const;
 
     // --- edits, drags, drops and menus: built with the timeline's commands; until then unavailable ---
-    void MoveSelectionOnLayer(int row, bool before, bool onto) override;
-    bool TestMoveSelectionOnLayer(int row, bool before, bool onto) const override;
+    void MoveSelectionOnLayer(int row, bool onto, bool below) override;
+    bool TestMoveSelectionOnLayer(int row, bool onto, bool below) const override;
     void DragSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) override;
     void DropSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) override;
     bool CanDragSelectionBars(PL_Keyboard::Flags flags) const override;
@@ -175,6 +175,13 @@ public:
     void OnAdvancedColorPickerClosed(CM_SingleVersionColor const& colour) override;
     void OnColorPickerChange(CM_SingleVersionColor const& colour) override;
     void OnColorTypeChange(bool gradient) override;
+
+    // --- moving layers in the list (internal indexes; a target of -1 onto means the top level) ---
+    bool TestInternalMoveSelectionOnLayer(int target, bool onto, bool below) const;
+    bool TestInternalMoveLayerOnLayer(int moved, int target, bool onto, bool below) const;
+    // One undo step that restores the order, then the moves themselves.
+    void MoveInternalSelectionOnLayer(UT_String const& label, int target, bool onto, bool below);
+    void MoveInternalLayerOnLayer(int moved, int target, bool onto, bool below);
 
     // --- bars (moving a level's content to its track) ---
     // Commands that move the content of the level at the internal index to its track's start frame, into

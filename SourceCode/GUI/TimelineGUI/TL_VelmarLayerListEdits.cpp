@@ -4,11 +4,6 @@
 
 #include "TL_VelmarLayerList.h"
 
-void TL_VelmarLayerList::MoveSelectionOnLayer(int, bool, bool) {}
-bool TL_VelmarLayerList::TestMoveSelectionOnLayer(int, bool, bool) const
-{
-    return false;
-}
 void TL_VelmarLayerList::DragStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
 void TL_VelmarLayerList::DragStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
 void TL_VelmarLayerList::DropStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
