@@ -152,7 +152,7 @@ public:
     void DeleteSelectionContent(bool withUndo) override;
     void ShowAll(bool show) override;
     void UpdateLayerShowState(int row) override;
-    TL_DragObject* CreateSelectionDragObject(bool allDrawings, bool fromTracks, bool withChildren) override;
+    TL_DragObject* CreateSelectionDragObject(bool allColumns, bool fromFrameZero, bool allDrawings) override;
     bool TestExternalMoveOnLayer(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
                                  bool before, bool onto) const override;
     bool TestExternalMoveOnTrack(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,

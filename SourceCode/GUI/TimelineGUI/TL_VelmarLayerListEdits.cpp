@@ -28,25 +28,12 @@ void TL_VelmarLayerList::RenameSelection() {}
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
 void TL_VelmarLayerList::ShowAll(bool) {}
 void TL_VelmarLayerList::UpdateLayerShowState(int) {}
-TL_DragObject* TL_VelmarLayerList::CreateSelectionDragObject(bool, bool, bool)
-{
-    return nullptr;
-}
 bool TL_VelmarLayerList::TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
                                                  bool) const
 {
     return false;
 }
-bool TL_VelmarLayerList::TestExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, int,
-                                                 bool) const
-{
-    return false;
-}
 void TL_VelmarLayerList::ExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
-                                             bool)
-{
-}
-void TL_VelmarLayerList::ExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, int, int,
                                              bool)
 {
 }
