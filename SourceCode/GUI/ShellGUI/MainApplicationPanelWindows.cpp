@@ -13,6 +13,7 @@
 #include "ZVS_DopeSheetPanel.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_PanelWindows.h"
+#include "ZVS_TimelinePanel.h"
 #include "ZVS_Window.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
     using Context = WUI_PanelTable::Context;
     ZVS_AddEditorRows(table);
     ZVS_AddDopeSheetRow(table);
+    ZVS_AddTimelineRow(table);
     // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
     // never exist together and share their name, under which the stored dock states find either.
     table.Add(Row(ZVS_Window::kPropertyTabsWindow, "ElementPropertiesWindow",

@@ -68,6 +68,7 @@ public:
     void SetLayerList(TL_LayerList* list);
     TL_TracksControl& GetControl() { return m_control; }
     TL_TimelineRuler& GetRuler() { return m_ruler; }
+    TL_TimelineMapper& GetMapper() { return m_mapper; }
     void SetCurrentFrame(int frame, bool refresh);
     void SetXScrollPosition(int position);
     int GetXScrollPosition() const { return m_scrollX; }
