@@ -95,6 +95,23 @@ std::string Describe(CDopeSheetObj const* scene)
     return text;
 }
 
+// The levels of the composition order, top first: "Drawing,Camera,A".
+std::string Order(CDopeSheetObj const* scene)
+{
+    std::string text;
+    AS_SPCompositionOrder const* const order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    for (int i = 0; order && i < order->GetSize(); ++i)
+        if (AS_DopeSheetLevelObj const* const level = order->GetLevelPtr(i))
+            text += (i ? "," : "") + level->GetLevelName().utf8();
+    return text;
+}
+
+// What the gestures change: the order and level A's cells.
+std::string State(CDopeSheetObj const* scene)
+{
+    return Order(scene) + "|" + Describe(scene);
+}
+
 // The first frame that shows a drawing of level A, -1 without one.
 int FirstDrawingFrame(CDopeSheetObj const* scene)
 {
@@ -215,8 +232,13 @@ TEST(TimelineOnTheDisplay, BarDragEndToEnd)
     std::size_t stepsBefore = 0;
     std::size_t stepsAfter = 0;
     QImage shot;
-    std::string undone;
+    std::string undoneOnce;
+    std::string undoneTwice;
     std::string redone;
+    std::string orderBefore;
+    std::string afterMove;
+    std::size_t stepsAfterMove = 0;
+    std::string moveLabel;
     int reopenedFirst = -1;
     std::string reopened;
     bool savedAs = false;
@@ -227,48 +249,62 @@ TEST(TimelineOnTheDisplay, BarDragEndToEnd)
     auto tapUntilChanged = [&input](ZVSApplication& application, Qt::KeyboardModifiers modifiers,
                                     std::string& into, std::function<void()> next)
     {
-        std::string const was = Describe(CurrentScene(application));
+        std::string const was = State(CurrentScene(application));
         QWidget* const window = application.GetMainWindow();
         window->activateWindow();
         When([window] { return window->isActiveWindow(); },
              [&input, &application, modifiers, &into, next, was]
              {
                  input.Tap(Qt::Key_Z, modifiers);
-                 When([&application, was] { return Describe(CurrentScene(application)) != was; },
+                 When([&application, was] { return State(CurrentScene(application)) != was; },
                       [&application, &into, next]
                       {
-                          into = Describe(CurrentScene(application));
+                          into = State(CurrentScene(application));
                           next();
                       });
              });
     };
     std::function<void(ZVSApplication&)> undoRedoSaveReopen = [&](ZVSApplication& application)
     {
+        Qt::KeyboardModifiers const redo = Qt::ControlModifier | Qt::ShiftModifier;
         tapUntilChanged(
-            application, Qt::ControlModifier, undone,
-            [&]
+            application, Qt::ControlModifier, undoneOnce,
+            [&, redo]
             {
                 tapUntilChanged(
-                    application, Qt::ControlModifier | Qt::ShiftModifier, redone,
-                    [&]
+                    application, Qt::ControlModifier, undoneTwice,
+                    [&, redo]
                     {
-                        AnswerFileDialog(base);
-                        savedAs = application.GetWorkingDoc()->saveAs();
-                        AnswerSaveQuestion(askedToSave);
-                        application.OnFileClose();
-                        When([&application] { return application.GetWorkingDoc() == nullptr; },
-                             [&]
-                             {
-                                 AnswerFileDialog(projectFile);
-                                 application.OnFileOpen();
-                                 When([&application] { return LevelA(CurrentScene(application)) != nullptr; },
-                                      [&]
-                                      {
-                                          reopened = Describe(CurrentScene(application));
-                                          reopenedFirst = FirstDrawingFrame(CurrentScene(application));
-                                          PressQuit(application);
-                                      });
-                             });
+                        tapUntilChanged(
+                            application, redo, redone,
+                            [&, redo]
+                            {
+                                tapUntilChanged(
+                                    application, redo, redone,
+                                    [&]
+                                    {
+                                        AnswerFileDialog(base);
+                                        savedAs = application.GetWorkingDoc()->saveAs();
+                                        AnswerSaveQuestion(askedToSave);
+                                        application.OnFileClose();
+                                        When(
+                                            [&application] { return application.GetWorkingDoc() == nullptr; },
+                                            [&]
+                                            {
+                                                AnswerFileDialog(projectFile);
+                                                application.OnFileOpen();
+                                                When([&application]
+                                                     { return LevelA(CurrentScene(application)) != nullptr; },
+                                                     [&]
+                                                     {
+                                                         reopened = State(CurrentScene(application));
+                                                         reopenedFirst =
+                                                             FirstDrawingFrame(CurrentScene(application));
+                                                         PressQuit(application);
+                                                     });
+                                            });
+                                    });
+                            });
                     });
             });
     };
@@ -379,11 +415,51 @@ TEST(TimelineOnTheDisplay, BarDragEndToEnd)
                                                              afterDrag = Describe(CurrentScene(application));
                                                              stepsAfter = Undo(application).GetUndoCount();
                                                              TL_VelmarTimeline& t = *Timeline(application);
-                                                             t.GetLayerList().SetSelection(TL_Selection());
-                                                             t.UpdateViews();
-                                                             QApplication::processEvents();
-                                                             shot = t.grab().toImage();
-                                                             undoRedoSaveReopen(application);
+                                                             // A's header to the top edge of the
+                                                             // first row: A goes first.
+                                                             orderBefore = Order(CurrentScene(application));
+                                                             QWidget* const header =
+                                                                 t.GetLayersView().GetWidget();
+                                                             QPoint const from = RowOnScreen(
+                                                                 t.GetLayersView(), header->width() / 2,
+                                                                 RowOfA(application));
+                                                             QPoint const to = header->mapToGlobal(
+                                                                 QPoint(header->width() / 2,
+                                                                        TL_TimelineViewBase::kTop + 2));
+                                                             SlowDrag(
+                                                                 input, from, to, 10,
+                                                                 [&]
+                                                                 {
+                                                                     When(
+                                                                         [&] {
+                                                                             return QApplication::
+                                                                                            mouseButtons() ==
+                                                                                        Qt::NoButton &&
+                                                                                    Order(CurrentScene(
+                                                                                        application)) !=
+                                                                                        orderBefore;
+                                                                         },
+                                                                         [&]
+                                                                         {
+                                                                             progress += "layer moved; ";
+                                                                             afterMove = State(
+                                                                                 CurrentScene(application));
+                                                                             stepsAfterMove =
+                                                                                 Undo(application)
+                                                                                     .GetUndoCount();
+                                                                             moveLabel = Undo(application)
+                                                                                             .GetUndoLabel()
+                                                                                             .utf8();
+                                                                             TL_VelmarTimeline& w =
+                                                                                 *Timeline(application);
+                                                                             w.GetLayerList().SetSelection(
+                                                                                 TL_Selection());
+                                                                             w.UpdateViews();
+                                                                             QApplication::processEvents();
+                                                                             shot = w.grab().toImage();
+                                                                             undoRedoSaveReopen(application);
+                                                                         });
+                                                                 });
                                                          });
                                                  });
                                          });
@@ -399,9 +475,17 @@ TEST(TimelineOnTheDisplay, BarDragEndToEnd)
     EXPECT_EQ(beforeDrag, "1 1 1 1") << progress;
     EXPECT_EQ(afterDrag, ". . . . . 1 1 1 1") << progress;
     EXPECT_EQ(stepsBefore + 1, stepsAfter) << "the bar drag is one undo step";
-    EXPECT_EQ(undone.rfind("1 1 1 1", 0), 0u) << undone;
-    EXPECT_EQ(redone, afterDrag);
+    // The header drag put A first, as one step "Move".
+    EXPECT_EQ(orderBefore, "Drawing,Camera,A");
+    EXPECT_EQ(afterMove, "A,Drawing,Camera|. . . . . 1 1 1 1") << progress;
+    EXPECT_EQ(stepsAfter + 1, stepsAfterMove);
+    EXPECT_EQ(moveLabel, "Move");
+    // Two undos give the scene back, two redos the gestures again, and the saved project keeps them.
+    EXPECT_EQ(undoneOnce, "Drawing,Camera,A|. . . . . 1 1 1 1");
+    EXPECT_EQ(undoneTwice.rfind("Drawing,Camera,A|1 1 1 1", 0), 0u) << undoneTwice;
+    EXPECT_EQ(redone, afterMove);
     EXPECT_TRUE(savedAs);
+    EXPECT_EQ(reopened, afterMove);
     EXPECT_EQ(reopenedFirst, 5) << reopened;
 
     ASSERT_FALSE(shot.isNull());
