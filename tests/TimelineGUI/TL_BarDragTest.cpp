@@ -2,6 +2,7 @@
 // scene's ends, and on release the level's cells and keys moved by the commands, as one undo step that
 // undoes and redoes whole.
 
+#include "AS_CameraLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_PegLevelBase.h"
 #include "TL_Layer.h"
@@ -163,4 +164,41 @@ TEST(TL_BarDrag, NothingSelectedCannotBeDragged)
     scene.Connect();
     scene.list.SetSelection(TL_Selection());
     EXPECT_FALSE(scene.list.CanDragSelectionBars(PL_Keyboard::Flags()));
+}
+
+TEST(TL_BarDrag, ACameraBarStretchedFromItsEndTakesTheNewLengthAndNeverGoesUnderTwoFrames)
+{
+    Scene scene(1);
+    auto* camera =
+        AS_CameraLevelObj::BuildCamera(UT_String("Cam"), scene.scene->GetNextLevelId(), 10, 640, 480);
+    scene.scene->AddLevel(camera, false);
+    AS_SPCompositionOrder* const order = scene.Order();
+    order->ChangeParent(order->GetIdxFromLevelId(camera->GetLevelId()), -1);
+    scene.Connect();
+    int const row = scene.list.GetRowOfInternalIndex(scene.IndexOf(camera));
+    ASSERT_NE(row, -1);
+    TL_Layer* layer = scene.list.GetLayer(row);
+    ASSERT_TRUE(layer->CanStretchBarFromEnd());
+    int const start = layer->GetTrack().GetStartFrame();
+    int const before = camera->GetStoredRange();
+    scene.list.SetSelection(WholeLayer(row));
+    ASSERT_TRUE(scene.list.CanStretchSelectionFromEnd());
+
+    scene.list.DragStretchSelectionFromEnd(start + 14, PL_Keyboard::Flags(), false);
+    EXPECT_EQ(layer->GetGhostLength(), 15);
+    scene.list.DropStretchSelectionFromEnd(start + 14, PL_Keyboard::Flags(), false);
+    EXPECT_EQ(camera->GetStoredRange(), 15);
+    EXPECT_EQ(Undo(scene).GetUndoLabel().utf8(), "Change Duration");
+    ASSERT_TRUE(Undo(scene).Undo());
+    EXPECT_EQ(camera->GetStoredRange(), before);
+    ASSERT_TRUE(Undo(scene).Redo());
+    EXPECT_EQ(camera->GetStoredRange(), 15);
+
+    // Pulled back before its start, the bar keeps its two shortest frames.
+    scene.Rebuild();
+    scene.list.SetSelection(WholeLayer(row));
+    scene.list.DragStretchSelectionFromEnd(start - 5, PL_Keyboard::Flags(), false);
+    EXPECT_EQ(scene.list.GetLayer(row)->GetGhostLength(), 2);
+    scene.list.DropStretchSelectionFromEnd(start - 5, PL_Keyboard::Flags(), false);
+    EXPECT_EQ(camera->GetStoredRange(), 2);
 }

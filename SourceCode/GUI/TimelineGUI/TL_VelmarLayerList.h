@@ -188,6 +188,8 @@ public:
     // the group when one is given, else run at once as their own step.
     void UpdateInternalBarFirstFrame(int index, UT_ComplexCommand* group);
     void UpdateBarFirstFrame(int row);
+    // Commands that fit the level at the internal index (and its children) to its track's new length.
+    void UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool childrenOnly);
 
 public slots:
     void Update() { Update(true); }
@@ -202,6 +204,10 @@ private:
     // Makes one layer the selection alone, whole and current, and tells everyone.
     void SelectAlone(int index);
     int CurrentLevelIndex(AS_CompositionOrder const& order) const;
+    // The first selected layer's internal index, -1 without a selection.
+    int FirstSelectedIndex() const;
+    // Whether the level at the internal index has keyframed timing of its own.
+    bool IsKeyframedLevel(int index) const;
 
     AS_CellIteratorObservable* m_cellIterator = nullptr;
     CAnimationSetObj* m_set = nullptr;

@@ -1,6 +1,7 @@
-// Dragging selected bars along the time axis. While the mouse moves only the layers' ghosts change; on
-// release each wholly selected layer's track takes its new start and the level's content follows it through
-// the exposure-sheet and scene-planning commands, all in one undo step.
+// Dragging selected bars along the time axis, stretching a bar from either end and dragging an effect's
+// handle. While the mouse moves only the layers' ghosts change; on release the track takes its new start or
+// length and the level's content follows it through the exposure-sheet and scene-planning commands, each
+// gesture one undo step.
 
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
@@ -29,6 +30,11 @@ namespace
 {
 
 using Type = AS_DopeSheetLevelType;
+
+UT_String DurationLabel()
+{
+    return UT_String(QCoreApplication::translate("TL_VelmarLayerList", "Change Duration"));
+}
 
 UT_String StartFrameLabel()
 {
@@ -243,4 +249,187 @@ void TL_VelmarLayerList::UpdateInternalBarFirstFrame(int index, UT_ComplexComman
     }
     if (own != nullptr && !own->IsEmpty())
         m_set->GetUndoRedoManager()->ExecuteCommand(own.get(), StartFrameLabel());
+}
+
+// --- stretches and handles ---
+
+int TL_VelmarLayerList::FirstSelectedIndex() const
+{
+    return m_selection.GetNumberOfLayers() > 0 ? m_selection.GetLayerAt(0) : -1;
+}
+
+bool TL_VelmarLayerList::IsKeyframedLevel(int index) const
+{
+    AS_CompositionOrder* order = Order();
+    AS_DopeSheetLevelObj* level = order != nullptr && index >= 0 && index < order->GetSize()
+                                      ? order->GetLevelPtr(static_cast<unsigned int>(index))
+                                      : nullptr;
+    return level != nullptr && (dynamic_cast<AS_PegLevelBase*>(level) != nullptr ||
+                                level->GetLevelType().GetType() == Type::eBone);
+}
+
+bool TL_VelmarLayerList::CanStretchSelectionFromStart() const
+{
+    for (int i = 0; i < m_selection.GetNumberOfLayers(); ++i)
+        if (TL_Layer const* layer = GetInternalLayer(m_selection.GetLayerAt(i));
+            layer != nullptr && !layer->CanStretchBarFromStart())
+            return false;
+    return true;
+}
+
+bool TL_VelmarLayerList::CanStretchSelectionFromEnd() const
+{
+    for (int i = 0; i < m_selection.GetNumberOfLayers(); ++i)
+        if (TL_Layer const* layer = GetInternalLayer(m_selection.GetLayerAt(i));
+            layer != nullptr && !layer->CanStretchBarFromEnd())
+            return false;
+    return true;
+}
+
+namespace
+{
+
+// The offset from the bar's start of a new last frame, kept above the layer's shortest length and inside the
+// scene's frames.
+int EndOffset(TL_Layer const& layer, int start, int frame)
+{
+    int const rel = std::max({frame - start, 0, layer.GetMinimumNumberOfFrames() - 1});
+    return std::min(rel, TL_VelmarLayerList::kMaxFrames - start - 1);
+}
+
+} // namespace
+
+void TL_VelmarLayerList::DragHandle(int frame, PL_Keyboard::Flags flags)
+{
+    if (TL_Layer* layer = GetInternalLayer(FirstSelectedIndex()))
+    {
+        layer->DragHandle(EndOffset(*layer, layer->GetTrack().GetStartFrame(), frame), flags);
+        NotifyListeners(0);
+    }
+}
+
+void TL_VelmarLayerList::DropHandle(int frame, PL_Keyboard::Flags flags)
+{
+    int const index = FirstSelectedIndex();
+    TL_Layer* layer = GetInternalLayer(index);
+    if (layer == nullptr)
+        return;
+    layer->DropHandle(EndOffset(*layer, layer->GetTrack().GetStartFrame(), frame), flags);
+    UpdateInternalBarDuration(index, true, false, false);
+}
+
+void TL_VelmarLayerList::DragStretchSelectionFromEnd(int frame, PL_Keyboard::Flags flags, bool withChildren)
+{
+    int const index = FirstSelectedIndex();
+    TL_Layer* layer = GetInternalLayer(index);
+    if (layer == nullptr)
+        return;
+    int const row = GetRowOfInternalIndex(index);
+    int const start = withChildren ? GetChildsStartFrame(row) : layer->GetTrack().GetStartFrame();
+    layer->DragStretchBarFromEnd(EndOffset(*layer, start, frame), flags, start);
+    NotifyListeners(0);
+}
+
+void TL_VelmarLayerList::DropStretchSelectionFromEnd(int frame, PL_Keyboard::Flags flags, bool withChildren)
+{
+    int const index = FirstSelectedIndex();
+    TL_Layer* layer = GetInternalLayer(index);
+    if (layer == nullptr)
+        return;
+    layer->CancelGhostSelection();
+    TL_Track& track = layer->GetTrack();
+    int const m = track.GetStartFrame();
+    int const n = std::max(frame - m, std::max(layer->GetMinimumNumberOfFrames() - 1, 1));
+    // Rescaling keyframed timing needs the duration commands of the keyframed kinds; those levels keep
+    // their timing. Every other level takes the new length.
+    if (IsKeyframedLevel(index) || withChildren)
+    {
+        NotifyListeners(0);
+        return;
+    }
+    layer->DropStretchBarFromEnd(EndOffset(*layer, m, frame), flags);
+    track.SetNumberOfFrames(std::min(n + 1, kMaxFrames - m), true);
+    UpdateInternalBarDuration(index, flags.IsShiftPressed(), false, false);
+}
+
+void TL_VelmarLayerList::DragStretchSelectionFromStart(int frame, PL_Keyboard::Flags flags, bool withChildren)
+{
+    int const index = FirstSelectedIndex();
+    TL_Layer* layer = GetInternalLayer(index);
+    if (layer == nullptr)
+        return;
+    int const row = GetRowOfInternalIndex(index);
+    int const start = withChildren ? GetChildsStartFrame(row) : layer->GetTrack().GetStartFrame();
+    int const frames =
+        withChildren ? GetChildsEndFrame(row) - start + 1 : layer->GetTrack().GetNumberOfFrames();
+    int const last = start + frames - 1;
+    int const rel = std::max(std::min({frame - last, 0, 1 - layer->GetMinimumNumberOfFrames()}), -last);
+    layer->DragStretchBarFromStart(rel, flags, start, frames);
+    NotifyListeners(0);
+}
+
+void TL_VelmarLayerList::DropStretchSelectionFromStart(int frame, PL_Keyboard::Flags flags, bool withChildren)
+{
+    int const index = FirstSelectedIndex();
+    TL_Layer* layer = GetInternalLayer(index);
+    if (layer == nullptr)
+        return;
+    TL_Track& track = layer->GetTrack();
+    int const last = std::max(track.GetStartFrame() + track.GetNumberOfFrames() - 1, 0);
+    int const rel = std::max(std::min({frame - last, 0, 1 - layer->GetMinimumNumberOfFrames()}), -last);
+    if (IsKeyframedLevel(index) || withChildren)
+    {
+        layer->CancelGhostSelection();
+        NotifyListeners(0);
+        return;
+    }
+    layer->DropStretchBarFromStart(rel, flags);
+    track.SetStartFrame(last + rel, true);
+    track.SetNumberOfFrames(-rel + 1, true);
+    UpdateInternalBarDuration(index, flags.IsShiftPressed(), true, false);
+}
+
+void TL_VelmarLayerList::UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool)
+{
+    AS_CompositionOrder* order = Order();
+    TL_Layer* layer = GetInternalLayer(index);
+    CDopeSheetObj* scene = m_cellIterator != nullptr ? m_cellIterator->GetDopeSheet() : nullptr;
+    if (m_set == nullptr || order == nullptr || layer == nullptr || scene == nullptr)
+        return;
+    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
+    if (level == nullptr)
+        return;
+    int const n = layer->GetTrack().GetNumberOfFrames();
+    int const t = layer->GetTrack().GetStartFrame();
+    switch (level->GetLevelType().GetType())
+    {
+    case Type::eCamera:
+    {
+        DC_UpdateCameraCommand::stCAMERA_DATA_t data;
+        data.duration = n;
+        data.start = t;
+        data.flag = stretch;
+        data.flag2 = fromStart;
+        DC_UpdateCameraCommand command(m_set, level->GetLevelId(),
+                                       DC_UpdateCameraCommand::CAMERA_START_DURATION, data,
+                                       scene->GetDopeSheetId());
+        m_set->GetUndoRedoManager()->ExecuteCommand(&command, DurationLabel());
+        break;
+    }
+    case Type::eEffect:
+    {
+        auto const* effect = dynamic_cast<TL_EffectLayer const*>(layer);
+        DC_GeneralEffectCommand::stCTData_t data;
+        data.start = t;
+        data.range = n;
+        data.functionDuration = effect != nullptr ? effect->GetEffectDuration() : n;
+        DC_GeneralEffectCommand command(m_set, level->GetLevelId(), DC_GeneralEffectCommand::CT_TIMING, data,
+                                        scene->GetDopeSheetId());
+        m_set->GetUndoRedoManager()->ExecuteCommand(&command, DurationLabel());
+        break;
+    }
+    default:
+        // Keyframed levels and their children are fitted by the duration commands of their kinds.
+        break;
+    }
 }

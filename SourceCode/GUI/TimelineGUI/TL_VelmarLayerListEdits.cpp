@@ -4,20 +4,6 @@
 
 #include "TL_VelmarLayerList.h"
 
-void TL_VelmarLayerList::DragStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DragStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DropStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DropStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DragHandle(int, PL_Keyboard::Flags) {}
-void TL_VelmarLayerList::DropHandle(int, PL_Keyboard::Flags) {}
-bool TL_VelmarLayerList::CanStretchSelectionFromStart() const
-{
-    return false;
-}
-bool TL_VelmarLayerList::CanStretchSelectionFromEnd() const
-{
-    return false;
-}
 void TL_VelmarLayerList::DetachSelection() {}
 void TL_VelmarLayerList::DeleteSelection() {}
 bool TL_VelmarLayerList::IsSelectionCanBeDeleted() const
