@@ -1,14 +1,29 @@
 // Painting the tracks a 1920 x 1080 view shows, through the layers' track drawing and the graphic toolbox,
 // beside QPainter filling the same visible cell rectangles into an equal image. The scene sizes differ by
 // fifty times in rows and eight times in frames: only the visible rows and columns may cost.
+// Then scrolling the whole timeline window bound to a 200-level, 2,000-frame scene one page per step, there
+// and back, beside a QTableView of 200 x 2,000 cells on a plain model scrolled the same way.
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
 #include "TL_FrameSymbols.h"
 #include "TL_GraphicToolbox.h"
 #include "TL_IndexMapper.h"
 #include "TL_LayerKinds.h"
+#include "TL_TimelineViews.h"
+#include "TL_VelmarTimeline.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -105,8 +120,103 @@ void Reference(benchmark::State& state)
     }
 }
 
+// A project with one scene of vector levels, each exposing one drawing on every frame.
+struct BoundScene
+{
+    BoundScene(int levels, int frames)
+    {
+        project = std::make_unique<CAnimationSetObj>();
+        scene = new CDopeSheetObj();
+        AS_DopeSheetId const id = project->GetNextDopeSheetId();
+        scene->Initialize(id, UT_String("A"), project->GetMainPaletteList());
+        project->AddDopeSheet(scene, -1);
+        project->GetMainPaletteList()->AddNewScene(id);
+        project->SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+        for (int i = 0; i < levels; ++i)
+        {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(
+                AS_VectorGraphicLevelObj::BuildLevel(UT_String("L"), scene->GetNextLevelId()));
+            scene->AddLevel(level, false);
+            AS_SPCompositionOrder* const order = scene->GetSPCompositionOrder();
+            order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
+            DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String("1"));
+            for (int f = 0; f < frames; ++f)
+                level->SetCellDrawingId(drawing, f);
+        }
+        CAnimationSetObj::s_pAS = project.get();
+        AS_GlobalCellIteratorObservable.Initialize(scene, scene->GetSPCompositionOrder());
+        window = std::make_unique<TL_VelmarTimeline>();
+        window->resize(kWidth, kHeight);
+        window->show();
+        window->ConnectToDataSet(project.get(), nullptr);
+        QApplication::processEvents();
+    }
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    std::unique_ptr<TL_VelmarTimeline> window;
+};
+
+class PlainModel : public QAbstractTableModel
+{
+public:
+    int rowCount(QModelIndex const& = QModelIndex()) const override { return 200; }
+    int columnCount(QModelIndex const& = QModelIndex()) const override { return 2000; }
+    QVariant data(QModelIndex const& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(index.column() % 10) : QVariant();
+    }
+};
+
+constexpr int kPages = 8;
+
+// One page later per step for kPages steps, then back: the view repaints after each.
+void TimelineScroll(benchmark::State& state)
+{
+    Application();
+    static BoundScene bound(200, 2000);
+    TL_TracksView& view = bound.window->GetTracksView();
+    int const page = view.GetWidget()->width();
+    int step = 0;
+    for (auto _ : state)
+    {
+        int const position = step < kPages ? step : 2 * kPages - step;
+        view.SetXScrollPosition(position * page);
+        view.GetWidget()->repaint();
+        step = (step + 1) % (2 * kPages);
+    }
+}
+
+void TableScroll(benchmark::State& state)
+{
+    Application();
+    static PlainModel model;
+    static QTableView* const table = []
+    {
+        auto* view = new QTableView();
+        view->setModel(&model);
+        view->horizontalHeader()->setDefaultSectionSize(TL_TracksView::kDefaultCellWidth);
+        view->verticalHeader()->setDefaultSectionSize(TL_Layer::TL_LAYER_HEIGHT);
+        view->resize(kWidth, kHeight);
+        view->show();
+        QApplication::processEvents();
+        return view;
+    }();
+    QScrollBar* const bar = table->horizontalScrollBar();
+    int const page = bar->pageStep();
+    int step = 0;
+    for (auto _ : state)
+    {
+        int const position = step < kPages ? step : 2 * kPages - step;
+        bar->setValue(position * page);
+        table->viewport()->repaint();
+        step = (step + 1) % (2 * kPages);
+    }
+}
+
 } // namespace
 
+BENCHMARK(TimelineScroll);
+BENCHMARK(TableScroll);
 BENCHMARK(Toolbox)
     ->Args({200, 2000, 5})
     ->Args({200, 2000, 30})

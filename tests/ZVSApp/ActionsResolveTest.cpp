@@ -56,10 +56,6 @@ Pending const kPending[] = {
     {"sltShowHideElement",       "OnShowHideElement()",          "E6"},
     {"sltHideAllOthers",         "OnHideAllOthers()",            "E6"},
     // The timeline.
-    {"globalNextLevel",          "OnGlobalNextLevel()",          "E7"},
-    {"globalPrevLevel",          "OnGlobalPrevLevel()",          "E7"},
-    {"selectSkeletonBoneGroup",  "OnSelectSkeletonBoneGroup()",  "E7"},
-    {"TimeLineWindowShowHide",   "OnShowHide()",                 "E8"},
     {"playForward",              "OnPlayForward()",              "E8"},
     {"playStop",                 "OnPlayStop()",                 "E8"},
     {"stopPlayback",             "OnStopPlayback()",             "E8"},

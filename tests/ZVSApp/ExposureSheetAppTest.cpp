@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -352,6 +353,13 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
                              CDopeSheetView& view = *Sheet(application);
                              view.activateWindow();
                              view.raise();
+                             // The sheet shares its dock area with the timeline: its tab comes to the front.
+                             for (QWidget* w = &view; w; w = w->parentWidget())
+                                 if (auto* const dock = qobject_cast<QDockWidget*>(w))
+                                 {
+                                     dock->raise();
+                                     break;
+                                 }
                              DS_DopeSheetGrid& grid = *view.GetController()->GetGrid();
                              grid.AddObserver(&recorder);
                              grid.viewport()->installEventFilter(&cells);

@@ -416,6 +416,10 @@ public slots:
     // The exposure sheet's next and previous column (ZVS_DopeSheetPanel.cpp).
     void OnGlobalNextDopeSheetLevel();
     void OnGlobalPrevDopeSheetLevel();
+    // The timeline's next and previous level and the bone group of a skeleton (ZVS_TimelinePanel.cpp).
+    void OnGlobalNextLevel();
+    void OnGlobalPrevLevel();
+    void OnSelectSkeletonBoneGroup();
 
     void OnZoomTool();
     void OnGrabberTool();

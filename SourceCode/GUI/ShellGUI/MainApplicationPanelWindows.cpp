@@ -9,14 +9,15 @@
 #include "MainApplication.h"
 #include "PR_Preferences.h"
 #include "SQ_SceneListDlg.h"
+#include "SUI_FunctionEditorWnd.h"
 #include "TB_Frame.h"
 #include "TB_RightListCtrl.h"
-#include "SUI_FunctionEditorWnd.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVS_DopeSheetPanel.h"
 #include "ZVS_EditorWindows.h"
 #include "ZVS_PanelWindows.h"
+#include "ZVS_TimelinePanel.h"
 #include "ZVS_Window.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,7 @@ void MainApplication::RegisterPanels(WUI_PanelTable& table)
                           if (auto* const frame = qobject_cast<TB_Frame*>(panel))
                               frame->ConnectToAnimationSet(document ? document->GetAnimationSet() : nullptr);
                       }));
+    ZVS_AddTimelineRow(table);
     // In the document set-up's order. The properties bar (docking) and the property tabs window (floating)
     // never exist together and share their name, under which the stored dock states find either.
     table.Add(Row(ZVS_Window::kPropertyTabsWindow, "ElementPropertiesWindow",

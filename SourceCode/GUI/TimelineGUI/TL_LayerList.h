@@ -28,8 +28,8 @@ public:
     virtual void SetSelection(TL_Selection const& rows) = 0;
     virtual bool ChildIsSelected(int row) const = 0;
     virtual void SetSelectionWithChilds(TL_Selection const& rows) = 0;
-    virtual void MoveSelectionOnLayer(int row, bool before, bool onto) = 0;
-    virtual bool TestMoveSelectionOnLayer(int row, bool before, bool onto) const = 0;
+    virtual void MoveSelectionOnLayer(int row, bool onto, bool below) = 0;
+    virtual bool TestMoveSelectionOnLayer(int row, bool onto, bool below) const = 0;
     // Tells the views through the selection notifier.
     virtual void NotifySelectionListeners();
     virtual void DragSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) = 0;

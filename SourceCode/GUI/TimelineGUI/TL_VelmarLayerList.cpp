@@ -754,6 +754,11 @@ void TL_VelmarLayerList::OnUpdateDopeSheet(AS_DopeSheetUpdateData const& data)
         {
             MarkForUpdate(data.m_level->GetLevelId());
         }
+        else if (data.m_levelIds.empty())
+        {
+            // A change that names no level (levels added in a batch) may have touched any row.
+            MarkForUpdate(true);
+        }
         else
         {
             for (DopeSheetLevelId const& id : data.m_levelIds)

@@ -23,6 +23,7 @@ class CAnimationSetObj;
 class SP_ScenePlanningToolManager;
 class SPO_SettingsMgr;
 class TL_GroupLayer;
+class UT_ComplexCommand;
 
 class TL_VelmarLayerList : public QObject,
                            public TL_LayerList,
@@ -131,8 +132,8 @@ public:
     int GetChildsEndFrame(int row) const;
 
     // --- edits, drags, drops and menus: built with the timeline's commands; until then unavailable ---
-    void MoveSelectionOnLayer(int row, bool before, bool onto) override;
-    bool TestMoveSelectionOnLayer(int row, bool before, bool onto) const override;
+    void MoveSelectionOnLayer(int row, bool onto, bool below) override;
+    bool TestMoveSelectionOnLayer(int row, bool onto, bool below) const override;
     void DragSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) override;
     void DropSelectionBars(int grabOffset, int frame, PL_Keyboard::Flags flags) override;
     bool CanDragSelectionBars(PL_Keyboard::Flags flags) const override;
@@ -151,7 +152,7 @@ public:
     void DeleteSelectionContent(bool withUndo) override;
     void ShowAll(bool show) override;
     void UpdateLayerShowState(int row) override;
-    TL_DragObject* CreateSelectionDragObject(bool allDrawings, bool fromTracks, bool withChildren) override;
+    TL_DragObject* CreateSelectionDragObject(bool allColumns, bool fromFrameZero, bool allDrawings) override;
     bool TestExternalMoveOnLayer(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
                                  bool before, bool onto) const override;
     bool TestExternalMoveOnTrack(TL_DragObject& object, DD_DropMode& mode, int row, PL_Keyboard::Flags flags,
@@ -175,6 +176,21 @@ public:
     void OnColorPickerChange(CM_SingleVersionColor const& colour) override;
     void OnColorTypeChange(bool gradient) override;
 
+    // --- moving layers in the list (internal indexes; a target of -1 onto means the top level) ---
+    bool TestInternalMoveSelectionOnLayer(int target, bool onto, bool below) const;
+    bool TestInternalMoveLayerOnLayer(int moved, int target, bool onto, bool below) const;
+    // One undo step that restores the order, then the moves themselves.
+    void MoveInternalSelectionOnLayer(UT_String const& label, int target, bool onto, bool below);
+    void MoveInternalLayerOnLayer(int moved, int target, bool onto, bool below);
+
+    // --- bars (moving a level's content to its track) ---
+    // Commands that move the content of the level at the internal index to its track's start frame, into
+    // the group when one is given, else run at once as their own step.
+    void UpdateInternalBarFirstFrame(int index, UT_ComplexCommand* group);
+    void UpdateBarFirstFrame(int row);
+    // Commands that fit the level at the internal index (and its children) to its track's new length.
+    void UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool childrenOnly);
+
 public slots:
     void Update() { Update(true); }
     void UpdateNoRestoreSelection() { Update(false); }
@@ -188,6 +204,10 @@ private:
     // Makes one layer the selection alone, whole and current, and tells everyone.
     void SelectAlone(int index);
     int CurrentLevelIndex(AS_CompositionOrder const& order) const;
+    // The first selected layer's internal index, -1 without a selection.
+    int FirstSelectedIndex() const;
+    // Whether the level at the internal index has keyframed timing of its own.
+    bool IsKeyframedLevel(int index) const;
 
     AS_CellIteratorObservable* m_cellIterator = nullptr;
     CAnimationSetObj* m_set = nullptr;

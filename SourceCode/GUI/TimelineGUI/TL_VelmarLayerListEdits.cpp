@@ -4,31 +4,6 @@
 
 #include "TL_VelmarLayerList.h"
 
-void TL_VelmarLayerList::MoveSelectionOnLayer(int, bool, bool) {}
-bool TL_VelmarLayerList::TestMoveSelectionOnLayer(int, bool, bool) const
-{
-    return false;
-}
-void TL_VelmarLayerList::DragSelectionBars(int, int, PL_Keyboard::Flags) {}
-void TL_VelmarLayerList::DropSelectionBars(int, int, PL_Keyboard::Flags) {}
-bool TL_VelmarLayerList::CanDragSelectionBars(PL_Keyboard::Flags) const
-{
-    return false;
-}
-void TL_VelmarLayerList::DragStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DragStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DropStretchSelectionFromEnd(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DropStretchSelectionFromStart(int, PL_Keyboard::Flags, bool) {}
-void TL_VelmarLayerList::DragHandle(int, PL_Keyboard::Flags) {}
-void TL_VelmarLayerList::DropHandle(int, PL_Keyboard::Flags) {}
-bool TL_VelmarLayerList::CanStretchSelectionFromStart() const
-{
-    return false;
-}
-bool TL_VelmarLayerList::CanStretchSelectionFromEnd() const
-{
-    return false;
-}
 void TL_VelmarLayerList::DetachSelection() {}
 void TL_VelmarLayerList::DeleteSelection() {}
 bool TL_VelmarLayerList::IsSelectionCanBeDeleted() const
@@ -39,25 +14,12 @@ void TL_VelmarLayerList::RenameSelection() {}
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
 void TL_VelmarLayerList::ShowAll(bool) {}
 void TL_VelmarLayerList::UpdateLayerShowState(int) {}
-TL_DragObject* TL_VelmarLayerList::CreateSelectionDragObject(bool, bool, bool)
-{
-    return nullptr;
-}
 bool TL_VelmarLayerList::TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
                                                  bool) const
 {
     return false;
 }
-bool TL_VelmarLayerList::TestExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, int,
-                                                 bool) const
-{
-    return false;
-}
 void TL_VelmarLayerList::ExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
-                                             bool)
-{
-}
-void TL_VelmarLayerList::ExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, int, int,
                                              bool)
 {
 }

@@ -1,0 +1,103 @@
+#pragma once
+// The two views of the timeline: the layers view (the rows' headers) and the tracks view (the timeline ruler
+// over the frame grid). Both scroll the rows together; the tracks view also scrolls along the frames.
+
+#include "TL_IndexMapper.h"
+#include "TL_LayerList.h"
+#include "TL_LayersControl.h"
+#include "TL_TimelineRuler.h"
+#include "TL_TracksControl.h"
+#include "TL_Window.h"
+
+#include <functional>
+
+class TL_BasicWindowQT;
+class QWidget;
+
+// What both views have: the Qt back end inside a parent widget, the rows' top and the vertical scroll.
+class TL_TimelineViewBase : public TL_BasicWindow, public TL_VerticalScrollTarget
+{
+public:
+    // The rows start below the ruler's band in both views, so that they line up.
+    static constexpr int kTop = 23;
+
+    explicit TL_TimelineViewBase(QWidget* parent);
+    QWidget* GetWidget() const;
+    TL_BasicWindowQT* Qt() const;
+    void SetYScrollPosition(int position, bool refresh) override;
+    int GetYScrollPosition() const { return m_scrollY; }
+    void OnExternalDrop(unsigned long flags) override;
+
+protected:
+    // The control under the rows' area, at its own origin.
+    virtual TL_VisualControl& RowsControl() = 0;
+    int m_scrollY = 0;
+};
+
+class TL_LayersView : public TL_TimelineViewBase
+{
+public:
+    explicit TL_LayersView(QWidget* parent);
+    void SetLayerList(TL_LayerList* list);
+    TL_LayersControl& GetControl() { return m_control; }
+
+    void OnPaint(TL_GraphicToolbox* toolbox, UT_Rect const& area) override;
+    TL_VisualControl* OnLeftButtonDown(int x, int y, PL_Keyboard::Flags flags) override;
+    void OnRightButtonDown(int x, int y, PL_Keyboard::Flags flags) override;
+    void OnLeftButtonUp(int x, int y, PL_Keyboard::Flags flags, TL_VisualControl* capture) override;
+    void OnLeftDoubleClick(int x, int y, PL_Keyboard::Flags flags) override;
+    void OnMouseMove(int x, int y, PL_Keyboard::Flags flags, TL_VisualControl* capture) override;
+    void OnContinueMouseOperation(int x, int y, PL_Keyboard::Flags flags, TL_VisualControl* capture) override;
+    void OnPauseMouseOperation(TL_VisualControl* capture) override;
+    void FillMenu(TL_Menu& menu, int x, int y) override;
+    void ExecuteMenuCommand(int id) override;
+
+protected:
+    TL_VisualControl& RowsControl() override { return m_control; }
+
+private:
+    TL_LayersControl m_control;
+};
+
+class TL_TracksView : public TL_TimelineViewBase, public TL_Listener
+{
+public:
+    static constexpr int kDefaultCellWidth = 10;
+
+    explicit TL_TracksView(QWidget* parent);
+    void SetLayerList(TL_LayerList* list);
+    TL_TracksControl& GetControl() { return m_control; }
+    TL_TimelineRuler& GetRuler() { return m_ruler; }
+    TL_TimelineMapper& GetMapper() { return m_mapper; }
+    void SetCurrentFrame(int frame, bool refresh);
+    void SetXScrollPosition(int position);
+    int GetXScrollPosition() const { return m_scrollX; }
+    // Sizes the grid and the ruler after the rows or frames changed.
+    void UpdateExtents();
+
+    void OnPaint(TL_GraphicToolbox* toolbox, UT_Rect const& area) override;
+    TL_VisualControl* OnLeftButtonDown(int x, int y, PL_Keyboard::Flags flags) override;
+    void OnRightButtonDown(int x, int y, PL_Keyboard::Flags flags) override;
+    void OnLeftButtonUp(int x, int y, PL_Keyboard::Flags flags, TL_VisualControl* capture) override;
+    void OnLeftDoubleClick(int x, int y, PL_Keyboard::Flags flags) override;
+    void OnMouseMove(int x, int y, PL_Keyboard::Flags flags, TL_VisualControl* capture) override;
+    void OnMouseWheel(int x, int y, int delta, int orientation, PL_Keyboard::Flags flags) override;
+    void OnContinueMouseOperation(int x, int y, PL_Keyboard::Flags flags, TL_VisualControl* capture) override;
+    void OnPauseMouseOperation(TL_VisualControl* capture) override;
+    void FillMenu(TL_Menu& menu, int x, int y) override;
+    void ExecuteMenuCommand(int id) override;
+    using TL_Listener::OnNotified;
+    void OnNotified(TL_Notifier* notifier, int code) override;
+
+    // Told when the user moves the current frame on the ruler.
+    std::function<void(int)> m_onCurrentFrame;
+
+protected:
+    TL_VisualControl& RowsControl() override { return m_control; }
+
+private:
+    TL_TimelineMapper m_mapper;
+    TL_TimelineRuler m_ruler;
+    TL_TracksControl m_control;
+    int m_scrollX = 0;
+};

@@ -1,0 +1,152 @@
+#include "TL_VelmarTimeline.h"
+
+#include "CAnimationSetObj.h"
+#include "DD_DragFileDescriptor.h"
+#include "DD_DragLevelDescriptor.h"
+#include "TL_BasicWindowQT.h"
+#include "TL_DDDragObject.h"
+#include "TL_Layer.h"
+#include "TL_TimelineViews.h"
+
+#include <QSplitter>
+#include <QTimer>
+
+TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("timeline"));
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("timelineSplitter"));
+    m_layersView = std::make_unique<TL_LayersView>(m_splitter);
+    m_tracksView = std::make_unique<TL_TracksView>(m_splitter);
+    m_splitter->addWidget(m_layersView->GetWidget());
+    m_splitter->addWidget(m_tracksView->GetWidget());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({220, 600});
+    setCentralWidget(m_splitter);
+    setMinimumSize(200, 80);
+
+    // Both views take every payload the program drags: levels, files and lists of them.
+    TL_DDDragObjectTypes types;
+    for (DD_DragObjectType const* type :
+         {DD_DragBitmapLevelDescriptor::s_pObjectType, DD_DragVectorLevelDescriptor::s_pObjectType,
+          DD_DragCameraLevelDescriptor::s_pObjectType, DD_DragPegLevelDescriptor::s_pObjectType,
+          DD_DragSkeletonLevelDescriptor::s_pObjectType, DD_DragBoneLevelDescriptor::s_pObjectType,
+          DD_DragEffectLevelDescriptor::s_pObjectType, DD_DragParamGroupLevelDescriptor::s_pObjectType,
+          DD_DragSoundLevelDescriptor::s_pObjectType, DD_DragMediaLinkLevelDescriptor::s_pObjectType,
+          DD_DragTemplateFileDescriptor::s_pObjectType, DD_DragSoundFileDescriptor::s_pObjectType,
+          DD_DragImageFileDescriptor::s_pObjectType, DD_DragMovieFileDescriptor::s_pObjectType,
+          DD_DragExternalFileDescriptor::s_pObjectType, DD_DragLevelDescriptorList::s_pObjectType})
+        types.AddObjectType(*type);
+    m_layersView->SetDragObjectTypes(types);
+    m_tracksView->SetDragObjectTypes(types);
+
+    m_layersView->SetLayerList(&m_list);
+    m_tracksView->SetLayerList(&m_list);
+    m_list.SetViews(m_layersView.get(), m_tracksView.get());
+    m_list.AddListener(*this);
+    m_tracksView->m_onCurrentFrame = [this](int frame) { SetCurrentFrame(frame, true); };
+}
+
+TL_VelmarTimeline::~TL_VelmarTimeline()
+{
+    ConnectToDataSet(nullptr, nullptr);
+    // The views' widgets belong to the splitter; the views go first so that they do not delete them twice.
+    m_layersView.reset();
+    m_tracksView.reset();
+}
+
+void TL_VelmarTimeline::ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr* settings)
+{
+    if (set == m_set)
+        return;
+    if (m_set != nullptr)
+    {
+        if (AS_DopeSheetNotifProxy* proxy = m_set->GetDopeSheetNotifProxy())
+            proxy->RemoveObserver(this);
+        AS_GlobalCellIteratorObservable.RemoveObserver(this);
+    }
+    // Registered before the list, so that the window hears each notification first.
+    if (set != nullptr)
+    {
+        if (AS_DopeSheetNotifProxy* proxy = set->GetDopeSheetNotifProxy())
+            proxy->AddObserver(this);
+        AS_GlobalCellIteratorObservable.AddObserver(this);
+    }
+    m_set = set;
+    m_list.ConnectToDataSet(set, set != nullptr ? &AS_GlobalCellIteratorObservable : nullptr, settings);
+    m_layersView->SetYScrollPosition(0, false);
+    m_tracksView->SetYScrollPosition(0, false);
+    if (set != nullptr)
+        m_tracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), false);
+    UpdateViews();
+}
+
+void TL_VelmarTimeline::SetCurrentFrame(int frame, bool notify)
+{
+    m_tracksView->SetCurrentFrame(frame, true);
+    if (!notify || m_set == nullptr || frame == AS_GlobalCellIteratorObservable.GetCurrentFrame())
+        return;
+    AS_GlobalCellIteratorObservable.SetCurrentFrame(frame);
+    AS_CellIteratorObserverData moved(AS_CellIteratorObserverData::ePositionMoved);
+    moved.m_value = -1;
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(this, moved);
+}
+
+void TL_VelmarTimeline::UpdateViews()
+{
+    m_updatePending = false;
+    // The rebuild tells the list's listeners, this window among them: that needs no second pass.
+    m_updating = true;
+    if (m_list.IsMarkedForUpdate())
+        m_list.Update(m_restore);
+    m_updating = false;
+    m_restore = true;
+    m_tracksView->UpdateExtents();
+    m_layersView->Invalidate();
+    m_tracksView->Invalidate();
+}
+
+void TL_VelmarTimeline::ScheduleUpdate(bool restore)
+{
+    m_restore = m_restore && restore;
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QTimer::singleShot(0, this, [this] { UpdateViews(); });
+}
+
+void TL_VelmarTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& update)
+{
+    // The notice that precedes a current-scene change: the change itself follows.
+    if (update.m_kind == 6)
+        return;
+    m_list.OnUpdateDopeSheet(update);
+    bool const sceneChange =
+        update.m_category == 0 && update.m_kind == AS_DopeSheetUpdateData::eCurrentSceneChanged;
+    if (sceneChange)
+    {
+        // A new scene: no solo, no selection, the rows from the top.
+        m_list.ClearInternalLayers();
+        m_list.SetSelection(TL_Selection());
+        m_list.SetSoloMode(false);
+        m_list.MarkForUpdate(true);
+        m_layersView->SetYScrollPosition(0, false);
+        m_tracksView->SetYScrollPosition(0, false);
+    }
+    ScheduleUpdate(!sceneChange);
+}
+
+void TL_VelmarTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const& update)
+{
+    int const kind = static_cast<int>(update.m_state);
+    if (m_list.IsNotifyingCellIterator() || kind == 0 || kind == 2 || kind == 3 || kind == 4 || kind == 5 ||
+        kind == 6)
+        m_tracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), true);
+}
+
+void TL_VelmarTimeline::OnNotified(TL_Notifier*, int)
+{
+    if (!m_updating)
+        ScheduleUpdate(true);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The timeline window of a project: the layers view beside the tracks view in a splitter, in a main window
+// named "timeline" that the workspace docks. It follows the scene's notifications and the global current
+// frame, passes them to its layer list and repaints lazily, once per turn of the event loop.
+
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetNotif.h"
+#include "TL_VelmarLayerList.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class CAnimationSetObj;
+class QSplitter;
+class SPO_SettingsMgr;
+class TL_LayersView;
+class TL_TracksView;
+
+class TL_VelmarTimeline : public QMainWindow,
+                          public AS_DopeSheetObserverInterface,
+                          public AS_CellIteratorObserverInterface,
+                          public TL_Listener
+{
+    Q_OBJECT
+public:
+    explicit TL_VelmarTimeline(QWidget* parent = nullptr);
+    ~TL_VelmarTimeline() override;
+
+    // Null unbinds.
+    void ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr* settings);
+    TL_VelmarLayerList& GetLayerList() { return m_list; }
+    TL_LayersView& GetLayersView() { return *m_layersView; }
+    TL_TracksView& GetTracksView() { return *m_tracksView; }
+    QSplitter* GetSplitter() const { return m_splitter; }
+    // The current frame of the views; the global one moves with it unless it is there already.
+    void SetCurrentFrame(int frame, bool notify);
+    // Rebuilds the rows when marked and repaints both views now.
+    void UpdateViews();
+
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    using TL_Listener::OnNotified;
+    void OnNotified(TL_Notifier* notifier, int code) override;
+
+private:
+    void ScheduleUpdate(bool restore);
+
+    TL_VelmarLayerList m_list;
+    QSplitter* m_splitter = nullptr;
+    std::unique_ptr<TL_LayersView> m_layersView;
+    std::unique_ptr<TL_TracksView> m_tracksView;
+    CAnimationSetObj* m_set = nullptr;
+    bool m_updatePending = false;
+    bool m_restore = true;
+    bool m_updating = false;
+};
