@@ -265,10 +265,11 @@ TEST_F(FL_FlashImportTest, OurMovieImportsAsOneUndoStepThatSurvivesSaveAndReopen
     EXPECT_LE(progress.m_highest, 1000u);
     EXPECT_GE(progress.m_highest, 800u);
 
-    // One sound file, placed twice on one level named after the movie.
+    // One sound file, placed twice on one level named after the movie (the picture's drawing level, made
+    // first, has the plain name).
     std::vector<AS_SoundLevel*> levels = SoundLevels(*target, "Intro");
     ASSERT_EQ(levels.size(), 1u);
-    EXPECT_EQ(levels[0]->GetLevelName().utf8(), "Intro");
+    EXPECT_EQ(levels[0]->GetLevelName().utf8(), "Intro 2");
     std::vector<AS_DopeSheetSoundCell> const& cells = levels[0]->GetSoundCells();
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].GetStartFrame(), 0u);
