@@ -548,6 +548,43 @@ TEST_F(FL_FlashImportShapeTest, AnExportedSceneImportsBackIntoLevelsDrawingsAndC
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(sorted[static_cast<std::size_t>(i)], 800.0 * k, 2.0);
 
+    // Into another project: the palette is found by its recorded name and receives the three colours with
+    // their ids and names, listed as added.
+    {
+        UT_String const paletteName = main->GetName();
+        std::unique_ptr<CAnimationSetObj> other = scene_test::NewProject();
+        CAnimationSetObj::s_pAS = other.get();
+        CM_PaletteList& otherPalettes = *other->GetMainPaletteList();
+        CDopeSheetObj& otherScene = *other->GetCurrentDopeSheet();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const bytes = file.readAll();
+        FL_FlashImport elsewhere(UT_String("Round.swf"), otherScene, nullptr);
+        std::unique_ptr<flaMovie> read(
+            elsewhere.ReadMovie(PL_FileSpec(), bytes.constData(), static_cast<unsigned int>(bytes.size())));
+        ASSERT_NE(read, nullptr);
+        std::vector<DopeSheetLevelId> levels;
+        std::vector<CM_ColorId_t> created;
+        std::vector<CM_ColorId_t> added;
+        UT_String message;
+        ASSERT_TRUE(elsewhere.BuildLevels(*read, levels, created, added, message));
+        CM_Palette const* recreated = otherPalettes.GetPaletteByName(paletteName);
+        ASSERT_NE(recreated, nullptr);
+        bool const existed = std::find(created.begin(), created.end(), recreated->GetId()) == created.end();
+        for (auto const& [id, name] :
+             {std::pair{solid, "solid"}, std::pair{ramp, "ramp"}, std::pair{grass, "Grass"}})
+        {
+            CM_BaseColorObj const* colour =
+                otherPalettes.GetColor(otherScene.GetDopeSheetId(), id).GetColor();
+            ASSERT_NE(colour, nullptr) << name;
+            EXPECT_EQ(colour->GetColorId(), id) << name;
+            EXPECT_EQ(colour->GetName(), palettes.GetColor(sceneId, id).GetColor()->GetName()) << name;
+            EXPECT_EQ(otherPalettes.GetPaletteForColor(id), recreated) << name;
+            EXPECT_EQ(std::count(added.begin(), added.end(), id), existed ? 1 : 0) << name;
+        }
+        CAnimationSetObj::s_pAS = m_project.get();
+    }
+
     // One undo removes every level the import made; redo brings them back.
     std::unique_ptr<UT_Command> redo(undo->Execute());
     ASSERT_NE(redo, nullptr);

@@ -48,7 +48,9 @@ GR_Point2d FL_FlashImportCharacter::ConvertPoint(flaPoint const& point, VS_Matri
 GR_DrawingObj* FL_FlashImportCharacter::CreateDrawing(flaGeometry const& shape,
                                                       FL_FlashImportPalette& palette, VS_Matrix const& matrix)
 {
-    auto* drawing = new GR_VectorDrawingObj();
+    // Owned here until returned: a damaged style throws from the palette.
+    auto owned = std::make_unique<GR_VectorDrawingObj>();
+    GR_VectorDrawingObj* const drawing = owned.get();
     GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(drawing);
     palette.ImportShape(shape);
     for (auto const& sub : shape.GetSubGeometries())
@@ -62,7 +64,7 @@ GR_DrawingObj* FL_FlashImportCharacter::CreateDrawing(flaGeometry const& shape,
         access.SetCurrentDrawing(drawing);
     }
     palette.ClearTemporaryMap();
-    return drawing;
+    return owned.release();
 }
 
 void FL_FlashImportCharacter::BuildLayer(GR_VectorDrawingObj* drawing, flaSubGeometry const& part,

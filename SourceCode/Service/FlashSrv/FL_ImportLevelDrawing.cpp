@@ -231,9 +231,13 @@ void FL_ImportLevelDrawing::ImportDrawing(flaFrame const& frame, unsigned int in
         {
             if (shape)
             {
+                // Only the parse made here is released: a shape made in memory has nothing to parse again.
+                bool const unbuilt = !shape->IsBuilt();
                 shape->BuildBloated();
+                bool const parsedHere = unbuilt && shape->IsBuilt();
                 drawing = m_filter.CreateDrawing(*shape);
-                shape->DestroyBloated();
+                if (parsedHere)
+                    shape->DestroyBloated();
             }
             else
             {
@@ -245,9 +249,11 @@ void FL_ImportLevelDrawing::ImportDrawing(flaFrame const& frame, unsigned int in
         }
         catch (std::exception const&)
         {
-            // A damaged shape record leaves the object without a drawing in this frame.
+            // A damaged shape record leaves the object without a drawing in this frame; the colour objects
+            // of its styles, known by address, go with it.
             delete drawing;
             drawing = nullptr;
+            m_filter.GetPalette().ClearTemporaryMap();
         }
         if (drawing)
         {
