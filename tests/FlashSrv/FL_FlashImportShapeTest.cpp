@@ -657,12 +657,18 @@ TEST_F(FL_FlashImportShapeTest, AMovingObjectGetsAPegFollowingItAndItsColourTran
     ASSERT_TRUE(movie->DumpMovieToFile(PL_FileSpec(UT_String(path)), dump, compress));
 
     CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    CM_PaletteList& palettes = *m_project->GetMainPaletteList();
+    int const palettesBefore = palettes.GetNumberOfPalettes();
     ImportTestProgress progress;
     std::unique_ptr<UT_Command> undo(
         FL_FlashImportCommand(PL_FileSpec(UT_String(path)), "Moving.swf", scene, *m_project, progress, true)
             .Execute());
     ASSERT_NE(undo, nullptr);
     ASSERT_EQ(VectorLevels(scene).size(), 2u);
+    // The red and the blue fill in the import's own palette.
+    ASSERT_EQ(palettes.GetNumberOfPalettes(), palettesBefore + 1);
+    ASSERT_NE(palettes.GetPaletteByName(UT_String("Moving")), nullptr);
+    EXPECT_EQ(palettes.GetPaletteByName(UT_String("Moving"))->GetNumberOfColors(), 2);
     AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
     std::vector<AS_PegLevelObj*> pegs;
     AS_EffectLevel* effect = nullptr;
@@ -700,13 +706,19 @@ TEST_F(FL_FlashImportShapeTest, AMovingObjectGetsAPegFollowingItAndItsColourTran
     EXPECT_FLOAT_EQ(multipliers[1], 1.0f);
     EXPECT_FLOAT_EQ(offsets[0], 0.0f);
 
-    // One undo takes the levels, the peg and the effect away.
+    // One undo takes the levels, the peg, the effect and the palette away.
     std::unique_ptr<UT_Command> redo(undo->Execute());
     ASSERT_NE(redo, nullptr);
     EXPECT_TRUE(VectorLevels(scene).empty());
+    EXPECT_EQ(palettes.GetNumberOfPalettes(), palettesBefore);
     for (int i = 0; i < order->GetSize(); ++i)
     {
         EXPECT_EQ(dynamic_cast<AS_PegLevelObj*>(order->GetLevelPtr(i)), nullptr);
         EXPECT_EQ(dynamic_cast<AS_EffectLevel*>(order->GetLevelPtr(i)), nullptr);
     }
+    // Redo brings them back.
+    std::unique_ptr<UT_Command> again(redo->Execute());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(VectorLevels(scene).size(), 2u);
+    EXPECT_EQ(palettes.GetNumberOfPalettes(), palettesBefore + 1);
 }
