@@ -1,5 +1,6 @@
 // SWF bytes imported into a new scene of a new project, as a movie dropped or pasted into the program is:
-// the reader, then every frame's sounds rebuilt as sound files on sound levels.
+// the reader, then every frame's shapes, bitmaps, placements, colour transforms and sounds rebuilt as
+// drawings, palette colours, pegs, effect levels and sound files.
 
 #include "BM_System.h"
 #include "CAnimationSetObj.h"

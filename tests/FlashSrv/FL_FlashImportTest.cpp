@@ -8,17 +8,25 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_SoundLevel.h"
+#include "AS_VectorGraphicLevelObj.h"
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "CM_StylizedColor.h"
+#include "CM_Texture.h"
 #include "FL_ExportSound.h"
 #include "FL_FlashExport.h"
 #include "FL_FlashImportCommand.h"
 #include "FL_FlashUtil.h"
 #include "FL_ImportLevelSound.h"
 #include "GR_BitmapDrawingObj.h"
+#include "GR_Color.h"
+#include "GR_Layer.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "GuiTestApplication.h"
 #include "PL_FileSpec.h"
 #include "SE_SoundBufferIntrf.h"
@@ -265,10 +273,11 @@ TEST_F(FL_FlashImportTest, OurMovieImportsAsOneUndoStepThatSurvivesSaveAndReopen
     EXPECT_LE(progress.m_highest, 1000u);
     EXPECT_GE(progress.m_highest, 800u);
 
-    // One sound file, placed twice on one level named after the movie.
+    // One sound file, placed twice on one level named after the movie (the picture's drawing level, made
+    // first, has the plain name).
     std::vector<AS_SoundLevel*> levels = SoundLevels(*target, "Intro");
     ASSERT_EQ(levels.size(), 1u);
-    EXPECT_EQ(levels[0]->GetLevelName().utf8(), "Intro");
+    EXPECT_EQ(levels[0]->GetLevelName().utf8(), "Intro 2");
     std::vector<AS_DopeSheetSoundCell> const& cells = levels[0]->GetSoundCells();
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].GetStartFrame(), 0u);
@@ -365,6 +374,37 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     ASSERT_FALSE(ours.empty());
     ASSERT_FALSE(theirs.empty());
     EXPECT_LT(sound_test::AlignedRms(ours, theirs, 2000), 50.0);
+
+    // Its pictures arrive as one shape filled with the first frame's JPEG: one drawing with a texture colour
+    // exposed on the 12 cells of one level.
+    std::vector<AS_VectorGraphicLevelObj*> pictures;
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(order->GetLevelPtr(i)))
+            pictures.push_back(level);
+    ASSERT_EQ(pictures.size(), 1u);
+    AS_DopeSheetDrawingObj* const shown = pictures[0]->GetDrawing(0);
+    ASSERT_NE(shown, nullptr);
+    for (int f = 1; f < 12; ++f)
+        EXPECT_EQ(pictures[0]->GetDrawing(f), shown) << f;
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj());
+    ASSERT_NE(drawing, nullptr);
+    bool textured = false;
+    for (GR_Layer const* layer : drawing->GetLayers())
+        for (GR_VectorStroke const* stroke : layer->GetStrokes())
+        {
+            GR_StrokeData record;
+            stroke->GetStrokeData(record);
+            for (auto side : {GR_StrokeAttributes::FirstSide, GR_StrokeAttributes::SecondSide})
+                if (UT_SharedPtr<GR_Color> const& colour = record.GetColor(side))
+                {
+                    CM_StylizedColor const found = m_project->GetMainPaletteList()->GetColor(
+                        scene.GetDopeSheetId(), colour->GetColorID());
+                    if (auto const* texture = dynamic_cast<CM_Texture const*>(found.GetColor()))
+                        textured = texture->GetBitmap(found.GetStyle()) != nullptr;
+                }
+        }
+    EXPECT_TRUE(textured);
 
     // ffmpeg's freed characters are reported by the header alone.
     ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);

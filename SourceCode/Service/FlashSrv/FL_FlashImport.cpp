@@ -1,7 +1,11 @@
 #include "FL_FlashImport.h"
 
 #include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "FL_FlashImportPalette.h"
+#include "FL_ImportLevelDrawing.h"
 #include "FL_ImportLevelSound.h"
+#include "FL_ImportPeg.h"
 #include "PL_FileSpec.h"
 #include "UT_Progress.h"
 #include "VL_View.h"
@@ -159,16 +163,36 @@ UT_String FL_FlashImport::UnsupportedMessage(flaUnsupported const& unsupported, 
 }
 
 bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>& levels,
-                                 std::vector<CM_ColorId_t>&, std::vector<CM_ColorId_t>&, UT_String& message)
+                                 std::vector<CM_ColorId_t>& palettes, std::vector<CM_ColorId_t>& colours,
+                                 UT_String& message)
 {
     movie.buildBloatedFonts();
-    // Shapes, bitmaps, text, pegs and colour transforms are not imported yet: the movie's sounds are.
+    CM_PaletteList* const paletteList = m_scene.GetPalList();
+    std::unique_ptr<FL_FlashImportPalette> palette;
+    if (paletteList)
+        palette =
+            std::make_unique<FL_FlashImportPalette>(movie, *paletteList, m_name, m_scene.GetDopeSheetId());
+    float const s = ImportScale(movie.GetAspect());
+    VS_Matrix matrix = VS_Matrix::CreateIdentity();
+    matrix.m[0] = s;
+    matrix.m[5] = -s;
+    matrix.m[10] = 0.0f;
+    VS_Matrix const pegMatrix = matrix;
+    // Without a palette list the scene cannot hold coloured drawings: only the sounds are imported.
+    std::unique_ptr<FL_ImportLevelDrawing> drawings;
+    if (palette)
+        drawings = std::make_unique<FL_ImportLevelDrawing>(m_scene, m_name, movie, *palette, matrix);
     FL_ImportLevelSound sounds(m_scene, m_name, movie);
     int const n = movie.GetFrameCount();
     for (int i = 0; i < n; ++i)
     {
-        sounds.ImportFrame(*movie.GetFrame(i), i > 0 ? movie.GetFrame(i - 1) : nullptr,
-                           static_cast<unsigned int>(i));
+        FL_ValueCompactor compactor;
+        flaFrame const& frame = *movie.GetFrame(i);
+        if (drawings)
+            drawings->ImportFrame(frame, static_cast<unsigned int>(i), static_cast<unsigned int>(n),
+                                  compactor, pegMatrix, m_drawings);
+        sounds.ImportFrame(frame, i > 0 ? movie.GetFrame(i - 1) : nullptr, static_cast<unsigned int>(i));
+        compactor.Compact();
         if (m_progress)
         {
             m_progress->SetPos(
@@ -176,8 +200,18 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
             m_progress->PeekAndPump();
         }
     }
+    bool pegsFailed = false;
+    if (drawings)
+    {
+        pegsFailed = !drawings->UpdatePegs();
+        drawings->UpdateColourTransforms();
+    }
+    if (palette)
+        palette->FinalizeImport(palettes, colours);
+    if (drawings)
+        drawings->GetCreatedLevels(levels);
     sounds.GetCreatedLevels(levels);
-    message = UnsupportedMessage(const_cast<flaMovie&>(movie).GetUnsupported(), false);
+    message = UnsupportedMessage(movie.GetUnsupported(), pegsFailed);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "AS_DopeSheetId.h"
 #include "CM_ColorId.h"
+#include "FL_FlashImportCharacter.h"
 #include "UT_String.h"
 
 #include <vector>
@@ -45,4 +46,6 @@ private:
     UT_String m_name;
     CDopeSheetObj& m_scene;
     UT_Progress* m_progress;
+    // The drawing each shape or text character became, for the whole import.
+    FL_GeometryToDrawing m_drawings;
 };

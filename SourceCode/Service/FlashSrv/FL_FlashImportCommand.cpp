@@ -3,9 +3,14 @@
 #include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "CUI_RemoveColorCommand.h"
+#include "CUI_RemovePaletteCommand.h"
 #include "DC_LevelCommands.h"
 #include "DC_LevelCreation.h"
 #include "FL_FlashImport.h"
+#include "UT_ComplexCommand.h"
 #include "flaMovie.h"
 
 #include <QCoreApplication>
@@ -46,6 +51,33 @@ FL_UndoImport::FL_UndoImport(CAnimationSetObj* project, AS_DopeSheetId const& sc
                              std::vector<DopeSheetLevelId> const& levels)
     : m_inner(new DC_RemoveLevelCommand(project, true, scene, levels)), m_context(scene)
 {
+}
+
+FL_UndoImport::FL_UndoImport(CAnimationSetObj* project, AS_DopeSheetId const& scene,
+                             std::vector<DopeSheetLevelId> const& levels, CM_PaletteList& palettes,
+                             std::vector<CM_ColorId_t> const& createdPalettes,
+                             std::vector<CM_ColorId_t> const& addedColours)
+    : m_inner(nullptr), m_context(scene)
+{
+    if (createdPalettes.empty() && addedColours.empty())
+    {
+        m_inner = new DC_RemoveLevelCommand(project, true, scene, levels);
+        return;
+    }
+    // The group runs its commands last added first: the palettes and colours go before the levels that use
+    // them.
+    auto* group = new UT_ComplexCommand();
+    group->AddCommand(new DC_RemoveLevelCommand(project, true, scene, levels));
+    for (CM_ColorId_t const& colour : addedColours)
+    {
+        CM_Palette* palette = nullptr;
+        int index = -1;
+        if (palettes.WhereIsColor(colour, palette, index) && palette)
+            group->AddCommand(new CUI_RemoveColorCommand(&palettes, palette->GetId(), colour, scene, true));
+    }
+    for (CM_ColorId_t const& palette : createdPalettes)
+        group->AddCommand(new CUI_RemovePaletteCommand(&palettes, palette, false, scene));
+    m_inner = group;
 }
 
 FL_UndoImport::~FL_UndoImport()
@@ -132,7 +164,10 @@ UT_Command* FL_FlashImportCommand::Execute()
                                            common);
                 if (!message.empty())
                     UT_WarningMessage(message);
-                result = new FL_UndoImport(m_project, m_scene->GetDopeSheetId(), levels);
+                result = m_scene->GetPalList()
+                             ? new FL_UndoImport(m_project, m_scene->GetDopeSheetId(), levels,
+                                                 *m_scene->GetPalList(), palettes, colours)
+                             : new FL_UndoImport(m_project, m_scene->GetDopeSheetId(), levels);
             }
         }
         // The collected texts are shown once the previous handler is back.

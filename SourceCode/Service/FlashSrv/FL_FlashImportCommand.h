@@ -4,6 +4,7 @@
 // removes what the import created.
 
 #include "AS_DopeSheetId.h"
+#include "CM_ColorId.h"
 #include "GUT_CommandContext.h"
 #include "PL_FileSpec.h"
 #include "UT_Command.h"
@@ -14,6 +15,7 @@
 
 class CAnimationSetObj;
 class CDopeSheetObj;
+class CM_PaletteList;
 class UT_Progress;
 
 // Collects the texts shown while it is the message handler, each once, and shows them as one warning when
@@ -39,6 +41,11 @@ public:
     FL_UndoImport(UT_Command* inner, GUT_CommandContext const& context);
     FL_UndoImport(CAnimationSetObj* project, AS_DopeSheetId const& scene,
                   std::vector<DopeSheetLevelId> const& levels);
+    // Also removes the palettes the import created and the colours it added to palettes that were there.
+    FL_UndoImport(CAnimationSetObj* project, AS_DopeSheetId const& scene,
+                  std::vector<DopeSheetLevelId> const& levels, CM_PaletteList& palettes,
+                  std::vector<CM_ColorId_t> const& createdPalettes,
+                  std::vector<CM_ColorId_t> const& addedColours);
     ~FL_UndoImport() override;
     UT_Command* Execute() override;
     int GetSize() override;
