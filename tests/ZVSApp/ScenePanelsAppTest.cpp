@@ -10,6 +10,8 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CPegTabDlg.h"
+#include "CPropertyBar.h"
+#include "CPropertyTabsWindow.h"
 #include "MainApplication.h"
 #include "SQ_SceneListDlg.h"
 #include "ScopedTempRoot.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QDrag>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
