@@ -47,15 +47,6 @@ Pending const kPending[] = {
     {"perspectiveTool",          "OnPerspectiveTool()",          "E2"},
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
-    // The exposure sheet and its panels.
-    {"sltRemove",                "OnRemove()",                   "E6"},
-    {"sltRemoveAll",             "OnRemoveAll()",                "E6"},
-    {"sltUnderLayAll",           "OnUnderLayAll()",              "E6"},
-    {"sltOverLayAll",            "OnOverLayAll()",               "E6"},
-    {"sltShowAll",               "OnShowAll()",                  "E6"},
-    {"sltHideAll",               "OnHideAll()",                  "E6"},
-    {"sltShowHideElement",       "OnShowHideElement()",          "E6"},
-    {"sltHideAllOthers",         "OnHideAllOthers()",            "E6"},
     // The timeline.
     {"globalNextLevel",          "OnGlobalNextLevel()",          "E7"},
     {"globalPrevLevel",          "OnGlobalPrevLevel()",          "E7"},
