@@ -177,6 +177,15 @@ TEST_F(CommandRules, DisplaySwitchesCarryTheirChecks)
     EXPECT_EQ(Ask(*w.view, &CDopeSheetView::OnUpdateUpdateallthumbnails).enabled, !thumbnails);
 }
 
+TEST_F(CommandRules, SendToTheLightTableTakesExposedDrawingsOnly)
+{
+    Sheet::SetCells(*w.sheet.levels[0], "a b . .");
+    w.sheet.Select(0, 0, 1);
+    EXPECT_TRUE(Ask(*w.view, &CDopeSheetView::OnUpdateSendSelectionToSLT).enabled);
+    w.sheet.Select(0, 2, 3);
+    EXPECT_FALSE(Ask(*w.view, &CDopeSheetView::OnUpdateSendSelectionToSLT).enabled);
+}
+
 TEST_F(CommandRules, WithoutASceneEveryCommandIsOff)
 {
     AS_GlobalCellIteratorObservable.Initialize(nullptr, nullptr);

@@ -15,6 +15,8 @@
 #include "DD_QtDragSource.h"
 #include "DS_DopeSheetGrid.h"
 #include "DS_DopeSheetViewImpl.h"
+#include "DS_SLTListBox.h"
+#include "DS_StaticLightTableControl.h"
 #include "PL_Keyboard.h"
 #include "SheetFixture.h"
 #include "UT_UndoRedoManager.h"
@@ -26,6 +28,7 @@
 #include <QDropEvent>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -75,6 +78,8 @@ struct DragPlan
     bool drop = true;
     std::vector<Seen> seen;
     DS_DopeSheetGrid* grid = nullptr;
+    // The drag's bytes, as the drag source wrote them.
+    QByteArray payload;
 };
 
 Seen Look(DS_DopeSheetGrid* grid, QDropEvent const& event)
@@ -128,6 +133,7 @@ public:
     DD_DropMode DoDragAndDrop(DD_DropMode const& mode, DD_DragObject const& object) override
     {
         std::unique_ptr<QMimeData> const data(CreateMimeData(mode, object));
+        m_plan.payload = data->data(DD_QtDragSource::MimeType());
         RunPlan(*m_target, *data, m_plan, SupportedActions(mode));
         return ModeOfAction(m_actionTaken);
     }
@@ -164,13 +170,16 @@ struct Window
         QApplication::processEvents();
     }
     // Selects the cells in the grid as the user does and starts the grid's drag from the first one.
-    void DragSelection(int level, int firstFrame, int lastFrame, DragPlan& plan) const
+    // The drag goes to `target`, the grid's viewport unless another is given.
+    void DragSelection(int level, int firstFrame, int lastFrame, DragPlan& plan,
+                       QWidget* target = nullptr) const
     {
-        plan.grid = &Grid();
+        plan.grid = target ? nullptr : &Grid();
         QWidget* const viewport = Grid().viewport();
+        QWidget* const to = target ? target : viewport;
         DS_DopeSheetViewImpl::SetDragSourceFactoryForTesting(
-            [viewport, &plan](DD_DragSource& source, QWidget* widget) -> DD_NativeDragSource*
-            { return new LoopDragSource(source, widget, viewport, plan); });
+            [to, &plan](DD_DragSource& source, QWidget* widget) -> DD_NativeDragSource*
+            { return new LoopDragSource(source, widget, to, plan); });
         sheet.Select(level, firstFrame, lastFrame);
         Controller().UpdateSelection(false);
         QPoint const press = CellPoint(firstFrame, level);
@@ -233,6 +242,49 @@ TEST(DopeSheetDragDropTest, AMoveInOneColumnIsOneUndoStepAndSelectsTheDroppedBlo
     // One undo puts both halves back.
     w.Undo().Undo();
     EXPECT_EQ("a b c d . . . ", Cells(*w.sheet.levels[0], 7));
+}
+
+// Cells dragged from the grid onto the light-table strip put the selection's drawings on the light table,
+// change no cell and leave no undo entry; the same bytes offered when no grid drag runs are refused.
+TEST(DopeSheetDragDropTest, CellsDraggedOntoTheLightTableStripAddTheSelectionAndChangeNoCell)
+{
+    DS_StaticLightTableControl control;
+    Window w(1);
+    Sheet::SetCells(*w.sheet.levels[0], "a b c d");
+    w.Refresh();
+    w.view->SetLightTableCtrl(&control);
+    ASSERT_NE(w.Controller().GetLightTable(), nullptr);
+    DS_SLTListBox& strip = *w.Controller().GetLightTable();
+    EXPECT_EQ(strip.maximumHeight(), strip.horizontalScrollBar()->sizeHint().height() + 114);
+    std::size_t const entries = w.Undo().GetUndoCount();
+    DragPlan plan;
+    plan.points = {QPoint(20, 40), QPoint(30, 40)};
+    w.DragSelection(0, 0, 2, plan, strip.viewport());
+
+    ASSERT_EQ(4u, plan.seen.size());
+    EXPECT_TRUE(plan.seen.back().accepted);
+    EXPECT_EQ(Qt::LinkAction, plan.seen.back().action);
+    ASSERT_EQ(3, strip.count());
+    EXPECT_EQ(3u, control.GetElements().size());
+    EXPECT_EQ(QStringLiteral("L0-c"), strip.Tile(2)->GetElement()->GetName().ToQString());
+    EXPECT_EQ("a b c d ", Cells(*w.sheet.levels[0], 4));
+    EXPECT_EQ(entries, w.Undo().GetUndoCount());
+    EXPECT_FALSE(w.Undo().IsUndoMarkOpen());
+    EXPECT_FALSE(w.Controller().IsDoDrag());
+
+    // A level or template dragged from elsewhere carries the same kind of payload: refused, nothing added.
+    ASSERT_FALSE(plan.payload.isEmpty());
+    QMimeData again;
+    again.setData(DD_QtDragSource::MimeType(), plan.payload);
+    DragPlan other;
+    other.points = {QPoint(20, 40), QPoint(30, 40)};
+    RunPlan(*strip.viewport(), again, other, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    EXPECT_FALSE(other.seen.back().accepted);
+    EXPECT_EQ(3, strip.count());
+
+    // The light table going away takes the tiles with it.
+    w.view->SetLightTableCtrl(nullptr);
+    EXPECT_EQ(0, strip.count());
 }
 
 TEST(DopeSheetDragDropTest, AnInsertingMoveClosesTheGapAndLandsThatMuchHigher)

@@ -12,6 +12,7 @@
 #include "CZVTListBox.h"
 #include "DS_ButtonBar.h"
 #include "DS_DopeSheetGrid.h"
+#include "DS_SLTListBox.h"
 #include "GUT_Action.h"
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
@@ -238,10 +239,14 @@ TEST(DopeSheetWindowTest, ThePanelsStartHiddenAndTheirTogglesAreStored)
     EXPECT_FALSE(w.List().isHidden());
     w.view->OnHideZVTListBox();
     EXPECT_EQ(0, PR_Preferences::LoadUserPref(UT_String("ShowElementList"), UT_String(), -1));
+    ASSERT_NE(w.Controller().GetLightTable(), nullptr);
+    EXPECT_TRUE(w.Controller().GetLightTable()->isHidden());
     w.view->OnHideStaticLigthTable();
     EXPECT_EQ(1, PR_Preferences::LoadUserPref(UT_String("ShowSLT"), UT_String(), -1));
+    EXPECT_FALSE(w.Controller().GetLightTable()->isHidden());
     w.view->OnHideStaticLigthTable();
     EXPECT_EQ(0, PR_Preferences::LoadUserPref(UT_String("ShowSLT"), UT_String(), -1));
+    EXPECT_TRUE(w.Controller().GetLightTable()->isHidden());
 }
 
 TEST(DopeSheetWindowTest, CopyNamesCellsOverExposedCellsOnly)

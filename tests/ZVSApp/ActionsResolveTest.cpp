@@ -46,15 +46,6 @@ Pending const kPending[] = {
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
-    // The exposure sheet and its panels.
-    {"sltRemove",                "OnRemove()",                   "E6"},
-    {"sltRemoveAll",             "OnRemoveAll()",                "E6"},
-    {"sltUnderLayAll",           "OnUnderLayAll()",              "E6"},
-    {"sltOverLayAll",            "OnOverLayAll()",               "E6"},
-    {"sltShowAll",               "OnShowAll()",                  "E6"},
-    {"sltHideAll",               "OnHideAll()",                  "E6"},
-    {"sltShowHideElement",       "OnShowHideElement()",          "E6"},
-    {"sltHideAllOthers",         "OnHideAllOthers()",            "E6"},
     // The timeline.
     {"playForward",              "OnPlayForward()",              "E8"},
     {"playStop",                 "OnPlayStop()",                 "E8"},

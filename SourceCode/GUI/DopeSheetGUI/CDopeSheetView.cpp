@@ -7,6 +7,7 @@
 #include "DC_ClipBoardInfo.h"
 #include "DS_DopeSheetConfig.h"
 #include "DS_DopeSheetGrid.h"
+#include "DS_SLTListBox.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
@@ -66,6 +67,18 @@ CDopeSheetView::~CDopeSheetView()
 bool CDopeSheetView::IsDoDrag() const
 {
     return m_controller && m_controller->IsDoDrag();
+}
+
+void CDopeSheetView::SetLightTableCtrl(DS_StaticLightTableControl* control)
+{
+    if (m_controller)
+        m_controller->SetLightTableCtrl(control);
+}
+
+void CDopeSheetView::Add2Slt(AS_DrawingKey const& key)
+{
+    if (DS_SLTListBox* const strip = m_controller ? m_controller->GetLightTable() : nullptr)
+        strip->AddDrawing(key);
 }
 
 void CDopeSheetView::UpdateSelection_deferred(bool force)
@@ -264,6 +277,8 @@ void CDopeSheetView::OnHideStaticLigthTable()
     if (!m_controller)
         return;
     m_controller->m_showLightTable = !m_controller->m_showLightTable;
+    if (DS_SLTListBox* const strip = m_controller->GetLightTable())
+        strip->setVisible(m_controller->m_showLightTable);
     PR_Preferences::StoreUserPref(kShowLightTable, UT_String(), m_controller->m_showLightTable ? 1 : 0);
     m_controller->UpdateRefreshList(1, CM_ColorId_t());
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class AS_DrawingKey;
+class DS_StaticLightTableControl;
 class GUT_CmdUI;
 
 class CDopeSheetView : public QMainWindow,
@@ -23,6 +25,9 @@ public:
 
     DS_DopeSheetViewImpl* GetController() const { return m_controller.get(); }
     bool IsDoDrag() const;
+    // The drawing view's static light table, edited through the strip under the grid.
+    void SetLightTableCtrl(DS_StaticLightTableControl* control);
+    void Add2Slt(AS_DrawingKey const& key);
     void UpdateSelection_deferred(bool force) override;
     QMainWindow* MainWindow() override { return this; }
 
@@ -50,6 +55,8 @@ public slots:
     void OnUpdateHideZVTListBox(GUT_CmdUI* ui);
     void OnHideStaticLigthTable();
     void OnUpdateHideStaticLigthTable(GUT_CmdUI* ui);
+    void OnSendSelectionToSLT();
+    void OnUpdateSendSelectionToSLT(GUT_CmdUI* ui);
     void OnShowSceneList();
     void OnShowContextMenu();
     void OnTimer();

@@ -864,6 +864,17 @@ void CDopeSheetView::OnUpdateImportFromPlugin(GUT_CmdUI* ui)
     Update(DS_CommandRules::eImportFromPlugin, ui);
 }
 
+void CDopeSheetView::OnSendSelectionToSLT()
+{
+    if (DS_DopeSheetViewImpl* const c = m_controller.get())
+        c->SendSelectionToSLT();
+}
+
+void CDopeSheetView::OnUpdateSendSelectionToSLT(GUT_CmdUI* ui)
+{
+    Update(DS_CommandRules::eSendSelectionToSLT, ui);
+}
+
 void CDopeSheetView::OnDopeSheetShowBmp()
 {
     if (DS_DopeSheetViewImpl* const c = m_controller.get())

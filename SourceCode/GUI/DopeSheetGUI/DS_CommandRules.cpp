@@ -305,6 +305,9 @@ std::array<Entry, eRuleCount> const kRules{{
     {eImportAndVectorizeToPanel, "OnUpdateImportAndVectorizeToPanel", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         Enable(ui, c.HasCurrentPageElement() && Services().CanVectorize());
     }},
+    {eSendSelectionToSLT, "OnUpdateSendSelectionToSLT", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
+        Enable(ui, (c.IsBitmapColumn() || c.IsVectorColumn()) && c.SelectionWithCells());
+    }},
     {eDopeSheetShowBmp, "OnUpdateDopeSheetShowBmp", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         ui.SetCheck(c.ShowThumbnails(), true);
         Enable(ui, true);

@@ -56,6 +56,7 @@ enum Rule : int
     eVectorizeBitmapLevel,
     eImportAndVectorizeTextureOnly,
     eImportAndVectorizeToPanel,
+    eSendSelectionToSLT,
     eDopeSheetShowBmp,
     eUpdateallthumbnails,
     eDopeSheetExposureWithText,

@@ -10,6 +10,7 @@
 #include "AS_SoundLevel.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CDopeSheetView.h"
 #include "CM_GradientData.h"
 #include "CM_SingleVersionColor.h"
 #include "CThumbnailDrawingMgr.h"
@@ -20,6 +21,7 @@
 #include "DS_ButtonBar.h"
 #include "DS_DopeSheetConfig.h"
 #include "DS_DopeSheetGrid.h"
+#include "DS_SLTListBox.h"
 #include "GR_VectorDrawingObj.h"
 #include "PR_Preferences.h"
 #include "PR_UserColorSettings.h"
@@ -113,12 +115,20 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_horizontalSplitter->setCollapsible(1, false);
     m_elementList->setVisible(m_showElementList);
 
+    m_lightTable = new DS_SLTListBox(m_verticalSplitter);
+    m_lightTable->SetDopeSheetView(dynamic_cast<CDopeSheetView*>(window));
+    m_lightTable->setFixedHeight(LightTableHeight());
+    m_verticalSplitter->setStretchFactor(1, 0);
+    m_verticalSplitter->setCollapsible(1, false);
+    m_lightTable->setVisible(m_showLightTable);
+
     if (DS_Config::Gui(DS_Config::kButtonBar))
     {
         m_buttonBar = new DS_ButtonBar(window);
         m_buttonBar->setMovable(false);
     }
     m_horizontalSplitter->setSizes({std::max(0, window->width() - 110), 110});
+    m_verticalSplitter->setSizes({std::max(0, window->height() - LightTableHeight()), LightTableHeight()});
 
     m_thumbnails->Initialize(m_grid);
     Register();
@@ -137,6 +147,8 @@ void DS_DopeSheetViewImpl::Register()
     AS_GlobalCellIteratorObservable.AddObserver(this);
     CM_GlobalColorEditorObservable::GetInstance().AddObserver(this);
     m_registered = true;
+    if (m_lightTable)
+        m_lightTable->SetAnimationSet(project);
     if (PR_UserColorSettings* const settings = project->GetTimelineSettings())
     {
         m_timingAsBar = settings->m_showTimingAsBars;
@@ -162,11 +174,33 @@ void DS_DopeSheetViewImpl::UnRegister()
         return;
     CM_GlobalColorEditorObservable::GetInstance().RemoveObserver(this);
     AS_GlobalCellIteratorObservable.RemoveObserver(this);
+    if (m_lightTable)
+        m_lightTable->SetAnimationSet(nullptr);
     // The project registered with, which may no longer be the current one.
     if (m_project)
         m_project->GetDopeSheetNotifProxy()->RemoveObserver(this);
     m_project = nullptr;
     m_registered = false;
+}
+
+int DS_DopeSheetViewImpl::LightTableHeight() const
+{
+    return m_lightTable ? m_lightTable->horizontalScrollBar()->sizeHint().height() + 114 : 0;
+}
+
+void DS_DopeSheetViewImpl::SetLightTableCtrl(DS_StaticLightTableControl* control)
+{
+    if (!m_lightTable)
+        return;
+    m_lightTable->SetAnimationSet(nullptr);
+    m_lightTable->SetLightTableCtrl(control);
+    m_lightTable->SetAnimationSet(Project());
+}
+
+void DS_DopeSheetViewImpl::SendSelectionToSLT()
+{
+    if (m_lightTable)
+        m_lightTable->OnAddDopeSheetSelection();
 }
 
 CDopeSheetObj* DS_DopeSheetViewImpl::GetCurrentDopeSheet() const

@@ -32,6 +32,8 @@ class DD_DragSource;
 class DD_NativeDragSource;
 class DS_ButtonBar;
 class DS_DopeSheetGrid;
+class DS_SLTListBox;
+class DS_StaticLightTableControl;
 class DD_DropMode;
 class QLabel;
 class QMainWindow;
@@ -86,6 +88,13 @@ public:
     bool IsDoDrag() const { return m_dragRunning; }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
     CZVTListBox* GetElementList() const { return m_elementList; }
+    DS_SLTListBox* GetLightTable() const { return m_lightTable; }
+    // The drawing view's static light table, which the strip edits; null takes it away.
+    void SetLightTableCtrl(DS_StaticLightTableControl* control);
+    // The selected drawings go onto the light table.
+    void SendSelectionToSLT();
+    // The strip's fixed height: its scroll bar and a row of tiles.
+    int LightTableHeight() const;
     DS_ButtonBar* GetButtonBar() const { return m_buttonBar; }
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys& GetRefreshQueue() { return m_refresh; }
@@ -304,6 +313,7 @@ private:
     QSplitter* m_horizontalSplitter = nullptr;
     DS_DopeSheetGrid* m_grid = nullptr;
     CZVTListBox* m_elementList = nullptr;
+    DS_SLTListBox* m_lightTable = nullptr;
     std::unique_ptr<QTimer> m_thumbnailTimer;
     bool m_dragStartedHere = false;
     bool m_dragRunning = false;

@@ -7,6 +7,8 @@
 #include "AS_DrawingKey.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CDopeSheetView.h"
+#include "DD_DragLevelDescriptor.h"
 #include "DS_StaticLightTableControl.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
@@ -128,6 +130,9 @@ DS_SLTListBox::DS_SLTListBox(QWidget* parent) : UI_DragListBox(parent, "SLTListB
     setUniformItemSizes(true);
     setItemDelegate(new TileDelegate(this));
     CM_GlobalColorEditorObservable::GetInstance().AddObserver(this);
+    AddSupportedObject(*DD_DragVectorLevelDescriptor::s_pObjectType);
+    AddSupportedObject(*DD_DragBitmapLevelDescriptor::s_pObjectType);
+    ConnectTo(DD_QtComponent(viewport()));
     m_overlayPixmap = RM_RenderResource::RM_LoadImage(UT_String("icons/DopeSheetLib/slt_overlay.png"));
     m_underlayPixmap = RM_RenderResource::RM_LoadImage(UT_String("icons/DopeSheetLib/slt_underlay.png"));
     GUT_ActionTargetList::RegisterTarget(this);
@@ -175,6 +180,9 @@ void DS_SLTListBox::SetLightTableCtrl(DS_StaticLightTableControl* control)
 {
     if (m_control)
         m_control->SetRemovalListener(nullptr);
+    // The tiles show elements of the control they were made with.
+    if (control != m_control)
+        clear();
     m_control = control;
     // A drawing gone without notification leaves the light table at its next draw; its tile goes with it.
     if (m_control)
@@ -249,6 +257,28 @@ bool DS_SLTListBox::OnAddDopeSheetSelection()
     if (met)
         m_timer.start(kCheckPeriod);
     return met;
+}
+
+DD_DropMode DS_SLTListBox::DragEnter(DD_DragMessage const& message, DD_DragObjectDescriptor const&)
+{
+    m_dragMessage = message;
+    DD_DropMode mode;
+    mode.m_link = m_window && m_window->IsDoDrag();
+    return mode;
+}
+
+DD_DropMode DS_SLTListBox::DragOver(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor)
+{
+    return DragEnter(message, descriptor);
+}
+
+void DS_SLTListBox::DragLeave() {}
+
+bool DS_SLTListBox::DropObject(DD_DropMode const&, DD_DragObject&)
+{
+    if (!m_window || !m_window->IsDoDrag())
+        return false;
+    return OnAddDopeSheetSelection();
 }
 
 int DS_SLTListBox::FindTile(AS_DrawingKey const& key) const

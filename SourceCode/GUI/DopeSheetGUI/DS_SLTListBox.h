@@ -7,6 +7,7 @@
 
 #include "AS_DopeSheetNotif.h"
 #include "CM_GlobalColorEditorObservable.h"
+#include "DD_DropReceiver.h"
 #include "UI_DragListBox.h"
 #include "UT_String.h"
 
@@ -42,6 +43,7 @@ private:
 };
 
 class DS_SLTListBox : public UI_DragListBox,
+                      public DD_DropReceiver,
                       public CM_ColorEditorObserverInterface,
                       public AS_DopeSheetObserverInterface
 {
@@ -65,6 +67,13 @@ public:
     // Stops the periodic check once the list is empty; it runs on while drawings remain.
     void StopTimer();
     void CreateMenus();
+
+    // Drops: only cells dragged from the exposure-sheet grid, which add the grid's selection; the payload
+    // itself is not read.
+    DD_DropMode DragEnter(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    DD_DropMode DragOver(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    void DragLeave() override;
+    bool DropObject(DD_DropMode const& mode, DD_DragObject& object) override;
 
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateColorEditor(CM_ColorUpdateData const& data) override;
@@ -112,6 +121,7 @@ private:
 
     CAnimationSetObj* m_project = nullptr;
     CDopeSheetView* m_window = nullptr;
+    DD_DragMessage m_dragMessage;
     DS_StaticLightTableControl* m_control = nullptr;
     QTimer m_timer;
     QImage m_overlayPixmap;

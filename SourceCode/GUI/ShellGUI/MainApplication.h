@@ -188,6 +188,9 @@ public:
     virtual void UpdateTimelineTitle();
     // The exposure sheet's title names the current scene; the exposure sheet comes with its own library.
     virtual void UpdateExposureSheetTitle();
+    // Hands the exposure sheet's light-table strip the static light table of the drawing view, or none
+    // while no drawing view exists or before it goes.
+    void GiveDopeSheetLightTable(bool drawingViewStays = true);
     // Asks for the status bar and camera view to follow a render within 100 ms; a pending request keeps
     // its moment.
     void RefreshAllViewsFromRenderer();

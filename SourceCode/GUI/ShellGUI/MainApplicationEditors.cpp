@@ -7,6 +7,7 @@
 #include "CAnimationSetObj.h"
 #include "CCanvasView.h"
 #include "CDopeSheetObj.h"
+#include "CDopeSheetView.h"
 #include "CDrawingView.h"
 #include "CInteractivePlaybackControl.h"
 #include "CSceneView.h"
@@ -287,6 +288,7 @@ void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTool
     for (ZVSEditorEnvironment* const environment : {m_editors->m_drawing.get(), m_editors->m_top.get(),
                                                     m_editors->m_side.get(), m_editors->m_camera.get()})
         CreateEditorsView(environment);
+    GiveDopeSheetLightTable();
 
     if (auto* const stagingTools = dynamic_cast<SP_ScenePlanningToolManager*>(sceneTools.get()))
     {
@@ -509,10 +511,23 @@ void MainApplication::OnSwitchToEditorRequested(CScrollDrawView* editor, int edi
 // ---- Take-down
 // -----------------------------------------------------------------------------------------------------
 
+void MainApplication::GiveDopeSheetLightTable(bool drawingViewStays)
+{
+    auto* const sheet = qobject_cast<CDopeSheetView*>(GetPanel(ZVS_Window::kDopeSheetWindow));
+    if (!sheet)
+        return;
+    auto const* const drawing = drawingViewStays && m_editors && m_editors->m_drawing
+                                    ? dynamic_cast<CDrawingView*>(m_editors->m_drawing->GetCanvasView())
+                                    : nullptr;
+    sheet->SetLightTableCtrl(drawing ? drawing->GetStaticLightTableControl() : nullptr);
+}
+
 void MainApplication::CloseEditors()
 {
     if (!m_editors)
         return;
+    // The light table goes with the drawing view.
+    GiveDopeSheetLightTable(false);
     if (m_editors->m_playback && m_editors->m_playback->IsPlaying())
         m_editors->m_playback->OnStop();
     ClearWindows();

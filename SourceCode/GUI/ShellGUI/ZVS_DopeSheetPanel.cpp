@@ -24,7 +24,10 @@ void ZVS_AddDopeSheetRow(WUI_PanelTable& table)
                                              {
                                                  if (MainApplication* const application =
                                                          MainApplication::Instance())
+                                                 {
                                                      application->UpdateExposureSheetTitle();
+                                                     application->GiveDopeSheetLightTable();
+                                                 }
                                              });
                           return view;
                       }));
