@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace app_test
@@ -204,6 +206,25 @@ void AnswerSaveQuestion(bool& asked)
                 if (box->buttonRole(button) == QMessageBox::DestructiveRole)
                     button->click();
         });
+}
+
+long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz)
+{
+    if (a.size() != b.size())
+        return -1;
+    QImage const left = a.convertToFormat(QImage::Format_RGB32);
+    QImage const right = b.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+        {
+            QRgb const p = left.pixel(x, y);
+            QRgb const q = right.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > channelFuzz || std::abs(qGreen(p) - qGreen(q)) > channelFuzz ||
+                std::abs(qBlue(p) - qBlue(q)) > channelFuzz)
+                ++count;
+        }
+    return count;
 }
 
 } // namespace app_test

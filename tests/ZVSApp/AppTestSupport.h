@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace app_test
 {
 
@@ -66,5 +68,8 @@ void AnswerFileDialog(QString const& name);
 
 // Answers a question to save changes, should one come, with "Don't Save", and records that it came.
 void AnswerSaveQuestion(bool& asked);
+
+// Pixels whose colour moved by more than `channelFuzz` in a channel; -1 when the sizes differ.
+long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz);
 
 } // namespace app_test

@@ -176,26 +176,6 @@ QString Reference()
     return QStringLiteral(ZVS_TEST_DATA_DIR "/") + QString::fromLatin1(kReference);
 }
 
-// Pixels whose colour moved by more than the fuzz in a channel; -1 when the sizes differ.
-long DifferingPixels(QImage const& a, QImage const& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    QImage const left = a.convertToFormat(QImage::Format_RGB32);
-    QImage const right = b.convertToFormat(QImage::Format_RGB32);
-    long count = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x)
-        {
-            QRgb const p = left.pixel(x, y);
-            QRgb const q = right.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > kChannelFuzz ||
-                std::abs(qGreen(p) - qGreen(q)) > kChannelFuzz ||
-                std::abs(qBlue(p) - qBlue(q)) > kChannelFuzz)
-                ++count;
-        }
-    return count;
-}
 } // namespace
 
 TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
@@ -487,7 +467,7 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
     }
     QImage const reference(Reference());
     ASSERT_FALSE(reference.isNull()) << "no reference image " << Reference().toStdString();
-    long const differing = DifferingPixels(shot, reference);
+    long const differing = DifferingPixels(shot, reference, kChannelFuzz);
     ASSERT_GE(differing, 0) << "the sheet is " << shot.width() << " x " << shot.height();
     EXPECT_LE(differing, static_cast<long>(kMaxDifferingShare * shot.width() * shot.height()));
 }

@@ -164,26 +164,6 @@ QString Reference()
     return QStringLiteral(ZVS_TEST_DATA_DIR "/") + QString::fromLatin1(kReference);
 }
 
-long DifferingPixels(QImage const& a, QImage const& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    QImage const left = a.convertToFormat(QImage::Format_RGB32);
-    QImage const right = b.convertToFormat(QImage::Format_RGB32);
-    long count = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x)
-        {
-            QRgb const p = left.pixel(x, y);
-            QRgb const q = right.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > kChannelFuzz ||
-                std::abs(qGreen(p) - qGreen(q)) > kChannelFuzz ||
-                std::abs(qBlue(p) - qBlue(q)) > kChannelFuzz)
-                ++count;
-        }
-    return count;
-}
-
 // Holds until `ready` has stayed true with the same value of `place` for half a second.
 std::function<bool()> Settled(std::function<bool()> ready, std::function<QRect()> place)
 {
@@ -659,7 +639,7 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
     }
     QImage const reference(Reference());
     ASSERT_FALSE(reference.isNull()) << "no reference image " << Reference().toStdString();
-    long const differing = DifferingPixels(shot, reference);
+    long const differing = DifferingPixels(shot, reference, kChannelFuzz);
     ASSERT_GE(differing, 0) << "the drawing view is " << shot.width() << " x " << shot.height();
     EXPECT_LE(differing, static_cast<long>(kMaxDifferingShare * shot.width() * shot.height()));
 
