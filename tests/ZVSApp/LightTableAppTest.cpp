@@ -317,7 +317,15 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
                 [&]
                 {
                     AddLevel(*application.GetWorkingDoc()->GetAnimationSet(), *CurrentScene(application));
-                    if (!Sheet(application) || !Sheet(application)->isVisible())
+                    // The sheet shares its dock area with the timeline: its tab comes to the front.
+                    if (CDopeSheetView* const sheet = Sheet(application))
+                        for (QWidget* w = sheet; w; w = w->parentWidget())
+                            if (auto* const dock = qobject_cast<QDockWidget*>(w))
+                            {
+                                dock->raise();
+                                break;
+                            }
+                    if (!Sheet(application))
                         for (QAction* const item : application.GetMenuBar()->actions())
                             if (item->menu() && item->text() == QStringLiteral("&Window"))
                             {
