@@ -468,36 +468,30 @@ void CFunctionEditor2::InitForFOV()
 
 void CFunctionEditor2::InitForMotion()
 {
-    auto* peg = IsPegLike() ? dynamic_cast<AS_PegLevelBase*>(m_spec.level) : nullptr;
-    if (!peg)
-        return;
-    StartInit(SPFunctionMotionPath, AS_DopeSheetUpdateData::ePegChanged);
-    m_spec.adapter = new C3DFunctionAdapter(peg->GetPegMotionPathBox(), false, C3DFunctionAdapter::AxisX);
-    m_adapter = m_spec.adapter;
-    m_spec.pegOffsets =
-        C3DPoint(static_cast<float>(peg->GetOffsetEW()), static_cast<float>(peg->GetOffsetNS()),
-                 static_cast<float>(peg->GetOffsetFB()));
-    GetPrefCoordinateString(m_spec.vLabel);
-    m_is1DEditor = true;
-    m_hideLockInTime = false;
-    SetCurveTypeFlags(false, false, false, false);
-    TakeBackup();
+    InitForPegPath(SPFunctionMotionPath, &AS_PegLevelBase::GetPegMotionPathBox, false);
 }
 
 void CFunctionEditor2::InitForPivotPath()
 {
+    InitForPegPath(SPFunctionPivot, &AS_PegLevelBase::GetPegPivotPointBox, true);
+}
+
+// A peg's motion path and its pivot path are edited alike, one axis at a time, shown with the peg's offsets.
+void CFunctionEditor2::InitForPegPath(enSPFunctionType kind, C3DFunctionBox* (AS_PegLevelBase::*box)(),
+                                      bool hideLockInTime)
+{
     auto* peg = IsPegLike() ? dynamic_cast<AS_PegLevelBase*>(m_spec.level) : nullptr;
     if (!peg)
         return;
-    StartInit(SPFunctionPivot, AS_DopeSheetUpdateData::ePegChanged);
-    m_spec.adapter = new C3DFunctionAdapter(peg->GetPegPivotPointBox(), false, C3DFunctionAdapter::AxisX);
+    StartInit(kind, AS_DopeSheetUpdateData::ePegChanged);
+    m_spec.adapter = new C3DFunctionAdapter((peg->*box)(), false, C3DFunctionAdapter::AxisX);
     m_adapter = m_spec.adapter;
     m_spec.pegOffsets =
         C3DPoint(static_cast<float>(peg->GetOffsetEW()), static_cast<float>(peg->GetOffsetNS()),
                  static_cast<float>(peg->GetOffsetFB()));
     GetPrefCoordinateString(m_spec.vLabel);
     m_is1DEditor = true;
-    m_hideLockInTime = true;
+    m_hideLockInTime = hideLockInTime;
     SetCurveTypeFlags(false, false, false, false);
     TakeBackup();
 }

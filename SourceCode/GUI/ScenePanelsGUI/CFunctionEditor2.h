@@ -16,6 +16,8 @@
 #include <QWidget>
 
 class AS_BoneLevelObj;
+class AS_PegLevelBase;
+class C3DFunctionBox;
 class AS_DopeSheetLevelObj;
 class C3DFunction;
 class CAnimationSetObj;
@@ -78,6 +80,8 @@ public:
     void InitForEmpty();
     void InitForMotion();
     void InitForPivotPath();
+    void InitForPegPath(enSPFunctionType kind, C3DFunctionBox* (AS_PegLevelBase::*box)(),
+                        bool hideLockInTime);
     void InitForVelocity();
     void InitForScaling(bool horizontal);
     void InitForRotation();
