@@ -74,14 +74,18 @@ set(ZVS_LAYERS
   "SourceCode/GUI/WorkspaceGUI"
   # GUI: the web messages, which the start page and the quit dialog show.
   "SourceCode/GUI/WebMessage"
-  # GUI: the dialogs the shell opens: preferences, start page and export.
-  "SourceCode/GUI/PreferencesUI|SourceCode/GUI/StartUpDialogsUI|SourceCode/GUI/ExportDialogsUI"
+  # GUI: the dialogs the shell opens: preferences and the start page.
+  "SourceCode/GUI/PreferencesUI|SourceCode/GUI/StartUpDialogsUI"
   # GUI: the application shell and the project document.
   "SourceCode/GUI/ShellGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
   # Flash: scenes to SWF movies and SWF movies into scenes, over the media services.
   "SourceCode/Service/FlashSrv"
+  # Export: the exporter interface, the exporters and the video-site uploaders, over movies and Flash; then
+  # the export dialogs and the export driver, which the application hands to the shell.
+  "SourceCode/Service/ExportSrv"
+  "SourceCode/GUI/ExportDialogsUI"
   # The import dispatcher, the importer plug-in host and the importers, over the media services.
   "SourceCode/Service/ImportSrv"
   # Image acquisition: the host side of the driver plug-ins, then the capture window over it.
