@@ -31,6 +31,7 @@
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
+#include "DT_PageElementCommand.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageObj.h"
 #include "GR_PickableObj.h"
@@ -705,7 +706,18 @@ void DT_SelectTool::DeleteSelection(UT_String const& undoLabel)
             undo->OpenUndoMark();
         DT_DrawingSelection const copy = *m_selection;
         GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
-        if (access && !copy.HasPageElements())
+        if (copy.HasPageElements())
+        {
+            // Strokes and text are left alone while panels or bubbles are selected.
+            if (undo)
+            {
+                DT_RemovePageElementCommand remove(DT_PageElementCommand::CurrentSceneId(),
+                                                   DT_PageElementCommand::SelectedElements(copy),
+                                                   &context.GetManager());
+                undo->ExecuteCommand(&remove, UT_String(QObject::tr("Remove Page Element")));
+            }
+        }
+        else if (access)
         {
             DT_UndoRedo* const recorder = SafeUndoRedo(context);
             if (recorder)
@@ -902,10 +914,9 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     DT_SelectToolClipboard::Payload payload;
     if (!DT_SelectToolClipboard::ReadPayload(store, payload))
         return false;
-    // Pages take their elements through the page-element commands, which this program does not have yet;
-    // strokes and text go into vector drawings only.
+    // Panels and bubbles go onto pages only; strokes and text into vector drawings only.
     if (payload.strokes.empty() && payload.textLayers.empty())
-        return false;
+        return !payload.pageElements.empty() && CurrentPage(context) && PastePageElements(payload, store);
     AS_DopeSheetDrawingObj const* const cell = context.GetDopeSheetDrawingObj();
     if (cell && !CurrentVector(context))
         return false;
@@ -955,6 +966,58 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     if (undo)
         undo->CloseUndoMark(existed ? pasteLabel : UT_String(QObject::tr("Create Drawing")));
     return true;
+}
+
+bool DT_SelectTool::PastePageElements(DT_SelectToolClipboard::Payload& payload, CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context);
+    CGraphicOps const* const ops = GetCurrentGrOps();
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (!vector || !ops || !undo)
+        return false;
+    undo->OpenUndoMark();
+    if (auto* const palettes = dynamic_cast<CM_PaletteList*>(store.GetPalettes()))
+        CM_PaletteListCmd::RecoverPalette(palettes, payload.colours, store.GetDopeSheetId());
+    m_selection->Clear();
+    if (DT_Selection* const selection = vector->GetSelection())
+        selection->FlushBackup();
+    UT_Rect const client = ops->GetWindowCoord();
+    GR_Vector2d const offset = DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, client, payload.strokes,
+                                                                              payload.textLayers);
+    ReinsertPageElementFromStore(payload, offset);
+    BackupSelection();
+    UpdatePenEditor();
+    undo->CloseUndoMark(UT_String(QObject::tr("P&aste")));
+    return true;
+}
+
+void DT_SelectTool::ReinsertPageElementFromStore(DT_SelectToolClipboard::Payload& payload,
+                                                 GR_Vector2d const& offset)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    GR_PageObj* const page = CurrentPage(context);
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (!page || !undo || payload.pageElements.empty())
+        return;
+    DT_PageElementCommand::Elements elements;
+    for (auto& element : payload.pageElements)
+    {
+        // Pasted elements take ids of their own: the same payload pasted twice gives two sets.
+        element.reset(element->Dupliate());
+        element->AddTransformation(GR_Matrix2x3::CreateTranslate(offset), false);
+        elements.push_back(element.get());
+    }
+    DT_InsertPageElementCommand insert(DT_PageElementCommand::CurrentSceneId(), elements, page,
+                                       &context.GetManager());
+    undo->ExecuteCommand(&insert, UT_String(QObject::tr("Paste")));
+    // The page owns what it took; an element it refused is freed with the payload.
+    for (auto& element : payload.pageElements)
+        if (element->GetOwner() == page && page->GetPageElementByID(element->GetID()) == element.get())
+        {
+            m_selection->AddToSelection(element.release());
+        }
+    payload.pageElements.clear();
 }
 
 void DT_SelectTool::ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& payload,

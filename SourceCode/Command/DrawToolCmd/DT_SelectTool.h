@@ -71,6 +71,9 @@ private:
     // The pasted layers above every existing top-level node, keeping their relative grouping, moved by the
     // offset; each new layer joins the selection.
     void ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& payload, GR_Vector2d const& offset);
+    // Panels and bubbles go onto the current page, moved by the offset, as one undo step.
+    void ReinsertPageElementFromStore(DT_SelectToolClipboard::Payload& payload, GR_Vector2d const& offset);
+    bool PastePageElements(DT_SelectToolClipboard::Payload& payload, CPersistentStore& store);
 
     DT_DrawingSelection::StrokeDataMap m_untransformed;
     UT_Point m_press;

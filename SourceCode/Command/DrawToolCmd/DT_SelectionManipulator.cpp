@@ -3,6 +3,7 @@
 #include "CCanvas.h"
 #include "CGraphicOps.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_PageElementCommand.h"
 #include "DT_SwapTextLayerCommand.h"
 #include "DT_ToolContext.h"
 #include "DT_VectorDrawingCommand.h"
@@ -13,6 +14,7 @@
 #include "GR_DrawingObjDecorator.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
+#include "GR_PageElementObj.h"
 #include "GR_PickableObj.h"
 #include "GR_PickingCanvas.h"
 #include "GR_StrokeAccess.h"
@@ -21,6 +23,7 @@
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_ComplexCommand.h"
 #include "UT_UndoRedoManager.h"
 
 #include <cmath>
@@ -359,6 +362,35 @@ void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_Drawi
     if (selection.FindTextLayer(textLayer) == selection.m_textLayers.end() || !textLayer.GetTextNode())
         return;
     access.EraseTextNodeAt(UT_NodePosition(textLayer.GetTextNode()));
+}
+
+void DT_SelectionManipulator::TransformPageElements(DT_ToolContext& context, DT_DrawingSelection const& selection,
+                                                    DT_DrawingSelection::PageElementContainer& out,
+                                                    GR_Matrix2x3 const& m, bool copy, bool contents) const
+{
+    if (selection.m_pageElements.empty())
+        return;
+    out.clear();
+    auto complex = std::make_unique<UT_ComplexCommand>();
+    GR_PageObj* const page = selection.m_pageElements.m_byZOrder.begin()->second->GetOwner();
+    DT_PageElementCommand::Elements elements;
+    for (auto const& [z, selected] : selection.m_pageElements.m_byZOrder)
+    {
+        GR_PageElementObj* const element = copy ? selected->Dupliate() : selected;
+        elements.push_back(element);
+        out.insert(copy ? nullptr : page, element);
+    }
+    AS_DopeSheetId const scene = DT_PageElementCommand::CurrentSceneId();
+    DT_DrawingToolManager* const manager = &context.GetManager();
+    if (copy)
+    {
+        DT_InsertPageElementCommand insert(scene, elements, page, manager);
+        complex->AddCommand(insert.Execute());
+    }
+    DT_TransformPageElementCommand transform(scene, elements, m, manager, contents);
+    complex->AddCommand(transform.Execute());
+    if (UT_UndoRedoManager* const undo = context.GetUndoRedoManager())
+        undo->AddUndo(std::move(complex), UT_String(QObject::tr("Transform Panel")));
 }
 
 void DT_SelectionManipulator::TransformTextLayers(DT_DrawingSelection const& selection, GR_Matrix2x3 const& m,

@@ -5,6 +5,7 @@
 #include "DT_Selection.h"
 #include "DT_SelectionManipulator.h"
 #include "DT_ToolContext.h"
+#include "DT_ToolsSettings.h"
 #include "DT_VectorDrawingCommand.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
@@ -96,11 +97,31 @@ void MoveRuns(std::vector<unsigned int> indices, unsigned int count, bool forwar
     }
 }
 
+DT_ChangePageElementZOrderCommand::ZOrderAction PageAction(ZOrder order)
+{
+    using Z = DT_ChangePageElementZOrderCommand;
+    switch (order)
+    {
+    case ZOrder::eFront:
+        return Z::eBringToFront;
+    case ZOrder::eForward:
+        return Z::eBringForward;
+    case ZOrder::eBackward:
+        return Z::eSendBackward;
+    case ZOrder::eBack:
+        break;
+    }
+    return Z::eSendToBack;
+}
+
 void ChangeZOrder(DT_VectorToolContext& context, DT_Selection& selection, ZOrder order,
                   UT_String const& label)
 {
     DT_DrawingSelection const copy = selection.GetPaintedZoneSelection();
     if (context.IsLocked() || copy.IsEmpty())
+        return;
+    // Panels and bubbles, when selected, are the only thing restacked.
+    if (DT_SelectionUtil::ChangeZOrderOfPageElements(context, copy, PageAction(order), label))
         return;
     GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
     GR_VectorDrawingObj* const drawing = access ? access->GetCurrentDrawing() : nullptr;
@@ -233,6 +254,20 @@ void ChangeZOrder(DT_VectorToolContext& context, DT_Selection& selection, ZOrder
 }
 } // namespace
 
+bool DT_SelectionUtil::ChangeZOrderOfPageElements(DT_VectorToolContext& context, DT_DrawingSelection const& selection,
+                                                  DT_ChangePageElementZOrderCommand::ZOrderAction action,
+                                                  UT_String const& label)
+{
+    if (selection.m_pageElements.empty())
+        return false;
+    DT_PageElementCommand::Elements const elements = DT_PageElementCommand::SelectedElements(selection);
+    DT_ChangePageElementZOrderCommand command(DT_PageElementCommand::CurrentSceneId(), elements,
+                                              &context.GetManager(), action);
+    if (UT_UndoRedoManager* const undo = context.GetUndoRedoManager())
+        undo->ExecuteCommand(&command, label);
+    return true;
+}
+
 void DT_SelectionUtil::SendToFront(DT_VectorToolContext& context, DT_Selection& selection)
 {
     ChangeZOrder(context, selection, ZOrder::eFront, UT_String(QObject::tr("Bring to Front")));
@@ -329,6 +364,12 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
             recorder->EndUndo();
     }
 
+    // A pure move always carries the panels' contents along; a scale or turn does so when the user asks.
+    DT_DrawingSelection::PageElementContainer elements;
+    bool const linearIdentity = m.m00 == 1.0 && m.m11 == 1.0 && m.m01 == 0.0 && m.m10 == 0.0;
+    bool const contents = linearIdentity || context.GetSettings().GetTransformPanelContent();
+    manipulator.TransformPageElements(context, copy, elements, m, !removeOriginal, contents);
+
     bool const strokes = !transformed.empty();
     GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
     if (strokes && access)
@@ -386,6 +427,12 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
             canvas->Invalidate();
         if (access && access->GetCurrentDrawing())
             access->GetCurrentDrawing()->UpdateModificationFlags();
+    }
+    if (!elements.empty())
+    {
+        selection.GetPaintedZoneSelection().Clear();
+        selection.GetPaintedZoneSelection().AddToSelection(elements);
+        selection.Backup(context);
     }
     if (ownMark)
         undo->CloseUndoMark(label);

@@ -4,6 +4,7 @@
 // selection's centre. Each works on a copy of the selection taken at its start and leaves selected what it
 // produced; each call is one undo step.
 
+#include "DT_PageElementCommand.h"
 #include "GR_Matrix2x3.h"
 #include "UT_String.h"
 
@@ -33,6 +34,9 @@ void TransformSelection(DT_VectorToolContext& context, DT_Selection& selection, 
 // The stacking order of the selected top-level nodes, within the layer tree and the text tree each: to the
 // top, to the bottom, one node up, one node down. Selected strokes of a layer move into a new layer.
 void SendToFront(DT_VectorToolContext& context, DT_Selection& selection);
+// Restacks the selected page elements; false, doing nothing, when none is selected.
+bool ChangeZOrderOfPageElements(DT_VectorToolContext& context, DT_DrawingSelection const& selection,
+                                DT_ChangePageElementZOrderCommand::ZOrderAction action, UT_String const& label);
 void SendToBack(DT_VectorToolContext& context, DT_Selection& selection);
 void UpOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
 void DownOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
