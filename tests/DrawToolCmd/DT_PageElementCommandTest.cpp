@@ -413,3 +413,25 @@ TEST_F(PageSelectToolTest, PastedPanelsTakeIdsOfTheirOwnEveryTime)
     EXPECT_EQ(page->GetPageElementCount(), 2u);
     EXPECT_NE(page->GetPageElementByID(left->GetID()), nullptr);
 }
+TEST_F(PageSelectToolTest, DraggingASelectedPanelMovesTheSelectionAsOneStep)
+{
+    GR_Box2d const before = left->GetWorldBBox();
+    std::size_t const steps = Undo().GetUndoCount();
+    // Pixel (200, 350) is model (200, 250), inside the left panel, which is selected with the right one.
+    Drag({200, 350}, {250, 300});
+    GR_Box2d const after = left->GetWorldBBox();
+    EXPECT_NEAR(after.GetMin().x - before.GetMin().x, 50.0, 1e-6);
+    EXPECT_NEAR(after.GetMin().y - before.GetMin().y, 50.0, 1e-6);
+    EXPECT_NEAR(right->GetWorldBBox().GetMin().x, 450.0, 1e-6);
+    EXPECT_EQ(page->GetPageElementCount(), 2u);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NEAR(left->GetWorldBBox().GetMin().x, before.GetMin().x, 1e-6);
+    EXPECT_NEAR(right->GetWorldBBox().GetMin().x, 400.0, 1e-6);
+
+    // A press on a panel outside the selection picks it alone.
+    tools->deselect();
+    Drag({500, 350}, {500, 250});
+    EXPECT_NEAR(right->GetWorldBBox().GetMin().y, 200.0, 1e-6);
+    EXPECT_NEAR(left->GetWorldBBox().GetMin().y, 100.0, 1e-6);
+}

@@ -14,6 +14,7 @@
 #include "DT_BezierPathRecorder.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_OverlayWindow.h"
+#include "DT_PageElementCommand.h"
 #include "DT_Selection.h"
 #include "DT_SelectionManipulator.h"
 #include "DT_SelectionUtil.h"
@@ -31,7 +32,6 @@
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
-#include "DT_PageElementCommand.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageObj.h"
 #include "GR_PickableObj.h"
@@ -983,8 +983,8 @@ bool DT_SelectTool::PastePageElements(DT_SelectToolClipboard::Payload& payload, 
     if (DT_Selection* const selection = vector->GetSelection())
         selection->FlushBackup();
     UT_Rect const client = ops->GetWindowCoord();
-    GR_Vector2d const offset = DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, client, payload.strokes,
-                                                                              payload.textLayers);
+    GR_Vector2d const offset = DT_SelectToolClipboard::OffsetForPastedObjects(
+        *vector, *ops, client, payload.strokes, payload.textLayers);
     ReinsertPageElementFromStore(payload, offset);
     BackupSelection();
     UpdatePenEditor();

@@ -1,5 +1,6 @@
 #include "DT_SelectionManipulator.h"
 
+#include "AS_DopeSheetDrawingObj.h"
 #include "CCanvas.h"
 #include "CGraphicOps.h"
 #include "DT_DrawingToolManager.h"
@@ -15,6 +16,7 @@
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
 #include "GR_PageElementObj.h"
+#include "GR_PageObj.h"
 #include "GR_PickableObj.h"
 #include "GR_PickingCanvas.h"
 #include "GR_StrokeAccess.h"
@@ -136,6 +138,25 @@ GR_ManipulableObj* DT_SelectionManipulator::PickGeometrically(UT_Point const& po
 {
     m_geometricPick.reset();
     CGraphicOps const* const ops = context.GetGrOps();
+    // On a page the front-most panel or bubble under the point, when the tool picks page elements. The cell
+    // holds the page even while the tools draw into the current element's own drawing.
+    AS_DopeSheetDrawingObj* const cell = context.GetDopeSheetDrawingObj();
+    if (auto* const page = cell ? dynamic_cast<GR_PageObj*>(cell->GetDrawingObj()) : nullptr)
+    {
+        if (!ops || !context.GetPageElementPicking())
+            return nullptr;
+        GR_Point2d model;
+        ops->DeviceToModel(point, model);
+        double const reach = ops->DeviceToModel(4.0);
+        for (UT_Id const& id : page->GetOrderList())
+            if (GR_PageElementObj* const element = page->GetPageElementByID(id))
+                if (element->IsIntersecting(model, reach))
+                {
+                    m_geometricPick = std::make_shared<GR_PageElementData>(element);
+                    return m_geometricPick.get();
+                }
+        return nullptr;
+    }
     GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
     GR_VectorDrawingObj* const drawing = access ? access->GetCurrentDrawing() : nullptr;
     if (!ops || !drawing)
@@ -364,7 +385,8 @@ void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_Drawi
     access.EraseTextNodeAt(UT_NodePosition(textLayer.GetTextNode()));
 }
 
-void DT_SelectionManipulator::TransformPageElements(DT_ToolContext& context, DT_DrawingSelection const& selection,
+void DT_SelectionManipulator::TransformPageElements(DT_ToolContext& context,
+                                                    DT_DrawingSelection const& selection,
                                                     DT_DrawingSelection::PageElementContainer& out,
                                                     GR_Matrix2x3 const& m, bool copy, bool contents) const
 {

@@ -91,8 +91,8 @@ public:
     // Moves the selected page elements (or, with copy, duplicates of them put on the page) by m, as one
     // "Transform Panel" undo step; out receives what was moved. With contents the drawings inside follow.
     void TransformPageElements(DT_ToolContext& context, DT_DrawingSelection const& selection,
-                               DT_DrawingSelection::PageElementContainer& out, GR_Matrix2x3 const& m, bool copy,
-                               bool contents) const;
+                               DT_DrawingSelection::PageElementContainer& out, GR_Matrix2x3 const& m,
+                               bool copy, bool contents) const;
 
     static GR_LayerNode* CreateLayerNodeAt(UT_NodePosition const& position, GR_Layer const& layer,
                                            DT_DrawingSelection const& selection, GR_DrawingAccess& access);

@@ -254,7 +254,8 @@ void ChangeZOrder(DT_VectorToolContext& context, DT_Selection& selection, ZOrder
 }
 } // namespace
 
-bool DT_SelectionUtil::ChangeZOrderOfPageElements(DT_VectorToolContext& context, DT_DrawingSelection const& selection,
+bool DT_SelectionUtil::ChangeZOrderOfPageElements(DT_VectorToolContext& context,
+                                                  DT_DrawingSelection const& selection,
                                                   DT_ChangePageElementZOrderCommand::ZOrderAction action,
                                                   UT_String const& label)
 {

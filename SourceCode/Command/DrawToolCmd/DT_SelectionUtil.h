@@ -36,7 +36,8 @@ void TransformSelection(DT_VectorToolContext& context, DT_Selection& selection, 
 void SendToFront(DT_VectorToolContext& context, DT_Selection& selection);
 // Restacks the selected page elements; false, doing nothing, when none is selected.
 bool ChangeZOrderOfPageElements(DT_VectorToolContext& context, DT_DrawingSelection const& selection,
-                                DT_ChangePageElementZOrderCommand::ZOrderAction action, UT_String const& label);
+                                DT_ChangePageElementZOrderCommand::ZOrderAction action,
+                                UT_String const& label);
 void SendToBack(DT_VectorToolContext& context, DT_Selection& selection);
 void UpOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
 void DownOneLayer(DT_VectorToolContext& context, DT_Selection& selection);
