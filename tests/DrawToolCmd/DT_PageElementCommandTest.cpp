@@ -7,6 +7,7 @@
 #include "DrawToolFixture.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageObj.h"
+#include "GUT_CmdUI.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
 
@@ -434,4 +435,29 @@ TEST_F(PageSelectToolTest, DraggingASelectedPanelMovesTheSelectionAsOneStep)
     Drag({500, 350}, {500, 250});
     EXPECT_NEAR(right->GetWorldBBox().GetMin().y, 200.0, 1e-6);
     EXPECT_NEAR(left->GetWorldBBox().GetMin().y, 100.0, 1e-6);
+}
+
+TEST_F(PageElementCommandTest, AddPanelAndAddBubbleWorkOnPagesOnly)
+{
+    WideView();
+    GUT_CmdUI onVector;
+    tools->OnUpdateCreatePanel(&onVector);
+    EXPECT_FALSE(onVector.m_enabled);
+    tools->OnCreatePanel();
+
+    GR_PageObj* const page = MakePage(0);
+    GUT_CmdUI onPage;
+    tools->OnUpdateCreateBubble(&onPage);
+    EXPECT_TRUE(onPage.m_enabled);
+    std::size_t const steps = Undo().GetUndoCount();
+    tools->OnCreatePanel();
+    tools->OnCreateBubble();
+    ASSERT_EQ(page->GetPageElementCount(), 2u);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 2);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Add Bubble"));
+    GR_PageElementObj* const bubble = page->GetCurrentPageElement();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_NE(bubble->GetDrawing(), nullptr) << "the new element has a drawing to draw its contents into";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(page->GetPageElementCount(), 1u);
 }

@@ -3,23 +3,33 @@
 // that holds a selection (the current one when it does, else the select tool); what it supports decides
 // what is enabled.
 
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_PageLevelObj.h"
+#include "CAnimationSetObj.h"
 #include "CCanvas.h"
 #include "CGraphicOps.h"
 #include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_PageElementCommand.h"
 #include "DT_Selection.h"
 #include "DT_SelectionOperations.h"
 #include "DT_TextBreaker.h"
 #include "DT_ToolContext.h"
 #include "GR_DrawingObj.h"
+#include "GR_GlobalElementStyleObservable.h"
+#include "GR_PageElementStyle.h"
+#include "GR_PageObj.h"
+#include "GR_VectorDrawingObj.h"
 #include "GUT_CmdUI.h"
 #include "PL_Clipboard.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
 #include "UT_FormatMessage.h"
+#include "UT_UndoRedoManager.h"
 
 #include <QObject>
 
@@ -305,6 +315,45 @@ void DT_DrawingToolManager::OnUpdateBreakTextApart(GUT_CmdUI* ui)
     DT_DrawingSelection const& selection = GetSelection().GetPaintedZoneSelection();
     ui->SetEnabled(!IsLocked() && !m_playback && !selection.IsEmpty() && selection.HasText() &&
                    Supports(GetCurrentSelectionTool(), CDrawTool::eTransformSelection));
+}
+
+void DT_DrawingToolManager::createPageElement(int type, UT_String const& label)
+{
+    AS_DopeSheetDrawingObj* const cell = AS_GlobalCellIteratorObservable.GetDrawing();
+    auto* const page =
+        cell && dynamic_cast<AS_PageLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr())
+            ? dynamic_cast<GR_PageObj*>(cell->GetDrawingObj())
+            : nullptr;
+    UT_UndoRedoManager* const undo = m_project ? m_project->GetUndoRedoManager() : nullptr;
+    if (!page || !undo)
+        return;
+    // The element gets an empty drawing of its own, for the user to draw the panel's contents into.
+    DT_CreatePageElementCommand create(DT_PageElementCommand::CurrentSceneId(),
+                                       GR_GlobalElementStyleObservable::Instance().GetStyleId(type), page,
+                                       new GR_VectorDrawingObj(), this);
+    undo->ExecuteCommand(&create, label);
+}
+
+void DT_DrawingToolManager::OnCreatePanel()
+{
+    createPageElement(GR_PageElementStyle::ePanel, UT_String(QObject::tr("Add panel")));
+}
+
+void DT_DrawingToolManager::OnCreateBubble()
+{
+    createPageElement(GR_PageElementStyle::eBubble, UT_String(QObject::tr("Add Bubble")));
+}
+
+void DT_DrawingToolManager::OnUpdateCreatePanel(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(dynamic_cast<AS_PageLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()) !=
+                       nullptr);
+}
+
+void DT_DrawingToolManager::OnUpdateCreateBubble(GUT_CmdUI* ui)
+{
+    OnUpdateCreatePanel(ui);
 }
 
 void DT_DrawingToolManager::OnCommandSmoothSelection()

@@ -230,6 +230,11 @@ public slots:
     void OnUpdatePerspectiveTool(GUT_CmdUI* ui);
     void OnBreakTextApart();
     void OnUpdateBreakTextApart(GUT_CmdUI* ui);
+    // A new panel or speech bubble on the current page, of the style last chosen for its kind.
+    void OnCreatePanel();
+    void OnCreateBubble();
+    void OnUpdateCreatePanel(GUT_CmdUI* ui);
+    void OnUpdateCreateBubble(GUT_CmdUI* ui);
     void OnTextTool();
     void OnUpdateTextTool(GUT_CmdUI* ui);
     // Arms the dropper for the next press, from any tool, and disarms it.
@@ -324,6 +329,7 @@ protected:
     void SetToolInUse(bool inUse) { m_inUse = inUse; }
 
 private:
+    void createPageElement(int type, UT_String const& label);
     class DT_DrawingChangeListener : public GR_DrawingAccess::GR_Listener
     {
     public:

@@ -471,6 +471,10 @@ public slots:
     void OnUpdatePerspectiveTool(GUT_CmdUI* cmdUI);
     void OnBreakTextApart();
     void OnUpdateBreakTextApart(GUT_CmdUI* cmdUI);
+    void OnCreatePanel();
+    void OnUpdateCreatePanel(GUT_CmdUI* cmdUI);
+    void OnCreateBubble();
+    void OnUpdateCreateBubble(GUT_CmdUI* cmdUI);
     void OnFlipHorizontal();
     void OnUpdateFlipHorizontal(GUT_CmdUI* cmdUI);
     void OnFlipVertical();

@@ -62,6 +62,24 @@ void MainApplication::OnUpdateBreakTextApart(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateBreakTextApart, cmdUI);
 }
 
+void MainApplication::OnCreatePanel()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCreatePanel);
+}
+void MainApplication::OnUpdateCreatePanel(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCreatePanel, cmdUI);
+}
+
+void MainApplication::OnCreateBubble()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCreateBubble);
+}
+void MainApplication::OnUpdateCreateBubble(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCreateBubble, cmdUI);
+}
+
 void MainApplication::OnFlipHorizontal()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnFlipHorizontal);
