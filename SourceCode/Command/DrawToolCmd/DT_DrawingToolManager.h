@@ -231,6 +231,8 @@ public slots:
     void OnBreakTextApart();
     void OnUpdateBreakTextApart(GUT_CmdUI* ui);
     // A new panel or speech bubble on the current page, of the style last chosen for its kind.
+    void OnRepositionAllTool();
+    void OnUpdateRepositionAllTool(GUT_CmdUI* ui);
     void OnCreatePanel();
     void OnCreateBubble();
     void OnUpdateCreatePanel(GUT_CmdUI* ui);

@@ -10,6 +10,7 @@
 #include "DT_PenTool.h"
 #include "DT_PickTool.h"
 #include "DT_PolylineTool.h"
+#include "DT_RepositionAllDrawingTool.h"
 #include "DT_SelectTool.h"
 #include "DT_Selection.h"
 #include "DT_ShapeTools.h"
@@ -86,7 +87,8 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {10, "paintUnpaintedTool", "icons/paint_unpainted_tool.png", C(26), &Make<DT_PaintUnpaintedTool>,
          false, -1},
         {17, nullptr, nullptr, C(47), &MakeBrushSelection, false, -1},
-        {18, nullptr, nullptr, C(1), nullptr, false, -1},
+        {18, "repositionAllTool", "icons/reposition_all_tool.png", C(2), &Make<DT_RepositionAllDrawingTool>,
+         false, -1},
         {13, "dropperTool", "icons/dropper_tool.png", C(25), &MakeDropper, false, -1},
         {14, nullptr, nullptr, C(25), &MakePenDropper, false, 46},
         {15, "polylineTool", "icons/polyline_tool.png", C(24), &Make<DT_PolylineTool>, false, -1},

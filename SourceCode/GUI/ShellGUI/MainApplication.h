@@ -469,6 +469,8 @@ public slots:
     void OnUpdateCutterTool(GUT_CmdUI* cmdUI);
     void OnPerspectiveTool();
     void OnUpdatePerspectiveTool(GUT_CmdUI* cmdUI);
+    void OnRepositionAllTool();
+    void OnUpdateRepositionAllTool(GUT_CmdUI* cmdUI);
     void OnBreakTextApart();
     void OnUpdateBreakTextApart(GUT_CmdUI* cmdUI);
     void OnCreatePanel();

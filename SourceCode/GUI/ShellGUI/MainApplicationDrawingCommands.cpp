@@ -53,6 +53,15 @@ void MainApplication::OnUpdatePerspectiveTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePerspectiveTool, cmdUI);
 }
 
+void MainApplication::OnRepositionAllTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnRepositionAllTool);
+}
+void MainApplication::OnUpdateRepositionAllTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateRepositionAllTool, cmdUI);
+}
+
 void MainApplication::OnBreakTextApart()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnBreakTextApart);
