@@ -2,10 +2,14 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "CPenStyle.h"
 #include "DT_DrawingSelection.h"
 #include "DT_Selection.h"
 #include "DrawToolFixture.h"
+#include "GR_GlobalElementStyleObservable.h"
+#include "GR_GlobalPenStyleObservable.h"
 #include "GR_PageElementObj.h"
+#include "GR_PageElementStyle.h"
 #include "GR_PageObj.h"
 #include "GUT_CmdUI.h"
 #include "UT_UndoRedoManager.h"
@@ -460,4 +464,62 @@ TEST_F(PageElementCommandTest, AddPanelAndAddBubbleWorkOnPagesOnly)
     EXPECT_NE(bubble->GetDrawing(), nullptr) << "the new element has a drawing to draw its contents into";
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(page->GetPageElementCount(), 1u);
+}
+
+TEST_F(PageSelectToolTest, ThePenRestylesSelectedPanelsAsOneStepPerDrag)
+{
+    CPenStyle pen;
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(&pen);
+    unsigned int const former = left->GetLineWidth();
+    unsigned int const wanted = former + 6;
+    pen.SetMaxThickness(wanted);
+    std::size_t const steps = Undo().GetUndoCount();
+    // A slider drag: first, middle and last changes carry the width to the panels as one step.
+    for (int status : {OB_PenStyleUpdateData::eFirstOfSeries, OB_PenStyleUpdateData::eMiddleOfSeries,
+                       OB_PenStyleUpdateData::eLastOfSeries})
+        tools->OnUpdatePenstyleEditor(
+            OB_PenStyleUpdateData(OB_PenStyleUpdateData::ePenEdited, false, false, false, true, status, 0));
+    EXPECT_EQ(left->GetLineWidth(), wanted);
+    EXPECT_EQ(right->GetLineWidth(), wanted);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Set Colour"));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(left->GetLineWidth(), former);
+    GR_GlobalPenStyleObservable::Instance().SetCurrentPenStyle(nullptr);
+}
+
+TEST_F(PageSelectToolTest, AnElementStyleGoesToTheSelectedElementsOfItsKind)
+{
+    auto panelStyle = std::make_unique<GR_PageElementStyle>();
+    UT_Id const panelId = panelStyle->GetID();
+    auto bubbleStyle = std::make_unique<GR_PageElementStyle>();
+    bubbleStyle->SetType(GR_PageElementStyle::eBubble);
+    UT_Id const bubbleId = bubbleStyle->GetID();
+    GR_PageElementStyleRepository::Instance()->AddStyle(std::move(panelStyle));
+    GR_PageElementStyleRepository::Instance()->AddStyle(std::move(bubbleStyle));
+    GR_GlobalElementStyleObservable& styles = GR_GlobalElementStyleObservable::Instance();
+    std::size_t const steps = Undo().GetUndoCount();
+
+    // The two panels are panels: a bubble style passes them by.
+    styles.SetStyleId(GR_PageElementStyle::eBubble, bubbleId);
+    styles.SetCurrentType(GR_PageElementStyle::eBubble);
+    tools->OnUpdateElementStyleEditor(OB_ElementStyleUpdateData(bubbleId, false));
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+
+    styles.SetStyleId(GR_PageElementStyle::ePanel, panelId);
+    styles.SetCurrentType(GR_PageElementStyle::ePanel);
+    // What only reports the selection's state to the editor changes nothing.
+    tools->OnUpdateElementStyleEditor(OB_ElementStyleUpdateData(panelId, true));
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    tools->OnUpdateElementStyleEditor(OB_ElementStyleUpdateData(panelId, false));
+    EXPECT_EQ(left->GetStyleID(), panelId);
+    EXPECT_EQ(right->GetStyleID(), panelId);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Set Style"));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NE(left->GetStyleID(), panelId);
+
+    GR_PageElementStyleRepository::Instance()->RemoveStyle(panelId);
+    GR_PageElementStyleRepository::Instance()->RemoveStyle(bubbleId);
+    styles.SetStyleId(GR_PageElementStyle::ePanel, UT_Id(-1));
+    styles.SetStyleId(GR_PageElementStyle::eBubble, UT_Id(-1));
 }

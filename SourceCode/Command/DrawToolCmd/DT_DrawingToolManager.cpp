@@ -1072,7 +1072,7 @@ void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& 
         m_tool->SetToolContext();
     }
     RestoreSelection();
-    bool const pageElements = false;
+    bool const pageElements = GetSelection().GetPaintedZoneSelection().HasPageElements();
     if (pen && m_tool && m_tool->SelectionExist() &&
         (data.m_apply[0] || (data.m_apply[1] && m_toolId == eTextTool) ||
          (pageElements && (data.m_apply[2] || data.m_apply[3]))))

@@ -28,11 +28,13 @@
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
+#include "GR_GlobalElementStyleObservable.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
 #include "GR_PageElementObj.h"
+#include "GR_PageElementStyle.h"
 #include "GR_PageObj.h"
 #include "GR_PickableObj.h"
 #include "GR_TextLayer.h"
@@ -755,11 +757,16 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
             FUI_GlobalFontPropObservable.Properties().m_colorId = current->GetColorID();
         SetFontProperties(OB_FontPropUpdateData(OB_FontPropUpdateData::eFillColor, true));
     }
-    if (context.IsLocked() || m_selection->IsEmpty() || m_selection->HasPageElements())
+    if (context.IsLocked() || m_selection->IsEmpty())
         return;
     if (kind != 0 && kind != OB_PenStyleUpdateData::eColorChanged &&
         kind != OB_PenStyleUpdateData::eBrushEraserSwitch)
         return;
+    if (m_selection->HasPageElements())
+    {
+        SetPageElementsPenStyle(data);
+        return;
+    }
     GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
     if (!access)
         return;
@@ -809,6 +816,77 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
     access->EndOperations(true);
     if (recorder && (phase == 0 || phase >= 3) && recorder->IsRecording())
         recorder->EndUndo();
+}
+
+void DT_SelectTool::SetPageElementsPenStyle(OB_PenStyleUpdateData const& data)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    CPenStyle const* const current = GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+    CGraphicOps* const ops = GetCurrentGrOps();
+    if (!undo || !current || !ops)
+        return;
+    int const kind = data.m_kind;
+    int const phase = data.m_status;
+    UT_String const label(QObject::tr("Set Colour"));
+    bool const colour =
+        data.m_apply[OB_PenStyleUpdateData::eApplyColorToPageElements] &&
+        (kind == OB_PenStyleUpdateData::eColorChanged || kind == OB_PenStyleUpdateData::eBrushEraserSwitch);
+    bool const width =
+        data.m_apply[OB_PenStyleUpdateData::eApplyWidthToPageElements] &&
+        (kind == OB_PenStyleUpdateData::ePenEdited || kind == OB_PenStyleUpdateData::eBrushEraserSwitch);
+    // A slider drag is one step: the mark opens with the first change and closes with the last.
+    if (phase == OB_PenStyleUpdateData::eSingleChange || phase == OB_PenStyleUpdateData::eFirstOfSeries)
+        undo->OpenUndoMark();
+    DT_PageElementCommand::Elements const elements = DT_PageElementCommand::SelectedElements(*m_selection);
+    std::vector<GR_PageElmPenStyle> pens;
+    for (GR_PageElementObj const* const element : elements)
+    {
+        GR_PageElmPenStyle pen = element->GetPenStyle();
+        if (colour)
+            pen.SetColorFromID(current->GetColorID(), *ops);
+        if (width)
+            pen.SetLineWidth(current->GetMaxThickness());
+        pens.push_back(pen);
+    }
+    DT_ChangePageElemPenStyleCommand change(DT_PageElementCommand::CurrentSceneId(), elements,
+                                            &context.GetManager(), pens);
+    undo->ExecuteCommand(&change, label);
+    if (phase == OB_PenStyleUpdateData::eSingleChange || phase >= OB_PenStyleUpdateData::eLastOfSeries)
+        undo->CloseUndoMark(label);
+    if (CCanvas* const canvas = context.GetCanvas())
+        canvas->Invalidate();
+}
+
+void DT_SelectTool::SetElementStyle(UT_Id const& styleId, OB_ElementStyleUpdateData const& update)
+{
+    if (!m_selection->HasPageElements() || update.m_reportOnly)
+        return;
+    DT_ToolContext& context = GetCurrentToolContext();
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (!undo)
+        return;
+    GR_PageElementStyleRepository const* const styles = GR_PageElementStyleRepository::Instance();
+    GR_PageElementStyle const* const style = styles ? styles->GetStyle(styleId) : nullptr;
+    int const type = style ? style->GetType() : GR_PageElementStyle::ePanel;
+    // A panel style goes to the selected panels and a bubble style to the selected bubbles.
+    AS_DrawingKey const drawing = context.GetCurrentDrawingId();
+    DT_PageElementCommand::Keys keys;
+    for (GR_PageElementObj const* const element : DT_PageElementCommand::SelectedElements(*m_selection))
+    {
+        GR_PageElementStyle const* const own = styles ? styles->GetStyle(element->GetStyleID()) : nullptr;
+        if ((own ? own->GetType() : GR_PageElementStyle::ePanel) != type)
+            continue;
+        AS_DrawingKey key = drawing;
+        key.m_id = element->GetID();
+        keys.push_back(key);
+    }
+    if (keys.empty())
+        return;
+    DT_ChangePageElementStyleCommand change(styleId, keys, drawing.m_scene, &context.GetManager());
+    undo->ExecuteCommand(&change, UT_String(QObject::tr("Set Style")));
+    if (CCanvas* const canvas = context.GetCanvas())
+        canvas->Invalidate();
 }
 
 void DT_SelectTool::SetFontProperties(OB_FontPropUpdateData const& update)

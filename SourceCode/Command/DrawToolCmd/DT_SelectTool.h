@@ -35,6 +35,7 @@ public:
     bool SelectAll() override;
     void DeleteSelection(UT_String const& undoLabel) override;
     void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data) override;
+    void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& data) override;
     // Applies a font-panel change to every selected text object.
     void SetFontProperties(OB_FontPropUpdateData const& update);
     bool IsSupportingFeature(Feature feature) override;
@@ -72,6 +73,7 @@ private:
     // offset; each new layer joins the selection.
     void ReinsertSelectionFromStore(DT_SelectToolClipboard::Payload& payload, GR_Vector2d const& offset);
     // Panels and bubbles go onto the current page, moved by the offset, as one undo step.
+    void SetPageElementsPenStyle(OB_PenStyleUpdateData const& data);
     void ReinsertPageElementFromStore(DT_SelectToolClipboard::Payload& payload, GR_Vector2d const& offset);
     bool PastePageElements(DT_SelectToolClipboard::Payload& payload, CPersistentStore& store);
 
