@@ -426,3 +426,41 @@ TEST_F(ZOrderTest, MergingLayersOfTwoTypesGivesAGenericLayer)
 }
 
 } // namespace dt_select_tool_test
+
+TEST_F(DrawToolTest, SmoothingTheSelectionIsOneStepThatKeepsTheStrokesAndUndoes)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    // A jagged pencil stroke and a straight line.
+    tools->SelectTool(DT_DrawingToolManager::ePencilTool);
+    Down(100, 300);
+    std::vector<UT_Point> jagged;
+    for (int x = 104; x <= 400; x += 4)
+        jagged.emplace_back(x, (x / 4) % 2 ? 296 : 304);
+    Move(jagged);
+    Up(400, 300);
+    tools->SelectTool(DT_DrawingToolManager::eLineTool);
+    Drag({100, 100}, {400, 100});
+    ASSERT_EQ(StrokeCount(*drawing), 2);
+    std::vector<unsigned char> const tree = TreeBytes(*drawing);
+
+    tools->SelectTool(DT_DrawingToolManager::eSelectTool);
+    ASSERT_TRUE(tools->GetDrawingTool()->SelectAll());
+    std::size_t const steps = Undo().GetUndoCount();
+    GUT_CmdUI ui;
+    tools->OnUpdateCommandSmoothSelection(&ui);
+    ASSERT_TRUE(ui.m_enabled);
+    tools->OnCommandSmoothSelection();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Smooth Selection"));
+    EXPECT_NE(TreeBytes(*drawing), tree);
+    EXPECT_GE(StrokeCount(*drawing), 2);
+    // The smoothed jagged stroke keeps its extent but loses its teeth.
+    GR_Box2d const box = PathBox(*drawing);
+    EXPECT_NEAR(box.GetMin().x, 100.0, 6.0);
+    EXPECT_NEAR(box.GetMax().x, 400.0, 6.0);
+    EXPECT_FALSE(tools->GetSelection().GetPaintedZoneSelection().IsEmpty())
+        << "the smoothed strokes stay selected";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(TreeBytes(*drawing), tree);
+}

@@ -343,11 +343,10 @@ void DT_RepositionAllDrawingTool::ModifySelectionPermenantly(GR_Matrix2x3 const&
         for (GR_LayerNode* const node : sources)
         {
             GR_Layer* const layer = node->GetLayer();
+            // The access takes the records over.
             std::vector<GR_StrokeData*> records = TransformedStrokes(*layer, matrix);
             if (!records.empty())
                 access->CreateLayerAbove(records, layer->GetLayerType(), layer);
-            for (GR_StrokeData* const record : records)
-                delete record;
         }
         // The sources go from the top down, each at its position of the moment, so that every copy takes its
         // source's place in the layer order.

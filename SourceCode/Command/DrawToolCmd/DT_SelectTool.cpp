@@ -25,6 +25,8 @@
 #include "DT_VectorDrawingCommand.h"
 #include "FUI_FontPropObservable.h"
 #include "GR_BezierPath2d.h"
+#include "GR_BezierPath2dFitter.h"
+#include "GR_BezierPath2dOperator.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
@@ -816,6 +818,69 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
     access->EndOperations(true);
     if (recorder && (phase == 0 || phase >= 3) && recorder->IsRecording())
         recorder->EndUndo();
+}
+
+void DT_SelectTool::SmoothSelection()
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    GR_VectorDrawingObj* const drawing = CurrentVector(context);
+    GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+    if (!drawing || !access || m_selection->IsEmpty())
+        return;
+    UT_String const label(QObject::tr("Smooth Selection"));
+    DT_DrawingSelection const copy = *m_selection;
+    DT_UndoRedo* const recorder = SafeUndoRedo(context);
+    if (recorder)
+        recorder->BeginUndo(label);
+    DT_SelectionManipulator manipulator;
+    DT_SelectionManipulator::StrokeMap originals;
+    manipulator.GetOriginalStrokes(copy, originals);
+    DT_DrawingSelection::ChangeListener listener;
+    access->AddListener(&listener);
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    for (auto it = originals.rbegin(); it != originals.rend(); ++it)
+    {
+        GR_Layer* const source = drawing->GetLayerAt(it->first);
+        if (!source)
+            continue;
+        std::vector<GR_StrokeData*> smoothed;
+        for (GR_StrokeData const* const original : it->second.strokes)
+        {
+            if (!original)
+                continue;
+            // Each span between two corners is smoothed and refitted alone, so that the corners stay sharp.
+            GR_BezierPath2dFitter fitter(5.0, 3, 0, 1, 1, 1, 0, 3, 100.0);
+            GR_BezierPath2d polyline;
+            std::vector<int> corners;
+            fitter.FindCorners(original->GetPath(), polyline, corners);
+            for (std::size_t k = 0; k + 1 < corners.size(); ++k)
+            {
+                GR_BezierPath2d piece = polyline;
+                piece.TruncateAndRound(corners[k], corners[k + 1]);
+                GR_BezierPath2d fitted;
+                GR_BezierPath2dOperator::SmoothAndFit(fitted, piece, 50, 5.0);
+                smoothed.push_back(new GR_StrokeData(fitted, *original));
+            }
+        }
+        // The access takes the records over.
+        if (!smoothed.empty())
+            access->CreateLayerAbove(smoothed, source->GetLayerType(), source);
+    }
+    DT_SelectionManipulator::DeleteSelection(*access, copy);
+    access->EndOperations(true);
+    access->RemoveListener(&listener);
+    if (recorder)
+        recorder->EndUndo();
+    DT_SelectionManipulator::ClearContainer(originals);
+    m_selection->Clear();
+    std::vector<GR_Layer*> layers;
+    listener.GetAllNewLayers(drawing, layers);
+    for (GR_Layer* const layer : layers)
+        if (layer)
+            m_selection->AddToSelection(*layer);
+    BackupSelection();
+    if (CCanvas* const canvas = context.GetCanvas())
+        canvas->Invalidate();
 }
 
 void DT_SelectTool::SetPageElementsPenStyle(OB_PenStyleUpdateData const& data)

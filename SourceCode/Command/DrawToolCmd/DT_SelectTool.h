@@ -36,6 +36,7 @@ public:
     void DeleteSelection(UT_String const& undoLabel) override;
     void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& data) override;
     void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& data) override;
+    void SmoothSelection() override;
     // Applies a font-panel change to every selected text object.
     void SetFontProperties(OB_FontPropUpdateData const& update);
     bool IsSupportingFeature(Feature feature) override;
