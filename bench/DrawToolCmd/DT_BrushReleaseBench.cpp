@@ -9,249 +9,53 @@
 // draw-on-top option (on for a new user) the release redraws the whole view, the dense layer included.
 // Needs a display: run under xvfb-run (with LIBGL_ALWAYS_SOFTWARE=1 the view is drawn by llvmpipe).
 
-#include "AS_CellIteratorObservable.h"
-#include "AS_CompositionOrder.h"
-#include "AS_DopeSheetDrawingObj.h"
-#include "AS_VectorGraphicLevelObj.h"
+#include "DT_DenseDrawingSession.h"
+
 #include "CAnimationSetObj.h"
-#include "CCanvas.h"
-#include "CCanvasViewInterface.h"
-#include "CDopeSheetObj.h"
-#include "CGraphicOps.h"
-#include "CGraphicOpsRend.h"
-#include "CM_ColorCanvasObjRegisterImplementation.h"
-#include "CM_PaletteList.h"
+#include "CPenStyle.h"
 #include "DT_BrushTool.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
-#include "GR_LayerRenderer.h"
 #include "GR_StrokeData.h"
-#include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
-#include "PL_Window.h"
-#include "UT_Config.h"
+#include "UT_Node.h"
 #include "UT_UndoRedoManager.h"
-#include "VS_CanvasGLQt.h"
-#include "VS_FrameworkGL.h"
-#include "VS_Matrix.h"
 #include "VS_VectorizationCanvas.h"
-#include "ZVSCanvasGL.h"
-#include "ZVSCoreConfig.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 
 #include <benchmark/benchmark.h>
 #include <potracelib.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr int kViewWidth = 1440;
-constexpr int kViewHeight = 900;
-constexpr double kWidth = 1920.0;
-constexpr double kHeight = 1080.0;
-constexpr int kStrokes = 10000;
+using namespace dense_drawing;
+using Clock = std::chrono::steady_clock;
 constexpr int kSamples = 200;
 
-using Clock = std::chrono::steady_clock;
-
-// A short arc of three quadratic pieces, as the vector-edit benchmark draws them.
-GR_BezierPath2d Arc(std::mt19937& random)
+// The shared session with the brush current and a pressure pen, set up once.
+Session* BrushSession()
 {
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (;;)
+    Session* const session = TheSession();
+    static bool brush = false;
+    if (session && !brush)
     {
-        GR_Point2d const centre(unit(random) * kWidth, unit(random) * kHeight);
-        double const length = 20.0 + 30.0 * unit(random);
-        double const heading = unit(random) * 2.0 * M_PI;
-        double const bend = (unit(random) - 0.5) * M_PI / 2.0;
-        GR_BezierPath2d path;
-        GR_Box2d box;
-        for (int k = 0; k <= 6; ++k)
-        {
-            double const s = (k / 6.0 - 0.5) * length;
-            double const angle = heading + bend * (k / 6.0 - 0.5);
-            GR_Point2d p(centre.x + s * std::cos(angle), centre.y + s * std::sin(angle));
-            p.Round(1.0 / 1024.0);
-            path.Append(p, k % 2 == 0);
-            box.AddClosed(p);
-        }
-        bool const inCorner = box.GetMax().x >= kWidth - 202.0 && box.GetMax().y >= kHeight - 202.0;
-        bool const inside = box.GetMin().x > 0.0 && box.GetMin().y > 0.0 && box.GetMax().x < kWidth &&
-                            box.GetMax().y < kHeight;
-        if (!inCorner && inside)
-            return path;
+        brush = true;
+        session->tools->OnBrushTool();
+        CPenStyle pen;
+        pen.SetMaxThickness(8);
+        pen.SetMinThickness(2);
+        pen.SetColorID(UT_Id(3));
+        session->tools->GetVectorToolContext()->SetPenStyle(pen);
+        session->tools->GetDrawingTool()->SetToolContext();
     }
-}
-
-// The current drawing as the drawing view shows it: every layer through the layer renderer.
-class DrawingCanvasObj : public CCanvasObj
-{
-public:
-    explicit DrawingCanvasObj(GR_VectorDrawingObj*& drawing) : m_drawing(drawing) {}
-    void Draw(CGraphicOps& ops) override
-    {
-        if (!m_drawing)
-            return;
-        static GR_LayerRenderer renderer;
-        for (GR_Layer* const layer : m_drawing->GetLayers())
-            renderer.DrawVector(ops, layer);
-    }
-
-private:
-    GR_VectorDrawingObj*& m_drawing;
-};
-
-class View : public CCanvasViewInterface
-{
-public:
-    VL_View* GetViewParameters() override { return nullptr; }
-    void InvalidateCanvas() override {}
-    CCanvas* GetCanvas() override { return &canvas; }
-    CGraphicOps& GetGrOps() override { return ops; }
-    VS_Canvas* GetVisualPickingCanvas() override { return nullptr; }
-    PL_Window GetWindow() override { return PL_Window(); }
-    DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
-    void ReleaseOverlayWindow() override {}
-    void HandlePaintEvent() override {}
-
-    CGraphicOps ops;
-    CCanvas canvas;
-};
-
-struct Session
-{
-    ZVSCanvasGL* widget = nullptr;
-    std::unique_ptr<VS_CanvasGLQt> gl;
-    std::unique_ptr<CAnimationSetObj> project;
-    CDopeSheetObj* scene = nullptr;
-    GR_VectorDrawingObj* drawing = nullptr;
-    std::unique_ptr<View> view;
-    std::unique_ptr<DT_DrawingToolManager> tools;
-
-    void Finish()
-    {
-        widget->makeCurrent();
-        QOpenGLContext::currentContext()->functions()->glFinish();
-    }
-};
-
-Session* TheSession()
-{
-    // Kept to the end of the process: its OpenGL objects and tools would otherwise go after the application.
-    static Session& session = *new Session;
-    static bool started = false;
-    if (started)
-        return session.widget ? &session : nullptr;
-    started = true;
-    if (qgetenv("DISPLAY").isEmpty())
-        return nullptr;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
-    CM_InstallColorCanvasObjRegistration();
-    GR_InstallGraphicOpsRendFactory();
-    GR_TopologyEngine::Install();
-    VS_FrameworkGL::PrepareApplication();
-    static int argc = 1;
-    static char* argv[] = {program_invocation_short_name, nullptr};
-    new QApplication(argc, argv);
-    session.widget = new ZVSCanvasGL();
-    session.widget->resize(kViewWidth, kViewHeight);
-    session.widget->show();
-    QElapsedTimer timer;
-    timer.start();
-    while (!session.widget->isValid() && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!session.widget->isValid())
-    {
-        session.widget = nullptr;
-        return nullptr;
-    }
-    session.widget->makeCurrent();
-    session.gl = std::make_unique<VS_CanvasGLQt>();
-    session.gl->Create(session.widget);
-    session.gl->SetWindowPos(0, 0, kViewWidth, kViewHeight);
-
-    // A project with one vector level whose drawing at frame 0 is the dense one.
-    session.project = std::make_unique<CAnimationSetObj>();
-    session.scene = new CDopeSheetObj();
-    AS_DopeSheetId const id = session.project->GetNextDopeSheetId();
-    session.scene->Initialize(id, UT_String("Scene"), session.project->GetMainPaletteList());
-    session.project->AddDopeSheet(session.scene, -1);
-    session.project->GetMainPaletteList()->AddNewScene(id);
-    session.project->SetCurrentDopeSheet(session.scene, CAnimationSetObj::eScene);
-    AS_DopeSheetLevelObj* const level =
-        AS_VectorGraphicLevelObj::BuildLevel(UT_String("Dense"), session.scene->GetNextLevelId());
-    session.scene->AddLevel(level, false);
-    AS_SPCompositionOrder* const order = session.scene->GetSPCompositionOrder();
-    if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
-        order->AddLevel(level->GetLevelId(), true);
-    AS_GlobalCellIteratorObservable.Initialize(session.scene, order);
-    AS_GlobalCellIteratorObservable.SetSelection(level);
-    AS_GlobalCellIteratorObservable.SetCurrentPos(
-        0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
-                                       level->GetLevelId()));
-    AS_DopeSheetDrawingObj* const cell = AS_GlobalCellIteratorObservable.CreateDrawing();
-    session.drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->CreateDrawing());
-    {
-        GR_DrawingAccess access(nullptr);
-        access.SetCurrentDrawing(session.drawing);
-        std::mt19937 random(7);
-        UT_SharedPtr<GR_Color> const fill = GR_Color::CreateWith(CM_ColorId_t(5));
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
-        for (int i = 0; i < kStrokes; ++i)
-        {
-            GR_StrokeData data;
-            data.SetPath(Arc(random));
-            data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 1.5f, true));
-            if (i % 4 == 0)
-                data.SetColor(GR_StrokeData::SecondSide, fill);
-            access.Insert(data, layer);
-        }
-        access.EndOperations(true);
-        layer->UpdateTopology();
-    }
-
-    // The view: 1920 x 1080 model units on 1440 x 900 pixels, y up, drawn through the OpenGL canvas.
-    session.view = std::make_unique<View>();
-    CGraphicOps& ops = session.view->ops;
-    ops.SetWindowCoord(UT_Rect(0, 0, kViewWidth, kViewHeight));
-    VS_Matrix projection;
-    projection.OrthoMatrix(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 1.0f);
-    ops.SetProjectionMatrix(projection);
-    GR_GetRendPart(ops)->SetVisualCanvas(session.gl.get());
-    session.view->canvas.SetWindow(nullptr, session.gl.get());
-    session.view->canvas.AddCanvasObj(new DrawingCanvasObj(session.drawing));
-
-    session.tools = std::make_unique<DT_DrawingToolManager>(session.project.get());
-    session.tools->SetDrawingView(session.view.get());
-    session.tools->SetCurrentToolManager(true);
-    session.tools->OnBrushTool();
-    CPenStyle pen;
-    pen.SetMaxThickness(8);
-    pen.SetMinThickness(2);
-    pen.SetColorID(UT_Id(3));
-    session.tools->GetVectorToolContext()->SetPenStyle(pen);
-    session.tools->GetDrawingTool()->SetToolContext();
-    session.view->canvas.Draw(ops);
-    session.Finish();
-    return &session;
+    return session;
 }
 
 // A 200-point wave across the middle of the view, pressure rising.
@@ -349,7 +153,7 @@ struct PotraceBitmap
 
 void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
 {
-    Session* const session = TheSession();
+    Session* const session = BrushSession();
     if (!session)
     {
         state.SkipWithError("no display");
