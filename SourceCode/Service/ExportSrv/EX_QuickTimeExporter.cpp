@@ -236,6 +236,7 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
                 depth = codec == MMX_FourCC("jpeg") || codec == MMX_FourCC("WRLE") ? 24 : 32;
                 TrySetDepth(current, depth);
             }
+            m_videoDepth = depth;
             if (videoType == PanningVideo)
             {
                 int const frames = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::PanningFrames);

@@ -79,6 +79,8 @@ public:
     MMX_TrackSource* GetVideoSource() const { return m_videoSource; }
     MMX_TrackSource* GetSoundSource() const { return m_soundSource; }
     unsigned long GetFormat() const { return m_format; }
+    // The depth the video source renders at, as the last preparation settled it.
+    int GetVideoDepth() const { return m_videoDepth; }
 
 private:
     void CloseExportComponent();
@@ -96,4 +98,5 @@ private:
     int m_forcedWidth = 0;
     int m_forcedHeight = 0;
     int m_postExportOperations = 0;
+    int m_videoDepth = 0;
 };
