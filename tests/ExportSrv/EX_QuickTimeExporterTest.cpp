@@ -522,7 +522,7 @@ TEST_F(QuickTimeExporterTest, ADefaultMovieHoldsTheRenderedFramesAndTheSoundAndG
     EXPECT_EQ(FileDigests(movie), ours);
     QString const page = m_fixture.Path("walk.html");
     ASSERT_TRUE(QFile::exists(page));
-    EXPECT_EQ(export_test::XmlLint(page), QString());
+    EXPECT_EQ(export_test::XmlLint(page).toStdString(), "");
     EXPECT_TRUE(m_fixture.Messages().empty());
 }
 

@@ -172,7 +172,8 @@ bool EX_HTMLExport::GenerateHTMLForSWF(PL_FileSpec& movie, PL_FileSpec& page)
                 "\" align=\"middle\"\n"});
     Add(lines,
         {"                 allowScriptAccess=\"sameDomain\" type=\"application/x-shockwave-flash\"\n"});
-    Add(lines, {"                 pluginspage=\"", kFlashDownload, "\" />\n"});
+    // The element ends with its end tag below: a self-closing embed before it would leave that tag stray.
+    Add(lines, {"                 pluginspage=\"", kFlashDownload, "\">\n"});
     Add(lines, {"          </embed>\n"});
     Foot(lines);
     return WriteHTMLFile(page, Pointers(lines));
