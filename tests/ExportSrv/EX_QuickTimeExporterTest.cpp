@@ -526,6 +526,39 @@ TEST_F(QuickTimeExporterTest, ADefaultMovieHoldsTheRenderedFramesAndTheSoundAndG
     EXPECT_TRUE(m_fixture.Messages().empty());
 }
 
+TEST_F(QuickTimeExporterTest, TheMovieTakesTheSettingsFrameRateAndKeepsTheScenesTiming)
+{
+    // 48 frames at 12 frames per second last four seconds, whatever the movie's rate.
+    m_project->SettingsChanged(12, kW, kH);
+    struct Case
+    {
+        int fps;
+        char const* rate;
+        char const* frames;
+    };
+    for (Case const c : {Case{0, "24/1", "96"}, Case{8, "8/1", "32"}, Case{12, "12/1", "48"}})
+    {
+        EX_QuickTimeExporter exporter;
+        EX_ExporterBase::Settings settings = EX_ExporterBase::DefaultSettings;
+        if (c.fps != 0)
+        {
+            QT_AtomContainer stored = ComponentDefaults(kMovie);
+            *stored.Find(kVideo, MMX_FourCC("tprl")) = Temporal(0, c.fps, 0);
+            MMX_WriteBig32(stored.Find(kVideo, MMX_FourCC("wdth"))->data(), std::uint32_t(kW) << 16);
+            MMX_WriteBig32(stored.Find(kVideo, MMX_FourCC("hegt"))->data(), std::uint32_t(kH) << 16);
+            Store(kMovie, stored);
+            settings = EX_ExporterBase::StoredSettings;
+        }
+        QString const name = QString("rate%1.mov").arg(c.fps);
+        ASSERT_TRUE(Prepare(exporter, kMovie, settings, 0, name));
+        ASSERT_TRUE(exporter.DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+        std::map<QString, QString> video = export_test::Probe(m_fixture.Path(name), "v:0", true);
+        EXPECT_EQ(video["r_frame_rate"], c.rate) << c.fps;
+        EXPECT_EQ(video["nb_read_frames"], c.frames) << c.fps;
+        EXPECT_NEAR(video["duration"].toDouble(), 4.0, 1e-3) << c.fps;
+    }
+}
+
 TEST_F(QuickTimeExporterTest, TheImageSequenceAndDvAreWrittenWithoutAPage)
 {
     AddTone(2.0);

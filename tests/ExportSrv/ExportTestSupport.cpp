@@ -96,7 +96,7 @@ std::map<QString, QString> Probe(QString const& file, char const* stream, bool c
         "-select_streams",
         stream,
         "-show_entries",
-        "stream=codec_name,width,height,nb_read_frames,r_frame_rate,sample_rate,channels",
+        "stream=codec_name,width,height,nb_read_frames,r_frame_rate,sample_rate,channels,duration",
         "-of",
         "default=noprint_wrappers=1"};
     if (countFrames)

@@ -35,7 +35,7 @@ constexpr int kQualityStep = 0x100;
 
 EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings const& settings,
                                                QImage const& sample, QWidget* parent)
-    : QDialog(parent), m_settings(settings)
+    : QDialog(parent), m_format(format), m_settings(settings)
 {
     setObjectName("MovieSettingsDialog");
     setWindowTitle(Tr("Movie Settings"));
@@ -113,6 +113,8 @@ EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings c
     m_soundRate->setObjectName("soundRate");
     for (int rate : {22050, 32000, 44100, 48000})
         m_soundRate->addItem(Tr("%1 kHz").arg(rate / 1000.0, 0, 'f', rate % 1000 ? 3 : 0), rate);
+    if (m_soundRate->findData(settings.soundRate) < 0)
+        m_soundRate->addItem(Tr("%1 Hz").arg(settings.soundRate), settings.soundRate);
     int const rateAt = m_soundRate->findData(settings.soundRate);
     m_soundRate->setCurrentIndex(rateAt >= 0 ? rateAt : 2);
     soundForm->addRow(Tr("Rate:"), m_soundRate);
@@ -145,23 +147,34 @@ EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings c
 
     connect(m_keyFrames, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
     connect(m_sound, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
-    m_width->setEnabled(settings.hasSize);
-    m_height->setEnabled(settings.hasSize);
-    m_codec->setEnabled(settings.hasSpatial && m_codec->count() > 1);
-    m_depth->setEnabled(settings.hasSpatial);
-    m_quality->setEnabled(settings.hasSpatial);
-    m_frameRate->setEnabled(settings.hasTemporal);
+    connect(m_codec, &QComboBox::currentIndexChanged, this, [this] { UpdateEnabled(); });
     UpdateEnabled();
 }
 
 EX_MovieSettingsDialog::~EX_MovieSettingsDialog() = default;
 
+// Only what the chosen codec and file type use can be changed: DV has its own picture, rate and sound,
+// numbered images have no rate, and only the lossy codecs have a quality.
 void EX_MovieSettingsDialog::UpdateEnabled()
 {
-    m_keyFrames->setEnabled(m_settings.hasTemporal);
-    m_keyFrameRate->setEnabled(m_settings.hasTemporal && m_keyFrames->isChecked());
-    m_soundRate->setEnabled(m_sound->isChecked());
-    m_soundChannels->setEnabled(m_sound->isChecked());
+    bool const dv = m_format == MMX_FourCC("dvc!");
+    bool const images = m_format == MMX_FourCC("grex");
+    auto const codec = static_cast<OSType>(m_codec->currentData().toUInt());
+    bool const lossy =
+        codec == MMX_FourCC("avc1") || codec == MMX_FourCC("mp4v") || codec == MMX_FourCC("jpeg");
+    bool const deep = codec == MMX_FourCC("rle ") || codec == MMX_FourCC("png ");
+    bool const intraOnly = codec == MMX_FourCC("png ") || codec == MMX_FourCC("jpeg");
+    m_codec->setEnabled(m_settings.hasSpatial && m_codec->count() > 1);
+    m_depth->setEnabled(m_settings.hasSpatial && !dv && deep);
+    m_quality->setEnabled(m_settings.hasSpatial && !dv && lossy);
+    m_frameRate->setEnabled(m_settings.hasTemporal && !dv && !images);
+    m_keyFrames->setEnabled(m_settings.hasTemporal && !dv && !images && !intraOnly);
+    m_keyFrameRate->setEnabled(m_keyFrames->isEnabled() && m_keyFrames->isChecked());
+    m_width->setEnabled(m_settings.hasSize && !dv);
+    m_height->setEnabled(m_settings.hasSize && !dv);
+    m_sound->setEnabled(m_settings.hasSound);
+    m_soundRate->setEnabled(m_settings.hasSound && !dv && m_sound->isChecked());
+    m_soundChannels->setEnabled(m_settings.hasSound && !dv && m_sound->isChecked());
 }
 
 EX_MovieSettings EX_MovieSettingsDialog::GetSettings() const
@@ -221,7 +234,13 @@ int MovieExportDoUserDialog(ComponentInstance component, Movie const& movie, aut
     }
     EX_MovieSettings chosen = dialog.GetSettings();
     if (!current.hasSound)
-        chosen.soundOn = EX_MovieSettings::Read(settings).soundOn;
+    {
+        // Sound the window did not offer keeps its settings.
+        EX_MovieSettings const stored = EX_MovieSettings::Read(settings);
+        chosen.soundOn = stored.soundOn;
+        chosen.soundRate = stored.soundRate;
+        chosen.soundChannels = stored.soundChannels;
+    }
     chosen.Write(settings);
     return MovieExportSetSettingsFromAtomContainer(component, settings);
 }

@@ -48,6 +48,7 @@ public:
 private:
     void UpdateEnabled();
 
+    OSType m_format;
     EX_MovieSettings m_settings;
     QComboBox* m_codec = nullptr;
     QComboBox* m_depth = nullptr;

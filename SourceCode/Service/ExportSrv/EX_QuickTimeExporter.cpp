@@ -354,8 +354,9 @@ bool EX_QuickTimeExporter::configureExport(unsigned long format, PL_FileSpec con
     }
     catch (...)
     {
-        CloseExportComponent();
-        throw;
+        // The customise button runs this from the dialog: nothing may leave it.
+        result = false;
+        Warn(Tr("Unknown error.\n[E1236]"));
     }
     CloseExportComponent();
     return result;
