@@ -47,8 +47,8 @@ EX_MovieSettings EX_MovieSettings::Read(QT_AtomContainer const& settings)
     if (width && height)
     {
         s.hasSize = true;
-        s.width = Clamp(MMX_ReadBig32(width->data()) >> 16, 0, 16384);
-        s.height = Clamp(MMX_ReadBig32(height->data()) >> 16, 0, 16384);
+        s.width = Clamp(MMX_ReadBig32(width->data()) >> 16, 0, kMaxSide);
+        s.height = Clamp(MMX_ReadBig32(height->data()) >> 16, 0, kMaxSide);
     }
     if (auto const* rate = Atom(settings, kSound, MMX_FourCC("ssrt"), 4))
     {
@@ -83,9 +83,9 @@ void EX_MovieSettings::Write(QT_AtomContainer& settings) const
         MMX_WriteBig32(temporal->data() + 8, static_cast<std::uint32_t>(Clamp(keyFrameRate, 0, 100000)));
     }
     if (auto* w = Atom(settings, kVideo, MMX_FourCC("wdth"), 4))
-        MMX_WriteBig32(w->data(), static_cast<std::uint32_t>(Clamp(width, 0, 16384)) << 16);
+        MMX_WriteBig32(w->data(), static_cast<std::uint32_t>(Clamp(width, 1, kMaxSide)) << 16);
     if (auto* h = Atom(settings, kVideo, MMX_FourCC("hegt"), 4))
-        MMX_WriteBig32(h->data(), static_cast<std::uint32_t>(Clamp(height, 0, 16384)) << 16);
+        MMX_WriteBig32(h->data(), static_cast<std::uint32_t>(Clamp(height, 1, kMaxSide)) << 16);
     if (auto* rate = Atom(settings, kSound, MMX_FourCC("ssrt"), 4))
         MMX_WriteBig32(rate->data(), static_cast<std::uint32_t>(Clamp(soundRate, 8000, 192000)) << 16);
     if (auto* channels = Atom(settings, kSound, MMX_FourCC("sscc"), 2))

@@ -32,6 +32,13 @@ struct EX_MovieSettings
     int soundRate = 44100;
     int soundChannels = 2;
 
+    // The movie sizes the exporter renders: stored settings outside them fall back to the camera size.
+    static constexpr int kMaxSide = 8192;
+    static bool IsMovieSize(int width, int height)
+    {
+        return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
+    }
+
     static EX_MovieSettings Read(QT_AtomContainer const& settings);
     // Writes every value into the atoms that exist, clamped to the ranges above.
     void Write(QT_AtomContainer& settings) const;

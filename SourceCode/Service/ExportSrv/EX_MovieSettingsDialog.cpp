@@ -91,12 +91,12 @@ EX_MovieSettingsDialog::EX_MovieSettingsDialog(OSType format, EX_MovieSettings c
     auto* sizeRow = new QHBoxLayout;
     m_width = new QSpinBox;
     m_width->setObjectName("width");
-    m_width->setRange(16, 16384);
-    m_width->setValue(std::max(16, settings.width));
+    m_width->setRange(1, EX_MovieSettings::kMaxSide);
+    m_width->setValue(std::max(1, settings.width));
     m_height = new QSpinBox;
     m_height->setObjectName("height");
-    m_height->setRange(16, 16384);
-    m_height->setValue(std::max(16, settings.height));
+    m_height->setRange(1, EX_MovieSettings::kMaxSide);
+    m_height->setValue(std::max(1, settings.height));
     sizeRow->addWidget(m_width);
     sizeRow->addWidget(new QLabel(QStringLiteral("\u00d7")));
     sizeRow->addWidget(m_height);

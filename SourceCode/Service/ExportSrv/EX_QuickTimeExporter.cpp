@@ -1,6 +1,7 @@
 #include "EX_QuickTimeExporter.h"
 
 #include "EX_HTMLExport.h"
+#include "EX_MovieSettings.h"
 
 #include "AS_SceneExportIterator.h"
 #include "CAnimationSetObj.h"
@@ -229,6 +230,9 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
                 movieSize = TryGetVideoSize(current, defaultSize);
                 depth = TryGetDepth(current, 24);
             }
+            // Stored settings are outside bytes: a size no movie has falls back to the default one.
+            if (!EX_MovieSettings::IsMovieSize(movieSize.width, movieSize.height))
+                movieSize = defaultSize;
             qDebug() << "Depth:" << depth;
             if (depth == 0)
             {
@@ -236,6 +240,9 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
                 depth = codec == MMX_FourCC("jpeg") || codec == MMX_FourCC("WRLE") ? 24 : 32;
                 TrySetDepth(current, depth);
             }
+            // The renderer draws in millions of colours, with or without alpha.
+            if (depth != 32)
+                depth = 24;
             m_videoDepth = depth;
             if (videoType == PanningVideo)
             {

@@ -523,7 +523,8 @@ private:
         codec->height = height;
         codec->time_base = AVRational{rate.den, rate.num};
         codec->framerate = rate;
-        if (keyFrames > 0)
+        // A key frame rate beyond any movie's length (stored settings may hold anything) is none.
+        if (keyFrames > 0 && keyFrames <= 100000)
             codec->gop_size = static_cast<int>(keyFrames);
         AVDictionary* options = nullptr;
         if (choice.codec == AV_CODEC_ID_H264)
