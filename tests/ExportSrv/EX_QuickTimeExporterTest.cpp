@@ -351,6 +351,21 @@ TEST_F(QuickTimeExporterTest, ASceneWithoutSoundSwitchesSoundOffAndRegistersNoSo
     EXPECT_NE(exporter.GetSoundSource(), nullptr);
 }
 
+TEST_F(QuickTimeExporterTest, APanningVideoPansAFixedNumberOfFramesOverTheCamera)
+{
+    EX_QuickTimeExporter exporter;
+    ASSERT_TRUE(exporter.PrepareExport(
+        kMovie, PL_FileSpec(UT_String(m_fixture.Path("pan.mov"))), export_test::WholeScene(*m_project),
+        nullptr, EX_ExporterBase::DefaultSettings, nullptr, 0, EX_ExporterBase::PanningVideo));
+    auto* panning = dynamic_cast<MMX_PanningVideoTrackSource*>(exporter.GetVideoSource());
+    ASSERT_NE(panning, nullptr);
+    MMX_TimeRecord duration;
+    ASSERT_EQ(panning->GetProperty(MMX_FourCC("dura"), &duration), 0);
+    // The product pans 480 frames, whatever the scene's length, at 24 frames per second.
+    EXPECT_EQ(duration.value / 100 + 1, 480);
+    EXPECT_EQ(duration.scale, 2400);
+}
+
 TEST_F(QuickTimeExporterTest, FailuresShowTheirMessageAndAFileThatCannotGoStays)
 {
     EX_QuickTimeExporter unknown;
