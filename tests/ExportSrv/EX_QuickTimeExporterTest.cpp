@@ -16,6 +16,7 @@
 #include "PR_Preferences.h"
 #include "QT_GWorld.h"
 #include "SR_BitMapRenderer.h"
+#include "UT_Progress.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -349,6 +350,48 @@ TEST_F(QuickTimeExporterTest, ASceneWithoutSoundSwitchesSoundOffAndRegistersNoSo
     ASSERT_TRUE(Prepare(exporter, kAvi, EX_ExporterBase::DefaultSettings, 0, "walk.avi"));
     EXPECT_EQ(exporter.GetFormat(), kAvi);
     EXPECT_NE(exporter.GetSoundSource(), nullptr);
+}
+
+class CancellingProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 0; }
+    void NextStep() override { ++m_steps; }
+    bool Cancelled() const override { return m_steps >= m_cancelAfter; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+    int m_steps = 0;
+    int m_cancelAfter = 0;
+};
+
+TEST_F(QuickTimeExporterTest, ACancelledOrImpossibleExportLeavesNoMovie)
+{
+    // Cancelled while the frames are rendered: no file, no page and no message.
+    CancellingProgress progress;
+    progress.m_cancelAfter = 3 * kH;
+    EX_QuickTimeExporter cancelled;
+    ASSERT_TRUE(Prepare(cancelled, kMovie, EX_ExporterBase::DefaultSettings));
+    EXPECT_FALSE(cancelled.DoExport(&progress, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+    EXPECT_GT(progress.m_steps, 0);
+    EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.mov")));
+    EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.html")));
+    EXPECT_TRUE(m_fixture.Messages().empty());
+
+    // A folder that is not there: the failure is told, nothing is written.
+    EX_QuickTimeExporter nowhere;
+    ASSERT_TRUE(Prepare(nowhere, kMovie, EX_ExporterBase::DefaultSettings, 0, "missing/walk.mov"));
+    EXPECT_FALSE(nowhere.DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+    ASSERT_EQ(m_fixture.Messages().size(), 1u);
+    EXPECT_EQ(m_fixture.Messages()[0], UT_String("Unknown error.\n[E1236]"));
+    EXPECT_FALSE(QFile::exists(m_fixture.Path("missing/walk.mov")));
 }
 
 TEST_F(QuickTimeExporterTest, APanningVideoPansAFixedNumberOfFramesOverTheCamera)

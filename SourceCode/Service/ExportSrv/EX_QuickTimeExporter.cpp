@@ -597,6 +597,13 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
             m_videoSource->SetProgress(progress);
         Check(MovieExportFromProceduresToDataRef(m_component, m_file));
     }
+    catch (QT_Exception const& error)
+    {
+        // A cancelled export is no failure: the component left no file and nothing is said.
+        if (error.GetCode() != userCanceledErr)
+            Warn(Tr("Unknown error.\n[E1236]"));
+        return false;
+    }
     catch (...)
     {
         Warn(Tr("Unknown error.\n[E1236]"));
