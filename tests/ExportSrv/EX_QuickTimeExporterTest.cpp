@@ -372,7 +372,7 @@ public:
     int m_cancelAfter = 0;
 };
 
-TEST_F(QuickTimeExporterTest, ACancelledOrImpossibleExportLeavesNoMovie)
+TEST_F(QuickTimeExporterTest, ACancelledOrImpossibleExportLeavesNoMovieAndALinkOfItsNameIsNotFollowed)
 {
     // Cancelled while the frames are rendered: no file, no page and no message.
     CancellingProgress progress;
@@ -384,6 +384,16 @@ TEST_F(QuickTimeExporterTest, ACancelledOrImpossibleExportLeavesNoMovie)
     EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.mov")));
     EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.html")));
     EXPECT_TRUE(m_fixture.Messages().empty());
+
+    // A link of the movie's name, even one that leads nowhere, is replaced and never written through.
+    QString const elsewhere = m_fixture.m_settings.filePath("elsewhere.mov");
+    ASSERT_TRUE(QFile::link(elsewhere, m_fixture.Path("linked.mov")));
+    EX_QuickTimeExporter linked;
+    ASSERT_TRUE(Prepare(linked, kMovie, EX_ExporterBase::DefaultSettings, 0, "linked.mov"));
+    EXPECT_TRUE(linked.DoExport(nullptr, nullptr, 0, EX_ExporterBase::OrdinaryVideo));
+    EXPECT_FALSE(QFileInfo(m_fixture.Path("linked.mov")).isSymLink());
+    EXPECT_TRUE(QFileInfo(m_fixture.Path("linked.mov")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 
     // A folder that is not there: the failure is told, nothing is written.
     EX_QuickTimeExporter nowhere;

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -585,8 +586,11 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String*, int const
         Warn(Tr("Unknown error.\n[E1236]"));
         return false;
     }
-    // Only a file is replaced: a folder of that name, or a file that cannot go, stays as it is.
-    if (m_file.EntryExists() && (!m_file.IsFile() || m_file.Delete() != 0))
+    // Only a file is replaced: a folder of that name, or a file that cannot go, stays as it is. A link of
+    // that name goes as a link, so that the movie is never written where it leads.
+    QFileInfo const existing(m_file.GetFilePath().ToQString());
+    bool const link = existing.isSymLink();
+    if ((link || existing.exists()) && ((!link && !existing.isFile()) || m_file.Delete() != 0))
     {
         Warn(Tr("Export failed, the file might be in use by another application.\n[E1088]"));
         return false;
