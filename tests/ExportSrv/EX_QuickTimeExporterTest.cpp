@@ -594,6 +594,31 @@ TEST_F(QuickTimeExporterTest, ADefaultMovieHoldsTheRenderedFramesAndTheSoundAndG
     EXPECT_TRUE(m_fixture.Messages().empty());
 }
 
+TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsCinepakWithEveryFrame)
+{
+    struct Case
+    {
+        unsigned long format;
+        int operations;
+        char const* name;
+        char const* codec;
+    };
+    for (Case const c : {Case{kMovie, EX_ExporterBase::PostExportYouTube, "upload.mov", "h264"},
+                         Case{kAvi, 0, "walk.avi", "cinepak"}})
+    {
+        EX_QuickTimeExporter exporter;
+        ASSERT_TRUE(Prepare(exporter, c.format, EX_ExporterBase::DefaultSettings, c.operations, c.name));
+        ASSERT_TRUE(exporter.DoExport(nullptr, nullptr, c.operations, EX_ExporterBase::OrdinaryVideo));
+        std::map<QString, QString> video = export_test::Probe(m_fixture.Path(c.name), "v:0", true);
+        EXPECT_EQ(video["codec_name"], c.codec) << c.name;
+        EXPECT_EQ(video["width"], QString::number(kW)) << c.name;
+        EXPECT_EQ(video["height"], QString::number(kH)) << c.name;
+        EXPECT_EQ(video["nb_read_frames"], "48") << c.name;
+    }
+    EXPECT_TRUE(QFile::exists(m_fixture.Path("upload.html")));
+    EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.html")));
+}
+
 TEST_F(QuickTimeExporterTest, TheMovieTakesTheSettingsFrameRateAndKeepsTheScenesTiming)
 {
     // 48 frames at 12 frames per second last four seconds, whatever the movie's rate.
