@@ -510,13 +510,15 @@ TEST_F(QuickTimeExporterTest, OnlyTheMediaLibraryAloneHandsTheMovieOn)
 {
     export_test::OpenedFiles opened;
     QDesktopServices::setUrlHandler("file", &opened, "Open");
+    // Whatever happens below, no later test hands a file to the real desktop.
+    std::unique_ptr<void, void (*)(void*)> const restore(&opened, [](void*)
+                                                         { QDesktopServices::unsetUrlHandler("file"); });
     for (int operations : {3, 1})
     {
         EX_QuickTimeExporter exporter;
         ASSERT_TRUE(Prepare(exporter, kMovie, EX_ExporterBase::DefaultSettings, operations));
         EXPECT_TRUE(exporter.DoExport(nullptr, nullptr, operations, EX_ExporterBase::OrdinaryVideo));
     }
-    QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(opened.m_opened.size(), 1);
     EXPECT_EQ(opened.m_opened[0].toLocalFile(), m_fixture.Path("walk.mov"));
     ASSERT_EQ(m_fixture.Messages().size(), 1u);

@@ -2,6 +2,7 @@
 
 #include "EX_ExportComponents.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -226,7 +227,8 @@ int MovieExportDoUserDialog(ComponentInstance component, Movie const& movie, aut
     EX_MovieSettings current = EX_MovieSettings::Read(settings);
     // Without sound in the preview the scene has none to export: the window does not offer it.
     current.hasSound = current.hasSound && movie.hasSound;
-    EX_MovieSettingsDialog dialog(format, current, movie.frame);
+    // Over the window the export was asked from, so that it is modal to it.
+    EX_MovieSettingsDialog dialog(format, current, movie.frame, QApplication::activeWindow());
     if (dialog.Run() != QDialog::Accepted)
     {
         canceled = true;
