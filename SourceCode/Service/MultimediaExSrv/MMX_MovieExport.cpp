@@ -367,6 +367,8 @@ struct Track
     int scalerHeight = 0;
     std::int64_t lastPts = -1;
     bool constantRate = false;
+    // The settings' frame rate differs from the track's: frames are repeated or dropped to it.
+    bool resampled = false;
     // Sound.
     std::unique_ptr<SwrContext, SwrFree> resampler;
     std::unique_ptr<AVAudioFifo, FifoFree> fifo;
@@ -505,12 +507,24 @@ private:
             codec->pix_fmt = pal ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
         }
         else
+        {
             codec->pix_fmt = choice.format;
+            // A movie whose settings ask another frame rate than the track's shows each frame for as long as
+            // it lasts at that rate (repeated or dropped); numbered images keep one file a frame.
+            std::uint32_t const wanted = Setting32(settings, kVideo, kTemporal, 4, 0) >> 16;
+            if (!m_output.Images() && wanted > 0 && wanted <= 120 &&
+                (rate.den != 1 || rate.num != static_cast<int>(wanted)))
+            {
+                rate = AVRational{static_cast<int>(wanted), 1};
+                track.resampled = true;
+            }
+        }
         codec->width = width;
         codec->height = height;
         codec->time_base = AVRational{rate.den, rate.num};
         codec->framerate = rate;
-        if (keyFrames > 0)
+        // A key frame rate beyond any movie's length (stored settings may hold anything) is none.
+        if (keyFrames > 0 && keyFrames <= 100000)
             codec->gop_size = static_cast<int>(keyFrames);
         AVDictionary* options = nullptr;
         if (choice.codec == AV_CODEC_ID_H264)
@@ -681,7 +695,9 @@ private:
         std::int64_t const end =
             av_rescale_q(params.actualTime + params.durationPerSample, scale, codec->time_base);
         // A constant-rate stream shows the frame on every picture it lasts; others take it once.
-        std::int64_t const last = track.constantRate ? std::max(start + 1, end) : start + 1;
+        std::int64_t const last = track.resampled      ? end
+                                  : track.constantRate ? std::max(start + 1, end)
+                                                       : start + 1;
         for (std::int64_t pts = std::max(start, track.lastPts + 1); pts < last; ++pts)
         {
             track.frame->pts = pts;
@@ -799,6 +815,14 @@ int MovieExportGetFileNameExtension(ComponentInstance component, OSType* extensi
     if (!component || !extension)
         return kParameterError;
     *extension = component->info.extension;
+    return kNoError;
+}
+
+int MovieExportGetSubtype(ComponentInstance component, OSType* subtype)
+{
+    if (!component || !subtype)
+        return kParameterError;
+    *subtype = component->info.subtype;
     return kNoError;
 }
 

@@ -5,7 +5,9 @@
 // asks for the export: the component then pulls every sample from the sources, converts and encodes it and
 // writes the file. Its settings are an atom container, as the toolbox keeps them: under 'vide' the spatial
 // ('sptl': codec type, codec, depth, spatial quality), temporal ('tprl': temporal quality, frame rate, key
-// frame rate) settings and the size ('wdth', 'hegt'), under 'soun' the sound compression ('ssct'), rate
+// frame rate) settings and the size ('wdth', 'hegt'); the temporal frame rate is the movie's, the track's
+// time scale its timing (frames are repeated or dropped to that rate), under 'soun' the sound compression
+// ('ssct'), rate
 // ('ssrt'), channels ('sscc') and sample size ('ssss'), and at the root 'enso' (sound on). Values are kept
 // big-endian, as the toolbox stores them.
 //
@@ -117,6 +119,8 @@ ComponentInstance OpenMovieExportComponent(OSType subtype);
 void CloseComponent(ComponentInstance component);
 
 int MovieExportGetFileNameExtension(ComponentInstance component, OSType* extension);
+// The file type the component writes: its subtype ('MooV'...).
+int MovieExportGetSubtype(ComponentInstance component, OSType* subtype);
 int MovieExportGetSettingsAsAtomContainer(ComponentInstance component, QT_AtomContainer& settings);
 int MovieExportSetSettingsFromAtomContainer(ComponentInstance component, QT_AtomContainer const& settings);
 // Registers a track: its media type ('vide' or 'soun') and time scale; trackID receives its id.

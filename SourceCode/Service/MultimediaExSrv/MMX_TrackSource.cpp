@@ -285,8 +285,14 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
         if (!cached)
         {
             MMX_CachedBitmap& cache = Cache(static_cast<unsigned long>(description->dataSize));
-            if (m_bitmapExporter->RenderFrame(frame, m_progress) != 0)
-                return kEndOfData;
+            // A render cancelled through the progress ends the export as cancelled and a failed one as
+            // failed, never as a shorter movie.
+            if (int const rendered = m_bitmapExporter->RenderFrame(frame, m_progress); rendered != 0)
+            {
+                if (rendered == MMX_BitmapExporter::kEndOfFile)
+                    return kEndOfData;
+                return CheckCancel(m_progress) ? kUserCanceled : kParameterError;
+            }
             ++m_rendered;
             if (frame >= 0 && !cache.SetBitmap(static_cast<unsigned>(frame), PixelsOf(*m_canvas)))
                 qDebug() << "Error! Cached bitmap for export was not written in file.";
