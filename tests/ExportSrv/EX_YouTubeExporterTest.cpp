@@ -2,14 +2,20 @@
 
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
+#include "PrivateKeyring.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UploadTestServer.h"
 #include "UploadTestWorld.h"
+#include "UserSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -81,8 +87,12 @@ protected:
     {
         ASSERT_TRUE(server.Listen());
         world = std::make_unique<World>(server.Host());
+        // No test reaches the user's own keyring: without a keyring of its own a test has a bus that is not
+        // there.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + world->Folder() + "/no-bus").toLocal8Bit());
         Server::TrustCertificate();
         PR_Preferences* const preferences = PR_Preferences::GetInstance();
+        preferences->LoadAllPreferences();
         preferences->m_preferredLanguage = "en";
         preferences->m_rememberYTLogin = false;
         preferences->m_ytLogin.clear();
@@ -341,6 +351,128 @@ TEST_F(YouTubeUpload, UntrustedCertificateFailsBeforeAnythingIsSent)
     EXPECT_GE(server.Connections(), 1);
     EXPECT_TRUE(server.Requests().isEmpty());
     EXPECT_FALSE(server.Received().contains("GET"));
+}
+
+QStringList s_log;
+
+void RecordLog(QtMsgType, QMessageLogContext const&, QString const& message)
+{
+    s_log << message;
+}
+
+// Every file under the folder whose bytes hold the text.
+QStringList FilesHolding(QString const& folder, QByteArray const& text)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+    {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found << file.fileName();
+    }
+    return found;
+}
+
+// Every text the settings file holds, inside maps and lists too.
+void CollectTexts(QVariant const& value, QStringList& texts)
+{
+    if (value.typeId() == QMetaType::QVariantMap)
+        for (QVariant const& inner : value.toMap())
+            CollectTexts(inner, texts);
+    else if (value.typeId() == QMetaType::QVariantList)
+        for (QVariant const& inner : value.toList())
+            CollectTexts(inner, texts);
+    else
+        texts << value.toString();
+}
+
+QStringList SettingsTexts(QString const& file)
+{
+    QSettings const settings(file, QSettings::NativeFormat);
+    QStringList texts;
+    for (QString const& key : settings.allKeys())
+        CollectTexts(settings.value(key), texts);
+    return texts;
+}
+
+// The text as QSettings serialises it inside stored maps.
+QByteArray Utf16(char const* text)
+{
+    QByteArray bytes;
+    for (char const* c = text; *c; ++c)
+        bytes.append('\0').append(*c);
+    return bytes;
+}
+
+// The remembered password goes to the desktop's keychain once the site has taken the upload, and leaves it
+// when the user unchecks the box; it is in no settings file and no log.
+TEST_F(YouTubeUpload, RememberedPasswordLivesInTheKeychainOnly)
+{
+    upload_test::PrivateKeyring keyring;
+    if (!keyring.Problem().isEmpty())
+        GTEST_SKIP() << keyring.Problem().toStdString();
+    s_log.clear();
+    QtMessageHandler const previous = qInstallMessageHandler(RecordLog);
+
+    Form form;
+    form.login = QStringLiteral("keeper@example.com");
+    form.password = QStringLiteral("kept-s3cret-\u00e9");
+    form.remember = true;
+    QStringList const item = {QStringLiteral("user"), form.login, QStringLiteral("server"),
+                              EX_YouTubeExporter::KeychainService()};
+    login.Then(Fill(form));
+    {
+        auto const exporter = Start();
+        ASSERT_TRUE(WaitUntil([&] { return world->messages.Count(kSuccess) == 1; }));
+    }
+    QByteArray secret;
+    EXPECT_TRUE(keyring.Lookup(item, secret));
+    // The keychain keeps the password's bytes, which the secret service stores in base 64.
+    EXPECT_EQ(QByteArray::fromBase64(secret), form.password.toUtf8()) << secret.toStdString();
+    PR_Preferences* const preferences = PR_Preferences::GetInstance();
+    EXPECT_TRUE(preferences->m_rememberYTLogin);
+    EXPECT_EQ(preferences->m_ytLogin.ToQString(), form.login);
+    preferences->StoreAllPreferences();
+    QStringList const settings =
+        SettingsTexts(UserSettings::UserStoreFile()) + SettingsTexts(UserSettings::SystemStoreFile());
+    EXPECT_TRUE(settings.contains(form.login)) << "the login is remembered in the settings";
+    for (QString const& text : settings)
+        EXPECT_FALSE(text.contains(QStringLiteral("kept-s3cret"))) << text.toStdString();
+    for (QString const& folder :
+         {qEnvironmentVariable("HOME"), QFileInfo(UserSettings::UserStoreFile()).path()})
+        for (QByteArray const& bytes :
+             {form.password.toUtf8(), QByteArray("kept-s3cret"), Utf16("kept-s3cret")})
+            EXPECT_EQ(FilesHolding(folder, bytes), QStringList());
+
+    // The next upload starts from what was remembered; unchecking the box forgets it.
+    QString shownLogin;
+    QString shownPassword;
+    login.Then(
+        [&](QDialog& dialog)
+        {
+            shownLogin = dialog.findChild<QLineEdit*>(QStringLiteral("username"))->text();
+            shownPassword = dialog.findChild<QLineEdit*>(QStringLiteral("password"))->text();
+            EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("rememberLogin"))->isChecked());
+            Form forget = form;
+            forget.remember = false;
+            return Fill(forget)(dialog);
+        });
+    {
+        auto const exporter = Start();
+        ASSERT_TRUE(WaitUntil([&] { return world->messages.Count(kSuccess) == 2; }));
+    }
+    EXPECT_EQ(shownLogin, form.login);
+    EXPECT_EQ(shownPassword, form.password);
+    EXPECT_FALSE(keyring.Lookup(item, secret)) << secret.toStdString();
+    EXPECT_FALSE(preferences->m_rememberYTLogin);
+    EXPECT_TRUE(preferences->m_ytLogin.empty());
+
+    qInstallMessageHandler(previous);
+    for (QString const& line : s_log)
+        EXPECT_FALSE(line.contains(QStringLiteral("kept-s3cret"))) << line.toStdString();
+    for (QString const& text : world->messages.texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("kept-s3cret")));
 }
 
 TEST(YouTubeReplies, CategoryDocumentOfAnotherRootAddsNothing)
