@@ -9,14 +9,17 @@
 #include "UploadTestWorld.h"
 #include "UserSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -351,6 +354,55 @@ TEST_F(YouTubeUpload, UntrustedCertificateFailsBeforeAnythingIsSent)
     EXPECT_GE(server.Connections(), 1);
     EXPECT_TRUE(server.Requests().isEmpty());
     EXPECT_FALSE(server.Received().contains("GET"));
+}
+
+// Pressing Cancel in the upload progress window aborts the POST; the abort is told and the form comes back.
+TEST_F(YouTubeUpload, CancelledUploadIsAbortedAndTheFormComesBack)
+{
+    // Large enough that the upload is still running when Cancel is pressed.
+    movie = world->WriteMovie(QStringLiteral("walk.mov"), QByteArray(24 * 1024 * 1024, 'c'));
+    login.Then(Fill(Form()));
+    bool cancelled = false;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout,
+                     [&]
+                     {
+                         for (QWidget* const widget : QApplication::topLevelWidgets())
+                         {
+                             auto* const progress = qobject_cast<QProgressDialog*>(widget);
+                             if (!cancelled && progress && progress->isVisible() &&
+                                 progress->windowTitle().contains(QStringLiteral("uploaded to YouTube")))
+                             {
+                                 progress->cancel();
+                                 cancelled = true;
+                             }
+                         }
+                     });
+    canceller.start();
+    auto const exporter = Start();
+    ASSERT_TRUE(WaitUntil([&] { return login.Shown() == 2; }, 30000));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(world->messages.texts,
+              QStringList{"The operation was aborted by the user. Please try again.\n[E1241]"});
+    EXPECT_FALSE(exporter->Succeeded());
+    EXPECT_TRUE(RequestsTo("/feeds/api/users/U/uploads").isEmpty()) << "the upload never completed";
+}
+
+// A movie deleted since the export goes as an empty file part; the upload itself still runs.
+TEST_F(YouTubeUpload, VanishedMovieGivesAnEmptyFilePart)
+{
+    login.Then(
+        [this](QDialog& dialog)
+        {
+            QFile::remove(movie);
+            return Fill(Form())(dialog);
+        });
+    auto const exporter = Start();
+    ASSERT_TRUE(WaitUntil([this] { return world->messages.Count(kSuccess) == 1; }));
+    QList<Request> const uploads = RequestsTo("/feeds/api/users/U/uploads");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_TRUE(uploads[0].body.endsWith("Content-Transfer-Encoding: binary\n\n\n--99a3299--"));
 }
 
 QStringList s_log;
