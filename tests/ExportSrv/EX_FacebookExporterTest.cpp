@@ -347,6 +347,28 @@ TEST_F(FacebookUpload, MovieFitsTheLimitsUpToTheirExactValues)
 }
 
 // Once the user has granted the permission in the browser, Next asks again and the upload follows.
+TEST_F(FacebookUpload, LoginFormAndWizardLookAsDesigned)
+{
+    QImage form;
+    login.Clear();
+    login.Then(
+        [&](QDialog& dialog)
+        {
+            fill(dialog);
+            form = dialog.grab().toImage();
+            return false;
+        });
+    auto const refused = Start();
+    upload_test::ExpectLooksLike(form, "FacebookLogin.png");
+
+    login.Then(fill);
+    permissions = {"0"};
+    auto const exporter = Start();
+    RunToTheLimits(*exporter);
+    ASSERT_TRUE(WaitUntil([&] { return pages.size() == 2; }));
+    upload_test::ExpectLooksLike(exporter->Wizard()->grab().toImage(), "FacebookWizard.png");
+}
+
 TEST_F(FacebookUpload, NextAfterTheGrantAsksAgainAndUploads)
 {
     permissions = {"0", "1"};

@@ -405,6 +405,23 @@ TEST_F(YouTubeUpload, VanishedMovieGivesAnEmptyFilePart)
     EXPECT_TRUE(uploads[0].body.endsWith("Content-Transfer-Encoding: binary\n\n\n--99a3299--"));
 }
 
+// The login form as the user sees it, filled in: the password shows as dots.
+TEST_F(YouTubeUpload, LoginFormLooksAsDesigned)
+{
+    QImage shot;
+    login.Then(
+        [&](QDialog& dialog)
+        {
+            Fill(Form())(dialog);
+            dialog.findChild<QLineEdit*>(QStringLiteral("username"))->setFocus();
+            shot = dialog.grab().toImage();
+            return false;
+        });
+    auto const exporter = Start();
+    ASSERT_TRUE(WaitUntil([&] { return login.Shown() == 1; }));
+    upload_test::ExpectLooksLike(shot, "YouTubeLogin.png");
+}
+
 QStringList s_log;
 
 void RecordLog(QtMsgType, QMessageLogContext const&, QString const& message)

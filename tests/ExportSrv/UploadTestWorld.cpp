@@ -2,12 +2,16 @@
 
 #include "RM_CoreResource.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace upload_test
 {
@@ -100,6 +104,54 @@ void DialogScript::Poll()
             dialog->reject();
         return;
     }
+}
+
+namespace
+{
+// The share of pixels that may differ, and by how much a channel may move before a pixel counts.
+constexpr double kMaxDifferingShare = 0.01;
+constexpr int kChannelFuzz = 24;
+
+// Pixels whose colour moved by more than the fuzz in a channel; -1 when the sizes differ.
+long DifferingPixels(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    QImage const left = a.convertToFormat(QImage::Format_RGB32);
+    QImage const right = b.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+        {
+            QRgb const p = left.pixel(x, y);
+            QRgb const q = right.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > kChannelFuzz ||
+                std::abs(qGreen(p) - qGreen(q)) > kChannelFuzz ||
+                std::abs(qBlue(p) - qBlue(q)) > kChannelFuzz)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+void ExpectLooksLike(QImage const& shot, char const* name)
+{
+    ASSERT_FALSE(shot.isNull()) << name;
+    QString const reference = QStringLiteral(ZVS_TEST_DATA_DIR "/") + QString::fromLatin1(name);
+    if (!qEnvironmentVariableIsEmpty("ZVS_WRITE_SCREENSHOT_REFERENCES"))
+    {
+        ASSERT_TRUE(shot.save(reference));
+    }
+    QImage const expected(reference);
+    ASSERT_FALSE(expected.isNull()) << "no reference image " << reference.toStdString();
+    long const differing = DifferingPixels(shot, expected);
+    bool const same =
+        differing >= 0 && differing <= static_cast<long>(kMaxDifferingShare * shot.width() * shot.height());
+    if (!same)
+        shot.save(QDir::current().filePath(QStringLiteral("actual-") + QString::fromLatin1(name)));
+    EXPECT_TRUE(same) << name << ": " << differing << " pixels differ (" << shot.width() << " x "
+                      << shot.height() << " against " << expected.width() << " x " << expected.height()
+                      << ")";
 }
 
 bool WaitUntil(std::function<bool()> const& done, int timeoutMs)

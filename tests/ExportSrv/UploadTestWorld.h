@@ -5,6 +5,7 @@
 #include "UT_MessageHandler.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -66,6 +67,7 @@ public:
     explicit DialogScript(QString objectName);
     ~DialogScript();
     void Then(Step step) { m_steps.push_back(std::move(step)); }
+    void Clear() { m_steps.clear(); }
     int Shown() const { return m_shown; }
 
 private:
@@ -76,6 +78,11 @@ private:
     int m_shown = 0;
     QTimer* m_timer;
 };
+
+// Compares a window's picture with the reference of that name in data/ (a few pixels may differ by a little,
+// for font rounding); on a difference the picture is written beside the test's build output. Regenerate
+// the references after an intended change with ZVS_WRITE_SCREENSHOT_REFERENCES=1.
+void ExpectLooksLike(QImage const& shot, char const* name);
 
 // Runs the event loop until `done` holds or the time is up; whether it held.
 bool WaitUntil(std::function<bool()> const& done, int timeoutMs = 15000);
