@@ -355,6 +355,7 @@ TEST_F(FacebookUpload, LoginFormAndWizardLookAsDesigned)
         [&](QDialog& dialog)
         {
             fill(dialog);
+            upload_test::ClearFocus(dialog);
             form = dialog.grab().toImage();
             return false;
         });
@@ -366,6 +367,7 @@ TEST_F(FacebookUpload, LoginFormAndWizardLookAsDesigned)
     auto const exporter = Start();
     RunToTheLimits(*exporter);
     ASSERT_TRUE(WaitUntil([&] { return pages.size() == 2; }));
+    upload_test::ClearFocus(*exporter->Wizard());
     upload_test::ExpectLooksLike(exporter->Wizard()->grab().toImage(), "FacebookWizard.png");
 }
 

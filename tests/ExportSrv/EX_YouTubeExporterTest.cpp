@@ -413,7 +413,7 @@ TEST_F(YouTubeUpload, LoginFormLooksAsDesigned)
         [&](QDialog& dialog)
         {
             Fill(Form())(dialog);
-            dialog.findChild<QLineEdit*>(QStringLiteral("username"))->setFocus();
+            upload_test::ClearFocus(dialog);
             shot = dialog.grab().toImage();
             return false;
         });

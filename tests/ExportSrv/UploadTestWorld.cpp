@@ -154,6 +154,13 @@ void ExpectLooksLike(QImage const& shot, char const* name)
                       << ")";
 }
 
+void ClearFocus(QWidget& window)
+{
+    for (QWidget* const widget : window.findChildren<QWidget*>())
+        widget->clearFocus();
+    window.clearFocus();
+}
+
 bool WaitUntil(std::function<bool()> const& done, int timeoutMs)
 {
     QElapsedTimer timer;

@@ -83,6 +83,8 @@ private:
 // for font rounding); on a difference the picture is written beside the test's build output. Regenerate
 // the references after an intended change with ZVS_WRITE_SCREENSHOT_REFERENCES=1.
 void ExpectLooksLike(QImage const& shot, char const* name);
+// No focus frame or blinking cursor in a picture: which widget has the focus depends on what ran before.
+void ClearFocus(QWidget& window);
 
 // Runs the event loop until `done` holds or the time is up; whether it held.
 bool WaitUntil(std::function<bool()> const& done, int timeoutMs = 15000);
