@@ -107,7 +107,7 @@ protected:
     Reply Answer(Request const& request)
     {
         if (request.Path() == "/schemas/2007/categories.cat")
-            return {200, kCategories};
+            return categoriesReply;
         if (request.Path() == "/youtube/accounts/ClientLogin")
             return loginReply;
         if (request.Path().startsWith("/feeds/api/users/"))
@@ -132,6 +132,7 @@ protected:
     Server server;
     std::unique_ptr<World> world;
     QString movie;
+    Reply categoriesReply{200, kCategories};
     Reply loginReply{200, "Auth=T\nYouTubeUser=U\n"};
     Reply uploadReply{201,
                       "<?xml version='1.0'?><entry xmlns='http://www.w3.org/2005/Atom'><id>v</id></entry>"};
@@ -342,6 +343,28 @@ TEST_F(YouTubeUpload, UnknownHostIsToldOnceAndTheFormShowsNoCategory)
                     "and try again.\n[E1238]"});
     EXPECT_FALSE(exporter->Succeeded());
     EXPECT_EQ(categories, 0);
+}
+
+// A reply that is not the category list, or a login answer that is neither a token nor a refusal, brings the
+// form back instead of leaving the user waiting.
+TEST_F(YouTubeUpload, UnexpectedRepliesBringTheFormBack)
+{
+    categoriesReply = {404, "<html><body>Not found</body></html>"};
+    loginReply = {403, "Error=CaptchaRequired\n"};
+    int categories = -1;
+    login.Then(
+        [&](QDialog& dialog)
+        {
+            categories = dialog.findChild<QComboBox*>(QStringLiteral("category"))->count();
+            return Fill(Form())(dialog);
+        });
+    auto const exporter = Start();
+    ASSERT_TRUE(WaitUntil([&] { return login.Shown() == 2; }));
+    EXPECT_EQ(categories, 0);
+    EXPECT_EQ(world->messages.Count(QStringLiteral("[E1240]")), 1);
+    EXPECT_EQ(RequestsTo("/youtube/accounts/ClientLogin").size(), 1);
+    EXPECT_TRUE(RequestsTo("/feeds/api/users/U/uploads").isEmpty());
+    EXPECT_EQ(world->messages.Count(kSuccess), 0);
 }
 
 TEST_F(YouTubeUpload, UntrustedCertificateFailsBeforeAnythingIsSent)

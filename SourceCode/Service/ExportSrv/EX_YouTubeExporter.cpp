@@ -94,6 +94,7 @@ void EX_YouTubeExporter::FillCategoriesList()
     QNetworkReply* const reply =
         m_manager->get(MakeRequest(m_dataHost, QString::fromLatin1(kCategoriesPath), query));
     m_currentReply = reply;
+    m_categoryReply = reply;
     connect(reply, &QNetworkReply::errorOccurred, this, &EX_YouTubeExporter::OnError);
     connect(reply, &QNetworkReply::downloadProgress, this, &EX_YouTubeExporter::OnDownloadProgress);
 }
@@ -222,6 +223,7 @@ void EX_YouTubeExporter::Authenticate()
     body += "&service=youtube&source=" + QUrl::toPercentEncoding(source);
     QNetworkReply* const reply = m_manager->post(request, body);
     m_currentReply = reply;
+    m_loginReply = reply;
     connect(reply, &QNetworkReply::errorOccurred, this, &EX_YouTubeExporter::OnError);
     connect(reply, &QNetworkReply::downloadProgress, this, &EX_YouTubeExporter::OnDownloadProgress);
 }
@@ -376,6 +378,13 @@ void EX_YouTubeExporter::HandleReply(QNetworkReply* reply)
             StartUpload();
         }
     }
+    // Whatever else the site answered, a category or login reply that leads nowhere brings the form back
+    // rather than leaving the user waiting: without categories, or for another try at the login.
+    if (!body.isEmpty() && reply == m_categoryReply && !body.contains("atom:category"))
+        StartUpload();
+    if (!body.isEmpty() && reply == m_loginReply && !body.contains("Error=BadAuthentication") &&
+        !body.contains("Auth="))
+        StartUpload();
     if (body.contains("errors"))
         UT_InfoMessage(
             UT_String(tr("There was an error during the operation.  Please try again later.\n[E1244]")));

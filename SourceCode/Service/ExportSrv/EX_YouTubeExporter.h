@@ -78,6 +78,8 @@ private:
     QPointer<QComboBox> m_categoryBox;
     QPointer<QLineEdit> m_tagsField;
     QString m_siteUserName;
+    QPointer<QNetworkReply> m_categoryReply;
+    QPointer<QNetworkReply> m_loginReply;
     QPointer<QNetworkReply> m_uploadReply;
     QString m_dataHost;
     QString m_loginHost;
