@@ -209,8 +209,12 @@ EX_ExportDialog::EX_ExportDialog(ExporterList const& exporters, CAnimationSetObj
     m_rangeEnd = LoadInt(kExport, "end", m_rangeEnd);
     validateRange();
 
-    if (m_launchPlayerBox)
+    // A box the format disabled (a video site, a format without a player) stays unchecked: the remembered
+    // choice would otherwise come back, unseen, as a player launched after an upload.
+    if (m_launchPlayerBox && m_launchPlayerBox->isEnabled())
         m_launchPlayerBox->setChecked(m_launchPlayer);
+    else if (m_launchPlayerBox)
+        g_rememberedLaunchPlayer = m_launchPlayer;
     UpdateInterface();
     if (dialog)
         qDebug() << "ExportDialgo flags: " << static_cast<int>(dialog->windowFlags());
