@@ -13,6 +13,7 @@
 #include "UT_Size.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QString>
 
@@ -27,6 +28,62 @@ QString Tr(char const* text)
 {
     return QCoreApplication::translate("EX_Export", text);
 }
+
+// The progress window as the exporters see it. Exporters of images advance it once per rendered line, and a
+// modal progress window runs the event loop and repaints at each new value: the window is brought up to
+// date a few dozen times a second instead, which is what the user can see anyway.
+class PacedProgress : public UT_Progress
+{
+public:
+    explicit PacedProgress(GUT_ProgressWnd& window) : m_window(window) { m_clock.start(); }
+
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_window.SetRange(lower, upper, step);
+        m_pos = lower;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_window.GetLower(); }
+    unsigned GetUpper() const override { return m_window.GetUpper(); }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override
+    {
+        m_pos += m_step;
+        Update(false);
+    }
+    bool Cancelled() const override { return m_window.Cancelled(); }
+    void SetPos(unsigned pos) override
+    {
+        m_pos = pos;
+        Update(false);
+    }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override { Update(false); }
+    void SetMsg(UT_String const& message) override { m_window.SetMsg(message); }
+    void setCaption(UT_String const& caption) override { m_window.setCaption(caption); }
+    void Show() override
+    {
+        m_window.Show();
+        Update(true);
+    }
+    void Hide() override { m_window.Hide(); }
+
+private:
+    void Update(bool now)
+    {
+        static constexpr qint64 kIntervalMs = 40;
+        if (!now && m_clock.elapsed() < kIntervalMs)
+            return;
+        m_clock.restart();
+        m_window.SetPos(m_pos);
+        m_window.PeekAndPump();
+    }
+
+    GUT_ProgressWnd& m_window;
+    QElapsedTimer m_clock;
+    unsigned m_pos = 0;
+    unsigned m_step = 1;
+};
 } // namespace
 
 void EX_Export::SetApplication(Application* application)
@@ -144,7 +201,8 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
                           ? UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::PanningFrames)
                           : iterator.GetTotalNbOfFrames();
 
-    auto progress = std::make_unique<GUT_ProgressWnd>(parent, nullptr, true);
+    auto window = std::make_unique<GUT_ProgressWnd>(parent, nullptr, true);
+    auto progress = std::make_unique<PacedProgress>(*window);
     progress->setCaption(UT_String(Tr("Exporting")));
     unsigned const frames = static_cast<unsigned>(std::max(0, total));
     if (flash)
