@@ -101,7 +101,24 @@ public:
 class ExportDriverTest : public testing::Test, public ExportFixture
 {
 protected:
-    ExportDriverTest() : m_application(*this) { m_application.m_exporters.emplace_back(m_exporter); }
+    ExportDriverTest() : m_application(*this)
+    {
+        m_application.m_exporters.emplace_back(m_exporter);
+        // The sites are not asked from here: the test notes which uploader the driver makes, for what.
+        EX_Export::SetUploaderMaker(
+            [this](int site, PL_FileSpec const& file, double duration) -> EX_WebExporter*
+            {
+                m_uploads.push_back({site, file.GetFilePath().ToQString(), duration});
+                return nullptr;
+            });
+    }
+    ~ExportDriverTest() override { EX_Export::SetUploaderMaker({}); }
+    struct Upload
+    {
+        int site;
+        QString path;
+        double duration;
+    };
     void Choose(QString const& format, QString const& file)
     {
         PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("UserPath"), UT_String(file));
@@ -160,6 +177,7 @@ protected:
     EX_WebExporter* m_web = nullptr;
     bool m_timedOut = false;
     std::vector<QString> m_shownChoices;
+    std::vector<Upload> m_uploads;
 };
 
 TEST_F(ExportDriverTest, AMovieIsWrittenWithTheChoicesOfTheDialog)
@@ -305,14 +323,20 @@ TEST_F(ExportDriverTest, AMovieForYouTubeIsCheckedAgainstTheSiteAfterItIsWritten
         EXPECT_EQ(m_exporterPtr->m_prepared.back().postExportOperations, EX_ExporterBase::PostExportYouTube);
         EXPECT_FALSE(m_launchPlayer);
         if (c.warning.isEmpty())
+        {
             EXPECT_TRUE(m_messages.m_messages.empty()) << c.frames << " " << c.bytes;
+            ASSERT_EQ(m_uploads.size(), 1u);
+            EXPECT_EQ(m_uploads[0].site, EX_ExporterBase::PostExportYouTube);
+            EXPECT_EQ(m_uploads[0].path, Path(QStringLiteral("walk%1.mov").arg(c.frames)));
+        }
         else
         {
             ASSERT_EQ(m_messages.m_messages.size(), 1u);
             EXPECT_EQ(m_messages.m_messages[0].type, UT_MessageHandler::eWarning);
             EXPECT_EQ(m_messages.m_messages[0].text, c.warning);
-            EXPECT_EQ(m_web, nullptr);
+            EXPECT_TRUE(m_uploads.empty());
         }
+        m_uploads.clear();
         // The file stays either way.
         EXPECT_EQ(QFileInfo(Path(QStringLiteral("walk%1.mov").arg(c.frames))).size(), c.bytes);
         QFile::remove(Path(QStringLiteral("walk%1.mov").arg(c.frames)));
@@ -342,6 +366,13 @@ TEST_F(ExportDriverTest, AMovieForFacebookIsCheckedForItsLengthAtTheProjectsRate
         EXPECT_EQ(m_messages.m_messages.empty(), c.passes)
             << c.frames << " at " << c.fps << ": "
             << (m_messages.m_messages.empty() ? std::string() : m_messages.m_messages[0].text.toStdString());
+        ASSERT_EQ(m_uploads.size(), c.passes ? 1u : 0u);
+        if (c.passes)
+        {
+            EXPECT_EQ(m_uploads[0].site, EX_ExporterBase::PostExportFacebook);
+            EXPECT_DOUBLE_EQ(m_uploads[0].duration, static_cast<double>(c.frames) / c.fps);
+        }
+        m_uploads.clear();
         if (!c.passes)
         {
             ASSERT_EQ(m_messages.m_messages.size(), 1u);

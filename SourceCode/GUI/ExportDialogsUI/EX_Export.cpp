@@ -262,7 +262,8 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
         else
         {
             progress->Hide();
-            webExporter = NewYouTubeExporter(file);
+            webExporter = NewUploader(EX_ExporterBase::PostExportYouTube, file,
+                                      fps ? static_cast<double>(total) / fps : 0.0);
         }
     }
     if (operations & EX_ExporterBase::PostExportFacebook)
@@ -272,7 +273,8 @@ void EX_Export::ExecuteExport(AS_SceneExportIterator const& iterator, EX_ExportD
         if (!warning.empty())
             UT_WarningMessage(warning);
         else
-            webExporter = NewFacebookExporter(file, fps ? static_cast<double>(total) / fps : 0.0);
+            webExporter = NewUploader(EX_ExporterBase::PostExportFacebook, file,
+                                      fps ? static_cast<double>(total) / fps : 0.0);
     }
 }
 

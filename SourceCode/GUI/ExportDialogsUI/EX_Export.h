@@ -7,6 +7,8 @@
 #include "EX_ExportDialogInterface.h"
 #include "UT_String.h"
 
+#include <functional>
+
 class AS_SceneExportIterator;
 class CAnimationSetObj;
 class EX_WebExporter;
@@ -56,12 +58,17 @@ public:
     // Deletes an uploader handed back by DoUserExport; null is ignored.
     static void DeleteWebExporter(EX_WebExporter* webExporter);
 
+    // Makes the uploader of a movie that passed a site's checks: `site` is the post-export bit (YouTube or
+    // Facebook), `duration` the movie's length in seconds. The sites' own uploaders unless a test puts its
+    // own maker in place; an empty one restores them.
+    using UploaderMaker = std::function<EX_WebExporter*(int site, PL_FileSpec const& file, double duration)>;
+    static void SetUploaderMaker(UploaderMaker maker);
+
 private:
     // The concrete exporters and uploaders the driver knows by name.
     static bool IsFlashExporter(EX_ExporterBase const* exporter);
     static bool PrepareFixedSizeMovie(EX_ExporterBase* exporter, EX_ExportDialogInterface* dialog,
                                       PL_FileSpec const& file, AS_SceneExportIterator const& iterator,
                                       VL_DrawingView* view, bool& prepared);
-    static EX_WebExporter* NewYouTubeExporter(PL_FileSpec const& file);
-    static EX_WebExporter* NewFacebookExporter(PL_FileSpec const& file, double duration);
+    static EX_WebExporter* NewUploader(int site, PL_FileSpec const& file, double duration);
 };
