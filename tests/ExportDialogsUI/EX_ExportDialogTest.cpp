@@ -148,6 +148,7 @@ TEST_F(ExportDialogTest, AMovieWithTheITunesOptionSetsTheITunesBitAndEnablesTheP
     auto dialog = MakeDialog();
     ChooseFormat(*dialog, QStringLiteral("Test Movie"));
     EXPECT_TRUE(dialog->IsITunesCapable());
+    EXPECT_TRUE(dialog->IsHTMLCapable());
     EXPECT_TRUE(Find<QPushButton>(*dialog, "postExportOps")->isEnabled());
     PressOK(*dialog);
     EXPECT_EQ(dialog->GetPostExportationOp(), EX_ExporterBase::PostExportITunes);
@@ -157,6 +158,7 @@ TEST_F(ExportDialogTest, AMovieWithTheITunesOptionSetsTheITunesBitAndEnablesTheP
     auto avi = MakeDialog();
     ChooseFormat(*avi, QStringLiteral("Test AVI"));
     EXPECT_FALSE(avi->IsITunesCapable());
+    EXPECT_FALSE(avi->IsHTMLCapable());
     EXPECT_FALSE(Find<QPushButton>(*avi, "postExportOps")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>(*avi, "_launchPlayer")->isEnabled());
     EXPECT_TRUE(Find<QLineEdit>(*avi, "filename")->text().endsWith(QStringLiteral("walk.avi")));
@@ -248,6 +250,14 @@ TEST_F(ExportDialogTest, TheChoicesAreRememberedForTheNextExport)
     EXPECT_EQ(again->GetRangeEnd(), 17);
     EXPECT_FALSE(Find<QCheckBox>(*again, "_launchPlayer")->isChecked());
     EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), -1), 2);
+
+    // The page and iTunes options of an earlier export stay as they were.
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("exportHTML"), 1);
+    auto page = MakeDialog();
+    EXPECT_TRUE(page->GetHTMLOption());
+    EXPECT_FALSE(page->GetITunesOption());
+    PressOK(*page);
+    EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("Export"), UT_String("exportHTML"), -1), 1);
 
     // A remembered format that is gone gives the first item; "Default" is stored as 0 and hands 0.
     PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("Format"), UT_String("Gone"));

@@ -376,12 +376,16 @@ void EX_ExportDialog::OnExportFormatChange(int)
     {
         // Nothing to hand to iTunes without a format.
         m_iTunesCapable = false;
+        m_htmlCapable = false;
         return;
     }
     m_fileSpec.SetExtension(format.fileExtension);
     updateLaunchPad();
     SetUserPath();
     m_iTunesCapable = (format.formatId == kMovieFormat || format.formatId == kMpeg4Format) && !web;
+    // The movie exporter writes a page beside a QuickTime movie when the HTML option is on: the option is
+    // offered for that format.
+    m_htmlCapable = format.formatId == kMovieFormat && !web;
     if (m_iTunesCapable && m_postExportOps)
         m_postExportOps->setEnabled(true);
 }

@@ -35,6 +35,7 @@ public:
     bool IsWebTarget() const { return m_webTarget; }
     bool IsITunesCapable() const { return m_iTunesCapable; }
     bool IsLaunchable() const { return m_launchable; }
+    bool IsHTMLCapable() const { return m_htmlCapable; }
     bool GetHTMLOption() const { return m_exportHTML; }
     bool GetITunesOption() const { return m_exportITunes; }
     // The remembered launch-player state that all export dialogs share.
