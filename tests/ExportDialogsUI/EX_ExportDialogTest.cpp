@@ -2,11 +2,13 @@
 // video-site choices and what they disable, the post-export bits an accepted pass hands on, refused output
 // paths, and the choices remembered in the preferences.
 #include "EX_ExportDialog.h"
+#include "EX_FlashExporter.h"
 
 #include "AS_SceneExportIterator.h"
 #include "ExportTestSupport.h"
 #include "UI_OKCancelButtons.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +309,44 @@ TEST_F(ExportDialogTest, TheWholeMovieForcesAllFramesAndASceneWithoutFreeRangeRe
     m_playback->SetPlaybackFreeRange(true);
     Click(*dialog, "spCurrentScene");
     EXPECT_TRUE(Find<QRadioButton>(*dialog, "freeRange")->isEnabled());
+}
+
+TEST_F(ExportDialogTest, TheFlashSettingsWindowChoosesCustomOnlyWhenConfirmed)
+{
+    Expose(12);
+    UseFile("walk.swf");
+    m_exporter = new EX_FlashExporter;
+    auto dialog = MakeDialog();
+    ChooseFormat(*dialog, QStringLiteral("Flash Movie"));
+    auto* const settings = Find<QComboBox>(*dialog, "exportSettings");
+    ASSERT_EQ(settings->currentData().toInt(), 0);
+    for (bool confirm : {false, true})
+    {
+        // The settings window is modal: it is answered once it is up.
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll,
+                         [&]
+                         {
+                             for (QWidget* const window : QApplication::topLevelWidgets())
+                                 if (window->isVisible() &&
+                                     window->objectName() == QLatin1String("EX_FlashSettingsDialog"))
+                                 {
+                                     auto* const buttons = window->findChild<UI_OKCancelButtons*>(
+                                         QStringLiteral("m_OKCancelButtons"));
+                                     (confirm ? buttons->getOKButton() : buttons->getCancelButton())->click();
+                                     answered = true;
+                                     poll.stop();
+                                 }
+                         });
+        poll.start(10);
+        QTimer::singleShot(10000, &poll, [&poll] { poll.stop(); });
+        Find<QPushButton>(*dialog, "customize")->click();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(settings->currentData().toInt(), confirm ? 2 : 0) << confirm;
+    }
+    PressOK(*dialog);
+    EXPECT_EQ(dialog->GetExporterSettings(), EX_ExporterBase::StoredSettings);
 }
 
 TEST_F(ExportDialogTest, ATemplateSceneHidesTheWholeMovie)
