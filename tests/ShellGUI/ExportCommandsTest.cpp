@@ -155,6 +155,7 @@ public:
             throw std::runtime_error("no codec");
         return m_playerError;
     }
+    bool PlaysUntilClosed() const override { return m_playsUntilClosed; }
     UT_String PrepareFlashPlayback(PL_FileSpec const& file, UT_String const*) override
     {
         m_calls.push_back("flash page");
@@ -187,6 +188,7 @@ public:
     bool m_movieThereWhilePlaying = false;
     bool m_playerThrows = false;
     int m_playerError = 0;
+    bool m_playsUntilClosed = true;
     std::function<void()> m_during;
 };
 
@@ -373,6 +375,13 @@ TEST_F(ExportCommands, UpdateHandlers)
     EXPECT_FALSE(enabled(&E::UpdateSceneSelection));
     m_host.m_toolInUse = true;
     EXPECT_FALSE(enabled(&E::UpdateQuickFlashExport));
+    // The previews of temporary movies want a player that returns once it is closed.
+    EXPECT_TRUE(enabled(&E::UpdatePreview));
+    m_services.m_playsUntilClosed = false;
+    EXPECT_FALSE(enabled(&E::UpdatePreview));
+    EXPECT_FALSE(enabled(&E::UpdatePreviewSelection));
+    EXPECT_TRUE(enabled(&E::UpdateWithDocument));
+    m_services.m_playsUntilClosed = true;
 
     // Without exporters, or without a document, nothing can be exported.
     m_commands.SetServices(nullptr);

@@ -168,17 +168,17 @@ void MainApplication::OnInteractivePlaybackStop()
 
 void MainApplication::OnUpdatePlayMovie(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateWithDocument(cmdUI);
+    GetExportCommands().UpdatePreview(cmdUI);
 }
 
 void MainApplication::OnUpdateSPPlayScene(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateWithDocument(cmdUI);
+    GetExportCommands().UpdatePreview(cmdUI);
 }
 
 void MainApplication::OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateWithDocument(cmdUI);
+    GetExportCommands().UpdatePreview(cmdUI);
 }
 
 void MainApplication::OnUpdateSnapshotExport(GUT_CmdUI* cmdUI)
@@ -213,7 +213,7 @@ void MainApplication::OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI)
 
 void MainApplication::OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateSceneSelection(cmdUI);
+    GetExportCommands().UpdatePreviewSelection(cmdUI);
 }
 
 // Without the export services these two would be enabled and do nothing; they follow the other commands

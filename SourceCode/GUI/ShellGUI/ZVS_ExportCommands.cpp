@@ -310,6 +310,20 @@ void ZVS_ExportCommands::UpdateSceneSelection(GUT_CmdUI* cmdUI) const
     cmdUI->SetEnabled(enabled);
 }
 
+void ZVS_ExportCommands::UpdatePreview(GUT_CmdUI* cmdUI) const
+{
+    UpdateWithDocument(cmdUI);
+    if (m_services && !m_services->PlaysUntilClosed())
+        cmdUI->SetEnabled(false);
+}
+
+void ZVS_ExportCommands::UpdatePreviewSelection(GUT_CmdUI* cmdUI) const
+{
+    UpdateSceneSelection(cmdUI);
+    if (m_services && !m_services->PlaysUntilClosed())
+        cmdUI->SetEnabled(false);
+}
+
 void ZVS_ExportCommands::UpdateQuickFlashExport(GUT_CmdUI* cmdUI) const
 {
     cmdUI->SetEnabled(m_services && m_host.GetWorkingDoc() &&

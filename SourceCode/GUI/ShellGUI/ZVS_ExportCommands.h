@@ -51,6 +51,9 @@ public:
         virtual bool WriteFlash(UT_Progress* progress, UT_String& title) = 0;
         // Plays a movie and returns when the player closes: the player's error (0 none). May throw.
         virtual int PlayMovie(PL_FileSpec const& file, UT_String const* title, QWidget* parent) = 0;
+        // Whether PlayMovie waits for the player to close. The previews delete their temporary movie once it
+        // returns, so without such a player they stay disabled.
+        virtual bool PlaysUntilClosed() const { return true; }
         // The browser page that plays a Flash movie.
         virtual UT_String PrepareFlashPlayback(PL_FileSpec const& file, UT_String const* title) = 0;
     };
@@ -102,6 +105,9 @@ public:
     void UpdateWithDocument(GUT_CmdUI* cmdUI) const;
     void UpdateWithScene(GUT_CmdUI* cmdUI) const;
     void UpdateSceneSelection(GUT_CmdUI* cmdUI) const;
+    // The previews: as above, with a player that waits until it closes.
+    void UpdatePreview(GUT_CmdUI* cmdUI) const;
+    void UpdatePreviewSelection(GUT_CmdUI* cmdUI) const;
     void UpdateQuickFlashExport(GUT_CmdUI* cmdUI) const;
 
 private:
