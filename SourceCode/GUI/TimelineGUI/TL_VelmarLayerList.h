@@ -14,7 +14,9 @@
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class AS_CompositionOrder;
@@ -168,6 +170,41 @@ public:
     void FillMenuForTrackSelection(TL_Menu& menu) override;
     void ExecuteMenuCommand(int id, TL_BasicWindow& window) override;
     void FillTracksViewMenu(TL_Menu& menu) override;
+    TL_SimpleMenuItem& GetShowEffectParametersItem() { return *m_items.at("showeffectparameters"); }
+    // Every action id the menus name, in no order.
+    std::vector<UT_String> GetMenuActionIds() const;
+
+    // --- availability of the timeline's commands: change nothing ---
+    bool CanCloneSelection() const;
+    bool CanDuplicateSelection() const;
+    bool CanRenameSelection() const;
+    bool IsInsertNotePossible() const;
+    bool IsChangeBackgroundPossible() const;
+    bool IsCollapseExpandPossible() const;
+    bool IsShowHidePossible() const;
+    bool IsSelectChildrenPossible() const;
+    bool IsAttachToNextObjectPossible() const;
+    bool IsDetachFromParentPossible() const;
+    bool IsShowEffectParametersPossible() const;
+    bool IsEditSelectionPossible() const;
+    bool IsChangeBarStartFramePossible() const;
+    bool IsChangeDurationPossible() const;
+    bool IsChangeNumberOfLoopsPossible() const;
+    bool IsInsertCellsPossible() const;
+    bool IsCreateCyclePossible() const;
+    bool IsAddExposurePossible() const { return true; }
+    bool IsRemoveExposurePossible() const { return true; }
+    bool IsEditExposurePossible() const;
+    bool IsRemoveBlankFramePossible() const;
+    bool IsInsertBlankFramePossible() const;
+    bool IsExtendExposurePossible(bool& oneFilledCell) const;
+    bool IsExtendPossible(bool& first, bool& oneFilledCell) const;
+    bool CanAddDefaultKeyframe() const;
+    bool IsCellsSelectionEditable() const;
+    bool IsCopyCellsPossible() const;
+    bool IsCutCellsPossible() const;
+    bool IsPasteCellsPossible() const;
+    bool IsDeleteCellsPossible() const;
     void AddPegElement() override;
     void AddPegReparent() override;
     void AddElement() override;
@@ -216,6 +253,12 @@ private:
     std::vector<int> m_rows;
     TL_Selection m_selection;
     TL_SimpleMenuItem m_showSoundWaveforms;
+    // The menus' items by action id, and their submenus; built once, shared by every menu.
+    void BuildMenus();
+    TL_SimpleMenuItem const& Item(char const* id) const { return *m_items.at(id); }
+    std::map<std::string, std::unique_ptr<TL_SimpleMenuItem>> m_items;
+    TL_Menu m_newMenu, m_arrangeMenu, m_displayMenu, m_displayNoSelectionMenu, m_lockMenu, m_importImagesMenu,
+        m_importVectorizeMenu, m_exposureMenu, m_annotationMenu;
     bool m_solo = false;
     bool m_notifying = false;
     bool m_fullRefresh = false;

@@ -6,10 +6,6 @@
 
 void TL_VelmarLayerList::DetachSelection() {}
 void TL_VelmarLayerList::DeleteSelection() {}
-bool TL_VelmarLayerList::IsSelectionCanBeDeleted() const
-{
-    return false;
-}
 void TL_VelmarLayerList::RenameSelection() {}
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
 void TL_VelmarLayerList::ShowAll(bool) {}
@@ -31,13 +27,6 @@ int TL_VelmarLayerList::GetDragObjectNumberOfLayers(TL_DragObject&) const
 int TL_VelmarLayerList::GetDragObjectNumberOfFrames(TL_DragObject&) const
 {
     return 0;
-}
-void TL_VelmarLayerList::FillMenuForLayerSelection(TL_Menu&) {}
-void TL_VelmarLayerList::FillMenuForTrackSelection(TL_Menu&) {}
-void TL_VelmarLayerList::ExecuteMenuCommand(int, TL_BasicWindow&) {}
-void TL_VelmarLayerList::FillTracksViewMenu(TL_Menu& menu)
-{
-    menu.AddItem(m_showSoundWaveforms);
 }
 void TL_VelmarLayerList::AddPegElement() {}
 void TL_VelmarLayerList::AddPegReparent() {}
