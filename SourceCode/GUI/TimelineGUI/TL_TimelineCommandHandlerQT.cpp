@@ -4,6 +4,7 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "GUT_CmdUI.h"
+#include "TL_LayerKinds.h"
 #include "TL_TimelineRuler.h"
 #include "TL_TimelineViews.h"
 #include "TL_VelmarTimeline.h"
@@ -189,7 +190,197 @@ void TL_TimelineCommandHandlerQT::OnUpdateCollapseExpand(GUT_CmdUI* ui)
     ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().IsCollapseExpandPossible());
 }
 
+// --- whole rows ---
+
+#define TL_FORWARD(Slot, Operation)                                                                          \
+    void TL_TimelineCommandHandlerQT::Slot()                                                                 \
+    {                                                                                                        \
+        if (m_timeline != nullptr)                                                                           \
+            m_timeline->GetLayerList().Operation;                                                            \
+    }
+#define TL_ENABLE(Slot, Rule)                                                                                \
+    void TL_TimelineCommandHandlerQT::Slot(GUT_CmdUI* ui)                                                    \
+    {                                                                                                        \
+        ui->SetEnabled(m_timeline != nullptr && (Rule));                                                     \
+    }
+
+TL_FORWARD(OnDopeSheetDeleteElement, DeleteSelection())
+TL_ENABLE(OnUpdateDopeSheetDeleteElement, m_timeline->GetLayerList().IsSelectionCanBeDeleted())
+TL_FORWARD(OnCloneColumn, CloneSelection())
+TL_ENABLE(OnUpdateCloneColumn, m_timeline->GetLayerList().CanCloneSelection())
+TL_FORWARD(OnDuplicateColumn, DuplicateSelection())
+TL_ENABLE(OnUpdateDuplicateColumn, m_timeline->GetLayerList().CanDuplicateSelection())
+TL_FORWARD(OnAttachToNextObject, AttachToNextObject())
+TL_ENABLE(OnUpdateAttachToNextObject, m_timeline->GetLayerList().IsAttachToNextObjectPossible())
+TL_FORWARD(OnDetachFromParent, DetachSelection())
+TL_ENABLE(OnUpdateDetachFromParent, m_timeline->GetLayerList().IsDetachFromParentPossible())
+TL_FORWARD(OnElementBringToFront, BringToFrontSelection())
+TL_ENABLE(OnUpdateElementBringToFront, CanBringForward())
+TL_FORWARD(OnElementBringForward, BringForwardSelection())
+TL_ENABLE(OnUpdateElementBringForward, CanBringForward())
+TL_FORWARD(OnElementSendBackward, SendBackwardSelection())
+TL_ENABLE(OnUpdateElementSendBackward, CanSendBackward())
+TL_FORWARD(OnElementSendToBack, SendToBackSelection())
+TL_ENABLE(OnUpdateElementSendToBack, CanSendBackward())
+TL_FORWARD(OnSetAsNoteLevel, SetAsNoteLevel(true))
+TL_ENABLE(OnUpdateSetAsNoteLevel, m_timeline->GetLayerList().HasVectorLevelSelectedOnIterator())
+TL_FORWARD(OnUnsetAsNoteLevel, SetAsNoteLevel(false))
+TL_ENABLE(OnUpdateUnsetAsNoteLevel, m_timeline->GetLayerList().HasVectorLevelSelectedOnIterator())
+TL_FORWARD(OnShowAllNoteLevels, ShowHideAllNoteLevels(true))
+TL_FORWARD(OnHideAllNoteLevels, ShowHideAllNoteLevels(false))
+TL_FORWARD(OnLock, Lock())
+TL_FORWARD(OnUnlock, Unlock())
+TL_FORWARD(OnLockAll, LockAll())
+TL_FORWARD(OnUnlockAll, UnlockAll())
+TL_FORWARD(OnLockOthers, LockOthers())
+
+TL_FORWARD(OnDopeSheetRenameElement, RenameSelection())
+TL_ENABLE(OnUpdateDopeSheetRenameElement, m_timeline->GetLayerList().CanRenameSelection())
+TL_FORWARD(OnInsertLevelAnnotation, InsertSelectionAnnotation())
+
+void TL_TimelineCommandHandlerQT::OnUpdateInsertLevelAnnotation(GUT_CmdUI* ui)
+{
+    TL_VelmarLayerList const* list = m_timeline != nullptr ? &m_timeline->GetLayerList() : nullptr;
+    bool const possible = list != nullptr && list->IsInsertNotePossible();
+    ui->SetEnabled(possible);
+    TL_Layer const* layer =
+        possible ? list->GetInternalLayer(list->GetInternalSelection().GetLayerAt(0)) : nullptr;
+    bool const hasNote = layer != nullptr && !layer->GetAnnotation().empty();
+    ui->SetText(UT_String(hasNote ? tr("Update Element &Note...") : tr("Add Element &Note...")));
+}
+
+// --- timing ---
+
+void TL_TimelineCommandHandlerQT::SetExposureIfPossible(int frames)
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsEditExposurePossible())
+        m_timeline->GetLayerList().SetExposureTo(frames);
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposureTo1()
+{
+    SetExposureIfPossible(1);
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposureTo2()
+{
+    SetExposureIfPossible(2);
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposureTo3()
+{
+    SetExposureIfPossible(3);
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposure()
+{
+    SetExposureIfPossible(-1);
+}
+
+TL_ENABLE(OnUpdateSetExposureTo1, m_timeline->GetLayerList().IsEditExposurePossible())
+TL_ENABLE(OnUpdateSetExposureTo2, m_timeline->GetLayerList().IsEditExposurePossible())
+TL_ENABLE(OnUpdateSetExposureTo3, m_timeline->GetLayerList().IsEditExposurePossible())
+TL_ENABLE(OnUpdateSetExposure, m_timeline->GetLayerList().IsEditExposurePossible())
+TL_FORWARD(OnAddExposure, AddExposure())
+TL_ENABLE(OnUpdateAddExposure, m_timeline->GetLayerList().IsAddExposurePossible())
+TL_FORWARD(OnRemoveExposure, RemoveExposure())
+TL_ENABLE(OnUpdateRemoveExposure, m_timeline->GetLayerList().IsRemoveExposurePossible())
+
+void TL_TimelineCommandHandlerQT::OnInsertBlankFrame()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsInsertBlankFramePossible())
+        m_timeline->GetLayerList().InsertBlankFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateInsertBlankFrame(GUT_CmdUI* ui)
+{
+    bool enabled = m_timeline != nullptr && m_timeline->GetLayerList().IsInsertBlankFramePossible();
+    // Several whole levels selected in the exposure sheet leave no one place for the blank frame.
+    if (AS_GlobalCellIteratorObservable.IsByLevel() && !AS_GlobalCellIteratorObservable.IsOneLevelSelection())
+        enabled = false;
+    ui->SetEnabled(enabled);
+}
+
+TL_FORWARD(OnRemoveBlankFrame, RemoveBlankFrame())
+TL_ENABLE(OnUpdateRemoveBlankFrame, m_timeline->GetLayerList().IsRemoveBlankFramePossible())
+TL_FORWARD(OnCreateCycle, CreateCycle())
+TL_ENABLE(OnUpdateCreateCycle, m_timeline->GetLayerList().IsCreateCyclePossible())
+
+void TL_TimelineCommandHandlerQT::OnChangeBarStartFrame()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsChangeBarStartFramePossible())
+        m_timeline->GetLayerList().ChangeBarStartFrame(m_timeline->GetLayersView());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangeDuration()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsChangeDurationPossible())
+        m_timeline->GetLayerList().ChangeDuration(m_timeline->GetLayersView());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangeNumberOfLoops()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsChangeNumberOfLoopsPossible())
+        m_timeline->GetLayerList().ChangeNumberOfLoops(m_timeline->GetLayersView());
+}
+
+TL_ENABLE(OnUpdateChangeBarStartFrame, m_timeline->GetLayerList().IsChangeBarStartFramePossible())
+TL_ENABLE(OnUpdateChangeDuration, m_timeline->GetLayerList().IsChangeDurationPossible())
+TL_ENABLE(OnUpdateChangeNumberOfLoops, m_timeline->GetLayerList().IsChangeNumberOfLoopsPossible())
+
+bool TL_TimelineCommandHandlerQT::CanBringForward() const
+{
+    TL_VelmarLayerList const& list = m_timeline->GetLayerList();
+    TL_Selection const selection = list.GetInternalSelection();
+    if (selection.GetNumberOfLayers() != 1)
+        return false;
+    int const previous = list.FindInternalSameLevelPreviousLayerIndex(selection.GetLayerAt(0));
+    return previous >= 0 && list.IsInternalLayerMoveable(previous);
+}
+
+bool TL_TimelineCommandHandlerQT::CanSendBackward() const
+{
+    TL_VelmarLayerList const& list = m_timeline->GetLayerList();
+    TL_Selection const selection = list.GetInternalSelection();
+    if (selection.GetNumberOfLayers() != 1)
+        return false;
+    int const first = selection.GetLayerAt(0);
+    return list.IsInternalLayerMoveable(first) && list.FindInternalSameLevelNextLayerIndex(first) >= 0;
+}
+
 // --- display ---
+
+TL_FORWARD(OnShowAll, ShowAll(true))
+TL_FORWARD(OnHideAll, ShowAllOtherElements(false))
+TL_ENABLE(OnUpdateHideAll, m_timeline->GetLayerList().GetInternalSelection().GetNumberOfLayers() > 0)
+TL_FORWARD(OnShowHide, ShowHide())
+TL_ENABLE(OnUpdateShowHide, m_timeline->GetLayerList().IsShowHidePossible())
+TL_FORWARD(OnShowEffectParameters, ShowEffectParameters())
+TL_FORWARD(OnShowAllEffectsParameters, ShowAllEffectsParameters())
+TL_FORWARD(OnHideAllEffectsParameters, HideAllEffectsParameters())
+
+void TL_TimelineCommandHandlerQT::OnUpdateShowEffectParameters(GUT_CmdUI* ui)
+{
+    TL_VelmarLayerList const* list = m_timeline != nullptr ? &m_timeline->GetLayerList() : nullptr;
+    if (list == nullptr || !list->IsShowEffectParametersPossible())
+    {
+        ui->SetEnabled(false);
+        ui->SetCheck(false, true);
+        return;
+    }
+    auto const* effect = dynamic_cast<TL_EffectLayer const*>(
+        list->GetInternalLayer(list->GetInternalSelection().GetLayerAt(0)));
+    if (effect == nullptr)
+    {
+        ui->SetEnabled(false);
+        ui->SetCheck(false, true);
+        return;
+    }
+    ui->SetEnabled(effect->HasParameters());
+    ui->SetCheck(effect->IncludeChildGroups(), false);
+    QString const what = tr("&Effect Parameters");
+    ui->SetText(UT_String((effect->IncludeChildGroups() ? tr("Hide %1") : tr("Show %1")).arg(what)));
+}
 
 void TL_TimelineCommandHandlerQT::OnShowSoundWaveforms()
 {

@@ -50,6 +50,76 @@ public slots:
     void OnCollapseExpand();
     void OnUpdateCollapseExpand(GUT_CmdUI* ui);
 
+    void OnDopeSheetDeleteElement();
+    void OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui);
+    void OnCloneColumn();
+    void OnUpdateCloneColumn(GUT_CmdUI* ui);
+    void OnDuplicateColumn();
+    void OnUpdateDuplicateColumn(GUT_CmdUI* ui);
+    void OnAttachToNextObject();
+    void OnUpdateAttachToNextObject(GUT_CmdUI* ui);
+    void OnDetachFromParent();
+    void OnUpdateDetachFromParent(GUT_CmdUI* ui);
+    void OnElementBringToFront();
+    void OnUpdateElementBringToFront(GUT_CmdUI* ui);
+    void OnElementBringForward();
+    void OnUpdateElementBringForward(GUT_CmdUI* ui);
+    void OnElementSendBackward();
+    void OnUpdateElementSendBackward(GUT_CmdUI* ui);
+    void OnElementSendToBack();
+    void OnUpdateElementSendToBack(GUT_CmdUI* ui);
+    void OnSetAsNoteLevel();
+    void OnUpdateSetAsNoteLevel(GUT_CmdUI* ui);
+    void OnUnsetAsNoteLevel();
+    void OnUpdateUnsetAsNoteLevel(GUT_CmdUI* ui);
+    void OnShowAllNoteLevels();
+    void OnHideAllNoteLevels();
+    void OnLock();
+    void OnUnlock();
+    void OnLockAll();
+    void OnUnlockAll();
+    void OnLockOthers();
+
+    void OnDopeSheetRenameElement();
+    void OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui);
+    void OnInsertLevelAnnotation();
+    void OnUpdateInsertLevelAnnotation(GUT_CmdUI* ui);
+
+    void OnSetExposureTo1();
+    void OnUpdateSetExposureTo1(GUT_CmdUI* ui);
+    void OnSetExposureTo2();
+    void OnUpdateSetExposureTo2(GUT_CmdUI* ui);
+    void OnSetExposureTo3();
+    void OnUpdateSetExposureTo3(GUT_CmdUI* ui);
+    void OnSetExposure();
+    void OnUpdateSetExposure(GUT_CmdUI* ui);
+    void OnAddExposure();
+    void OnUpdateAddExposure(GUT_CmdUI* ui);
+    void OnRemoveExposure();
+    void OnUpdateRemoveExposure(GUT_CmdUI* ui);
+    void OnInsertBlankFrame();
+    void OnUpdateInsertBlankFrame(GUT_CmdUI* ui);
+    void OnRemoveBlankFrame();
+    void OnUpdateRemoveBlankFrame(GUT_CmdUI* ui);
+    void OnCreateCycle();
+    void OnUpdateCreateCycle(GUT_CmdUI* ui);
+    void OnChangeBarStartFrame();
+    void OnUpdateChangeBarStartFrame(GUT_CmdUI* ui);
+    void OnChangeDuration();
+    void OnUpdateChangeDuration(GUT_CmdUI* ui);
+    void OnChangeNumberOfLoops();
+    void OnUpdateChangeNumberOfLoops(GUT_CmdUI* ui);
+
+    void OnShowAll();
+    void OnHideAll();
+    void OnUpdateHideAll(GUT_CmdUI* ui);
+    void OnShowHide();
+    void OnUpdateShowHide(GUT_CmdUI* ui);
+    void OnShowEffectParameters();
+    void OnUpdateShowEffectParameters(GUT_CmdUI* ui);
+    void OnShowAllEffectsParameters();
+    void OnHideAllEffectsParameters();
+
     void OnShowSoundWaveforms();
     void OnUpdateShowSoundWaveforms(GUT_CmdUI* ui);
 
@@ -59,5 +129,10 @@ public slots:
     void OnUpdatePlaybackRangeAutomaticFit(GUT_CmdUI* ui);
 
 private:
+    // The rules of the stacking-order commands: one movable layer with a neighbour at its level.
+    bool CanBringForward() const;
+    bool CanSendBackward() const;
+    void SetExposureIfPossible(int frames);
+
     TL_VelmarTimeline* m_timeline = nullptr;
 };

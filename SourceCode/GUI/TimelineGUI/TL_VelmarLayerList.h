@@ -8,6 +8,8 @@
 #include "AS_DopeSheetId.h"
 #include "AS_DopeSheetNotif.h"
 #include "CUI_ColorPickerCtrl.h"
+#include "DS_OperationDialogs.h"
+#include "SP_PegTransform.h"
 #include "TL_LayerList.h"
 #include "TL_Menu.h"
 
@@ -25,6 +27,8 @@ class CAnimationSetObj;
 class SP_ScenePlanningToolManager;
 class SPO_SettingsMgr;
 class TL_GroupLayer;
+class CDopeSheetObj;
+class UT_Command;
 class UT_ComplexCommand;
 
 class TL_VelmarLayerList : public QObject,
@@ -174,6 +178,59 @@ public:
     // Every action id the menus name, in no order.
     std::vector<UT_String> GetMenuActionIds() const;
 
+    // --- whole rows: each one undo step ---
+    void Lock();
+    void Unlock();
+    void LockAll();
+    void UnlockAll();
+    void LockOthers();
+    void SetAsNoteLevel(bool note);
+    void ShowHideAllNoteLevels(bool show);
+    void InsertSelectionAnnotation();
+    // Shows or hides the row at the internal index as its layer's shown flag says, with its children when
+    // asked and it is collapsed or a group; into the group when one is given, else as its own step.
+    void UpdateInternalLayerShowState(int index, UT_ComplexCommand* group, bool withChildren);
+    void ShowHide();
+    void ShowAllOtherElements(bool show);
+    void ShowEffectParameters();
+    void ShowAllEffectsParameters() { SetAllEffectsParameters(true); }
+    void HideAllEffectsParameters() { SetAllEffectsParameters(false); }
+    void SetAllEffectsParameters(bool shown);
+    void CloneSelection();
+    void DuplicateSelection();
+    void BringToFrontSelection();
+    void BringForwardSelection();
+    void SendBackwardSelection();
+    void SendToBackSelection();
+    void AttachToNextObject();
+    // --- timing: each one undo step ---
+    void AddExposure();
+    void RemoveExposure();
+    void CommonAddRemoveExposure(bool add);
+    void InsertBlankFrame();
+    void RemoveBlankFrame();
+    // A negative number of frames asks the user.
+    void SetExposureTo(int frames);
+    void CreateCycle();
+    void ChangeBarStartFrame(TL_BasicWindow& window);
+    void ChangeDuration(TL_BasicWindow& window);
+    void ChangeNumberOfLoops(TL_BasicWindow& window);
+    // How the bar at the internal index loops: the loop's length, whether loops share their end frames, and
+    // how many fit the bar; false when it has no loop to repeat.
+    bool GetLoops(int index, bool& sharedEnds, int& length, int& count) const;
+    // The timing command of a peg-like or bone level, added to the group; other levels add nothing.
+    void UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyframe::LoopTypes_t loopType, bool loop,
+                               double value, int duration, int start, bool first, bool second, double value2,
+                               AS_DopeSheetId const& sceneId, UT_ComplexCommand& group);
+    // The questions the edits ask; the exposure sheet's dialogs unless replaced.
+    void SetOperationDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
+    DS_OperationDialogs& Dialogs();
+
+    // Whether the internal index has a layer that may move in the list.
+    bool IsInternalLayerMoveable(int index) const;
+    // Whether a level the global cell iterator selects is a vector drawing level.
+    bool HasVectorLevelSelectedOnIterator() const;
+
     // --- availability of the timeline's commands: change nothing ---
     bool CanCloneSelection() const;
     bool CanDuplicateSelection() const;
@@ -234,6 +291,13 @@ public slots:
 
 private:
     AS_CompositionOrder* Order() const;
+    // The scene the edits go to, null when the list is not bound.
+    CDopeSheetObj* EditedScene() const;
+    void Execute(UT_Command& command, UT_String const& label);
+    // The composition indexes GetSelectedLayerRange lists with those switches.
+    std::vector<int> ListedIndexes(bool hiddenChildrenOfLastRow, bool currentWhenNone, bool topmostOnly,
+                                   bool allDescendants) const;
+    void ExecuteLock(std::map<int, bool> const& states, char const* label);
     void RebuildEntry(int i, AS_CompositionOrder& order, std::vector<TL_Layer*>& layers,
                       std::vector<DopeSheetLevelId>& ids, bool& hiding, int& hideDepth, bool& groupsShown);
     // Tells the other observers of the global cell iterator, the list itself being skipped.
@@ -268,4 +332,5 @@ private:
     SPO_SettingsMgr* m_settings = nullptr;
     std::map<DopeSheetLevelId, DopeSheetLevelId> m_rememberedChildren;
     SP_ScenePlanningToolManager* m_toolManager = nullptr;
+    std::unique_ptr<DS_OperationDialogs> m_dialogs;
 };

@@ -4,12 +4,7 @@
 
 #include "TL_VelmarLayerList.h"
 
-void TL_VelmarLayerList::DetachSelection() {}
-void TL_VelmarLayerList::DeleteSelection() {}
-void TL_VelmarLayerList::RenameSelection() {}
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
-void TL_VelmarLayerList::ShowAll(bool) {}
-void TL_VelmarLayerList::UpdateLayerShowState(int) {}
 bool TL_VelmarLayerList::TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
                                                  bool) const
 {

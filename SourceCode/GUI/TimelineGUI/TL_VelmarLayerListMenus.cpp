@@ -409,7 +409,12 @@ bool TL_VelmarLayerList::IsChangeNumberOfLoopsPossible() const
         return false;
     TL_Layer const* layer = GetInternalLayer(m_selection.GetLayerAt(0));
     bool const kind = IsPegLike(layer) || dynamic_cast<TL_EffectLayer const*>(layer);
-    return kind && layer->GetTrack().GetNumberOfFrames() > 1;
+    bool sharedEnds = false;
+    int length = 0;
+    int count = 0;
+    // A loop of one keyframe, or an effect of no duration, has nothing to repeat.
+    return kind && layer->GetTrack().GetNumberOfFrames() > 1 &&
+           GetLoops(m_selection.GetLayerAt(0), sharedEnds, length, count);
 }
 
 bool TL_VelmarLayerList::IsInsertCellsPossible() const

@@ -1,0 +1,446 @@
+// The timeline's edits as a user runs them from the menus: each action of the program's resource folder,
+// triggered on the command handler of a timeline over a real project, leaves one undo step under its label;
+// undo gives back the stored bytes from before and redo those from after. The questions the edits ask are
+// answered by a fixed set of answers; a bar's loops are asked for in the real integer dialog.
+
+#include "AS_BaseLevelElement.h"
+#include "AS_CellIteratorObservable.h"
+#include "AS_PegLevelObj.h"
+#include "ByteTestSupport.h"
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
+#include "DS_OperationDialogs.h"
+#include "GUT_Action.h"
+#include "RM_CoreResource.h"
+#include "RM_GuiResource.h"
+#include "TL_LayerKinds.h"
+#include "TL_LayersControl.h"
+#include "TL_TimelineCommandHandlerQT.h"
+#include "TL_TimelineViews.h"
+#include "TL_VelmarTimeline.h"
+#include "TimelineSceneFixture.h"
+#include "UI_Accelerators.h"
+#include "UI_DialogController.h"
+#include "UT_UndoRedoManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using timeline_test::Scene;
+
+// The answers a user gives.
+class Answers : public DS_OperationDialogs
+{
+public:
+    bool AskDrawingName(QWidget*, bool, UT_String& name) override
+    {
+        name = UT_String("B2");
+        return true;
+    }
+    bool AskAnnotation(QWidget*, UT_String& text) override
+    {
+        text = UT_String("A note");
+        return true;
+    }
+    bool AskExposure(QWidget*, int& frames) override
+    {
+        frames = 4;
+        return true;
+    }
+    bool AskExtendExposure(QWidget*, int, int&) override { return false; }
+    bool AskElementName(QWidget*, UT_String const&, CDopeSheetObj*, UT_String& name) override
+    {
+        name = UT_String("Renamed ") + UT_String(std::to_string(++m_renames).c_str());
+        return true;
+    }
+    bool AskCycle(QWidget*, int& cycles) override
+    {
+        cycles = 2;
+        return true;
+    }
+    bool AskNewElement(QWidget*, CDopeSheetObj*, UT_String&, int&, int&) override { return false; }
+    bool AskCreateCells(QWidget*, bool, bool&, int&, bool&, bool&) override { return false; }
+    bool AskLipSyncMapping(QWidget*, UT_String const&, std::vector<UT_String> const&, int&,
+                           std::vector<UT_String>&) override
+    {
+        return false;
+    }
+    void RunAdvancedCycle(QWidget*) override {}
+    std::unique_ptr<SE_SoundConverterProgressIntrf> LipSyncProgress() override { return nullptr; }
+
+private:
+    int m_renames = 0;
+};
+
+struct Edits
+{
+    explicit Edits(int levels) : scene(levels)
+    {
+        RM_CoreResource::SetResourceFolder(UT_String(ZVS_SOURCE_DIR "/Resources"));
+        RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), registry, &owner);
+        UI_DialogController::SetActionRegistry(&registry);
+    }
+    ~Edits()
+    {
+        if (window)
+            window->ConnectToDataSet(nullptr, nullptr);
+        UI_DialogController::SetActionRegistry(nullptr);
+        RM_CoreResource::SetResourceFolder(UT_String(""));
+    }
+    void Open()
+    {
+        window = std::make_unique<TL_VelmarTimeline>();
+        window->resize(800, 300);
+        window->ConnectToDataSet(scene.project.get(), nullptr);
+        window->GetLayerList().SetOperationDialogs(std::make_unique<Answers>());
+        handler.SetTimeline(window.get());
+    }
+    TL_VelmarLayerList& List() { return window->GetLayerList(); }
+    UT_UndoRedoManager& Undo() { return *scene.project->GetUndoRedoManager(); }
+    // A click on the header of the level's row.
+    void Select(AS_DopeSheetLevelObj* level)
+    {
+        window->UpdateViews();
+        int const row = List().GetRowOfInternalIndex(scene.IndexOf(level));
+        ASSERT_GE(row, 0);
+        TL_LayersControl& control = window->GetLayersView().GetControl();
+        int const y = row * TL_Layer::GetLayerHeight() + TL_Layer::GetLayerHeight() / 2;
+        TL_VisualControl* capture = control.OnLeftButtonDown(120, y, PL_Keyboard::Flags());
+        control.OnLeftButtonUp(120, y, PL_Keyboard::Flags(), capture);
+    }
+    // The cell at the frame of the level as the global cell iterator's selection and position.
+    void Cell(AS_DopeSheetLevelObj* level, int frame)
+    {
+        AS_COVisIdx const at(AS_COVisIdx::eAllGroup, scene.IndexOf(level));
+        AS_GlobalCellIteratorObservable.SetSelection(frame, at, frame, at);
+        AS_GlobalCellIteratorObservable.SetByLevel(false);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(frame, at);
+    }
+    // The action as a menu shows it and runs it: validated, then triggered when enabled.
+    bool Run(char const* id)
+    {
+        GUT_Action* action = registry.GetAction(QString::fromLatin1(id));
+        if (action == nullptr)
+            return false;
+        action->validateAction();
+        if (!action->isEnabled())
+            return false;
+        action->GetQAction()->trigger();
+        window->UpdateViews();
+        return true;
+    }
+    // What the project holds, one line per item, without the counters that only grow (next level, drawing
+    // and clone numbers) and without the levels a scene keeps removed for undo.
+    std::vector<std::string> Bytes() const
+    {
+        std::vector<std::string> lines;
+        for (CDopeSheetObj* each : scene.project->GetDopeSheetOrder())
+        {
+            lines.push_back(
+                "scene " + each->GetName().utf8() + " order " +
+                Stored([each](CPersistentStore& store) { each->GetSPCompositionOrder()->Store(store); }));
+            for (CDopeSheetObj::LevelListElem const& element : each->GetLevelList())
+            {
+                if (element.IsDeleted())
+                    continue;
+                AS_DopeSheetLevelObj* level = element.GetLevel();
+                std::ostringstream text;
+                text << "level " << level->GetLevelId().GetId() << " type " << level->GetLevelType().GetType()
+                     << " '" << level->GetLevelName().utf8() << "' bank " << level->GetCommonLevelId().GetId()
+                     << " note '" << level->GetAnnotation().utf8() << "' locked "
+                     << level->IsScenePlanningLocked();
+                if (auto* placed = dynamic_cast<AS_BaseLevelElement*>(level))
+                    text << " placement "
+                         << Stored([placed](CPersistentStore& store) { placed->PropertyStore(store); });
+                if (auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(level))
+                {
+                    text << " cells";
+                    for (int frame = 0; frame < drawings->GetCellCount(); ++frame)
+                        text << " " << drawings->GetCellName(frame).utf8();
+                }
+                lines.push_back(text.str());
+            }
+        }
+        return lines;
+    }
+    static std::string Stored(std::function<void(CPersistentStore&)> const& write)
+    {
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, true);
+            store.SetFileVersion(CPersistentStore::kCurrentVersion);
+            write(store);
+        }
+        return test_support::ToHex(
+            std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength()));
+    }
+
+    Scene scene;
+    QObject owner;
+    UI_Accelerators registry;
+    TL_TimelineCommandHandlerQT handler;
+    std::unique_ptr<TL_VelmarTimeline> window;
+};
+
+// Levels 1 to 4, "A A B" on each, level 2 under level 1.
+void Prepare(Edits& edits)
+{
+    for (AS_DrawingLevelObj* level : edits.scene.levels)
+        Scene::SetCells(*level, "A A B . C");
+    edits.scene.Order()->ChangeParent(edits.scene.IndexOf(edits.scene.levels[1]),
+                                      edits.scene.IndexOf(edits.scene.levels[0]));
+    edits.Open();
+}
+
+} // namespace
+
+// One table over the execute, undo and redo paths of the commands the menus offer.
+TEST(TL_TimelineEdits, EachCommandIsOneUndoStepThatUndoAndRedoReplay)
+{
+    struct Case
+    {
+        char const* id;
+        int level; // the row clicked first
+        int frame; // the cell then selected, -1 for none
+        char const* label;
+    };
+    Case const cases[] = {
+        {"lockLock", 2, -1, "Lock"},
+        {"lockLockAll", 2, -1, "Lock All"},
+        {"lockLockAllOthers", 2, -1, "Lock All Others"},
+        {"setAsNoteLevel", 2, -1, "Set As Annotation Element"},
+        {"showHideSP", 2, -1, "Hide"},
+        {"hideAllOthersSP", 2, -1, "Hide All Others"},
+        {"addExposure", 2, 0, "Add Frame"},
+        {"removeExposure", 2, 0, "Remove Frame"},
+        {"insertBlankFrame", 2, 1, "Insert Blank Cell"},
+        {"tlRemoveBlankFrame", 2, 3, "&Delete Cell"},
+        {"dopesheetSetExposure3", 2, 2, "Change Exposure"},
+        {"dopesheetSetExposureCustom", 2, 2, "Change Exposure"},
+        {"createCycle", 2, 0, "Create Cycle"},
+        {"cloneColumn", 2, -1, "Clone Element"},
+        {"duplicateElementSP", 2, -1, "Duplicate Element"},
+        {"dopesheetDeleteElement", 2, -1, "Delete Element"},
+        {"dopesheetRenameElement", 2, -1, "Rename Drawing Element"},
+        {"insertElementAnnotation", 2, -1, "Modify Element Note"},
+        {"elementBringForward", 3, -1, "Bring Forward"},
+        {"elementSendBackward", 2, -1, "Send Backward"},
+        {"elementSendToBack", 0, -1, "Send To Back"},
+        {"arrangeAttachtonextobject", 2, -1, "Attach to Next Object"},
+        {"arrangeDetachfromparent", 1, -1, "Detach"},
+    };
+    for (Case const& row : cases)
+    {
+        SCOPED_TRACE(row.id);
+        Edits edits(4);
+        Prepare(edits);
+        edits.Select(edits.scene.levels[static_cast<std::size_t>(row.level)]);
+        if (row.frame >= 0)
+            edits.Cell(edits.scene.levels[static_cast<std::size_t>(row.level)], row.frame);
+        std::vector<std::string> const before = edits.Bytes();
+        std::size_t const steps = edits.Undo().GetUndoCount();
+        ASSERT_TRUE(edits.Run(row.id)) << "disabled";
+        ASSERT_EQ(edits.Undo().GetUndoCount(), steps + 1);
+        EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), row.label);
+        std::vector<std::string> const after = edits.Bytes();
+        EXPECT_NE(after, before) << "the step changed nothing";
+        ASSERT_TRUE(edits.Undo().Undo());
+        EXPECT_EQ(edits.Bytes(), before) << "undo";
+        ASSERT_TRUE(edits.Undo().Redo());
+        EXPECT_EQ(edits.Bytes(), after) << "redo";
+    }
+}
+
+TEST(TL_TimelineEdits, LockingOthersLeavesTheSelectedRowsAsTheyWere)
+{
+    Edits edits(3);
+    Prepare(edits);
+    edits.Select(edits.scene.levels[2]);
+    ASSERT_TRUE(edits.Run("lockLock"));
+    edits.Select(edits.scene.levels[0]);
+    ASSERT_TRUE(edits.Run("lockLockAllOthers"));
+    EXPECT_FALSE(edits.scene.levels[0]->IsScenePlanningLocked());
+    EXPECT_TRUE(edits.scene.levels[2]->IsScenePlanningLocked());
+    ASSERT_TRUE(edits.Run("lockUnlockAll"));
+    EXPECT_FALSE(edits.scene.levels[2]->IsScenePlanningLocked());
+    EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Unlock All");
+}
+
+TEST(TL_TimelineEdits, DetachingARowAndItsChildDetachesTheRowOnlyInOneStep)
+{
+    Edits edits(3);
+    Prepare(edits);
+    AS_CompositionOrder* order = edits.scene.Order();
+    // Level 3 goes under level 2, under level 1; rows 2 and 3 are selected together.
+    order->ChangeParent(edits.scene.IndexOf(edits.scene.levels[2]),
+                        edits.scene.IndexOf(edits.scene.levels[1]));
+    edits.List().MarkForUpdate(true);
+    edits.window->UpdateViews();
+    TL_Selection both;
+    both.AddLayer(edits.List().GetRowOfInternalIndex(edits.scene.IndexOf(edits.scene.levels[1])));
+    both.AddLayer(edits.List().GetRowOfInternalIndex(edits.scene.IndexOf(edits.scene.levels[2])));
+    edits.List().SetSelection(both);
+    std::vector<std::string> const before = edits.Bytes();
+    ASSERT_TRUE(edits.Run("arrangeDetachfromparent"));
+    EXPECT_EQ(order->GetParentIdx(edits.scene.IndexOf(edits.scene.levels[1])), -1);
+    EXPECT_EQ(order->GetParentIdx(edits.scene.IndexOf(edits.scene.levels[2])),
+              edits.scene.IndexOf(edits.scene.levels[1]));
+    ASSERT_TRUE(edits.Undo().Undo());
+    EXPECT_EQ(edits.Bytes(), before);
+}
+
+TEST(TL_TimelineEdits, TheNumberOfLoopsIsAskedWithTheCurrentCountAndSetsTheBarLength)
+{
+    Edits edits(1);
+    auto* peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), edits.scene.scene->GetNextLevelId(), 4);
+    edits.scene.scene->AddLevel(peg, false);
+    edits.scene.Order()->ChangeParent(edits.scene.IndexOf(peg), -1);
+    peg->SetFirstkeyframe(0);
+    peg->SetKeyframeDuration(4);
+    peg->SetLoopType(Keyframe::LoopFixedLength);
+    peg->SetLoopValue(10);
+    peg->SetLoopFlag(true);
+    edits.Open();
+    edits.window->show();
+    edits.Select(peg);
+    TL_Layer* layer = edits.List().GetInternalLayer(edits.scene.IndexOf(peg));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetTrack().GetNumberOfFrames(), 10);
+
+    struct Case
+    {
+        char const* typed;
+        int frames;
+    };
+    for (Case const& row : {Case{"2", 7}, Case{"0", 4}})
+    {
+        SCOPED_TRACE(row.typed);
+        QString offered;
+        bool answered = false;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                               if (dialog == nullptr)
+                                   return;
+                               auto* edit = dialog->findChild<QLineEdit*>();
+                               if (edit == nullptr)
+                                   return;
+                               offered = edit->text();
+                               edit->setText(QString::fromLatin1(row.typed));
+                               answered = true;
+                               dialog->accept();
+                           });
+        int const frames = layer->GetTrack().GetNumberOfFrames();
+        ASSERT_TRUE(edits.Run("changeLoops"));
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(offered.toInt(), (frames - 1) / 3);
+        EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Change Duration");
+        edits.List().MarkForUpdate(true);
+        edits.window->UpdateViews();
+        layer = edits.List().GetInternalLayer(edits.scene.IndexOf(peg));
+        EXPECT_EQ(layer->GetTrack().GetNumberOfFrames(), row.frames);
+        EXPECT_EQ(peg->GetKeyframeRange(), row.frames);
+    }
+
+    // A loop of one keyframe has nothing to repeat: the command is not offered.
+    peg->SetLoopFlag(false);
+    peg->SetKeyframeDuration(1);
+    peg->SetLoopValue(6);
+    peg->SetLoopFlag(true);
+    edits.List().MarkForUpdate(true);
+    edits.window->UpdateViews();
+    edits.Select(peg);
+    GUT_Action* loops = edits.registry.GetAction(QStringLiteral("changeLoops"));
+    loops->validateAction();
+    EXPECT_FALSE(loops->isEnabled());
+}
+
+// Twenty-five seeded random edits from the menus, each at most one undo step; undoing them all gives back
+// the stored bytes from before, redoing them all those from after each step.
+TEST(TL_TimelineEdits, UndoAllAndRedoAllOfRandomEditsGiveTheStoredBytesBack)
+{
+    char const* const ids[] = {"lockLock",
+                               "lockUnlock",
+                               "lockLockAllOthers",
+                               "lockUnlockAll",
+                               "setAsNoteLevel",
+                               "unsetAsNoteLevel",
+                               "showHideSP",
+                               "showAllSP",
+                               "hideAllOthersSP",
+                               "hideAllNoteLevels",
+                               "showAllNoteLevels",
+                               "addExposure",
+                               "removeExposure",
+                               "insertBlankFrame",
+                               "tlRemoveBlankFrame",
+                               "dopesheetSetExposure1",
+                               "dopesheetSetExposure2",
+                               "createCycle",
+                               "cloneColumn",
+                               "duplicateElementSP",
+                               "dopesheetRenameElement",
+                               "insertElementAnnotation",
+                               "elementBringForward",
+                               "elementSendBackward",
+                               "arrangeDetachfromparent",
+                               "dopesheetDeleteElement"};
+    for (unsigned seed = 1; seed <= 4; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Edits edits(4);
+        Prepare(edits);
+        std::mt19937 random(seed);
+        std::vector<std::vector<std::string>> states{edits.Bytes()};
+        std::vector<std::string> done;
+        for (int i = 0; i < 25; ++i)
+        {
+            int const levels = edits.scene.scene->GetNumberOfLevel();
+            AS_CompositionOrder* order = edits.scene.Order();
+            int const index = std::uniform_int_distribution<int>(0, order->GetSize() - 1)(random);
+            AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
+            char const* id = ids[std::uniform_int_distribution<std::size_t>(0, std::size(ids) - 1)(random)];
+            if (level == nullptr || levels == 0)
+                break;
+            edits.Select(level);
+            edits.Cell(level, std::uniform_int_distribution<int>(0, 4)(random));
+            std::size_t const steps = edits.Undo().GetUndoCount();
+            edits.Run(id);
+            std::size_t const added = edits.Undo().GetUndoCount() - steps;
+            ASSERT_LE(added, 1U) << id;
+            if (added == 1)
+            {
+                states.push_back(edits.Bytes());
+                done.push_back(id);
+            }
+            else
+                ASSERT_EQ(edits.Bytes(), states.back()) << "unrecorded change by " << id;
+        }
+        // Most edits of the walk are offered where they land.
+        EXPECT_GE(done.size(), 12U);
+        for (std::size_t k = states.size() - 1; k > 0; --k)
+        {
+            ASSERT_TRUE(edits.Undo().Undo());
+            ASSERT_EQ(edits.Bytes(), states[k - 1]) << "undo of " << done[k - 1];
+        }
+        for (std::size_t k = 1; k < states.size(); ++k)
+        {
+            ASSERT_TRUE(edits.Undo().Redo());
+            ASSERT_EQ(edits.Bytes(), states[k]) << "redo of " << done[k - 1];
+        }
+    }
+}
