@@ -6,9 +6,13 @@
 #include "AS_BaseLevelElement.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_PegLevelObj.h"
+#include "AS_VectorGraphicLevelObj.h"
 #include "ByteTestSupport.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "DC_AbstractFileImporter.h"
+#include "DC_ClipBoardInfo.h"
+#include "DC_LevelCommands.h"
 #include "DS_OperationDialogs.h"
 #include "GUT_Action.h"
 #include "RM_CoreResource.h"
@@ -17,6 +21,7 @@
 #include "TL_LayersControl.h"
 #include "TL_TimelineCommandHandlerQT.h"
 #include "TL_TimelineViews.h"
+#include "TL_TracksControl.h"
 #include "TL_VelmarTimeline.h"
 #include "TimelineSceneFixture.h"
 #include "UI_Accelerators.h"
@@ -71,8 +76,21 @@ public:
         cycles = 2;
         return true;
     }
-    bool AskNewElement(QWidget*, CDopeSheetObj*, UT_String&, int&, int&) override { return false; }
-    bool AskCreateCells(QWidget*, bool, bool&, int&, bool&, bool&) override { return false; }
+    bool AskNewElement(QWidget*, CDopeSheetObj*, UT_String& name, int& count, int& type) override
+    {
+        name = UT_String("New");
+        count = 3;
+        type = 0;
+        return true;
+    }
+    bool AskCreateCells(QWidget*, bool, bool& before, int& count, bool& named, bool& inAllElements) override
+    {
+        before = true;
+        count = 2;
+        named = true;
+        inAllElements = false;
+        return true;
+    }
     bool AskLipSyncMapping(QWidget*, UT_String const&, std::vector<UT_String> const&, int&,
                            std::vector<UT_String>&) override
     {
@@ -83,6 +101,62 @@ public:
 
 private:
     int m_renames = 0;
+};
+
+// An importer that makes the vector levels it is asked for, at the top of the scene, as one undo step.
+class FakeImporter : public DC_AbstractFileImporter
+{
+public:
+    FakeImporter() { _instance = this; }
+    ~FakeImporter() override { _instance = nullptr; }
+    bool IsFormatSupported(UT_String const&, int) const override { return false; }
+    bool AddBitmapElement(int, UT_String const&, int, AS_CellIterator&, bool, UT_ComplexCommand*,
+                          bool) override
+    {
+        return false;
+    }
+    bool AddElement(int count, UT_String const& name, int type, bool note, int length,
+                    AS_CellIterator& iterator, bool, UT_ComplexCommand*, bool) override
+    {
+        asked.push_back(std::to_string(count) + " '" + name.utf8() + "' type " + std::to_string(type) +
+                        (note ? " note" : "") + " length " + std::to_string(length));
+        CDopeSheetObj* scene = iterator.GetDopeSheet();
+        std::vector<DopeSheetLevelId> ids;
+        for (int i = 0; i < count; ++i)
+        {
+            AS_DopeSheetLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(name, scene->GetNextLevelId());
+            scene->AddLevel(level, false);
+            ids.push_back(level->GetLevelId());
+        }
+        CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(
+            new DC_RemoveLevelCommand(CAnimationSetObj::s_pAS, true, scene->GetDopeSheetId(), ids),
+            UT_String("Add Element"));
+        return true;
+    }
+    bool ImportImageFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
+                         UT_Progress*, bool) override
+    {
+        return false;
+    }
+    bool ImportSoundFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
+                         UT_Progress*) override
+    {
+        return false;
+    }
+    bool ImportFlashFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
+                         UT_Progress*) override
+    {
+        return false;
+    }
+    bool ImportMovieFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, float, bool,
+                         UT_Progress*, bool, bool) override
+    {
+        return false;
+    }
+    int NumberOfAddedLevels() const override { return 0; }
+    void ShowError(UT_String const&) override {}
+
+    std::vector<std::string> asked;
 };
 
 struct Edits
@@ -443,4 +517,80 @@ TEST(TL_TimelineEdits, UndoAllAndRedoAllOfRandomEditsGiveTheStoredBytesBack)
             ASSERT_EQ(edits.Bytes(), states[k]) << "redo of " << done[k - 1];
         }
     }
+}
+
+TEST(TL_TimelineEdits, NewElementsComeFromTheImporterUpToTheLargestScene)
+{
+    Edits edits(1);
+    FakeImporter importer;
+    edits.scene.Add("Peg");
+    edits.Open();
+
+    // A unique name for the kind; a peg starts without frames.
+    ASSERT_TRUE(edits.Run("addPegElement"));
+    edits.handler.OnAddNoteVectorElement();
+    ASSERT_EQ(importer.asked.size(), 2U);
+    EXPECT_NE(importer.asked[0].find("1 '"), std::string::npos);
+    EXPECT_EQ(importer.asked[0].find("1 'Peg'"), std::string::npos) << "the name is made unique";
+    EXPECT_NE(importer.asked[0].find("type 3 length 0"), std::string::npos);
+    EXPECT_EQ(importer.asked[1], "1 '1' type 0 note length 10");
+
+    // With 9999 levels, three asked for in the dialog make one; then the scene is full.
+    while (edits.scene.scene->GetNumberOfLevel() < 9999)
+    {
+        AS_DopeSheetLevelObj* level =
+            AS_VectorGraphicLevelObj::BuildLevel(UT_String("L"), edits.scene.scene->GetNextLevelId());
+        edits.scene.scene->AddLevel(level, false);
+    }
+    ASSERT_TRUE(edits.Run("dopesheetAddElement"));
+    EXPECT_EQ(importer.asked.back(), "1 'New' type 0 length 20");
+    EXPECT_EQ(edits.scene.scene->GetNumberOfLevel(), 10000);
+    EXPECT_FALSE(edits.Run("dopesheetAddElement"));
+}
+
+TEST(TL_TimelineEdits, CellsSelectedOnTheTracksAreInsertedCopiedAndPasted)
+{
+    Edits edits(1);
+    AS_DrawingLevelObj& level = *edits.scene.levels[0];
+    Scene::SetCells(level, "A A B C C D");
+    edits.Open();
+    edits.window->show();
+    TL_TracksControl& tracks = edits.window->GetTracksView().GetControl();
+    int const y = TL_Layer::GetLayerHeight() / 2;
+    int const cell = tracks.GetCellWidth();
+    auto press = [&](int from, int to)
+    {
+        TL_VisualControl* capture = tracks.OnLeftButtonDown(from * cell + cell / 2, y, PL_Keyboard::Flags());
+        tracks.OnMouseMove(to * cell + cell / 2, y, PL_Keyboard::Flags(), capture);
+        tracks.OnLeftButtonUp(to * cell + cell / 2, y, PL_Keyboard::Flags(), capture);
+    };
+    GUT_Action* insert = edits.registry.GetAction(QStringLiteral("dopesheetAddNamedCells"));
+    ASSERT_NE(insert, nullptr);
+    press(2, 2);
+    insert->validateAction();
+    EXPECT_TRUE(insert->isEnabled());
+    EXPECT_EQ(insert->text(), QStringLiteral("Insert Cell..."));
+    press(0, 4);
+    insert->validateAction();
+    EXPECT_EQ(insert->text(), QStringLiteral("Insert Cell"));
+
+    // Frames 0 to 4 copied and pasted at frame 10 expose the same drawings there.
+    std::vector<DopeSheetDrawingId> copied;
+    for (int frame = 0; frame <= 4; ++frame)
+        copied.push_back(level.GetCellDrawingId(frame));
+    edits.window->copy();
+    ASSERT_TRUE(DC_ClipBoardInfo::IsClipboardDataAvailable());
+    press(10, 10);
+    std::size_t const steps = edits.Undo().GetUndoCount();
+    edits.window->paste();
+    EXPECT_EQ(edits.Undo().GetUndoCount(), steps + 1);
+    for (int frame = 0; frame <= 4; ++frame)
+        EXPECT_EQ(level.GetCellDrawingId(10 + frame).GetId(), copied[static_cast<std::size_t>(frame)].GetId())
+            << frame;
+
+    // Two named cells inserted before a single selected cell, in one step.
+    press(1, 1);
+    ASSERT_TRUE(edits.Run("dopesheetAddNamedCells"));
+    EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Create Numbered Cell");
+    EXPECT_EQ(level.GetCellCount(), 17);
 }

@@ -3,6 +3,8 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
 #include "TL_LayerKinds.h"
 #include "TL_TimelineRuler.h"
@@ -53,6 +55,13 @@ int SiblingPosition(int& count)
 } // namespace
 
 TL_TimelineCommandHandlerQT::TL_TimelineCommandHandlerQT() = default;
+
+void TL_TimelineCommandHandlerQT::SetTimeline(TL_VelmarTimeline* timeline)
+{
+    m_timeline = timeline;
+    if (timeline != nullptr)
+        timeline->SetCommandHandler(this);
+}
 TL_TimelineCommandHandlerQT::~TL_TimelineCommandHandlerQT() = default;
 
 // --- selection ---
@@ -77,15 +86,67 @@ void TL_TimelineCommandHandlerQT::OnUpdateDeselectAll(GUT_CmdUI* ui)
 
 bool TL_TimelineCommandHandlerQT::IsDeletePossible()
 {
-    // Deleting cells from the timeline is not there yet: nothing may offer it.
-    return false;
+    return m_timeline != nullptr && m_timeline->GetLayerList().IsDeleteCellsPossible();
 }
 
-void TL_TimelineCommandHandlerQT::OnDelete() {}
+void TL_TimelineCommandHandlerQT::OnDelete()
+{
+    if (IsDeletePossible())
+        m_timeline->GetLayerList().DeleteCells();
+}
 
 void TL_TimelineCommandHandlerQT::OnUpdateDelete(GUT_CmdUI* ui)
 {
     ui->SetEnabled(IsDeletePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnCut()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsCutCellsPossible())
+        m_timeline->GetLayerList().CutCells();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateCut(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().IsCutCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnCopy()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsCopyCellsPossible())
+        m_timeline->GetLayerList().CopyCells();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateCopy(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().IsCopyCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnPaste()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible())
+        m_timeline->GetLayerList().PasteCells();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePaste(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnInsertCells()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsInsertCellsPossible())
+        m_timeline->GetLayerList().InsertCells();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateInsertCells(GUT_CmdUI* ui)
+{
+    bool const possible = m_timeline != nullptr && m_timeline->GetLayerList().IsInsertCellsPossible();
+    ui->SetEnabled(possible);
+    // The dialog asks only when one cell says where.
+    if (possible)
+        ui->SetText(UT_String(m_timeline->GetLayerList().IsOneCellSelected() ? tr("Insert Cell...")
+                                                                             : tr("Insert Cell")));
 }
 
 void TL_TimelineCommandHandlerQT::OnSelectChildren()
@@ -203,6 +264,31 @@ void TL_TimelineCommandHandlerQT::OnUpdateCollapseExpand(GUT_CmdUI* ui)
     {                                                                                                        \
         ui->SetEnabled(m_timeline != nullptr && (Rule));                                                     \
     }
+
+TL_FORWARD(OnDopeSheetAddElement, AddElement())
+TL_FORWARD(OnAddVectorElement, AddVectorElement(false))
+TL_FORWARD(OnAddNoteVectorElement, AddVectorElement(true))
+TL_FORWARD(OnAddImageElement, AddImageElement())
+TL_FORWARD(OnAddSoundElement, AddSoundElement())
+TL_FORWARD(OnAddPegElement, AddPegElement())
+TL_FORWARD(OnAddSkeletonElement, AddSkeletonElement())
+TL_FORWARD(OnAddCameraElement, AddCameraElement())
+TL_FORWARD(OnAddMediaElement, AddMediaElement())
+TL_FORWARD(OnAddColorFxElement, AddColorFxElement())
+TL_FORWARD(OnAddClipFxElement, AddClipFxElement())
+TL_FORWARD(OnAddDropShadowFxElement, AddDropShadowFxElement())
+
+void TL_TimelineCommandHandlerQT::OnUpdateDopeSheetAddElement(GUT_CmdUI* ui)
+{
+    CDopeSheetObj const* scene = AS_GlobalCellIteratorObservable.GetDopeSheet();
+    ui->SetEnabled(m_timeline != nullptr && scene != nullptr &&
+                   scene->GetNumberOfLevel() < m_timeline->GetLayerList().GetMaxNumberOfLayers());
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateAddMediaElement(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(CAnimationSetObj::s_pAS != nullptr && CAnimationSetObj::s_pAS->IsCurrDSaScene());
+}
 
 TL_FORWARD(OnDopeSheetDeleteElement, DeleteSelection())
 TL_ENABLE(OnUpdateDopeSheetDeleteElement, m_timeline->GetLayerList().IsSelectionCanBeDeleted())

@@ -20,7 +20,8 @@ public:
     ~TL_TimelineCommandHandlerQT() override;
 
     // Not owned.
-    void SetTimeline(TL_VelmarTimeline* timeline) { m_timeline = timeline; }
+    // The timeline's own edit commands come here too.
+    void SetTimeline(TL_VelmarTimeline* timeline);
     TL_VelmarTimeline* GetTimeline() const { return m_timeline; }
     void SetDopeSheet(CDopeSheetObj*) {}
 
@@ -32,6 +33,14 @@ public slots:
     void OnUpdateDeselectAll(GUT_CmdUI* ui) override;
     void OnDelete() override;
     void OnUpdateDelete(GUT_CmdUI* ui);
+    void OnCut();
+    void OnUpdateCut(GUT_CmdUI* ui);
+    void OnCopy();
+    void OnUpdateCopy(GUT_CmdUI* ui);
+    void OnPaste();
+    void OnUpdatePaste(GUT_CmdUI* ui);
+    void OnInsertCells();
+    void OnUpdateInsertCells(GUT_CmdUI* ui);
 
     void OnSelectChildren();
     void OnUpdateSelectChildren(GUT_CmdUI* ui);
@@ -50,6 +59,20 @@ public slots:
     void OnCollapseExpand();
     void OnUpdateCollapseExpand(GUT_CmdUI* ui);
 
+    void OnDopeSheetAddElement();
+    void OnUpdateDopeSheetAddElement(GUT_CmdUI* ui);
+    void OnAddVectorElement();
+    void OnAddNoteVectorElement();
+    void OnAddImageElement();
+    void OnAddSoundElement();
+    void OnAddPegElement();
+    void OnAddSkeletonElement();
+    void OnAddCameraElement();
+    void OnAddMediaElement();
+    void OnUpdateAddMediaElement(GUT_CmdUI* ui);
+    void OnAddColorFxElement();
+    void OnAddClipFxElement();
+    void OnAddDropShadowFxElement();
     void OnDopeSheetDeleteElement();
     void OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui);
     void OnCloneColumn();

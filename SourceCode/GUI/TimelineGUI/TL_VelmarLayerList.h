@@ -8,6 +8,7 @@
 #include "AS_DopeSheetId.h"
 #include "AS_DopeSheetNotif.h"
 #include "CUI_ColorPickerCtrl.h"
+#include "DD_DropMode.h"
 #include "DS_OperationDialogs.h"
 #include "SP_PegTransform.h"
 #include "TL_LayerList.h"
@@ -186,6 +187,17 @@ public:
     void LockOthers();
     void SetAsNoteLevel(bool note);
     void ShowHideAllNoteLevels(bool show);
+    // New levels through the file importer, placed at the global current level, as one undo step the
+    // importer records; the count is cut at the largest number of levels a scene holds.
+    void AddElement(int count, UT_String const& baseName, int type, bool note, int length);
+    void AddImageElement();
+    void AddSoundElement();
+    void AddCameraElement();
+    void AddMediaElement();
+    void AddSkeletonElement();
+    void AddColorFxElement();
+    void AddClipFxElement();
+    void AddDropShadowFxElement();
     void InsertSelectionAnnotation();
     // Shows or hides the row at the internal index as its layer's shown flag says, with its children when
     // asked and it is collapsed or a group; into the group when one is given, else as its own step.
@@ -225,6 +237,19 @@ public:
     // The questions the edits ask; the exposure sheet's dialogs unless replaced.
     void SetOperationDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
     DS_OperationDialogs& Dialogs();
+
+    // --- cells of the selection ---
+    void CopyCells();
+    void CutCells();
+    void PasteCells();
+    void DeleteCells();
+    void InsertCells();
+    // Cells with new drawings, or empty ones, inserted at the iterator's selection, or one frame later.
+    void CreateNamedCell(AS_CellIterator& iterator, DD_DropMode mode, int count, bool atSelection);
+    void AddEmptyCell(AS_CellIterator& iterator, DD_DropMode mode, int count, bool atSelection);
+    // Blank frames in every row: at the iterator's current frame, or after it for position 1.
+    void AddFrame(AS_CellIterator& iterator, int count, int position);
+    void AddFrameImpl(AS_CellIterator& iterator, int count, int frame, bool after);
 
     // Whether the internal index has a layer that may move in the list.
     bool IsInternalLayerMoveable(int index) const;
@@ -298,6 +323,11 @@ private:
     std::vector<int> ListedIndexes(bool hiddenChildrenOfLastRow, bool currentWhenNone, bool topmostOnly,
                                    bool allDescendants) const;
     void ExecuteLock(std::map<int, bool> const& states, char const* label);
+    void InsertCellsAt(AS_CellIterator& iterator, DD_DropMode const& mode, int count, bool atSelection,
+                       bool newDrawings, UT_String const& label);
+    // One level of the kind under the translated base name (the untranslated "1" for a note level), made
+    // unique in the scene.
+    void AddNamedElement(char const* baseName, int type, bool note, int length);
     void RebuildEntry(int i, AS_CompositionOrder& order, std::vector<TL_Layer*>& layers,
                       std::vector<DopeSheetLevelId>& ids, bool& hiding, int& hideDepth, bool& groupsShown);
     // Tells the other observers of the global cell iterator, the list itself being skipped.

@@ -23,10 +23,7 @@ int TL_VelmarLayerList::GetDragObjectNumberOfFrames(TL_DragObject&) const
 {
     return 0;
 }
-void TL_VelmarLayerList::AddPegElement() {}
 void TL_VelmarLayerList::AddPegReparent() {}
-void TL_VelmarLayerList::AddElement() {}
-void TL_VelmarLayerList::AddVectorElement(bool) {}
 void TL_VelmarLayerList::OnAdvancedColorPickerClosed(CM_SingleVersionColor const&) {}
 void TL_VelmarLayerList::OnColorPickerChange(CM_SingleVersionColor const&) {}
 void TL_VelmarLayerList::OnColorTypeChange(bool) {}

@@ -7,6 +7,7 @@
 #include "AS_DopeSheetLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "DC_AbstractFileImporter.h"
 #include "DC_LevelArrangeCommands.h"
 #include "DC_LevelCommands.h"
 #include "DC_PageCommands.h"
@@ -15,6 +16,7 @@
 #include "TL_LayerKinds.h"
 #include "TL_VelmarLayerList.h"
 #include "UT_ComplexCommand.h"
+#include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
@@ -482,4 +484,106 @@ void TL_VelmarLayerList::SetAllEffectsParameters(bool shown)
         order->SetIncludeChildGroups(i, shown);
     MarkForUpdate(true);
     NotifyListeners(0);
+}
+
+// --- new levels ---
+
+void TL_VelmarLayerList::AddElement(int count, UT_String const& baseName, int type, bool note, int length)
+{
+    CDopeSheetObj* scene = EditedScene();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    if (scene == nullptr || importer == nullptr)
+        return;
+    count = std::min(count, GetMaxNumberOfLayers() - scene->GetNumberOfLevel());
+    if (count <= 0)
+        return;
+    AS_CellIterator at(*m_cellIterator);
+    importer->AddElement(count, baseName, type, note, length, at, true, nullptr, true);
+}
+
+namespace
+{
+bool RefusedInTemplateMode(CAnimationSetObj const* set, char const* message)
+{
+    if (set == nullptr || !set->IsCurrDSaTemplate())
+        return false;
+    UT_WarningMessage(Label(message));
+    return true;
+}
+} // namespace
+
+void TL_VelmarLayerList::AddElement()
+{
+    CDopeSheetObj* scene = EditedScene();
+    if (scene == nullptr)
+        return;
+    UT_String name = scene->UniqLevelName(UT_String(m_set->Get_AnimationSet_Name().ToQString().left(16)));
+    int count = 1;
+    int type = 0;
+    if (!Dialogs().AskNewElement(QApplication::activeWindow(), scene, name, count, type))
+        return;
+    if (type == 5 && RefusedInTemplateMode(m_set, QT_TR_NOOP("Not allowed in template edit mode.\n[E1165]")))
+        return;
+    bool const noLength = type == AS_DopeSheetLevelType::ePeg || type == AS_DopeSheetLevelType::eBone;
+    AddElement(count, name, type, false, noLength ? 0 : 20);
+}
+
+void TL_VelmarLayerList::AddNamedElement(char const* baseName, int type, bool note, int length)
+{
+    CDopeSheetObj* scene = EditedScene();
+    if (scene == nullptr)
+        return;
+    UT_String const base = note ? UT_String("1") : Label(baseName);
+    AddElement(1, scene->UniqLevelName(base), type, note, length);
+}
+
+void TL_VelmarLayerList::AddVectorElement(bool note)
+{
+    AddNamedElement(QT_TR_NOOP("Drawing"), 0, note, 10);
+}
+
+void TL_VelmarLayerList::AddImageElement()
+{
+    AddNamedElement(QT_TR_NOOP("Image"), 1, false, 10);
+}
+
+void TL_VelmarLayerList::AddSoundElement()
+{
+    AddNamedElement(QT_TR_NOOP("Sound"), 2, false, 10);
+}
+
+void TL_VelmarLayerList::AddPegElement()
+{
+    AddNamedElement(QT_TR_NOOP("Peg"), 3, false, 0);
+}
+
+void TL_VelmarLayerList::AddCameraElement()
+{
+    AddNamedElement(QT_TR_NOOP("Camera"), 4, false, 10);
+}
+
+void TL_VelmarLayerList::AddMediaElement()
+{
+    if (!RefusedInTemplateMode(m_set, QT_TR_NOOP("Not allowed in template edit mode.\n[E1166]")))
+        AddNamedElement(QT_TR_NOOP("Media"), 5, false, 10);
+}
+
+void TL_VelmarLayerList::AddColorFxElement()
+{
+    AddNamedElement(QT_TR_NOOP("Effect"), 6, false, 20);
+}
+
+void TL_VelmarLayerList::AddClipFxElement()
+{
+    AddNamedElement(QT_TR_NOOP("Effect"), 7, false, 20);
+}
+
+void TL_VelmarLayerList::AddDropShadowFxElement()
+{
+    AddNamedElement(QT_TR_NOOP("Effect"), 8, false, 20);
+}
+
+void TL_VelmarLayerList::AddSkeletonElement()
+{
+    AddNamedElement(QT_TR_NOOP("Skeleton Effect"), 10, false, 0);
 }
