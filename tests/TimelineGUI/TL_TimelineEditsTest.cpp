@@ -594,3 +594,24 @@ TEST(TL_TimelineEdits, CellsSelectedOnTheTracksAreInsertedCopiedAndPasted)
     EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Create Numbered Cell");
     EXPECT_EQ(level.GetCellCount(), 17);
 }
+
+TEST(TL_TimelineEdits, DuplicatingADrawingGivesTheRestOfItsExposureANewCopy)
+{
+    Edits edits(1);
+    AS_DrawingLevelObj& level = *edits.scene.levels[0];
+    Scene::SetCells(level, "A A A A A B");
+    edits.Open();
+    edits.Select(&level);
+    edits.Cell(&level, 2);
+    std::vector<std::string> const before = edits.Bytes();
+    DopeSheetDrawingId const old = level.GetCellDrawingId(0);
+    ASSERT_TRUE(edits.Run("duplicateDrawingSP"));
+    EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Duplicate Drawing Exposure");
+    DopeSheetDrawingId const made = level.GetCellDrawingId(2);
+    EXPECT_NE(made.GetId(), old.GetId());
+    std::vector<int> const expected{old.GetId(), old.GetId(), made.GetId(), made.GetId(), made.GetId()};
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(level.GetCellDrawingId(frame).GetId(), expected[static_cast<std::size_t>(frame)]) << frame;
+    ASSERT_TRUE(edits.Undo().Undo());
+    EXPECT_EQ(edits.Bytes(), before);
+}

@@ -3,6 +3,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
@@ -131,6 +132,33 @@ void TL_TimelineCommandHandlerQT::OnPaste()
 void TL_TimelineCommandHandlerQT::OnUpdatePaste(GUT_CmdUI* ui)
 {
     ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnDuplicateDrawing()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetLayerList().DuplicateDrawing();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateDuplicateDrawing(GUT_CmdUI* ui)
+{
+    bool enabled =
+        m_timeline != nullptr && m_timeline->GetLayerList().HasAtLeastOneDrawingSelected() &&
+        AS_GlobalCellIteratorObservable.GetNamedCellLevel() != nullptr &&
+        AS_GlobalCellIteratorObservable.GetTopFrame() == AS_GlobalCellIteratorObservable.GetBottomFrame();
+    if (enabled)
+    {
+        // Some selected level shows a drawing in the selected frame.
+        enabled = false;
+        AS_CellIterator walk(AS_GlobalCellIteratorObservable);
+        int const top = walk.GetTopFrame();
+        for (bool more = walk.FirstLevel(); more && !enabled; more = walk.NextLevel())
+        {
+            auto const* level = dynamic_cast<AS_DrawingLevelObj const*>(walk.GetCurrentLevelPtr());
+            enabled = level != nullptr && level->GetDrawing(top) != nullptr;
+        }
+    }
+    ui->SetEnabled(enabled);
 }
 
 void TL_TimelineCommandHandlerQT::OnInsertCells()

@@ -244,6 +244,9 @@ public:
     void PasteCells();
     void DeleteCells();
     void InsertCells();
+    // A new drawing, a copy of the one exposed at the current frame, for the rest of that exposure on each
+    // listed drawing row; one step.
+    void DuplicateDrawing();
     // Cells with new drawings, or empty ones, inserted at the iterator's selection, or one frame later.
     void CreateNamedCell(AS_CellIterator& iterator, DD_DropMode mode, int count, bool atSelection);
     void AddEmptyCell(AS_CellIterator& iterator, DD_DropMode mode, int count, bool atSelection);

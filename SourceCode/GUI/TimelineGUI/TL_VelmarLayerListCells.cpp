@@ -4,20 +4,30 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_DrawingKey.h"
+#include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
+#include "DB_StoreTemplates.h"
 #include "DC_CellCommands.h"
 #include "DC_ClipBoardInfo.h"
 #include "DC_CopyCommand.h"
+#include "DC_DrawingCommands.h"
 #include "DD_DropMode.h"
 #include "DS_OperationDialogs.h"
+#include "GR_DrawingObj.h"
 #include "TL_LayerKinds.h"
 #include "TL_VelmarLayerList.h"
+#include "UT_ComplexCommand.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
+
+#include <memory>
 
 namespace
 {
@@ -185,4 +195,62 @@ void TL_VelmarLayerList::AddFrameImpl(AS_CellIterator& iterator, int count, int 
     DC_AddFramesCommand command(m_set, true, static_cast<unsigned int>(count),
                                 static_cast<unsigned int>(frame), copy, after, mode, scene->GetDopeSheetId());
     Execute(command, Label(QT_TR_NOOP("Insert Blank Cell")));
+}
+
+void TL_VelmarLayerList::DuplicateDrawing()
+{
+    CDopeSheetObj* scene = EditedScene();
+    AS_CompositionOrder* order = Order();
+    std::vector<int> const rows = ListedIndexes(true, true, false, false);
+    if (scene == nullptr || order == nullptr || rows.empty())
+        return;
+    TL_Selection const saved = GetSelection();
+    auto group = std::make_unique<UT_ComplexCommand>();
+    int const frame = m_cellIterator->GetCurrentFrame();
+    for (int index : rows)
+    {
+        auto* level =
+            index < order->GetSize()
+                ? dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index)))
+                : nullptr;
+        AS_DopeSheetDrawingObj* old = level != nullptr ? level->GetDrawing(frame) : nullptr;
+        if (old == nullptr)
+            continue;
+        int start = frame;
+        int const length = level->GetCurrentExposure(start);
+        AS_CellIterator cells(*m_cellIterator);
+        cells.SetSelection(start, All(index), start + length - 1, All(index));
+        cells.SetByLevel(false);
+        cells.SetCurrentPos(start, All(index));
+        DD_DropMode put(DD_DropMode::eOverwrite);
+        // The cells as they are now, put back when the step is undone.
+        group->AddCommand(
+            new DC_AddCellsCommand(m_set, true, cells, put, DD_DragMode(true), scene->GetDopeSheetId()));
+        cells.SetSelection(frame, All(index), frame, All(index));
+        cells.SetCurrentPos(frame, All(index));
+        AS_DopeSheetDrawingObj* created = cells.CreateDrawing();
+        if (created == nullptr)
+            continue;
+        DopeSheetDrawingId const id = created->GetDrawingId();
+        level->SetCellDrawingId(id, frame, start + length - frame);
+        GR_DrawingObj* picture = nullptr;
+        DB_CopyObject<GR_DrawingObj>(old->GetDrawingObj(), picture, level->GetPalettes(),
+                                     level->GetDopeSheetId());
+        if (picture != nullptr)
+            created->SetDrawingObj(picture);
+        // The new drawing goes again when the step is undone.
+        group->AddCommand(new DC_RemoveDrawingCommand(m_set, true, cells, scene->GetDopeSheetId()));
+        if (AS_DopeSheetNotifProxy* proxy = m_set->GetDopeSheetNotifProxy())
+        {
+            proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTiming, cells);
+            proxy->NotifyDrawingLevel(nullptr, AS_DopeSheetUpdateData::eDrawingDuplicated,
+                                      AS_DrawingKey(scene->GetDopeSheetId(), level->GetLevelId(), id), *scene,
+                                      level, created);
+        }
+    }
+    if (!group->IsEmpty())
+        m_set->GetUndoRedoManager()->AddUndo(group.release(),
+                                             Label(QT_TR_NOOP("Duplicate Drawing Exposure")));
+    SetSelection(saved);
+    MarkForUpdate(true);
 }
