@@ -17,6 +17,8 @@
 #include "GUT_Action.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
+#include "SPO_SettingsMgr.h"
+#include "SP_ScenePlanningToolManager.h"
 #include "TL_LayerKinds.h"
 #include "TL_LayersControl.h"
 #include "TL_TimelineCommandHandlerQT.h"
@@ -614,4 +616,39 @@ TEST(TL_TimelineEdits, DuplicatingADrawingGivesTheRestOfItsExposureANewCopy)
         EXPECT_EQ(level.GetCellDrawingId(frame).GetId(), expected[static_cast<std::size_t>(frame)]) << frame;
     ASSERT_TRUE(edits.Undo().Undo());
     EXPECT_EQ(edits.Bytes(), before);
+}
+
+TEST(TL_TimelineEdits, KeysOverSelectedFramesAreOneStepOnTheFunctionsOfTheCurrentTool)
+{
+    for (bool const rotateTool : {false, true})
+    {
+        SCOPED_TRACE(rotateTool ? "rotate tool" : "no tool");
+        Edits edits(1);
+        auto* peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), edits.scene.scene->GetNextLevelId(), 12);
+        edits.scene.scene->AddLevel(peg, false);
+        edits.scene.Order()->ChangeParent(edits.scene.IndexOf(peg), -1);
+        SPO_SettingsMgr settings(edits.scene.project.get());
+        SP_ScenePlanningToolManager tools(edits.scene.project.get(), &settings);
+        edits.Open();
+        if (rotateTool)
+        {
+            ASSERT_TRUE(tools.SelectTool(SP_ScenePlanningToolManager::eRotateTool));
+            edits.List().SetSPToolManager(&tools);
+        }
+        edits.Select(peg);
+        AS_COVisIdx const at(AS_COVisIdx::eAllGroup, edits.scene.IndexOf(peg));
+        AS_GlobalCellIteratorObservable.SetSelection(5, at, 9, at);
+        AS_GlobalCellIteratorObservable.SetByLevel(false);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(5, at);
+        std::size_t const steps = edits.Undo().GetUndoCount();
+        ASSERT_TRUE(edits.Run("insertKeyframe"));
+        ASSERT_EQ(edits.Undo().GetUndoCount(), steps + 1);
+        EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Add Keyframe");
+        for (int frame = 5; frame <= 9; ++frame)
+        {
+            EXPECT_TRUE(peg->GetPegRotationAngle()->IsKeyPoint(frame)) << frame;
+            EXPECT_EQ(peg->GetPegScaleEW()->IsKeyPoint(frame), !rotateTool) << frame;
+        }
+        edits.List().SetSPToolManager(nullptr);
+    }
 }

@@ -57,7 +57,6 @@ Pending const kPending[] = {
     {"changeElementBkcolor",      "OnChangeElementBkColor()",             "E8"},
     {"defaultElementColor",       "OnDefaultElementColor()",              "E8"},
     {"advancedCreateCycle",       "OnCreateAdvancedCycle()",              "E8"},
-    {"insertKeyframe",            "OnAddExposureKeyframe()",              "E8"},
     {"removeKeyframe",            "OnRemoveExposureKeyframe()",           "E8"},
     {"removeAllKeyframes",        "OnRemoveAllKeyframes()",               "E8"},
     {"resetSelectedElement",      "OnResetSelectedElement()",             "E8"},

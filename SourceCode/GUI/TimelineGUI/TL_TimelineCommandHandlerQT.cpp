@@ -134,6 +134,17 @@ void TL_TimelineCommandHandlerQT::OnUpdatePaste(GUT_CmdUI* ui)
     ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible());
 }
 
+void TL_TimelineCommandHandlerQT::OnAddExposureKeyframe()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetLayerList().AddKeyframe();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateAddExposureKeyframe(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(true);
+}
+
 void TL_TimelineCommandHandlerQT::OnDuplicateDrawing()
 {
     if (m_timeline != nullptr)

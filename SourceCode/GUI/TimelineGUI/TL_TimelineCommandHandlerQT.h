@@ -39,6 +39,8 @@ public slots:
     void OnUpdateCopy(GUT_CmdUI* ui);
     void OnPaste();
     void OnUpdatePaste(GUT_CmdUI* ui);
+    void OnAddExposureKeyframe();
+    void OnUpdateAddExposureKeyframe(GUT_CmdUI* ui);
     void OnDuplicateDrawing();
     void OnUpdateDuplicateDrawing(GUT_CmdUI* ui);
     void OnInsertCells();

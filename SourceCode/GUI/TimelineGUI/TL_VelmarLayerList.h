@@ -238,6 +238,11 @@ public:
     void SetOperationDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
     DS_OperationDialogs& Dialogs();
 
+    // --- keys ---
+    // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
+    void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
+    void AddKeyframe();
+
     // --- cells of the selection ---
     void CopyCells();
     void CutCells();
