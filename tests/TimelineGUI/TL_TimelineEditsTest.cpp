@@ -8,13 +8,16 @@
 #include "AS_PegLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "ByteTestSupport.h"
+#include "CM_SingleVersionColor.h"
 #include "CPersistentStore.h"
+#include "CUI_ColorPickerCtrl.h"
 #include "DB_MemFile.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_ClipBoardInfo.h"
 #include "DC_LevelCommands.h"
 #include "DS_OperationDialogs.h"
 #include "GUT_Action.h"
+#include "PR_UserColorSettings.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
 #include "SPO_SettingsMgr.h"
@@ -651,4 +654,37 @@ TEST(TL_TimelineEdits, KeysOverSelectedFramesAreOneStepOnTheFunctionsOfTheCurren
         }
         edits.List().SetSPToolManager(nullptr);
     }
+}
+
+TEST(TL_TimelineEdits, ARowsColourPickedInThePickerIsKeptWithTheProjectUntilItsDefaultComesBack)
+{
+    Edits edits(2);
+    edits.Open();
+    AS_DrawingLevelObj* level = edits.scene.levels[1];
+    edits.Select(level);
+    ASSERT_TRUE(edits.Run("changeElementColor"));
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::GetInstance();
+    ASSERT_EQ(picker->GetListener(), &edits.List());
+    CM_SingleVersionColor picked(UT_String(), static_cast<CM_Color::enColorType>(0), -1, false);
+    picked.GetColor().AddColorMarker(picked.GetStyle(), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 255)));
+    picker->OnColorChange(picked);
+    PR_UserColorSettings::LevelColumn const key{level->GetLevelId(), level->GetLevelType()};
+    PR_UserColorSettings::ColumnSettings const stored =
+        edits.scene.project->GetTimelineSettings()->GetSettingForLevelObj(key);
+    EXPECT_EQ(stored.red, 10);
+    EXPECT_EQ(stored.green, 20);
+    EXPECT_EQ(stored.blue, 30);
+    TL_Layer* layer = edits.List().GetInternalLayer(edits.scene.IndexOf(level));
+    EXPECT_EQ(layer->GetTrack().GetBarColor(), 0x1E140AUL);
+
+    ASSERT_TRUE(edits.Run("defaultElementColor"));
+    PR_UserColorSettings::ColumnSettings const reset =
+        edits.scene.project->GetTimelineSettings()->GetSettingForLevelObj(key);
+    EXPECT_FALSE(reset == stored);
+    layer = edits.List().GetInternalLayer(edits.scene.IndexOf(level));
+    EXPECT_EQ(layer->GetTrack().GetBarColor(), static_cast<unsigned long>(reset.red) |
+                                                   (static_cast<unsigned long>(reset.green) << 8) |
+                                                   (static_cast<unsigned long>(reset.blue) << 16));
+    picker->SetListener(nullptr, false);
+    CUI_ColorPickerCtrl::Destroy();
 }

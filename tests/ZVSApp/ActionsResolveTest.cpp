@@ -53,9 +53,6 @@ Pending const kPending[] = {
     // The timeline's commands still to come: colours, keyframes, sound, imports and special cuts.
     {"extendExposure",            "OnExtendExposure()",                   "E8"},
     {"extendPegDuration",         "OnExtendExposure()",                   "E8"},
-    {"changeElementColor",        "OnChangeElementColor()",               "E8"},
-    {"changeElementBkcolor",      "OnChangeElementBkColor()",             "E8"},
-    {"defaultElementColor",       "OnDefaultElementColor()",              "E8"},
     {"advancedCreateCycle",       "OnCreateAdvancedCycle()",              "E8"},
     {"removeKeyframe",            "OnRemoveExposureKeyframe()",           "E8"},
     {"removeAllKeyframes",        "OnRemoveAllKeyframes()",               "E8"},

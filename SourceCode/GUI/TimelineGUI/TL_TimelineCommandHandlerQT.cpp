@@ -475,6 +475,14 @@ bool TL_TimelineCommandHandlerQT::CanSendBackward() const
 
 // --- display ---
 
+TL_FORWARD(OnChangeElementColor, ChangeSelectionBarColor(&m_timeline->GetLayersView()))
+TL_ENABLE(OnUpdateChangeElementColor,
+          m_timeline->GetLayerList().GetInternalSelection().GetNumberOfLayers() == 1)
+TL_FORWARD(OnDefaultElementColor, SetSelectionDefaultColors())
+TL_ENABLE(OnUpdateDefaultElementColor,
+          m_timeline->GetLayerList().GetInternalSelection().GetNumberOfLayers() == 1)
+TL_FORWARD(OnChangeElementBkColor, ChangeBackgroundColor(&m_timeline->GetLayersView()))
+TL_ENABLE(OnUpdateChangeElementBkColor, m_timeline->GetLayerList().IsChangeBackgroundPossible())
 TL_FORWARD(OnShowAll, ShowAll(true))
 TL_FORWARD(OnHideAll, ShowAllOtherElements(false))
 TL_ENABLE(OnUpdateHideAll, m_timeline->GetLayerList().GetInternalSelection().GetNumberOfLayers() > 0)

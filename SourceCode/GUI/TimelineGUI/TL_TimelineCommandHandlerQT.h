@@ -137,6 +137,12 @@ public slots:
     void OnChangeNumberOfLoops();
     void OnUpdateChangeNumberOfLoops(GUT_CmdUI* ui);
 
+    void OnChangeElementColor();
+    void OnUpdateChangeElementColor(GUT_CmdUI* ui);
+    void OnDefaultElementColor();
+    void OnUpdateDefaultElementColor(GUT_CmdUI* ui);
+    void OnChangeElementBkColor();
+    void OnUpdateChangeElementBkColor(GUT_CmdUI* ui);
     void OnShowAll();
     void OnHideAll();
     void OnUpdateHideAll(GUT_CmdUI* ui);

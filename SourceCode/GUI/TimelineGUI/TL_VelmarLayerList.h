@@ -238,6 +238,12 @@ public:
     void SetOperationDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
     DS_OperationDialogs& Dialogs();
 
+    // --- colours (project settings, not undoable) ---
+    // The colour picker edits the first selected row's bar or background colour; the window is not used.
+    void ChangeSelectionBarColor(TL_BasicWindow* window);
+    void ChangeBackgroundColor(TL_BasicWindow* window);
+    void SetSelectionDefaultColors();
+
     // --- keys ---
     // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
     void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
@@ -331,6 +337,8 @@ private:
     std::vector<int> ListedIndexes(bool hiddenChildrenOfLastRow, bool currentWhenNone, bool topmostOnly,
                                    bool allDescendants) const;
     void ExecuteLock(std::map<int, bool> const& states, char const* label);
+    AS_DopeSheetLevelObj* FirstSelectedLevel() const;
+    void PickColour(bool background);
     void InsertCellsAt(AS_CellIterator& iterator, DD_DropMode const& mode, int count, bool atSelection,
                        bool newDrawings, UT_String const& label);
     // One level of the kind under the translated base name (the untranslated "1" for a note level), made

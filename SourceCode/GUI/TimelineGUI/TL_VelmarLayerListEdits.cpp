@@ -25,5 +25,4 @@ int TL_VelmarLayerList::GetDragObjectNumberOfFrames(TL_DragObject&) const
 }
 void TL_VelmarLayerList::AddPegReparent() {}
 void TL_VelmarLayerList::OnAdvancedColorPickerClosed(CM_SingleVersionColor const&) {}
-void TL_VelmarLayerList::OnColorPickerChange(CM_SingleVersionColor const&) {}
 void TL_VelmarLayerList::OnColorTypeChange(bool) {}
