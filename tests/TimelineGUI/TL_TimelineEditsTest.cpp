@@ -6,6 +6,7 @@
 #include "AS_BaseLevelElement.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_PegLevelObj.h"
+#include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "ByteTestSupport.h"
 #include "CM_SingleVersionColor.h"
@@ -22,6 +23,7 @@
 #include "RM_GuiResource.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_ScenePlanningToolManager.h"
+#include "TL_ApplicationInterface.h"
 #include "TL_LayerKinds.h"
 #include "TL_LayersControl.h"
 #include "TL_TimelineCommandHandlerQT.h"
@@ -36,7 +38,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -687,4 +691,59 @@ TEST(TL_TimelineEdits, ARowsColourPickedInThePickerIsKeptWithTheProjectUntilItsD
                                                    (static_cast<unsigned long>(reset.blue) << 16));
     picker->SetListener(nullptr, false);
     CUI_ColorPickerCtrl::Destroy();
+}
+
+// The movie the recording plays is made for it alone: it goes when the recording dialog closes.
+TEST(TL_TimelineEdits, RecordingASoundRemovesItsTemporaryMovieWhenTheDialogCloses)
+{
+    class Application : public TL_ApplicationInterface
+    {
+    public:
+        explicit Application(QString folder) : m_folder(std::move(folder)) {}
+        PL_FileSpec ExportTemporaryMovie(unsigned fileType, UT_String const& extension) override
+        {
+            asked = fileType;
+            path = m_folder + QStringLiteral("/preview.") + extension.ToQString();
+            QFile movie(path);
+            if (!movie.open(QIODevice::WriteOnly))
+                return PL_FileSpec();
+            movie.write("not a movie");
+            return PL_FileSpec(UT_String(path));
+        }
+        unsigned asked = 0;
+        QString path;
+
+    private:
+        QString m_folder;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Application application(folder.path());
+    TL_ApplicationInterface::Install(&application);
+    Edits edits(1);
+    AS_SoundLevel* sound = AS_SoundLevel::BuildLevel(UT_String("Voice"), edits.scene.scene->GetNextLevelId());
+    edits.scene.scene->AddLevel(sound, false);
+    edits.scene.Order()->ChangeParent(edits.scene.IndexOf(sound), -1);
+    edits.Open();
+    edits.Select(sound);
+    bool closed = false;
+    std::function<void()> closeDialog = [&]
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        {
+            EXPECT_TRUE(QFile::exists(application.path)) << "the movie plays while the dialog is open";
+            closed = true;
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(20, closeDialog);
+    };
+    QTimer::singleShot(0, closeDialog);
+    std::size_t const steps = edits.Undo().GetUndoCount();
+    ASSERT_TRUE(edits.Run("tlRecordSound"));
+    TL_ApplicationInterface::Install(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(application.asked, 0x56665720U);
+    EXPECT_FALSE(QFile::exists(application.path));
+    EXPECT_EQ(edits.Undo().GetUndoCount(), steps) << "a cancelled recording changes nothing";
 }

@@ -59,7 +59,6 @@ Pending const kPending[] = {
     {"resetSelectedElement",      "OnResetSelectedElement()",             "E8"},
     {"pegSetConstantInterval",    "OnSetConstantKeyframe()",              "E8"},
     {"pegSetNonConstantInterval", "OnSetNonConstantKeyframe()",           "E8"},
-    {"editSound",                 "OnEditSound()",                        "E8"},
     {"modifyLipsync",             "OnModifyLipsync()",                    "E8"},
     {"dopesheet_ImportSound",     "OnImportSound()",                      "E8"},
     {"importImageFromPlugin",     "OnImportFromPlugin()",                 "E8"},

@@ -3,14 +3,33 @@
 #include "GUT_ActionTarget.h"
 #include "MainApplication.h"
 #include "SP_ScenePlanningToolManager.h"
+#include "TL_ApplicationInterface.h"
 #include "TL_TimelineCommandHandlerQT.h"
 #include "TL_VelmarTimeline.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_PanelTable.h"
 #include "ZVS_Window.h"
 
+namespace
+{
+// The shell's side of what the timeline asks of the application.
+class TimelineApplication : public TL_ApplicationInterface
+{
+public:
+    PL_FileSpec ExportTemporaryMovie(unsigned fileType, UT_String const& extension) override
+    {
+        MainApplication* const application = MainApplication::Instance();
+        return application != nullptr
+                   ? application->ExportWithQuickTime(static_cast<int>(fileType), extension.ToQString())
+                   : PL_FileSpec();
+    }
+};
+} // namespace
+
 void ZVS_AddTimelineRow(WUI_PanelTable& table)
 {
+    static TimelineApplication application;
+    TL_ApplicationInterface::Install(&application);
     using Row = WUI_PanelTable::Row;
     table.Add(
         Row(ZVS_Window::kTimeLineWindow, "TimeLineWindow", QT_TRANSLATE_NOOP("MainApplication", "Timeline"))

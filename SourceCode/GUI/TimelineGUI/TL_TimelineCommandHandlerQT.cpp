@@ -11,6 +11,8 @@
 #include "TL_TimelineRuler.h"
 #include "TL_TimelineViews.h"
 #include "TL_VelmarTimeline.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
 
 #include <vector>
 
@@ -519,10 +521,22 @@ void TL_TimelineCommandHandlerQT::OnShowSoundWaveforms()
 {
     if (m_timeline == nullptr)
         return;
-    TL_SimpleMenuItem& item = m_timeline->GetLayerList().GetShowSoundWaveformsItem();
-    item.SetChecked(!item.IsChecked());
+    m_timeline->GetLayerList().ShowSoundWaveform();
     m_timeline->UpdateViews();
 }
+
+bool TL_TimelineCommandHandlerQT::CanEditSound() const
+{
+    // With the first sound level always current, there is always a sound to edit.
+    return m_timeline != nullptr &&
+           (UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::FirstSoundLevelCurrent) ||
+            m_timeline->GetLayerList().IsEditSelectionPossible());
+}
+
+TL_FORWARD(OnEditSound, EditSelection())
+TL_ENABLE(OnUpdateEditSound, CanEditSound())
+TL_FORWARD(OnRecordSound, RecordSound())
+TL_ENABLE(OnUpdateRecordSound, CanEditSound())
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowSoundWaveforms(GUT_CmdUI* ui)
 {

@@ -153,6 +153,10 @@ public slots:
     void OnShowAllEffectsParameters();
     void OnHideAllEffectsParameters();
 
+    void OnEditSound();
+    void OnUpdateEditSound(GUT_CmdUI* ui);
+    void OnRecordSound();
+    void OnUpdateRecordSound(GUT_CmdUI* ui);
     void OnShowSoundWaveforms();
     void OnUpdateShowSoundWaveforms(GUT_CmdUI* ui);
 
@@ -166,6 +170,7 @@ private:
     bool CanBringForward() const;
     bool CanSendBackward() const;
     void SetExposureIfPossible(int frames);
+    bool CanEditSound() const;
 
     TL_VelmarTimeline* m_timeline = nullptr;
 };

@@ -29,6 +29,8 @@ class SP_ScenePlanningToolManager;
 class SPO_SettingsMgr;
 class TL_GroupLayer;
 class CDopeSheetObj;
+class SE_EditSoundLevelCmd;
+class SE_SoundLevelEditorDlg;
 class UT_Command;
 class UT_ComplexCommand;
 
@@ -244,6 +246,14 @@ public:
     void ChangeBackgroundColor(TL_BasicWindow* window);
     void SetSelectionDefaultColors();
 
+    // --- sound ---
+    // The current sound level in the sound element editor; one step when it changed.
+    void EditSelection();
+    // A take for the current sound level, recorded while a temporary movie of the animation plays.
+    void RecordSound();
+    void ShowSoundWaveform();
+    void RecomputeWaveforms();
+
     // --- keys ---
     // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
     void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
@@ -339,6 +349,7 @@ private:
     void ExecuteLock(std::map<int, bool> const& states, char const* label);
     AS_DopeSheetLevelObj* FirstSelectedLevel() const;
     void PickColour(bool background);
+    bool PrepareSoundEdit(SE_EditSoundLevelCmd& command, SE_SoundLevelEditorDlg& editor);
     void InsertCellsAt(AS_CellIterator& iterator, DD_DropMode const& mode, int count, bool atSelection,
                        bool newDrawings, UT_String const& label);
     // One level of the kind under the translated base name (the untranslated "1" for a note level), made
