@@ -139,8 +139,8 @@ TEST(TL_TimelineCommandHandlerQT, EveryActionFollowsItsEnableRule)
         {"showsoundwaveforms", true, true, true, true},
         {"tlPlaybackRangeFree", true, true, true, true},
         {"tlPlaybackRangeAutomaticFit", true, true, true, true},
-        // Deleting cells from the timeline is not offered yet.
-        {"editDelete", false, false, false, false},
+        // A whole row selected from its header has cells to clear.
+        {"editDelete", false, true, true, true},
     };
     // "editDeselect" belongs to the edit menu; the handler's slot answers it through the dock's edit
     // commands, so the table asks the slot directly for that row.

@@ -656,6 +656,12 @@ TEST(TL_TimelineEdits, KeysOverSelectedFramesAreOneStepOnTheFunctionsOfTheCurren
             EXPECT_TRUE(peg->GetPegRotationAngle()->IsKeyPoint(frame)) << frame;
             EXPECT_EQ(peg->GetPegScaleEW()->IsKeyPoint(frame), !rotateTool) << frame;
         }
+        // Every key goes again in one step, and comes back with its undo.
+        ASSERT_TRUE(edits.Run("removeAllKeyframes"));
+        EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Remove All Keyframes");
+        EXPECT_FALSE(peg->GetPegRotationAngle()->IsKeyPoint(7));
+        ASSERT_TRUE(edits.Undo().Undo());
+        EXPECT_TRUE(peg->GetPegRotationAngle()->IsKeyPoint(7));
         edits.List().SetSPToolManager(nullptr);
     }
 }

@@ -55,8 +55,6 @@ Pending const kPending[] = {
     {"extendPegDuration",         "OnExtendExposure()",                   "E8"},
     {"advancedCreateCycle",       "OnCreateAdvancedCycle()",              "E8"},
     {"removeKeyframe",            "OnRemoveExposureKeyframe()",           "E8"},
-    {"removeAllKeyframes",        "OnRemoveAllKeyframes()",               "E8"},
-    {"resetSelectedElement",      "OnResetSelectedElement()",             "E8"},
     {"pegSetConstantInterval",    "OnSetConstantKeyframe()",              "E8"},
     {"pegSetNonConstantInterval", "OnSetNonConstantKeyframe()",           "E8"},
     {"modifyLipsync",             "OnModifyLipsync()",                    "E8"},

@@ -1,9 +1,11 @@
 #include "TL_TimelineCommandHandlerQT.h"
 
+#include "AS_BoneLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_PegLevelBase.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
@@ -56,6 +58,18 @@ int SiblingPosition(int& count)
     return -1;
 }
 } // namespace
+
+#define TL_FORWARD(Slot, Operation)                                                                          \
+    void TL_TimelineCommandHandlerQT::Slot()                                                                 \
+    {                                                                                                        \
+        if (m_timeline != nullptr)                                                                           \
+            m_timeline->GetLayerList().Operation;                                                            \
+    }
+#define TL_ENABLE(Slot, Rule)                                                                                \
+    void TL_TimelineCommandHandlerQT::Slot(GUT_CmdUI* ui)                                                    \
+    {                                                                                                        \
+        ui->SetEnabled(m_timeline != nullptr && (Rule));                                                     \
+    }
 
 TL_TimelineCommandHandlerQT::TL_TimelineCommandHandlerQT() = default;
 
@@ -146,6 +160,19 @@ void TL_TimelineCommandHandlerQT::OnUpdateAddExposureKeyframe(GUT_CmdUI* ui)
 {
     ui->SetEnabled(true);
 }
+
+bool TL_TimelineCommandHandlerQT::CurrentLevelHasTransform()
+{
+    AS_DopeSheetLevelObj* level = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    return dynamic_cast<AS_PegLevelBase*>(level) != nullptr ||
+           dynamic_cast<AS_BoneLevelObj*>(level) != nullptr;
+}
+
+TL_FORWARD(OnRemoveAllKeyframes, RemoveAllKeyframes())
+TL_ENABLE(OnUpdateRemoveAllKeyframes, CurrentLevelHasTransform())
+TL_FORWARD(OnResetSelectedElement, ResetSelectedElement())
+// A camera's reset is not offered from the timeline: only transforms return to their first pose here.
+TL_ENABLE(OnUpdateResetSelectedElement, CurrentLevelHasTransform())
 
 void TL_TimelineCommandHandlerQT::OnDuplicateDrawing()
 {
@@ -293,18 +320,6 @@ void TL_TimelineCommandHandlerQT::OnUpdateCollapseExpand(GUT_CmdUI* ui)
 }
 
 // --- whole rows ---
-
-#define TL_FORWARD(Slot, Operation)                                                                          \
-    void TL_TimelineCommandHandlerQT::Slot()                                                                 \
-    {                                                                                                        \
-        if (m_timeline != nullptr)                                                                           \
-            m_timeline->GetLayerList().Operation;                                                            \
-    }
-#define TL_ENABLE(Slot, Rule)                                                                                \
-    void TL_TimelineCommandHandlerQT::Slot(GUT_CmdUI* ui)                                                    \
-    {                                                                                                        \
-        ui->SetEnabled(m_timeline != nullptr && (Rule));                                                     \
-    }
 
 TL_FORWARD(OnDopeSheetAddElement, AddElement())
 TL_FORWARD(OnAddVectorElement, AddVectorElement(false))

@@ -41,6 +41,10 @@ public slots:
     void OnUpdatePaste(GUT_CmdUI* ui);
     void OnAddExposureKeyframe();
     void OnUpdateAddExposureKeyframe(GUT_CmdUI* ui);
+    void OnRemoveAllKeyframes();
+    void OnUpdateRemoveAllKeyframes(GUT_CmdUI* ui);
+    void OnResetSelectedElement();
+    void OnUpdateResetSelectedElement(GUT_CmdUI* ui);
     void OnDuplicateDrawing();
     void OnUpdateDuplicateDrawing(GUT_CmdUI* ui);
     void OnInsertCells();
@@ -171,6 +175,7 @@ private:
     bool CanSendBackward() const;
     void SetExposureIfPossible(int frames);
     bool CanEditSound() const;
+    static bool CurrentLevelHasTransform();
 
     TL_VelmarTimeline* m_timeline = nullptr;
 };

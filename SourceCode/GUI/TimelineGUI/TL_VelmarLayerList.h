@@ -258,6 +258,9 @@ public:
     // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
     void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
     void AddKeyframe();
+    // Every key of the listed rows' transforms goes, or the rows return to their first pose; one step.
+    void RemoveAllKeyframes();
+    void ResetSelectedElement();
 
     // --- cells of the selection ---
     void CopyCells();
@@ -349,6 +352,7 @@ private:
     void ExecuteLock(std::map<int, bool> const& states, char const* label);
     AS_DopeSheetLevelObj* FirstSelectedLevel() const;
     void PickColour(bool background);
+    void RunOnListedTransforms(UT_String const& label, bool reset);
     bool PrepareSoundEdit(SE_EditSoundLevelCmd& command, SE_SoundLevelEditorDlg& editor);
     void InsertCellsAt(AS_CellIterator& iterator, DD_DropMode const& mode, int count, bool atSelection,
                        bool newDrawings, UT_String const& label);
