@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -752,4 +753,48 @@ TEST(TL_TimelineEdits, RecordingASoundRemovesItsTemporaryMovieWhenTheDialogClose
     EXPECT_EQ(application.asked, 0x56665720U);
     EXPECT_FALSE(QFile::exists(application.path));
     EXPECT_EQ(edits.Undo().GetUndoCount(), steps) << "a cancelled recording changes nothing";
+}
+
+// A special paste asks which parts travel the first time, then reuses the answer; Paste Special asks again.
+TEST(TL_TimelineEdits, ASpecialPasteAsksOnceThenReusesItsOptionsUnlessAskedAgain)
+{
+    Edits edits(1);
+    AS_DrawingLevelObj& level = *edits.scene.levels[0];
+    Scene::SetCells(level, "A A B");
+    edits.Open();
+    edits.Select(&level);
+    edits.Cell(&level, 0);
+    edits.handler.OnCopy();
+    ASSERT_TRUE(DC_ClipBoardInfo::IsClipboardDataAvailable());
+    int asked = 0;
+    auto expectDialog = [&]
+    {
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                               if (dialog == nullptr)
+                                   return;
+                               ++asked;
+                               if (auto* drawing =
+                                       dialog->findChild<QCheckBox*>(QStringLiteral("m_chDrawing")))
+                                   drawing->setChecked(false);
+                               dialog->accept();
+                           });
+    };
+    edits.Select(&level);
+    edits.Cell(&level, 5);
+    expectDialog();
+    ASSERT_TRUE(edits.Run("tlPasteSpecialAgain"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(edits.List().GetPasteOptions().m_drawingMode, 2);
+    edits.Select(&level);
+    edits.Cell(&level, 8);
+    ASSERT_TRUE(edits.Run("tlPasteSpecialAgain"));
+    EXPECT_EQ(asked, 1) << "the second special paste reuses the options";
+    edits.Select(&level);
+    edits.Cell(&level, 11);
+    expectDialog();
+    ASSERT_TRUE(edits.Run("tlPasteSpecial"));
+    EXPECT_EQ(asked, 2) << "Paste Special always asks";
 }

@@ -120,7 +120,7 @@ void TL_TimelineCommandHandlerQT::OnUpdateDelete(GUT_CmdUI* ui)
 void TL_TimelineCommandHandlerQT::OnCut()
 {
     if (m_timeline != nullptr && m_timeline->GetLayerList().IsCutCellsPossible())
-        m_timeline->GetLayerList().CutCells();
+        m_timeline->GetLayerList().CutCells(false);
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdateCut(GUT_CmdUI* ui)
@@ -142,7 +142,7 @@ void TL_TimelineCommandHandlerQT::OnUpdateCopy(GUT_CmdUI* ui)
 void TL_TimelineCommandHandlerQT::OnPaste()
 {
     if (m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible())
-        m_timeline->GetLayerList().PasteCells();
+        m_timeline->GetLayerList().PasteCells(false, false);
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdatePaste(GUT_CmdUI* ui)
@@ -199,6 +199,39 @@ void TL_TimelineCommandHandlerQT::OnUpdateDuplicateDrawing(GUT_CmdUI* ui)
         }
     }
     ui->SetEnabled(enabled);
+}
+
+void TL_TimelineCommandHandlerQT::OnCutSpecial()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsCutCellsPossible())
+        m_timeline->GetLayerList().CutCells(true);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateCutSpecial(GUT_CmdUI* ui)
+{
+    OnUpdateCut(ui);
+}
+
+void TL_TimelineCommandHandlerQT::OnPasteSpecial()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible())
+        m_timeline->GetLayerList().PasteCells(true, true);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecial(GUT_CmdUI* ui)
+{
+    OnUpdatePaste(ui);
+}
+
+void TL_TimelineCommandHandlerQT::OnPasteSpecialAgain()
+{
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsPasteCellsPossible())
+        m_timeline->GetLayerList().PasteCells(true, false);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* ui)
+{
+    OnUpdatePaste(ui);
 }
 
 void TL_TimelineCommandHandlerQT::OnInsertCells()

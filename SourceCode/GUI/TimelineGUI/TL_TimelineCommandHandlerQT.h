@@ -37,8 +37,14 @@ public slots:
     void OnUpdateCut(GUT_CmdUI* ui);
     void OnCopy();
     void OnUpdateCopy(GUT_CmdUI* ui);
+    void OnCutSpecial();
+    void OnUpdateCutSpecial(GUT_CmdUI* ui);
     void OnPaste();
     void OnUpdatePaste(GUT_CmdUI* ui);
+    void OnPasteSpecial();
+    void OnUpdatePasteSpecial(GUT_CmdUI* ui);
+    void OnPasteSpecialAgain();
+    void OnUpdatePasteSpecialAgain(GUT_CmdUI* ui);
     void OnAddExposureKeyframe();
     void OnUpdateAddExposureKeyframe(GUT_CmdUI* ui);
     void OnRemoveAllKeyframes();

@@ -264,8 +264,11 @@ public:
 
     // --- cells of the selection ---
     void CopyCells();
-    void CutCells();
-    void PasteCells();
+    // The special forms ask which parts of the cells travel; a special paste asks once, then reuses the
+    // answer unless always-ask is set.
+    void CutCells(bool special);
+    void PasteCells(bool special, bool alwaysAsk);
+    DD_DropMode const& GetPasteOptions() const { return m_pasteOptions; }
     void DeleteCells();
     void InsertCells();
     // A new drawing, a copy of the one exposed at the current frame, for the rest of that exposure on each
@@ -352,6 +355,8 @@ private:
     void ExecuteLock(std::map<int, bool> const& states, char const* label);
     AS_DopeSheetLevelObj* FirstSelectedLevel() const;
     void PickColour(bool background);
+    // Shows the special-paste dialog in that configuration with the options; false when cancelled.
+    bool AskPasteSpecial(int config, DD_DropMode& options);
     void RunOnListedTransforms(UT_String const& label, bool reset);
     bool PrepareSoundEdit(SE_EditSoundLevelCmd& command, SE_SoundLevelEditorDlg& editor);
     void InsertCellsAt(AS_CellIterator& iterator, DD_DropMode const& mode, int count, bool atSelection,
@@ -394,4 +399,7 @@ private:
     std::map<DopeSheetLevelId, DopeSheetLevelId> m_rememberedChildren;
     SP_ScenePlanningToolManager* m_toolManager = nullptr;
     std::unique_ptr<DS_OperationDialogs> m_dialogs;
+    DD_DropMode m_pasteOptions = DD_DropMode::GetSPDefault();
+    bool m_pasteAsked = false;
+    DD_DropMode m_cutOptions = DD_DropMode::GetSPDefault();
 };

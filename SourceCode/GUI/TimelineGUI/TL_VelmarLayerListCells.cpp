@@ -19,6 +19,7 @@
 #include "DS_OperationDialogs.h"
 #include "GR_DrawingObj.h"
 #include "TL_LayerKinds.h"
+#include "TL_PasteSpecialDlg.h"
 #include "TL_VelmarLayerList.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Config.h"
@@ -59,25 +60,52 @@ void TL_VelmarLayerList::CopyCells()
     command.Execute();
 }
 
-void TL_VelmarLayerList::CutCells()
+bool TL_VelmarLayerList::AskPasteSpecial(int config, DD_DropMode& options)
+{
+    TL_PasteSpecialDlg dialog(static_cast<TL_PasteSpecialDlg::Config>(config), nullptr);
+    dialog.SetDropMode(options);
+    if (dialog.Exec() != 1)
+        return false;
+    options = dialog.GetDropMode();
+    return true;
+}
+
+void TL_VelmarLayerList::CutCells(bool special)
 {
     CDopeSheetObj* scene = EditedScene();
     AS_CellIterator cells;
     if (scene == nullptr || !GetSelectedIterator(cells))
         return;
     DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+    if (special)
+    {
+        if (!AskPasteSpecial(TL_PasteSpecialDlg::eCutSpecial, m_cutOptions))
+            return;
+        mode = m_cutOptions;
+    }
     mode.m_reverseMode = 1;
     DC_CutCommand command(m_set, true, cells, mode, scene->GetDopeSheetId());
     Execute(command, Label(QT_TR_NOOP("Cu&t")));
 }
 
-void TL_VelmarLayerList::PasteCells()
+void TL_VelmarLayerList::PasteCells(bool special, bool alwaysAsk)
 {
     CDopeSheetObj* scene = EditedScene();
     AS_SPCompositionOrder* order = scene != nullptr ? scene->GetSPCompositionOrder() : nullptr;
     if (order == nullptr)
         return;
     DD_DropMode mode;
+    if (special)
+    {
+        // The options asked once serve the next special pastes, unless the user asks again.
+        if (alwaysAsk || !m_pasteAsked)
+        {
+            if (!AskPasteSpecial(TL_PasteSpecialDlg::ePasteSpecial, m_pasteOptions))
+                return;
+            m_pasteAsked = true;
+        }
+        mode = m_pasteOptions;
+    }
     mode.m_writeMode = DD_DropMode::eOverwrite;
     TL_Selection const saved = GetSelection();
     AS_COVisIdxCol columns;
