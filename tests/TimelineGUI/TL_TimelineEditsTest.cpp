@@ -16,6 +16,7 @@
 #include "DC_AbstractFileImporter.h"
 #include "DC_ClipBoardInfo.h"
 #include "DC_LevelCommands.h"
+#include "DS_ImportServices.h"
 #include "DS_OperationDialogs.h"
 #include "GUT_Action.h"
 #include "PR_UserColorSettings.h"
@@ -33,6 +34,8 @@
 #include "TimelineSceneFixture.h"
 #include "UI_Accelerators.h"
 #include "UI_DialogController.h"
+#include "UT_ComplexCommand.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QAction>
@@ -40,6 +43,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -119,11 +123,25 @@ class FakeImporter : public DC_AbstractFileImporter
 public:
     FakeImporter() { _instance = this; }
     ~FakeImporter() override { _instance = nullptr; }
-    bool IsFormatSupported(UT_String const&, int) const override { return false; }
-    bool AddBitmapElement(int, UT_String const&, int, AS_CellIterator&, bool, UT_ComplexCommand*,
-                          bool) override
+    bool IsFormatSupported(UT_String const& extension, int kind) const override
     {
-        return false;
+        return (kind == eDrawing && extension == UT_String("ai")) ||
+               (kind == eImage && extension == UT_String("png"));
+    }
+    // A level for a picture, made the current one, its removal into the command.
+    bool AddBitmapElement(int, UT_String const& name, int, AS_CellIterator& iterator, bool,
+                          UT_ComplexCommand* command, bool) override
+    {
+        CDopeSheetObj* scene = iterator.GetDopeSheet();
+        AS_DopeSheetLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(name, scene->GetNextLevelId());
+        scene->AddLevel(level, false);
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
+        AS_COVisIdx const at(AS_COVisIdx::eAllGroup, order->GetIdxFromLevelId(level->GetLevelId()));
+        AS_GlobalCellIteratorObservable.SetCurrentPos(0, at);
+        command->AddCommand(new DC_RemoveLevelCommand(CAnimationSetObj::s_pAS, true, scene->GetDopeSheetId(),
+                                                      {level->GetLevelId()}));
+        return true;
     }
     bool AddElement(int count, UT_String const& name, int type, bool note, int length,
                     AS_CellIterator& iterator, bool, UT_ComplexCommand*, bool) override
@@ -143,10 +161,30 @@ public:
             UT_String("Add Element"));
         return true;
     }
+    // The picture goes into the level made for it.
     bool ImportImageFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
                          UT_Progress*, bool) override
     {
-        return false;
+        return true;
+    }
+    // A drawing file becomes a level, recorded as the importer records its steps.
+    bool AddAndInsertIllustratorFile(int kind, std::vector<PL_FileSpec> const& files, bool, UT_Progress*,
+                                     bool, bool, bool) override
+    {
+        illustrator.push_back(kind);
+        CDopeSheetObj* scene = CAnimationSetObj::s_pAS->GetCurrentDopeSheet();
+        std::vector<DopeSheetLevelId> ids;
+        for (PL_FileSpec const& file : files)
+        {
+            AS_DopeSheetLevelObj* level =
+                AS_VectorGraphicLevelObj::BuildLevel(file.GetName(false), scene->GetNextLevelId());
+            scene->AddLevel(level, false);
+            ids.push_back(level->GetLevelId());
+        }
+        CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(
+            new DC_RemoveLevelCommand(CAnimationSetObj::s_pAS, true, scene->GetDopeSheetId(), ids),
+            UT_String("Illustrator"));
+        return true;
     }
     bool ImportSoundFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
                          UT_Progress*) override
@@ -167,6 +205,7 @@ public:
     void ShowError(UT_String const&) override {}
 
     std::vector<std::string> asked;
+    std::vector<int> illustrator;
 };
 
 struct Edits
@@ -797,4 +836,77 @@ TEST(TL_TimelineEdits, ASpecialPasteAsksOnceThenReusesItsOptionsUnlessAskedAgain
     expectDialog();
     ASSERT_TRUE(edits.Run("tlPasteSpecial"));
     EXPECT_EQ(asked, 2) << "Paste Special always asks";
+}
+
+TEST(TL_TimelineEdits, ImportingADrawingFileAndAPictureAsksWithTheirOptionsAndIsOneStep)
+{
+    struct Options : UT_ImportOptionDlg
+    {
+        explicit Options(int* shown) : m_shown(shown) {}
+        bool ExecOverriden() override { return true; }
+        void SetEnabled(int groups) override { *m_shown = groups; }
+        int GetEnabled() override { return *m_shown; }
+        int GetChecked() override { return 0; }
+        float GetAlphaScale() override { return 100.0f; }
+        bool GetIllustratorLayerPreserve() override { return false; }
+        bool GetPsdLayerPreserve() override { return false; }
+        bool GetIfImageScaled() override { return false; }
+        float GetImageScaleFactor() override { return 1.0f; }
+        int* m_shown;
+    };
+    struct Chooser : DS_ImportServices
+    {
+        std::vector<PL_FileSpec> ChooseFiles(bool, PL_FileSpec::SpecialFolderType, UT_String const&, QWidget*,
+                                             char const* remembered, UT_String const&) override
+        {
+            key = remembered;
+            return files;
+        }
+        std::string key;
+        std::vector<PL_FileSpec> files;
+    };
+    int shown = 0;
+    UT_ImportOptionDlg::SetMaker([&shown] { return std::make_unique<Options>(&shown); });
+    Chooser chooser;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (char const* name : {"scan.ai", "sky.png"})
+    {
+        QString const path = folder.filePath(QString::fromLatin1(name));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        if (QString::fromLatin1(name).endsWith(QStringLiteral(".png")))
+            ASSERT_TRUE(picture.save(path));
+        else
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%!PS-Adobe");
+        }
+        chooser.files.push_back(PL_FileSpec(UT_String(path)));
+    }
+    DS_ImportServices::Register(&chooser);
+    FakeImporter importer;
+    Edits edits(1);
+    edits.Open();
+    std::size_t const steps = edits.Undo().GetUndoCount();
+    auto count = [&edits]
+    {
+        int live = 0;
+        for (CDopeSheetObj::LevelListElem const& element : edits.scene.scene->GetLevelList())
+            live += element.IsDeleted() ? 0 : 1;
+        return live;
+    };
+    int const levels = count();
+    ASSERT_TRUE(edits.Run("importFromFile"));
+    DS_ImportServices::Register(nullptr);
+    UT_ImportOptionDlg::SetMaker(nullptr);
+    EXPECT_EQ(chooser.key, "LastImport");
+    EXPECT_EQ(shown, UT_ImportOptionDlg::eIllustratorOptions | UT_ImportOptionDlg::eImageOptions);
+    EXPECT_EQ(importer.illustrator, std::vector<int>{DC_AbstractFileImporter::eDrawing});
+    EXPECT_EQ(count(), levels + 2);
+    ASSERT_EQ(edits.Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), "Insert Files");
+    ASSERT_TRUE(edits.Undo().Undo());
+    EXPECT_EQ(count(), levels);
 }

@@ -62,7 +62,6 @@ Pending const kPending[] = {
     {"importImageFromPlugin",     "OnImportFromPlugin()",                 "E8"},
     {"dopesheet_importMovie",     "OnImportMovie()",                      "E8"},
     {"dopesheet_vectorizeBitmapLevel", "OnVectorizeBitmapLevel()",          "E8"},
-    {"importFromFile",            "OnFileImport()",                       "E8"},
     {"dopesheetImportImages",     "OnDopeSheetImportImages()",            "E8"},
     {"dopesheetImportImagesWithKeying", "OnDopeSheetImportImagesWithKeying()", "E8"},
     {"dopesheetCaptureDevice",    "OnFileCaptureDevice()",                "E8"},

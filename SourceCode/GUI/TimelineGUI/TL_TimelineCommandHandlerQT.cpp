@@ -581,6 +581,8 @@ bool TL_TimelineCommandHandlerQT::CanEditSound() const
             m_timeline->GetLayerList().IsEditSelectionPossible());
 }
 
+TL_FORWARD(OnFileImport, FileImport())
+TL_ENABLE(OnUpdateFileImport, true)
 TL_FORWARD(OnEditSound, EditSelection())
 TL_ENABLE(OnUpdateEditSound, CanEditSound())
 TL_FORWARD(OnRecordSound, RecordSound())

@@ -163,6 +163,8 @@ public slots:
     void OnShowAllEffectsParameters();
     void OnHideAllEffectsParameters();
 
+    void OnFileImport();
+    void OnUpdateFileImport(GUT_CmdUI* ui);
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* ui);
     void OnRecordSound();

@@ -254,6 +254,9 @@ public:
     void ShowSoundWaveform();
     void RecomputeWaveforms();
 
+    // Files the user chooses become levels at the current cell, one undo step "Insert Files".
+    void FileImport();
+
     // --- keys ---
     // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
     void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
