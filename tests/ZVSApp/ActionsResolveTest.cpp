@@ -50,7 +50,8 @@ Pending const kPending[] = {
     {"playForward",              "OnPlayForward()",              "E8"},
     {"playStop",                 "OnPlayStop()",                 "E8"},
     {"stopPlayback",             "OnStopPlayback()",             "E8"},
-    // The timeline's commands still to come: colours, keyframes, sound, imports and special cuts.
+    // The timeline's commands still to come: extending exposures, advanced cycles, key intervals and removal,
+    // lip-sync, sound and picture imports, vectorizing and scanning.
     {"extendExposure",            "OnExtendExposure()",                   "E8"},
     {"extendPegDuration",         "OnExtendExposure()",                   "E8"},
     {"advancedCreateCycle",       "OnCreateAdvancedCycle()",              "E8"},
