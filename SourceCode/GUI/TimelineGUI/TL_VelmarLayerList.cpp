@@ -90,6 +90,7 @@ struct PegCursors
 TL_VelmarLayerList::TL_VelmarLayerList() : m_showSoundWaveforms(UT_String("showsoundwaveforms"))
 {
     m_showSoundWaveforms.SetChecked(true);
+    BuildMenus();
 }
 
 TL_VelmarLayerList::~TL_VelmarLayerList()

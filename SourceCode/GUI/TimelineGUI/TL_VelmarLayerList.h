@@ -8,13 +8,18 @@
 #include "AS_DopeSheetId.h"
 #include "AS_DopeSheetNotif.h"
 #include "CUI_ColorPickerCtrl.h"
+#include "DD_DropMode.h"
+#include "DS_OperationDialogs.h"
+#include "SP_PegTransform.h"
 #include "TL_LayerList.h"
 #include "TL_Menu.h"
 
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class AS_CompositionOrder;
@@ -23,6 +28,10 @@ class CAnimationSetObj;
 class SP_ScenePlanningToolManager;
 class SPO_SettingsMgr;
 class TL_GroupLayer;
+class CDopeSheetObj;
+class SE_EditSoundLevelCmd;
+class SE_SoundLevelEditorDlg;
+class UT_Command;
 class UT_ComplexCommand;
 
 class TL_VelmarLayerList : public QObject,
@@ -168,6 +177,149 @@ public:
     void FillMenuForTrackSelection(TL_Menu& menu) override;
     void ExecuteMenuCommand(int id, TL_BasicWindow& window) override;
     void FillTracksViewMenu(TL_Menu& menu) override;
+    TL_SimpleMenuItem& GetShowEffectParametersItem() { return *m_items.at("showeffectparameters"); }
+    // Every action id the menus name, in no order.
+    std::vector<UT_String> GetMenuActionIds() const;
+
+    // --- whole rows: each one undo step ---
+    void Lock();
+    void Unlock();
+    void LockAll();
+    void UnlockAll();
+    void LockOthers();
+    void SetAsNoteLevel(bool note);
+    void ShowHideAllNoteLevels(bool show);
+    // New levels through the file importer, placed at the global current level, as one undo step the
+    // importer records; the count is cut at the largest number of levels a scene holds.
+    void AddElement(int count, UT_String const& baseName, int type, bool note, int length);
+    void AddImageElement();
+    void AddSoundElement();
+    void AddCameraElement();
+    void AddMediaElement();
+    void AddSkeletonElement();
+    void AddColorFxElement();
+    void AddClipFxElement();
+    void AddDropShadowFxElement();
+    void InsertSelectionAnnotation();
+    // Shows or hides the row at the internal index as its layer's shown flag says, with its children when
+    // asked and it is collapsed or a group; into the group when one is given, else as its own step.
+    void UpdateInternalLayerShowState(int index, UT_ComplexCommand* group, bool withChildren);
+    void ShowHide();
+    void ShowAllOtherElements(bool show);
+    void ShowEffectParameters();
+    void ShowAllEffectsParameters() { SetAllEffectsParameters(true); }
+    void HideAllEffectsParameters() { SetAllEffectsParameters(false); }
+    void SetAllEffectsParameters(bool shown);
+    void CloneSelection();
+    void DuplicateSelection();
+    void BringToFrontSelection();
+    void BringForwardSelection();
+    void SendBackwardSelection();
+    void SendToBackSelection();
+    void AttachToNextObject();
+    // --- timing: each one undo step ---
+    void AddExposure();
+    void RemoveExposure();
+    void CommonAddRemoveExposure(bool add);
+    void InsertBlankFrame();
+    void RemoveBlankFrame();
+    // A negative number of frames asks the user.
+    void SetExposureTo(int frames);
+    void CreateCycle();
+    void ChangeBarStartFrame(TL_BasicWindow& window);
+    void ChangeDuration(TL_BasicWindow& window);
+    void ChangeNumberOfLoops(TL_BasicWindow& window);
+    // How the bar at the internal index loops: the loop's length, whether loops share their end frames, and
+    // how many fit the bar; false when it has no loop to repeat.
+    bool GetLoops(int index, bool& sharedEnds, int& length, int& count) const;
+    // The timing command of a peg-like or bone level, added to the group; other levels add nothing.
+    void UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyframe::LoopTypes_t loopType, bool loop,
+                               double value, int duration, int start, bool first, bool second, double value2,
+                               AS_DopeSheetId const& sceneId, UT_ComplexCommand& group);
+    // The questions the edits ask; the exposure sheet's dialogs unless replaced.
+    void SetOperationDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
+    DS_OperationDialogs& Dialogs();
+
+    // --- colours (project settings, not undoable) ---
+    // The colour picker edits the first selected row's bar or background colour; the window is not used.
+    void ChangeSelectionBarColor(TL_BasicWindow* window);
+    void ChangeBackgroundColor(TL_BasicWindow* window);
+    void SetSelectionDefaultColors();
+
+    // --- sound ---
+    // The current sound level in the sound element editor; one step when it changed.
+    void EditSelection();
+    // A take for the current sound level, recorded while a temporary movie of the animation plays.
+    void RecordSound();
+    void ShowSoundWaveform();
+    void RecomputeWaveforms();
+
+    // Files the user chooses become levels at the current cell, one undo step "Insert Files".
+    void FileImport();
+
+    // --- keys ---
+    // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
+    void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
+    void AddKeyframe();
+    // Every key of the listed rows' transforms goes, or the rows return to their first pose; one step.
+    void RemoveAllKeyframes();
+    void ResetSelectedElement();
+
+    // --- cells of the selection ---
+    void CopyCells();
+    // The special forms ask which parts of the cells travel; a special paste asks once, then reuses the
+    // answer unless always-ask is set.
+    void CutCells(bool special);
+    void PasteCells(bool special, bool alwaysAsk);
+    DD_DropMode const& GetPasteOptions() const { return m_pasteOptions; }
+    void DeleteCells();
+    void InsertCells();
+    // A new drawing, a copy of the one exposed at the current frame, for the rest of that exposure on each
+    // listed drawing row; one step.
+    void DuplicateDrawing();
+    // Cells with new drawings, or empty ones, inserted at the iterator's selection, or one frame later.
+    void CreateNamedCell(AS_CellIterator& iterator, DD_DropMode mode, int count, bool atSelection);
+    void AddEmptyCell(AS_CellIterator& iterator, DD_DropMode mode, int count, bool atSelection);
+    // Blank frames in every row: at the iterator's current frame, or after it for position 1.
+    void AddFrame(AS_CellIterator& iterator, int count, int position);
+    void AddFrameImpl(AS_CellIterator& iterator, int count, int frame, bool after);
+
+    // Whether the internal index has a layer that may move in the list.
+    bool IsInternalLayerMoveable(int index) const;
+    // Whether a level the global cell iterator selects is a vector drawing level.
+    bool HasVectorLevelSelectedOnIterator() const;
+
+    // --- availability of the timeline's commands: change nothing ---
+    bool CanCloneSelection() const;
+    bool CanDuplicateSelection() const;
+    bool CanRenameSelection() const;
+    bool IsInsertNotePossible() const;
+    bool IsChangeBackgroundPossible() const;
+    bool IsCollapseExpandPossible() const;
+    bool IsShowHidePossible() const;
+    bool IsSelectChildrenPossible() const;
+    bool IsAttachToNextObjectPossible() const;
+    bool IsDetachFromParentPossible() const;
+    bool IsShowEffectParametersPossible() const;
+    bool IsEditSelectionPossible() const;
+    bool IsChangeBarStartFramePossible() const;
+    bool IsChangeDurationPossible() const;
+    bool IsChangeNumberOfLoopsPossible() const;
+    bool IsInsertCellsPossible() const;
+    bool IsCreateCyclePossible() const;
+    bool IsAddExposurePossible() const { return true; }
+    bool IsRemoveExposurePossible() const { return true; }
+    bool IsEditExposurePossible() const;
+    bool IsRemoveBlankFramePossible() const;
+    bool IsInsertBlankFramePossible() const;
+    bool IsExtendExposurePossible(bool& oneFilledCell) const;
+    bool IsExtendPossible(bool& first, bool& oneFilledCell) const;
+    bool CanAddDefaultKeyframe() const;
+    bool IsCellsSelectionEditable() const;
+    bool IsCopyCellsPossible() const;
+    bool IsCutCellsPossible() const;
+    bool IsPasteCellsPossible() const;
+    bool IsDeleteCellsPossible() const;
     void AddPegElement() override;
     void AddPegReparent() override;
     void AddElement() override;
@@ -197,6 +349,24 @@ public slots:
 
 private:
     AS_CompositionOrder* Order() const;
+    // The scene the edits go to, null when the list is not bound.
+    CDopeSheetObj* EditedScene() const;
+    void Execute(UT_Command& command, UT_String const& label);
+    // The composition indexes GetSelectedLayerRange lists with those switches.
+    std::vector<int> ListedIndexes(bool hiddenChildrenOfLastRow, bool currentWhenNone, bool topmostOnly,
+                                   bool allDescendants) const;
+    void ExecuteLock(std::map<int, bool> const& states, char const* label);
+    AS_DopeSheetLevelObj* FirstSelectedLevel() const;
+    void PickColour(bool background);
+    // Shows the special-paste dialog in that configuration with the options; false when cancelled.
+    bool AskPasteSpecial(int config, DD_DropMode& options);
+    void RunOnListedTransforms(UT_String const& label, bool reset);
+    bool PrepareSoundEdit(SE_EditSoundLevelCmd& command, SE_SoundLevelEditorDlg& editor);
+    void InsertCellsAt(AS_CellIterator& iterator, DD_DropMode const& mode, int count, bool atSelection,
+                       bool newDrawings, UT_String const& label);
+    // One level of the kind under the translated base name (the untranslated "1" for a note level), made
+    // unique in the scene.
+    void AddNamedElement(char const* baseName, int type, bool note, int length);
     void RebuildEntry(int i, AS_CompositionOrder& order, std::vector<TL_Layer*>& layers,
                       std::vector<DopeSheetLevelId>& ids, bool& hiding, int& hideDepth, bool& groupsShown);
     // Tells the other observers of the global cell iterator, the list itself being skipped.
@@ -216,6 +386,12 @@ private:
     std::vector<int> m_rows;
     TL_Selection m_selection;
     TL_SimpleMenuItem m_showSoundWaveforms;
+    // The menus' items by action id, and their submenus; built once, shared by every menu.
+    void BuildMenus();
+    TL_SimpleMenuItem const& Item(char const* id) const { return *m_items.at(id); }
+    std::map<std::string, std::unique_ptr<TL_SimpleMenuItem>> m_items;
+    TL_Menu m_newMenu, m_arrangeMenu, m_displayMenu, m_displayNoSelectionMenu, m_lockMenu, m_importImagesMenu,
+        m_importVectorizeMenu, m_exposureMenu, m_annotationMenu;
     bool m_solo = false;
     bool m_notifying = false;
     bool m_fullRefresh = false;
@@ -225,4 +401,8 @@ private:
     SPO_SettingsMgr* m_settings = nullptr;
     std::map<DopeSheetLevelId, DopeSheetLevelId> m_rememberedChildren;
     SP_ScenePlanningToolManager* m_toolManager = nullptr;
+    std::unique_ptr<DS_OperationDialogs> m_dialogs;
+    DD_DropMode m_pasteOptions = DD_DropMode::GetSPDefault();
+    bool m_pasteAsked = false;
+    DD_DropMode m_cutOptions = DD_DropMode::GetSPDefault();
 };

@@ -3,6 +3,7 @@
 // length and the level's content follows it through the exposure-sheet and scene-planning commands, each
 // gesture one undo step.
 
+#include "AS_BoneLevelObj.h"
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
@@ -13,6 +14,7 @@
 #include "DC_CellCommands.h"
 #include "DC_EffectCommands.h"
 #include "DC_SoundCommands.h"
+#include "DC_UpdateBoneCommand.h"
 #include "DC_UpdateCameraCommand.h"
 #include "DC_UpdatePegCommand.h"
 #include "DD_DropMode.h"
@@ -429,7 +431,59 @@ void TL_VelmarLayerList::UpdateInternalBarDuration(int index, bool stretch, bool
         break;
     }
     default:
-        // Keyframed levels and their children are fitted by the duration commands of their kinds.
+    {
+        // A keyframed level takes the bar's length as its loop and the layer's keyframe duration as its
+        // keys' span; its hidden children are not refitted here.
+        auto* keyed = dynamic_cast<AS_LevelKeyframeInterface*>(level);
+        auto const* layerKeys = dynamic_cast<TL_KeyframeDurationInterface const*>(layer);
+        if (keyed == nullptr || layerKeys == nullptr)
+            break;
+        int const duration = layerKeys->GetKeyframeDuration();
+        if (duration == keyed->GetKeyframeDuration() && n == keyed->GetKeyframeRange())
+            break;
+        UT_ComplexCommand group;
+        UpdateDurationCommand(level, Keyframe::LoopFixedLength, false, n, duration, t, stretch, fromStart,
+                              0.0, scene->GetDopeSheetId(), group);
+        if (!group.IsEmpty())
+            m_set->GetUndoRedoManager()->ExecuteCommand(&group, DurationLabel());
         break;
+    }
+    }
+}
+
+void TL_VelmarLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyframe::LoopTypes_t loopType,
+                                               bool loop, double value, int duration, int start, bool first,
+                                               bool second, double value2, AS_DopeSheetId const& sceneId,
+                                               UT_ComplexCommand& group)
+{
+    if (level == nullptr)
+        return;
+    if (dynamic_cast<AS_BoneLevelObj*>(level) != nullptr)
+    {
+        DC_UpdateBoneCommand::stBoneData_t data;
+        data.loopType = loopType;
+        data.loopFlag = loop;
+        data.value = value;
+        data.duration = duration;
+        data.start = start;
+        data.flag = first;
+        data.flag2 = second;
+        data.value2 = value2;
+        group.AddCommand(new DC_UpdateBoneCommand(m_set, level->GetLevelId(),
+                                                  DC_UpdateBoneCommand::BONE_TIMING, data, sceneId));
+    }
+    else if (dynamic_cast<AS_PegLevelBase*>(level) != nullptr)
+    {
+        DC_UpdatePegCommand::stPegData_t data;
+        data.loopType = loopType;
+        data.flag3 = loop;
+        data.value = value;
+        data.duration = duration;
+        data.start = start;
+        data.flag = first;
+        data.flag2 = second;
+        data.value2 = value2;
+        group.AddCommand(new DC_UpdatePegCommand(m_set, level->GetLevelId(), DC_UpdatePegCommand::PEG_TIMING,
+                                                 data, sceneId));
     }
 }

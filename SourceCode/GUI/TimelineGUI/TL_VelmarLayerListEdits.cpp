@@ -4,16 +4,7 @@
 
 #include "TL_VelmarLayerList.h"
 
-void TL_VelmarLayerList::DetachSelection() {}
-void TL_VelmarLayerList::DeleteSelection() {}
-bool TL_VelmarLayerList::IsSelectionCanBeDeleted() const
-{
-    return false;
-}
-void TL_VelmarLayerList::RenameSelection() {}
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
-void TL_VelmarLayerList::ShowAll(bool) {}
-void TL_VelmarLayerList::UpdateLayerShowState(int) {}
 bool TL_VelmarLayerList::TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
                                                  bool) const
 {
@@ -32,17 +23,6 @@ int TL_VelmarLayerList::GetDragObjectNumberOfFrames(TL_DragObject&) const
 {
     return 0;
 }
-void TL_VelmarLayerList::FillMenuForLayerSelection(TL_Menu&) {}
-void TL_VelmarLayerList::FillMenuForTrackSelection(TL_Menu&) {}
-void TL_VelmarLayerList::ExecuteMenuCommand(int, TL_BasicWindow&) {}
-void TL_VelmarLayerList::FillTracksViewMenu(TL_Menu& menu)
-{
-    menu.AddItem(m_showSoundWaveforms);
-}
-void TL_VelmarLayerList::AddPegElement() {}
 void TL_VelmarLayerList::AddPegReparent() {}
-void TL_VelmarLayerList::AddElement() {}
-void TL_VelmarLayerList::AddVectorElement(bool) {}
 void TL_VelmarLayerList::OnAdvancedColorPickerClosed(CM_SingleVersionColor const&) {}
-void TL_VelmarLayerList::OnColorPickerChange(CM_SingleVersionColor const&) {}
 void TL_VelmarLayerList::OnColorTypeChange(bool) {}

@@ -3,6 +3,7 @@
 #include "CAnimationSetObj.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragLevelDescriptor.h"
+#include "GUT_CmdUI.h"
 #include "TL_BasicWindowQT.h"
 #include "TL_DDDragObject.h"
 #include "TL_Layer.h"
@@ -149,4 +150,80 @@ void TL_VelmarTimeline::OnNotified(TL_Notifier*, int)
 {
     if (!m_updating)
         ScheduleUpdate(true);
+}
+
+void TL_VelmarTimeline::cut()
+{
+    if (m_handler != nullptr)
+        m_handler->OnCut();
+}
+
+void TL_VelmarTimeline::updateCut(GUT_CmdUI* ui)
+{
+    if (m_handler != nullptr)
+        m_handler->OnUpdateCut(ui);
+    else
+        ui->SetEnabled(false);
+}
+
+void TL_VelmarTimeline::copy()
+{
+    if (m_handler != nullptr)
+        m_handler->OnCopy();
+}
+
+void TL_VelmarTimeline::updateCopy(GUT_CmdUI* ui)
+{
+    if (m_handler != nullptr)
+        m_handler->OnUpdateCopy(ui);
+    else
+        ui->SetEnabled(false);
+}
+
+void TL_VelmarTimeline::paste()
+{
+    if (m_handler != nullptr)
+        m_handler->OnPaste();
+}
+
+void TL_VelmarTimeline::updatePaste(GUT_CmdUI* ui)
+{
+    if (m_handler != nullptr)
+        m_handler->OnUpdatePaste(ui);
+    else
+        ui->SetEnabled(false);
+}
+
+void TL_VelmarTimeline::OnClear()
+{
+    if (m_handler != nullptr)
+        m_handler->OnDelete();
+}
+
+void TL_VelmarTimeline::OnUpdateClear(GUT_CmdUI* ui)
+{
+    if (m_handler != nullptr)
+        m_handler->OnUpdateDelete(ui);
+    else
+        ui->SetEnabled(false);
+}
+
+void TL_VelmarTimeline::selectAll()
+{
+    if (m_handler != nullptr)
+        m_handler->OnSelectAll();
+}
+
+void TL_VelmarTimeline::deselect()
+{
+    if (m_handler != nullptr)
+        m_handler->OnDeselectAll();
+}
+
+void TL_VelmarTimeline::updateDeselect(GUT_CmdUI* ui)
+{
+    if (m_handler != nullptr)
+        m_handler->OnUpdateDeselectAll(ui);
+    else
+        ui->SetEnabled(false);
 }

@@ -7,11 +7,15 @@
 #include "AS_DopeSheetNotif.h"
 #include "TL_VelmarLayerList.h"
 
+#include "TL_TimelineCommandHandlerQT.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 class CAnimationSetObj;
+class GUT_CmdUI;
 class QSplitter;
 class SPO_SettingsMgr;
 class TL_LayersView;
@@ -38,10 +42,28 @@ public:
     // Rebuilds the rows when marked and repaints both views now.
     void UpdateViews();
 
+    // The handler that receives the timeline's actions; not owned.
+    void SetCommandHandler(TL_TimelineCommandHandlerQT* handler) { m_handler = handler; }
+    TL_TimelineCommandHandlerQT* GetCommandHandler() const { return m_handler; }
+
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     using TL_Listener::OnNotified;
     void OnNotified(TL_Notifier* notifier, int code) override;
+
+public slots:
+    // The edit menu's commands while the timeline has the focus.
+    void cut();
+    void updateCut(GUT_CmdUI* ui);
+    void copy();
+    void updateCopy(GUT_CmdUI* ui);
+    void paste();
+    void updatePaste(GUT_CmdUI* ui);
+    void OnClear();
+    void OnUpdateClear(GUT_CmdUI* ui);
+    void selectAll();
+    void deselect();
+    void updateDeselect(GUT_CmdUI* ui);
 
 private:
     void ScheduleUpdate(bool restore);
@@ -51,6 +73,7 @@ private:
     std::unique_ptr<TL_LayersView> m_layersView;
     std::unique_ptr<TL_TracksView> m_tracksView;
     CAnimationSetObj* m_set = nullptr;
+    QPointer<TL_TimelineCommandHandlerQT> m_handler;
     bool m_updatePending = false;
     bool m_restore = true;
     bool m_updating = false;
