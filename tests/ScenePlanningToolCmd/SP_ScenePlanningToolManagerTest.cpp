@@ -154,11 +154,19 @@ TEST_F(ToolManagerTest, AToolWithoutAnObjectLeavesTheManagerRefusingInput)
 
 TEST_F(ToolManagerTest, CycleRotateAdvancesOnlyWhenTheManagerIsCurrent)
 {
-    // Neither rotate nor skew exist as objects yet: the cycle finds no active member and changes nothing.
+    // From outside the group the cycle starts at its first member, then walks rotate, skew, rotate.
     tools->SelectTool(M::eGrabberTool);
     tools->OnCycleRotate();
-    EXPECT_EQ(tools->GetCurrentToolID(), M::eGrabberTool);
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eRotateTool);
     EXPECT_TRUE(tools->IsCurrentToolManager());
+    tools->OnCycleRotate();
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eSkewTool);
+    tools->OnCycleRotate();
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eRotateTool);
+    // While the other tool manager is the current one, the first press only brings this one back.
+    tools->SetCurrentToolManager(false);
+    tools->OnCycleRotate();
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eRotateTool);
 }
 
 TEST_F(ToolManagerTest, PickingSelectsWhatWasFoundOrEmptiesTheSelection)
@@ -205,9 +213,12 @@ TEST_F(ToolManagerTest, ToolActionsCheckTheChosenTool)
     tools->OnUpdateSceneGrabberTool(&grabber);
     EXPECT_FALSE(grabber.m_check);
     // A tool not built into the program is never offered.
+    GUT_CmdUI influence;
+    tools->OnUpdateBoneInfluenceTool(&influence);
+    EXPECT_FALSE(influence.m_enabled);
     GUT_CmdUI skew;
     tools->OnUpdateSkewTool(&skew);
-    EXPECT_FALSE(skew.m_enabled);
+    EXPECT_TRUE(skew.m_enabled);
     bool motion = false, scale = false, rotation = false, skewFlag = false;
     tools->HintApplyOnFunction(motion, scale, rotation, skewFlag);
     EXPECT_TRUE(motion && scale && rotation && skewFlag);

@@ -179,6 +179,11 @@ public slots:
     // "camera tool".
     void OnSpCameraTool() { OnSceneSelectTool(); }
     void OnUpdateSpCameraTool(GUT_CmdUI* ui) { OnUpdateSceneSelectTool(ui); }
+    // The camera view's tool bar names the other tools after the view too.
+    void OnSpRotateTool() { OnRotateTool(); }
+    void OnUpdateSpRotateTool(GUT_CmdUI* ui) { OnUpdateRotateTool(ui); }
+    void OnSpSkewTool() { OnSkewTool(); }
+    void OnUpdateSpSkewTool(GUT_CmdUI* ui) { OnUpdateSkewTool(ui); }
 
     // Display switches.
     void OnShowAllPegs();

@@ -1,7 +1,9 @@
 #include "SP_ToolTable.h"
 
 #include "SP_CanvasGrabberTool.h"
+#include "SP_CanvasRotateTool.h"
 #include "SP_CanvasSelectTool.h"
+#include "SP_CanvasSkewTool.h"
 #include "SP_CanvasZoomTool.h"
 #include "SP_ScenePlanningToolManager.h"
 
@@ -22,9 +24,9 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eSelectTool,               "spCameraTool",        "icons/sp_camera_tool.png",         &Make<SP_CanvasSelectTool>},
         {M::eTransformTool,            "spTransformTool",     "icons/sp_transform_tool.png",      nullptr},
         {M::eStaticTransformTool,      nullptr,               nullptr,                            nullptr},
-        {M::eRotateTool,               "spRotateTool",        "icons/sp_rotate_tool.png",         nullptr},
+        {M::eRotateTool,               "spRotateTool",        "icons/sp_rotate_tool.png",         &Make<SP_CanvasRotateTool>},
         {M::eScaleTool,                "spScaleTool",         "icons/sp_scale_tool.png",          nullptr},
-        {M::eSkewTool,                 "spSkewTool",          "icons/sp_skew_tool.png",           nullptr},
+        {M::eSkewTool,                 "spSkewTool",          "icons/sp_skew_tool.png",           &Make<SP_CanvasSkewTool>},
         {M::eMotionTool,               "spMotionPathTool",    "icons/sp_motion_path_tool.png",    nullptr},
         {M::eGrabberTool,              "spGrabberTool",       "icons/hand_tool.png",              &Make<SP_CanvasGrabberTool>},
         {M::eZoomTool,                 "spZoomTool",          "icons/zoom_tool.png",              &Make<SP_CanvasZoomTool>},
