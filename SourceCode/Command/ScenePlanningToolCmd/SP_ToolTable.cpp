@@ -2,6 +2,7 @@
 
 #include "SP_CanvasGrabberTool.h"
 #include "SP_CanvasRotateTool.h"
+#include "SP_CanvasScaleTool.h"
 #include "SP_CanvasSelectTool.h"
 #include "SP_CanvasSkewTool.h"
 #include "SP_CanvasZoomTool.h"
@@ -25,7 +26,7 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eTransformTool,            "spTransformTool",     "icons/sp_transform_tool.png",      nullptr},
         {M::eStaticTransformTool,      nullptr,               nullptr,                            nullptr},
         {M::eRotateTool,               "spRotateTool",        "icons/sp_rotate_tool.png",         &Make<SP_CanvasRotateTool>},
-        {M::eScaleTool,                "spScaleTool",         "icons/sp_scale_tool.png",          nullptr},
+        {M::eScaleTool,                "spScaleTool",         "icons/sp_scale_tool.png",          &Make<SP_CanvasScaleTool>},
         {M::eSkewTool,                 "spSkewTool",          "icons/sp_skew_tool.png",           &Make<SP_CanvasSkewTool>},
         {M::eMotionTool,               "spMotionPathTool",    "icons/sp_motion_path_tool.png",    nullptr},
         {M::eGrabberTool,              "spGrabberTool",       "icons/hand_tool.png",              &Make<SP_CanvasGrabberTool>},
