@@ -55,7 +55,6 @@ Pending const kPending[] = {
     {"boneTool",                 "OnBoneTool()",                 "E10"},
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
     {"spMotionPathTool",         "OnSpMotionPathTool()",         "E10"},
-    {"spTransformTool",          "OnSpTransformTool()",          "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
     // Export, printing and previews.

@@ -182,6 +182,8 @@ public slots:
     // The camera view's tool bar names the other tools after the view too.
     void OnSpRotateTool() { OnRotateTool(); }
     void OnUpdateSpRotateTool(GUT_CmdUI* ui) { OnUpdateRotateTool(ui); }
+    void OnSpTransformTool() { OnTransformTool(); }
+    void OnUpdateSpTransformTool(GUT_CmdUI* ui) { OnUpdateTransformTool(ui); }
     void OnSpScaleTool() { OnScaleTool(); }
     void OnUpdateSpScaleTool(GUT_CmdUI* ui) { OnUpdateScaleTool(ui); }
     void OnSpSkewTool() { OnSkewTool(); }

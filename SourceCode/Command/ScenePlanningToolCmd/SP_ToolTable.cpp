@@ -5,6 +5,7 @@
 #include "SP_CanvasScaleTool.h"
 #include "SP_CanvasSelectTool.h"
 #include "SP_CanvasSkewTool.h"
+#include "SP_CanvasTransformTool.h"
 #include "SP_CanvasZoomTool.h"
 #include "SP_ScenePlanningToolManager.h"
 
@@ -15,6 +16,16 @@ template <typename Tool> SP_CanvasTool* Make()
     return new Tool();
 }
 
+SP_CanvasTool* MakeAnimatedTransform()
+{
+    return new SP_CanvasTransformTool(false);
+}
+
+SP_CanvasTool* MakeStaticTransform()
+{
+    return new SP_CanvasTransformTool(true);
+}
+
 using M = SP_ScenePlanningToolManager;
 } // namespace
 
@@ -23,8 +34,8 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
     // clang-format off
     static std::vector<SP_ToolRow> const rows = {
         {M::eSelectTool,               "spCameraTool",        "icons/sp_camera_tool.png",         &Make<SP_CanvasSelectTool>},
-        {M::eTransformTool,            "spTransformTool",     "icons/sp_transform_tool.png",      nullptr},
-        {M::eStaticTransformTool,      nullptr,               nullptr,                            nullptr},
+        {M::eTransformTool,            "spTransformTool",     "icons/sp_transform_tool.png",      &MakeAnimatedTransform},
+        {M::eStaticTransformTool,      nullptr,               nullptr,                            &MakeStaticTransform},
         {M::eRotateTool,               "spRotateTool",        "icons/sp_rotate_tool.png",         &Make<SP_CanvasRotateTool>},
         {M::eScaleTool,                "spScaleTool",         "icons/sp_scale_tool.png",          &Make<SP_CanvasScaleTool>},
         {M::eSkewTool,                 "spSkewTool",          "icons/sp_skew_tool.png",           &Make<SP_CanvasSkewTool>},
