@@ -54,7 +54,6 @@ Pending const kPending[] = {
     {"boneManipulatorTool",      "OnBoneManipulatorTool()",      "E10"},
     {"boneTool",                 "OnBoneTool()",                 "E10"},
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
-    {"spMotionPathTool",         "OnSpMotionPathTool()",         "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
     // Export, printing and previews.

@@ -184,6 +184,8 @@ public slots:
     void OnUpdateSpRotateTool(GUT_CmdUI* ui) { OnUpdateRotateTool(ui); }
     void OnSpTransformTool() { OnTransformTool(); }
     void OnUpdateSpTransformTool(GUT_CmdUI* ui) { OnUpdateTransformTool(ui); }
+    void OnSpMotionPathTool() { OnMotionTool(); }
+    void OnUpdateSpMotionPathTool(GUT_CmdUI* ui) { OnUpdateMotionTool(ui); }
     void OnSpScaleTool() { OnScaleTool(); }
     void OnUpdateSpScaleTool(GUT_CmdUI* ui) { OnUpdateScaleTool(ui); }
     void OnSpSkewTool() { OnSkewTool(); }

@@ -1,5 +1,6 @@
 #include "SP_ToolTable.h"
 
+#include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasGrabberTool.h"
 #include "SP_CanvasRotateTool.h"
 #include "SP_CanvasScaleTool.h"
@@ -39,7 +40,7 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eRotateTool,               "spRotateTool",        "icons/sp_rotate_tool.png",         &Make<SP_CanvasRotateTool>},
         {M::eScaleTool,                "spScaleTool",         "icons/sp_scale_tool.png",          &Make<SP_CanvasScaleTool>},
         {M::eSkewTool,                 "spSkewTool",          "icons/sp_skew_tool.png",           &Make<SP_CanvasSkewTool>},
-        {M::eMotionTool,               "spMotionPathTool",    "icons/sp_motion_path_tool.png",    nullptr},
+        {M::eMotionTool,               "spMotionPathTool",    "icons/sp_motion_path_tool.png",    &Make<SP_CanvasControlPointTool>},
         {M::eGrabberTool,              "spGrabberTool",       "icons/hand_tool.png",              &Make<SP_CanvasGrabberTool>},
         {M::eZoomTool,                 "spZoomTool",          "icons/zoom_tool.png",              &Make<SP_CanvasZoomTool>},
         {M::eShadowTool,               nullptr,               nullptr,                            nullptr},
