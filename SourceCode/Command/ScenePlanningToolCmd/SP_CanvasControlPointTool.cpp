@@ -11,6 +11,7 @@
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "DC_InteractiveSelectCommands.h"
+#include "DC_ScenePlanningSupport.h"
 #include "DC_SplineCommands.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_CanvasSelectTool.h"
@@ -19,6 +20,7 @@
 #include "SP_PickableLevelObj.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "SP_ToolContext.h"
+#include "UT_ComplexCommand.h"
 #include "UT_UndoRedoManager.h"
 #include "VL_View.h"
 
@@ -202,6 +204,41 @@ void SP_CanvasControlPointTool::GetPasteSpecs(SP_SplinePointPasteSpec& spec)
 {
     spec = SP_SplinePointPasteSpec();
     spec.m_motionX = spec.m_motionY = spec.m_motionZ = true;
+}
+
+bool SP_CanvasControlPointTool::CanPerformPastePoint()
+{
+    return AS_GlobalCellIteratorObservable.GetSelectionKind() == AS_CellIterator::eSplinePoint &&
+           dynamic_cast<AS_PegLevelBase*>(CurrentLevel());
+}
+
+bool SP_CanvasControlPointTool::PerformPastePoint(SP_ToolContext& context, SP_SplinePointClipboardInfo info,
+                                                  bool special, SP_SplinePointPasteSpec& spec)
+{
+    auto* const peg = dynamic_cast<AS_PegLevelBase*>(CurrentLevel());
+    C3DFunctionPoint* const point = AS_GlobalCellIteratorObservable.GetSelectedSplinePoint();
+    SP_ScenePlanningToolManager* const manager = ManagerOf(context);
+    if (!peg || !point || !manager)
+        return false;
+    std::unique_ptr<UT_ComplexCommand> group;
+    if (special)
+        group = std::make_unique<UT_ComplexCommand>();
+    else
+        spec.m_motionX = spec.m_motionY = spec.m_motionZ = true;
+    manager->PastePointMotion(group.get(), info.m_motion, spec, peg, point);
+    if (special)
+    {
+        manager->PastePointMotionProperties(group.get(), info, spec, peg, point);
+        manager->PastePointPivot(group.get(), info.m_pivot, spec, peg, point);
+        manager->PastePointRotation(group.get(), info.m_rotation, spec, peg, point);
+        manager->PastePointScale(group.get(), info.m_scaleX, info.m_scaleY, spec, peg, point);
+        if (!group->IsEmpty() && context.m_undoRedoManager)
+            context.m_undoRedoManager->ExecuteCommand(
+                group.get(), UT_String(QCoreApplication::translate("QObject", "Paste Special...")));
+    }
+    // The pasted values show in every view and panel of the peg.
+    DC_ScenePlanning::Notify(context.m_animationSet, CurrentLevel(), 30);
+    return true;
 }
 
 // ---- Lifecycle
@@ -419,6 +456,9 @@ short SP_CanvasControlPointTool::AddControlPoint(SP_ToolContext& context, C3DPoi
 
 void SP_CanvasControlPointTool::DeleteControlPoint(SP_ToolContext& context, bool cut)
 {
+    // The edit actions reach the tool without a click: the selected point's peg is the current level.
+    if (dynamic_cast<AS_PegLevelBase*>(CurrentLevel()))
+        m_selectedLevel = CurrentLevel();
     auto* const peg = dynamic_cast<AS_PegLevelBase*>(m_selectedLevel);
     C3DFunction* const path = peg ? peg->GetPegMotionPath() : nullptr;
     int const n = AS_GlobalCellIteratorObservable.GetSelectedSplinePointIndex();
@@ -630,8 +670,6 @@ bool SP_CanvasControlPointTool::OnKeyDown(SP_ToolContext& context, PL_Keyboard::
         return false;
     if (key.GetCode() == Qt::Key_Delete)
     {
-        if (!m_selectedLevel)
-            m_selectedLevel = CurrentLevel();
         DeleteControlPoint(context, false);
         return true;
     }

@@ -63,6 +63,9 @@ public:
     void SetEmptySelection() override;
     void ResetTool(SP_ToolContext& context) override;
     void GetPasteSpecs(SP_SplinePointPasteSpec& spec) override;
+    bool CanPerformPastePoint() override;
+    bool PerformPastePoint(SP_ToolContext& context, SP_SplinePointClipboardInfo info, bool special,
+                           SP_SplinePointPasteSpec& spec) override;
 
     // Removes the selected path point, never the first or the last; cut names the step after the cut.
     void DeleteControlPoint(SP_ToolContext& context, bool cut);

@@ -10,6 +10,7 @@
 #include "DT_ToolManager.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
+#include "SP_SplinePointPasteSpec.h"
 #include "SP_ToolContext.h"
 #include "UT_Point.h"
 
@@ -18,6 +19,11 @@
 #include <vector>
 
 class AS_CameraLevelObj;
+class AS_PegLevelBase;
+class C3DFunctionPoint;
+class CPasteSpecialDlgIntr;
+class UT_Command;
+class UT_ComplexCommand;
 class AS_DopeSheetLevelObj;
 class CAnimationSetObj;
 class CSceneViewInterface;
@@ -141,6 +147,27 @@ public:
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
 
+    // --- motion-path points on the clipboard ---
+    // The peg's state at the selected point's frame, on the clipboard.
+    bool CopyPoint();
+    // Pastes the clipboard's point onto the selected one: the chosen tool's choices without a dialog, the
+    // dialog's when it was accepted; false when nothing was pasted.
+    bool PerformPastePoint(CPasteSpecialDlgIntr* dialog);
+    // Removes the selected motion-path point; cut names the step after the cut.
+    void PerformDelete(bool cut);
+    // The parts of a paste; each adds its commands to the group, or runs them as one step without one.
+    void PastePointMotion(UT_ComplexCommand* group, C3DPoint motion, SP_SplinePointPasteSpec& spec,
+                          AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointMotionProperties(UT_ComplexCommand* group, SP_SplinePointClipboardInfo info,
+                                    SP_SplinePointPasteSpec& spec, AS_PegLevelBase* peg,
+                                    C3DFunctionPoint* point);
+    void PastePointPivot(UT_ComplexCommand* group, C3DPoint pivot, SP_SplinePointPasteSpec& spec,
+                         AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointRotation(UT_ComplexCommand* group, float angle, SP_SplinePointPasteSpec& spec,
+                            AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointScale(UT_ComplexCommand* group, float scaleX, float scaleY, SP_SplinePointPasteSpec& spec,
+                         AS_PegLevelBase* peg, C3DFunctionPoint* point);
+
     // The tool groups a cycle action walks.
     std::vector<SP_ToolGroup> const& GetToolGroups() const { return m_toolGroups; }
 
@@ -230,6 +257,16 @@ public slots:
     void OnUpdatePreviousSplinePoint(GUT_CmdUI* ui);
     void selectAll() override;
     void updateSelectAll(GUT_CmdUI* ui) override;
+
+    // The edit actions: on a selected motion-path point they copy, cut and paste the point.
+    void copy() override;
+    void updateCopy(GUT_CmdUI* ui) override;
+    void cut() override;
+    void updateCut(GUT_CmdUI* ui) override;
+    void paste() override;
+    void updatePaste(GUT_CmdUI* ui) override;
+    void OnEditPasteSpecial(UT_Dialog* dialog) override;
+    void OnUpdateEditPasteSpecial(GUT_CmdUI* ui) override;
     void deselect() override;
     void updateDeselect(GUT_CmdUI* ui) override;
 
@@ -249,6 +286,13 @@ private:
     // A display switch of the settings, with its menu text.
     void FlipSetting(bool (SPO_SettingsMgr::*get)() const, void (SPO_SettingsMgr::*set)(bool),
                      bool invalidate);
+    // A motion-path point of the current peg is selected.
+    bool HasPointSelection() const;
+    // The tool the user chose (the one under a temporary tool).
+    SP_CanvasTool* ChosenTool() const;
+    bool CanPastePoint() const;
+    // Adds the command to the group, or runs it alone as one "&Paste Point" step; takes it.
+    void RunOrAdd(UT_ComplexCommand* group, UT_Command* command);
     void UpdateSettingText(GUT_CmdUI* ui, bool value, char const* on, char const* off, char const* name,
                            bool keepCheck);
 
