@@ -16,9 +16,13 @@
 #include "RM_CursorManager.h"
 #include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasTool.h"
+#include "SP_CopyPaste.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "SP_SplinePointClipboard.h"
+#include "TL_PasteSpecialDlgIntr.h"
 #include "UT_ComplexCommand.h"
+#include "UT_Config.h"
+#include "UT_ConfigStrings.h"
 #include "UT_UndoRedoManager.h"
 
 #include <memory>
@@ -45,6 +49,13 @@ AS_DopeSheetId SceneId(CAnimationSetObj* project)
 short KeyAt(CFunctionBase* function, double frame)
 {
     return function ? function->GetKeyPointNumber(frame) : short(-1);
+}
+
+// The cell texts of the edit actions as the product names them.
+UT_String CellText(UT_ConfigStrings::StringConfig_t id, char const* fallback)
+{
+    UT_ConfigStrings* const strings = UT_Config<UT_ConfigStrings>::GetInstance();
+    return strings ? strings->GetTranslatedConfigString(id) : UT_String(Tr(fallback));
 }
 
 std::unique_ptr<GUT_WaitCursorInterface> WaitCursor()
@@ -259,20 +270,43 @@ void SP_ScenePlanningToolManager::copy()
 {
     if (HasPointSelection())
         CopyPoint();
+    else
+        m_copyPaste->Copy();
 }
 
 void SP_ScenePlanningToolManager::updateCopy(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    bool const point = HasPointSelection();
-    ui->SetEnabled(point);
-    ui->SetText(UT_String(point ? Tr("&Copy Point") : Tr("&Copy")));
+    if (HasPointSelection())
+    {
+        ui->SetEnabled(true);
+        ui->SetText(UT_String(Tr("&Copy Point")));
+        return;
+    }
+    bool const can = m_copyPaste->CanCopy();
+    ui->SetEnabled(can);
+    ui->SetText(can ? CellText(UT_ConfigStrings::CopyCell, "&Copy Cell") : UT_String(Tr("&Copy")));
+}
+
+bool SP_ScenePlanningToolManager::IsInnerPointSelected() const
+{
+    if (!HasPointSelection())
+        return false;
+    C3DFunction* const path = CurrentPeg()->GetPegMotionPath();
+    int const n = AS_GlobalCellIteratorObservable.GetSelectedSplinePointIndex();
+    // The first and the last points hold the path's ends and are never removed.
+    return path && n > 0 && n < static_cast<int>(path->GetPointList().size()) - 1;
 }
 
 void SP_ScenePlanningToolManager::cut()
 {
     if (!HasPointSelection())
+    {
+        m_copyPaste->Cut();
+        return;
+    }
+    if (!IsInnerPointSelected())
         return;
     auto const wait = WaitCursor();
     if (CopyPoint())
@@ -283,44 +317,66 @@ void SP_ScenePlanningToolManager::updateCut(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    bool inner = false;
+    // With a point selected, Cut concerns the point alone: never the layer's cells behind it.
     if (HasPointSelection())
     {
-        C3DFunction* const path = CurrentPeg()->GetPegMotionPath();
-        int const n = AS_GlobalCellIteratorObservable.GetSelectedSplinePointIndex();
-        // The first and the last points hold the path's ends and are never removed.
-        inner = path && n > 0 && n < static_cast<int>(path->GetPointList().size()) - 1;
+        ui->SetEnabled(IsInnerPointSelected());
+        ui->SetText(UT_String(Tr("Cu&t Point")));
+        return;
     }
-    ui->SetEnabled(inner);
-    ui->SetText(UT_String(inner ? Tr("Cu&t Point") : Tr("Cu&t")));
+    bool const can = m_copyPaste->CanCut();
+    ui->SetEnabled(can);
+    ui->SetText(can ? CellText(UT_ConfigStrings::CutCell, "Cu&t Cell") : UT_String(Tr("Cu&t")));
 }
 
 void SP_ScenePlanningToolManager::paste()
 {
     if (PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()))
         PerformPastePoint(nullptr);
+    else
+        m_copyPaste->Paste(false, nullptr, true);
 }
 
 void SP_ScenePlanningToolManager::updatePaste(GUT_CmdUI* ui)
 {
     if (!ui)
         return;
-    bool const point =
-        PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()) && CanPastePoint();
-    ui->SetEnabled(point);
-    ui->SetText(UT_String(point ? Tr("&Paste Point") : Tr("&Paste")));
+    if (PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()))
+    {
+        bool const point = CanPastePoint();
+        ui->SetEnabled(point);
+        ui->SetText(point ? UT_String(Tr("&Paste Point")) : UT_String(Tr("&Paste")));
+        return;
+    }
+    bool const can = m_copyPaste->CanPaste();
+    ui->SetEnabled(can);
+    ui->SetText(can ? CellText(UT_ConfigStrings::PasteCell, "&Paste Cell") : UT_String(Tr("&Paste")));
 }
 
 void SP_ScenePlanningToolManager::OnEditPasteSpecial(UT_Dialog* dialog)
 {
-    if (!PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()))
+    if (!dialog)
+    {
+        if (PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()))
+            PerformPastePoint(nullptr);
+        else
+            m_copyPaste->Paste(true, nullptr, true);
         return;
+    }
+    if (auto* const timeline = dynamic_cast<TL_PasteSpecialDlgIntr*>(dialog))
+    {
+        m_copyPaste->Paste(true, timeline, true);
+        return;
+    }
     PerformPastePoint(dynamic_cast<CPasteSpecialDlgIntr*>(dialog));
 }
 
 void SP_ScenePlanningToolManager::OnUpdateEditPasteSpecial(GUT_CmdUI* ui)
 {
-    if (ui)
-        ui->SetEnabled(PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()) &&
-                       CanPastePoint());
+    if (!ui)
+        return;
+    if (PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat()))
+        ui->SetEnabled(CanPastePoint());
+    else
+        ui->SetEnabled(m_copyPaste->CanPaste());
 }

@@ -29,6 +29,7 @@ class CAnimationSetObj;
 class CSceneViewInterface;
 class GUT_CmdUI;
 class SP_CanvasTool;
+class SP_CopyPaste;
 class TL_TimelineCommHandlerQTIntr;
 class UT_Dialog;
 
@@ -168,6 +169,9 @@ public:
     void PastePointScale(UT_ComplexCommand* group, float scaleX, float scaleY, SP_SplinePointPasteSpec& spec,
                          AS_PegLevelBase* peg, C3DFunctionPoint* point);
 
+    // The layer copy and paste of the edit actions without a point selection.
+    SP_CopyPaste& GetCopyPaste() { return *m_copyPaste; }
+
     // The tool groups a cycle action walks.
     std::vector<SP_ToolGroup> const& GetToolGroups() const { return m_toolGroups; }
 
@@ -288,6 +292,8 @@ private:
                      bool invalidate);
     // A motion-path point of the current peg is selected.
     bool HasPointSelection() const;
+    // ... and it is neither the first nor the last point of the path.
+    bool IsInnerPointSelected() const;
     // The tool the user chose (the one under a temporary tool).
     SP_CanvasTool* ChosenTool() const;
     bool CanPastePoint() const;
@@ -296,6 +302,7 @@ private:
     void UpdateSettingText(GUT_CmdUI* ui, bool value, char const* on, char const* off, char const* name,
                            bool keepCheck);
 
+    std::unique_ptr<SP_CopyPaste> m_copyPaste;
     SP_ToolTypeData m_toolData;
     SP_CanvasTool* m_currentTool = nullptr;
     SP_CanvasTool* m_overriddenTool = nullptr;
