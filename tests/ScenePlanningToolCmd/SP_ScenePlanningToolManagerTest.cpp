@@ -146,8 +146,8 @@ TEST_F(ToolManagerTest, PlaybackRefusesPointerMessages)
 
 TEST_F(ToolManagerTest, AToolWithoutAnObjectLeavesTheManagerRefusingInput)
 {
-    tools->SelectTool(M::eShadowTool);
-    EXPECT_EQ(tools->GetCurrentToolID(), M::eShadowTool);
+    tools->SelectTool(M::eBoneParentTool);
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eBoneParentTool);
     EXPECT_EQ(tools->GetCurrentTool(), nullptr);
     EXPECT_FALSE(Down(10, 10));
 }

@@ -5,6 +5,7 @@
 #include "SP_CanvasRotateTool.h"
 #include "SP_CanvasScaleTool.h"
 #include "SP_CanvasSelectTool.h"
+#include "SP_CanvasShadowTool.h"
 #include "SP_CanvasSkewTool.h"
 #include "SP_CanvasTransformTool.h"
 #include "SP_CanvasZoomTool.h"
@@ -43,7 +44,7 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eMotionTool,               "spMotionPathTool",    "icons/sp_motion_path_tool.png",    &Make<SP_CanvasControlPointTool>},
         {M::eGrabberTool,              "spGrabberTool",       "icons/hand_tool.png",              &Make<SP_CanvasGrabberTool>},
         {M::eZoomTool,                 "spZoomTool",          "icons/zoom_tool.png",              &Make<SP_CanvasZoomTool>},
-        {M::eShadowTool,               nullptr,               nullptr,                            nullptr},
+        {M::eShadowTool,               nullptr,               nullptr,                            &Make<SP_CanvasShadowTool>},
         {M::eBoneManipulatorTool,      "boneManipulatorTool", "icons/bone_manipulator_tool.png",  nullptr},
         {M::eBoneSetupManipulatorTool, nullptr,               nullptr,                            nullptr},
         {M::eBoneDrawingTool,          "boneTool",            "icons/bone_tool.png",              nullptr},
