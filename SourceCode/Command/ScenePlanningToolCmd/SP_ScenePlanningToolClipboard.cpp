@@ -1,31 +1,42 @@
 // The tool manager's edit actions on a selected motion-path point: copy the peg's state at the point to the
 // clipboard, cut it, and paste a copied point's state onto the selected point.
 
+#include "AS_BaseLevelElement.h"
 #include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_PegLevelBase.h"
+#include "AS_PegLevelObj.h"
 #include "C3DFunction.h"
 #include "CAnimationSetObj.h"
+#include "CCanvas.h"
 #include "CCatmullCurve.h"
 #include "CDopeSheetObj.h"
 #include "CFunctionBase.h"
 #include "CPasteSpecialDlgIntr.h"
 #include "DB_MemFile.h"
+#include "DC_LevelCommands.h"
 #include "DC_SplineCommands.h"
+#include "DC_UpdateElementCommand.h"
+#include "DC_UpdatePegCommand.h"
 #include "GUT_CmdUI.h"
 #include "PL_Clipboard.h"
 #include "RM_CursorManager.h"
 #include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasTool.h"
+#include "SP_CanvasTransformTool.h"
 #include "SP_CopyPaste.h"
+#include "SP_FunctionPrefs.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "SP_SplinePointClipboard.h"
 #include "TL_PasteSpecialDlgIntr.h"
+#include "TL_TimelineCommHandlerQTIntr.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
 #include "UT_UndoRedoManager.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -159,11 +170,182 @@ bool SP_ScenePlanningToolManager::PerformPastePoint(CPasteSpecialDlgIntr* dialog
 
 void SP_ScenePlanningToolManager::PerformDelete(bool cut)
 {
-    if (!HasPointSelection())
+    int const kind = AS_GlobalCellIteratorObservable.GetSelectionKind();
+    if (kind == AS_CellIterator::eSplinePoint)
+    {
+        if (auto* const motion = dynamic_cast<SP_CanvasControlPointTool*>(GetTool(eMotionTool)))
+            motion->DeleteControlPoint(*m_toolData.context, cut);
+        InvalidateAllViews();
         return;
-    if (auto* const motion = dynamic_cast<SP_CanvasControlPointTool*>(GetTool(eMotionTool)))
-        motion->DeleteControlPoint(*m_toolData.context, cut);
-    InvalidateAllViews();
+    }
+    if (kind == AS_CellIterator::eBone)
+    {
+        PerformRemoveLevelCommand();
+        return;
+    }
+    // Whole levels are not removed from a scene view; cells are the timeline's to delete.
+    if (!AS_GlobalCellIteratorObservable.IsByLevel() && m_timeline)
+        m_timeline->OnDelete();
+}
+
+void SP_ScenePlanningToolManager::PerformRemoveLevelCommand()
+{
+    std::vector<DopeSheetLevelId> ids;
+    AS_CellIterator it(AS_GlobalCellIteratorObservable);
+    for (bool more = it.FirstLevel(); more; more = it.NextLevel())
+        if (AS_DopeSheetLevelObj* const level = it.GetCurrentLevelPtr())
+            ids.push_back(level->GetLevelId());
+    UT_UndoRedoManager* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    if (ids.empty() || !undo)
+        return;
+    DC_RemoveLevelCommand command(m_animationSet, true, SceneId(m_animationSet), ids);
+    undo->ExecuteCommand(&command, UT_String(Tr("Delete Element")));
+}
+
+void SP_ScenePlanningToolManager::OnDeleteSplinePoint()
+{
+    if (AS_GlobalCellIteratorObservable.GetSelectionKind() == AS_CellIterator::eSplinePoint)
+        PerformDelete(false);
+}
+
+void SP_ScenePlanningToolManager::OnClear()
+{
+    PerformDelete(false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateClear(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    int const kind = AS_GlobalCellIteratorObservable.GetSelectionKind();
+    if (kind == AS_CellIterator::eSplinePoint)
+    {
+        bool const possible = IsDeletePossible();
+        ui->SetEnabled(possible);
+        ui->SetText(UT_String(possible ? Tr("&Delete Point") : Tr("&Delete")));
+        return;
+    }
+    ui->SetText(UT_String(Tr("&Delete")));
+    if (kind == AS_CellIterator::eBone)
+        ui->SetEnabled(true);
+    else
+        ui->SetEnabled(!AS_GlobalCellIteratorObservable.IsByLevel() && m_timeline &&
+                       m_timeline->IsDeletePossible());
+}
+
+void SP_ScenePlanningToolManager::OnEditPasteSpecialAgain()
+{
+    m_copyPaste->Paste(true, nullptr, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateEditPasteSpecialAgain(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(m_copyPaste->CanPaste());
+}
+
+void SP_ScenePlanningToolManager::Flip(bool vertical)
+{
+    SP_ToolContext& context = *m_toolData.context;
+    AS_DopeSheetLevelObj* const current = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    if (auto* const element = dynamic_cast<AS_BaseLevelElement*>(current))
+    {
+        DC_UpdateElementCommand command(m_animationSet, element->GetLevelId(),
+                                        vertical ? DC_UpdateElementCommand::ELEMENT_FLIP_VERTICAL
+                                                 : DC_UpdateElementCommand::ELEMENT_FLIP_HORIZONTAL,
+                                        DC_UpdateElementCommand::stElementData_t(), SceneId(m_animationSet));
+        if (context.m_undoRedoManager)
+            context.m_undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+        return;
+    }
+    AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    bool qualifies = order != nullptr;
+    AS_CellIterator it(AS_GlobalCellIteratorObservable);
+    for (bool more = it.FirstLevel(); more && qualifies; more = it.NextLevel())
+    {
+        AS_DopeSheetLevelObj* const level = it.GetCurrentLevelPtr();
+        qualifies = level && (dynamic_cast<AS_PegLevelObj*>(level) ||
+                              (dynamic_cast<AS_BaseLevelElement*>(level) &&
+                               dynamic_cast<AS_PegLevelObj*>(order->GetParent(level))));
+    }
+    bool const transformTool = m_currentToolId == eTransformTool || m_currentToolId == eStaticTransformTool;
+    if (transformTool && qualifies)
+        if (auto* const transform = dynamic_cast<SP_CanvasTransformTool*>(m_currentTool))
+        {
+            transform->FlipSelection(context, !vertical, vertical);
+            return;
+        }
+    auto* const peg = dynamic_cast<AS_PegLevelBase*>(current);
+    UT_UndoRedoManager* const undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    if (!peg || !undo)
+        return;
+    int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+    double const v = vertical ? peg->GetPegScaleNSValueAt(frame) : peg->GetPegScaleEWValueAt(frame);
+    int const k = frame - peg->GetFirstKeyframe();
+    CFunctionBase* const source = vertical ? peg->GetPegScaleNS() : peg->GetPegScaleEW();
+    if (!source)
+        return;
+    CFunctionBase* const copy = source->Duplicate(true);
+    short const number = copy->GetKeyPointNumber(k);
+    double value = -v;
+    if (number >= 0)
+    {
+        double x = k;
+        copy->MovePoint(number, value, x);
+    }
+    else
+    {
+        SP_FunctionPrefs const prefs = SP_FunctionPrefs::Current();
+        copy->AddPoint(prefs.useLinearSpline, prefs.createConstantKeyFrame, k, value, true);
+    }
+    DC_UpdatePegCommand::stPegData_t data;
+    data.function = copy;
+    data.flag = false;
+    data.noSnap = peg->GetKeyframeDuration() == k + 1;
+    DC_UpdatePegCommand command(m_animationSet, current->GetLevelId(),
+                                vertical ? DC_UpdatePegCommand::PEG_SCALE_NS_FN
+                                         : DC_UpdatePegCommand::PEG_SCALE_EW_FN,
+                                data, SceneId(m_animationSet));
+    auto group = std::make_unique<UT_ComplexCommand>();
+    group->AddCommand(command.Execute());
+    group->AddCommand(DC_UpdatePegCommand::fixPegStartNDuration(peg, k, m_animationSet));
+    undo->AddUndo(group.release(), UT_String(vertical ? Tr("Flip Vertical") : Tr("Flip Horizontal")));
+}
+
+void SP_ScenePlanningToolManager::OnElementFlipVertical()
+{
+    Flip(true);
+}
+
+void SP_ScenePlanningToolManager::OnElementFlipHorizontal()
+{
+    Flip(false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateElementFlipVertical(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    AS_DopeSheetLevelObj* const current = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    if (!current)
+    {
+        ui->SetEnabled(false);
+        return;
+    }
+    switch (current->GetLevelType().GetType())
+    {
+    case AS_DopeSheetLevelType::eVectorDrawing:
+    case AS_DopeSheetLevelType::eBitmapDrawing:
+    case AS_DopeSheetLevelType::eMedia:
+    case AS_DopeSheetLevelType::ePage:
+        ui->SetEnabled(true);
+        return;
+    default:
+        break;
+    }
+    bool const transformTool = m_currentToolId == eTransformTool || m_currentToolId == eStaticTransformTool;
+    ui->SetEnabled(CurrentPeg() && (!transformTool || (m_toolData.context->m_canvas &&
+                                                       m_toolData.context->m_canvas->GetCanvas())));
 }
 
 void SP_ScenePlanningToolManager::PastePointMotion(UT_ComplexCommand* group, C3DPoint motion,

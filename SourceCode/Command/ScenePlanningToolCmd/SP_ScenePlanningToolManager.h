@@ -154,8 +154,13 @@ public:
     // Pastes the clipboard's point onto the selected one: the chosen tool's choices without a dialog, the
     // dialog's when it was accepted; false when nothing was pasted.
     bool PerformPastePoint(CPasteSpecialDlgIntr* dialog);
-    // Removes the selected motion-path point; cut names the step after the cut.
+    // Removes the selected motion-path point (cut names the step after the cut), or the selected bones, or
+    // the timeline's selected cells.
     void PerformDelete(bool cut);
+    // A motion-path point is selected that is neither the first nor the last of its path.
+    bool IsDeletePossible() const { return IsInnerPointSelected(); }
+    // Removes every selected level as one "Delete Element" step.
+    void PerformRemoveLevelCommand();
     // The parts of a paste; each adds its commands to the group, or runs them as one step without one.
     void PastePointMotion(UT_ComplexCommand* group, C3DPoint motion, SP_SplinePointPasteSpec& spec,
                           AS_PegLevelBase* peg, C3DFunctionPoint* point);
@@ -271,6 +276,18 @@ public slots:
     void updatePaste(GUT_CmdUI* ui) override;
     void OnEditPasteSpecial(UT_Dialog* dialog) override;
     void OnUpdateEditPasteSpecial(GUT_CmdUI* ui) override;
+    void OnEditPasteSpecialAgain();
+    void OnUpdateEditPasteSpecialAgain(GUT_CmdUI* ui);
+
+    // Deleting: the selected motion-path point, the selected bones, or the timeline's cells.
+    void OnDeleteSplinePoint();
+    void OnClear() override;
+    void OnUpdateClear(GUT_CmdUI* ui) override;
+    // Mirroring the current element, or the selected pegs.
+    void OnElementFlipVertical();
+    void OnUpdateElementFlipVertical(GUT_CmdUI* ui);
+    void OnElementFlipHorizontal();
+    void OnUpdateElementFlipHorizontal(GUT_CmdUI* ui) { OnUpdateElementFlipVertical(ui); }
     void deselect() override;
     void updateDeselect(GUT_CmdUI* ui) override;
 
@@ -297,6 +314,7 @@ private:
     // The tool the user chose (the one under a temporary tool).
     SP_CanvasTool* ChosenTool() const;
     bool CanPastePoint() const;
+    void Flip(bool vertical);
     // Adds the command to the group, or runs it alone as one "&Paste Point" step; takes it.
     void RunOrAdd(UT_ComplexCommand* group, UT_Command* command);
     void UpdateSettingText(GUT_CmdUI* ui, bool value, char const* on, char const* off, char const* name,
