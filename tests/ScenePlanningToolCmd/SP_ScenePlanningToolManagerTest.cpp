@@ -146,8 +146,8 @@ TEST_F(ToolManagerTest, PlaybackRefusesPointerMessages)
 
 TEST_F(ToolManagerTest, AToolWithoutAnObjectLeavesTheManagerRefusingInput)
 {
-    tools->SelectTool(M::eBoneParentTool);
-    EXPECT_EQ(tools->GetCurrentToolID(), M::eBoneParentTool);
+    tools->SelectTool(M::eBoneInfluenceTool);
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eBoneInfluenceTool);
     EXPECT_EQ(tools->GetCurrentTool(), nullptr);
     EXPECT_FALSE(Down(10, 10));
 }

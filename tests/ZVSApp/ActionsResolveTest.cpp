@@ -52,7 +52,6 @@ Pending const kPending[] = {
     {"stopPlayback",             "OnStopPlayback()",             "E8"},
     // Scene-planning tools of the camera view.
     {"boneManipulatorTool",      "OnBoneManipulatorTool()",      "E10"},
-    {"boneTool",                 "OnBoneTool()",                 "E10"},
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},

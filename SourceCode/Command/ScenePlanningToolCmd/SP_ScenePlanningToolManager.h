@@ -216,6 +216,8 @@ public slots:
     void OnSpCameraTool() { OnSceneSelectTool(); }
     void OnUpdateSpCameraTool(GUT_CmdUI* ui) { OnUpdateSceneSelectTool(ui); }
     // The camera view's tool bar names the other tools after the view too.
+    void OnBoneTool() { OnBoneDrawingTool(); }
+    void OnUpdateBoneTool(GUT_CmdUI* ui) { OnUpdateBoneDrawingTool(ui); }
     void OnSpRotateTool() { OnRotateTool(); }
     void OnUpdateSpRotateTool(GUT_CmdUI* ui) { OnUpdateRotateTool(ui); }
     void OnSpTransformTool() { OnTransformTool(); }

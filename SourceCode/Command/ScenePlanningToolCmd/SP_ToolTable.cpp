@@ -1,5 +1,6 @@
 #include "SP_ToolTable.h"
 
+#include "SP_BoneDrawingTool.h"
 #include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasGrabberTool.h"
 #include "SP_CanvasRotateTool.h"
@@ -21,6 +22,16 @@ template <typename Tool> SP_CanvasTool* Make()
 SP_CanvasTool* MakeAnimatedTransform()
 {
     return new SP_CanvasTransformTool(false);
+}
+
+SP_CanvasTool* MakeBoneDrawing()
+{
+    return new SP_BoneDrawingTool(false);
+}
+
+SP_CanvasTool* MakeBoneParent()
+{
+    return new SP_BoneDrawingTool(true);
 }
 
 SP_CanvasTool* MakeStaticTransform()
@@ -47,8 +58,8 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eShadowTool,               nullptr,               nullptr,                            &Make<SP_CanvasShadowTool>},
         {M::eBoneManipulatorTool,      "boneManipulatorTool", "icons/bone_manipulator_tool.png",  nullptr},
         {M::eBoneSetupManipulatorTool, nullptr,               nullptr,                            nullptr},
-        {M::eBoneDrawingTool,          "boneTool",            "icons/bone_tool.png",              nullptr},
-        {M::eBoneParentTool,           nullptr,               nullptr,                            nullptr},
+        {M::eBoneDrawingTool,          "boneTool",            "icons/bone_tool.png",              &MakeBoneDrawing},
+        {M::eBoneParentTool,           nullptr,               nullptr,                            &MakeBoneParent},
         {M::eBoneInfluenceTool,        nullptr,               nullptr,                            nullptr},
     };
     // clang-format on
