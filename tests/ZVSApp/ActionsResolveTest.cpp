@@ -51,7 +51,6 @@ Pending const kPending[] = {
     {"playStop",                 "OnPlayStop()",                 "E8"},
     {"stopPlayback",             "OnStopPlayback()",             "E8"},
     // Scene-planning tools of the camera view.
-    {"boneManipulatorTool",      "OnBoneManipulatorTool()",      "E10"},
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},

@@ -1,6 +1,7 @@
 #include "SP_ToolTable.h"
 
 #include "SP_BoneDrawingTool.h"
+#include "SP_BoneManipulatorTool.h"
 #include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasGrabberTool.h"
 #include "SP_CanvasRotateTool.h"
@@ -22,6 +23,16 @@ template <typename Tool> SP_CanvasTool* Make()
 SP_CanvasTool* MakeAnimatedTransform()
 {
     return new SP_CanvasTransformTool(false);
+}
+
+SP_CanvasTool* MakeBoneManipulator()
+{
+    return new SP_BoneManipulatorTool(false);
+}
+
+SP_CanvasTool* MakeBoneSetupManipulator()
+{
+    return new SP_BoneManipulatorTool(true);
 }
 
 SP_CanvasTool* MakeBoneDrawing()
@@ -56,8 +67,8 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eGrabberTool,              "spGrabberTool",       "icons/hand_tool.png",              &Make<SP_CanvasGrabberTool>},
         {M::eZoomTool,                 "spZoomTool",          "icons/zoom_tool.png",              &Make<SP_CanvasZoomTool>},
         {M::eShadowTool,               nullptr,               nullptr,                            &Make<SP_CanvasShadowTool>},
-        {M::eBoneManipulatorTool,      "boneManipulatorTool", "icons/bone_manipulator_tool.png",  nullptr},
-        {M::eBoneSetupManipulatorTool, nullptr,               nullptr,                            nullptr},
+        {M::eBoneManipulatorTool,      "boneManipulatorTool", "icons/bone_manipulator_tool.png",  &MakeBoneManipulator},
+        {M::eBoneSetupManipulatorTool, nullptr,               nullptr,                            &MakeBoneSetupManipulator},
         {M::eBoneDrawingTool,          "boneTool",            "icons/bone_tool.png",              &MakeBoneDrawing},
         {M::eBoneParentTool,           nullptr,               nullptr,                            &MakeBoneParent},
         {M::eBoneInfluenceTool,        nullptr,               nullptr,                            nullptr},
