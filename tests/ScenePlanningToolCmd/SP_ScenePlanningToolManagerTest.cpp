@@ -146,8 +146,10 @@ TEST_F(ToolManagerTest, PlaybackRefusesPointerMessages)
 
 TEST_F(ToolManagerTest, AToolWithoutAnObjectLeavesTheManagerRefusingInput)
 {
-    tools->SelectTool(M::eBoneInfluenceTool);
-    EXPECT_EQ(tools->GetCurrentToolID(), M::eBoneInfluenceTool);
+    // Every tool of the table is built; an id the table does not know has no object.
+    for (int id = M::eSelectTool; id <= M::eBoneInfluenceTool; ++id)
+        EXPECT_NE(tools->GetTool(static_cast<M::ToolEnum>(id)), nullptr) << id;
+    tools->SelectTool(M::eNoTool);
     EXPECT_EQ(tools->GetCurrentTool(), nullptr);
     EXPECT_FALSE(Down(10, 10));
 }
@@ -212,10 +214,9 @@ TEST_F(ToolManagerTest, ToolActionsCheckTheChosenTool)
     GUT_CmdUI grabber;
     tools->OnUpdateSceneGrabberTool(&grabber);
     EXPECT_FALSE(grabber.m_check);
-    // A tool not built into the program is never offered.
     GUT_CmdUI influence;
     tools->OnUpdateBoneInfluenceTool(&influence);
-    EXPECT_FALSE(influence.m_enabled);
+    EXPECT_TRUE(influence.m_enabled);
     GUT_CmdUI skew;
     tools->OnUpdateSkewTool(&skew);
     EXPECT_TRUE(skew.m_enabled);

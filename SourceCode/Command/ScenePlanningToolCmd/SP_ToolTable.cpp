@@ -1,6 +1,7 @@
 #include "SP_ToolTable.h"
 
 #include "SP_BoneDrawingTool.h"
+#include "SP_BoneInfluenceTool.h"
 #include "SP_BoneManipulatorTool.h"
 #include "SP_CanvasControlPointTool.h"
 #include "SP_CanvasGrabberTool.h"
@@ -71,7 +72,7 @@ std::vector<SP_ToolRow> const& SP_ToolTable()
         {M::eBoneSetupManipulatorTool, nullptr,               nullptr,                            &MakeBoneSetupManipulator},
         {M::eBoneDrawingTool,          "boneTool",            "icons/bone_tool.png",              &MakeBoneDrawing},
         {M::eBoneParentTool,           nullptr,               nullptr,                            &MakeBoneParent},
-        {M::eBoneInfluenceTool,        nullptr,               nullptr,                            nullptr},
+        {M::eBoneInfluenceTool,        nullptr,               nullptr,                            &Make<SP_BoneInfluenceTool>},
     };
     // clang-format on
     return rows;
