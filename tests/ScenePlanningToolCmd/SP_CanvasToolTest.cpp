@@ -148,12 +148,18 @@ TEST_F(PickableTest, PegOnlyModeWithoutAPegAboveEmptiesTheSelection)
 TEST_F(PickableTest, OnlyNonBoneToolsHandASelectedBoneToTheBoneManipulator)
 {
     SP_CanvasTool* const grabber = tools->GetTool(SP_ScenePlanningToolManager::eGrabberTool);
-    // The bone manipulator is not built yet: no delegate, so the tool handles the click itself.
-    EXPECT_EQ(tools->getDelegateToolForObject(grabber, staging.bone1), nullptr);
+    SP_CanvasTool* const manipulator = tools->GetTool(SP_ScenePlanningToolManager::eBoneManipulatorTool);
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_EQ(tools->getDelegateToolForObject(grabber, staging.bone1), manipulator);
     EXPECT_EQ(tools->getDelegateToolForObject(grabber, staging.peg), nullptr);
-    AS_GlobalCellIteratorObservable.SetSelection(staging.bone1);
-    EXPECT_FALSE(
+    EXPECT_EQ(tools->getDelegateToolForObject(manipulator, staging.bone1), nullptr);
+    EXPECT_EQ(tools->getDelegateToolForObject(tools->GetTool(SP_ScenePlanningToolManager::eBoneDrawingTool),
+                                              staging.bone1),
+              nullptr);
+    staging_test::SelectLevel(staging, staging.bone1, 10);
+    EXPECT_TRUE(
         grabber->onLButtonDownDelegate(tools->GetToolContext(), PL_Keyboard::Flags(), UT_Point(1, 1), 1));
+    EXPECT_EQ(grabber->GetDelegateTool(), manipulator);
 }
 
 } // namespace sp_canvas_tool_test

@@ -2,6 +2,7 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
+#include "AS_EffectLevel.h"
 #include "AS_PegLevelObj.h"
 #include "C3DFunction.h"
 #include "CAnimationSetObj.h"

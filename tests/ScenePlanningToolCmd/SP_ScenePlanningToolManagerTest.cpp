@@ -146,19 +146,29 @@ TEST_F(ToolManagerTest, PlaybackRefusesPointerMessages)
 
 TEST_F(ToolManagerTest, AToolWithoutAnObjectLeavesTheManagerRefusingInput)
 {
-    tools->SelectTool(M::eShadowTool);
-    EXPECT_EQ(tools->GetCurrentToolID(), M::eShadowTool);
+    // Every tool of the table is built; an id the table does not know has no object.
+    for (int id = M::eSelectTool; id <= M::eBoneInfluenceTool; ++id)
+        EXPECT_NE(tools->GetTool(static_cast<M::ToolEnum>(id)), nullptr) << id;
+    tools->SelectTool(M::eNoTool);
     EXPECT_EQ(tools->GetCurrentTool(), nullptr);
     EXPECT_FALSE(Down(10, 10));
 }
 
 TEST_F(ToolManagerTest, CycleRotateAdvancesOnlyWhenTheManagerIsCurrent)
 {
-    // Neither rotate nor skew exist as objects yet: the cycle finds no active member and changes nothing.
+    // From outside the group the cycle starts at its first member, then walks rotate, skew, rotate.
     tools->SelectTool(M::eGrabberTool);
     tools->OnCycleRotate();
-    EXPECT_EQ(tools->GetCurrentToolID(), M::eGrabberTool);
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eRotateTool);
     EXPECT_TRUE(tools->IsCurrentToolManager());
+    tools->OnCycleRotate();
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eSkewTool);
+    tools->OnCycleRotate();
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eRotateTool);
+    // While the other tool manager is the current one, the first press only brings this one back.
+    tools->SetCurrentToolManager(false);
+    tools->OnCycleRotate();
+    EXPECT_EQ(tools->GetCurrentToolID(), M::eRotateTool);
 }
 
 TEST_F(ToolManagerTest, PickingSelectsWhatWasFoundOrEmptiesTheSelection)
@@ -204,10 +214,12 @@ TEST_F(ToolManagerTest, ToolActionsCheckTheChosenTool)
     GUT_CmdUI grabber;
     tools->OnUpdateSceneGrabberTool(&grabber);
     EXPECT_FALSE(grabber.m_check);
-    // A tool not built into the program is never offered.
+    GUT_CmdUI influence;
+    tools->OnUpdateBoneInfluenceTool(&influence);
+    EXPECT_TRUE(influence.m_enabled);
     GUT_CmdUI skew;
     tools->OnUpdateSkewTool(&skew);
-    EXPECT_FALSE(skew.m_enabled);
+    EXPECT_TRUE(skew.m_enabled);
     bool motion = false, scale = false, rotation = false, skewFlag = false;
     tools->HintApplyOnFunction(motion, scale, rotation, skewFlag);
     EXPECT_TRUE(motion && scale && rotation && skewFlag);

@@ -70,14 +70,7 @@ Pending const kPending[] = {
     {"MenuAcquireAndVectorizeTWAIN", "OnFile_TWAIN_AcquireAndVectorize()", "E8"},
     {"SelectSourceTWAIN",         "OnFile_TWAIN_SelectSource()",          "E8"},
     // Scene-planning tools of the camera view.
-    {"boneManipulatorTool",      "OnBoneManipulatorTool()",      "E10"},
-    {"boneTool",                 "OnBoneTool()",                 "E10"},
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
-    {"spMotionPathTool",         "OnSpMotionPathTool()",         "E10"},
-    {"spRotateTool",             "OnSpRotateTool()",             "E10"},
-    {"spScaleTool",              "OnSpScaleTool()",              "E10"},
-    {"spSkewTool",               "OnSpSkewTool()",               "E10"},
-    {"spTransformTool",          "OnSpTransformTool()",          "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
     // The previews.

@@ -346,7 +346,9 @@ bool DC_InteractiveRotatePegCommand::SetDraggedElement(AS_PegLevelBase* element)
         return true;
     }
     CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
-    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    // The tool arms the child while picking, before the drag gives the command its project.
+    AS_SPCompositionOrder* order =
+        scene ? scene->GetSPCompositionOrder() : AS_GlobalCellIteratorObservable.GetCompOrder();
     if (!order || !m_peg)
         return false;
     AllChildScanner scanner(order, order->GetIdxFromLevelId(m_peg->GetLevelId()));

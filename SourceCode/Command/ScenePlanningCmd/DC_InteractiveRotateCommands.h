@@ -40,6 +40,8 @@ public:
     virtual bool SetDraggedElement(AS_PegLevelBase* element);
     virtual bool IsDraggingLevel();
 
+    // The level the command turns; null for the command that does nothing.
+    AS_DopeSheetLevelObj* GetLevelObj() const { return m_level; }
     void SetStartPoint(VS_Vector const& point) { m_startPoint = point; }
     void SetCameraDepth(double depth) { m_cameraDepth = depth; }
     // Where the cue last put its handle and pivot (world).

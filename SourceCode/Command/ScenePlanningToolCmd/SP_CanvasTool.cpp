@@ -4,13 +4,16 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_SkeletonLevelObj.h"
+#include "CCanvas.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
 #include "CSceneViewInterface.h"
 #include "GR_Point2d.h"
 #include "PL_Window.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_LevelUtils.h"
+#include "SP_PickableLevelObj.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "SP_ToolContext.h"
 #include "VS_GraphicOpsRend.h"
@@ -254,4 +257,33 @@ VS_Vector SP_CanvasTool::ConstraintLineOnAxis(VS_Vector const& axis, VS_Vector c
     GR_Vector2d const winner = AngleBetween(a, d) < AngleBetween(minusA, d) ? a : minusA;
     d.SetRadian(winner.GetRadian());
     return Offset(start, d);
+}
+
+void SP_CanvasTool::RedrawNow(SP_ToolContext& context)
+{
+    if (!context.m_graphicOps || !context.m_canvas)
+        return;
+    if (CGraphicOpsRend* const rend = GR_GetRendPart(*context.m_graphicOps))
+        rend->SetVisualCanvas(context.m_canvas->GetCanvas());
+    context.m_canvas->Draw(*context.m_graphicOps);
+}
+
+int SP_CanvasTool::ViewTypeOf(SP_ToolContext const& context)
+{
+    if (context.m_graphicOps)
+        if (VS_GraphicOpsRend* const rend = VS_GetRendPart(*context.m_graphicOps))
+            if (int const type = rend->CurrentViewType())
+                return type;
+    return context.m_viewType;
+}
+
+AS_DopeSheetLevelObj* SP_CanvasTool::PickedLevel(SP_PickableObject* pickable)
+{
+    if (auto* const point = dynamic_cast<SP_PickableSplinePointObj*>(pickable))
+        return point->GetLevel();
+    if (auto* const frame = dynamic_cast<SP_PickableFramePointObj*>(pickable))
+        return dynamic_cast<AS_DopeSheetLevelObj*>(frame->GetPeg());
+    if (auto* const level = dynamic_cast<SP_PickableLevelObj*>(pickable))
+        return level->GetLevelObj();
+    return nullptr;
 }

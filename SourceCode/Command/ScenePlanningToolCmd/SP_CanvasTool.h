@@ -120,6 +120,13 @@ public:
     static SP_ScenePlanningToolManager* ManagerOf(SP_ToolContext const& context);
 
 protected:
+    // Draws the view's canvas at once, so a drag shows its change before the next message.
+    static void RedrawNow(SP_ToolContext& context);
+    // The kind of view the context's graphic context draws (1 camera, 2 side, 3 top, 4 drawing).
+    static int ViewTypeOf(SP_ToolContext const& context);
+    // The level of a picked level, frame point or motion-path point; null for anything else.
+    static AS_DopeSheetLevelObj* PickedLevel(SP_PickableObject* pickable);
+
     // Hands the rest of a delegated drag to the delegate tool; true when there is one.
     bool DelegateMove(SP_ToolContext& context, PL_Keyboard::Flags flags, UT_Point const* points,
                       float const* pressures, unsigned count);

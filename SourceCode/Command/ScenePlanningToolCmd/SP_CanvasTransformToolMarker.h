@@ -1,10 +1,9 @@
 #pragma once
 // Whether a tool is one of the transform tools, which draw their furniture even without a current level.
-// False until the transform tools are built.
 
-class SP_CanvasTool;
+#include "SP_CanvasTransformTool.h"
 
-inline bool SP_IsTransformTool(SP_CanvasTool const*)
+inline bool SP_IsTransformTool(SP_CanvasTool const* tool)
 {
-    return false;
+    return dynamic_cast<SP_CanvasTransformTool const*>(tool) != nullptr;
 }

@@ -14,6 +14,7 @@
 #include "PL_Window.h"
 #include "PR_Preferences.h"
 #include "SP_CanvasTool.h"
+#include "SP_CopyPaste.h"
 #include "SP_Keyframe.h"
 #include "SP_PickableLevelObj.h"
 #include "SP_ToolTable.h"
@@ -67,7 +68,8 @@ int SP_ScenePlanningToolManager::SP_ToolGroup::GetToolIndex(ToolEnum id) const
 
 SP_ScenePlanningToolManager::SP_ScenePlanningToolManager(CAnimationSetObj* animationSet,
                                                          SPO_SettingsMgr* settings)
-    : DT_ToolManager(kObjectName), m_animationSet(animationSet), m_settings(settings)
+    : DT_ToolManager(kObjectName), m_copyPaste(std::make_unique<SP_CopyPaste>(animationSet)),
+      m_animationSet(animationSet), m_settings(settings)
 {
     SetupToolGroups();
     if (m_animationSet)

@@ -10,6 +10,7 @@
 #include "DT_ToolManager.h"
 #include "RM_CursorManager.h"
 #include "SPO_SettingsMgr.h"
+#include "SP_SplinePointPasteSpec.h"
 #include "SP_ToolContext.h"
 #include "UT_Point.h"
 
@@ -18,11 +19,17 @@
 #include <vector>
 
 class AS_CameraLevelObj;
+class AS_PegLevelBase;
+class C3DFunctionPoint;
+class CPasteSpecialDlgIntr;
+class UT_Command;
+class UT_ComplexCommand;
 class AS_DopeSheetLevelObj;
 class CAnimationSetObj;
 class CSceneViewInterface;
 class GUT_CmdUI;
 class SP_CanvasTool;
+class SP_CopyPaste;
 class TL_TimelineCommHandlerQTIntr;
 class UT_Dialog;
 
@@ -141,6 +148,35 @@ public:
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
 
+    // --- motion-path points on the clipboard ---
+    // The peg's state at the selected point's frame, on the clipboard.
+    bool CopyPoint();
+    // Pastes the clipboard's point onto the selected one: the chosen tool's choices without a dialog, the
+    // dialog's when it was accepted; false when nothing was pasted.
+    bool PerformPastePoint(CPasteSpecialDlgIntr* dialog);
+    // Removes the selected motion-path point (cut names the step after the cut), or the selected bones, or
+    // the timeline's selected cells.
+    void PerformDelete(bool cut);
+    // A motion-path point is selected that is neither the first nor the last of its path.
+    bool IsDeletePossible() const { return IsInnerPointSelected(); }
+    // Removes every selected level as one "Delete Element" step.
+    void PerformRemoveLevelCommand();
+    // The parts of a paste; each adds its commands to the group, or runs them as one step without one.
+    void PastePointMotion(UT_ComplexCommand* group, C3DPoint motion, SP_SplinePointPasteSpec& spec,
+                          AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointMotionProperties(UT_ComplexCommand* group, SP_SplinePointClipboardInfo info,
+                                    SP_SplinePointPasteSpec& spec, AS_PegLevelBase* peg,
+                                    C3DFunctionPoint* point);
+    void PastePointPivot(UT_ComplexCommand* group, C3DPoint pivot, SP_SplinePointPasteSpec& spec,
+                         AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointRotation(UT_ComplexCommand* group, float angle, SP_SplinePointPasteSpec& spec,
+                            AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointScale(UT_ComplexCommand* group, float scaleX, float scaleY, SP_SplinePointPasteSpec& spec,
+                         AS_PegLevelBase* peg, C3DFunctionPoint* point);
+
+    // The layer copy and paste of the edit actions without a point selection.
+    SP_CopyPaste& GetCopyPaste() { return *m_copyPaste; }
+
     // The tool groups a cycle action walks.
     std::vector<SP_ToolGroup> const& GetToolGroups() const { return m_toolGroups; }
 
@@ -179,6 +215,19 @@ public slots:
     // "camera tool".
     void OnSpCameraTool() { OnSceneSelectTool(); }
     void OnUpdateSpCameraTool(GUT_CmdUI* ui) { OnUpdateSceneSelectTool(ui); }
+    // The camera view's tool bar names the other tools after the view too.
+    void OnBoneTool() { OnBoneDrawingTool(); }
+    void OnUpdateBoneTool(GUT_CmdUI* ui) { OnUpdateBoneDrawingTool(ui); }
+    void OnSpRotateTool() { OnRotateTool(); }
+    void OnUpdateSpRotateTool(GUT_CmdUI* ui) { OnUpdateRotateTool(ui); }
+    void OnSpTransformTool() { OnTransformTool(); }
+    void OnUpdateSpTransformTool(GUT_CmdUI* ui) { OnUpdateTransformTool(ui); }
+    void OnSpMotionPathTool() { OnMotionTool(); }
+    void OnUpdateSpMotionPathTool(GUT_CmdUI* ui) { OnUpdateMotionTool(ui); }
+    void OnSpScaleTool() { OnScaleTool(); }
+    void OnUpdateSpScaleTool(GUT_CmdUI* ui) { OnUpdateScaleTool(ui); }
+    void OnSpSkewTool() { OnSkewTool(); }
+    void OnUpdateSpSkewTool(GUT_CmdUI* ui) { OnUpdateSkewTool(ui); }
 
     // Display switches.
     void OnShowAllPegs();
@@ -219,6 +268,28 @@ public slots:
     void OnUpdatePreviousSplinePoint(GUT_CmdUI* ui);
     void selectAll() override;
     void updateSelectAll(GUT_CmdUI* ui) override;
+
+    // The edit actions: on a selected motion-path point they copy, cut and paste the point.
+    void copy() override;
+    void updateCopy(GUT_CmdUI* ui) override;
+    void cut() override;
+    void updateCut(GUT_CmdUI* ui) override;
+    void paste() override;
+    void updatePaste(GUT_CmdUI* ui) override;
+    void OnEditPasteSpecial(UT_Dialog* dialog) override;
+    void OnUpdateEditPasteSpecial(GUT_CmdUI* ui) override;
+    void OnEditPasteSpecialAgain();
+    void OnUpdateEditPasteSpecialAgain(GUT_CmdUI* ui);
+
+    // Deleting: the selected motion-path point, the selected bones, or the timeline's cells.
+    void OnDeleteSplinePoint();
+    void OnClear() override;
+    void OnUpdateClear(GUT_CmdUI* ui) override;
+    // Mirroring the current element, or the selected pegs.
+    void OnElementFlipVertical();
+    void OnUpdateElementFlipVertical(GUT_CmdUI* ui);
+    void OnElementFlipHorizontal();
+    void OnUpdateElementFlipHorizontal(GUT_CmdUI* ui) { OnUpdateElementFlipVertical(ui); }
     void deselect() override;
     void updateDeselect(GUT_CmdUI* ui) override;
 
@@ -238,9 +309,20 @@ private:
     // A display switch of the settings, with its menu text.
     void FlipSetting(bool (SPO_SettingsMgr::*get)() const, void (SPO_SettingsMgr::*set)(bool),
                      bool invalidate);
+    // A motion-path point of the current peg is selected.
+    bool HasPointSelection() const;
+    // ... and it is neither the first nor the last point of the path.
+    bool IsInnerPointSelected() const;
+    // The tool the user chose (the one under a temporary tool).
+    SP_CanvasTool* ChosenTool() const;
+    bool CanPastePoint() const;
+    void Flip(bool vertical);
+    // Adds the command to the group, or runs it alone as one "&Paste Point" step; takes it.
+    void RunOrAdd(UT_ComplexCommand* group, UT_Command* command);
     void UpdateSettingText(GUT_CmdUI* ui, bool value, char const* on, char const* off, char const* name,
                            bool keepCheck);
 
+    std::unique_ptr<SP_CopyPaste> m_copyPaste;
     SP_ToolTypeData m_toolData;
     SP_CanvasTool* m_currentTool = nullptr;
     SP_CanvasTool* m_overriddenTool = nullptr;

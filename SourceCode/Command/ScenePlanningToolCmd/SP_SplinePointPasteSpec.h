@@ -2,6 +2,8 @@
 // What a paste of a copied motion-path point takes over (the paste-special choices), and the copied point
 // itself as the clipboard carries it.
 
+#include "SP_Points.h"
+
 struct SP_SplinePointPasteSpec
 {
     bool m_motionX = false;
@@ -16,18 +18,16 @@ struct SP_SplinePointPasteSpec
     bool m_scaleY = false;
 };
 
+// What a copied motion-path point carries: the peg's state at the point's frame.
 struct SP_SplinePointClipboardInfo
 {
-    float m_x = 0.0f;
-    float m_y = 0.0f;
-    float m_z = 0.0f;
-    float m_frame = 0.0f;
-    float m_lockedInTime = 0.0f;
+    // The path position plus the peg's offsets.
+    C3DPoint m_motion;
     float m_tension = 0.0f;
     float m_continuity = 0.0f;
     float m_bias = 0.0f;
-    float m_velocity = 0.0f;
-    float m_constantSegment = 0.0f;
-    float m_reserved1 = 0.0f;
-    float m_reserved2 = 0.0f;
+    C3DPoint m_pivot;
+    float m_rotation = 0.0f;
+    float m_scaleX = 0.0f;
+    float m_scaleY = 0.0f;
 };

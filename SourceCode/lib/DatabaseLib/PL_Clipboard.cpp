@@ -81,3 +81,8 @@ bool PL_Clipboard::GetData(DB_MemFile& stream, UT_String const& format)
         stream.Write(payload.constData() + 1, static_cast<unsigned long>(payload.size() - 1));
     return true;
 }
+
+UT_String PL_Clipboard::GetSplinePointClipboardFormat()
+{
+    return UT_String("Zorvane Studio Spline Point");
+}

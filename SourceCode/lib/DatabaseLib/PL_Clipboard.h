@@ -19,4 +19,6 @@ public:
     // Appends the payload after the marker to the stream. True whenever the
     // format is present, also when nothing was appended.
     static bool GetData(DB_MemFile& stream, UT_String const& format);
+    // The format of a copied motion-path point.
+    static UT_String GetSplinePointClipboardFormat();
 };

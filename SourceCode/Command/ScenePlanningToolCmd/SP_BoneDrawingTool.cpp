@@ -1,0 +1,391 @@
+#include "SP_BoneDrawingTool.h"
+
+#include "AS_BoneLevelObj.h"
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_EffectLevel.h"
+#include "AS_SkeletonLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
+#include "CSceneViewInterface.h"
+#include "DC_LevelArrangeCommands.h"
+#include "DC_LevelCreationCommands.h"
+#include "DC_UpdateBoneCommand.h"
+#include "SP_LevelUtils.h"
+#include "SP_PickableLevelObj.h"
+#include "SP_ScenePlanningToolManager.h"
+#include "SP_ToolContext.h"
+#include "UT_ComplexCommand.h"
+#include "UT_UndoRedoManager.h"
+#include "VS_Canvas.h"
+#include "VS_GraphicOpsRend.h"
+#include "VS_RGBA.h"
+#include "VU_RendUtils.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using T = AS_DopeSheetLevelType;
+
+double const kPi = 3.141592653589793;
+// A new bone starting this close to its parent's end starts at it; a shorter drag draws no bone.
+double const kSnap = 10.0;
+double const kArrowAngle = 0.39269908169872414;
+double const kLongestArrow = 100.0;
+
+AS_SPCompositionOrder* Order()
+{
+    return AS_GlobalCellIteratorObservable.GetCompOrder();
+}
+
+int Frame()
+{
+    return AS_GlobalCellIteratorObservable.GetCurrentFrame();
+}
+
+AS_DopeSheetLevelObj* ParentOfType(AS_DopeSheetLevelObj* level, T::LevelTypes type)
+{
+    return Order() && level ? SP_Utils::getFirstParentOfType(Order(), level, T(type),
+                                                             T(static_cast<T::LevelTypes>(-1)), true)
+                            : nullptr;
+}
+
+AS_SkeletonLevelObj* SkeletonOf(AS_DopeSheetLevelObj* level)
+{
+    return dynamic_cast<AS_SkeletonLevelObj*>(ParentOfType(level, T::eSkeleton));
+}
+
+GR_Deform::Bone Rest(AS_BoneLevelObj* bone)
+{
+    GR_Deform::Bone rest;
+    GR_Deform::Bone current;
+    if (bone && Order())
+        SP_Utils::getBonePosition(Order(), bone, rest, current, Frame());
+    return rest;
+}
+
+VS_Vector At(VS_Matrix const& m, GR_Point2d const& p)
+{
+    return m.TransformVector(VS_Vector(float(p.x), float(p.y), 0.0f));
+}
+
+VS_Matrix Inverse(VS_Matrix const& m)
+{
+    VS_Matrix inverse = VS_Matrix::CreateIdentity();
+    inverse.MatrixInverse(m);
+    return inverse;
+}
+
+AS_DopeSheetId SceneId()
+{
+    CDopeSheetObj* const scene = AS_GlobalCellIteratorObservable.GetDopeSheet();
+    return scene ? scene->GetDopeSheetId() : AS_DopeSheetId();
+}
+
+void RunInto(UT_ComplexCommand* undo, UT_Command& command)
+{
+    UT_Command* const inverse = command.Execute();
+    if (undo)
+        undo->AddCommand(inverse);
+    else
+        delete inverse;
+}
+} // namespace
+
+SP_BoneDrawingTool::SP_BoneDrawingTool(bool parentMode)
+    : m_start(0, 0, 0), m_pointer(0, 0, 0), m_parentMode(parentMode)
+{
+}
+
+SP_BoneDrawingTool::~SP_BoneDrawingTool() = default;
+
+void SP_BoneDrawingTool::ResetTool(SP_ToolContext&)
+{
+    m_source = nullptr;
+    m_target = nullptr;
+}
+
+VS_Matrix SP_BoneDrawingTool::GetFullSkeletonMatrix(VS_RGBA* colour)
+{
+    AS_SkeletonLevelObj* const skeleton = SkeletonOf(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+    if (!skeleton)
+        return VS_Matrix::CreateIdentity();
+    VS_Matrix own = VS_Matrix::CreateIdentity();
+    skeleton->GetMatrix(own, Frame());
+    VS_Matrix parent = VS_Matrix::CreateIdentity();
+    SP_Utils::GetParentMatrix(Order(), Frame(), skeleton->GetLevelId(), SP_Utils::eFullMatrix, parent);
+    if (colour)
+        *colour = skeleton->GetAttributes().m_color;
+    VS_Matrix full;
+    full.MatrixMult(own, parent);
+    return full;
+}
+
+VS_Vector SP_BoneDrawingTool::ConvertDevicePointToWorld(UT_Point const& point, CGraphicOps* graphics)
+{
+    VS_Vector world(0, 0, 0);
+    if (!graphics)
+        return world;
+    VS_Vector origin;
+    graphics->WorldToDevice(GetFullSkeletonMatrix().TransformVector(VS_Vector(0, 0, 0)), origin);
+    graphics->DeviceToWorld(VS_Vector(float(point.x), float(point.y), origin.z), world);
+    return world;
+}
+
+void SP_BoneDrawingTool::MoveBone(VS_Vector const& origin, VS_Vector const& vector,
+                                  GR_Deform::Bone const& parent, AS_BoneLevelObj* bone,
+                                  SP_ToolContext const& context, UT_ComplexCommand* undo)
+{
+    if (!bone)
+        return;
+    GR_Point2d const end = parent.GetEnd();
+    GR_Vector2d d(origin.x - end.x, origin.y - end.y);
+    double const parentAngle = parent.m_vector.GetRadian();
+    d.SetRadian(d.GetRadian() - parentAngle);
+    if (d.GetLength() < kSnap)
+        d = GR_Vector2d(0.0, 0.0);
+    DC_UpdateBoneCommand::stBoneData_t position;
+    position.restingPosX = d.x;
+    position.restingPosY = d.y;
+    DC_UpdateBoneCommand move(context.m_animationSet, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_POSITION,
+                              position, SceneId());
+    RunInto(undo, move);
+    DC_UpdateBoneCommand::stBoneData_t rotation;
+    rotation.restingValue = -(std::atan2(vector.y, vector.x) - parentAngle) * 180.0 / kPi;
+    DC_UpdateBoneCommand turn(context.m_animationSet, bone->GetLevelId(), DC_UpdateBoneCommand::BONE_ROTATION,
+                              rotation, SceneId());
+    RunInto(undo, turn);
+    DC_UpdateBoneCommand::stBoneData_t length;
+    length.restingValue = std::sqrt(double(vector.x) * vector.x + double(vector.y) * vector.y);
+    DC_UpdateBoneCommand stretch(context.m_animationSet, bone->GetLevelId(),
+                                 DC_UpdateBoneCommand::BONE_LENGTH, length, SceneId());
+    RunInto(undo, stretch);
+}
+
+void SP_BoneDrawingTool::SetSelectedBoneLevel(SP_ToolContext& context, AS_DopeSheetLevelObj* level)
+{
+    m_target = dynamic_cast<AS_BoneLevelObj*>(level);
+    if (m_dragging)
+        return;
+    m_source = m_target;
+    SP_CanvasTool::SetSelectedBoneLevel(context, level);
+}
+
+void SP_BoneDrawingTool::Pick(SP_ToolContext& context, UT_Point const& point)
+{
+    SP_ScenePlanningToolManager* const manager = ManagerOf(context);
+    CSceneViewInterface* const view = manager ? manager->GetCurrentView() : nullptr;
+    if (!view)
+        return;
+    SP_PickableObject* const picked = view->PerformPicking(point, true);
+    auto* const bone = dynamic_cast<SP_PickableBoneLevelObj*>(picked);
+    if (!bone)
+    {
+        m_target = nullptr;
+        return;
+    }
+    if (!m_dragging)
+    {
+        bone->PerformSelection(context, this);
+        return;
+    }
+    // While dragging the picked bone only becomes the proposed parent, and never one of the source's own
+    // descendants or the source itself.
+    auto* const candidate = dynamic_cast<AS_BoneLevelObj*>(bone->GetLevelObj());
+    AS_SPCompositionOrder* const order = Order();
+    bool const descendant = candidate && m_source && order &&
+                            order->IsAncestorOf(order->GetIdxFromLevelId(m_source->GetLevelId()),
+                                                order->GetIdxFromLevelId(candidate->GetLevelId()));
+    m_target = candidate && candidate != m_source && !descendant ? candidate : nullptr;
+}
+
+void SP_BoneDrawingTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard::Flags, UT_Point const& point,
+                                       float)
+{
+    m_source = nullptr;
+    m_target = nullptr;
+    if (m_parentMode)
+        Pick(context, point);
+    m_dragging = true;
+    AS_DopeSheetLevelObj* const current = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+    auto* const currentBone = dynamic_cast<AS_BoneLevelObj*>(current);
+    m_pointer = ConvertDevicePointToWorld(point, context.m_graphicOps);
+    AS_SkeletonLevelObj* const skeleton = SkeletonOf(current);
+    auto* group = dynamic_cast<AS_ParamGroupLevel*>(current);
+    if (!group)
+        group = dynamic_cast<AS_ParamGroupLevel*>(ParentOfType(current, T::eParamGroup));
+    bool const inBoneGroup = skeleton && group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup;
+    if (!skeleton || (!inBoneGroup && current != skeleton) || (m_parentMode && !m_source))
+    {
+        m_dragging = false;
+        return;
+    }
+    if (!m_parentMode && currentBone)
+        m_start = At(GetFullSkeletonMatrix(), Rest(currentBone).GetEnd());
+    else
+        m_start = m_pointer;
+    RedrawNow(context);
+}
+
+void SP_BoneDrawingTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flags, UT_Point const* points,
+                                     float const*, unsigned count)
+{
+    if (!m_dragging || count == 0)
+        return;
+    if (m_source)
+        Pick(context, points[count - 1]);
+    m_pointer = ConvertDevicePointToWorld(points[count - 1], context.m_graphicOps);
+    RedrawNow(context);
+}
+
+void SP_BoneDrawingTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flags, UT_Point const& point)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_pointer = ConvertDevicePointToWorld(point, context.m_graphicOps);
+    AS_SPCompositionOrder* const order = Order();
+    UT_UndoRedoManager* const undoManager = context.m_undoRedoManager;
+    if (!m_source)
+    {
+        double const dx = m_pointer.x - m_start.x, dy = m_pointer.y - m_start.y;
+        AS_DopeSheetLevelObj* const current = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+        AS_SkeletonLevelObj* const skeleton = SkeletonOf(current);
+        if (std::sqrt(dx * dx + dy * dy) < kSnap || !skeleton || !order || !undoManager)
+            return;
+        auto* const currentBone = dynamic_cast<AS_BoneLevelObj*>(current);
+        GR_Deform::Bone const parent = currentBone ? Rest(currentBone) : GR_Deform::Bone();
+        VS_Matrix const inverse = Inverse(GetFullSkeletonMatrix());
+        VS_Vector const p0 = inverse.TransformVector(m_start);
+        VS_Vector const p1 = inverse.TransformVector(m_pointer);
+        AS_CellIterator cells(AS_GlobalCellIteratorObservable);
+        if (current == skeleton)
+        {
+            // Bones go into the skeleton's bone group.
+            int const skeletonNode = order->GetIdxFromLevelId(skeleton->GetLevelId());
+            for (int n = 0;; ++n)
+            {
+                int const child = order->GetChildIndex(skeletonNode, n, true);
+                if (child < 0)
+                    break;
+                auto* const group = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(child)));
+                if (group && group->GetGroupType() == AS_ParamGroupLevel::eBoneGroup)
+                {
+                    AS_COVisIdx const index =
+                        order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, group->GetLevelId());
+                    cells.SetSelection(index);
+                    cells.SetCurrentPos(Frame(), index);
+                    break;
+                }
+            }
+        }
+        else
+        {
+            cells.SetSelectionToCurrentPos();
+        }
+        UT_String const name(skeleton->GetLevelName().ToQString() + QStringLiteral(" Bone"));
+        DC_CreateLevelReparentCommand create(context.m_animationSet, true, name, T(T::eBone),
+                                             cells.GetLeftIdx(), 0, cells, SceneId(), true);
+        auto undo = std::make_unique<UT_ComplexCommand>();
+        undo->AddCommand(create.Execute());
+        m_source = dynamic_cast<AS_BoneLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+        if (m_source && m_source != currentBone)
+            MoveBone(p0, VS_Vector(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), parent, m_source, context,
+                     undo.get());
+        else
+            m_source = nullptr;
+        undoManager->AddUndo(undo.release(),
+                             UT_String(QCoreApplication::translate("QObject", "Create bone")));
+    }
+    else if (m_target && m_target != m_source && order && undoManager)
+    {
+        GR_Deform::Bone const target = Rest(m_target);
+        GR_Deform::Bone const source = Rest(m_source);
+        auto undo = std::make_unique<UT_ComplexCommand>();
+        undo->AddCommand(new DC_ReSwitchLevelCommand(
+            context.m_animationSet, true, AS_CellIterator(AS_GlobalCellIteratorObservable), SceneId()));
+        order->ChangeParent(order->GetIdxFromLevelId(m_source->GetLevelId()),
+                            order->GetIdxFromLevelId(m_target->GetLevelId()));
+        MoveBone(VS_Vector(float(source.m_origin.x), float(source.m_origin.y), 0.0f),
+                 VS_Vector(float(source.m_vector.x), float(source.m_vector.y), 0.0f), target, m_source,
+                 context, undo.get());
+        undoManager->AddUndo(undo.release(),
+                             UT_String(QCoreApplication::translate("QObject", "Reparent Bone")));
+    }
+    if (m_source && order)
+    {
+        AS_GlobalCellIteratorObservable.SetCurrentPos(
+            Frame(), order->GetVisIdxFromLevelId(AS_COVisIdx::eAllGroup, m_source->GetLevelId()));
+        AS_GlobalCellIteratorObservable.SetSelectionToCurrentPos();
+        AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSceneChanged);
+        data.m_value = -1;
+        AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, data);
+    }
+    m_source = nullptr;
+    m_target = nullptr;
+}
+
+void SP_BoneDrawingTool::Draw(CGraphicOps& graphics)
+{
+    if (!m_dragging)
+        return;
+    VS_GraphicOpsRend* const rend = VS_GetRendPart(graphics);
+    VS_Canvas* const canvas = rend ? rend->GetCanvas() : nullptr;
+    if (!canvas)
+        return;
+    VS_Matrix const saved = graphics.GetModelMatrix();
+    graphics.SetModelMatrix(VS_Matrix::CreateIdentity());
+    if (m_source)
+    {
+        VS_RGBA const red(0xffUL);
+        canvas->SetLineWidth(2.0f);
+        if (m_target && m_target != m_source)
+        {
+            VS_Matrix const full = GetFullSkeletonMatrix();
+            VU_RendUtils::DrawLine(graphics, canvas, At(full, Rest(m_source).m_origin),
+                                   At(full, Rest(m_target).GetEnd()), 0xff);
+        }
+        VU_RendUtils::DrawLine(graphics, canvas, m_start, m_pointer, 0xff);
+        GR_Vector2d back(m_start.x - m_pointer.x, m_start.y - m_pointer.y);
+        double const length = std::min(kLongestArrow, back.GetLength() / 4.0);
+        if (back.GetLength() > 0.0)
+            for (double turn : {-kArrowAngle, kArrowAngle})
+            {
+                GR_Vector2d arm = back;
+                arm.SetRadian(back.GetRadian() + turn);
+                double const scale = length / arm.GetLength();
+                VU_RendUtils::DrawLine(graphics, canvas, m_pointer,
+                                       VS_Vector(float(m_pointer.x + arm.x * scale),
+                                                 float(m_pointer.y + arm.y * scale), m_pointer.z),
+                                       0xff);
+            }
+        canvas->SetLineWidth(1.0f);
+    }
+    else
+    {
+        // The bone as it would be made, from the start to the pointer.
+        VS_RGBA colour(0, 0, 0, 255);
+        VS_Matrix const full = GetFullSkeletonMatrix(&colour);
+        VS_Matrix const inverse = Inverse(full);
+        VS_Vector const a = inverse.TransformVector(m_start);
+        VS_Vector const b = inverse.TransformVector(m_pointer);
+        graphics.SetModelMatrix(full);
+        VU_RendUtils::DrawLine(graphics, canvas, a, b, colour.GetColorRef());
+    }
+    graphics.SetModelMatrix(saved);
+}
+
+SP_CanvasTool::Cursor SP_BoneDrawingTool::GetCursor(SP_ToolContext&, SP_PickableObject* pickable)
+{
+    if (m_parentMode)
+        if (auto* const level = dynamic_cast<SP_PickableLevelObj*>(pickable))
+            if (dynamic_cast<AS_BoneLevelObj*>(level->GetLevelObj()))
+                return RM_CursorManagerInterface::eSelect;
+    return RM_CursorManagerInterface::eArrow;
+}
