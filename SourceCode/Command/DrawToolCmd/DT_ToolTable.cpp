@@ -3,6 +3,7 @@
 #include "DT_BrushTool.h"
 #include "DT_CanvasTools.h"
 #include "DT_CloseGapTool.h"
+#include "DT_ContourEditingTool.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_LatticeTool.h"
 #include "DT_PaintTools.h"
@@ -72,7 +73,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
 {
     // Rows without a factory are tools this program does not have yet: their commands stay disabled.
     static std::vector<DT_ToolRow> const table{
-        {3, "contourEditorTool", "icons/contour_tool.png", C(1), nullptr, false, -1},
+        {3, "contourEditorTool", "icons/contour_tool.png", C(35), &Make<DT_ContourEditingTool>, false, -1},
         {7, "brushTool", "icons/brush_tool.png", C(15), &Make<CFreehandTool>, false, -1},
         {16, "rectangleTool", "icons/rectangle_tool.png", C(13), &Make<DT_RectTool>, false, -1},
         {5, "ellipseTool", "icons/ellipse_tool.png", C(16), &Make<CEllipseTool>, false, -1},

@@ -35,6 +35,15 @@ void MainApplication::OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePaintUnpaintedTool, cmdUI);
 }
 
+void MainApplication::OnContourEditorTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnContourEditorTool);
+}
+void MainApplication::OnUpdateContourEditorTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateContourEditorTool, cmdUI);
+}
+
 void MainApplication::OnCutterTool()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCutterTool);
