@@ -416,3 +416,175 @@ TEST_F(ContourEditingToolTest, TheStoredSelectionRoundsToA1024thAndComesBack)
 }
 
 } // namespace dt_contour_editing_tool_test
+
+namespace dt_contour_editing_tool_test
+{
+namespace
+{
+// The points of the only stroke of the drawing's only layer.
+std::vector<GR_Point2d> OnlyPath(GR_VectorDrawingObj const& drawing)
+{
+    std::vector<GR_Point2d> points;
+    if (drawing.GetLayerCount() != 1 || drawing.GetLayerAt(0)->GetStrokes().size() != 1)
+        return points;
+    GR_BezierPath2d const& path = drawing.GetLayerAt(0)->GetStrokes().front()->GetBezierPath();
+    for (unsigned i = 0; i < path.GetNumPoints(); ++i)
+        points.push_back(path.GetPoint(i));
+    return points;
+}
+
+bool Near(GR_Point2d const& a, GR_Point2d const& b, double tolerance = 0.01)
+{
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+bool Contains(std::vector<GR_Point2d> const& points, GR_Point2d const& p, double tolerance = 0.01)
+{
+    for (GR_Point2d const& q : points)
+        if (Near(p, q, tolerance))
+            return true;
+    return false;
+}
+} // namespace
+
+// The anchor at the right of the loop (pixel (400, 300)) is smooth: its handles point straight up and down,
+// 55 pixels long.
+TEST_F(ContourEditingToolTest, HandleDragsTurnTheOppositeHandleUnlessCommandIsHeld)
+{
+    AddLayer({Loop(300, 300, 100)});
+    Tool& tool = Editor();
+    auto selectRightAnchor = [&]
+    {
+        tool.ResetTool();
+        Click(371, 229);
+        Click(400, 300);
+        ASSERT_TRUE(tool.GetAnchors().at(M(400, 300)).selected);
+    };
+    GR_Point2d const anchor = M(400, 300);
+
+    selectRightAnchor();
+    std::size_t const steps = Undo().GetUndoCount();
+    DragBy(UT_Point(400, 245), UT_Point(440, 245));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Contour Editing"));
+    std::vector<GR_Point2d> path = OnlyPath(*drawing);
+    EXPECT_TRUE(Contains(path, M(440, 245)));
+    GR_Vector2d const dragged = M(440, 245) - anchor;
+    GR_Point2d const opposite = anchor - dragged.GetNormalizedVector() * 55.0;
+    EXPECT_TRUE(Contains(path, opposite, 0.01)) << opposite.x << "," << opposite.y;
+    EXPECT_FALSE(Contains(path, M(400, 355)));
+    ASSERT_TRUE(Undo().Undo());
+
+    // With Command held the opposite handle stays where it was.
+    selectRightAnchor();
+    keys.modifiers = Qt::ControlModifier;
+    DragBy(UT_Point(400, 245), UT_Point(440, 245));
+    keys.modifiers = Qt::NoModifier;
+    path = OnlyPath(*drawing);
+    EXPECT_TRUE(Contains(path, M(440, 245)));
+    EXPECT_TRUE(Contains(path, M(400, 355)));
+    ASSERT_TRUE(Undo().Undo());
+
+    // A Command click on the anchor collapses both handles onto it.
+    selectRightAnchor();
+    PL_Keyboard::Flags const command(int(Qt::ControlModifier));
+    Click(400, 300, command);
+    path = OnlyPath(*drawing);
+    EXPECT_FALSE(Contains(path, M(400, 245)));
+    EXPECT_FALSE(Contains(path, M(400, 355)));
+    int atAnchor = 0;
+    for (GR_Point2d const& p : path)
+        atAnchor += Near(p, anchor) ? 1 : 0;
+    // The anchor as the start and the end of the closed path, and its two handles.
+    EXPECT_EQ(atAnchor, 4);
+    ASSERT_TRUE(Undo().Undo());
+
+    // A Command drag from it spreads its two handles half a turn apart, the first under the pointer.
+    selectRightAnchor();
+    DragBy(UT_Point(400, 300), UT_Point(430, 300), command);
+    path = OnlyPath(*drawing);
+    EXPECT_TRUE(Contains(path, M(430, 300)));
+    EXPECT_TRUE(Contains(path, M(370, 300)));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_TRUE(Contains(OnlyPath(*drawing), M(400, 355)));
+}
+
+TEST_F(ContourEditingToolTest, ShiftClicksToggleAnchorsAndTwoAdjacentAnchorsGoUnderOneBridge)
+{
+    AddLayer({Polyline({M(100, 300), M(200, 250), M(300, 250), M(400, 300)})});
+    Tool& tool = Editor();
+    PL_Keyboard::Flags const shift(int(Qt::ShiftModifier));
+    Click(150, 275);
+    Click(200, 250);
+    Click(300, 250, shift);
+    EXPECT_EQ(tool.GetMoveSet().size(), 2u);
+    Click(300, 250, shift);
+    EXPECT_EQ(tool.GetMoveSet().size(), 1u);
+    EXPECT_FALSE(tool.GetAnchors().at(M(300, 250)).selected);
+    Click(300, 250, shift);
+    ASSERT_EQ(tool.GetMoveSet().size(), 2u);
+    std::size_t const steps = Undo().GetUndoCount();
+    tools->OnClear();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Pieces(*drawing, true), 1);
+    EXPECT_TRUE(HasAnchorAt(*drawing, M(100, 300)));
+    EXPECT_TRUE(HasAnchorAt(*drawing, M(400, 300)));
+    EXPECT_FALSE(HasAnchorAt(*drawing, M(200, 250)));
+}
+
+TEST_F(ContourEditingToolTest, AltDuringAnAnchorDragScalesAboutThePivotWithADenominatorOfAtLeast100)
+{
+    AddLayer({Polyline({M(100, 300), M(200, 300)})});
+    Tool& tool = Editor();
+    PL_Keyboard::Flags const alt(int(Qt::AltModifier));
+    PL_Keyboard::Flags const shift(int(Qt::ShiftModifier));
+    Click(150, 300);
+    Click(100, 500, shift);
+    ASSERT_EQ(tool.GetPivot(), M(100, 500));
+    // The anchor at (200, 300) in pixels lies 200 * sqrt(2) model units from the pivot; the first move
+    // starts the scaling at 2 pixels further out along the same ray, then the pointer goes twice as far.
+    Down(200, 300, 1.0f, alt);
+    Move({UT_Point(203, 297)}, 1.0f, alt);
+    Move({UT_Point(306, 94)}, 1.0f, alt);
+    Up(306, 94, alt);
+    EXPECT_TRUE(HasAnchorAt(*drawing, M(100, 500) + (M(200, 300) - M(100, 500)) * 2.0, 0.01));
+    EXPECT_TRUE(HasAnchorAt(*drawing, M(100, 300)));
+}
+
+TEST_F(ContourEditingToolTest, SmoothingRefitsTheSelectedComponentsInOneStep)
+{
+    std::vector<GR_Point2d> zigzag;
+    for (int i = 0; i <= 20; ++i)
+        zigzag.push_back(M(100 + 10 * i, 300 + (i % 2 == 0 ? 0 : 4)));
+    AddLayer({Polyline(zigzag)});
+    Tool& tool = Editor();
+    Click(100, 300);
+    ASSERT_TRUE(tool.SelectionExist());
+    std::size_t const steps = Undo().GetUndoCount();
+    tools->OnCommandSmoothSelection();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Contour Editing"));
+    EXPECT_LT(Anchors(*drawing).size(), zigzag.size());
+    // The components stay selected, no anchor.
+    EXPECT_TRUE(tool.SelectionExist());
+    EXPECT_TRUE(tool.GetMoveSet().empty());
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Anchors(*drawing).size(), zigzag.size());
+}
+
+TEST_F(ContourEditingToolTest, ARectangleMarqueeSelectsTheAnchorsInsideIt)
+{
+    AddLayer({Polyline({M(100, 300), M(200, 300), M(300, 300)}), Polyline({M(100, 100), M(300, 100)})});
+    Tool& tool = Editor();
+    DragBy(UT_Point(150, 280), UT_Point(250, 320));
+    EXPECT_EQ(tool.GetDragMode(), 0);
+    ASSERT_EQ(tool.GetSelectedComponents().size(), 1u);
+    ASSERT_EQ(tool.GetMoveSet().size(), 1u);
+    EXPECT_EQ(*tool.GetMoveSet().begin(), M(200, 300));
+    // Select all takes every component and every anchor.
+    EXPECT_TRUE(tool.SelectAll());
+    EXPECT_EQ(tool.GetSelectedComponents().size(), 2u);
+    EXPECT_EQ(tool.GetMoveSet().size(), 5u);
+}
+
+} // namespace dt_contour_editing_tool_test
