@@ -294,6 +294,10 @@ public slots:
     void OnUpdateMergeXLayersToN(GUT_CmdUI* ui);
     void OnCommandSmoothSelection();
     void OnUpdateCommandSmoothSelection(GUT_CmdUI* ui);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* ui);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* ui);
     void OnCommandSnapContour();
     void OnUpdateCommandSnapContour(GUT_CmdUI* ui);
     void OnMergeToTopLayer();

@@ -499,6 +499,10 @@ public slots:
     void OnUpdateMergeXLayersTo1(GUT_CmdUI* cmdUI);
     void OnMergeXLayersToN();
     void OnUpdateMergeXLayersToN(GUT_CmdUI* cmdUI);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* cmdUI);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* cmdUI);
     void OnCommandSmoothSelection();
     void OnUpdateCommandSmoothSelection(GUT_CmdUI* cmdUI);
     void OnCommandSnapContour();

@@ -62,6 +62,24 @@ void MainApplication::OnUpdatePerspectiveTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePerspectiveTool, cmdUI);
 }
 
+void MainApplication::OnCommandExtractCenterline()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCommandExtractCenterline);
+}
+void MainApplication::OnUpdateCommandExtractCenterline(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCommandExtractCenterline, cmdUI);
+}
+
+void MainApplication::OnCommandPencilToBrush()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCommandPencilToBrush);
+}
+void MainApplication::OnUpdateCommandPencilToBrush(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCommandPencilToBrush, cmdUI);
+}
+
 void MainApplication::OnBreakTextApart()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnBreakTextApart);
