@@ -34,6 +34,14 @@ void DT_DrawingToolManager::OnUpdateContourEditorTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eContourEditorTool);
 }
+void DT_DrawingToolManager::OnEditTextureTool()
+{
+    SelectFromCommand(eEditTextureTool);
+}
+void DT_DrawingToolManager::OnUpdateEditTextureTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eEditTextureTool);
+}
 void DT_DrawingToolManager::OnCutterTool()
 {
     SelectFromCommand(eCutStrokeTool);

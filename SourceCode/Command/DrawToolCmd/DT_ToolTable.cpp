@@ -5,6 +5,7 @@
 #include "DT_CloseGapTool.h"
 #include "DT_ContourEditingTool.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_EditTransformTool.h"
 #include "DT_LatticeTool.h"
 #include "DT_PaintTools.h"
 #include "DT_PaintUnpaintedTool.h"
@@ -97,7 +98,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {6, "eraserTool", "icons/eraser_tool.png", C(46), &MakeEraser, false, -1},
         {11, "pencilTool", "icons/pencil_tool.png", C(18), &Make<DT_PenTool>, false, -1},
         {2, nullptr, nullptr, C(18), &Make<DT_CloseGapTool>, false, -1},
-        {4, nullptr, nullptr, C(1), nullptr, false, -1},
+        {4, "editTextureTool", nullptr, C(2), &Make<DT_EditTransformTool>, false, -1},
         {25, "canvasRotateTool", "icons/rotate_view_tool.png", C(45), &Make<DT_CanvasRotateTool>, true, 8},
         {26, "textTool", "icons/text_tool.png", C(66), &Make<DT_TextTool>, false, -1},
     };

@@ -35,6 +35,15 @@ void MainApplication::OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePaintUnpaintedTool, cmdUI);
 }
 
+void MainApplication::OnEditTextureTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnEditTextureTool);
+}
+void MainApplication::OnUpdateEditTextureTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateEditTextureTool, cmdUI);
+}
+
 void MainApplication::OnContourEditorTool()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnContourEditorTool);
