@@ -248,6 +248,8 @@ public slots:
     void OnUpdatePaintUnpaintedTool(GUT_CmdUI* ui);
     void OnContourEditorTool();
     void OnUpdateContourEditorTool(GUT_CmdUI* ui);
+    void OnScissorTool();
+    void OnUpdateScissorTool(GUT_CmdUI* ui);
     void OnEditTextureTool();
     void OnUpdateEditTextureTool(GUT_CmdUI* ui);
     void OnCutterTool();

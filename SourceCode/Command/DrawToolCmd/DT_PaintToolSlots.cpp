@@ -42,6 +42,14 @@ void DT_DrawingToolManager::OnUpdateEditTextureTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eEditTextureTool);
 }
+void DT_DrawingToolManager::OnScissorTool()
+{
+    SelectFromCommand(eCutterTool);
+}
+void DT_DrawingToolManager::OnUpdateScissorTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eCutterTool);
+}
 void DT_DrawingToolManager::OnCutterTool()
 {
     SelectFromCommand(eCutStrokeTool);

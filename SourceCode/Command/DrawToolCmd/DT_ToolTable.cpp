@@ -4,6 +4,7 @@
 #include "DT_CanvasTools.h"
 #include "DT_CloseGapTool.h"
 #include "DT_ContourEditingTool.h"
+#include "DT_CutterTool.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_EditTransformTool.h"
 #include "DT_LatticeTool.h"
@@ -82,7 +83,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {1, "grabberTool", "icons/hand_tool.png", C(12), &Make<DT_CanvasMoveTool>, true, -1},
         {19, "selectTool", "icons/select_tool.png", C(2), &MakeSelect, false, -1},
         {22, "cutterTool", "icons/cutter_tool.png", C(17), &MakeCutStroke, false, -1},
-        {23, nullptr, nullptr, C(1), nullptr, false, -1},
+        {23, "scissorTool", nullptr, C(27), &Make<DT_CutterTool>, false, -1},
         {9, "paintTool", "icons/paint_tool.png", C(31), &Make<DT_PaintTool>, false, -1},
         {21, "unpaintTool", "icons/unpaint_tool.png", C(34), &Make<DT_UnpaintTool>, false, -1},
         {10, "paintUnpaintedTool", "icons/paint_unpainted_tool.png", C(26), &Make<DT_PaintUnpaintedTool>,

@@ -465,6 +465,8 @@ public slots:
     void OnUpdateUnpaintTool(GUT_CmdUI* cmdUI);
     void OnPaintUnpaintedTool();
     void OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI);
+    void OnScissorTool();
+    void OnUpdateScissorTool(GUT_CmdUI* cmdUI);
     void OnEditTextureTool();
     void OnUpdateEditTextureTool(GUT_CmdUI* cmdUI);
     void OnContourEditorTool();

@@ -35,6 +35,15 @@ void MainApplication::OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePaintUnpaintedTool, cmdUI);
 }
 
+void MainApplication::OnScissorTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnScissorTool);
+}
+void MainApplication::OnUpdateScissorTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateScissorTool, cmdUI);
+}
+
 void MainApplication::OnEditTextureTool()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnEditTextureTool);

@@ -1,0 +1,195 @@
+// The cutter on a real drawing painted with the paint tool: a rectangle cut inside a painted region with no
+// visible strokes makes a piece, moving the piece writes the drawing once per release as one "Cutter Tool"
+// step, Delete removes the piece, and a cut across nothing leaves no piece.
+
+#include "DT_CutterTool.h"
+#include "CDopeSheetObj.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
+#include "DT_ToolContext.h"
+#include "DT_ToolsSettings.h"
+#include "DrawToolFixture.h"
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
+#include "GR_Layer.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+#include "UT_UndoRedoManager.h"
+#include "VS_PickingCanvas.h"
+
+#include <vector>
+
+namespace dt_cutter_tool_test
+{
+
+using namespace draw_tool_fixture;
+using Manager = DT_DrawingToolManager;
+
+namespace
+{
+GR_Point2d M(double x, double y)
+{
+    return GR_Point2d(x, 600.0 - y);
+}
+
+GR_StrokeData* Rectangle(double left, double top, double right, double bottom)
+{
+    auto* const data = new GR_StrokeData();
+    GR_BezierPath2d path;
+    for (GR_Point2d const& p : {M(left, top), M(right, top), M(right, bottom), M(left, bottom), M(left, top)})
+        path.Append(p, true);
+    data->SetPath(path);
+    data->SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+    return data;
+}
+
+// The boxes of the painted regions.
+std::vector<GR_Box2d> PaintedBoxes(GR_VectorDrawingObj const& drawing)
+{
+    std::vector<GR_Box2d> boxes;
+    for (GR_Layer* const layer : drawing.GetLayers())
+        for (auto it = layer->GetComponentBegin(); it != layer->GetComponentEnd(); it.Increment())
+            for (UT_SharedPtr<GR_Contour> const& inside : it->GetInsideContours())
+                if (inside->GetInsideColor())
+                    boxes.push_back(inside->GetBox());
+    return boxes;
+}
+
+bool HasBox(std::vector<GR_Box2d> const& boxes, GR_Point2d const& min, GR_Point2d const& max)
+{
+    for (GR_Box2d const& box : boxes)
+        if (std::abs(box.GetMin().x - min.x) < 0.01 && std::abs(box.GetMin().y - min.y) < 0.01 &&
+            std::abs(box.GetMax().x - max.x) < 0.01 && std::abs(box.GetMax().y - max.y) < 0.01)
+            return true;
+    return false;
+}
+} // namespace
+
+class CutterToolTest : public DrawToolTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawToolTest::SetUp();
+        view.picking = &picking;
+        tools->SetDrawingView(&view);
+        CM_PaletteList* const palettes = project->GetMainPaletteList();
+        palettes->CreateDefaultPalette();
+        palette = palettes->GetPalette(0u);
+        view.ops.AttachPalettes(palettes, scene->GetDopeSheetId());
+        CPenStyle pen = tools->GetVectorToolContext()->GetPenStyle();
+        pen.SetColorID(palette->GetColorAt(0)->GetColorId());
+        tools->GetVectorToolContext()->SetPenStyle(pen);
+        tools->GrabToolSettings().SetGapValue(DT_ToolsSettings::eGapDisabled);
+        drawing = MakeDrawing(0);
+        GR_DrawingAccess* const access = tools->GetVectorToolContext()->GetCurrentDrawingAccess();
+        std::vector<GR_StrokeData*> records{Rectangle(100, 100, 500, 300)};
+        access->BeginOperations(GR_DrawingAccess::eNormalFill);
+        access->CreateLayerAbove(records, GR_Layer::eBrushLayer, nullptr);
+        access->EndOperations(true);
+        for (GR_StrokeData* const data : records)
+            delete data;
+        tools->OnPaintTool();
+        Down(300, 200);
+        Up(300, 200);
+    }
+
+    void TearDown() override
+    {
+        view.picking = nullptr;
+        DrawToolTest::TearDown();
+    }
+
+    DT_CutterTool& Cutter()
+    {
+        tools->OnScissorTool();
+        EXPECT_EQ(tools->GetDrawingToolID(), Manager::eCutterTool);
+        return *dynamic_cast<DT_CutterTool*>(tools->GetDrawingTool());
+    }
+
+    void DragBy(UT_Point from, UT_Point to)
+    {
+        Down(from.x, from.y);
+        for (int i = 1; i <= 5; ++i)
+            Move({UT_Point(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5)});
+        Up(to.x, to.y);
+    }
+
+    VS_PickingCanvas picking{800, 600, false};
+    CM_Palette* palette = nullptr;
+    GR_VectorDrawingObj* drawing = nullptr;
+};
+
+TEST_F(CutterToolTest, ACutInsideAStrokelessFillSplitsItAndEachMoveIsOneStep)
+{
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_EQ(PaintedBoxes(*drawing).size(), 1u);
+    DT_CutterTool& cutter = Cutter();
+    EXPECT_EQ(cutter.GetCursor(UT_Point(50, 50)), 27);
+    std::vector<unsigned char> const before = TreeBytes(*drawing);
+    std::size_t const steps = Undo().GetUndoCount();
+
+    // The cut is made on the tool's copy: the drawing is untouched and no step is recorded yet.
+    DragBy(UT_Point(200, 150), UT_Point(300, 250));
+    ASSERT_TRUE(cutter.SelectionExist());
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+    EXPECT_EQ(TreeBytes(*drawing), before);
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    ASSERT_NE(cutter.GetCutCopy(), nullptr);
+    std::vector<GR_Box2d> const cut = PaintedBoxes(*cutter.GetCutCopy());
+    EXPECT_TRUE(HasBox(cut, M(200, 250), M(300, 150)));
+    GR_Box2d const box = cutter.GetSelectionBoundingBox();
+    EXPECT_NEAR(box.GetWidth(), 100.0, 0.5);
+
+    // Dragging the piece 50 pixels right (away from the pivot at its middle) writes the drawing once, at
+    // the release.
+    DragBy(UT_Point(230, 180), UT_Point(280, 180));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Cutter Tool"));
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eWritten);
+    std::vector<GR_Box2d> moved = PaintedBoxes(*drawing);
+    EXPECT_TRUE(HasBox(moved, M(250, 250), M(350, 150)));
+    // A pure move keeps the box, moved with the piece.
+    EXPECT_NEAR(cutter.GetSelectionBoundingBox().GetMin().x, box.GetMin().x + 50.0, 0.5);
+
+    // A second move is a second step.
+    DragBy(UT_Point(280, 180), UT_Point(280, 150));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 2);
+    EXPECT_TRUE(HasBox(PaintedBoxes(*drawing), M(250, 220), M(350, 120)));
+
+    ASSERT_TRUE(Undo().Undo());
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(PaintedBoxes(*drawing).size(), 1u);
+    EXPECT_TRUE(HasBox(PaintedBoxes(*drawing), M(100, 300), M(500, 100)));
+}
+
+TEST_F(CutterToolTest, DeleteRemovesThePieceInOneStepAndACutAcrossNothingMakesNone)
+{
+    ASSERT_NE(drawing, nullptr);
+    DT_CutterTool& cutter = Cutter();
+    DragBy(UT_Point(600, 400), UT_Point(700, 500));
+    EXPECT_FALSE(cutter.SelectionExist());
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eNoPiece);
+
+    std::size_t const steps = Undo().GetUndoCount();
+    DragBy(UT_Point(200, 150), UT_Point(300, 250));
+    ASSERT_TRUE(cutter.SelectionExist());
+    tools->OnClear();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Cutter Tool"));
+    EXPECT_FALSE(cutter.SelectionExist());
+    // What is left is the frame round the hole.
+    std::vector<GR_Box2d> const left = PaintedBoxes(*drawing);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(HasBox(left, M(100, 300), M(500, 100)));
+    ASSERT_TRUE(Undo().Undo());
+
+    // Select all cuts the whole drawing into a piece.
+    EXPECT_TRUE(cutter.SelectAll());
+    EXPECT_TRUE(cutter.SelectionExist());
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+}
+
+} // namespace dt_cutter_tool_test
