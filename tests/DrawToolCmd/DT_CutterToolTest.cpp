@@ -7,6 +7,8 @@
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
 #include "DT_ToolContext.h"
 #include "DT_ToolsSettings.h"
 #include "DrawToolFixture.h"
@@ -19,6 +21,7 @@
 #include "UT_UndoRedoManager.h"
 #include "VS_PickingCanvas.h"
 
+#include <set>
 #include <vector>
 
 namespace dt_cutter_tool_test
@@ -190,6 +193,50 @@ TEST_F(CutterToolTest, DeleteRemovesThePieceInOneStepAndACutAcrossNothingMakesNo
     EXPECT_TRUE(cutter.SelectAll());
     EXPECT_TRUE(cutter.SelectionExist());
     EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+}
+
+TEST_F(CutterToolTest, TheToolStateComesBackWithThePieceAndThePivotOffsetAsA32BitFloat)
+{
+    ASSERT_NE(drawing, nullptr);
+    DT_CutterTool& cutter = Cutter();
+    DragBy(UT_Point(200, 150), UT_Point(300, 250));
+    DragBy(UT_Point(230, 180), UT_Point(280, 180));
+    ASSERT_EQ(cutter.GetCutState(), DT_CutterTool::eWritten);
+    std::set<UT_NodePosition> const positions = cutter.GetCutPositions();
+    cutter.GetObjectManipulator().SetPivotOffset(GR_Vector2d(0.1, 1.0 / 3.0));
+
+    auto store = [&](DB_MemFile& memory)
+    {
+        CPersistentStore out(&memory, true);
+        EXPECT_FALSE(cutter.StoreSelection(out));
+    };
+    auto restore = [&](DB_MemFile& memory)
+    {
+        memory.Reset();
+        CPersistentStore in(&memory, true);
+        EXPECT_FALSE(cutter.RestoreSelection(in));
+    };
+    DB_MemFile written;
+    store(written);
+    cutter.ResetTool();
+    ASSERT_FALSE(cutter.SelectionExist());
+    restore(written);
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eWritten);
+    EXPECT_EQ(cutter.GetCutPositions(), positions);
+    ASSERT_NE(cutter.GetCutCopy(), nullptr);
+    EXPECT_EQ(cutter.GetObjectManipulator().GetPivotOffset().x, double(0.1f));
+    EXPECT_EQ(cutter.GetObjectManipulator().GetPivotOffset().y, double(1.0f / 3.0f));
+
+    // A record of a piece not yet written cuts the drawing again with its path.
+    cutter.ResetTool();
+    DragBy(UT_Point(350, 150), UT_Point(450, 250));
+    ASSERT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+    DB_MemFile cut;
+    store(cut);
+    cutter.ResetTool();
+    restore(cut);
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+    EXPECT_TRUE(cutter.SelectionExist());
 }
 
 } // namespace dt_cutter_tool_test

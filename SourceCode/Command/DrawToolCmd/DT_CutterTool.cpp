@@ -4,6 +4,7 @@
 #include "CCanvas.h"
 #include "CCanvasViewInterface.h"
 #include "CGraphicOps.h"
+#include "CPersistentStore.h"
 #include "DB_StoreTemplates.h"
 #include "DT_BezierPathRecorder.h"
 #include "DT_DrawingToolManager.h"
@@ -17,6 +18,7 @@
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
+#include "GR_SharedPath.h"
 #include "GR_StrokeData.h"
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
@@ -434,6 +436,103 @@ bool DT_CutterTool::SelectAll()
     if (CCanvas* const canvas = GetCurrentToolContext().GetCanvas())
         canvas->Invalidate();
     return true;
+}
+
+// --- the tool state ---
+
+bool DT_CutterTool::StoreSelection(CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    store << context.GetCurrentDrawingId();
+    GR_StorePath(store, m_path);
+    bool const written = m_latticeState == eWritten;
+    store << written;
+    if (written)
+    {
+        store << static_cast<unsigned int>(m_positions.size());
+        for (UT_NodePosition const& position : m_positions)
+        {
+            store << static_cast<unsigned int>(position.size());
+            for (unsigned int const index : position.GetIndices())
+                store << index;
+        }
+        store << static_cast<unsigned int>(m_paths.size());
+        for (GR_BezierPath2d const& path : m_paths)
+            GR_StorePath(store, path);
+    }
+    GR_Vector2d const& pivot = m_objectManipulator.GetPivotOffset();
+    store << static_cast<float>(pivot.x) << static_cast<float>(pivot.y);
+    return false;
+}
+
+bool DT_CutterTool::RestoreSelection(CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    AS_DrawingKey key;
+    store >> key;
+    bool const same = key == context.GetCurrentDrawingId();
+    GR_BezierPath2d path;
+    GR_LoadPath(store, path);
+    bool written = false;
+    store >> written;
+    m_path = path;
+    if (written)
+    {
+        m_positions.clear();
+        m_box.SetEmpty();
+        // A position is at least its count; a path at least its counts.
+        unsigned int const count = store.ReadCount(4);
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            unsigned int const depth = store.ReadCount(4);
+            UT_NodePosition position;
+            for (unsigned int k = 0; k < depth; ++k)
+            {
+                unsigned int index = 0;
+                store >> index;
+                position.Append(index);
+            }
+            m_positions.insert(position);
+        }
+        m_paths.clear();
+        unsigned int const paths = store.ReadCount(8);
+        for (unsigned int i = 0; i < paths; ++i)
+        {
+            GR_BezierPath2d piece;
+            GR_LoadPath(store, piece);
+            m_paths.push_back(piece);
+        }
+        m_copy.reset();
+        GR_VectorDrawingObj* const drawing = CurrentVector(context);
+        if (drawing && same)
+        {
+            GR_VectorDrawingObj* copy = nullptr;
+            DB_CopyObject<GR_VectorDrawingObj>(drawing, copy, nullptr, AS_DopeSheetId(-1));
+            m_copy.reset(copy);
+            m_latticeState = eWritten;
+        }
+        else
+            ResetTool();
+    }
+    else if (!same)
+        ResetTool();
+    else
+    {
+        if (!m_path.IsEmpty())
+        {
+            m_box.SetEmpty();
+            CutCurrentDrawing();
+        }
+        if (m_copy && !m_paths.empty() && SelectionExist())
+            m_latticeState = eCut;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    store >> x >> y;
+    m_objectManipulator.SetPivotOffset(GR_Vector2d(x, y));
+    m_recorder.reset();
+    UpdateSelection();
+    return false;
 }
 
 // --- pointer ---

@@ -50,6 +50,9 @@ public:
     bool SelectAll() override;
     void DeleteSelection(UT_String const& label) override;
     bool IsSupportingFeature(Feature feature) override;
+    // The tool state the undo snapshots keep: both report false, as the base does.
+    bool StoreSelection(CPersistentStore& store) override;
+    bool RestoreSelection(CPersistentStore& store) override;
 
     bool IsSelectionEmpty() const override;
     GR_Box2d GetSelectionBoundingBox() const override;
