@@ -60,6 +60,15 @@ std::vector<GR_Box2d> PaintedBoxes(GR_VectorDrawingObj const& drawing)
     return boxes;
 }
 
+bool PaintedAt(GR_VectorDrawingObj const& drawing, GR_Point2d const& point)
+{
+    for (GR_Layer* const layer : drawing.GetLayers())
+        if (GR_Contour const* const contour = layer->FindContainingContour(point))
+            if (!contour->IsOutlineContour() && contour->GetInsideColor())
+                return true;
+    return false;
+}
+
 bool HasBox(std::vector<GR_Box2d> const& boxes, GR_Point2d const& min, GR_Point2d const& max)
 {
     for (GR_Box2d const& box : boxes)
@@ -143,6 +152,8 @@ TEST_F(CutterToolTest, ACutInsideAStrokelessFillSplitsItAndEachMoveIsOneStep)
     ASSERT_NE(cutter.GetCutCopy(), nullptr);
     std::vector<GR_Box2d> const cut = PaintedBoxes(*cutter.GetCutCopy());
     EXPECT_TRUE(HasBox(cut, M(200, 250), M(300, 150)));
+    EXPECT_TRUE(PaintedAt(*cutter.GetCutCopy(), M(220, 200)));
+    EXPECT_TRUE(PaintedAt(*cutter.GetCutCopy(), M(150, 200)));
     GR_Box2d const box = cutter.GetSelectionBoundingBox();
     EXPECT_NEAR(box.GetWidth(), 100.0, 0.5);
 
@@ -154,6 +165,10 @@ TEST_F(CutterToolTest, ACutInsideAStrokelessFillSplitsItAndEachMoveIsOneStep)
     EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eWritten);
     std::vector<GR_Box2d> moved = PaintedBoxes(*drawing);
     EXPECT_TRUE(HasBox(moved, M(250, 250), M(350, 150)));
+    // Where the piece was is a hole now: no painted region of any layer holds that point.
+    EXPECT_FALSE(PaintedAt(*drawing, M(220, 200)));
+    EXPECT_TRUE(PaintedAt(*drawing, M(320, 200)));
+    EXPECT_TRUE(PaintedAt(*drawing, M(150, 200)));
     // A pure move keeps the box, moved with the piece.
     EXPECT_NEAR(cutter.GetSelectionBoundingBox().GetMin().x, box.GetMin().x + 50.0, 0.5);
 

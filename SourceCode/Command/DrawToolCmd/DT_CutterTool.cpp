@@ -240,7 +240,8 @@ void DT_CutterTool::SplitDrawingIn2WithCuttingLayer(GR_DrawingAccess& access, GR
             layer->GetBox().IsIntersecting(cutting->GetBox()))
             crossed.push_back(layer);
     GR_LineStyle const boundary(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true);
-    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    // The fills follow the sides the split gives the cut's lines: the hole left in a layer has none.
+    access.BeginOperations(GR_DrawingAccess::eContourEditorFill);
     for (GR_Layer* const layer : crossed)
     {
         GR_Layer* const inside =
