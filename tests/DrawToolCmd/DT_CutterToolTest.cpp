@@ -254,4 +254,37 @@ TEST_F(CutterToolTest, TheToolStateComesBackWithThePieceAndThePivotOffsetAsA32Bi
     EXPECT_TRUE(cutter.SelectionExist());
 }
 
+TEST_F(CutterToolTest, ACopiedPieceHoldsOnlyThePieceAndPastesAsANewPieceInOneStep)
+{
+    ASSERT_NE(drawing, nullptr);
+    DT_CutterTool& cutter = Cutter();
+    // Nothing cut: nothing to write.
+    {
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, true);
+            cutter.SerializeToStore(store);
+        }
+        EXPECT_EQ(memory.GetLength(), 0u);
+    }
+    DragBy(UT_Point(200, 150), UT_Point(300, 250));
+    ASSERT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+    int const layers = drawing->GetLayerCount();
+    tools->copy();
+    std::size_t const steps = Undo().GetUndoCount();
+    tools->paste();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("P&aste"));
+    // The piece's two layers (the fill and its frame's cut edge) above the others, as the new piece.
+    EXPECT_GT(drawing->GetLayerCount(), layers);
+    EXPECT_EQ(cutter.GetCutState(), DT_CutterTool::eCut);
+    ASSERT_TRUE(cutter.SelectionExist());
+    std::vector<GR_Box2d> const boxes = PaintedBoxes(*drawing);
+    // The whole rectangle stays; the pasted piece lands 5 view pixels off the place it was cut from.
+    EXPECT_TRUE(HasBox(boxes, M(100, 300), M(500, 100)));
+    EXPECT_TRUE(HasBox(boxes, M(205, 255), M(305, 155)) || HasBox(boxes, M(205, 245), M(305, 145)));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(drawing->GetLayerCount(), layers);
+}
+
 } // namespace dt_cutter_tool_test

@@ -4,11 +4,16 @@
 #include "CCanvas.h"
 #include "CCanvasViewInterface.h"
 #include "CGraphicOps.h"
+#include "CM_PaletteList.h"
+#include "CM_PaletteListCmd.h"
+#include "CM_RecoverColors.h"
 #include "CPersistentStore.h"
 #include "DB_StoreTemplates.h"
 #include "DT_BezierPathRecorder.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_SelectToolClipboard.h"
 #include "DT_Selection.h"
+#include "DT_SelectionManipulator.h"
 #include "DT_ToolContext.h"
 #include "DT_VectorDrawingCommand.h"
 #include "GR_Color.h"
@@ -23,6 +28,8 @@
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_Id.h"
+#include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
 #include "VS_RGBA.h"
 
@@ -69,8 +76,8 @@ bool DT_CutterTool::IsTranslationMatrixOnly(GR_Matrix2x3 const& matrix)
 
 bool DT_CutterTool::IsSupportingFeature(Feature feature)
 {
-    // Deleting, its own selection and page content; the clipboard is not offered by this tool.
-    return (int(feature) & ~0x49) == 0;
+    // Deleting, the clipboard, its own selection and page content.
+    return (int(feature) & ~0x4D) == 0;
 }
 
 bool DT_CutterTool::SelectionExist()
@@ -113,28 +120,34 @@ void DT_CutterTool::SetEmptySelection()
 
 void DT_CutterTool::CutCurrentDrawing()
 {
-    m_copy.reset();
-    m_positions.clear();
+    CutCurrentDrawing(m_copy, m_positions);
+}
+
+void DT_CutterTool::CutCurrentDrawing(std::unique_ptr<GR_VectorDrawingObj>& cut,
+                                      std::set<UT_NodePosition>& positions)
+{
+    cut.reset();
+    positions.clear();
     DT_ToolContext& context = GetCurrentToolContext();
     GR_VectorDrawingObj* const drawing = CurrentVector(context);
     if (!drawing)
         return;
     GR_VectorDrawingObj* copy = nullptr;
     DB_CopyObject<GR_VectorDrawingObj>(drawing, copy, nullptr, AS_DopeSheetId(-1));
-    m_copy.reset(copy);
-    if (!m_copy)
+    cut.reset(copy);
+    if (!cut)
         return;
     GR_DrawingAccess access(GetCurrentGrOps());
-    access.SetCurrentDrawing(m_copy.get());
+    access.SetCurrentDrawing(cut.get());
     GR_DrawingAccess::GR_ChangeListener listener;
     access.AddListener(&listener);
     CutDrawingWithRecordedPath(access);
-    listener.GetAllNewLayerPosition(m_positions);
+    listener.GetAllNewLayerPosition(positions);
     access.RemoveListener(&listener);
     access.SetCurrentDrawing(nullptr);
     // Only the layers that are still there: a layer made and merged away in the batch is no piece.
-    for (auto it = m_positions.begin(); it != m_positions.end();)
-        it = m_copy->GetLayerAt(*it) ? std::next(it) : m_positions.erase(it);
+    for (auto it = positions.begin(); it != positions.end();)
+        it = cut->GetLayerAt(*it) ? std::next(it) : positions.erase(it);
 }
 
 void DT_CutterTool::CutDrawingWithRecordedPath(GR_DrawingAccess& access)
@@ -435,6 +448,180 @@ bool DT_CutterTool::SelectAll()
     if (HasPiece())
         m_latticeState = eCut;
     if (CCanvas* const canvas = GetCurrentToolContext().GetCanvas())
+        canvas->Invalidate();
+    return true;
+}
+
+// --- the clipboard ---
+
+void DT_CutterTool::SerializeToStore(CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    std::unique_ptr<GR_VectorDrawingObj> work;
+    std::set<UT_NodePosition> positions;
+    if ((m_latticeState == eWritten || m_latticeState == eCut) && m_copy)
+    {
+        GR_VectorDrawingObj* copy = nullptr;
+        DB_CopyObject<GR_VectorDrawingObj>(m_copy.get(), copy, nullptr, AS_DopeSheetId(-1));
+        work.reset(copy);
+        positions = m_positions;
+    }
+    else if (!m_path.IsEmpty())
+        CutCurrentDrawing(work, positions);
+    if (!work || positions.empty())
+        return;
+
+    // Only the piece: every other top-level node goes, each position carried through the erasures before.
+    if (UT_Node const* const root = work->GetRootnode())
+    {
+        std::vector<UT_NodePosition> others;
+        unsigned int index = 0;
+        for (UT_Node const* child = root->GetFirstChild(); child; child = child->GetNext(), ++index)
+        {
+            UT_NodePosition position;
+            position.Append(0);
+            position.Append(index);
+            if (!positions.count(position))
+                others.push_back(position);
+        }
+        GR_DrawingAccess access(GetCurrentGrOps());
+        access.SetCurrentDrawing(work.get());
+        GR_DrawingAccess::GR_ChangeListener listener;
+        access.AddListener(&listener);
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        for (UT_NodePosition const& position : others)
+        {
+            UT_NodePosition const now = listener.GetTranslatedLayerPosition(position);
+            if (!now.empty())
+                access.EraseNodeAt(now);
+        }
+        access.EndOperations(true);
+        access.RemoveListener(&listener);
+        access.SetCurrentDrawing(nullptr);
+    }
+
+    UT_Id const id;
+    store << static_cast<long long>(id.AsInt64());
+    if (auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context))
+    {
+        vector->ClearPasteOffsetMap();
+        vector->SetPasteID(id);
+        vector->SetPasteOffsetMap(context.GetCurrentDrawingId(),
+                                  DT_SelectToolClipboard::OffsetPair(GR_Vector2d(0, 0), GR_Vector2d(0, 0)));
+    }
+    store << DT_SelectToolClipboard::GetToolHeader();
+    store << context.GetCurrentDrawingId();
+    CM_RecoverColors colours;
+    if (auto const* const palettes = dynamic_cast<CM_PaletteList const*>(store.GetPalettes()))
+        DT_SelectToolClipboard::BuilSelectionColorMap(*work, colours, *palettes, store.GetDopeSheetId());
+    CM_RecoverColors::StoreMap(store, colours.GetMap());
+    DT_DrawingSelection all;
+    if (UT_Node const* const root = work->GetRootnode())
+        for (UT_Node const* child = root->GetFirstChild(); child; child = child->GetNext())
+            all.AddToSelection(*child);
+    DT_SelectionManipulator::StrokeMap strokes;
+    DT_SelectionManipulator().GetOriginalStrokes(all, strokes);
+    DT_SelectToolClipboard::SerializeDrawingSelectionToStore(strokes, work.get(), store);
+    DT_SelectionManipulator::ClearContainer(strokes);
+    if (store.GetFileVersion() > 51)
+        store << static_cast<unsigned int>(0);
+    if (store.GetFileVersion() > 58)
+        store << static_cast<unsigned int>(0);
+}
+
+bool DT_CutterTool::AddFromStore(CPersistentStore& store)
+{
+    DT_ToolContext& context = GetCurrentToolContext();
+    auto* const vector = dynamic_cast<DT_VectorToolContext*>(&context);
+    CGraphicOps const* const ops = GetCurrentGrOps();
+    if (!vector || !ops)
+        return false;
+    // Everything is read before anything changes: bytes that fail halfway paste nothing.
+    DT_SelectToolClipboard::Payload payload;
+    if (!DT_SelectToolClipboard::ReadPayload(store, payload) || payload.strokes.empty())
+        return false;
+    AS_DopeSheetDrawingObj const* const cell = context.GetDopeSheetDrawingObj();
+    if (cell && !CurrentVector(context))
+        return false;
+    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
+    if (undo)
+        undo->OpenUndoMark();
+    if (auto* const palettes = dynamic_cast<CM_PaletteList*>(store.GetPalettes()))
+        CM_PaletteListCmd::RecoverPalette(palettes, payload.colours, store.GetDopeSheetId());
+    ResetTool();
+    if (DT_Selection* const selection = vector->GetSelection())
+        selection->Clear();
+    bool existed = false;
+    context.LoadDrawingObj(&existed);
+    GR_VectorDrawingObj* const drawing = CurrentVector(context);
+    GR_DrawingAccess* const access = SafeCurrentDrawingAccess(context);
+    if (!drawing || !access)
+    {
+        if (undo)
+            undo->CancelUndoMark();
+        return false;
+    }
+    UT_String const label(QObject::tr("P&aste"));
+    DT_UndoRedo* const recorder = existed ? SafeUndoRedo(context) : nullptr;
+    if (recorder)
+        recorder->BeginUndo(label);
+    GR_Vector2d const offset = DT_SelectToolClipboard::OffsetForPastedObjects(
+        *vector, *ops, ops->GetWindowCoord(), payload.strokes, payload.textLayers);
+
+    // The select tool's reinsertion, the top-level positions of the new layers becoming the piece.
+    access->BeginOperations(GR_DrawingAccess::eNormalFill);
+    unsigned int next = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0u;
+    unsigned int last = payload.strokes.begin()->first.GetIndices()[1];
+    DT_SelectToolClipboard::MovedColours moved;
+    for (auto& [position, container] : payload.strokes)
+    {
+        std::vector<unsigned int> const& indices = position.GetIndices();
+        if (indices[1] != last)
+        {
+            ++next;
+            last = indices[1];
+        }
+        UT_NodePosition target;
+        target.Append(0);
+        target.Append(next);
+        for (std::size_t k = 2; k < indices.size(); ++k)
+        {
+            UT_Node* parent = drawing->GetNodeAt(target);
+            if (!parent)
+                parent = access->CreateGroupNodeAt(target);
+            if (!parent)
+                break;
+            target.Append(std::min(indices[k], parent->CountImmediateChildren()));
+        }
+        if (target.size() != indices.size() || drawing->GetNodeAt(target))
+            continue;
+        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
+        auto const type = static_cast<GR_Layer::LayerType>(payload.layerTypes[position]);
+        GR_LayerNode* const node = access->CreateLayerNodeAt(type, target);
+        if (node && node->GetLayer())
+        {
+            access->Insert(container.strokes, node->GetLayer());
+            container.strokes.clear();
+            UT_NodePosition top;
+            top.Append(0);
+            top.Append(next);
+            m_positions.insert(top);
+        }
+    }
+    access->EndOperations(true);
+    m_box.SetEmpty();
+    GR_VectorDrawingObj* copy = nullptr;
+    DB_CopyObject<GR_VectorDrawingObj>(drawing, copy, nullptr, AS_DopeSheetId(-1));
+    m_copy.reset(copy);
+    for (auto it = m_positions.begin(); it != m_positions.end();)
+        it = m_copy && m_copy->GetLayerAt(*it) ? std::next(it) : m_positions.erase(it);
+    UpdateSelection();
+    m_latticeState = eCut;
+    if (recorder)
+        recorder->EndUndo();
+    if (undo)
+        undo->CloseUndoMark(existed ? label : UT_String(QObject::tr("Create Drawing")));
+    if (CCanvas* const canvas = context.GetCanvas())
         canvas->Invalidate();
     return true;
 }

@@ -50,6 +50,9 @@ public:
     bool SelectAll() override;
     void DeleteSelection(UT_String const& label) override;
     bool IsSupportingFeature(Feature feature) override;
+    // The piece as the select tool's clipboard payload; a paste becomes the piece, ready to move.
+    void SerializeToStore(CPersistentStore& store) override;
+    bool AddFromStore(CPersistentStore& store) override;
     // The tool state the undo snapshots keep: both report false, as the base does.
     bool StoreSelection(CPersistentStore& store) override;
     bool RestoreSelection(CPersistentStore& store) override;
@@ -73,6 +76,7 @@ public:
 
 private:
     void CutCurrentDrawing();
+    void CutCurrentDrawing(std::unique_ptr<GR_VectorDrawingObj>& cut, std::set<UT_NodePosition>& positions);
     void CutDrawingWithRecordedPath(GR_DrawingAccess& access);
     GR_Layer* CutLayersWithStroke(GR_DrawingAccess& access);
     void SplitDrawingIn2WithCuttingLayer(GR_DrawingAccess& access, GR_Layer* cutting);
