@@ -21,7 +21,10 @@
 #include "UT_UndoRedoManager.h"
 #include "VS_PickingCanvas.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <set>
+
 #include <vector>
 
 namespace dt_cutter_tool_test
@@ -110,6 +113,8 @@ protected:
 
     void TearDown() override
     {
+        // The clipboard is the process's: what a test copied must not reach the next one.
+        QGuiApplication::clipboard()->clear();
         view.picking = nullptr;
         DrawToolTest::TearDown();
     }

@@ -24,10 +24,13 @@
 #include "UT_UndoRedoManager.h"
 #include "VS_PickingCanvas.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
+
 #include <vector>
 
 namespace dt_edit_transform_tool_test
@@ -91,6 +94,8 @@ protected:
 
     void TearDown() override
     {
+        // The clipboard is the process's: what a test copied must not reach the next one.
+        QGuiApplication::clipboard()->clear();
         view.picking = nullptr;
         DrawToolTest::TearDown();
     }
