@@ -5,6 +5,7 @@
 
 #include "DT_ContourEditingTool.h"
 #include "DT_ToolContext.h"
+#include "DT_ToolsSettings.h"
 #include "DrawToolFixture.h"
 #include "GR_BezierPath2d.h"
 #include "GR_DrawingAccess.h"
@@ -198,6 +199,11 @@ TEST_F(ContourEditingToolTest, PicksAnAnchorWithinSixPixelsAndOffersDeleteSmooth
     keys.modifiers = Qt::NoModifier;
     EXPECT_EQ(tool.GetCursor(UT_Point(500, 500)), 35);
     EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), 19);
+    keys.modifiers = Qt::AltModifier;
+    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), 41);
+    keys.modifiers = Qt::ControlModifier;
+    EXPECT_EQ(tool.GetCursor(UT_Point(200, 101)), 42);
+    keys.modifiers = Qt::NoModifier;
 
     // A click on an anchor selects it; Escape lets everything go.
     Click(300, 100);
@@ -392,6 +398,20 @@ TEST_F(ContourEditingToolTest, CommandDragOnAComponentMovesItsStrokesRoundedToA1
     // The other stroke stays.
     EXPECT_TRUE(HasAnchorAt(*drawing, M(100, 100)));
     EXPECT_EQ(tool.GetDragMode(), 0);
+}
+
+TEST_F(ContourEditingToolTest, SnappingFindsTheStrokeWithinTenPixelsOnlyWhenTheSettingIsOn)
+{
+    AddLayer({Polyline({M(100, 300), M(300, 300)})});
+    Tool& tool = Editor();
+    DT_ToolsSettings& settings = tools->GrabToolSettings();
+    bool const was = settings.GetSnapToContour();
+    settings.SetSnapToContour(false);
+    EXPECT_EQ(tool.Snap(UT_Point(200, 308)), M(200, 308));
+    settings.SetSnapToContour(true);
+    EXPECT_EQ(tool.Snap(UT_Point(200, 308)), M(200, 300));
+    EXPECT_EQ(tool.Snap(UT_Point(200, 320)), M(200, 320));
+    settings.SetSnapToContour(was);
 }
 
 TEST_F(ContourEditingToolTest, TheStoredSelectionRoundsToA1024thAndComesBack)

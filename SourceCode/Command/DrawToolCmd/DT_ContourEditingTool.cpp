@@ -647,6 +647,10 @@ GR_PickableObj* DT_ContourEditingTool::PickGeometricalyAt(UT_Point const& point)
 
 void DT_ContourEditingTool::Draw(CGraphicOps& ops)
 {
+    // The editor picks by distance (PickGeometricalyAt): its figures carry no pickable objects, and drawn
+    // into a picking pass their colours would read as objects that are not there.
+    if (ops.IsPicking())
+        return;
     if (m_componentDrag && !(m_last == m_press))
     {
         GR_Vector2d const shift = m_snapped - ModelPoint(m_press);
