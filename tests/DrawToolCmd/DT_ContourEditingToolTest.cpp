@@ -4,6 +4,10 @@
 // "Contour Editing" that undo takes back.
 
 #include "DT_ContourEditingTool.h"
+#include "CDopeSheetObj.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CM_PaletteList.h"
 #include "DT_ToolContext.h"
 #include "DT_ToolsSettings.h"
 #include "DrawToolFixture.h"
@@ -15,6 +19,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_UndoRedoManager.h"
+#include "VS_PickingCanvas.h"
 
 #include <cmath>
 #include <memory>
@@ -605,6 +610,72 @@ TEST_F(ContourEditingToolTest, ARectangleMarqueeSelectsTheAnchorsInsideIt)
     EXPECT_TRUE(tool.SelectAll());
     EXPECT_EQ(tool.GetSelectedComponents().size(), 2u);
     EXPECT_EQ(tool.GetMoveSet().size(), 5u);
+}
+
+} // namespace dt_contour_editing_tool_test
+
+namespace dt_contour_editing_tool_test
+{
+
+// A painted region: its paint layer holds copies of the outline that share their paths with the strokes.
+class ContourEditingSharedTest : public ContourEditingToolTest
+{
+protected:
+    void SetUp() override
+    {
+        ContourEditingToolTest::SetUp();
+        view.picking = &picking;
+        tools->SetDrawingView(&view);
+        CM_PaletteList* const palettes = project->GetMainPaletteList();
+        palettes->CreateDefaultPalette();
+        view.ops.AttachPalettes(palettes, scene->GetDopeSheetId());
+        CPenStyle pen = tools->GetVectorToolContext()->GetPenStyle();
+        pen.SetColorID(palettes->GetPalette(0u)->GetColorAt(0)->GetColorId());
+        tools->GetVectorToolContext()->SetPenStyle(pen);
+        tools->GrabToolSettings().SetGapValue(DT_ToolsSettings::eGapDisabled);
+    }
+
+    void TearDown() override
+    {
+        view.picking = nullptr;
+        ContourEditingToolTest::TearDown();
+    }
+
+    VS_PickingCanvas picking{800, 600, false};
+};
+
+TEST_F(ContourEditingSharedTest, AnAnchorAddedToAStrokeSharedByTwoLayersGoesIntoBothInOneStep)
+{
+    AddLayer({Polyline({M(100, 100), M(300, 100), M(300, 300), M(100, 300), M(100, 100)})});
+    tools->OnPaintTool();
+    Down(200, 200);
+    Up(200, 200);
+    ASSERT_EQ(drawing->GetLayerCount(), 2);
+    int const before = int(Anchors(*drawing).size());
+    Tool& tool = Editor();
+    Click(200, 100);
+    ASSERT_TRUE(tool.SelectionExist());
+    std::size_t const steps = Undo().GetUndoCount();
+    Click(150, 100, PL_Keyboard::Flags(int(Qt::AltModifier)));
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    // Each layer's copy of the outline has the new anchor.
+    for (GR_Layer const* const layer : drawing->GetLayers())
+    {
+        bool found = false;
+        for (GR_VectorStroke const* const stroke : layer->GetStrokes())
+        {
+            GR_BezierPath2d const& path = stroke->GetBezierPath();
+            for (int k = 0; k < path.GetNumPointsOnCurve(); ++k)
+            {
+                GR_Point2d const p = path.GetPoint(unsigned(path.GetOnCurveIndex(k)));
+                found = found || (std::abs(p.x - 150.0) < 1.0 / 1024 && std::abs(p.y - 500.0) < 1.0 / 1024);
+            }
+        }
+        EXPECT_TRUE(found) << int(layer->GetLayerType());
+    }
+    EXPECT_EQ(int(Anchors(*drawing).size()), before + 2);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(int(Anchors(*drawing).size()), before);
 }
 
 } // namespace dt_contour_editing_tool_test
