@@ -243,16 +243,15 @@ TEST(DT_ToolTableTest, EachToolsActionIsTheOneOfTheResourcesWithItsSlotAndIcon)
         actions[element.attribute(QStringLiteral("id"))] = element;
     }
     // The command slot that selects each tool.
-    std::map<int, char const*> const selectSlots{{1, "OnGrabberTool()"},       {3, "OnContourEditorTool()"},
-                                                 {5, "OnEllipseTool()"},       {6, "OnEraserTool()"},
-                                                 {7, "OnBrushTool()"},         {8, "OnLineTool()"},
-                                                 {9, "OnPaintTool()"},         {10, "OnPaintUnpaintedTool()"},
-                                                 {11, "OnPencilTool()"},       {12, "OnPerspectiveTool()"},
-                                                 {13, "OnDropperTool()"},      {15, "OnPolylineTool()"},
-                                                 {16, "OnRectangleTool()"},    {18, "OnRepositionAllTool()"},
-                                                 {19, "OnSelectTool()"},       {21, "OnUnpaintTool()"},
-                                                 {22, "OnCutterTool()"},       {24, "OnZoomTool()"},
-                                                 {25, "OnCanvasRotateTool()"}, {26, "OnTextTool()"}};
+    std::map<int, char const*> const selectSlots{
+        {1, "OnGrabberTool()"},   {3, "OnContourEditorTool()"}, {4, "OnEditTextureTool()"},
+        {5, "OnEllipseTool()"},   {6, "OnEraserTool()"},        {7, "OnBrushTool()"},
+        {8, "OnLineTool()"},      {9, "OnPaintTool()"},         {10, "OnPaintUnpaintedTool()"},
+        {11, "OnPencilTool()"},   {12, "OnPerspectiveTool()"},  {13, "OnDropperTool()"},
+        {15, "OnPolylineTool()"}, {16, "OnRectangleTool()"},    {18, "OnRepositionAllTool()"},
+        {19, "OnSelectTool()"},   {21, "OnUnpaintTool()"},      {22, "OnCutterTool()"},
+        {23, "OnScissorTool()"},  {24, "OnZoomTool()"},         {25, "OnCanvasRotateTool()"},
+        {26, "OnTextTool()"}};
     for (DT_ToolRow const& row : DT_ToolTable())
     {
         if (!row.action)

@@ -44,7 +44,6 @@ struct Pending
 Pending const kPending[] = {
     // Drawing tools of the drawing view.
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
-    {"contourEditorTool",        "OnContourEditorTool()",        "E3"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
     // The timeline.
     {"playForward",              "OnPlayForward()",              "E8"},

@@ -24,6 +24,7 @@
 #include "CUI_ColorDlg.h"
 #include "CUI_ColorListBox.h"
 #include "DB_MemFile.h"
+#include "DT_CutterTool.h"
 #include "DT_DrawingSelection.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_Selection.h"
@@ -886,6 +887,234 @@ TEST(DrawingTools, PaintFillAndSelectMoveUndoRedoAndReopenOnTheDisplay)
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
         server.RunChild(kEditsOnDisplay, "DrawingEditsOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+namespace
+{
+char const* const kCutterOnDisplay = "ZVS_APP_TEST_DRAWING_CUTTER";
+
+struct SeenCut
+{
+    bool ready = false;
+    QImage painted;
+    QImage moved;
+    QImage undone;
+    QImage redone;
+    std::size_t stepsAfterPaint = 0;
+    bool cut = false;
+    std::size_t stepsAfterCut = 0;
+    QString moveLabel;
+    std::size_t stepsAfterMove = 0;
+    Shape afterPaint;
+    Shape afterMove;
+    std::size_t stepsAfterUndo = 0;
+    std::size_t stepsAfterRedo = 0;
+    std::vector<unsigned char> drawn;
+    bool savedAs = false;
+    bool reopened = false;
+    std::vector<unsigned char> reopenedBytes;
+};
+} // namespace
+
+// A rectangle drawn and painted with the mouse, a piece cut out of its middle with the scissor tool and
+// dragged 50 pixels to the right: the cut alone changes nothing, the move is one "Cutter Tool" step, undo
+// takes the move and the paint back and redo brings both, against reference pictures; Save As, Close and Open
+// keep the drawing with the piece where it was moved to.
+TEST(DrawingCutterOnTheDisplay, PaintCutMoveUndoRedoAndReopen)
+{
+    if (qEnvironmentVariableIsEmpty(kCutterOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/cutter");
+    QString const projectFile = base + QStringLiteral(".zvpd/cutter.zvp");
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    SeenCut seen;
+
+    ZVSApplication* program = nullptr;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const undo = [&]() -> UT_UndoRedoManager&
+    { return *program->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager(); };
+    auto const canvas = [&] { return Canvas(*program); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
+    auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
+    auto const cutter = [&] { return dynamic_cast<DT_CutterTool*>(tools().GetDrawingTool()); };
+    CM_ColorId_t black;
+    std::size_t stepsAfterRectangle = 0;
+
+    std::vector<Step> list;
+    list.push_back({[&]
+                    {
+                        return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                               program->GetDrawingToolManager() && DrawingEditor(*program) &&
+                               PalettePanel(*program) && PalettePanel(*program)->isVisible() &&
+                               PalettePanel(*program)->GetColorList()->GetPalette();
+                    },
+                    [&]
+                    {
+                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back(
+        {[&] {
+             return canvas() && canvas()->isVisible() && canvas()->isValid() &&
+                    canvas()->window()->isActiveWindow();
+         },
+         [&]
+         {
+             CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
+             black = BlackOf(colours);
+             int const row = colours.GetIndex(black);
+             ASSERT_GE(row, 0);
+             colours.scrollToItem(colours.item(row));
+             input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
+         }});
+    list.push_back({[&]
+                    {
+                        CPenStyle const* const pen =
+                            GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                        return pen && pen->GetColorID() == black;
+                    },
+                    [&]
+                    {
+                        DrawingEditor(*program)->giveFocus2ChildWidget();
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eRectangleTool) && canvas()->hasFocus(); },
+                    [&]
+                    {
+                        seen.ready = true;
+                        stepsAfterRectangle = undo().GetUndoCount();
+                        input.Drag(at(0.3, 0.3), at(0.6, 0.6), 20);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() != stepsAfterRectangle; },
+                    [&]
+                    {
+                        stepsAfterRectangle = undo().GetUndoCount();
+                        input.Tap(Qt::Key_I);
+                    }});
+    list.push_back(
+        {[&] { return toolIs(DT_DrawingToolManager::ePaintTool); }, [&] { input.Click(at(0.45, 0.45)); }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > stepsAfterRectangle; },
+                    [&]
+                    {
+                        seen.stepsAfterPaint = undo().GetUndoCount();
+                        seen.afterPaint = ShapeOf(CurrentDrawing());
+                        seen.painted = Grab(canvas());
+                        tools().OnScissorTool();
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eCutterTool); },
+                    [&] { input.Drag(at(0.4, 0.4), at(0.5, 0.5), 20); }});
+    list.push_back({[&] { return idle() && cutter() && cutter()->SelectionExist(); },
+                    [&]
+                    {
+                        seen.cut = true;
+                        seen.stepsAfterCut = undo().GetUndoCount();
+                        // Off the middle of the piece, where the pivot handle is.
+                        QPoint const from = at(0.42, 0.42);
+                        input.Drag(from, from + QPoint(50, 0), 20);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsAfterCut; },
+                    [&]
+                    {
+                        seen.stepsAfterMove = undo().GetUndoCount();
+                        seen.moveLabel = undo().GetUndoLabel().ToQString();
+                        seen.afterMove = ShapeOf(CurrentDrawing());
+                        tools().OnPaintTool();
+                        canvas()->update();
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::ePaintTool); },
+                    [&]
+                    {
+                        seen.moved = Grab(canvas());
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterPaint; },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == stepsAfterRectangle; },
+                    [&]
+                    {
+                        seen.stepsAfterUndo = undo().GetUndoCount();
+                        seen.undone = Grab(canvas());
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterPaint; },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterMove; },
+                    [&]
+                    {
+                        seen.stepsAfterRedo = undo().GetUndoCount();
+                        seen.redone = Grab(canvas());
+                        if (GR_VectorDrawingObj* const drawing = CurrentDrawing())
+                            seen.drawn = TreeBytes(*drawing);
+                        AnswerFileDialog(base);
+                        seen.savedAs = program->GetWorkingDoc()->saveAs();
+                        program->OnFileClose();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() == nullptr; },
+                    [&]
+                    {
+                        AnswerFileDialog(projectFile);
+                        program->OnFileOpen();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() != nullptr; },
+                    [&]
+                    {
+                        seen.reopened = true;
+                        if (GR_VectorDrawingObj* const drawing = CurrentDrawing())
+                            seen.reopenedBytes = TreeBytes(*drawing);
+                        PressQuit(*program);
+                    }});
+    auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
+
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       QTimer::singleShot(90000, &application, [&application] { PressQuit(application); });
+                       RunSteps(steps);
+                   });
+    temp.reset();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(seen.ready);
+    // The cut is made on the tool's copy: no step until the piece moves, then one "Cutter Tool" step.
+    ASSERT_TRUE(seen.cut);
+    EXPECT_EQ(seen.stepsAfterCut, seen.stepsAfterPaint);
+    EXPECT_EQ(seen.stepsAfterMove, seen.stepsAfterCut + 1);
+    EXPECT_EQ(seen.moveLabel, QStringLiteral("Cutter Tool"));
+    // The piece went right: the painted strokes reach further.
+    EXPECT_GT(seen.afterMove.box.GetMax().x, seen.afterPaint.box.GetMax().x - 1e-6);
+    EXPECT_GT(DifferingPixels(seen.painted, seen.moved), 100) << "the piece has moved";
+    ExpectMatchesReference(seen.moved, "drawing_cutter_after_move.png");
+    EXPECT_EQ(seen.stepsAfterUndo, seen.stepsAfterPaint - 1);
+    EXPECT_EQ(seen.stepsAfterRedo, seen.stepsAfterMove);
+    EXPECT_LE(DifferingPixels(seen.moved, seen.redone), Allowed(seen.moved));
+    ExpectMatchesReference(seen.undone, "drawing_cutter_after_undo.png");
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    ASSERT_FALSE(seen.drawn.empty());
+    EXPECT_EQ(seen.reopenedBytes, seen.drawn);
+}
+
+TEST(DrawingTools, PaintCutMoveUndoRedoAndReopenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kCutterOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kCutterOnDisplay, "DrawingCutterOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -12,8 +12,10 @@
 #include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
+#include "DT_CenterLineExtractor.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_PageElementCommand.h"
+#include "DT_PencilToBrush.h"
 #include "DT_Selection.h"
 #include "DT_SelectionOperations.h"
 #include "DT_TextBreaker.h"
@@ -370,6 +372,53 @@ void DT_DrawingToolManager::OnUpdateCommandSmoothSelection(GUT_CmdUI* ui)
     CDrawTool* const tool = GetCurrentSelectionTool();
     ui->SetEnabled(tool && tool->SelectionExist() && Supports(tool, CDrawTool::eSmoothSelection) &&
                    !IsLocked());
+}
+
+namespace
+{
+// The product switch that takes the centre line out of the program.
+bool CenterLineWithdrawn()
+{
+    return UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::BoolConfig_t(0));
+}
+} // namespace
+
+void DT_DrawingToolManager::OnCommandExtractCenterline()
+{
+    DT_VectorToolContext* const context = GetVectorToolContext();
+    if (!context || IsLocked() || CenterLineWithdrawn())
+        return;
+    RestoreSelection();
+    DT_CenterLineExtractor::ExtractCenterLine(*context);
+    InvalidateView();
+}
+
+void DT_DrawingToolManager::OnUpdateCommandExtractCenterline(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    DT_DrawingSelection const& selection = GetSelection().GetPaintedZoneSelection();
+    ui->SetEnabled(!IsLocked() && !m_playback && !CenterLineWithdrawn() && !selection.IsEmpty() &&
+                   selection.HasContour() &&
+                   Supports(GetCurrentSelectionTool(), CDrawTool::eTransformSelection));
+}
+
+void DT_DrawingToolManager::OnCommandPencilToBrush()
+{
+    DT_VectorToolContext* const context = GetVectorToolContext();
+    if (!context || IsLocked())
+        return;
+    RestoreSelection();
+    DT_PencilToBrush::ConvertPencilToBrush(*context, context->GetPenStyle());
+    InvalidateView();
+}
+
+void DT_DrawingToolManager::OnUpdateCommandPencilToBrush(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    DT_VectorToolContext* const context = GetVectorToolContext();
+    ui->SetEnabled(context && !IsLocked() && !m_playback && DT_PencilToBrush::WouldPerformWork(context));
 }
 
 // --- options ---

@@ -255,6 +255,10 @@ public slots:
     void OnUpdatePaintUnpaintedTool(GUT_CmdUI* ui);
     void OnContourEditorTool();
     void OnUpdateContourEditorTool(GUT_CmdUI* ui);
+    void OnScissorTool();
+    void OnUpdateScissorTool(GUT_CmdUI* ui);
+    void OnEditTextureTool();
+    void OnUpdateEditTextureTool(GUT_CmdUI* ui);
     void OnCutterTool();
     void OnUpdateCutterTool(GUT_CmdUI* ui);
     void OnCanvasRotateTool();
@@ -301,6 +305,10 @@ public slots:
     void OnUpdateMergeXLayersToN(GUT_CmdUI* ui);
     void OnCommandSmoothSelection();
     void OnUpdateCommandSmoothSelection(GUT_CmdUI* ui);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* ui);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* ui);
     void OnCommandSnapContour();
     void OnUpdateCommandSnapContour(GUT_CmdUI* ui);
     void OnMergeToTopLayer();

@@ -34,6 +34,22 @@ void DT_DrawingToolManager::OnUpdateContourEditorTool(GUT_CmdUI* ui)
 {
     UpdateToolCommand(ui, eContourEditorTool);
 }
+void DT_DrawingToolManager::OnEditTextureTool()
+{
+    SelectFromCommand(eEditTextureTool);
+}
+void DT_DrawingToolManager::OnUpdateEditTextureTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eEditTextureTool);
+}
+void DT_DrawingToolManager::OnScissorTool()
+{
+    SelectFromCommand(eCutterTool);
+}
+void DT_DrawingToolManager::OnUpdateScissorTool(GUT_CmdUI* ui)
+{
+    UpdateToolCommand(ui, eCutterTool);
+}
 void DT_DrawingToolManager::OnCutterTool()
 {
     SelectFromCommand(eCutStrokeTool);

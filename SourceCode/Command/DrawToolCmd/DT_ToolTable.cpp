@@ -3,7 +3,10 @@
 #include "DT_BrushTool.h"
 #include "DT_CanvasTools.h"
 #include "DT_CloseGapTool.h"
+#include "DT_ContourEditingTool.h"
+#include "DT_CutterTool.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_EditTransformTool.h"
 #include "DT_LatticeTool.h"
 #include "DT_PaintTools.h"
 #include "DT_PaintUnpaintedTool.h"
@@ -73,7 +76,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
 {
     // Rows without a factory are tools this program does not have yet: their commands stay disabled.
     static std::vector<DT_ToolRow> const table{
-        {3, "contourEditorTool", "icons/contour_tool.png", C(1), nullptr, false, -1},
+        {3, "contourEditorTool", "icons/contour_tool.png", C(35), &Make<DT_ContourEditingTool>, false, -1},
         {7, "brushTool", "icons/brush_tool.png", C(15), &Make<CFreehandTool>, false, -1},
         {16, "rectangleTool", "icons/rectangle_tool.png", C(13), &Make<DT_RectTool>, false, -1},
         {5, "ellipseTool", "icons/ellipse_tool.png", C(16), &Make<CEllipseTool>, false, -1},
@@ -81,7 +84,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {1, "grabberTool", "icons/hand_tool.png", C(12), &Make<DT_CanvasMoveTool>, true, -1},
         {19, "selectTool", "icons/select_tool.png", C(2), &MakeSelect, false, -1},
         {22, "cutterTool", "icons/cutter_tool.png", C(17), &MakeCutStroke, false, -1},
-        {23, nullptr, nullptr, C(1), nullptr, false, -1},
+        {23, "scissorTool", nullptr, C(27), &Make<DT_CutterTool>, false, -1},
         {9, "paintTool", "icons/paint_tool.png", C(31), &Make<DT_PaintTool>, false, -1},
         {21, "unpaintTool", "icons/unpaint_tool.png", C(34), &Make<DT_UnpaintTool>, false, -1},
         {10, "paintUnpaintedTool", "icons/paint_unpainted_tool.png", C(26), &Make<DT_PaintUnpaintedTool>,
@@ -98,7 +101,7 @@ std::vector<DT_ToolRow> const& DT_ToolTable()
         {6, "eraserTool", "icons/eraser_tool.png", C(46), &MakeEraser, false, -1},
         {11, "pencilTool", "icons/pencil_tool.png", C(18), &Make<DT_PenTool>, false, -1},
         {2, nullptr, nullptr, C(18), &Make<DT_CloseGapTool>, false, -1},
-        {4, nullptr, nullptr, C(1), nullptr, false, -1},
+        {4, "editTextureTool", nullptr, C(2), &Make<DT_EditTransformTool>, false, -1},
         {25, "canvasRotateTool", "icons/rotate_view_tool.png", C(45), &Make<DT_CanvasRotateTool>, true, 8},
         {26, "textTool", "icons/text_tool.png", C(66), &Make<DT_TextTool>, false, -1},
     };

@@ -465,6 +465,12 @@ public slots:
     void OnUpdateUnpaintTool(GUT_CmdUI* cmdUI);
     void OnPaintUnpaintedTool();
     void OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI);
+    void OnScissorTool();
+    void OnUpdateScissorTool(GUT_CmdUI* cmdUI);
+    void OnEditTextureTool();
+    void OnUpdateEditTextureTool(GUT_CmdUI* cmdUI);
+    void OnContourEditorTool();
+    void OnUpdateContourEditorTool(GUT_CmdUI* cmdUI);
     void OnCutterTool();
     void OnUpdateCutterTool(GUT_CmdUI* cmdUI);
     void OnPerspectiveTool();
@@ -503,6 +509,10 @@ public slots:
     void OnUpdateMergeXLayersTo1(GUT_CmdUI* cmdUI);
     void OnMergeXLayersToN();
     void OnUpdateMergeXLayersToN(GUT_CmdUI* cmdUI);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* cmdUI);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* cmdUI);
     void OnCommandSmoothSelection();
     void OnUpdateCommandSmoothSelection(GUT_CmdUI* cmdUI);
     void OnCommandSnapContour();

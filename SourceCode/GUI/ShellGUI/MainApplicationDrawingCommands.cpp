@@ -35,6 +35,33 @@ void MainApplication::OnUpdatePaintUnpaintedTool(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdatePaintUnpaintedTool, cmdUI);
 }
 
+void MainApplication::OnScissorTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnScissorTool);
+}
+void MainApplication::OnUpdateScissorTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateScissorTool, cmdUI);
+}
+
+void MainApplication::OnEditTextureTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnEditTextureTool);
+}
+void MainApplication::OnUpdateEditTextureTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateEditTextureTool, cmdUI);
+}
+
+void MainApplication::OnContourEditorTool()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnContourEditorTool);
+}
+void MainApplication::OnUpdateContourEditorTool(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateContourEditorTool, cmdUI);
+}
+
 void MainApplication::OnCutterTool()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCutterTool);
@@ -60,6 +87,24 @@ void MainApplication::OnRepositionAllTool()
 void MainApplication::OnUpdateRepositionAllTool(GUT_CmdUI* cmdUI)
 {
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateRepositionAllTool, cmdUI);
+}
+
+void MainApplication::OnCommandExtractCenterline()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCommandExtractCenterline);
+}
+void MainApplication::OnUpdateCommandExtractCenterline(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCommandExtractCenterline, cmdUI);
+}
+
+void MainApplication::OnCommandPencilToBrush()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCommandPencilToBrush);
+}
+void MainApplication::OnUpdateCommandPencilToBrush(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCommandPencilToBrush, cmdUI);
 }
 
 void MainApplication::OnBreakTextApart()
