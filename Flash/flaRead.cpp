@@ -328,10 +328,15 @@ void flaRead::ChargeFrames(std::uint64_t count)
         throw DB_Exception("Too many frames in SWF");
 }
 
+std::uint64_t flaRead::PlacementBudget(std::uint64_t imageBytes)
+{
+    return std::min(kMaxPlacements, std::max(kMinPlacements, kPlacementsPerByte * imageBytes));
+}
+
 void flaRead::ChargePlacements(std::uint64_t count)
 {
     m_placements += count;
-    if (m_placements > kMaxPlacements)
+    if (m_placements > PlacementBudget(GetLength()))
         throw DB_Exception("Too many placements in SWF");
 }
 
