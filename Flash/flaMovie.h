@@ -157,7 +157,8 @@ public:
     bool ReadMovieFromBuffer(unsigned char const* bytes, int length, Progress* progress);
     bool ReadMovie(flaRead& reader, Progress* progress);
     // Whether the frames, every sprite shown walked into as the frame shows it, place at most budget
-    // objects. The walk stops at the budget, however deep the sprites nest.
+    // objects, and the most objects one frame shows times the number of frames is within the budget too.
+    // The walk stops at the budget, however deep the sprites nest.
     bool ShowsAtMost(std::uint64_t budget) const;
     void ParseTags(flaRead& reader, Progress* progress);
     void ParseShowFrame(flaRead& reader);

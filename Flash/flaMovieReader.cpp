@@ -174,10 +174,17 @@ bool CountShown(flaFrame const& frame, std::uint64_t budget, std::uint64_t& step
 bool flaMovie::ShowsAtMost(std::uint64_t budget) const
 {
     std::uint64_t steps = 0;
+    std::uint64_t most = 0;
     for (int i = 0; i < GetFrameCount(); ++i)
+    {
+        std::uint64_t const before = steps;
         if (!CountShown(*GetFrame(i), budget, steps))
             return false;
-    return true;
+        most = std::max(most, steps - before);
+    }
+    // Whatever is shown at once becomes that many levels of cells over every frame of the movie, including
+    // frames the objects left and frames only the header counts.
+    return most == 0 || static_cast<std::uint64_t>(GetFrameCount()) <= budget / most;
 }
 
 void flaMovie::ParseTags(flaRead& reader, Progress* progress)

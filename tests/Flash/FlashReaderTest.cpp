@@ -3,9 +3,12 @@
 #include "ByteTestSupport.h"
 #include "FlashTestMovies.h"
 #include "flaDump.h"
+#include "flaFrame.h"
+#include "flaGeometry.h"
 #include "flaMovie.h"
 #include "flaRead.h"
 #include "flaSound.h"
+#include "flaSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +234,35 @@ TEST(FlashReader, RecordsRoundTrip)
     std::vector<std::string> const tags = flash_test_movies::TagList(file);
     EXPECT_FALSE(tags.empty());
     EXPECT_EQ(tags.back(), "0");
+}
+
+TEST(FlashReader, WhatFramesShowIsCountedAgainstTheBudgetWithSpritesWalkedInto)
+{
+    // Three frames each showing a square and a sprite of two squares: four steps a frame (the sprite counts
+    // once itself, and once for each of its objects), twelve in all.
+    flaMovie movie;
+    auto* square = new flaGeometry(1);
+    movie.AddNewCharacter(square);
+    auto* sprite = new flaSprite(2, &movie);
+    movie.AddNewCharacter(sprite);
+    sprite->CreateFrames(1);
+    sprite->GetFrame(0)->PlaceNewCharacterInFrame(flaCharacterInfo(square, 1));
+    sprite->GetFrame(0)->PlaceNewCharacterInFrame(flaCharacterInfo(square, 2));
+    movie.CreateFrames(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        movie.GetFrame(i)->PlaceNewCharacterInFrame(flaCharacterInfo(square, 1));
+        movie.GetFrame(i)->PlaceNewCharacterInFrame(flaCharacterInfo(sprite, 2));
+    }
+    EXPECT_TRUE(movie.ShowsAtMost(12));
+    EXPECT_FALSE(movie.ShowsAtMost(11));
+    // Frames that show nothing still hold a level's cells: the busiest frame counts for every frame.
+    movie.CreateFrames(2);
+    EXPECT_FALSE(movie.ShowsAtMost(19));
+    EXPECT_TRUE(movie.ShowsAtMost(20));
+
+    // The budget grows with the image's bytes, from a floor up to the reader's ceiling.
+    EXPECT_EQ(flaRead::PlacementBudget(10), flaRead::kMinPlacements);
+    EXPECT_EQ(flaRead::PlacementBudget(100000), 100000 * flaRead::kPlacementsPerByte);
+    EXPECT_EQ(flaRead::PlacementBudget(1ull << 30), flaRead::kMaxPlacements);
 }

@@ -163,8 +163,9 @@ std::string Place(unsigned int character, unsigned int depth)
 }
 
 // The red square placed at depths 1 to objects, or a sprite (character 2) of the square placed at depths 1
-// to objects and itself placed at depths 1 to objects, then held over frames ShowFrame tags.
-QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite)
+// to objects and itself placed at depths 1 to objects, then held over shows ShowFrame tags in a movie whose
+// header counts frames.
+QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite, unsigned int shows)
 {
     std::string tags = RedSquare();
     if (sprite)
@@ -176,7 +177,7 @@ QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite)
     }
     for (unsigned int d = 1; d <= objects; ++d)
         tags += Place(sprite ? 2 : 1, d);
-    for (unsigned int f = 0; f < frames; ++f)
+    for (unsigned int f = 0; f < shows; ++f)
         tags += Tag(1, "");
     tags += Tag(0, "");
     SwfBits rect;
@@ -370,15 +371,19 @@ TEST_F(FL_FlashImportTest, ObjectsHeldOverMoreFramesThanTheFileHasBytesForAreRef
         unsigned int frames;
         bool sprite;
         bool imports;
+        // ShowFrame tags, when fewer than the header's frames.
+        unsigned int shows = 0;
     };
     // 60 squares over 65,535 frames are 3.9 million placements from 131 KB; 40 sprites of 40 squares over 600
-    // frames are a million from 2 KB. The same holds over fewer frames import.
-    for (Case const c : {Case{60, 65535, false, false}, Case{40, 600, true, false},
-                         Case{3, 2000, false, true}, Case{3, 40, true, true}})
+    // frames are a million from 2 KB; 200 squares shown once in a movie whose header counts 65,535 frames
+    // would be 200 levels of 65,535 cells from 2 KB. The same over fewer frames import.
+    for (Case const c :
+         {Case{60, 65535, false, false}, Case{40, 600, true, false}, Case{200, 65535, false, false, 1},
+          Case{3, 2000, false, true}, Case{3, 40, true, true}, Case{20, 200, false, true, 1}})
     {
-        SCOPED_TRACE(testing::Message() << c.objects << " objects, " << c.frames << " frames"
-                                        << (c.sprite ? " in sprites" : ""));
-        QByteArray const bytes = HeldObjects(c.objects, c.frames, c.sprite);
+        SCOPED_TRACE(testing::Message() << c.objects << " objects, " << c.frames << " frames, " << c.shows
+                                        << " shown" << (c.sprite ? " in sprites" : ""));
+        QByteArray const bytes = HeldObjects(c.objects, c.frames, c.sprite, c.shows ? c.shows : c.frames);
         QString const path = m_dir.filePath("Held.swf");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
