@@ -321,10 +321,15 @@ flaRead::ContainerScope::~ContainerScope()
     m_reader.m_containerEnd = m_savedEnd;
 }
 
+std::uint64_t flaRead::FrameBudget(std::uint64_t imageBytes)
+{
+    return std::min(kMaxFrames, std::max(kMinFrames, imageBytes / 2));
+}
+
 void flaRead::ChargeFrames(std::uint64_t count)
 {
     m_frames += count;
-    if (m_frames > kMaxFrames)
+    if (m_frames > FrameBudget(GetLength()))
         throw DB_Exception("Too many frames in SWF");
 }
 

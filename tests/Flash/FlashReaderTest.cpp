@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -265,4 +266,29 @@ TEST(FlashReader, WhatFramesShowIsCountedAgainstTheBudgetWithSpritesWalkedInto)
     EXPECT_EQ(flaRead::PlacementBudget(10), flaRead::kMinPlacements);
     EXPECT_EQ(flaRead::PlacementBudget(100000), 100000 * flaRead::kPlacementsPerByte);
     EXPECT_EQ(flaRead::PlacementBudget(1ull << 30), flaRead::kMaxPlacements);
+}
+
+TEST(FlashReader, AnnouncedFramesAreBoundedByTheBytesOfTheFile)
+{
+    // A DefineSprite announcing 65,535 frames is ten bytes; fifteen of them would be a million frames.
+    auto sprites = [](int count)
+    {
+        std::string tags;
+        for (int i = 0; i < count; ++i)
+        {
+            char sprite[32];
+            std::snprintf(sprite, sizeof sprite, "C6 09 %02X 00 FF FF 00 00 ", 10 + i);
+            tags += sprite;
+        }
+        return tags + kShow;
+    };
+    Read const one(File(sprites(1).c_str()));
+    EXPECT_TRUE(one.ok) << one.err;
+    Read const many(File(sprites(15).c_str()));
+    EXPECT_FALSE(many.ok);
+    EXPECT_EQ(many.err, "Some error while importing SWF\n");
+
+    EXPECT_EQ(flaRead::FrameBudget(100), flaRead::kMinFrames);
+    EXPECT_EQ(flaRead::FrameBudget(1000000), 500000u);
+    EXPECT_EQ(flaRead::FrameBudget(1ull << 30), flaRead::kMaxFrames);
 }
