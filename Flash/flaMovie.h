@@ -8,6 +8,7 @@
 #include "flaPalette.h"
 #include "flaSound.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -155,6 +156,10 @@ public:
     bool ReadMovieFromFile(PL_FileSpec const& file, Progress* progress);
     bool ReadMovieFromBuffer(unsigned char const* bytes, int length, Progress* progress);
     bool ReadMovie(flaRead& reader, Progress* progress);
+    // Whether the frames, every sprite shown walked into as the frame shows it, place at most budget
+    // objects, and the most objects one frame shows times the number of frames is within the budget too.
+    // The walk stops at the budget, however deep the sprites nest.
+    bool ShowsAtMost(std::uint64_t budget) const;
     void ParseTags(flaRead& reader, Progress* progress);
     void ParseShowFrame(flaRead& reader);
     void ParsePlaceObject(flaRead& reader);

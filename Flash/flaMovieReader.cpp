@@ -137,8 +137,54 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
     CreateFrames(frameCount);
     reader.translationScale = 1.0f / (static_cast<float>(m_width) * 20.0f);
     ParseTags(reader, progress);
+    // A sprite shows its objects in every frame it is shown in: what the frames hold once sprites are walked
+    // into is bounded by the image's bytes as the top-level placements are.
+    if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength())))
+    {
+        std::fputs("SWF shows too many objects for its size\n", stderr);
+        return false;
+    }
     PreProsessStaticCharacters();
     return true;
+}
+
+namespace
+{
+// Counts a frame's placements as flaCharacterInfoIterator walks them: a shown sprite's frame in place of the
+// sprite, one step for the sprite itself. False as soon as the count passes the budget.
+bool CountShown(flaFrame const& frame, std::uint64_t budget, std::uint64_t& steps)
+{
+    flaFrame::IterPair const pair = frame.CharacterBeginIter();
+    for (auto it = pair.current; it != pair.end; ++it)
+    {
+        flaCharacterInfo const& info = it->second;
+        if (++steps > budget)
+            return false;
+        if (!info.character || !info.character->IsSprite())
+            continue;
+        auto const* sprite = static_cast<flaSprite const*>(info.character);
+        int const count = sprite->GetFrameCount();
+        if (count > 0 && !CountShown(*sprite->GetFrame(info.age % count), budget, steps))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool flaMovie::ShowsAtMost(std::uint64_t budget) const
+{
+    std::uint64_t steps = 0;
+    std::uint64_t most = 0;
+    for (int i = 0; i < GetFrameCount(); ++i)
+    {
+        std::uint64_t const before = steps;
+        if (!CountShown(*GetFrame(i), budget, steps))
+            return false;
+        most = std::max(most, steps - before);
+    }
+    // Whatever is shown at once becomes that many levels of cells over every frame of the movie, including
+    // frames the objects left and frames only the header counts.
+    return most == 0 || static_cast<std::uint64_t>(GetFrameCount()) <= budget / most;
 }
 
 void flaMovie::ParseTags(flaRead& reader, Progress* progress)

@@ -321,17 +321,27 @@ flaRead::ContainerScope::~ContainerScope()
     m_reader.m_containerEnd = m_savedEnd;
 }
 
+std::uint64_t flaRead::FrameBudget(std::uint64_t imageBytes)
+{
+    return std::min(kMaxFrames, std::max(kMinFrames, imageBytes / 2));
+}
+
 void flaRead::ChargeFrames(std::uint64_t count)
 {
     m_frames += count;
-    if (m_frames > kMaxFrames)
+    if (m_frames > FrameBudget(GetLength()))
         throw DB_Exception("Too many frames in SWF");
+}
+
+std::uint64_t flaRead::PlacementBudget(std::uint64_t imageBytes)
+{
+    return std::min(kMaxPlacements, std::max(kMinPlacements, kPlacementsPerByte * imageBytes));
 }
 
 void flaRead::ChargePlacements(std::uint64_t count)
 {
     m_placements += count;
-    if (m_placements > kMaxPlacements)
+    if (m_placements > PlacementBudget(GetLength()))
         throw DB_Exception("Too many placements in SWF");
 }
 

@@ -126,7 +126,19 @@ public:
     static constexpr std::uint64_t kMaxFrames = 1u << 20;
     static constexpr std::uint64_t kMaxPlacements = 1u << 22;
     static constexpr int kMaxSpriteNesting = 256;
+    // Every frame of a valid file ends in its own two-byte ShowFrame tag, so the frames the header and the
+    // sprites announce are bounded by half the image's bytes too; the floor keeps a short file whose header
+    // announces the largest frame count readable.
+    static constexpr std::uint64_t kMinFrames = 1u << 17;
+    static std::uint64_t FrameBudget(std::uint64_t imageBytes);
     void ChargeFrames(std::uint64_t count);
+    // An object held on stage costs its file two bytes a frame however many objects are held, so placements
+    // (an object shown in a frame, a sprite's objects counted in every frame the sprite shows) are bounded by
+    // the bytes of the image as well: a small file of many objects over 65,535 frames must not ask for
+    // gigabytes. The floor keeps short files of a few long holds readable.
+    static constexpr std::uint64_t kPlacementsPerByte = 4;
+    static constexpr std::uint64_t kMinPlacements = 1u << 16;
+    static std::uint64_t PlacementBudget(std::uint64_t imageBytes);
     void ChargePlacements(std::uint64_t count);
     // Steps of work repeated per frame over the display list.
     static constexpr std::uint64_t kMaxWork = 1ull << 28;

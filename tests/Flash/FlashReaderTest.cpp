@@ -3,12 +3,16 @@
 #include "ByteTestSupport.h"
 #include "FlashTestMovies.h"
 #include "flaDump.h"
+#include "flaFrame.h"
+#include "flaGeometry.h"
 #include "flaMovie.h"
 #include "flaRead.h"
 #include "flaSound.h"
+#include "flaSprite.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -231,4 +235,60 @@ TEST(FlashReader, RecordsRoundTrip)
     std::vector<std::string> const tags = flash_test_movies::TagList(file);
     EXPECT_FALSE(tags.empty());
     EXPECT_EQ(tags.back(), "0");
+}
+
+TEST(FlashReader, WhatFramesShowIsCountedAgainstTheBudgetWithSpritesWalkedInto)
+{
+    // Three frames each showing a square and a sprite of two squares: four steps a frame (the sprite counts
+    // once itself, and once for each of its objects), twelve in all.
+    flaMovie movie;
+    auto* square = new flaGeometry(1);
+    movie.AddNewCharacter(square);
+    auto* sprite = new flaSprite(2, &movie);
+    movie.AddNewCharacter(sprite);
+    sprite->CreateFrames(1);
+    sprite->GetFrame(0)->PlaceNewCharacterInFrame(flaCharacterInfo(square, 1));
+    sprite->GetFrame(0)->PlaceNewCharacterInFrame(flaCharacterInfo(square, 2));
+    movie.CreateFrames(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        movie.GetFrame(i)->PlaceNewCharacterInFrame(flaCharacterInfo(square, 1));
+        movie.GetFrame(i)->PlaceNewCharacterInFrame(flaCharacterInfo(sprite, 2));
+    }
+    EXPECT_TRUE(movie.ShowsAtMost(12));
+    EXPECT_FALSE(movie.ShowsAtMost(11));
+    // Frames that show nothing still hold a level's cells: the busiest frame counts for every frame.
+    movie.CreateFrames(2);
+    EXPECT_FALSE(movie.ShowsAtMost(19));
+    EXPECT_TRUE(movie.ShowsAtMost(20));
+
+    // The budget grows with the image's bytes, from a floor up to the reader's ceiling.
+    EXPECT_EQ(flaRead::PlacementBudget(10), flaRead::kMinPlacements);
+    EXPECT_EQ(flaRead::PlacementBudget(100000), 100000 * flaRead::kPlacementsPerByte);
+    EXPECT_EQ(flaRead::PlacementBudget(1ull << 30), flaRead::kMaxPlacements);
+}
+
+TEST(FlashReader, AnnouncedFramesAreBoundedByTheBytesOfTheFile)
+{
+    // A DefineSprite announcing 65,535 frames is ten bytes; fifteen of them would be a million frames.
+    auto sprites = [](int count)
+    {
+        std::string tags;
+        for (int i = 0; i < count; ++i)
+        {
+            char sprite[32];
+            std::snprintf(sprite, sizeof sprite, "C6 09 %02X 00 FF FF 00 00 ", 10 + i);
+            tags += sprite;
+        }
+        return tags + kShow;
+    };
+    Read const one(File(sprites(1).c_str()));
+    EXPECT_TRUE(one.ok) << one.err;
+    Read const many(File(sprites(15).c_str()));
+    EXPECT_FALSE(many.ok);
+    EXPECT_EQ(many.err, "Some error while importing SWF\n");
+
+    EXPECT_EQ(flaRead::FrameBudget(100), flaRead::kMinFrames);
+    EXPECT_EQ(flaRead::FrameBudget(1000000), 500000u);
+    EXPECT_EQ(flaRead::FrameBudget(1ull << 30), flaRead::kMaxFrames);
 }

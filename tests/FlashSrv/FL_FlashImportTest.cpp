@@ -90,6 +90,106 @@ public:
     unsigned m_pos = 0;
     unsigned m_highest = 0;
 };
+// Bits written most significant first, as SWF records hold them.
+class SwfBits
+{
+public:
+    void Put(long value, int count)
+    {
+        for (int i = count - 1; i >= 0; --i)
+            m_bits.push_back(((static_cast<unsigned long>(value) >> i) & 1u) != 0);
+    }
+    std::string Bytes() const
+    {
+        std::string out((m_bits.size() + 7) / 8, '\0');
+        for (std::size_t i = 0; i < m_bits.size(); ++i)
+            if (m_bits[i])
+                out[i / 8] = static_cast<char>(out[i / 8] | (0x80 >> (i % 8)));
+        return out;
+    }
+
+private:
+    std::vector<bool> m_bits;
+};
+
+std::string Word(unsigned int value)
+{
+    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string Tag(unsigned int code, std::string const& body)
+{
+    if (body.size() < 63)
+        return Word(code << 6 | static_cast<unsigned int>(body.size())) + body;
+    std::string const length = Word(body.size() & 0xFFFF) + Word(body.size() >> 16);
+    return Word(code << 6 | 63) + length + body;
+}
+
+// A red square of 100 x 100 pixels, character 1.
+std::string RedSquare()
+{
+    SwfBits bounds;
+    bounds.Put(14, 5);
+    for (long v : {0L, 2000L, 0L, 2000L})
+        bounds.Put(v, 14);
+    std::string body = Word(1) + bounds.Bytes() + std::string("\x01\x00\xFF\x00\x00\x00\x10", 7);
+    SwfBits records;
+    records.Put(0b000011, 6);
+    records.Put(2, 5);
+    records.Put(0, 2);
+    records.Put(0, 2);
+    records.Put(1, 1);
+    for (auto [dx, dy] : {std::pair{2000L, 0L}, {0L, 2000L}, {-2000L, 0L}, {0L, -2000L}})
+    {
+        records.Put(0b11, 2);
+        records.Put(11, 4);
+        records.Put(1, 1);
+        records.Put(dx, 13);
+        records.Put(dy, 13);
+    }
+    records.Put(0, 6);
+    return Tag(2, body + records.Bytes());
+}
+
+// PlaceObject2 of a character at a depth, moved along with the depth.
+std::string Place(unsigned int character, unsigned int depth)
+{
+    SwfBits matrix;
+    matrix.Put(0, 2);
+    matrix.Put(14, 5);
+    matrix.Put(static_cast<long>(depth * 97 % 4000), 14);
+    matrix.Put(static_cast<long>(depth * 61 % 4000), 14);
+    return Tag(26, "\x06" + Word(depth) + Word(character) + matrix.Bytes());
+}
+
+// The red square placed at depths 1 to objects, or a sprite (character 2) of the square placed at depths 1
+// to objects and itself placed at depths 1 to objects, then held over shows ShowFrame tags in a movie whose
+// header counts frames.
+QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite, unsigned int shows)
+{
+    std::string tags = RedSquare();
+    if (sprite)
+    {
+        std::string inner = Word(2) + Word(1);
+        for (unsigned int d = 1; d <= objects; ++d)
+            inner += Place(1, d);
+        tags += Tag(39, inner + Tag(1, "") + Tag(0, ""));
+    }
+    for (unsigned int d = 1; d <= objects; ++d)
+        tags += Place(sprite ? 2 : 1, d);
+    for (unsigned int f = 0; f < shows; ++f)
+        tags += Tag(1, "");
+    tags += Tag(0, "");
+    SwfBits rect;
+    rect.Put(15, 5);
+    for (long v : {0L, 11000L, 0L, 8000L})
+        rect.Put(v, 15);
+    std::string const header = rect.Bytes() + Word(12 << 8) + Word(frames);
+    std::uint32_t const size = static_cast<std::uint32_t>(8 + header.size() + tags.size());
+    std::string const file =
+        std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
 } // namespace
 
 TEST(FL_FlashImportNames, TheSwfExtensionIsDroppedFromTheName)
@@ -258,6 +358,62 @@ TEST_F(FL_FlashImportTest, UnreadableAndProtectedMoviesAreRefusedWithTheirMessag
     EXPECT_EQ(m_fixture.m_recorder.m_messages.size(), 2u);
     FL_FlashImport silent("junk", scene, nullptr);
     EXPECT_FALSE(silent.ImportFromBuffer(junk.constData(), static_cast<unsigned int>(junk.size())));
+}
+
+TEST_F(FL_FlashImportTest, ObjectsHeldOverMoreFramesThanTheFileHasBytesForAreRefusedAsInvalid)
+{
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    int const before = scene.GetSPCompositionOrder()->GetSize();
+    SilentProgress progress;
+    struct Case
+    {
+        unsigned int objects;
+        unsigned int frames;
+        bool sprite;
+        bool imports;
+        // ShowFrame tags, when fewer than the header's frames.
+        unsigned int shows = 0;
+    };
+    // 60 squares over 65,535 frames are 3.9 million placements from 131 KB; 40 sprites of 40 squares over 600
+    // frames are a million from 2 KB; 200 squares shown once in a movie whose header counts 65,535 frames
+    // would be 200 levels of 65,535 cells from 2 KB. The same over fewer frames import.
+    for (Case const c :
+         {Case{60, 65535, false, false}, Case{40, 600, true, false}, Case{200, 65535, false, false, 1},
+          Case{3, 2000, false, true}, Case{3, 40, true, true}, Case{20, 200, false, true, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.objects << " objects, " << c.frames << " frames, " << c.shows
+                                        << " shown" << (c.sprite ? " in sprites" : ""));
+        QByteArray const bytes = HeldObjects(c.objects, c.frames, c.sprite, c.shows ? c.shows : c.frames);
+        QString const path = m_dir.filePath("Held.swf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        m_fixture.m_recorder.m_messages.clear();
+        std::unique_ptr<UT_Command> undo(
+            FL_FlashImportCommand(PL_FileSpec(UT_String(path)), "Held.swf", scene, *m_project, progress, true)
+                .Execute());
+        EXPECT_EQ(undo != nullptr, c.imports);
+        std::unique_ptr<UT_Command> fromBuffer(FL_FlashImportCommand(bytes.constData(),
+                                                                     static_cast<int>(bytes.size()),
+                                                                     "Held.swf", scene, *m_project, progress)
+                                                   .Execute());
+        EXPECT_EQ(fromBuffer != nullptr, c.imports);
+        if (c.imports)
+        {
+            EXPECT_GT(scene.GetSPCompositionOrder()->GetSize(), before);
+            EXPECT_TRUE(m_fixture.m_recorder.m_messages.empty());
+            fromBuffer.reset(fromBuffer->Execute());
+            undo.reset(undo->Execute());
+        }
+        else
+        {
+            ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 2u);
+            for (UT_String const& message : m_fixture.m_recorder.m_messages)
+                EXPECT_EQ(message.utf8(), "Invalid flash movie.\n[E1182]");
+        }
+        EXPECT_EQ(scene.GetSPCompositionOrder()->GetSize(), before);
+    }
 }
 
 TEST_F(FL_FlashImportTest, OurMovieImportsAsOneUndoStepThatSurvivesSaveAndReopen)
