@@ -17,6 +17,8 @@
 #include "DrawToolFixture.h"
 #include "GR_DrawingAccess.h"
 #include "GR_LineStyle.h"
+#include "GR_PageElementObj.h"
+#include "GR_PageObj.h"
 #include "GR_StrokeData.h"
 #include "GR_TextLayer.h"
 #include "GR_VectorDrawingObj.h"
@@ -245,6 +247,43 @@ TEST_F(MergeTest, AMergedTemplateChangesTheCurrentDrawingInOneUndoableStep)
     TB_NodeRegistry::GetCurrent()->RemoveTemplateNode(walk.GetId());
     DD_DrawingMerger::_instance = nullptr;
     DC_DrawingToolsService::_instance = nullptr;
+}
+
+TEST_F(MergeTest, ADroppedPageAddsDuplicatesOfItsPanelsInTheirStackingAndUndoTakesThemOff)
+{
+    auto* const pages = dynamic_cast<AS_DrawingLevelObj*>(pageLevel);
+    ASSERT_NE(pages, nullptr);
+    Select(pageLevel, 0);
+    AS_DopeSheetDrawingObj* const cell = AS_GlobalCellIteratorObservable.CreateDrawing();
+    ASSERT_NE(cell, nullptr);
+    cell->CreateDrawing();
+    auto* const target = dynamic_cast<GR_PageObj*>(cell->GetDrawingObj());
+    ASSERT_NE(target, nullptr);
+    GR_PageElementObj* const own = target->CreatePageElement(nullptr);
+
+    GR_PageObj droppedPage;
+    GR_PageElementObj* const back = droppedPage.CreatePageElement(nullptr);
+    GR_PageElementObj* const front = droppedPage.CreatePageElement(nullptr);
+    GR_Box2d const frontBox = front->GetWorldBBox();
+    pages->SetDropOffset(GR_Vector2d(40, -10));
+
+    std::unique_ptr<UT_ComplexCommand> const merge = Merge(*pages, 0, droppedPage);
+    ASSERT_EQ(target->GetPageElementCount(), 3u);
+    std::vector<UT_Id> const& order = target->GetOrderList();
+    // The duplicates are new elements, in front of the page's own, the dropped front one in front.
+    GR_PageElementObj* const frontCopy = target->GetPageElementByID(order[0]);
+    GR_PageElementObj* const backCopy = target->GetPageElementByID(order[1]);
+    ASSERT_TRUE(frontCopy && backCopy);
+    EXPECT_EQ(order[2], own->GetID());
+    EXPECT_NE(frontCopy->GetID(), front->GetID());
+    EXPECT_NE(backCopy->GetID(), back->GetID());
+    EXPECT_NEAR(frontCopy->GetWorldBBox().GetMin().x, frontBox.GetMin().x + 40, 1e-6);
+    EXPECT_NEAR(frontCopy->GetWorldBBox().GetMin().y, frontBox.GetMin().y - 10, 1e-6);
+    EXPECT_EQ(droppedPage.GetPageElementCount(), 2u) << "the dropped page is left as it was";
+
+    std::unique_ptr<UT_Command>(merge->Execute());
+    EXPECT_EQ(target->GetPageElementCount(), 1u);
+    EXPECT_NE(target->GetPageElementByID(own->GetID()), nullptr);
 }
 
 } // namespace dt_ds_level_modifier_test

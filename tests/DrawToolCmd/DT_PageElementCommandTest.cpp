@@ -2,6 +2,7 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "CDopeSheetObj.h"
 #include "CPenStyle.h"
 #include "DT_DrawingSelection.h"
 #include "DT_Selection.h"
@@ -23,6 +24,8 @@
 #include <memory>
 #include <set>
 
+namespace dt_page_element_command_test
+{
 using namespace draw_tool_fixture;
 
 namespace
@@ -523,3 +526,5 @@ TEST_F(PageSelectToolTest, AnElementStyleGoesToTheSelectedElementsOfItsKind)
     styles.SetStyleId(GR_PageElementStyle::ePanel, UT_Id(-1));
     styles.SetStyleId(GR_PageElementStyle::eBubble, UT_Id(-1));
 }
+
+} // namespace dt_page_element_command_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dt_reposition_all_test
+{
 using namespace draw_tool_fixture;
 
 namespace
@@ -99,3 +101,5 @@ TEST_F(RepositionAllTest, ArrowKeysNudgeTheWholeColumn)
     EXPECT_GT(PathBox(*b).GetMin().x, beforeB.GetMin().x);
     EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
 }
+
+} // namespace dt_reposition_all_test

@@ -425,8 +425,6 @@ TEST_F(ZOrderTest, MergingLayersOfTwoTypesGivesAGenericLayer)
     EXPECT_EQ(now[0]->GetLayerType(), GR_Layer::eBrushLayer) << "one type is kept";
 }
 
-} // namespace dt_select_tool_test
-
 TEST_F(DrawToolTest, SmoothingTheSelectionIsOneStepThatKeepsTheStrokesAndUndoes)
 {
     GR_VectorDrawingObj* const drawing = MakeDrawing(0);
@@ -464,3 +462,5 @@ TEST_F(DrawToolTest, SmoothingTheSelectionIsOneStepThatKeepsTheStrokesAndUndoes)
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(TreeBytes(*drawing), tree);
 }
+
+} // namespace dt_select_tool_test

@@ -12,6 +12,8 @@
 #include "CGraphicOps.h"
 #include "DC_CellCommands.h"
 #include "DT_DrawingSelection.h"
+#include "DT_DrawingToolManager.h"
+#include "DT_PageElementCommand.h"
 #include "DT_SelectToolClipboard.h"
 #include "DT_SelectionManipulator.h"
 #include "DT_SwapTextLayerCommand.h"
@@ -28,6 +30,7 @@
 #include "UT_ComplexCommand.h"
 #include "UT_Node.h"
 #include "UT_NodePosition.h"
+#include "ZVSAppCommandInterface.h"
 
 #include <memory>
 #include <vector>
@@ -113,14 +116,23 @@ void DT_DSLevelModifier::MergeIntoPage(AS_DrawingLevelObj& level, GR_DrawingObj 
                                        UT_ComplexCommand* command)
 {
     auto const* dropped = dynamic_cast<GR_VectorDrawingObj const*>(&object);
-    // Pages dropped onto pages need the page-element insertion of the select tool, which is not there yet:
-    // only vector drawings merge, into the current page element's drawing.
-    if (!dropped)
+    auto const* droppedPage = dynamic_cast<GR_PageObj const*>(&object);
+    if (!dropped && !droppedPage)
         return;
     bool existed = false;
     AS_DopeSheetDrawingObj* cell = CellDrawing(level, existed, command);
-    if (!cell || !dynamic_cast<GR_PageObj*>(cell->GetDrawingObj()))
+    auto* const page = cell ? dynamic_cast<GR_PageObj*>(cell->GetDrawingObj()) : nullptr;
+    if (!page)
         return;
+    if (droppedPage)
+    {
+        UT_Command* const inserted = PrepareDroppedPageForMerge(*droppedPage, *page);
+        if (command && inserted)
+            command->AddCommand(inserted);
+        else
+            delete inserted;
+        return;
+    }
     GR_PageElementObj* element = AS_GlobalCellIteratorObservable.GetCurrentPageElement();
     GR_VectorDrawingObj* target = element ? element->GetDrawing() : nullptr;
     if (!target)
@@ -130,6 +142,32 @@ void DT_DSLevelModifier::MergeIntoPage(AS_DrawingLevelObj& level, GR_DrawingObj 
         command->AddCommand(merged);
     else
         delete merged;
+}
+
+UT_Command* DT_DSLevelModifier::PrepareDroppedPageForMerge(GR_PageObj const& dropped, GR_PageObj& target)
+{
+    ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance;
+    auto* const tools = app ? dynamic_cast<DT_DrawingToolManager*>(app->GetCurrentToolManager()) : nullptr;
+    if (!tools)
+        return nullptr;
+    // The list runs from the back element to the front one, so that inserting each in front of those before
+    // it keeps the dropped page's stacking.
+    DT_PageElementCommand::Elements elements;
+    GR_Matrix2x3 const move = GR_Matrix2x3::CreateTranslate(m_offset);
+    for (UT_Id const& id : dropped.GetOrderList())
+        if (GR_PageElementObj const* const element = dropped.GetPageElementByID(id))
+        {
+            GR_PageElementObj* const copy = element->Dupliate();
+            copy->AddTransformation(move, false);
+            elements.insert(elements.begin(), copy);
+        }
+    DT_InsertPageElementCommand insert(m_sceneId, elements, &target, tools);
+    UT_Command* const inverse = insert.Execute();
+    // What the page refused is still the merge's own.
+    for (GR_PageElementObj* const element : elements)
+        if (target.GetPageElementByID(element->GetID()) != element)
+            delete element;
+    return inverse;
 }
 
 UT_Command* DT_DSLevelModifier::AddNewCell(AS_DopeSheetDrawingObj* cellDrawing)

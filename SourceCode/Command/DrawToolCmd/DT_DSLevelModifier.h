@@ -31,6 +31,10 @@ public:
     UT_ComplexCommand* PrepareDroppedDrawingForMerge(GR_VectorDrawingObj const& dropped, bool record,
                                                      GR_VectorDrawingObj& target);
 
+    // Duplicates of the dropped page's panels and bubbles, moved by the offset, go onto the target page; the
+    // result takes them off again. Null unless the application's current tool manager is the drawing tools'.
+    UT_Command* PrepareDroppedPageForMerge(GR_PageObj const& dropped, GR_PageObj& target);
+
     // Makes the program's one merger and installs it; called once at start-up.
     static void Install();
 
