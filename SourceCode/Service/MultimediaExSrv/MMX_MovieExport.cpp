@@ -802,6 +802,14 @@ int MovieExportGetFileNameExtension(ComponentInstance component, OSType* extensi
     return kNoError;
 }
 
+int MovieExportGetSubtype(ComponentInstance component, OSType* subtype)
+{
+    if (!component || !subtype)
+        return kParameterError;
+    *subtype = component->info.subtype;
+    return kNoError;
+}
+
 int MovieExportGetSettingsAsAtomContainer(ComponentInstance component, QT_AtomContainer& settings)
 {
     if (!component)

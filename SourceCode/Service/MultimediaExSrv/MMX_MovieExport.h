@@ -117,6 +117,8 @@ ComponentInstance OpenMovieExportComponent(OSType subtype);
 void CloseComponent(ComponentInstance component);
 
 int MovieExportGetFileNameExtension(ComponentInstance component, OSType* extension);
+// The file type the component writes: its subtype ('MooV'...).
+int MovieExportGetSubtype(ComponentInstance component, OSType* subtype);
 int MovieExportGetSettingsAsAtomContainer(ComponentInstance component, QT_AtomContainer& settings);
 int MovieExportSetSettingsFromAtomContainer(ComponentInstance component, QT_AtomContainer const& settings);
 // Registers a track: its media type ('vide' or 'soun') and time scale; trackID receives its id.
