@@ -11,12 +11,34 @@
 #include "WUI_LayoutManagerMacImpl.h"
 #include "WUI_Window.h"
 #include "ZVSDocument.h"
+#include "ZVSExportServices.h"
 #include "ZVS_Window.h"
 #include "ZVS_WindowTitles.h"
 
-ZVSApplication::ZVSApplication(int& argc, char** argv) : MainApplication(argc, argv) {}
+ZVSApplication::ZVSApplication(int& argc, char** argv)
+    : MainApplication(argc, argv), m_exportServices(std::make_unique<ZVSExportServices>(this))
+{
+    // The export driver builds its exporters and its dialog through the application.
+    EX_Export::SetApplication(m_exportServices.get());
+}
 
-ZVSApplication::~ZVSApplication() = default;
+ZVSApplication::~ZVSApplication()
+{
+    if (EX_Export::GetApplication() == m_exportServices.get())
+        EX_Export::SetApplication(nullptr);
+}
+
+ZVS_ExportCommands::Services* ZVSApplication::GetExportServices()
+{
+    return m_exportServices.get();
+}
+
+EX_ExportDialogInterface*
+ZVSApplication::CreateExportDialog(EX_ExportDialogInterface::ExporterList const& list,
+                                   CAnimationSetObj* project, QWidget* parent)
+{
+    return m_exportServices->CreateExportDialog(list, project, parent);
+}
 
 WUI_DocumentInterface* ZVSApplication::CreateDocument(QObject* parent)
 {

@@ -1,10 +1,14 @@
 #pragma once
 // Zorvane Studio's application object: the product's document and its other product-specific objects.
+#include "EX_ExportDialogInterface.h"
 #include "MainApplication.h"
 #include "SP_PegTransform.h"
 #include "ZVS_WebMessageContext.h"
 
+#include <memory>
+
 class GUT_CmdUI;
+class ZVSExportServices;
 
 class ZVSApplication : public MainApplication
 {
@@ -19,6 +23,11 @@ public:
     bool HasImageAcquisition() const override { return true; }
     std::unique_ptr<ZVS_ImageAcquisitionDialogInterface>
     CreateImageAcquisitionDialog(QWidget* parent) override;
+    // The export commands' services (ZVSExportServices.cpp), and the general export dialog over the
+    // exporters of one request, without a parent widget.
+    ZVS_ExportCommands::Services* GetExportServices() override;
+    EX_ExportDialogInterface* CreateExportDialog(EX_ExportDialogInterface::ExporterList const& list,
+                                                 CAnimationSetObj* project, QWidget* parent);
     // The exposure sheet's workspace window names the current scene.
     void UpdateExposureSheetTitle() override;
 
@@ -43,4 +52,5 @@ private:
     void OpenFunctionEditorOn(enSPFunctionType kind);
 
     ZVS_WebMessageContext m_webMessageContext;
+    std::unique_ptr<ZVSExportServices> m_exportServices;
 };

@@ -1,5 +1,8 @@
 #include "ZVSGUIConfig.h"
 
+#include "EX_FlashExporter.h"
+#include "EX_QuickTimeExporter.h"
+
 void ZVSGUIConfig::Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
                         std::map<StringConfig_t, UT_String>& strings)
 {
@@ -35,4 +38,11 @@ void ZVSGUIConfig::GetToolBarsMenuOrder(std::list<UT_String>& order)
          {"showMainToolbar", "showPlaybackToolbar", "showGridToolbar", "showOnionskinToolbar", "",
           "showSpPegToolbar", "showSpViewToolbar", "", "showWorkspaceToolbar", "", "showXSheetToolbar"})
         order.push_back(UT_String(name));
+}
+
+void ZVSGUIConfig::GetExporterList(std::vector<UT_SharedPtr<EX_ExporterBase>>& list)
+{
+    list.clear();
+    list.emplace_back(new EX_FlashExporter);
+    list.emplace_back(new EX_QuickTimeExporter);
 }

@@ -1,0 +1,314 @@
+// The general export dialog on a real project and the real form: the frame range kept within the scene, the
+// video-site choices and what they disable, the post-export bits an accepted pass hands on, refused output
+// paths, and the choices remembered in the preferences.
+#include "EX_ExportDialog.h"
+
+#include "AS_SceneExportIterator.h"
+#include "ExportTestSupport.h"
+#include "UI_OKCancelButtons.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace ex_export_dialog_test
+{
+using namespace export_test;
+
+namespace
+{
+class ExportDialogTest : public testing::Test, public ExportFixture
+{
+protected:
+    std::unique_ptr<EX_ExportDialog> MakeDialog()
+    {
+        EX_ExportDialogInterface::ExporterList list;
+        list.emplace_back(m_exporter);
+        return std::make_unique<EX_ExportDialog>(list, m_project.get(), nullptr, m_playback.get());
+    }
+    template <class W> static W* Find(EX_ExportDialog const& dialog, char const* name)
+    {
+        W* const widget = dialog.GetDialog()->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void ChooseFormat(EX_ExportDialog& dialog, QString const& text)
+    {
+        auto* const formats = Find<QComboBox>(dialog, "exportFormat");
+        int const index = formats->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        formats->setCurrentIndex(index);
+        emit formats->activated(index);
+    }
+    static void Type(EX_ExportDialog& dialog, char const* field, QString const& text)
+    {
+        auto* const edit = Find<QLineEdit>(dialog, field);
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    static void Click(EX_ExportDialog& dialog, char const* button)
+    {
+        Find<QRadioButton>(dialog, button)->click();
+    }
+    static void PressOK(EX_ExportDialog& dialog)
+    {
+        Find<UI_OKCancelButtons>(dialog, "m_OKCancelButtons")->getOKButton()->click();
+    }
+    void UseFile(char const* name)
+    {
+        PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("UserPath"), UT_String(Path(name)));
+    }
+
+    UT_SharedPtr<EX_ExporterBase> m_exporter{new LengthExporter};
+};
+
+TEST_F(ExportDialogTest, TheRangeStaysWithinTheScene)
+{
+    Expose(30);
+    struct Case
+    {
+        char const* from;
+        char const* to;
+        int start;
+        int end;
+    };
+    // A start of 0 and an end past the scene become the scene's frames; a start after the end meets it; a
+    // negative end (huge as unsigned) is past the end too; text that is no number reads as 0.
+    for (Case const& c : {Case{"0", "99", 1, 30}, Case{"20", "10", 10, 10}, Case{"5", "-3", 5, 30},
+                          Case{"abc", "12", 1, 12}, Case{"7", "7", 7, 7}})
+    {
+        auto dialog = MakeDialog();
+        Click(*dialog, "spCurrentScene");
+        Click(*dialog, "frameRange");
+        Type(*dialog, "to", QString::fromLatin1(c.to));
+        Type(*dialog, "from", QString::fromLatin1(c.from));
+        EXPECT_EQ(dialog->GetRangeStart(), c.start) << c.from << " " << c.to;
+        EXPECT_EQ(dialog->GetRangeEnd(), c.end) << c.from << " " << c.to;
+        EXPECT_EQ(Find<QLineEdit>(*dialog, "from")->text(), QString::number(c.start));
+        EXPECT_EQ(Find<QLineEdit>(*dialog, "to")->text(), QString::number(c.end));
+    }
+}
+
+TEST_F(ExportDialogTest, AnEmptySceneGivesTheRangeOneToOne)
+{
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("start"), 0);
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("end"), 40);
+    auto dialog = MakeDialog();
+    EXPECT_EQ(dialog->GetRangeStart(), 1);
+    EXPECT_EQ(dialog->GetRangeEnd(), 1);
+}
+
+TEST_F(ExportDialogTest, AVideoSiteDisablesTheSettingsAndThePlayerAndAcceptSetsOnlyItsUploadBit)
+{
+    Expose(48);
+    UseFile("walk.mov");
+    // The iTunes option is on from an earlier export: a video site still never hands the movie to iTunes.
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("exportITunes"), 1);
+    struct Case
+    {
+        char const* site;
+        int bits;
+    };
+    for (Case const& c : {Case{"YouTube", EX_ExporterBase::PostExportYouTube},
+                          Case{"Facebook", EX_ExporterBase::PostExportFacebook}})
+    {
+        auto dialog = MakeDialog();
+        ChooseFormat(*dialog, QStringLiteral("Test AVI"));
+        Find<QComboBox>(*dialog, "exportSettings")->setCurrentIndex(1);
+        ChooseFormat(*dialog, QString::fromLatin1(c.site));
+        EXPECT_TRUE(dialog->IsWebTarget());
+        EXPECT_FALSE(Find<QComboBox>(*dialog, "exportSettings")->isEnabled());
+        EXPECT_EQ(Find<QComboBox>(*dialog, "exportSettings")->currentData().toInt(), 0);
+        EXPECT_FALSE(Find<QPushButton>(*dialog, "customize")->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>(*dialog, "postExportOps")->isEnabled());
+        EXPECT_FALSE(Find<QCheckBox>(*dialog, "_launchPlayer")->isEnabled());
+        EXPECT_FALSE(Find<QCheckBox>(*dialog, "_launchPlayer")->isChecked());
+        EXPECT_TRUE(Find<QLineEdit>(*dialog, "filename")->text().endsWith(QStringLiteral("walk.mov")));
+        PressOK(*dialog);
+        EXPECT_EQ(dialog->GetResult(), 1) << c.site;
+        EXPECT_EQ(dialog->GetPostExportationOp(), c.bits) << c.site;
+        EXPECT_EQ(dialog->GetExporter().get(), m_exporter.get());
+        EXPECT_EQ(dialog->GetFormat(), kMovie);
+        EXPECT_FALSE(dialog->GetLaunchPlayer());
+        EXPECT_EQ(dialog->GetExporterSettings(), EX_ExporterBase::DefaultSettings);
+    }
+}
+
+TEST_F(ExportDialogTest, AMovieWithTheITunesOptionSetsTheITunesBitAndEnablesThePostExportOperations)
+{
+    Expose(48);
+    UseFile("walk.mov");
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("exportITunes"), 1);
+    auto dialog = MakeDialog();
+    ChooseFormat(*dialog, QStringLiteral("Test Movie"));
+    EXPECT_TRUE(dialog->IsITunesCapable());
+    EXPECT_TRUE(Find<QPushButton>(*dialog, "postExportOps")->isEnabled());
+    PressOK(*dialog);
+    EXPECT_EQ(dialog->GetPostExportationOp(), EX_ExporterBase::PostExportITunes);
+    EXPECT_TRUE(dialog->GetLaunchPlayer());
+
+    // The AVI format is neither for iTunes nor for a player.
+    auto avi = MakeDialog();
+    ChooseFormat(*avi, QStringLiteral("Test AVI"));
+    EXPECT_FALSE(avi->IsITunesCapable());
+    EXPECT_FALSE(Find<QPushButton>(*avi, "postExportOps")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>(*avi, "_launchPlayer")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(*avi, "filename")->text().endsWith(QStringLiteral("walk.avi")));
+    PressOK(*avi);
+    EXPECT_EQ(avi->GetPostExportationOp(), 0);
+    EXPECT_FALSE(avi->GetLaunchPlayer());
+    EXPECT_EQ(avi->GetFormat(), kAvi);
+}
+
+TEST_F(ExportDialogTest, EachAcceptedPassStartsTheUploadBitsAfresh)
+{
+    Expose(48);
+    UseFile("walk.mov");
+    auto dialog = MakeDialog();
+    ChooseFormat(*dialog, QStringLiteral("YouTube"));
+    PressOK(*dialog);
+    ASSERT_EQ(dialog->GetPostExportationOp(), EX_ExporterBase::PostExportYouTube);
+    // The driver shows the dialog again after the user declined to replace the file; the user now picks
+    // the other site, then a plain movie.
+    dialog->Show();
+    dialog->SetResult(3);
+    ChooseFormat(*dialog, QStringLiteral("Facebook"));
+    PressOK(*dialog);
+    EXPECT_EQ(dialog->GetPostExportationOp(), EX_ExporterBase::PostExportFacebook);
+    dialog->Show();
+    dialog->SetResult(3);
+    ChooseFormat(*dialog, QStringLiteral("Test Movie"));
+    PressOK(*dialog);
+    EXPECT_EQ(dialog->GetPostExportationOp(), 0);
+    dialog->Hide();
+}
+
+TEST_F(ExportDialogTest, AFolderOrAMissingFolderIsRefusedAndTheDialogStaysOpen)
+{
+    Expose(10);
+    ASSERT_TRUE(QDir(m_folder).mkpath(QStringLiteral("movie.mov")));
+    for (QString const& path : {Path(QStringLiteral("movie.mov")), Path(QStringLiteral("missing/walk.mov"))})
+    {
+        PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("UserPath"), UT_String(path));
+        PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("Format"), UT_String("Test AVI"));
+        auto dialog = MakeDialog();
+        dialog->Show();
+        dialog->SetResult(3);
+        // The format's extension is not what makes the difference: the folder keeps its own name.
+        if (path.endsWith(QStringLiteral("movie.mov")))
+            ChooseFormat(*dialog, QStringLiteral("Test Movie"));
+        m_messages.m_messages.clear();
+        PressOK(*dialog);
+        ASSERT_EQ(m_messages.m_messages.size(), 1u) << path.toStdString();
+        EXPECT_EQ(m_messages.m_messages[0].type, UT_MessageHandler::eWarning);
+        EXPECT_EQ(m_messages.m_messages[0].text, QStringLiteral("Invalid File Name parameter.\n[E1099]"));
+        EXPECT_EQ(dialog->GetResult(), 3);
+        EXPECT_TRUE(dialog->GetDialog()->isVisible());
+        // Nothing was remembered of the refused pass.
+        EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("Export"), UT_String("Format"), UT_String()),
+                  UT_String("Test AVI"));
+        dialog->Hide();
+    }
+}
+
+TEST_F(ExportDialogTest, TheChoicesAreRememberedForTheNextExport)
+{
+    Expose(40);
+    UseFile("walk.mov");
+    {
+        auto dialog = MakeDialog();
+        ChooseFormat(*dialog, QStringLiteral("Test Movie"));
+        Find<QComboBox>(*dialog, "exportSettings")->setCurrentIndex(1);
+        Click(*dialog, "dmCurrentScene");
+        Click(*dialog, "frameRange");
+        Type(*dialog, "from", QStringLiteral("3"));
+        Type(*dialog, "to", QStringLiteral("17"));
+        Find<QCheckBox>(*dialog, "_launchPlayer")->setChecked(false);
+        PressOK(*dialog);
+        ASSERT_EQ(dialog->GetResult(), 1);
+        // "Custom" hands the exporter what it stored when its settings window was confirmed.
+        EXPECT_EQ(dialog->GetExporterSettings(), EX_ExporterBase::StoredSettings);
+        AS_SceneExportIterator frames;
+        dialog->GetIterator(frames);
+        EXPECT_EQ(frames.GetTotalNbOfFrames(), 15);
+        EXPECT_FALSE(frames.ExportFullAnimation());
+    }
+    auto again = MakeDialog();
+    EXPECT_EQ(Find<QComboBox>(*again, "exportFormat")->currentText(), QStringLiteral("Test Movie"));
+    EXPECT_EQ(Find<QComboBox>(*again, "exportSettings")->currentData().toInt(), 2);
+    EXPECT_TRUE(Find<QRadioButton>(*again, "dmCurrentScene")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(*again, "frameRange")->isChecked());
+    EXPECT_EQ(again->GetRangeStart(), 3);
+    EXPECT_EQ(again->GetRangeEnd(), 17);
+    EXPECT_FALSE(Find<QCheckBox>(*again, "_launchPlayer")->isChecked());
+    EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), -1), 2);
+
+    // A remembered format that is gone gives the first item; "Default" is stored as 0 and hands 0.
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("Format"), UT_String("Gone"));
+    auto gone = MakeDialog();
+    EXPECT_EQ(Find<QComboBox>(*gone, "exportFormat")->currentIndex(), 0);
+    Find<QComboBox>(*gone, "exportSettings")->setCurrentIndex(0);
+    PressOK(*gone);
+    EXPECT_EQ(gone->GetExporterSettings(), EX_ExporterBase::DefaultSettings);
+    EXPECT_EQ(PR_Preferences::LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), -1), 0);
+}
+
+TEST_F(ExportDialogTest, TheFormatListHoldsTheListedFormatsThenTheTwoSites)
+{
+    auto dialog = MakeDialog();
+    auto* const formats = Find<QComboBox>(*dialog, "exportFormat");
+    QStringList items;
+    for (int i = 0; i < formats->count(); ++i)
+        items << formats->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Test Movie"), QStringLiteral("Test AVI"),
+                                  QStringLiteral("YouTube"), QStringLiteral("Facebook")}));
+    // Without a stored path the file goes to the Movies folder as "output" with the format's extension.
+    PL_FileSpec file;
+    dialog->GetFileSpec(file);
+    EXPECT_EQ(file.GetName(true), UT_String("output.mov"));
+}
+
+TEST_F(ExportDialogTest, TheWholeMovieForcesAllFramesAndASceneWithoutFreeRangeRefusesIt)
+{
+    Expose(20);
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("type"), 1);
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("range"), 3);
+    m_playback->SetPlaybackFreeRange(false);
+    auto dialog = MakeDialog();
+    // The timeline order without a free playback range offers neither the selection nor the free range.
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "all")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(*dialog, "freeRange")->isEnabled());
+    EXPECT_FALSE(Find<QRadioButton>(*dialog, "selection")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "frameRange")->isEnabled());
+    Click(*dialog, "frameRange");
+    EXPECT_TRUE(Find<QLineEdit>(*dialog, "from")->isEnabled());
+    Click(*dialog, "fullMovie");
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "all")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(*dialog, "frameRange")->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(*dialog, "from")->isEnabled());
+
+    m_playback->SetPlaybackFreeRange(true);
+    Click(*dialog, "spCurrentScene");
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "freeRange")->isEnabled());
+}
+
+TEST_F(ExportDialogTest, ATemplateSceneHidesTheWholeMovie)
+{
+    Expose(12);
+    PR_Preferences::StoreUserPref(UT_String("Export"), UT_String("type"), 0);
+    m_project->SetCurrentDopeSheet(m_project->GetCurrentDopeSheet(), CAnimationSetObj::eTemplate);
+    ASSERT_TRUE(m_project->IsCurrDSaTemplate());
+    auto dialog = MakeDialog();
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "fullMovie")->isHidden());
+    EXPECT_EQ(Find<QRadioButton>(*dialog, "spCurrentScene")->text(), QStringLiteral("Timeline"));
+    EXPECT_EQ(Find<QRadioButton>(*dialog, "dmCurrentScene")->text(), QStringLiteral("Exposure Sheet"));
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "spCurrentScene")->isChecked());
+}
+} // namespace
+} // namespace ex_export_dialog_test
