@@ -12,6 +12,7 @@
 #include "CDopeSheetObj.h"
 #include "DC_LevelCreation.h"
 #include "EX_ComicPageExporter.h"
+#include "ExportSrvTestSupport.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GuiTestApplication.h"
 #include "SceneTestSupport.h"
@@ -29,26 +30,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace export_srv_test;
+
 namespace
 {
-QByteArray Tool(QString const& program, QStringList const& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-    return process.readAllStandardOutput();
-}
-
 int PageCount(QString const& pdf)
 {
     QRegularExpressionMatch const m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
                                           .match(QString::fromLatin1(Tool(QStringLiteral("pdfinfo"), {pdf})));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QRgb FrameColour(int frame)
-{
-    return qRgb((frame * 37) % 256, 255 - (frame * 29) % 256, (frame * 71) % 256);
 }
 
 bool Near(QRgb a, QRgb b)
@@ -291,36 +281,6 @@ TEST_F(PrinterExporterTest, APrinterThatCannotBeginAndACancelledJobReportFailure
 
 namespace
 {
-// A bitmap level whose cell f shows a picture of one colour over the whole camera: frame f + 1's colour.
-bool AddColourFrames(CDopeSheetObj& scene, int frames, int width, int height)
-{
-    std::vector<DopeSheetLevelId> ids;
-    std::vector<AS_CommonLevelId> shared;
-    auto* level = dynamic_cast<AS_BitmapLevelObj*>(
-        DC_CreateLevel(&scene, 1, UT_String("Colours"),
-                       AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing), frames, ids, shared));
-    if (!level)
-        return false;
-    level->CreateCells(0, false, frames);
-    for (int f = 0; f < frames; ++f)
-    {
-        DopeSheetDrawingId const id = level->CreateDrawing();
-        QRgb const c = FrameColour(f + 1);
-        unsigned const stride = unsigned(width) * 3u;
-        auto* bits = new unsigned char[std::size_t(stride) * unsigned(height)];
-        for (int i = 0; i < width * height; ++i)
-        {
-            bits[i * 3] = static_cast<unsigned char>(qRed(c));
-            bits[i * 3 + 1] = static_cast<unsigned char>(qGreen(c));
-            bits[i * 3 + 2] = static_cast<unsigned char>(qBlue(c));
-        }
-        auto* bitmap = new BM_PixelMap<BM_PixelRgb24>(bits, unsigned(width), unsigned(height), stride, true);
-        level->GetDrawing(id)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_ZVTBitmap(bitmap)));
-        level->SetCellDrawingId(id, f);
-    }
-    return true;
-}
-
 // The sizes of the page images pdfimages lists, as "width x height".
 QStringList ImageSizes(QString const& pdf)
 {
