@@ -11,11 +11,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
 #include <QPrinter>
+#include <QProcess>
 
 #include <algorithm>
 #include <exception>
@@ -140,6 +142,16 @@ UT_Size EX_PrinterExporter::FrameSize(float paperHeight, int cameraWidth, int ca
         }
     }
     return UT_Size(width, height);
+}
+
+QString EX_PrinterExporter::PostScriptWorkFile() const
+{
+    if (!m_tempFolder.IsValid())
+        return QString();
+    PL_FileSpec parent(m_tempFolder);
+    parent.Up();
+    PL_FileSpec::CreatePrivateFolder(parent);
+    return parent.GetFilePath().ToQString() + QStringLiteral("/postscript.pdf");
 }
 
 void EX_PrinterExporter::DeleteTemporaryFolder() const
@@ -399,5 +411,19 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
         printer.abort();
         return false;
     }
-    return painter.end();
+    if (!painter.end())
+        return false;
+    if (m_postScriptFile.isEmpty())
+        return true;
+    // Qt prints PDF only: the pages go to PostScript through poppler's converter, started directly (no shell
+    // sees the names).
+    QString const pdf = printer.outputFileName();
+    QProcess convert;
+    convert.start(QStringLiteral("pdftops"), {pdf, m_postScriptFile});
+    bool const converted = convert.waitForFinished(120000) && convert.exitStatus() == QProcess::NormalExit &&
+                           convert.exitCode() == 0;
+    QFile::remove(pdf);
+    if (!converted)
+        qWarning() << "pdftops could not write" << m_postScriptFile << convert.readAllStandardError();
+    return converted;
 }

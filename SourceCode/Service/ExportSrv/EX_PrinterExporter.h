@@ -61,6 +61,13 @@ public:
     // The size the frames are rendered at for paper of that height in device pixels.
     static UT_Size FrameSize(float paperHeight, int cameraWidth, int cameraHeight, Layout layout, int rows,
                              int columns);
+    // A PostScript file as the job's target: the printer then writes the private PDF file it was given
+    // (PostScriptWorkFile) and the pages are converted into this file once printed. An empty path prints
+    // as the printer is set.
+    void SetPostScriptFile(QString const& path) { m_postScriptFile = path; }
+    QString const& GetPostScriptFile() const { return m_postScriptFile; }
+    // The private PDF file a PostScript job is printed into first (its folder is made when missing).
+    QString PostScriptWorkFile() const;
     // The folder the frames are rendered into.
     PL_FileSpec const& GetTemporaryFolder() const { return m_tempFolder; }
 
@@ -92,4 +99,5 @@ private:
     QRectF m_paperRect;
     QRectF m_pageRect;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    QString m_postScriptFile;
 };

@@ -66,7 +66,8 @@ bool PDF_Framework::initFramework(char const* libraryPath)
 {
     if (s_library)
         return true;
-    s_library = DllOpen(QString::fromLatin1(libraryPath ? libraryPath : ""));
+    // The path as UTF-8: ASCII stays as it is, and a private library folder beyond ASCII still loads.
+    s_library = DllOpen(QString::fromUtf8(libraryPath ? libraryPath : ""));
     if (!s_library)
         return false;
 #define ZVS_PANDA_BIND(name)                                                                                 \

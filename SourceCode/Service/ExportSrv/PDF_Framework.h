@@ -10,7 +10,7 @@ class PDF_Framework
 {
 public:
     // True when the binding is (or already was) complete. libraryPath is the library's path without the
-    // shared-library suffix (DllBuildFrameworkName), as ASCII.
+    // shared-library suffix (DllBuildFrameworkName), as UTF-8.
     static bool initFramework(char const* libraryPath);
     // True exactly when the library is loaded and bound.
     static bool frameworkIsValid();
