@@ -6,22 +6,21 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 // A document: one cairo PDF surface on the file and the context every page draws with. cairo writes pages in
 // order, so a new page ends the one before; each page's frame box is kept for the TrimBox pass at the end.
@@ -95,9 +94,31 @@ bool ParseBox(char const* text, std::array<int, 4>& box)
     return true;
 }
 
-// cairo has no call for page boxes, so the frame boxes are written into the finished file: a copy with the
-// TrimBox of every page is written beside it and then takes its place. A failure leaves cairo's file as it
-// was.
+// Where the last cross-reference section of the file begins (its "startxref" entry); -1 when none is found.
+long long LastCrossReference(std::string const& fileName)
+{
+    FILE* const file = std::fopen(fileName.c_str(), "rb");
+    if (!file)
+        return -1;
+    std::fseek(file, 0, SEEK_END);
+    long const size = std::ftell(file);
+    long const from = size > 1024 ? size - 1024 : 0;
+    std::fseek(file, from, SEEK_SET);
+    std::string tail(std::size_t(size - from), '\0');
+    tail.resize(std::fread(tail.data(), 1, tail.size(), file));
+    std::fclose(file);
+    std::size_t const at = tail.rfind("startxref");
+    if (at == std::string::npos)
+        return -1;
+    char* end = nullptr;
+    long long const offset = std::strtoll(tail.c_str() + at + 9, &end, 10);
+    return end && end != tail.c_str() + at + 9 && offset > 0 ? offset : -1;
+}
+
+// cairo has no call for page boxes, so the frame boxes are written into the finished file afterwards, as an
+// incremental update: each page object again with its TrimBox, a cross-reference section for those objects
+// and a trailer pointing back at cairo's. The file is read (not rewritten) through libqpdf; a failure leaves
+// cairo's file as it was.
 void WriteTrimBoxes(panda_pdf const& document)
 {
     bool any = false;
@@ -105,43 +126,80 @@ void WriteTrimBoxes(panda_pdf const& document)
         any = any || has;
     if (!any)
         return;
-    std::string temporary = document.fileName + ".XXXXXX";
-    int const fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-    {
-        std::fprintf(stderr, "PDF writer: cannot write the page boxes of %s\n", document.fileName.c_str());
-        return;
-    }
-    ::close(fd);
-    bool written = false;
+    std::string update;
+    long long const previous = LastCrossReference(document.fileName);
     try
     {
+        if (previous < 0)
+            throw std::runtime_error("no cross-reference section");
+        // One read of the whole file: qpdf's own file source reads the cross-reference table in small pieces.
+        FILE* const input = std::fopen(document.fileName.c_str(), "rb");
+        if (!input)
+            throw std::runtime_error("cannot read the file");
+        std::fseek(input, 0, SEEK_END);
+        long const length = std::ftell(input);
+        std::fseek(input, 0, SEEK_SET);
+        auto* const bytes = new Buffer(std::size_t(length > 0 ? length : 0));
+        std::size_t const got = std::fread(bytes->getBuffer(), 1, bytes->getSize(), input);
+        std::fclose(input);
+        if (got != bytes->getSize())
+        {
+            delete bytes;
+            throw std::runtime_error("cannot read the file");
+        }
         QPDF pdf;
-        pdf.processFile(document.fileName.c_str());
+        pdf.processInputSource(std::make_shared<BufferInputSource>(document.fileName, bytes, true));
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        FILE* const probe = std::fopen(document.fileName.c_str(), "rb");
+        if (!probe)
+            throw std::runtime_error("cannot read the file");
+        std::fseek(probe, 0, SEEK_END);
+        long long offset = std::ftell(probe);
+        std::fclose(probe);
+        std::vector<std::pair<QPDFObjGen, long long>> written;
+        update = "\n";
+        offset += 1;
         for (std::size_t i = 0; i < pages.size() && i < document.frameBoxes.size(); ++i)
         {
             if (!document.hasFrameBox[i])
                 continue;
             std::array<int, 4> const& b = document.frameBoxes[i];
-            pages[i].getObjectHandle().replaceKey(
-                "/TrimBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(b[0], b[1], b[2], b[3])));
+            QPDFObjectHandle page = pages[i].getObjectHandle();
+            page.replaceKey("/TrimBox",
+                            QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(b[0], b[1], b[2], b[3])));
+            QPDFObjGen const id = page.getObjGen();
+            std::string const object = std::to_string(id.getObj()) + " " + std::to_string(id.getGen()) +
+                                       " obj\n" + page.unparse() + "\nendobj\n";
+            written.emplace_back(id, offset);
+            update += object;
+            offset += static_cast<long long>(object.size());
         }
-        QPDFWriter writer(pdf, temporary.c_str());
-        writer.write();
-        written = true;
+        std::string table = "xref\n";
+        for (auto const& [id, at] : written)
+        {
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%d 1\n%010lld %05d n\r\n", id.getObj(), at, id.getGen());
+            table += entry;
+        }
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        std::string dictionary = "<<";
+        for (std::string const& key : trailer.getKeys())
+            if (key != "/Prev" && key != "/XRefStm")
+                dictionary += " " + key + " " + trailer.getKey(key).unparse();
+        dictionary += " /Prev " + std::to_string(previous) + " >>";
+        update += table + "trailer\n" + dictionary + "\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n";
     }
     catch (std::exception const& e)
     {
         std::fprintf(stderr, "PDF writer: cannot write the page boxes of %s: %s\n", document.fileName.c_str(),
                      e.what());
+        return;
     }
-    // The copy takes the mode cairo's file was created with, not mkstemp's private one.
-    struct stat original;
-    if (written && ::stat(document.fileName.c_str(), &original) == 0)
-        ::chmod(temporary.c_str(), original.st_mode & 07777);
-    if (!written || std::rename(temporary.c_str(), document.fileName.c_str()) != 0)
-        std::remove(temporary.c_str());
+    FILE* const file = std::fopen(document.fileName.c_str(), "ab");
+    if (!file)
+        return;
+    std::fwrite(update.data(), 1, update.size(), file);
+    std::fclose(file);
 }
 
 } // namespace
