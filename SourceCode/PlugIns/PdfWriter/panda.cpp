@@ -169,7 +169,7 @@ void WriteTrimBoxes(panda_pdf const& document)
                             QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(b[0], b[1], b[2], b[3])));
             QPDFObjGen const id = page.getObjGen();
             std::string const object = std::to_string(id.getObj()) + " " + std::to_string(id.getGen()) +
-                                       " obj\n" + page.unparse() + "\nendobj\n";
+                                       " obj\n" + page.unparseResolved() + "\nendobj\n";
             written.emplace_back(id, offset);
             update += object;
             offset += static_cast<long long>(object.size());
@@ -361,6 +361,9 @@ extern "C"
             cairo_pattern_destroy(entry.second);
         document->gradients.clear();
         bool const anyPage = !document->pages.empty();
+        // The last page is ended like the others, so that it is written even when nothing was drawn on it.
+        if (anyPage && document->context)
+            cairo_show_page(document->context);
         cairo_destroy(document->context);
         cairo_surface_finish(document->surface);
         bool const ok = cairo_surface_status(document->surface) == CAIRO_STATUS_SUCCESS;
