@@ -20,15 +20,20 @@
 #include "EX_PrinterExporter.h"
 #include "EX_SnapshotExporter.h"
 #include "GR_VectorDrawingObj.h"
+#include "GuiTestApplication.h"
 #include "PDF_Framework.h"
+#include "UI_OKCancelButtons.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -81,6 +86,29 @@ void SetCurrentCell(CAnimationSetObj& project, AS_DopeSheetLevelObj const* level
     cells.SetCurrentPos(frame, index);
     AS_GlobalCellIteratorObservable = cells;
 }
+
+// A comic-page exporter that prints booklets and nothing else.
+class BookletExporter : public EX_ComicPageExporter
+{
+public:
+    void GetFormatsInfo(std::vector<FormatInfo>& formats) const override
+    {
+        for (std::uint32_t id : {1029u, 1031u})
+        {
+            FormatInfo info;
+            info.formatId = id;
+            info.displayName = UT_String("Booklet");
+            formats.push_back(info);
+        }
+    }
+    int GetSpportedPostExportOperations() const override { return 0; }
+    bool PrepareExport(unsigned long, PL_FileSpec const&, AS_SceneExportIterator const&, VL_DrawingView*,
+                       Settings, UT_Dialog*, int, VideoType) override
+    {
+        return true;
+    }
+    bool DoExport(UT_Progress*, UT_String*, int const&, VideoType) override { return true; }
+};
 
 class PrintExportTest : public ::testing::Test
 {
@@ -239,19 +267,28 @@ TEST_F(PrintExportTest, ThePrintDialogChoosesTheFileKindCopiesAndBooklet)
     numCopies->setValue(2);
     EXPECT_TRUE(collate->isEnabled());
 
-    booklet->click();
-    EXPECT_FALSE(printToFile->isEnabled());
-    EXPECT_FALSE(asPdf->isEnabled());
+    // The program has no comic-page exporter: no booklet.
+    EXPECT_FALSE(booklet->isEnabled());
+
+    // With one, the booklet disables printing to a file and picks the format by the page orientation.
+    EX_ExportPrinterDlg::ExporterList const comics{UT_SharedPtr<EX_ExporterBase>(new BookletExporter)};
     for (int orientation : {0, 1})
     {
         PR_Preferences::GetInstance()->m_pageOrientation = orientation;
-        EX_ExportPrinterDlg again(m_fixture.m_project.get(), {}, nullptr, m_fixture.m_playback.get());
-        again.GetDialog()->findChild<QRadioButton*>(QStringLiteral("booklet"))->click();
+        EX_ExportPrinterDlg again(m_fixture.m_project.get(), comics, nullptr, m_fixture.m_playback.get());
+        QDialog* const window2 = again.GetDialog();
+        auto* const booklet2 = window2->findChild<QRadioButton*>(QStringLiteral("booklet"));
+        ASSERT_TRUE(booklet2->isEnabled());
+        booklet2->click();
+        EXPECT_FALSE(window2->findChild<QCheckBox*>(QStringLiteral("printToFile"))->isEnabled());
+        EXPECT_FALSE(window2->findChild<QCheckBox*>(QStringLiteral("asPdf"))->isEnabled());
         QMetaObject::invokeMethod(&again, "Accept");
         EXPECT_TRUE(again.IsBookletExport());
         EXPECT_EQ(again.GetComicStripExportFormatInfo(), orientation == 0 ? 1029u : 1031u);
-        // The program has no comic-page exporter.
-        EXPECT_FALSE(again.GetExporter());
+        EXPECT_EQ(again.GetExporter().get(), comics[0].get());
+        auto* const comic = static_cast<BookletExporter*>(comics[0].get());
+        EXPECT_EQ(comic->GetPrinter().pageLayout().orientation(),
+                  orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     PR_Preferences::GetInstance()->m_pageOrientation = 0;
 }
@@ -442,4 +479,42 @@ TEST_F(PrintExportTest, TheSnapshotDialogProposesOutputAndSnapsTheCurrentFrame)
     EXPECT_NE(missing.Result(), 1);
     ASSERT_FALSE(Texts().empty());
     EXPECT_EQ(Texts().back(), QStringLiteral("Invalid File Name parameter.\n[E1102]"));
+}
+
+TEST_F(PrintExportTest, TheSnapshotCommandWritesTheCurrentFrameWhereTheDialogSays)
+{
+    m_fixture.Expose(12);
+    QString const path = m_fixture.Path(QStringLiteral("snap.png"));
+    PR_Preferences::StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"), UT_String(path));
+    CDopeSheetObj* const scene = m_fixture.m_project->GetCurrentDopeSheet();
+    AS_CellIterator cells(scene, scene->GetSPCompositionOrder());
+    cells.SetCurrentFrame(3);
+    AS_GlobalCellIteratorObservable = cells;
+    // The user presses OK in the dialog the command shows.
+    bool accepted = false;
+    test_support::RepeatOnTheEventLoop(
+        20, 500,
+        [&accepted]
+        {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget);
+                    dialog && dialog->isVisible() &&
+                    dialog->objectName() == QStringLiteral("EX_ExportSnapshotDlg"))
+                {
+                    auto* const buttons = dialog->findChild<UI_OKCancelButtons*>();
+                    if (!buttons || !buttons->getOKButton())
+                        return true;
+                    buttons->getOKButton()->click();
+                    accepted = true;
+                    return false;
+                }
+            return true;
+        });
+    PL_FileSpec file;
+    UT_String report;
+    EX_ExportPrint::DoSnapshotExport(m_fixture.m_project.get(), nullptr, file, report, nullptr);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(file.GetFilePath().ToQString(), path);
+    QImage const image(path, "png");
+    EXPECT_EQ(image.size(), QSize(640, 480));
 }

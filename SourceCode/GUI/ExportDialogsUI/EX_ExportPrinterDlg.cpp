@@ -223,6 +223,9 @@ EX_ExportPrinterDlg::EX_ExportPrinterDlg(CAnimationSetObj* project, ExporterList
     }
     if (m_filename)
         m_filename->setReadOnly(true);
+    // A booklet needs a comic-page exporter that prints booklets; without one the choice is not offered.
+    if (m_booklet && !HasBookletExporter())
+        m_booklet->setEnabled(false);
     InstallOKCancelButtons(UT_String("m_OKCancelButtons"));
     LoadPreferences();
 }
@@ -409,7 +412,7 @@ void EX_ExportPrinterDlg::LoadPreferences()
     if (m_layoutGroup)
     {
         QAbstractButton* button = m_layoutGroup->button(LoadInt("layout", 0));
-        if (!button)
+        if (!button || !button->isEnabled())
             button = m_layoutGroup->button(0);
         Check(button);
         m_layout = m_layoutGroup->checkedId();
@@ -668,6 +671,22 @@ void EX_ExportPrinterDlg::SetUpPrinter()
 void EX_ExportPrinterDlg::individDrawingsChanged(int)
 {
     m_individualDrawings = Checked(m_individDrawingsOnly);
+}
+
+bool EX_ExportPrinterDlg::HasBookletExporter() const
+{
+    for (UT_SharedPtr<EX_ExporterBase> const& exporter : m_exporters)
+    {
+        if (!dynamic_cast<EX_ComicPageExporter*>(exporter.get()))
+            continue;
+        std::vector<EX_ExporterBase::FormatInfo> formats;
+        exporter->GetFormatsInfo(formats);
+        for (EX_ExporterBase::FormatInfo const& format : formats)
+            if (format.formatId == EX_ExporterBase::ComicBookletLandscapeFormat ||
+                format.formatId == EX_ExporterBase::ComicBookletPortraitFormat)
+                return true;
+    }
+    return false;
 }
 
 bool EX_ExportPrinterDlg::SetComicStripExporter(std::uint32_t id)

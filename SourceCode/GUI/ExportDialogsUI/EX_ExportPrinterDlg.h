@@ -81,6 +81,8 @@ private:
     void SetUserPath();
     void RecordPrinterRects();
     bool SetComicStripExporter(std::uint32_t id);
+    // Whether an exporter of the list prints booklets (formats 1029 or 1031).
+    bool HasBookletExporter() const;
     int CheckedLayout() const;
 
     CAnimationSetObj* m_project;
