@@ -64,13 +64,6 @@ Pending const kPending[] = {
     // Export, printing and previews.
     {"appExport",                "OnAppExport()",                "F3a"},
     {"quickFlashExport",         "OnQuickFlashExport()",         "F3a"},
-    {"defaultPrintCurrentFrame", "OnDefaultPrintCurrentFrame()", "F3b"},
-    {"jpgExport",                "OnJpgExport()",                "F3b"},
-    {"pdfDrawingExport",         "OnPdfDrawingExport()",         "F3b"},
-    {"printComicStrip",          "OnAppExportPrintComicStrip()", "F3b"},
-    {"printCurrentFrame",        "OnPrintCurrentFrame()",        "F3b"},
-    {"printerExport",            "OnPrinterExport()",            "F3b"},
-    {"snapshotExport",           "OnSnapshotExport()",           "F3b"},
     {"playMovie",                "OnPlayMovie()",                "F6"},
     {"playSceneAll",             "OnDMPlaySceneAll()",           "F6"},
     {"playSceneSelection",       "OnDMPlaySceneSelection()",     "F6"},
