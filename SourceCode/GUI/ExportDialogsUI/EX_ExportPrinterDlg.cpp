@@ -601,7 +601,11 @@ void EX_ExportPrinterDlg::filenameChanged()
 void EX_ExportPrinterDlg::SetUserPath()
 {
     if (m_filename)
-        m_filename->setText(m_fileSpec.GetDisplayFilePath(true).ToQString());
+    {
+        // A file that is not there yet (nor its folder) has no display name: its path is shown then.
+        QString const shown = m_fileSpec.GetDisplayFilePath(true).ToQString();
+        m_filename->setText(shown.isEmpty() ? m_fileSpec.GetFilePath().ToQString() : shown);
+    }
 }
 
 void EX_ExportPrinterDlg::OnBrowse()

@@ -69,7 +69,11 @@ EX_ExportSnapshotDlg::~EX_ExportSnapshotDlg() = default;
 void EX_ExportSnapshotDlg::SetUserPath()
 {
     if (m_filename)
-        m_filename->setText(m_fileSpec.GetDisplayFilePath(true).ToQString());
+    {
+        // A file that is not there yet (nor its folder) has no display name: its path is shown then.
+        QString const shown = m_fileSpec.GetDisplayFilePath(true).ToQString();
+        m_filename->setText(shown.isEmpty() ? m_fileSpec.GetFilePath().ToQString() : shown);
+    }
 }
 
 void EX_ExportSnapshotDlg::filenameChanged()
