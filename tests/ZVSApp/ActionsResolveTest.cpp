@@ -62,12 +62,7 @@ Pending const kPending[] = {
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
     // Export, printing and previews.
-    {"appExport",                "OnAppExport()",                "F3a"},
-    {"quickFlashExport",         "OnQuickFlashExport()",         "F3a"},
-    {"playMovie",                "OnPlayMovie()",                "F6"},
-    {"playSceneAll",             "OnDMPlaySceneAll()",           "F6"},
     {"playSceneSelection",       "OnDMPlaySceneSelection()",     "F6"},
-    {"spPlayScene",              "OnSPPlayScene()",              "F6"},
     // Image acquisition.
 };
 // clang-format on
