@@ -4,6 +4,8 @@
 # any layer above. A new library joins this list in the commit that adds it; the LayerOrder test fails on a
 # library folder that is missing here.
 set(ZVS_LAYERS
+  # The PDF-writing library that the PDF export binds at run time: cairo and qpdf only, none of ours.
+  "SourceCode/PlugIns/PdfWriter"
   # Model 1: foundation and persistence.
   "SourceCode/lib/DatabaseLib"
   # Model 2.

@@ -72,11 +72,8 @@ Pending const kPending[] = {
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
-    // The previews.
-    {"playMovie",                "OnPlayMovie()",                "F6"},
-    {"playSceneAll",             "OnDMPlaySceneAll()",           "F6"},
+    // Export, printing and previews.
     {"playSceneSelection",       "OnDMPlaySceneSelection()",     "F6"},
-    {"spPlayScene",              "OnSPPlayScene()",              "F6"},
     // Image acquisition.
 };
 // clang-format on

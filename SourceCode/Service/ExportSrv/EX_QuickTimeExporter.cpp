@@ -228,7 +228,9 @@ bool EX_QuickTimeExporter::PrepareExport(unsigned long format, PL_FileSpec const
             int depth = 24;
             if (hasSettings)
             {
-                movieSize = TryGetVideoSize(current, defaultSize);
+                // A size imposed by the caller (the printer's frames) wins over the one the settings hold.
+                if (m_forcedWidth == 0 || m_forcedHeight == 0)
+                    movieSize = TryGetVideoSize(current, defaultSize);
                 depth = TryGetDepth(current, 24);
             }
             // Stored settings are outside bytes: a size no movie has falls back to the default one.

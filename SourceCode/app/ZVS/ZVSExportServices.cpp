@@ -1,5 +1,7 @@
 #include "ZVSExportServices.h"
 
+#include "EX_ExportPrint.h"
+
 #include "EX_ExportDialog.h"
 #include "EX_FlashExporter.h"
 #include "EX_QuickTimeExporter.h"
@@ -54,32 +56,31 @@ void ZVSExportServices::DoUserExport(ZVS_ExportCommands::Context const& context,
                             m_webExporter);
 }
 
-// The snapshot, JPEG page, PDF and printing exports are not built yet: each says so with a beep.
-void ZVSExportServices::DoSnapshotExport(ZVS_ExportCommands::Context const&, PL_FileSpec&, UT_String&)
+void ZVSExportServices::DoSnapshotExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file,
+                                         UT_String& title)
 {
-    QApplication::beep();
+    EX_ExportPrint::DoSnapshotExport(context.project, TakeView(context), file, title, context.parent);
 }
 
-void ZVSExportServices::DoJpgExport(ZVS_ExportCommands::Context const&, PL_FileSpec&)
+void ZVSExportServices::DoJpgExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file)
 {
-    QApplication::beep();
+    EX_ExportPrint::DoJpgExport(context.project, TakeView(context), file, context.parent);
 }
 
-void ZVSExportServices::DoPdfExport(ZVS_ExportCommands::Context const&, PL_FileSpec&, bool& preview,
-                                    UT_String&)
+void ZVSExportServices::DoPdfExport(ZVS_ExportCommands::Context const& context, PL_FileSpec& file,
+                                    bool& preview, UT_String& title)
 {
-    preview = false;
-    QApplication::beep();
+    EX_ExportPrint::DoPdfExport(context.project, TakeView(context), file, preview, title, context.parent);
 }
 
-void ZVSExportServices::DoPrinterExport(ZVS_ExportCommands::Context const&, UT_String&)
+void ZVSExportServices::DoPrinterExport(ZVS_ExportCommands::Context const& context, UT_String& title)
 {
-    QApplication::beep();
+    EX_ExportPrint::DoPrinterExport(context.project, TakeView(context), title, context.parent);
 }
 
-void ZVSExportServices::DoDefaultPrinterExport(ZVS_ExportCommands::Context const&, UT_String&)
+void ZVSExportServices::DoDefaultPrinterExport(ZVS_ExportCommands::Context const& context, UT_String& title)
 {
-    QApplication::beep();
+    EX_ExportPrint::DoDefaultPrinterExport(context.project, TakeView(context), title, context.parent);
 }
 
 bool ZVSExportServices::PrepareMovie(ZVS_ExportCommands::Context const& context, unsigned fileType,
