@@ -1,5 +1,7 @@
 #include "IM_GeneralFileImporter.h"
 
+#include "IM_DrawingFactoryImpl.h"
+
 #include "AS_BitmapLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
@@ -17,6 +19,7 @@
 #include "DD_DropMode.h"
 #include "GR_BitmapDrawingObj.h"
 #include "IM_BitmapFactoryImpl.h"
+#include "IM_DrawingFactoryImpl.h"
 #include "IM_FrameworkImpl.h"
 #include "MMX_MovieClipImportCommand.h"
 #include "MMX_Util.h"
@@ -530,18 +533,16 @@ bool IM_GeneralFileImporter::ImportMovieFile(std::vector<PL_FileSpec> const& fil
 // ---------------------------------------------------------------- drawing and layered files
 
 bool IM_GeneralFileImporter::ImportIllustratorFile(std::vector<PL_FileSpec> const& files,
-                                                   AS_CellIterator const&, bool, bool, UT_Progress* progress)
+                                                   AS_CellIterator const& iterator, bool, bool keepLayers,
+                                                   UT_Progress* progress)
 {
-    // No drawing-file reader is built in yet: every file is reported as of an unsupported format.
     StartProgress(progress, Tr("Import"), files.size());
     UT_String report;
-    for (PL_FileSpec const& file : files)
-        report += UT_FormatMessage(Tr("The file %S is of an unsupported file format.\n[E1213]"),
-                                   file.GetFilePath()) +
-                  UT_String("\n");
+    bool const any = IM_DrawingFactoryImpl::ImportDrawingsFromList(iterator, files, CAnimationSetObj::s_pAS,
+                                                                   report, keepLayers, progress);
     if (!report.empty())
         m_errors.push_back(report);
-    return false;
+    return any;
 }
 
 bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const& files,
