@@ -20,7 +20,7 @@ FILE* StreamOf(std::string const& text)
 std::string IllustratorFile(std::string const& body, std::string const& prolog, std::string const& creator)
 {
     return "%!PS-Adobe-3.0\n" + creator + "\n%%BoundingBox: 0 0 612 792\n%%EndComments\n" + prolog +
-           "%%EndSetup\n%AI5_BeginLayer\n" + body;
+           "%%EndSetup\n%AI5_BeginLayer\n1 1 1 1 0 0 0 79 128 255 Lb\n(Layer 1) Ln\n" + body;
 }
 
 bool WriteFile(QString const& path, std::string const& bytes)
