@@ -333,16 +333,17 @@ TEST_F(ImporterTest, FlashMoviesAreReportedAsUnreadable)
               "The file intro.swf is an invalid Flash file or it is protected.\n[E1217]");
 }
 
-TEST_F(ImporterTest, DrawingFilesAreListedTogetherAsOfAnUnsupportedFormat)
+TEST_F(ImporterTest, DrawingFilesWithoutAnImporterAreListedTogetherAsOfAnUnsupportedFormat)
 {
     int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
-    EXPECT_FALSE(Importer().ImportIllustratorFile({Spec("logo.ai"), Spec("plan.pdf")}, m_t.Cell(), true,
-                                                  false, nullptr));
+    // Illustrator and PDF files that cannot be opened are passed over; the others have no importer.
+    EXPECT_FALSE(Importer().ImportIllustratorFile({Spec("logo.ai"), Spec("plan.dwg"), Spec("map.xyz")},
+                                                  m_t.Cell(), true, false, nullptr));
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
     ASSERT_EQ(Importer().GetErrors().size(), 1u);
-    EXPECT_EQ(Importer().GetErrors()[0].utf8(), "The file " + Path("logo.ai").toStdString() +
+    EXPECT_EQ(Importer().GetErrors()[0].utf8(), "\nThe file " + Path("plan.dwg").toStdString() +
                                                     " is of an unsupported file format.\n[E1213]\n" +
-                                                    "The file " + Path("plan.pdf").toStdString() +
+                                                    "The file " + Path("map.xyz").toStdString() +
                                                     " is of an unsupported file format.\n[E1213]\n");
 }
 
