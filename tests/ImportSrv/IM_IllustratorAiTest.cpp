@@ -10,6 +10,7 @@
 #include "GR_Layer.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
 #include "IM_ColorPalette.h"
 #include "IllustratorTestFiles.h"
 #include "PL_FileSpec.h"

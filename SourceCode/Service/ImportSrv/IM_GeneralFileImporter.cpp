@@ -21,6 +21,7 @@
 #include "IM_BitmapFactoryImpl.h"
 #include "IM_DrawingFactoryImpl.h"
 #include "IM_FrameworkImpl.h"
+#include "IM_ImportProvider.h"
 #include "MMX_MovieClipImportCommand.h"
 #include "MMX_Util.h"
 #include "PL_FileSpec.h"
@@ -162,6 +163,7 @@ void IM_GeneralFileImporter::Install()
     static IM_GeneralFileImporter stackInstance;
     if (!_instance)
         _instance = &stackInstance;
+    IM_ImportProvider::Install();
     // Layered documents dropped from the system reach the layered import, though the bitmap library cannot
     // read them.
     DD_DragExternalFileDescriptor::SetLayeredFileTest(
