@@ -76,6 +76,20 @@ CDopeSheetObj* SceneOf(CAnimationSetObj* project, AS_CellIterator const& positio
     return project ? project->GetCurrentDopeSheet() : nullptr;
 }
 
+// Whether the closed polygon of the path's points turns clockwise (y up), or encloses no area.
+bool ClockwiseOrFlat(GR_BezierPath2d const& path)
+{
+    unsigned const count = path.GetNumPoints();
+    double twiceArea = 0.0;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        GR_Point2d const a = path.GetPoint(i);
+        GR_Point2d const b = path.GetPoint((i + 1) % count);
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    return twiceArea <= 0.0;
+}
+
 } // namespace
 
 IM_IllustratorAi::IM_IllustratorAi(AS_CellIterator const& position, std::vector<PL_FileSpec> const& files,
@@ -249,12 +263,19 @@ void IM_IllustratorAi::AddCurveToList(bool fill, bool)
 {
     if (m_currentPath.GetNumPoints() == 0)
         return;
+    // The drawing fills the region on a stroke's first side, which is the region a path encloses only when it
+    // runs clockwise; files draw their paths either way round, so the fill goes on the side that faces the
+    // enclosed area.
+    GR_StrokeData::StrokeSide const inside =
+        ClockwiseOrFlat(m_currentPath) ? GR_StrokeData::FirstSide : GR_StrokeData::SecondSide;
+    GR_StrokeData::StrokeSide const outside =
+        inside == GR_StrokeData::FirstSide ? GR_StrokeData::SecondSide : GR_StrokeData::FirstSide;
     PathRecord record;
     record.strokeData = new GR_StrokeData();
     record.strokeData->SetPath(m_currentPath);
     record.strokeData->SetLineStyle(m_lineStyle);
-    record.strokeData->SetColor(GR_StrokeData::FirstSide, fill ? m_fillColor : UT_SharedPtr<GR_Color>());
-    record.strokeData->SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
+    record.strokeData->SetColor(inside, fill ? m_fillColor : UT_SharedPtr<GR_Color>());
+    record.strokeData->SetColor(outside, UT_SharedPtr<GR_Color>());
     record.compound = m_compound;
     GR_Point2d const from = m_currentPath.GetFromPoint();
     GR_Point2d const to = m_currentPath.GetToPoint();
@@ -266,9 +287,8 @@ void IM_IllustratorAi::AddCurveToList(bool fill, bool)
         record.closingStroke = new GR_StrokeData();
         record.closingStroke->SetPath(closing);
         record.closingStroke->SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
-        record.closingStroke->SetColor(GR_StrokeData::FirstSide,
-                                       fill ? m_fillColor : UT_SharedPtr<GR_Color>());
-        record.closingStroke->SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
+        record.closingStroke->SetColor(inside, fill ? m_fillColor : UT_SharedPtr<GR_Color>());
+        record.closingStroke->SetColor(outside, UT_SharedPtr<GR_Color>());
     }
     m_records.push_back(record);
 }
