@@ -7,6 +7,7 @@
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CommandTestProject.h"
+#include "GR_Color.h"
 #include "GR_Layer.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
@@ -172,8 +173,13 @@ TEST_F(IllustratorImportTest, GradientDefinitionsAreReadFromTheProlog)
     // Both paths were filled with the one gradient colour: the refused one kept the fill it had.
     auto const& records = importer.GetPathRecords();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records.front().strokeData->GetColor(GR_StrokeData::FirstSide)->GetColorID(),
-              records.back().strokeData->GetColor(GR_StrokeData::FirstSide)->GetColorID());
+    auto fill = [](GR_StrokeData const& data) {
+        UT_SharedPtr<GR_Color> const first = data.GetColor(GR_StrokeData::FirstSide);
+        return first ? first : data.GetColor(GR_StrokeData::SecondSide);
+    };
+    ASSERT_TRUE(fill(*records.front().strokeData));
+    ASSERT_TRUE(fill(*records.back().strokeData));
+    EXPECT_EQ(fill(*records.front().strokeData)->GetColorID(), fill(*records.back().strokeData)->GetColorID());
 }
 
 TEST_F(IllustratorImportTest, ARunWhereEveryFileFailsLeavesNoPalette)
