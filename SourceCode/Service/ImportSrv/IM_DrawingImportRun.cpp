@@ -74,9 +74,8 @@ void IM_DrawingFactoryImpl::InsertDrawingIntoCell(CAnimationSetObj* project, AS_
         return;
     DD_DropMode mode(DD_DropMode::eInsert);
     mode.m_reverseMode = 0;
-    if (!undo->ExecuteCommand(
-            new DC_CreateCellsCommand(project, true, 1, true, position, mode, scene->GetDopeSheetId(), true),
-            label))
+    DC_CreateCellsCommand create(project, true, 1, true, position, mode, scene->GetDopeSheetId(), true);
+    if (!undo->ExecuteCommand(&create, label))
         return;
     AS_DopeSheetDrawingObj* cell = position.GetDrawing();
     if (!cell)
@@ -96,11 +95,10 @@ bool IM_DrawingFactoryImpl::AddVectorLevel(CAnimationSetObj* project, AS_CellIte
     AS_COVisIdx at = position.GetCurrentPos().m_idx;
     if (AS_GlobalCellIteratorObservable.IsEmptySelection())
         at.m_index = 0;
-    undo->ExecuteCommand(
-        new DC_CreateLevelCommand(project, true, 1, name,
-                                  AS_DopeSheetLevelType(AS_DopeSheetLevelType::eVectorDrawing), false, at, 1,
-                                  SceneIdOf(project), first),
-        Tr("Illustrator Import"));
+    DC_CreateLevelCommand create(project, true, 1, name,
+                                 AS_DopeSheetLevelType(AS_DopeSheetLevelType::eVectorDrawing), false, at, 1,
+                                 SceneIdOf(project), first);
+    undo->ExecuteCommand(&create, Tr("Illustrator Import"));
     MoveTo(position, frame, AS_GlobalCellIteratorObservable.GetCurrentPos().m_idx);
     return true;
 }
@@ -158,9 +156,11 @@ void IM_DrawingFactoryImpl::InsertDrawings(CAnimationSetObj* project, AS_CellIte
             {
                 AS_DopeSheetLevelObj* current = copy.GetCurrentLevelPtr();
                 if (current && undo)
-                    undo->ExecuteCommand(new DC_RenameLevelCommand(project, false, current->GetLevelId(),
-                                                                   name, SceneIdOf(project)),
-                                         UT_String("Rename"));
+                {
+                    DC_RenameLevelCommand rename(project, false, current->GetLevelId(), name,
+                                                 SceneIdOf(project));
+                    undo->ExecuteCommand(&rename, UT_String("Rename"));
+                }
             }
             else
                 AddVectorLevel(project, copy, name, i == 0 && k == 0);
