@@ -14,6 +14,7 @@
 #include "IM_BmpVectorize.h"
 #include "IM_FileToken.h"
 #include "IM_IllustratorAi.h"
+#include "UT_ComplexCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <ghostscript/gserrors.h>
@@ -194,8 +195,8 @@ void BM_BitmapVectoriser(benchmark::State& state)
         IM_BmpVectorize vectoriser(AS_GlobalCellIteratorObservable, &p.project,
                                    std::vector<BM_Bitmap*>{Scan().get()}, 127, IM_FilterContainer::Mean9,
                                    BM_BmpVectorizeBase::eBlackAndWhite);
-        std::unique_ptr<GR_VectorDrawingObj> drawing(vectoriser.VectorizeBitmap(Scan().get()));
-        if (!drawing)
+        // Filtered with the mean of nine, thresholded, traced and fitted.
+        if (!vectoriser.TraceBitmap(Scan().get()))
             state.SkipWithError("nothing traced");
     }
 }

@@ -110,7 +110,7 @@ TEST(ImporterTablesTest, ExtensionsAnswerPerKindAndTheBitmapImporterKeyIsATableO
     };
     Case const cases[] = {
         {"WAV", 256, true},       {"wav", 256, true},    {"wav", 16, false},    {"psd", 16, false},
-        {"psd", 50, true},        {"PSD", 50, true},     {"png", 50, false},    {"ai", 4096, false},
+        {"psd", 50, true},        {"PSD", 50, true},     {"png", 50, false},    {"ai", 4096, true},
         {"png", 16, true},        {"png", 69905, true},  {"psd", 69905, false}, {"swf", 1, true},
         {"mov", 65536, true},     {"moov", 65536, true}, {"mov", 256, false},   {"wave", 69905, true},
         {"aifc", 256 | 16, true}, {"", 69905, false},
@@ -127,7 +127,7 @@ TEST(ImporterTablesTest, FiltersListEachPatternOnceUnderItsFirstDescription)
                            "AIFF (*.aif *.aifc *.aiff );;MP3 - mpeg1 layer3 (*.mp3 );;SUN uLaw (*.au );;"
                            "Wave (*.wav *.wave );;m4a (*.m4a )");
     EXPECT_EQ(Filter(1), "All Supported Files (*.swf );;Flash (*.swf )");
-    EXPECT_EQ(Filter(4096), "All Supported Files ()");
+    EXPECT_EQ(Filter(4096), "All Supported Files (*.ai );;Illustrator Files (*.ai )");
     EXPECT_EQ(Filter(65536), "All Supported Files (*.avi *.mpg *.moov *.mov *.m4v );;"
                              "Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v );;"
                              "AVI (*.avi );;MPEG (*.mpg );;QuickTime movie (*.moov *.mov );;iPod (*.m4v )");

@@ -13,8 +13,11 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "IM_ColorPalette.h"
+#include "IM_FrameworkImpl.h"
 #include "IllustratorTestFiles.h"
 #include "PL_FileSpec.h"
+#include "SDK_Framework.h"
+#include "SDK_Importers.h"
 #include "UT_UndoRedoManager.h"
 
 #include <gtest/gtest.h>
@@ -173,13 +176,15 @@ TEST_F(IllustratorImportTest, GradientDefinitionsAreReadFromTheProlog)
     // Both paths were filled with the one gradient colour: the refused one kept the fill it had.
     auto const& records = importer.GetPathRecords();
     ASSERT_EQ(records.size(), 2u);
-    auto fill = [](GR_StrokeData const& data) {
+    auto fill = [](GR_StrokeData const& data)
+    {
         UT_SharedPtr<GR_Color> const first = data.GetColor(GR_StrokeData::FirstSide);
         return first ? first : data.GetColor(GR_StrokeData::SecondSide);
     };
     ASSERT_TRUE(fill(*records.front().strokeData));
     ASSERT_TRUE(fill(*records.back().strokeData));
-    EXPECT_EQ(fill(*records.front().strokeData)->GetColorID(), fill(*records.back().strokeData)->GetColorID());
+    EXPECT_EQ(fill(*records.front().strokeData)->GetColorID(),
+              fill(*records.back().strokeData)->GetColorID());
 }
 
 TEST_F(IllustratorImportTest, ARunWhereEveryFileFailsLeavesNoPalette)
@@ -211,6 +216,30 @@ TEST_F(IllustratorImportTest, APdfFileWithoutAPlugInIsPassedOverSilently)
     IM_IllustratorAi importer(m_t.Cell(), {Write("plan.ai", "%PDF-1.4\n%comment\n")}, m_t.project.get());
     EXPECT_EQ(importer.Import(true, nullptr, false), 0);
     EXPECT_TRUE(m_warnings.texts.empty());
+}
+
+TEST_F(IllustratorImportTest, APdfFileNamedAiGoesToTheDrawingImporterPlugIn)
+{
+    // The test plug-in, loaded into the program's framework as its folder scan would, reads "pdf" and "ai".
+    void* module = IM_FrameworkImpl::LoadModule(PL_FileSpec(UT_String(ZVS_IMPORT_TEST_PLUGIN)));
+    ASSERT_NE(module, nullptr);
+    auto init = reinterpret_cast<SDK_ImporterInitFunction>(
+        IM_FrameworkImpl::GetModuleFunction(module, "SDKImporterInit"));
+    ASSERT_NE(init, nullptr);
+    init(IM_FrameworkImpl::GetInstance());
+    PL_FileSpec const file = Write("plan.ai", "%PDF-1.4\n%comment\n");
+    SDK_DrawingImporter* plugIn = IM_FrameworkImpl::GetInstance()->GetDrawingImporterFor(file);
+    ASSERT_NE(plugIn, nullptr);
+    {
+        IM_IllustratorAi importer(m_t.Cell(), {file}, m_t.project.get());
+        EXPECT_EQ(importer.Import(true, nullptr, false), 1);
+    }
+    IM_FrameworkImpl::GetInstance()->UnregisterDrawingImporter(plugIn);
+    EXPECT_TRUE(m_warnings.texts.empty());
+    EXPECT_EQ(m_level->GetCellCount(), 1) << "the plug-in's page in a new cell";
+    GR_VectorDrawingObj* page = DrawingAt(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->GetLayerCount(), 0);
 }
 
 } // namespace im_illustrator_ai_test

@@ -154,18 +154,29 @@ void IM_BmpVectorize::Convolution(IM_FilterContainer* filter, BM_PixelMap<BM_Pix
     source->GetRef(sourceRef);
     target->GetRef(targetRef);
     float const* w = filter->GetValues();
+    float const w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5], w6 = w[6], w7 = w[7],
+                w8 = w[8];
+    unsigned const columns = width - 2;
     for (unsigned y = 0; y + 2 < height; ++y)
     {
-        unsigned char const* rows[3] = {source->GetRowAddress(y), source->GetRowAddress(y + 1),
-                                        source->GetRowAddress(y + 2)};
-        unsigned char* out = target->GetRowAddress(y);
-        for (unsigned x = 0; x + 2 < width; ++x)
+        unsigned char const* __restrict a = source->GetRowAddress(y);
+        unsigned char const* __restrict b = source->GetRowAddress(y + 1);
+        unsigned char const* __restrict c = source->GetRowAddress(y + 2);
+        unsigned char* __restrict out = target->GetRowAddress(y);
+        // The sum runs row by row, left to right, as the kernel reads; the compiler spreads it over columns.
+        for (unsigned x = 0; x < columns; ++x)
         {
-            float s = 0.0f;
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    s += w[r * 3 + c] * static_cast<float>(rows[r][x + c]);
-            out[x] = s < 0.0f ? 0 : s > 255.0f ? 255 : static_cast<unsigned char>(s);
+            float s = w0 * float(a[x]);
+            s += w1 * float(a[x + 1]);
+            s += w2 * float(a[x + 2]);
+            s += w3 * float(b[x]);
+            s += w4 * float(b[x + 1]);
+            s += w5 * float(b[x + 2]);
+            s += w6 * float(c[x]);
+            s += w7 * float(c[x + 1]);
+            s += w8 * float(c[x + 2]);
+            s = s < 0.0f ? 0.0f : s > 255.0f ? 255.0f : s;
+            out[x] = static_cast<unsigned char>(s);
         }
     }
 }
@@ -465,6 +476,22 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap 
         }
     }
     return InsertIntoDrawing(target);
+}
+
+bool IM_BmpVectorize::TraceBitmap(BM_Bitmap const* bitmap)
+{
+    if (!bitmap)
+        return false;
+    m_filterList.clear();
+    CreateFilterList(GetFilterFlags(), m_filterList);
+    m_colours.clear();
+    bool const texture = GetType() == eWithTexture;
+    if (texture ? !PrepareTexturePalette(*bitmap, nullptr) : !PrepareBwPalette(nullptr))
+        return false;
+    if (!(texture ? IM_ProcessAlphaImage(*bitmap) : IM_ProcessBwImage(*bitmap)))
+        return false;
+    Vectorize();
+    return !m_strokes.empty();
 }
 
 GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmap(BM_Bitmap const* bitmap)

@@ -48,6 +48,10 @@ public:
                                                          UT_Progress* progress, UT_ComplexCommand* command,
                                                          GR_VectorDrawingObj* target);
 
+    // Filters (by the filter flags), thresholds and traces the bitmap as a run does, without making a drawing:
+    // the strokes stay for GetStrokes. False when nothing was traced.
+    bool TraceBitmap(BM_Bitmap const* bitmap);
+
     static void CreateFilterList(unsigned int flags, std::list<IM_FilterContainer::eFilter>& list);
     static void Convolution(IM_FilterContainer* filter, BM_PixelMap<BM_PixelGray8>* source,
                             BM_PixelMap<BM_PixelGray8>* target);

@@ -188,7 +188,11 @@ void IM_GeneralFileImporter::BuildExtensionList()
     if (FlashFormats(scratch))
         m_extensions[eFlash] = scratch;
     if (IM_FrameworkImpl::GetAllDrawingImportersDialogFilter(scratch))
+    {
+        // Beside the plug-ins' formats, the built-in Illustrator and FreeHand reader's.
+        scratch["Illustrator Files"].insert("ai");
         m_extensions[eDrawing] = scratch;
+    }
     if (IM_FrameworkImpl::GetAllBitmapImportersDialogFilter(scratch))
         m_bitmapImporters[eBitmapImporters] = scratch;
     m_built = true;
