@@ -164,11 +164,14 @@ void IM_GeneralFileImporter::Install()
     if (!_instance)
         _instance = &stackInstance;
     IM_ImportProvider::Install();
-    // Layered documents dropped from the system reach the layered import, though the bitmap library cannot
-    // read them.
+    // Layered and drawing documents dropped from the system reach their imports, though the bitmap library
+    // cannot read them.
     DD_DragExternalFileDescriptor::SetLayeredFileTest(
         [](UT_String const& extension)
-        { return _instance && _instance->IsFormatSupported(extension, eBitmapImporters); });
+        {
+            return _instance && (_instance->IsFormatSupported(extension, eBitmapImporters) ||
+                                 _instance->IsFormatSupported(extension, eDrawing));
+        });
 }
 
 // ---------------------------------------------------------------- tables and filters
