@@ -560,11 +560,9 @@ UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, b
         m_iterator.SetCurrentPos(frame + skip, index);
         if (intoPageElement)
         {
-            GR_PageElementObj* element = m_iterator.GetCurrentPageElement();
-            if (element && element->GetDrawing() &&
-                VectorizeAndCreateVectorDrawing(entry.bitmap, cancelled, progress, command.get(),
-                                                element->GetDrawing()))
-                ++m_vectorizedCount;
+            // The strokes a page element's drawing receives are not yet recorded for undo: the run refuses
+            // rather than change a drawing the user cannot get back.
+            break;
         }
         else
         {
