@@ -110,7 +110,7 @@ TEST(ImporterTablesTest, ExtensionsAnswerPerKindAndTheBitmapImporterKeyIsATableO
     };
     Case const cases[] = {
         {"WAV", 256, true},       {"wav", 256, true},    {"wav", 16, false},    {"psd", 16, false},
-        {"psd", 50, true},        {"PSD", 50, true},     {"png", 50, false},    {"ai", 4096, false},
+        {"psd", 50, true},        {"PSD", 50, true},     {"png", 50, false},    {"ai", 4096, true},
         {"png", 16, true},        {"png", 69905, true},  {"psd", 69905, false}, {"swf", 1, true},
         {"mov", 65536, true},     {"moov", 65536, true}, {"mov", 256, false},   {"wave", 69905, true},
         {"aifc", 256 | 16, true}, {"", 69905, false},
@@ -127,7 +127,7 @@ TEST(ImporterTablesTest, FiltersListEachPatternOnceUnderItsFirstDescription)
                            "AIFF (*.aif *.aifc *.aiff );;MP3 - mpeg1 layer3 (*.mp3 );;SUN uLaw (*.au );;"
                            "Wave (*.wav *.wave );;m4a (*.m4a )");
     EXPECT_EQ(Filter(1), "All Supported Files (*.swf );;Flash (*.swf )");
-    EXPECT_EQ(Filter(4096), "All Supported Files ()");
+    EXPECT_EQ(Filter(4096), "All Supported Files (*.ai );;Illustrator Files (*.ai )");
     EXPECT_EQ(Filter(65536), "All Supported Files (*.avi *.mpg *.moov *.mov *.m4v );;"
                              "Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v );;"
                              "AVI (*.avi );;MPEG (*.mpg );;QuickTime movie (*.moov *.mov );;iPod (*.m4v )");
@@ -333,16 +333,17 @@ TEST_F(ImporterTest, FlashMoviesAreReportedAsUnreadable)
               "The file intro.swf is an invalid Flash file or it is protected.\n[E1217]");
 }
 
-TEST_F(ImporterTest, DrawingFilesAreListedTogetherAsOfAnUnsupportedFormat)
+TEST_F(ImporterTest, DrawingFilesWithoutAnImporterAreListedTogetherAsOfAnUnsupportedFormat)
 {
     int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
-    EXPECT_FALSE(Importer().ImportIllustratorFile({Spec("logo.ai"), Spec("plan.pdf")}, m_t.Cell(), true,
-                                                  false, nullptr));
+    // Illustrator and PDF files that cannot be opened are passed over; the others have no importer.
+    EXPECT_FALSE(Importer().ImportIllustratorFile({Spec("logo.ai"), Spec("plan.dwg"), Spec("map.xyz")},
+                                                  m_t.Cell(), true, false, nullptr));
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
     ASSERT_EQ(Importer().GetErrors().size(), 1u);
-    EXPECT_EQ(Importer().GetErrors()[0].utf8(), "The file " + Path("logo.ai").toStdString() +
+    EXPECT_EQ(Importer().GetErrors()[0].utf8(), "\nThe file " + Path("plan.dwg").toStdString() +
                                                     " is of an unsupported file format.\n[E1213]\n" +
-                                                    "The file " + Path("plan.pdf").toStdString() +
+                                                    "The file " + Path("map.xyz").toStdString() +
                                                     " is of an unsupported file format.\n[E1213]\n");
 }
 

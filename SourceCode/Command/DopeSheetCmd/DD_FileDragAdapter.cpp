@@ -199,9 +199,10 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     auto const* descriptor = dynamic_cast<DD_DragExternalFileDescriptor const*>(GetDragObjectDescriptor());
     if (!importer || !descriptor || !project)
         return nullptr;
-    // Layered bitmap files keep their layers as levels, images become levels or cells; other files are passed
-    // over.
+    // Layered bitmap files keep their layers as levels, drawing files become vector levels, images become
+    // levels or cells; other files are passed over.
     std::vector<PL_FileSpec> layered;
+    std::vector<PL_FileSpec> drawings;
     std::vector<PL_FileSpec> images;
     int groups = 0;
     for (UT_String const& path : descriptor->GetFilePaths())
@@ -213,6 +214,11 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
             layered.push_back(file);
             groups |= UT_ImportOptionDlg::eLayeredOptions | UT_ImportOptionDlg::eImageOptions;
         }
+        else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eDrawing))
+        {
+            drawings.push_back(file);
+            groups |= UT_ImportOptionDlg::eIllustratorOptions;
+        }
         else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eImage))
         {
             images.push_back(file);
@@ -221,6 +227,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     }
     float scale = 100.0f;
     bool keepLayers = false;
+    bool keepDrawingLayers = false;
     bool scaled = false;
     if (m_importOptions && asNewLevels)
     {
@@ -229,6 +236,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
             return nullptr;
         scale = m_importOptions->GetAlphaScale();
         keepLayers = m_importOptions->GetPsdLayerPreserve();
+        keepDrawingLayers = m_importOptions->GetIllustratorLayerPreserve();
         scaled = m_importOptions->GetIfImageScaled();
     }
     // A column past the visible ones means after the last of them, as a sibling.
@@ -250,6 +258,12 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
         importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eBitmapImporters, layered, keepLayers,
                                               result.get(), iterator, insert, m_progress, false, asChildren,
                                               asNewLevels, scaled);
+    iterator.SetSelection(frame, at, frame, at);
+    iterator.SetCurrentPos(frame, at);
+    if (!drawings.empty())
+        importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eDrawing, drawings, keepDrawingLayers,
+                                              result.get(), iterator, insert, m_progress, false, asChildren,
+                                              asNewLevels, false);
     iterator.SetSelection(frame, at, frame, at);
     iterator.SetCurrentPos(frame, at);
     bool done = true;

@@ -15,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+class AS_CellIterator;
+class CAnimationSetObj;
 class CGraphicOps;
 class GR_Color;
+class PL_FileSpec;
 class GR_VectorDrawingObj;
 class UT_Progress;
 
@@ -89,6 +92,24 @@ public:
     int GetPageCount() const { return m_pageCount; }
     GR_StrokeData const& GetStrokeData() const { return m_strokeData; }
     GR_VectorDrawingObj* GetCurrentDrawing() const { return m_drawing.get(); }
+
+    // The drawing import run: Illustrator and PDF files go to the built-in Illustrator importer, every other
+    // file to the plug-in registered for its extension; what they make becomes exposed cells at the
+    // position. The report text is appended to `report`; true when at least one file was imported.
+    static bool ImportDrawingsFromList(AS_CellIterator const& position, std::vector<PL_FileSpec> const& files,
+                                       CAnimationSetObj* project, UT_String& report, bool keepLayers,
+                                       UT_Progress* progress);
+    // Whole pages fill consecutive frames of the current level; kept layers become vector levels named after
+    // it. The position ends after the last page. The cells take the drawings; the lists are emptied.
+    static void InsertDrawings(CAnimationSetObj* project, AS_CellIterator& position,
+                               std::vector<PageList>& pages);
+    // A new cell at the position holding the drawing, which the cell then owns; undo removes the drawing,
+    // then the cell.
+    static void InsertDrawingIntoCell(CAnimationSetObj* project, AS_CellIterator& position,
+                                      GR_VectorDrawingObj* drawing,
+                                      UT_String const& label = UT_String("Import Drawing"));
+    static bool AddVectorLevel(CAnimationSetObj* project, AS_CellIterator& position, UT_String const& name,
+                               bool first);
 
 private:
     void AttachPalettes();

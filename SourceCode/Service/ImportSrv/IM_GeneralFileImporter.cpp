@@ -1,5 +1,7 @@
 #include "IM_GeneralFileImporter.h"
 
+#include "IM_DrawingFactoryImpl.h"
+
 #include "AS_BitmapLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
@@ -17,7 +19,9 @@
 #include "DD_DropMode.h"
 #include "GR_BitmapDrawingObj.h"
 #include "IM_BitmapFactoryImpl.h"
+#include "IM_DrawingFactoryImpl.h"
 #include "IM_FrameworkImpl.h"
+#include "IM_ImportProvider.h"
 #include "MMX_MovieClipImportCommand.h"
 #include "MMX_Util.h"
 #include "PL_FileSpec.h"
@@ -159,11 +163,15 @@ void IM_GeneralFileImporter::Install()
     static IM_GeneralFileImporter stackInstance;
     if (!_instance)
         _instance = &stackInstance;
-    // Layered documents dropped from the system reach the layered import, though the bitmap library cannot
-    // read them.
+    IM_ImportProvider::Install();
+    // Layered and drawing documents dropped from the system reach their imports, though the bitmap library
+    // cannot read them.
     DD_DragExternalFileDescriptor::SetLayeredFileTest(
         [](UT_String const& extension)
-        { return _instance && _instance->IsFormatSupported(extension, eBitmapImporters); });
+        {
+            return _instance && (_instance->IsFormatSupported(extension, eBitmapImporters) ||
+                                 _instance->IsFormatSupported(extension, eDrawing));
+        });
 }
 
 // ---------------------------------------------------------------- tables and filters
@@ -183,7 +191,11 @@ void IM_GeneralFileImporter::BuildExtensionList()
     if (FlashFormats(scratch))
         m_extensions[eFlash] = scratch;
     if (IM_FrameworkImpl::GetAllDrawingImportersDialogFilter(scratch))
+    {
+        // Beside the plug-ins' formats, the built-in Illustrator and FreeHand reader's.
+        scratch["Illustrator Files"].insert("ai");
         m_extensions[eDrawing] = scratch;
+    }
     if (IM_FrameworkImpl::GetAllBitmapImportersDialogFilter(scratch))
         m_bitmapImporters[eBitmapImporters] = scratch;
     m_built = true;
@@ -530,18 +542,16 @@ bool IM_GeneralFileImporter::ImportMovieFile(std::vector<PL_FileSpec> const& fil
 // ---------------------------------------------------------------- drawing and layered files
 
 bool IM_GeneralFileImporter::ImportIllustratorFile(std::vector<PL_FileSpec> const& files,
-                                                   AS_CellIterator const&, bool, bool, UT_Progress* progress)
+                                                   AS_CellIterator const& iterator, bool, bool keepLayers,
+                                                   UT_Progress* progress)
 {
-    // No drawing-file reader is built in yet: every file is reported as of an unsupported format.
     StartProgress(progress, Tr("Import"), files.size());
     UT_String report;
-    for (PL_FileSpec const& file : files)
-        report += UT_FormatMessage(Tr("The file %S is of an unsupported file format.\n[E1213]"),
-                                   file.GetFilePath()) +
-                  UT_String("\n");
+    bool const any = IM_DrawingFactoryImpl::ImportDrawingsFromList(iterator, files, CAnimationSetObj::s_pAS,
+                                                                   report, keepLayers, progress);
     if (!report.empty())
         m_errors.push_back(report);
-    return false;
+    return any;
 }
 
 bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const& files,

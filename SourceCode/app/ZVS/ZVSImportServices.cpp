@@ -1,6 +1,8 @@
 #include "ZVSImportServices.h"
 
+#include "AS_CellIterator.h"
 #include "DS_ImportServices.h"
+#include "IM_BmpVectorize.h"
 #include "MMX_ImportOptionDlg.h"
 
 #include "MMX_Util.h"
@@ -45,6 +47,21 @@ public:
         bool const scanned = client->enableDS(&listener) == 0;
         client->closeCurrentState();
         return scanned;
+    }
+    bool CanVectorize() const override { return true; }
+    // A bitmap level's drawings are vectorised with texture.
+    std::unique_ptr<BM_BmpVectorizeBase> LevelVectoriser(AS_CellIterator const& iterator,
+                                                         CAnimationSetObj* project) override
+    {
+        return std::make_unique<IM_BmpVectorize>(iterator, project, BM_BmpVectorizeBase::eWithTexture, false);
+    }
+    void ImportVectorized(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
+                          CAnimationSetObj* project, bool withTexture, UT_Progress* progress) override
+    {
+        IM_BmpVectorize vectoriser(iterator, project, files, BM_BmpVectorizeBase::kDefaultThreshold, 0,
+                                   withTexture ? BM_BmpVectorizeBase::eWithTexture
+                                               : BM_BmpVectorizeBase::eBlackAndWhite);
+        vectoriser.VectorizeBmp(progress, false);
     }
 };
 

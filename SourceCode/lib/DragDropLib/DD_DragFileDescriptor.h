@@ -73,8 +73,8 @@ public:
     virtual std::string GetDragCompareInfo() const;
     std::list<UT_String> const& GetFilePaths() const { return m_paths; }
 
-    // Files the program reads beside the bitmap library's formats: layered documents, whose readers stand
-    // above this library. Given the extension; the import services install it by an explicit call at
+    // Files the program reads beside the bitmap library's formats: layered and drawing documents, whose
+    // readers stand above this library. Given the extension; the import services install it by an explicit call at
     // start-up.
     using ExtensionTest = std::function<bool(UT_String const& extension)>;
     static void SetLayeredFileTest(ExtensionTest test);

@@ -1,0 +1,3 @@
+#include "UT_ImportProviderAbstract.h"
+
+UT_ImportProviderAbstract* UT_ImportProviderAbstract::_instance = nullptr;
