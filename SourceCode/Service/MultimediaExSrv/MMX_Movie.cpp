@@ -108,6 +108,20 @@ MMX_Movie::MMX_Movie(PL_FileSpec const& file)
         throw QT_Exception(QT_Exception::kFileNotFound);
     m_size = static_cast<std::size_t>(m_file->size());
     m_name = file.GetFilePath().utf8();
+    Open();
+}
+
+MMX_Movie::MMX_Movie(unsigned char const* bytes, std::size_t size, char const* name)
+    : m_bytes(bytes), m_size(size), m_name(name ? name : ""),
+      m_gain(std::make_shared<std::atomic<float>>(1.0f))
+{
+    if (!m_bytes || m_size == 0)
+        throw QT_Exception(QT_Exception::kFileNotFound);
+    Open();
+}
+
+void MMX_Movie::Open()
+{
     m_reader = std::make_unique<MMX_MovieReader>(m_bytes, m_size, m_name.c_str());
     m_duration = ToUnits(m_reader->GetDuration());
     ShowAt(0);

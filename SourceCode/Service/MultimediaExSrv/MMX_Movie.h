@@ -26,6 +26,8 @@ public:
 
     // Throws QT_Exception: -43 when the file cannot be read, the reader's code when it is not a movie.
     explicit MMX_Movie(PL_FileSpec const& file);
+    // A movie in bytes that outlive it; the name's extension guides the format probe.
+    MMX_Movie(unsigned char const* bytes, std::size_t size, char const* name);
     ~MMX_Movie();
     MMX_Movie(MMX_Movie const&) = delete;
     MMX_Movie& operator=(MMX_Movie const&) = delete;
@@ -68,6 +70,7 @@ private:
         long time = -1;
         std::vector<unsigned char> rgba;
     };
+    void Open();
     bool Decode(Image& image);
     void ShowAt(long time);
     void StartSound();
