@@ -169,7 +169,8 @@ MMX_QuickTimePlaybackDlg::MMX_QuickTimePlaybackDlg(MMX_Movie* movie, bool autoPl
 MMX_QuickTimePlaybackDlg::~MMX_QuickTimePlaybackDlg()
 {
     m_timer.stop();
-    if (m_movieWnd)
+    // The frame is the dialog's child: gone with it when something else closed the dialog for good.
+    if (GetDialog() && m_movieWnd)
     {
         m_movieWnd->Stop();
         m_movieWnd->SetMovie(nullptr);
