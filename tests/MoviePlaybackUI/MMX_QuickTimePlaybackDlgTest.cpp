@@ -161,6 +161,14 @@ protected:
         ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
         s_frames = raw.readAll();
         ASSERT_EQ(s_frames.size(), qsizetype(kWidth) * kHeight * 4 * kImages);
+        // The same pictures with a key image only every 12 images, so that stepping back seeks before them.
+        ASSERT_TRUE(Ffmpeg(path, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=24:duration=2", "-c:v",
+                                  "mpeg4", "-g", "12", "-q:v", "2", "keyed.mov"}));
+        ASSERT_TRUE(Ffmpeg(path, {"-i", "keyed.mov", "-f", "rawvideo", "-pix_fmt", "rgba", "keyed.rgba"}));
+        QFile keyed(path + "/keyed.rgba");
+        ASSERT_TRUE(keyed.open(QIODevice::ReadOnly));
+        s_keyedFrames = keyed.readAll();
+        ASSERT_EQ(s_keyedFrames.size(), s_frames.size());
     }
     static void TearDownTestSuite() { s_folder.reset(); }
 
@@ -183,10 +191,10 @@ protected:
         return PL_FileSpec(UT_String(s_folder->path() + "/" + name));
     }
     // ffmpeg's image n.
-    static QImage Frame(int n)
+    static QImage Frame(int n, QByteArray const& frames = s_frames)
     {
         auto const* bytes =
-            reinterpret_cast<uchar const*>(s_frames.constData()) + qsizetype(n) * kWidth * kHeight * 4;
+            reinterpret_cast<uchar const*>(frames.constData()) + qsizetype(n) * kWidth * kHeight * 4;
         return QImage(bytes, kWidth, kHeight, kWidth * 4, QImage::Format_RGBA8888)
             .convertToFormat(QImage::Format_RGB32);
     }
@@ -202,9 +210,29 @@ protected:
 
     static std::unique_ptr<QTemporaryDir> s_folder;
     static QByteArray s_frames;
+    static QByteArray s_keyedFrames;
 };
 std::unique_ptr<QTemporaryDir> PlaybackDlgTest::s_folder;
 QByteArray PlaybackDlgTest::s_frames;
+QByteArray PlaybackDlgTest::s_keyedFrames;
+
+// Within 4 levels in every channel: both sides decode the same pictures, only their colour conversions may
+// round apart.
+::testing::AssertionResult Close(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+        {
+            QRgb const p = a.pixel(x, y);
+            QRgb const q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 4 || std::abs(qGreen(p) - qGreen(q)) > 4 ||
+                std::abs(qBlue(p) - qBlue(q)) > 4)
+                return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
+        }
+    return ::testing::AssertionSuccess();
+}
 
 TEST(MMX_QuickTimePlaybackDlgFormat, TimesAreHoursMinutesAndSecondsWithHundredths)
 {
@@ -290,6 +318,28 @@ TEST_F(PlaybackDlgTest, SteppingShowsEachImageAsFfmpegDecodesItAndTheSliderFollo
     EXPECT_EQ(Shown(dialog), Frame(12));
     dialog.GetTimeSlider()->setValue(510);
     EXPECT_EQ(Shown(dialog), Frame(24));
+}
+
+TEST_F(PlaybackDlgTest, SteppingBackAcrossKeyImagesShowsThePreviousImageEachTime)
+{
+    MMX_Movie movie(File("keyed.mov"));
+    MMX_QuickTimePlaybackDlg dialog(&movie, false, true, nullptr, nullptr);
+    dialog.GetMovieWnd()->resize(kWidth, kHeight);
+    // Forwards to image 30, then back over the key images at 24 and 12 down to 9.
+    dialog.GetTimeSlider()->setValue(625);
+    ASSERT_NEAR(Time(dialog), 1.25f, 1e-4f);
+    EXPECT_TRUE(Close(Shown(dialog), Frame(30, s_keyedFrames)));
+    for (int n = 29; n >= 9; --n)
+    {
+        dialog.GetRewButton()->click();
+        ASSERT_NEAR(Time(dialog), n / 24.0f, 1e-4f) << n;
+        ASSERT_TRUE(Close(Shown(dialog), Frame(n, s_keyedFrames))) << n;
+    }
+    for (int n = 10; n <= 14; ++n)
+    {
+        dialog.GetForButton()->click();
+        ASSERT_TRUE(Close(Shown(dialog), Frame(n, s_keyedFrames))) << n;
+    }
 }
 
 TEST_F(PlaybackDlgTest, PlayRunsOnTheClockStopsAtTheEndAndRestartsWhenPressedThere)
