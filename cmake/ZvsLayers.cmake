@@ -82,6 +82,8 @@ set(ZVS_LAYERS
   "SourceCode/GUI/ShellGUI"
   # Services.
   "SourceCode/Service/MultimediaExSrv"
+  # GUI: the movie playback window the shell opens after a movie export, over the movies of the media services.
+  "SourceCode/GUI/MoviePlaybackUI"
   # Flash: scenes to SWF movies and SWF movies into scenes, over the media services.
   "SourceCode/Service/FlashSrv"
   # Export: the exporter interface, the exporters and the video-site uploaders, over movies and Flash; then

@@ -14,6 +14,7 @@
 #include "IA_TWAINClient.h"
 #include "IM_GeneralFileImporter.h"
 #include "LipSyncAlgorithm.h"
+#include "MMX_QuickTimeWnd.h"
 #include "MMX_SoundServices.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
@@ -52,6 +53,7 @@ void ZVSInstallServices()
     ColorGUIRegisterWidgets();
     SU_NewProjectWidget::RegisterWithFormLoader();
     MMX_InstallSoundServices();
+    MMX_QuickTimeWnd::RegisterWithFormLoader();
     SoundEditorRegisterWidgets();
     SP_PickableLevelObjFactoryImpl::Install();
     IA_ImageAcquisitionWindow::RegisterWithFormLoader();
