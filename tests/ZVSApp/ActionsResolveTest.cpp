@@ -72,8 +72,6 @@ Pending const kPending[] = {
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
     // Scene panels and the paste-special dialog.
     {"editPasteSpecial",         "OnEditPasteSpecial()",         "E11"},
-    // Export, printing and previews.
-    {"playSceneSelection",       "OnDMPlaySceneSelection()",     "F6"},
     // Image acquisition.
 };
 // clang-format on

@@ -1,5 +1,8 @@
 #include "ZVSExportServices.h"
 
+#include "MMX_QuickTimePlaybackDlg.h"
+#include "QT_Exception.h"
+
 #include "EX_ExportPrint.h"
 
 #include "EX_ExportDialog.h"
@@ -12,8 +15,6 @@
 #include "ZVSGUIConfig.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 ZVSExportServices::ZVSExportServices(MainApplication* application) : m_application(application) {}
 
@@ -123,10 +124,18 @@ bool ZVSExportServices::WriteFlash(UT_Progress* progress, UT_String& title)
     return written;
 }
 
-int ZVSExportServices::PlayMovie(PL_FileSpec const& file, UT_String const*, QWidget*)
+int ZVSExportServices::PlayMovie(PL_FileSpec const& file, UT_String const* title, QWidget* parent)
 {
-    // The movie opens in the desktop's player for its type.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString()));
+    // The movie plays in the program's own window, which returns when the user closes it, so a preview's
+    // temporary movie is deleted only after it was seen.
+    try
+    {
+        MMX_QuickTimePlaybackDlg::DoPlayBack(file, true, true, title, parent);
+    }
+    catch (QT_Exception const& error)
+    {
+        return error.GetCode() != 0 ? error.GetCode() : -1;
+    }
     return 0;
 }
 

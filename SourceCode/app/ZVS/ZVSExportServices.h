@@ -39,8 +39,7 @@ public:
                       AS_SceneExportIterator const& frames) override;
     bool WriteFlash(UT_Progress* progress, UT_String& title) override;
     int PlayMovie(PL_FileSpec const& file, UT_String const* title, QWidget* parent) override;
-    // The desktop's player returns at once: the previews of temporary movies wait for a player of our own.
-    bool PlaysUntilClosed() const override { return false; }
+
     UT_String PrepareFlashPlayback(PL_FileSpec const& file, UT_String const* title) override;
 
     // EX_Export::Application
