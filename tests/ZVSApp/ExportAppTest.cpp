@@ -396,7 +396,8 @@ TEST(ExportOnTheDisplay, AMovieForYouTubeIsWrittenCheckedAndUploaded)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), MoviePart(uploaded));
     QString const expected =
-        QStringLiteral("codec_name=h264\nwidth=%1\nheight=%2\nnb_read_frames=48").arg(width).arg(height);
+        // The six seconds of the 48 frames at 8 frames a second, at the movie's 24 frames a second.
+        QStringLiteral("codec_name=h264\nwidth=%1\nheight=%2\nnb_read_frames=144").arg(width).arg(height);
     for (QString const& file : {movie, received})
         EXPECT_EQ(Probe(file, QStringLiteral("codec_name,width,height,nb_read_frames"), true), expected)
             << file.toStdString();
