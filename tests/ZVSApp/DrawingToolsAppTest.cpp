@@ -6,7 +6,8 @@
 // and a hover move after it brings the brush back. Save As, Close and Open: the cell's drawing has the same
 // stored bytes. A second run paints a drawn rectangle by a click and moves it with the select tool, each one
 // step, undone and redone by the keyboard against reference pictures and kept through Save As, Close and
-// Open.
+// Open. Another run rubber-bands three lines, drags them, turns them by a corner handle and types a text
+// object, then undoes and redoes everything by the keyboard and reopens the saved project.
 //
 // Pointer, keys and the mouse drag are real X input (XTEST). The test display has no tablet, so the pen is
 // delivered as Qt delivers it: each tablet event posted to the drawing view's canvas widget, followed by the
@@ -16,6 +17,8 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
+#include "CCanvasViewInterface.h"
+#include "CGraphicOps.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CPenStyle.h"
@@ -30,6 +33,8 @@
 #include "DT_Selection.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "GR_Layer.h"
+#include "GR_TextLayer.h"
+#include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "MainApplication.h"
@@ -1115,6 +1120,325 @@ TEST(DrawingTools, PaintCutMoveUndoRedoAndReopenOnTheDisplay)
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
         server.RunChild(kCutterOnDisplay, "DrawingCutterOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+namespace
+{
+char const* const kSelectOnDisplay = "ZVS_APP_TEST_SELECT_AND_TEXT";
+
+GR_Box2d StrokesBox(GR_VectorDrawingObj const* drawing)
+{
+    GR_Box2d box;
+    if (drawing)
+        for (GR_Layer* const layer : drawing->GetLayers())
+            for (auto it = layer->StrokeBegin(); it != layer->StrokeEnd(); ++it)
+                box.Add((*it)->GetBox());
+    return box;
+}
+
+std::string TextOf(GR_VectorDrawingObj const* drawing)
+{
+    std::string text;
+    if (drawing)
+        for (GR_TextNode* node = drawing->GetBottomTextNode(); node; node = node->GetNextTextNode())
+            if (GR_TextLayer const* const layer = node->GetTextLayer())
+                text += layer->GetText().ToQString().toStdString();
+    return text;
+}
+
+struct SeenSelect
+{
+    bool ready = false;
+    QImage empty;
+    QImage lines;
+    QImage moved;
+    QImage rotated;
+    QImage typed;
+    QImage undone;
+    QImage redone;
+    std::size_t stepsAtStart = 0;
+    std::size_t stepsAfterLines = 0;
+    std::size_t selected = 0;
+    std::size_t stepsAfterMove = 0;
+    QString moveLabel;
+    std::size_t stepsAfterRotate = 0;
+    QString rotateLabel;
+    std::size_t stepsAfterTyping = 0;
+    GR_Box2d linesBox;
+    GR_Box2d movedBox;
+    GR_Box2d rotatedBox;
+    std::string typedText;
+    bool savedAs = false;
+    bool reopened = false;
+    GR_Box2d reopenedBox;
+    std::string reopenedText;
+    std::vector<std::string> timings;
+};
+} // namespace
+
+// Three lines drawn with the mouse, rubber-banded with the select tool, dragged 100 pixels, turned 90 degrees
+// by a corner handle with Shift held, then "abc" typed into a new text object: every gesture its own undo
+// step; Ctrl+Z back to the start gives the empty view's picture and Ctrl+Shift+Z all the way the typed one,
+// against reference pictures; Save As, Close and Open keep the moved, turned lines and the text.
+TEST(SelectAndTextOnTheDisplay, RubberBandMoveRotateTypeUndoRedoAndReopen)
+{
+    if (qEnvironmentVariableIsEmpty(kSelectOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/select");
+    QString const projectFile = base + QStringLiteral(".zvpd/select.zvp");
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    SeenSelect seen;
+    QElapsedTimer clock;
+    clock.start();
+    auto const mark = [&](char const* what)
+    { seen.timings.push_back(std::string(what) + " " + std::to_string(clock.elapsed()) + " ms"); };
+
+    ZVSApplication* program = nullptr;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const undo = [&]() -> UT_UndoRedoManager&
+    { return *program->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager(); };
+    auto const canvas = [&] { return Canvas(*program); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
+    auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
+    // A model point of the drawing as a point of the screen.
+    auto const onScreen = [&](GR_Point2d const& model)
+    {
+        GR_Point2d device;
+        tools().GetDrawingView()->GetGrOps().ModelToDevice(model, device);
+        return canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    CM_ColorId_t black;
+    double const rows[] = {0.35, 0.45, 0.55};
+
+    std::vector<Step> list;
+    list.push_back({[&]
+                    {
+                        return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                               program->GetDrawingToolManager() && DrawingEditor(*program) &&
+                               PalettePanel(*program) && PalettePanel(*program)->isVisible() &&
+                               PalettePanel(*program)->GetColorList()->GetPalette();
+                    },
+                    [&]
+                    {
+                        mark("document");
+                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back(
+        {[&] {
+             return canvas() && canvas()->isVisible() && canvas()->isValid() &&
+                    canvas()->window()->isActiveWindow();
+         },
+         [&]
+         {
+             CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
+             black = BlackOf(colours);
+             int const row = colours.GetIndex(black);
+             ASSERT_GE(row, 0);
+             colours.scrollToItem(colours.item(row));
+             input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
+         }});
+    list.push_back({[&]
+                    {
+                        CPenStyle const* const pen =
+                            GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                        return pen && pen->GetColorID() == black;
+                    },
+                    [&]
+                    {
+                        DrawingEditor(*program)->giveFocus2ChildWidget();
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_L);
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eLineTool) && canvas()->hasFocus(); },
+                    [&]
+                    {
+                        mark("line tool");
+                        seen.ready = true;
+                        seen.empty = Grab(canvas());
+                        seen.stepsAtStart = undo().GetUndoCount();
+                        input.Drag(at(0.3, rows[0]), at(0.5, rows[0]), 10);
+                    }});
+    for (int line = 1; line < 3; ++line)
+        list.push_back({[&, line] { return idle() && undo().GetUndoCount() == seen.stepsAtStart + line; },
+                        [&, line] { input.Drag(at(0.3, rows[line]), at(0.5, rows[line]), 10); }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() == seen.stepsAtStart + 3; },
+                    [&]
+                    {
+                        mark("lines");
+                        seen.stepsAfterLines = undo().GetUndoCount();
+                        seen.linesBox = StrokesBox(CurrentDrawing());
+                        input.Tap(Qt::Key_V);
+                    }});
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eSelectTool); },
+                    [&] { input.Drag(at(0.2, 0.25), at(0.6, 0.65), 20); }});
+    list.push_back({[&] { return idle() && tools().GetSelection().GetPaintedZoneSelection().HasObjects(); },
+                    [&]
+                    {
+                        mark("rubber band");
+                        seen.selected =
+                            tools().GetSelection().GetPaintedZoneSelection().CountPrimaryObjects();
+                        seen.lines = Grab(canvas());
+                        // On the middle line, away from the pivot at the selection's centre.
+                        QPoint const from = at(0.35, rows[1]);
+                        input.Drag(from, from + QPoint(100, 0), 20);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsAfterLines; },
+                    [&]
+                    {
+                        mark("move");
+                        seen.stepsAfterMove = undo().GetUndoCount();
+                        seen.moveLabel = undo().GetUndoLabel().ToQString();
+                        seen.movedBox = StrokesBox(CurrentDrawing());
+                        seen.moved = Grab(canvas());
+                        // The rotation handle is just outside the top right corner of the selection's box.
+                        GR_Box2d const box =
+                            tools().GetSelection().GetPaintedZoneSelection().GetBoundingBox();
+                        QPoint const corner = onScreen(GR_Point2d(box.GetMax().x, box.GetMax().y));
+                        QPoint const centre = onScreen(box.GetCenter());
+                        QPoint const from = corner + QPoint(12, -12);
+                        QPoint const arm = from - centre;
+                        QPoint const to = centre + QPoint(-arm.y(), arm.x());
+                        input.KeyDown(Qt::Key_Shift);
+                        input.Drag(from, to, 30);
+                        input.KeyUp(Qt::Key_Shift);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsAfterMove; },
+                    [&]
+                    {
+                        mark("rotate");
+                        seen.stepsAfterRotate = undo().GetUndoCount();
+                        seen.rotateLabel = undo().GetUndoLabel().ToQString();
+                        seen.rotatedBox = StrokesBox(CurrentDrawing());
+                        seen.rotated = Grab(canvas());
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_T);
+                    }});
+    // A click opens a text object; the keys go into it, and Escape ends the typing.
+    qint64 typedAt = 0;
+    list.push_back({[&] { return toolIs(DT_DrawingToolManager::eTextTool); },
+                    [&]
+                    {
+                        mark("text tool");
+                        input.Click(at(0.7, 0.8));
+                    }});
+    list.push_back({[&] { return idle() && CurrentDrawing() && CurrentDrawing()->GetBottomTextNode(); },
+                    [&]
+                    {
+                        mark("text object");
+                        input.Type(QStringLiteral("abc"));
+                        typedAt = clock.elapsed();
+                    }});
+    // The select tool's command ends the typing.
+    list.push_back({[&] { return clock.elapsed() > typedAt + 1000; }, [&] { program->OnSelectTool(); }});
+    list.push_back(
+        {[&] { return toolIs(DT_DrawingToolManager::eSelectTool) && TextOf(CurrentDrawing()) == "abc"; },
+         [&]
+         {
+             mark("typed");
+             seen.stepsAfterTyping = undo().GetUndoCount();
+             seen.typedText = TextOf(CurrentDrawing());
+             seen.typed = Grab(canvas());
+             input.MoveTo(at(0.05, 0.05));
+             // Undo, one keystroke per step, back to the start.
+             for (std::size_t i = seen.stepsAtStart; i < seen.stepsAfterTyping; ++i)
+                 input.Tap(Qt::Key_Z, Qt::ControlModifier);
+         }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAtStart; },
+                    [&]
+                    {
+                        mark("undone");
+                        seen.undone = Grab(canvas());
+                        std::size_t const steps = seen.stepsAfterTyping - seen.stepsAtStart;
+                        for (std::size_t i = 0; i < steps; ++i)
+                            input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterTyping; },
+                    [&]
+                    {
+                        mark("redone");
+                        seen.redone = Grab(canvas());
+                        AnswerFileDialog(base);
+                        seen.savedAs = program->GetWorkingDoc()->saveAs();
+                        program->OnFileClose();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() == nullptr; },
+                    [&]
+                    {
+                        AnswerFileDialog(projectFile);
+                        program->OnFileOpen();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() != nullptr; },
+                    [&]
+                    {
+                        mark("reopened");
+                        seen.reopened = true;
+                        seen.reopenedBox = StrokesBox(CurrentDrawing());
+                        seen.reopenedText = TextOf(CurrentDrawing());
+                        PressQuit(*program);
+                    }});
+    auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
+
+    RunResult const run =
+        RunProgram({},
+                   [&](ZVSApplication& application)
+                   {
+                       program = &application;
+                       temp.emplace();
+                       QTimer::singleShot(120000, &application, [&application] { PressQuit(application); });
+                       RunSteps(steps);
+                   });
+    temp.reset();
+    for (std::string const& timing : seen.timings)
+        std::printf("%s\n", timing.c_str());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(seen.ready);
+    EXPECT_EQ(seen.stepsAfterLines, seen.stepsAtStart + 3);
+    EXPECT_EQ(seen.selected, 3u) << "the rubber band takes the three lines";
+    // The drag: one "Move Object" step, the lines 100 pixels to the right.
+    EXPECT_EQ(seen.stepsAfterMove, seen.stepsAfterLines + 1);
+    EXPECT_EQ(seen.moveLabel, QStringLiteral("Move Object"));
+    EXPECT_GT(seen.movedBox.GetMin().x, seen.linesBox.GetMin().x);
+    EXPECT_NEAR(seen.movedBox.GetWidth(), seen.linesBox.GetWidth(), 1.0);
+    // The turn: one "Rotate Object" step, a quarter turn, so the box's sides swap.
+    EXPECT_EQ(seen.stepsAfterRotate, seen.stepsAfterMove + 1);
+    EXPECT_EQ(seen.rotateLabel, QStringLiteral("Rotate Object"));
+    EXPECT_NEAR(seen.rotatedBox.GetWidth(), seen.movedBox.GetHeight(), 2.0);
+    EXPECT_NEAR(seen.rotatedBox.GetHeight(), seen.movedBox.GetWidth(), 2.0);
+    EXPECT_EQ(seen.typedText, "abc");
+    EXPECT_GT(seen.stepsAfterTyping, seen.stepsAfterRotate);
+    ExpectMatchesReference(seen.lines, "select_text_after_lines.png");
+    ExpectMatchesReference(seen.moved, "select_text_after_move.png");
+    ExpectMatchesReference(seen.rotated, "select_text_after_rotate.png");
+    ExpectMatchesReference(seen.typed, "select_text_after_typing.png");
+    // All undone is the empty view; all redone the typed one.
+    EXPECT_LE(DifferingPixels(seen.empty, seen.undone), Allowed(seen.empty));
+    EXPECT_LE(DifferingPixels(seen.typed, seen.redone), Allowed(seen.typed));
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    EXPECT_NEAR(seen.reopenedBox.GetMin().x, seen.rotatedBox.GetMin().x, 1e-6);
+    EXPECT_NEAR(seen.reopenedBox.GetMin().y, seen.rotatedBox.GetMin().y, 1e-6);
+    EXPECT_EQ(seen.reopenedText, "abc");
+}
+
+TEST(DrawingTools, RubberBandMoveRotateTypeUndoRedoAndReopenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kSelectOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kSelectOnDisplay, "SelectAndTextOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -1,4 +1,5 @@
 #include "DT_DrawingToolManager.h"
+#include "DT_TextTool.h"
 
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetLevelObj.h"
@@ -422,6 +423,10 @@ void DT_DrawingToolManager::OnUpdateCycleEraser(GUT_CmdUI* ui)
 
 bool DT_DrawingToolManager::isGrabbingKeyBoard() const
 {
+    // While text is typed every letter is text, not the shortcut of a tool.
+    if (m_toolId == eTextTool)
+        if (auto const* const text = dynamic_cast<DT_TextTool const*>(m_tool); text && text->isTyping())
+            return true;
     return m_grabKeyboard;
 }
 

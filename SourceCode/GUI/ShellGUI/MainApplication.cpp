@@ -1,7 +1,10 @@
 #include "MainApplication.h"
+
 #include "CUI_ColorPickerCtrl.h"
 #include "CUI_FavoriteColorDlg.h"
 #include "ColorGUIRegistration.h"
+#include "DT_DrawingToolManager.h"
+#include "ZVSAppCommandInterface.h"
 #include "ZVS_NavigationCommands.h"
 #include "ZVS_OnionSkinCommands.h"
 #include "ZVS_StatusBar.h"
@@ -584,6 +587,11 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
 
 bool MainApplication::GetPreventShortcuts()
 {
+    // Letters typed into a text object are text, not the shortcuts of tools.
+    if (ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance)
+        if (auto* const tools = dynamic_cast<DT_DrawingToolManager*>(app->GetCurrentToolManager());
+            tools && tools->isGrabbingKeyBoard())
+            return true;
     QWidget* const focus = QApplication::focusWidget();
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QSpinBox*>(focus) || qobject_cast<QTextEdit*>(focus))
         return true;
