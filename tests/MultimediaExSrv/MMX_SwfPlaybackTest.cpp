@@ -23,7 +23,8 @@ namespace mmx_swf_playback_test
 {
 namespace
 {
-// A home folder of the test's own, so that the trust file is written there.
+// A home folder of the test's own, so that the trust file is written there, and a temporary folder of its own,
+// so that other programs of the run previewing at the same time leave its playback folder alone.
 class SwfPlaybackTest : public testing::Test
 {
 protected:
@@ -31,6 +32,8 @@ protected:
     {
         m_previousHome = qgetenv("HOME");
         qputenv("HOME", m_home.path().toUtf8());
+        m_previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_temp.path().toUtf8());
         RM_CoreResource::SetResourceFolder(UT_String(QStringLiteral(ZVS_SOURCE_DIR "/Resources")));
         MMX_SwfPlaybackDlg::ResetForTesting();
         QDir(MMX_SwfPlaybackDlg::GetPlaybackFolder().ToQString()).removeRecursively();
@@ -40,6 +43,10 @@ protected:
         QDir(MMX_SwfPlaybackDlg::GetPlaybackFolder().ToQString()).removeRecursively();
         RM_CoreResource::SetResourceFolder(UT_String());
         qputenv("HOME", m_previousHome);
+        if (m_previousTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_previousTemp);
         MMX_SwfPlaybackDlg::ResetForTesting();
     }
 
@@ -68,7 +75,9 @@ protected:
 
     scene_test::SceneFixture m_fixture;
     QTemporaryDir m_home;
+    QTemporaryDir m_temp;
     QByteArray m_previousHome;
+    QByteArray m_previousTemp;
 };
 
 TEST_F(SwfPlaybackTest, AFirstPreviewMakesPrivateFoldersAndTrustsThePageOnce)
