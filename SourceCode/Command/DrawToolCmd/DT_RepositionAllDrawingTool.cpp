@@ -89,6 +89,45 @@ void AddAllLayers(GR_VectorDrawingObj const& drawing, DT_DrawingSelection& selec
         if (GR_Layer* const layer = node->GetLayer())
             selection.AddToSelection(*layer);
 }
+
+// One commit over the column: the drawings it changes, the wait cursor while there are several, and one undo
+// step, recorded from the start until EndRecording, closed when the commit goes.
+class ColumnCommit
+{
+public:
+    explicit ColumnCommit(DT_ToolContext& context)
+        : m_drawings(DT_RepositionAllDrawingTool::DrawingsConcerned()),
+          m_wait(WaitCursorFor(m_drawings.size())), m_undo(context.GetUndoRedoManager())
+    {
+        if (m_undo)
+            m_undo->OpenUndoMark();
+        m_recorder = SafeUndoRedo(context);
+        if (m_recorder)
+            m_recorder->BeginUndo(Label());
+    }
+    ColumnCommit(ColumnCommit const&) = delete;
+    ColumnCommit& operator=(ColumnCommit const&) = delete;
+    ~ColumnCommit()
+    {
+        EndRecording();
+        if (m_undo)
+            m_undo->CloseUndoMark(Label());
+    }
+
+    std::vector<GR_VectorDrawingObj*> const& Drawings() const { return m_drawings; }
+    void EndRecording()
+    {
+        if (m_recorder)
+            m_recorder->EndUndo();
+        m_recorder = nullptr;
+    }
+
+private:
+    std::vector<GR_VectorDrawingObj*> const m_drawings;
+    std::unique_ptr<GUT_WaitCursorInterface> const m_wait;
+    UT_UndoRedoManager* const m_undo;
+    DT_UndoRedo* m_recorder = nullptr;
+};
 } // namespace
 
 DT_RepositionAllDrawingTool::DT_RepositionAllDrawingTool(DT_ToolContext& context)
@@ -321,14 +360,8 @@ void DT_RepositionAllDrawingTool::ModifySelectionPermenantly(GR_Matrix2x3 const&
     GR_VectorDrawingObj* const current = CurrentVector();
     if (IsSelectionEmpty() || !vector || !current)
         return;
-    std::vector<GR_VectorDrawingObj*> const drawings = DrawingsConcerned();
-    std::unique_ptr<GUT_WaitCursorInterface> const wait = WaitCursorFor(drawings.size());
-    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
-    if (undo)
-        undo->OpenUndoMark();
-    DT_UndoRedo* const recorder = SafeUndoRedo(context);
-    if (recorder)
-        recorder->BeginUndo(Label());
+    ColumnCommit commit(context);
+    std::vector<GR_VectorDrawingObj*> const& drawings = commit.Drawings();
 
     for (GR_VectorDrawingObj* const drawing : drawings)
     {
@@ -355,8 +388,7 @@ void DT_RepositionAllDrawingTool::ModifySelectionPermenantly(GR_Matrix2x3 const&
                 access->EraseNodeAt(UT_NodePosition(*it));
     }
     SafeCurrentDrawingAccessForDrawing(context, *current);
-    if (recorder)
-        recorder->EndUndo();
+    commit.EndRecording();
 
     for (GR_VectorDrawingObj* const drawing : drawings)
     {
@@ -374,8 +406,6 @@ void DT_RepositionAllDrawingTool::ModifySelectionPermenantly(GR_Matrix2x3 const&
         }
     }
     SafeCurrentDrawingAccessForDrawing(context, *current);
-    if (undo)
-        undo->CloseUndoMark(Label());
 }
 
 void DT_RepositionAllDrawingTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection&)
@@ -384,14 +414,8 @@ void DT_RepositionAllDrawingTool::ModifyLatticeSelectionPermenantly(DT_DrawingSe
     GR_VectorDrawingObj* const current = CurrentVector();
     if (IsSelectionEmpty() || !current)
         return;
-    std::vector<GR_VectorDrawingObj*> const drawings = DrawingsConcerned();
-    std::unique_ptr<GUT_WaitCursorInterface> const wait = WaitCursorFor(drawings.size());
-    UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
-    if (undo)
-        undo->OpenUndoMark();
-    DT_UndoRedo* const recorder = SafeUndoRedo(context);
-    if (recorder)
-        recorder->BeginUndo(Label());
+    ColumnCommit commit(context);
+    std::vector<GR_VectorDrawingObj*> const& drawings = commit.Drawings();
 
     for (GR_VectorDrawingObj* const drawing : drawings)
     {
@@ -429,10 +453,6 @@ void DT_RepositionAllDrawingTool::ModifyLatticeSelectionPermenantly(DT_DrawingSe
     }
     SafeCurrentDrawingAccessForDrawing(context, *current);
     DT_SelectionManipulator::ClearContainer(m_untransformed);
-    if (recorder)
-        recorder->EndUndo();
-    if (undo)
-        undo->CloseUndoMark(Label());
 }
 
 void DT_DrawingToolManager::OnRepositionAllTool()
