@@ -520,7 +520,21 @@ void CFunctionEditor2::DeleteKeyPoint()
     if (!point)
         return;
     double const x = point->Frame();
-    // The key goes in place and the level's update command records it as one step.
+    int const f = static_cast<int>(m_viewArea->GetStartFrame() + x);
+    if (m_animationSet && IsPegLike() && IsPegKind(m_spec.type))
+    {
+        // Through the keyframe operation, so the level's range follows when its first or last key goes.
+        AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
+        int const index = order && m_spec.level ? order->GetIdxFromLevelId(m_spec.level->GetLevelId()) : -1;
+        KindFlags const k = FlagsOf(m_spec.type);
+        if (UT_ComplexCommand* command = SP_Keyframe::DeleteKeyframe(f, index, k.motion, k.rotation, k.scale,
+                                                                     k.skew, k.velocity, k.pivot))
+            m_animationSet->GetUndoRedoManager()->AddUndo(command, UT_String("Remove Keyframe"));
+        m_viewArea->SetSelection(f, 0.0, false);
+        m_viewArea->Refresh();
+        return;
+    }
+    // Bones and cameras: the key goes in place and the level's update command records it as one step.
     m_adapter->RemovePoint(static_cast<short>(m_viewArea->GetPointNumber()));
     ApplyChanges(true);
     m_viewArea->SetSelection(m_viewArea->GetStartFrame() + x, 0.0, false);
@@ -548,9 +562,24 @@ void CFunctionEditor2::AddKeyFrame(bool left, bool right)
     ApplyChanges(true);
 }
 
-void CFunctionEditor2::UniformKeyFrame(bool, bool)
+void CFunctionEditor2::UniformKeyFrame(bool left, bool right)
 {
-    // The keyframe operations have no uniform spacing yet; nothing is changed.
+    if (!m_adapter)
+        return;
+    int const r = m_viewArea->GetRelativeFrameNumber();
+    if (auto* path = dynamic_cast<C3DFunctionAdapter*>(m_adapter))
+    {
+        if (path->Box() && path->Box()->Get())
+            SP_Keyframe::UniformKeyframeTo3DFunction(path->Box()->Get(), r, left, right);
+        path->RebuildPointList();
+    }
+    else if (auto* adapter = dynamic_cast<CFunctionAdapter*>(m_adapter))
+    {
+        if (adapter->Function())
+            SP_Keyframe::UniformKeyframeToFunction(adapter->Function(), r, left, right);
+    }
+    m_viewArea->Refresh();
+    ApplyChanges(true);
 }
 
 void CFunctionEditor2::OnAddBothKeyframe()
