@@ -1,6 +1,8 @@
 #include "SP_Keyframe.h"
 
+#include "AS_BoneLevelObj.h"
 #include "AS_CellIteratorObservable.h"
+#include "AS_CommonBoneLevel.h"
 #include "AS_CommonPegLevel.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetNotif.h"
@@ -118,6 +120,55 @@ void SetKeyValue(CFunctionPoint* point, double value)
 bool SamePosition(C3DPoint const& a, C3DPoint const& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+AS_BoneLevelObj* BoneAt(int index)
+{
+    AS_CompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    if (!order || index < 0 || index >= order->GetSize())
+        return nullptr;
+    return dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index)));
+}
+
+void NotifyBoneChanged(AS_BoneLevelObj* bone, CAnimationSetObj* project)
+{
+    AS_DopeSheetUpdateData data;
+    data.m_category = AS_DopeSheetUpdateData::eScenePlanning;
+    data.m_kind = AS_DopeSheetUpdateData::eFunctionKeys;
+    data.m_level = bone;
+    if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
+        proxy->UpdateAllObserver(nullptr, data);
+}
+
+DC_UpdateBoneCommand::stBoneData_t BoneRecord(DC_UpdateBoneCommand::enBoneDataType type,
+                                              CFunctionBase* function)
+{
+    DC_UpdateBoneCommand::stBoneData_t data;
+    switch (type)
+    {
+    case DC_UpdateBoneCommand::BONE_LENGTH_FN:
+        data.lengthFn = function;
+        break;
+    case DC_UpdateBoneCommand::BONE_POSITION_X_FN:
+        data.positionXFn = function;
+        break;
+    case DC_UpdateBoneCommand::BONE_POSITION_Y_FN:
+        data.positionYFn = function;
+        break;
+    default:
+        data.rotationFn = function;
+        break;
+    }
+    return data;
+}
+
+void RunBoneUpdate(AS_BoneLevelObj* bone, DC_UpdateBoneCommand::enBoneDataType type,
+                   DC_UpdateBoneCommand::stBoneData_t const& data, CAnimationSetObj* project,
+                   UT_ComplexCommand& group)
+{
+    DC_UpdateBoneCommand command(project, bone->GetLevelId(), type, data, CurrentSceneId(project));
+    if (UT_Command* const inverse = command.Execute())
+        group.AddCommand(inverse);
 }
 
 void RunTimingUpdate(AS_PegLevelBase* peg, DC_UpdatePegCommand::enPegDataType type,
@@ -590,4 +641,134 @@ UT_ComplexCommand* SP_Keyframe::AddKeyFrame(int from, int to, int column, bool a
     if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
         proxy->UpdateAllObserver(nullptr, data);
     return group.release();
+}
+
+DC_UpdateBoneCommand::enBoneDataType SP_Keyframe::ConvertBoneFunctionTypeToComandType(enSPFunctionType kind)
+{
+    switch (static_cast<int>(kind))
+    {
+    case 9:
+        return DC_UpdateBoneCommand::BONE_POSITION_X_FN;
+    case 10:
+        return DC_UpdateBoneCommand::BONE_POSITION_Y_FN;
+    case 11:
+        return DC_UpdateBoneCommand::BONE_LENGTH_FN;
+    default:
+        return DC_UpdateBoneCommand::BONE_ROTATION_FN;
+    }
+}
+
+UT_ComplexCommand* SP_Keyframe::AddKeyFrame(int from, int to, int index, bool always, bool left, bool right,
+                                            std::map<enSPFunctionType, CFunctionBase*>& functions,
+                                            bool constant)
+{
+    AS_BoneLevelObj* const bone = BoneAt(index);
+    CAnimationSetObj* const project = CAnimationSetObj::s_pAS;
+    if (!bone || !project)
+        return nullptr;
+    int const first = bone->GetFirstKeyframe();
+    left = left && first < from;
+    right = right && to < bone->LastFrame();
+    if (!left && !right && !always)
+        return nullptr;
+    auto group = std::make_unique<UT_ComplexCommand>();
+    for (auto const& [kind, function] : functions)
+    {
+        if (!function)
+            continue;
+        for (int f = from - first; f <= to - first; ++f)
+            AddKeyframeToFunction(function, f, left, right, constant);
+        DC_UpdateBoneCommand::enBoneDataType const type = ConvertBoneFunctionTypeToComandType(kind);
+        RunBoneUpdate(bone, type, BoneRecord(type, function), project, *group);
+    }
+    if (DC_UpdateBoneCommand* inverse =
+            DC_UpdateBoneCommand::fixBoneStartNDuration(bone, from - first, project))
+        group->AddCommand(inverse);
+    if (from != to)
+        if (DC_UpdateBoneCommand* inverse =
+                DC_UpdateBoneCommand::fixBoneStartNDuration(bone, to - first, project))
+            group->AddCommand(inverse);
+    NotifyBoneChanged(bone, project);
+    return group.release();
+}
+
+UT_ComplexCommand* SP_Keyframe::DeleteKeyframe(int from, int to, int index,
+                                               std::map<enSPFunctionType, CFunctionBase*>& functions)
+{
+    AS_BoneLevelObj* const bone = BoneAt(index);
+    CAnimationSetObj* const project = CAnimationSetObj::s_pAS;
+    if (!bone || !project)
+        return nullptr;
+    int const first = bone->GetFirstKeyframe();
+    int const last = bone->GetLastKeyframe();
+    if (to < first || last < from)
+        return nullptr;
+    bool const coversFirst = from <= first && first <= to;
+    bool const coversLast = from <= last && last <= to;
+    auto group = std::make_unique<UT_ComplexCommand>();
+    for (auto const& [kind, function] : functions)
+    {
+        if (!function)
+            continue;
+        for (int f = from - first; f <= to - first; ++f)
+            function->ClearKeyPoint(f);
+        DC_UpdateBoneCommand::enBoneDataType const type = ConvertBoneFunctionTypeToComandType(kind);
+        RunBoneUpdate(bone, type, BoneRecord(type, function), project, *group);
+    }
+    // As for pegs: the bone's range follows the keys left.
+    AS_CommonBoneLevel* const common = bone->GetCommonBone();
+    if (common && (coversFirst || coversLast))
+    {
+        DC_UpdateBoneCommand::stBoneData_t data;
+        int const v = coversFirst ? common->getRelativeFirstFrameWithKeyFrame()
+                                  : common->getRelativeLastFrameWithKeyFrame();
+        if (v == -1)
+            RunBoneUpdate(bone, DC_UpdateBoneCommand::BONE_START_DURATION, data, project, *group);
+        else if (coversFirst && v > 0)
+        {
+            int const n = last - first - v + 1;
+            data.start = first + v;
+            data.duration = n;
+            data.value = n;
+            data.loopType = static_cast<Keyframe::LoopTypes_t>(2);
+            data.value2 = -v;
+            data.flag = false;
+            data.flag2 = true;
+            RunBoneUpdate(bone, DC_UpdateBoneCommand::BONE_TIMING, data, project, *group);
+        }
+        else if (!coversFirst && first + v < last)
+        {
+            data.start = first;
+            data.duration = v + 1;
+            RunBoneUpdate(bone, DC_UpdateBoneCommand::BONE_START_DURATION, data, project, *group);
+        }
+    }
+    NotifyBoneChanged(bone, project);
+    return group.release();
+}
+
+void SP_Keyframe::SetConstantInterval(AS_BoneLevelObj* bone, int frame, bool constant, bool positionX,
+                                      bool positionY, bool rotation, bool length, UT_ComplexCommand* group)
+{
+    CAnimationSetObj* const project = CAnimationSetObj::s_pAS;
+    if (!bone || !group || !project || frame < 0)
+        return;
+    auto flagged = [&](CFunctionBase* source, DC_UpdateBoneCommand::enBoneDataType type)
+    {
+        CFunctionPoint* const point = source ? source->GetSegmentKeyPoint(frame) : nullptr;
+        if (!point || point->m_pointNumber < 0)
+            return;
+        CFunctionBase* const copy = source->Duplicate(true);
+        copy->SetConstantKeyFrame(point->m_pointNumber, constant);
+        group->AddCommand(new DC_UpdateBoneCommand(project, bone->GetLevelId(), type, BoneRecord(type, copy),
+                                                   CurrentSceneId(project)));
+    };
+    if (positionX)
+        flagged(bone->GetPositionX(), DC_UpdateBoneCommand::BONE_POSITION_X_FN);
+    if (positionY)
+        flagged(bone->GetPositionY(), DC_UpdateBoneCommand::BONE_POSITION_Y_FN);
+    if (rotation)
+        flagged(bone->GetRotationAngle(), DC_UpdateBoneCommand::BONE_ROTATION_FN);
+    if (length)
+        flagged(bone->GetLength(), DC_UpdateBoneCommand::BONE_LENGTH_FN);
 }

@@ -4,6 +4,12 @@
 // undoable: the operations that change the scene execute those commands and return one group of their
 // inverses, which the caller records under its own label.
 
+#include "DC_UpdateBoneCommand.h"
+#include "SP_PegTransform.h"
+
+#include <map>
+
+class AS_BoneLevelObj;
 class AS_PegLevelBase;
 class C3DFunction;
 class CFunctionBase;
@@ -54,6 +60,18 @@ public:
     // between are removed, the first different key takes the value.
     static void UniformKeyframeToFunction(CFunctionBase* function, int frame, bool before, bool after);
     static void UniformKeyframeTo3DFunction(C3DFunction* function, int frame, bool before, bool after);
+
+    // Bone forms: the map holds the bone's functions to change by kind (3 angle, 9 x, 10 y, 11 length); they
+    // are changed in place and pass to the bone's update commands, which own them from then on.
+    static UT_ComplexCommand* AddKeyFrame(int from, int to, int index, bool always, bool left, bool right,
+                                          std::map<enSPFunctionType, CFunctionBase*>& functions,
+                                          bool constant);
+    static UT_ComplexCommand* DeleteKeyframe(int from, int to, int index,
+                                             std::map<enSPFunctionType, CFunctionBase*>& functions);
+    static void SetConstantInterval(AS_BoneLevelObj* bone, int frame, bool constant, bool positionX,
+                                    bool positionY, bool rotation, bool length, UT_ComplexCommand* group);
+    // The bone update that takes a function of that kind; the angle's for any other kind.
+    static DC_UpdateBoneCommand::enBoneDataType ConvertBoneFunctionTypeToComandType(enSPFunctionType kind);
 
     // One key at a frame counted from the level's first keyframe.
     static void AddKeyframeToFunction(CFunctionBase* function, int frame, bool left, bool right,
