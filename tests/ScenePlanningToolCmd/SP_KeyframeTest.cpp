@@ -1,5 +1,6 @@
 #include "SceneToolFixture.h"
 
+#include "AS_BoneLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_EffectLevel.h"
@@ -12,6 +13,7 @@
 #include "UT_UndoRedoManager.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -235,6 +237,95 @@ TEST_F(KeyframeOperationTest, OperationsOutsideTheKeysGiveNoGroup)
     UT_ComplexCommand group;
     SP_Keyframe::SetConstantInterval(staging.peg, -1, true, true, true, true, true, &group);
     EXPECT_TRUE(group.IsEmpty());
+}
+
+std::string BoneKeys(AS_BoneLevelObj* bone)
+{
+    std::ostringstream out;
+    out << bone->GetFirstKeyframe() << "+" << bone->GetKeyframeDuration() << " r";
+    for (CFunctionPoint const* p : bone->GetRotationAngle()->Points())
+        out << " " << p->Frame() << ":" << p->Value() << (p->m_constant ? "c" : "");
+    return out.str();
+}
+
+struct BoneCase
+{
+    char const* name;
+    std::function<UT_ComplexCommand*(int index, AS_BoneLevelObj* bone)> run;
+    bool applied;
+    std::function<void(AS_BoneLevelObj* bone)> expect;
+};
+
+TEST_F(KeyframeTest, EachBoneOperationIsOneStepThatUndoesAndRedoes)
+{
+    AS_BoneLevelObj* const bone = staging.bone1;
+    CFunctionBase* rotation = bone->GetRotationAngle();
+    rotation->MakeKeyPoint(0, 0.0, false, 0.0, true);
+    rotation->MakeKeyPoint(4, 40.0, false, 0.0, true);
+    rotation->MakeKeyPoint(9, 90.0, false, 0.0, true);
+    int const index = AS_GlobalCellIteratorObservable.GetCompOrder()->GetIdxFromLevelId(bone->GetLevelId());
+    int const first = bone->GetFirstKeyframe();
+    // The operations take copies of the bone's angle and hand them to the bone.
+    auto angle = [](AS_BoneLevelObj* b)
+    {
+        return std::map<enSPFunctionType, CFunctionBase*>{
+            {SPFunctionRotation, b->GetRotationAngle()->Duplicate(true)}};
+    };
+    BoneCase const cases[] = {
+        {"add a key",
+         [&](int i, AS_BoneLevelObj* b)
+         {
+             auto functions = angle(b);
+             return SP_Keyframe::AddKeyFrame(first + 2, first + 2, i, true, false, false, functions, false);
+         },
+         true, [](AS_BoneLevelObj* b) { EXPECT_TRUE(b->GetRotationAngle()->IsKeyPoint(2)); }},
+        {"remove a middle key",
+         [&](int i, AS_BoneLevelObj* b)
+         {
+             auto functions = angle(b);
+             return SP_Keyframe::DeleteKeyframe(first + 4, first + 4, i, functions);
+         },
+         true, [](AS_BoneLevelObj* b) { EXPECT_FALSE(b->GetRotationAngle()->IsKeyPoint(4)); }},
+        {"remove the first key",
+         [&](int i, AS_BoneLevelObj* b)
+         {
+             auto functions = angle(b);
+             return SP_Keyframe::DeleteKeyframe(first, first + 3, i, functions);
+         },
+         true,
+         [&](AS_BoneLevelObj* b)
+         {
+             EXPECT_EQ(b->GetFirstKeyframe(), first + 4);
+             EXPECT_NEAR(b->GetRotationAngle()->ValueAt(0), 40.0, 1e-6);
+         }},
+        {"set a constant interval",
+         [](int, AS_BoneLevelObj* b)
+         {
+             auto* group = new UT_ComplexCommand;
+             SP_Keyframe::SetConstantInterval(b, 5, true, true, true, true, true, group);
+             return group;
+         },
+         false, [](AS_BoneLevelObj* b) { EXPECT_NEAR(b->GetRotationAngle()->ValueAt(7), 40.0, 1e-6); }},
+    };
+    for (BoneCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string const before = BoneKeys(bone);
+        UT_ComplexCommand* group = c.run(index, bone);
+        ASSERT_NE(group, nullptr);
+        if (c.applied)
+            staging.Undo().AddUndo(group, UT_String("Step"));
+        else
+            staging.Undo().ExecuteCommand(group, UT_String("Step"));
+        c.expect(bone);
+        std::string const after = BoneKeys(bone);
+        EXPECT_NE(after, before);
+        staging.Undo().Undo();
+        EXPECT_EQ(BoneKeys(bone), before);
+        staging.Undo().Redo();
+        EXPECT_EQ(BoneKeys(bone), after);
+        staging.Undo().Undo();
+    }
 }
 
 TEST(SP_Keyframe, UniformRemovesEqualKeysUpToTheFirstDifferentOne)

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -463,6 +464,16 @@ int CFunctionEditor2::LayerOf(AS_DopeSheetLevelObj* level) const
                           : -1;
 }
 
+namespace
+{
+// The removing and bone operations find the level by its place in the composition order.
+int CompositionIndexOf(AS_DopeSheetLevelObj* level)
+{
+    AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    return order && level ? order->GetIdxFromLevelId(level->GetLevelId()) : -1;
+}
+} // namespace
+
 void CFunctionEditor2::SelectOnCurve()
 {
     m_viewArea->SetSelection(m_viewArea->GetAbsoluteFrameNumber(), 0.0, false);
@@ -498,13 +509,16 @@ void CFunctionEditor2::AddKeyPoint()
     }
     else
     {
-        // Bones: the keyframe operations have no per-function form for them; the key goes in place and the
-        // bone command records it.
-        int const r = m_viewArea->GetRelativeFrameNumber();
-        m_adapter->AddPoint(m_prefs && m_prefs->m_useLinearSpline, constant, r, m_adapter->ValueAt(r), true);
-        ApplyChanges(true);
-        m_viewArea->SetSelection(f, 0.0, false);
-        return;
+        // Bones: the shown function alone, on a copy the operation hands to the bone.
+        auto* bone = dynamic_cast<AS_BoneLevelObj*>(m_spec.level);
+        CFunctionBase* function = bone ? GetDuplicateFunctionFromLevel(bone, m_spec.type) : nullptr;
+        if (!function)
+            return;
+        std::map<enSPFunctionType, CFunctionBase*> functions{{m_spec.type, function}};
+        command = SP_Keyframe::AddKeyFrame(f, f, CompositionIndexOf(m_spec.level), true, false, false,
+                                           functions, constant);
+        if (!command)
+            delete function;
     }
     if (command)
         m_animationSet->GetUndoRedoManager()->AddUndo(
@@ -521,11 +535,27 @@ void CFunctionEditor2::DeleteKeyPoint()
         return;
     double const x = point->Frame();
     int const f = static_cast<int>(m_viewArea->GetStartFrame() + x);
+    if (m_animationSet && IsBone())
+    {
+        auto* bone = dynamic_cast<AS_BoneLevelObj*>(m_spec.level);
+        CFunctionBase* function = bone ? GetDuplicateFunctionFromLevel(bone, m_spec.type) : nullptr;
+        if (function)
+        {
+            std::map<enSPFunctionType, CFunctionBase*> functions{{m_spec.type, function}};
+            if (UT_ComplexCommand* command =
+                    SP_Keyframe::DeleteKeyframe(f, f, CompositionIndexOf(m_spec.level), functions))
+                m_animationSet->GetUndoRedoManager()->AddUndo(command, UT_String("Remove Keyframe"));
+            else
+                delete function;
+            m_viewArea->SetSelection(f, 0.0, false);
+            m_viewArea->Refresh();
+            return;
+        }
+    }
     if (m_animationSet && IsPegLike() && IsPegKind(m_spec.type))
     {
         // Through the keyframe operation, so the level's range follows when its first or last key goes.
-        AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
-        int const index = order && m_spec.level ? order->GetIdxFromLevelId(m_spec.level->GetLevelId()) : -1;
+        int const index = CompositionIndexOf(m_spec.level);
         KindFlags const k = FlagsOf(m_spec.type);
         if (UT_ComplexCommand* command = SP_Keyframe::DeleteKeyframe(f, index, k.motion, k.rotation, k.scale,
                                                                      k.skew, k.velocity, k.pivot))

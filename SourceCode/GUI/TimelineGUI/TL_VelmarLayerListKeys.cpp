@@ -24,8 +24,36 @@
 #include "UT_UndoRedoManager.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
+
+namespace
+{
+// Copies of a bone's four functions, which the keyframe operations change and hand to the bone.
+std::map<enSPFunctionType, CFunctionBase*> BoneFunctions(AS_BoneLevelObj* bone)
+{
+    std::map<enSPFunctionType, CFunctionBase*> functions;
+    auto add = [&functions](int kind, CFunctionBase* function)
+    {
+        if (function != nullptr)
+            functions[static_cast<enSPFunctionType>(kind)] = function->Duplicate(true);
+    };
+    add(SPFunctionRotation, bone->GetRotationAngle());
+    add(9, bone->GetPositionX());
+    add(10, bone->GetPositionY());
+    add(11, bone->GetLength());
+    return functions;
+}
+
+// The copies nobody took: the operation gave up before handing them over.
+void Discard(std::map<enSPFunctionType, CFunctionBase*>& functions)
+{
+    for (auto& entry : functions)
+        delete entry.second;
+    functions.clear();
+}
+} // namespace
 
 void TL_VelmarLayerList::GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const
 {
@@ -55,6 +83,16 @@ void TL_VelmarLayerList::AddKeyframe()
     {
         if (index >= order->GetSize() || order->GetLevelPtr(static_cast<unsigned int>(index)) == nullptr)
             continue;
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index))))
+        {
+            std::map<enSPFunctionType, CFunctionBase*> functions = BoneFunctions(bone);
+            if (UT_ComplexCommand* keys =
+                    SP_Keyframe::AddKeyFrame(first, last, index, true, false, false, functions, constant))
+                group->AddCommand(keys);
+            else
+                Discard(functions);
+            continue;
+        }
         // A level without a transform gives nothing to record.
         if (UT_ComplexCommand* keys = SP_Keyframe::AddKeyFrame(first, last, index, true, false, false, motion,
                                                                rotation, scale, skew, false, false, constant))
@@ -157,6 +195,15 @@ void TL_VelmarLayerList::RemoveKeyframe()
     {
         if (index >= order->GetSize() || order->GetLevelPtr(static_cast<unsigned int>(index)) == nullptr)
             continue;
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index))))
+        {
+            std::map<enSPFunctionType, CFunctionBase*> functions = BoneFunctions(bone);
+            if (UT_ComplexCommand* keys = SP_Keyframe::DeleteKeyframe(first, last, index, functions))
+                group->AddCommand(keys);
+            else
+                Discard(functions);
+            continue;
+        }
         if (UT_ComplexCommand* keys =
                 SP_Keyframe::DeleteKeyframe(first, last, index, motion, rotation, scale, skew, true, true))
             group->AddCommand(keys);
@@ -218,9 +265,16 @@ void TL_VelmarLayerList::SetConstantKeyframe(DopeSheetLevelId const& id, bool co
     int const index = order != nullptr ? order->GetIdxFromLevelId(id) : -1;
     if (index < 0)
         return;
-    auto* peg = dynamic_cast<AS_PegLevelBase*>(order->GetLevelPtr(static_cast<unsigned int>(index)));
+    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
     if (peg == nullptr)
+    {
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))
+            SP_Keyframe::SetConstantInterval(bone,
+                                             m_cellIterator->GetCurrentFrame() - bone->GetFirstKeyframe(),
+                                             constant, true, true, true, true, &group);
         return;
+    }
     bool motion = true;
     bool rotation = true;
     bool scale = true;
