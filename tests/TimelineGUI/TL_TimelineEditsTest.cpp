@@ -728,6 +728,8 @@ struct KeyCommand
     void (TL_TimelineCommandHandlerQT::*slot)();
     int frame;
     std::function<void(AS_PegLevelObj* peg, AS_PegLevelObj* child)> expect;
+    // What the peg holds before the command, when it differs from the common keys.
+    std::function<void(AS_PegLevelObj* peg)> prepare = nullptr;
 };
 
 TEST(TL_TimelineEdits, EachKeyframeCommandIsOneStepUnderItsLabelThatUndoesAndRedoes)
@@ -752,6 +754,24 @@ TEST(TL_TimelineEdits, EachKeyframeCommandIsOneStepUnderItsLabelThatUndoesAndRed
          }},
         {"Set Constant Z", nullptr, &H::OnToggleConstantZ, 4,
          [](AS_PegLevelObj* peg, AS_PegLevelObj*) { EXPECT_NE(PegKeys(peg).find(" z"), std::string::npos); }},
+        {"Toggle constant interval", "pegSetNonConstantInterval", nullptr, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*)
+         {
+             CFunctionBase* rotation = peg->GetPegRotationAngle();
+             EXPECT_FALSE(rotation->GetKeyPoint(rotation->GetKeyPointNumber(3))->m_constant);
+         },
+         [](AS_PegLevelObj* peg)
+         {
+             CFunctionBase* rotation = peg->GetPegRotationAngle();
+             rotation->SetConstantKeyFrame(rotation->GetKeyPointNumber(3), true);
+         }},
+        {"Set Constant Z", nullptr, &H::OnToggleConstantZ, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*) { EXPECT_EQ(PegKeys(peg).find(" z"), std::string::npos); },
+         [](AS_PegLevelObj* peg)
+         {
+             if (auto* path = dynamic_cast<CCatmullCurve*>(peg->GetPegMotionPath()))
+                 path->SetConstantZ(true);
+         }},
         {"Add Default Keyframe", nullptr, &H::OnAddDefaultKeyframe, 8,
          [](AS_PegLevelObj* peg, AS_PegLevelObj* child)
          {
@@ -782,6 +802,8 @@ TEST(TL_TimelineEdits, EachKeyframeCommandIsOneStepUnderItsLabelThatUndoesAndRed
             rotation->MakeKeyPoint(6, 60.0, false, 0.0, true);
             rotation->MakeKeyPoint(11, 90.0, false, 0.0, true);
         }
+        if (command.prepare)
+            command.prepare(peg);
         edits.Open();
         edits.Select(peg);
         edits.Cell(peg, command.frame);

@@ -173,9 +173,19 @@ TL_FORWARD(OnRemoveExposureKeyframe, RemoveKeyframe())
 TL_ENABLE(OnUpdateRemoveExposureKeyframe, true)
 TL_FORWARD(OnUniformLeftKeyframe, UniformKeyframe(true, false))
 TL_FORWARD(OnUniformRightKeyframe, UniformKeyframe(false, true))
-TL_FORWARD(OnSetConstantKeyframe, OnSetConstantKeyframe(true))
+void TL_TimelineCommandHandlerQT::OnSetConstantKeyframe()
+{
+    if (m_timeline != nullptr && CurrentLevelHasTransform())
+        m_timeline->GetLayerList().OnSetConstantKeyframe(true);
+}
+
+void TL_TimelineCommandHandlerQT::OnSetNonConstantKeyframe()
+{
+    if (m_timeline != nullptr && CurrentLevelHasTransform())
+        m_timeline->GetLayerList().OnSetConstantKeyframe(false);
+}
+
 TL_ENABLE(OnUpdateSetConstantKeyframe, CurrentLevelHasTransform())
-TL_FORWARD(OnSetNonConstantKeyframe, OnSetConstantKeyframe(false))
 TL_ENABLE(OnUpdateSetNonConstantKeyframe, CurrentLevelHasTransform())
 TL_FORWARD(OnAddDefaultKeyframe, AddDefaultKeyframe())
 TL_ENABLE(OnUpdateAddDefaultKeyframe, m_timeline->GetLayerList().CanAddDefaultKeyframe())
