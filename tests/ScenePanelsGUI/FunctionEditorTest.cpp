@@ -243,6 +243,44 @@ TEST_F(Editor, AddOnAPegFrameIsOneAddKeyframeStep)
     EXPECT_TRUE(m_peg->GetPegRotationAngle()->IsKeyPoint(5));
 }
 
+TEST_F(Editor, DeleteOnAPegKeyAndUniformSpacingAreOneStepEachThatUndoes)
+{
+    struct CurrentProject
+    {
+        explicit CurrentProject(CAnimationSetObj* project) : saved(CAnimationSetObj::s_pAS)
+        {
+            CAnimationSetObj::s_pAS = project;
+        }
+        ~CurrentProject() { CAnimationSetObj::s_pAS = saved; }
+        CAnimationSetObj* saved;
+    } const current(&Project());
+    m_peg->GetPegRotationAngle()->MakeKeyPoint(5, 50.0, false, 0, true);
+    CFunctionEditor2* editor = Open();
+    editor->OnCurveChanged(SPFunctionRotation);
+    int const start = static_cast<int>(editor->StartFrame());
+
+    // The value at frame 5 spreads to the next key.
+    View()->SetSelection(start + 5, 0, false);
+    std::size_t const steps = Undo().GetUndoCount();
+    editor->OnUniformRightKeyframe();
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_NEAR(m_peg->GetPegRotationAngle()->ValueAt(9), 50.0, 1e-6);
+    editor->OnUndo();
+    EXPECT_NEAR(m_peg->GetPegRotationAngle()->ValueAt(9), 90.0, 1e-6);
+
+    // The selected key goes through the keyframe operation.
+    View()->SetSelection(start + 5, View()->FtoD(50.0), true);
+    ASSERT_EQ(View()->GetSelectionType(), 1u);
+    editor->OnToolBtnClicked(SUI_FECommon::eDelete);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel().ToQString(), QStringLiteral("Remove Keyframe"));
+    EXPECT_FALSE(m_peg->GetPegRotationAngle()->IsKeyPoint(5));
+    editor->OnUndo();
+    EXPECT_TRUE(m_peg->GetPegRotationAngle()->IsKeyPoint(5));
+    editor->OnRedo();
+    EXPECT_FALSE(m_peg->GetPegRotationAngle()->IsKeyPoint(5));
+}
+
 TEST_F(Editor, ConstantOverAllSegmentsWithNothingSelectedChangesNothing)
 {
     CFunctionEditor2* editor = Open();

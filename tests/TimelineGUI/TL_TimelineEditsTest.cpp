@@ -9,6 +9,8 @@
 #include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "ByteTestSupport.h"
+#include "CCatmullCurve.h"
+#include "CFunctionBase.h"
 #include "CM_SingleVersionColor.h"
 #include "CPersistentStore.h"
 #include "CUI_ColorPickerCtrl.h"
@@ -703,6 +705,123 @@ TEST(TL_TimelineEdits, KeysOverSelectedFramesAreOneStepOnTheFunctionsOfTheCurren
         ASSERT_TRUE(edits.Undo().Undo());
         EXPECT_TRUE(peg->GetPegRotationAngle()->IsKeyPoint(7));
         edits.List().SetSPToolManager(nullptr);
+    }
+}
+
+// A peg's keys as text: its range, its rotation keys (frame, value, constant switch) and its depth switch.
+std::string PegKeys(AS_PegLevelObj* peg)
+{
+    std::ostringstream out;
+    out << peg->GetFirstKeyframe() << "+" << peg->GetKeyframeDuration();
+    for (CFunctionPoint const* p : peg->GetPegRotationAngle()->Points())
+        out << " " << p->Frame() << ":" << p->Value() << (p->m_constant ? "c" : "");
+    auto const* path = dynamic_cast<CCatmullCurve const*>(peg->GetPegMotionPath());
+    out << (path != nullptr && path->IsConstantZ() ? " z" : "");
+    return out.str();
+}
+
+struct KeyCommand
+{
+    char const* label;
+    // The action id, or null for a command the handler gets without an action.
+    char const* action;
+    void (TL_TimelineCommandHandlerQT::*slot)();
+    int frame;
+    std::function<void(AS_PegLevelObj* peg, AS_PegLevelObj* child)> expect;
+    // What the peg holds before the command, when it differs from the common keys.
+    std::function<void(AS_PegLevelObj* peg)> prepare = nullptr;
+};
+
+TEST(TL_TimelineEdits, EachKeyframeCommandIsOneStepUnderItsLabelThatUndoesAndRedoes)
+{
+    using H = TL_TimelineCommandHandlerQT;
+    KeyCommand const commands[] = {
+        {"Remove Keyframe", "removeKeyframe", nullptr, 3,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*)
+         { EXPECT_FALSE(peg->GetPegRotationAngle()->IsKeyPoint(3)); }},
+        {"Uniform Keyframe", nullptr, &H::OnUniformRightKeyframe, 3,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*)
+         { EXPECT_NEAR(peg->GetPegRotationAngle()->ValueAt(6), 30.0, 1e-6); }},
+        {"Uniform Keyframe", nullptr, &H::OnUniformLeftKeyframe, 6,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*)
+         { EXPECT_NEAR(peg->GetPegRotationAngle()->ValueAt(3), 60.0, 1e-6); }},
+        {"Toggle constant interval", "pegSetConstantInterval", nullptr, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*)
+         {
+             CFunctionBase* rotation = peg->GetPegRotationAngle();
+             EXPECT_TRUE(rotation->GetKeyPoint(rotation->GetKeyPointNumber(3))->m_constant);
+             EXPECT_NEAR(rotation->ValueAt(5), 30.0, 1e-6);
+         }},
+        {"Set Constant Z", nullptr, &H::OnToggleConstantZ, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*) { EXPECT_NE(PegKeys(peg).find(" z"), std::string::npos); }},
+        {"Toggle constant interval", "pegSetNonConstantInterval", nullptr, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*)
+         {
+             CFunctionBase* rotation = peg->GetPegRotationAngle();
+             EXPECT_FALSE(rotation->GetKeyPoint(rotation->GetKeyPointNumber(3))->m_constant);
+         },
+         [](AS_PegLevelObj* peg)
+         {
+             CFunctionBase* rotation = peg->GetPegRotationAngle();
+             rotation->SetConstantKeyFrame(rotation->GetKeyPointNumber(3), true);
+         }},
+        {"Set Constant Z", nullptr, &H::OnToggleConstantZ, 4,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj*) { EXPECT_EQ(PegKeys(peg).find(" z"), std::string::npos); },
+         [](AS_PegLevelObj* peg)
+         {
+             if (auto* path = dynamic_cast<CCatmullCurve*>(peg->GetPegMotionPath()))
+                 path->SetConstantZ(true);
+         }},
+        {"Add Default Keyframe", nullptr, &H::OnAddDefaultKeyframe, 8,
+         [](AS_PegLevelObj* peg, AS_PegLevelObj* child)
+         {
+             // The peg and the peg under it each take the rest pose at the frame.
+             for (AS_PegLevelObj* each : {peg, child})
+             {
+                 EXPECT_TRUE(each->GetPegRotationAngle()->IsKeyPoint(8));
+                 EXPECT_NEAR(each->GetPegRotationAngle()->ValueAt(8), 0.0, 1e-6);
+                 EXPECT_NEAR(each->GetPegScaleEW()->ValueAt(8), 1.0, 1e-6);
+             }
+         }},
+    };
+    for (KeyCommand const& command : commands)
+    {
+        SCOPED_TRACE(command.label);
+        Edits edits(1);
+        auto* peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), edits.scene.scene->GetNextLevelId(), 12);
+        edits.scene.scene->AddLevel(peg, false);
+        edits.scene.Order()->ChangeParent(edits.scene.IndexOf(peg), -1);
+        auto* child = AS_PegLevelObj::BuildPeg(UT_String("Child"), edits.scene.scene->GetNextLevelId(), 12);
+        edits.scene.scene->AddLevel(child, false);
+        edits.scene.Order()->ChangeParent(edits.scene.IndexOf(child), edits.scene.IndexOf(peg));
+        for (AS_PegLevelObj* each : {peg, child})
+        {
+            CFunctionBase* rotation = each->GetPegRotationAngle();
+            rotation->MakeKeyPoint(0, 0.0, false, 0.0, true);
+            rotation->MakeKeyPoint(3, 30.0, false, 0.0, true);
+            rotation->MakeKeyPoint(6, 60.0, false, 0.0, true);
+            rotation->MakeKeyPoint(11, 90.0, false, 0.0, true);
+        }
+        if (command.prepare)
+            command.prepare(peg);
+        edits.Open();
+        edits.Select(peg);
+        edits.Cell(peg, command.frame);
+        std::string const before = PegKeys(peg) + " / " + PegKeys(child);
+        std::size_t const steps = edits.Undo().GetUndoCount();
+        if (command.action != nullptr)
+            ASSERT_TRUE(edits.Run(command.action));
+        else
+            (edits.handler.*command.slot)();
+        ASSERT_EQ(edits.Undo().GetUndoCount(), steps + 1);
+        EXPECT_EQ(edits.Undo().GetUndoLabel().utf8(), command.label);
+        command.expect(peg, child);
+        std::string const after = PegKeys(peg) + " / " + PegKeys(child);
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(edits.Undo().Undo());
+        EXPECT_EQ(PegKeys(peg) + " / " + PegKeys(child), before);
+        ASSERT_TRUE(edits.Undo().Redo());
+        EXPECT_EQ(PegKeys(peg) + " / " + PegKeys(child), after);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -463,6 +464,16 @@ int CFunctionEditor2::LayerOf(AS_DopeSheetLevelObj* level) const
                           : -1;
 }
 
+namespace
+{
+// The removing and bone operations find the level by its place in the composition order.
+int CompositionIndexOf(AS_DopeSheetLevelObj* level)
+{
+    AS_SPCompositionOrder* order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    return order && level ? order->GetIdxFromLevelId(level->GetLevelId()) : -1;
+}
+} // namespace
+
 void CFunctionEditor2::SelectOnCurve()
 {
     m_viewArea->SetSelection(m_viewArea->GetAbsoluteFrameNumber(), 0.0, false);
@@ -498,13 +509,16 @@ void CFunctionEditor2::AddKeyPoint()
     }
     else
     {
-        // Bones: the keyframe operations have no per-function form for them; the key goes in place and the
-        // bone command records it.
-        int const r = m_viewArea->GetRelativeFrameNumber();
-        m_adapter->AddPoint(m_prefs && m_prefs->m_useLinearSpline, constant, r, m_adapter->ValueAt(r), true);
-        ApplyChanges(true);
-        m_viewArea->SetSelection(f, 0.0, false);
-        return;
+        // Bones: the shown function alone, on a copy the operation hands to the bone.
+        auto* bone = dynamic_cast<AS_BoneLevelObj*>(m_spec.level);
+        CFunctionBase* function = bone ? GetDuplicateFunctionFromLevel(bone, m_spec.type) : nullptr;
+        if (!function)
+            return;
+        std::map<enSPFunctionType, CFunctionBase*> functions{{m_spec.type, function}};
+        command = SP_Keyframe::AddKeyFrame(f, f, CompositionIndexOf(m_spec.level), true, false, false,
+                                           functions, constant);
+        if (!command)
+            delete function;
     }
     if (command)
         m_animationSet->GetUndoRedoManager()->AddUndo(
@@ -520,7 +534,37 @@ void CFunctionEditor2::DeleteKeyPoint()
     if (!point)
         return;
     double const x = point->Frame();
-    // The key goes in place and the level's update command records it as one step.
+    int const f = static_cast<int>(m_viewArea->GetStartFrame() + x);
+    if (m_animationSet && IsBone())
+    {
+        auto* bone = dynamic_cast<AS_BoneLevelObj*>(m_spec.level);
+        CFunctionBase* function = bone ? GetDuplicateFunctionFromLevel(bone, m_spec.type) : nullptr;
+        if (function)
+        {
+            std::map<enSPFunctionType, CFunctionBase*> functions{{m_spec.type, function}};
+            if (UT_ComplexCommand* command =
+                    SP_Keyframe::DeleteKeyframe(f, f, CompositionIndexOf(m_spec.level), functions))
+                m_animationSet->GetUndoRedoManager()->AddUndo(command, UT_String("Remove Keyframe"));
+            else
+                delete function;
+            m_viewArea->SetSelection(f, 0.0, false);
+            m_viewArea->Refresh();
+            return;
+        }
+    }
+    if (m_animationSet && IsPegLike() && IsPegKind(m_spec.type))
+    {
+        // Through the keyframe operation, so the level's range follows when its first or last key goes.
+        int const index = CompositionIndexOf(m_spec.level);
+        KindFlags const k = FlagsOf(m_spec.type);
+        if (UT_ComplexCommand* command = SP_Keyframe::DeleteKeyframe(f, index, k.motion, k.rotation, k.scale,
+                                                                     k.skew, k.velocity, k.pivot))
+            m_animationSet->GetUndoRedoManager()->AddUndo(command, UT_String("Remove Keyframe"));
+        m_viewArea->SetSelection(f, 0.0, false);
+        m_viewArea->Refresh();
+        return;
+    }
+    // Bones and cameras: the key goes in place and the level's update command records it as one step.
     m_adapter->RemovePoint(static_cast<short>(m_viewArea->GetPointNumber()));
     ApplyChanges(true);
     m_viewArea->SetSelection(m_viewArea->GetStartFrame() + x, 0.0, false);
@@ -548,9 +592,24 @@ void CFunctionEditor2::AddKeyFrame(bool left, bool right)
     ApplyChanges(true);
 }
 
-void CFunctionEditor2::UniformKeyFrame(bool, bool)
+void CFunctionEditor2::UniformKeyFrame(bool left, bool right)
 {
-    // The keyframe operations have no uniform spacing yet; nothing is changed.
+    if (!m_adapter)
+        return;
+    int const r = m_viewArea->GetRelativeFrameNumber();
+    if (auto* path = dynamic_cast<C3DFunctionAdapter*>(m_adapter))
+    {
+        if (path->Box() && path->Box()->Get())
+            SP_Keyframe::UniformKeyframeTo3DFunction(path->Box()->Get(), r, left, right);
+        path->RebuildPointList();
+    }
+    else if (auto* adapter = dynamic_cast<CFunctionAdapter*>(m_adapter))
+    {
+        if (adapter->Function())
+            SP_Keyframe::UniformKeyframeToFunction(adapter->Function(), r, left, right);
+    }
+    m_viewArea->Refresh();
+    ApplyChanges(true);
 }
 
 void CFunctionEditor2::OnAddBothKeyframe()

@@ -6,6 +6,7 @@
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_PegLevelBase.h"
+#include "AS_PegLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "GUT_CmdUI.h"
@@ -167,6 +168,37 @@ bool TL_TimelineCommandHandlerQT::CurrentLevelHasTransform()
     return dynamic_cast<AS_PegLevelBase*>(level) != nullptr ||
            dynamic_cast<AS_BoneLevelObj*>(level) != nullptr;
 }
+
+TL_FORWARD(OnRemoveExposureKeyframe, RemoveKeyframe())
+TL_ENABLE(OnUpdateRemoveExposureKeyframe, true)
+TL_FORWARD(OnUniformLeftKeyframe, UniformKeyframe(true, false))
+TL_FORWARD(OnUniformRightKeyframe, UniformKeyframe(false, true))
+void TL_TimelineCommandHandlerQT::OnSetConstantKeyframe()
+{
+    if (m_timeline != nullptr && CurrentLevelHasTransform())
+        m_timeline->GetLayerList().OnSetConstantKeyframe(true);
+}
+
+void TL_TimelineCommandHandlerQT::OnSetNonConstantKeyframe()
+{
+    if (m_timeline != nullptr && CurrentLevelHasTransform())
+        m_timeline->GetLayerList().OnSetConstantKeyframe(false);
+}
+
+TL_ENABLE(OnUpdateSetConstantKeyframe, CurrentLevelHasTransform())
+TL_ENABLE(OnUpdateSetNonConstantKeyframe, CurrentLevelHasTransform())
+TL_FORWARD(OnAddDefaultKeyframe, AddDefaultKeyframe())
+TL_ENABLE(OnUpdateAddDefaultKeyframe, m_timeline->GetLayerList().CanAddDefaultKeyframe())
+
+void TL_TimelineCommandHandlerQT::OnToggleConstantZ()
+{
+    if (m_timeline != nullptr &&
+        dynamic_cast<AS_PegLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()) != nullptr)
+        m_timeline->GetLayerList().OnSetConstantZ(true);
+}
+
+TL_ENABLE(OnUpdateToggleConstantZ,
+          dynamic_cast<AS_PegLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()) != nullptr)
 
 TL_FORWARD(OnRemoveAllKeyframes, RemoveAllKeyframes())
 TL_ENABLE(OnUpdateRemoveAllKeyframes, CurrentLevelHasTransform())

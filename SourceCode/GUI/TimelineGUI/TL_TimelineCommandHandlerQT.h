@@ -47,6 +47,18 @@ public slots:
     void OnUpdatePasteSpecialAgain(GUT_CmdUI* ui);
     void OnAddExposureKeyframe();
     void OnUpdateAddExposureKeyframe(GUT_CmdUI* ui);
+    void OnRemoveExposureKeyframe();
+    void OnUpdateRemoveExposureKeyframe(GUT_CmdUI* ui);
+    void OnUniformLeftKeyframe();
+    void OnUniformRightKeyframe();
+    void OnSetConstantKeyframe();
+    void OnUpdateSetConstantKeyframe(GUT_CmdUI* ui);
+    void OnSetNonConstantKeyframe();
+    void OnUpdateSetNonConstantKeyframe(GUT_CmdUI* ui);
+    void OnToggleConstantZ();
+    void OnUpdateToggleConstantZ(GUT_CmdUI* ui);
+    void OnAddDefaultKeyframe();
+    void OnUpdateAddDefaultKeyframe(GUT_CmdUI* ui);
     void OnRemoveAllKeyframes();
     void OnUpdateRemoveAllKeyframes(GUT_CmdUI* ui);
     void OnResetSelectedElement();

@@ -24,6 +24,7 @@
 
 class AS_CompositionOrder;
 class AS_DopeSheetLevelObj;
+class AS_PegLevelObj;
 class CAnimationSetObj;
 class SP_ScenePlanningToolManager;
 class SPO_SettingsMgr;
@@ -261,6 +262,19 @@ public:
     // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
     void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
     void AddKeyframe();
+    // The keys of the listed rows' transforms over the selected frames go, velocity and pivot keys too.
+    void RemoveKeyframe();
+    // The value at the current frame spreads to the keyframe before and/or after it on the listed rows.
+    void UniformKeyframe(bool before, bool after);
+    // The segment holding the current frame on each listed transform holds its value, or interpolates again.
+    void OnSetConstantKeyframe(bool constant);
+    void SetConstantKeyframe(DopeSheetLevelId const& id, bool constant, UT_ComplexCommand& group);
+    // The listed pegs' motion paths keep one depth, or not: the first peg's state, flipped, goes to all.
+    void OnSetConstantZ(bool constantZ);
+    // The selected pegs and the pegs under them get a key at the current frame with the rest pose.
+    void AddDefaultKeyframe();
+    void AddDefaultKeyframe(UT_ComplexCommand& group, AS_PegLevelObj* peg, std::vector<int>& visited);
+    void AddDefaultKeyframeToPeg(UT_ComplexCommand& group, AS_PegLevelObj* peg);
     // Every key of the listed rows' transforms goes, or the rows return to their first pose; one step.
     void RemoveAllKeyframes();
     void ResetSelectedElement();

@@ -7,8 +7,12 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_PegLevelBase.h"
+#include "AS_PegLevelObj.h"
+#include "C3DFunction.h"
 #include "CAnimationSetObj.h"
+#include "CCatmullCurve.h"
 #include "CDopeSheetObj.h"
+#include "CFunctionBase.h"
 #include "DC_UpdateBoneCommand.h"
 #include "DC_UpdateElementCommand.h"
 #include "DC_UpdatePegCommand.h"
@@ -18,6 +22,38 @@
 #include "TL_VelmarLayerList.h"
 #include "UT_ComplexCommand.h"
 #include "UT_UndoRedoManager.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Copies of a bone's four functions, which the keyframe operations change and hand to the bone.
+std::map<enSPFunctionType, CFunctionBase*> BoneFunctions(AS_BoneLevelObj* bone)
+{
+    std::map<enSPFunctionType, CFunctionBase*> functions;
+    auto add = [&functions](int kind, CFunctionBase* function)
+    {
+        if (function != nullptr)
+            functions[static_cast<enSPFunctionType>(kind)] = function->Duplicate(true);
+    };
+    add(SPFunctionRotation, bone->GetRotationAngle());
+    add(9, bone->GetPositionX());
+    add(10, bone->GetPositionY());
+    add(11, bone->GetLength());
+    return functions;
+}
+
+// The copies nobody took: the operation gave up before handing them over.
+void Discard(std::map<enSPFunctionType, CFunctionBase*>& functions)
+{
+    for (auto& entry : functions)
+        delete entry.second;
+    functions.clear();
+}
+} // namespace
 
 void TL_VelmarLayerList::GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const
 {
@@ -47,6 +83,16 @@ void TL_VelmarLayerList::AddKeyframe()
     {
         if (index >= order->GetSize() || order->GetLevelPtr(static_cast<unsigned int>(index)) == nullptr)
             continue;
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index))))
+        {
+            std::map<enSPFunctionType, CFunctionBase*> functions = BoneFunctions(bone);
+            if (UT_ComplexCommand* keys =
+                    SP_Keyframe::AddKeyFrame(first, last, index, true, false, false, functions, constant))
+                group->AddCommand(keys);
+            else
+                Discard(functions);
+            continue;
+        }
         // A level without a transform gives nothing to record.
         if (UT_ComplexCommand* keys = SP_Keyframe::AddKeyFrame(first, last, index, true, false, false, motion,
                                                                rotation, scale, skew, false, false, constant))
@@ -127,4 +173,214 @@ void TL_VelmarLayerList::RemoveAllKeyframes()
 void TL_VelmarLayerList::ResetSelectedElement()
 {
     RunOnListedTransforms(UT_String(tr("Reset")), true);
+}
+
+void TL_VelmarLayerList::RemoveKeyframe()
+{
+    AS_CompositionOrder* order = Order();
+    std::vector<int> const rows = ListedIndexes(false, true, false, false);
+    if (EditedScene() == nullptr || order == nullptr || rows.empty())
+        return;
+    bool motion = true;
+    bool rotation = true;
+    bool scale = true;
+    bool skew = true;
+    GetFunctionFlags(motion, rotation, scale, skew);
+    TL_Selection const saved = GetSelection();
+    auto group = std::make_unique<UT_ComplexCommand>();
+    // A whole-level selection covers the levels' whole range here, so every key of the rows can go at once.
+    int const first = m_cellIterator->GetTopFrame();
+    int const last = m_cellIterator->GetBottomFrame();
+    for (int index : rows)
+    {
+        if (index >= order->GetSize() || order->GetLevelPtr(static_cast<unsigned int>(index)) == nullptr)
+            continue;
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index))))
+        {
+            std::map<enSPFunctionType, CFunctionBase*> functions = BoneFunctions(bone);
+            if (UT_ComplexCommand* keys = SP_Keyframe::DeleteKeyframe(first, last, index, functions))
+                group->AddCommand(keys);
+            else
+                Discard(functions);
+            continue;
+        }
+        if (UT_ComplexCommand* keys =
+                SP_Keyframe::DeleteKeyframe(first, last, index, motion, rotation, scale, skew, true, true))
+            group->AddCommand(keys);
+    }
+    if (!group->IsEmpty())
+        m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String("Remove Keyframe"));
+    SetSelection(saved);
+    MarkForUpdate(true);
+}
+
+void TL_VelmarLayerList::UniformKeyframe(bool before, bool after)
+{
+    AS_CompositionOrder* order = Order();
+    std::vector<int> const rows = ListedIndexes(false, true, false, false);
+    if (EditedScene() == nullptr || order == nullptr || rows.empty())
+        return;
+    auto group = std::make_unique<UT_ComplexCommand>();
+    bool motion = true;
+    bool rotation = true;
+    bool scale = true;
+    bool skew = true;
+    GetFunctionFlags(motion, rotation, scale, skew);
+    TL_Selection const saved = GetSelection();
+    int const frame = m_cellIterator->GetCurrentFrame();
+    for (int index : rows)
+        if (UT_ComplexCommand* keys =
+                SP_Keyframe::UniformKeyframe(frame, index, before, after, motion, rotation, scale))
+            group->AddCommand(keys);
+    if (!group->IsEmpty())
+        m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String("Uniform Keyframe"));
+    SetSelection(saved);
+    MarkForUpdate(true);
+}
+
+void TL_VelmarLayerList::OnSetConstantKeyframe(bool constant)
+{
+    AS_CompositionOrder* order = Order();
+    std::vector<int> const rows = ListedIndexes(true, true, false, false);
+    if (EditedScene() == nullptr || order == nullptr || rows.empty())
+        return;
+    TL_Selection const saved = GetSelection();
+    UT_ComplexCommand group;
+    for (int index : rows)
+    {
+        AS_DopeSheetLevelObj* level =
+            index < order->GetSize() ? order->GetLevelPtr(static_cast<unsigned int>(index)) : nullptr;
+        if (HasKeyedTransform(level))
+            SetConstantKeyframe(level->GetLevelId(), constant, group);
+    }
+    Execute(group, UT_String(tr("Toggle constant interval")));
+    SetSelection(saved);
+    MarkForUpdate(true);
+}
+
+void TL_VelmarLayerList::SetConstantKeyframe(DopeSheetLevelId const& id, bool constant,
+                                             UT_ComplexCommand& group)
+{
+    AS_CompositionOrder* order = Order();
+    int const index = order != nullptr ? order->GetIdxFromLevelId(id) : -1;
+    if (index < 0)
+        return;
+    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
+    if (peg == nullptr)
+    {
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(level))
+            SP_Keyframe::SetConstantInterval(bone,
+                                             m_cellIterator->GetCurrentFrame() - bone->GetFirstKeyframe(),
+                                             constant, true, true, true, true, &group);
+        return;
+    }
+    bool motion = true;
+    bool rotation = true;
+    bool scale = true;
+    bool skew = true;
+    GetFunctionFlags(motion, rotation, scale, skew);
+    int const frame = m_cellIterator->GetCurrentFrame() - peg->GetFirstKeyframe();
+    SP_Keyframe::SetConstantInterval(peg, frame, constant, motion, rotation, scale, skew, &group);
+}
+
+void TL_VelmarLayerList::OnSetConstantZ(bool constantZ)
+{
+    AS_CompositionOrder* order = Order();
+    CDopeSheetObj* scene = EditedScene();
+    std::vector<int> const rows = ListedIndexes(true, false, false, false);
+    if (order == nullptr || scene == nullptr || rows.empty())
+        return;
+    TL_Selection const saved = GetSelection();
+    auto group = std::make_unique<UT_ComplexCommand>();
+    auto pegAt = [order](int index)
+    {
+        return index < order->GetSize()
+                   ? dynamic_cast<AS_PegLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index)))
+                   : nullptr;
+    };
+    // The action flips the first peg's state and gives that state to every listed peg.
+    if (AS_PegLevelObj* first = pegAt(rows.front()))
+        if (auto const* curve = dynamic_cast<CCatmullCurve const*>(first->GetPegMotionPath()))
+            constantZ = !curve->IsConstantZ();
+    for (int index : rows)
+        if (AS_PegLevelObj* peg = pegAt(index))
+        {
+            DC_UpdatePegCommand::stPegData_t data;
+            data.flag = constantZ;
+            DC_UpdatePegCommand command(m_set, peg->GetLevelId(), DC_UpdatePegCommand::PEG_CONSTANT_Z, data,
+                                        scene->GetDopeSheetId());
+            if (UT_Command* inverse = command.Execute())
+                group->AddCommand(inverse);
+        }
+    if (group->IsEmpty())
+        return;
+    m_set->GetUndoRedoManager()->AddUndo(group.release(), UT_String("Set Constant Z"));
+    SetSelection(saved);
+}
+
+void TL_VelmarLayerList::AddDefaultKeyframe()
+{
+    UT_ComplexCommand group;
+    std::vector<int> visited;
+    AS_CellIterator walk(*m_cellIterator);
+    for (bool more = walk.FirstLevel(); more; more = walk.NextLevel())
+        if (auto* peg = dynamic_cast<AS_PegLevelObj*>(walk.GetCurrentLevelPtr()))
+            AddDefaultKeyframe(group, peg, visited);
+    Execute(group, UT_String(tr("Add Default Keyframe")));
+}
+
+void TL_VelmarLayerList::AddDefaultKeyframe(UT_ComplexCommand& group, AS_PegLevelObj* peg,
+                                            std::vector<int>& visited)
+{
+    AS_CompositionOrder* order = Order();
+    int const index = order != nullptr && peg != nullptr ? order->GetIdxFromLevelId(peg->GetLevelId()) : -1;
+    if (index < 0 || std::find(visited.begin(), visited.end(), index) != visited.end())
+        return;
+    visited.push_back(index);
+    AddDefaultKeyframeToPeg(group, peg);
+    // Pegs nested under a selected peg take the rest pose too.
+    for (int n = 0;; ++n)
+    {
+        int const child = order->GetChildIndex(index, n, true);
+        if (child < 0)
+            break;
+        if (auto* childPeg =
+                dynamic_cast<AS_PegLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(child))))
+            AddDefaultKeyframe(group, childPeg, visited);
+    }
+}
+
+void TL_VelmarLayerList::AddDefaultKeyframeToPeg(UT_ComplexCommand& group, AS_PegLevelObj* peg)
+{
+    CDopeSheetObj* scene = EditedScene();
+    if (peg == nullptr || scene == nullptr)
+        return;
+    int const frame = m_cellIterator->GetCurrentFrame();
+    int const r = frame - peg->GetFirstKeyframe();
+    DC_UpdatePegCommand::stPegData_t data;
+    // The record's flag is the peg's proportional scaling for this update, so it keeps its own; a key at the
+    // peg's last frame must not be snapped away.
+    data.flag = peg->GetProportionalScaling();
+    data.noSnap = frame == peg->GetFirstKeyframe() + peg->GetKeyframeDuration() - 1;
+    auto keyed = [r](CFunctionBase* source, double value) -> CFunctionBase*
+    {
+        if (source == nullptr)
+            return nullptr;
+        CFunctionBase* copy = source->Duplicate(true);
+        copy->MakeKeyPoint(r, value, false, 0.0, true);
+        return copy;
+    };
+    if (C3DFunction* path = peg->GetPegMotionPath())
+    {
+        data.motionPathFn = path->Duplicate(true);
+        short number = -1;
+        data.motionPathFn->MakeKeyPoint(C3DPoint(0.0f, 0.0f, 0.0f), r, number, true, false, 0.0);
+    }
+    data.rotationFn = keyed(peg->GetPegRotationAngle(), 0.0);
+    data.scaleEWFn = keyed(peg->GetPegScaleEW(), 1.0);
+    data.scaleNSFn = keyed(peg->GetPegScaleNS(), 1.0);
+    data.skewFn = keyed(peg->GetPegSkewingAngle(), 0.0);
+    group.AddCommand(new DC_UpdatePegCommand(m_set, peg->GetLevelId(), DC_UpdatePegCommand::PEG_TRANSFORM_FNS,
+                                             data, scene->GetDopeSheetId()));
 }
