@@ -3,10 +3,12 @@
 // progress window is cancelled.
 
 #include "DT_EdgeSoftener.h"
+#include "BM_PixelMap.h"
 #include "CDopeSheetObj.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
+#include "CM_Texture.h"
 #include "DT_DrawingSelection.h"
 #include "DT_Selection.h"
 #include "DT_ToolContext.h"
@@ -20,6 +22,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "GUT_CmdUI.h"
+#include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_PickingCanvas.h"
 
@@ -211,6 +214,59 @@ TEST_F(EdgeSoftenerTest, ASecondRunReusesTheCorrectedColours)
     Up(400, 300);
     tools->OnCommandSoftenEdges();
     EXPECT_EQ(palette->GetNumberOfColors(), colours);
+}
+
+class AnnoyingRecorder : public UT_MessageHandler
+{
+public:
+    int HandleMessage(MessageType, UT_String const&, UT_String const& text, UT_String const&,
+                      UT_String const&, UT_String const&) override
+    {
+        texts.push_back(text.ToQString());
+        return 1;
+    }
+    int HandleAnnoyingMessage(MessageType, UT_String const& text, bool&, UT_String const&,
+                              UT_String const&) override
+    {
+        texts.push_back(text.ToQString());
+        return 1;
+    }
+    std::vector<QString> texts;
+};
+
+TEST_F(EdgeSoftenerTest, ATexturedRegionIsLeftAloneAndTheTexturesMessageIsShown)
+{
+    ASSERT_NE(drawing, nullptr);
+    auto* const pixels = new BM_PixelMap<BM_PixelRgba32>(8, 8);
+    for (unsigned int y = 0; y < 8; ++y)
+        for (unsigned int x = 0; x < 8; ++x)
+            pixels->SetPixelAt(x, y, BM_PixelRgba32{30, 160, 60, 255});
+    auto* const texture = new CM_Texture(palette->GetCurrentStyleId(), UT_String("Grass"), pixels, true);
+    palette->AddColor(texture);
+    CPenStyle pen = tools->GetVectorToolContext()->GetPenStyle();
+    pen.SetColorID(texture->GetColorId());
+    tools->GetVectorToolContext()->SetPenStyle(pen);
+    tools->OnPaintTool();
+    Down(400, 300);
+    Up(400, 300);
+    tools->OnSelectTool();
+    Down(400, 300);
+    Up(400, 300);
+    ASSERT_FALSE(tools->GetSelection().GetPaintedZoneSelection().IsEmpty());
+    std::vector<unsigned char> const before = TreeBytes(*drawing);
+    int const colours = palette->GetNumberOfColors();
+    AnnoyingRecorder recorder;
+    UT_MsgHandlerSetter const setter(&recorder);
+    Accept(10, 5);
+
+    tools->OnCommandSoftenEdges();
+    EXPECT_EQ(palette->GetNumberOfColors(), colours);
+    ASSERT_EQ(recorder.texts.size(), 1u);
+    EXPECT_EQ(
+        recorder.texts[0],
+        QStringLiteral("Feather Edges does not support textures. Textured strokes were ignored.\n[E1179]"));
+    // The region keeps its texture and gets no band.
+    EXPECT_EQ(TreeBytes(*drawing), before);
 }
 
 struct CancelCase
