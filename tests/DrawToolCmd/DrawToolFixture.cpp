@@ -16,6 +16,8 @@
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "UT_Progress.h"
+#include "UT_String.h"
 #include "UT_UndoRedoManager.h"
 #include "VS_Matrix.h"
 
@@ -39,7 +41,56 @@ std::vector<unsigned char> Bytes(DB_MemFile const& memory)
 {
     return std::vector<unsigned char>(memory.GetBuffer(), memory.GetBuffer() + memory.GetLength());
 }
+
+// A progress window whose Cancel a test presses after a number of asks, and which tells the app what the
+// operation did with it.
+class TestProgress : public UT_Progress
+{
+public:
+    explicit TestProgress(TestApp& app) : m_app(app) {}
+
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override { m_pos += m_step; }
+    bool Cancelled() const override
+    {
+        ++m_asks;
+        return m_app.softenCancelAfter >= 0 && m_asks > m_app.softenCancelAfter;
+    }
+    void SetPos(unsigned pos) override { m_pos = pos; }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override { m_app.softenShown = true; }
+    void Hide() override { m_app.softenHidden = true; }
+
+private:
+    TestApp& m_app;
+    unsigned m_lower = 0;
+    unsigned m_upper = 0;
+    unsigned m_step = 1;
+    unsigned m_pos = 0;
+    mutable int m_asks = 0;
+};
 } // namespace
+
+std::unique_ptr<UT_Progress> TestApp::GetSoftenEdgesPars(int& count, int& width, bool& accepted)
+{
+    count = softenCount;
+    width = softenWidth;
+    accepted = softenAccepted;
+    softenShown = false;
+    softenHidden = false;
+    return accepted ? std::make_unique<TestProgress>(*this) : nullptr;
+}
 
 TestView::TestView()
 {

@@ -79,12 +79,21 @@ public:
     void RefreshAllEditors(CCanvasViewInterface*) override {}
     DT_ToolManager* GetCurrentToolManager() override { return manager; }
     DT_DrawingToolManager* GetDrawingToolManager() override { return manager; }
-    std::unique_ptr<UT_Progress> GetSoftenEdgesPars(int&, int&, bool&) override { return nullptr; }
+    std::unique_ptr<UT_Progress> GetSoftenEdgesPars(int& count, int& width, bool& accepted) override;
     bool InPlayback() override { return false; }
     bool LibraryIsVisible() override { return libraryVisible; }
     void DynamicToolProperties(bool, int) override {}
 
     DT_DrawingToolManager* manager = nullptr;
+    // What the soften-edges dialog answers: cancelled unless a test accepts it.
+    bool softenAccepted = false;
+    int softenCount = 10;
+    int softenWidth = 5;
+    // The progress window's Cancel is pressed after this many asks; never when negative.
+    int softenCancelAfter = -1;
+    // What the last run did with its progress window.
+    bool softenShown = false;
+    bool softenHidden = false;
     bool xsheetFocus = false;
     bool drawingFocus = true;
     bool libraryVisible = false;

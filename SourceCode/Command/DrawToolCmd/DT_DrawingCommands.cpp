@@ -14,6 +14,7 @@
 #include "DB_MemFile.h"
 #include "DT_CenterLineExtractor.h"
 #include "DT_DrawingToolManager.h"
+#include "DT_EdgeSoftener.h"
 #include "DT_PageElementCommand.h"
 #include "DT_PencilToBrush.h"
 #include "DT_Selection.h"
@@ -31,11 +32,14 @@
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
 #include "UT_FormatMessage.h"
+#include "UT_Progress.h"
 #include "UT_UndoRedoManager.h"
+#include "ZVSAppCommandInterface.h"
 
 #include <QObject>
 
 #include <exception>
+#include <memory>
 
 namespace
 {
@@ -419,6 +423,33 @@ void DT_DrawingToolManager::OnUpdateCommandPencilToBrush(GUT_CmdUI* ui)
         return;
     DT_VectorToolContext* const context = GetVectorToolContext();
     ui->SetEnabled(context && !IsLocked() && !m_playback && DT_PencilToBrush::WouldPerformWork(context));
+}
+
+void DT_DrawingToolManager::OnCommandSoftenEdges()
+{
+    DT_VectorToolContext* const context = GetVectorToolContext();
+    ZVSAppCommandInterface* const app = ZVSAppCommandInterface::_instance;
+    if (!context || !app || IsLocked())
+        return;
+    RestoreSelection();
+    int count = 0;
+    int width = 0;
+    bool accepted = false;
+    std::unique_ptr<UT_Progress> const progress = app->GetSoftenEdgesPars(count, width, accepted);
+    if (!accepted || !progress)
+        return;
+    DT_EdgeSoftener::SoftenEdges(*context, count, width, *progress);
+    progress->Hide();
+    InvalidateView();
+}
+
+void DT_DrawingToolManager::OnUpdateCommandSoftenEdges(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    DT_DrawingSelection const& selection = GetSelection().GetPaintedZoneSelection();
+    ui->SetEnabled(!IsLocked() && !m_playback && !selection.IsEmpty() && selection.HasContour() &&
+                   Supports(GetCurrentSelectionTool(), CDrawTool::eTransformSelection));
 }
 
 // --- options ---

@@ -309,6 +309,8 @@ public slots:
     void OnUpdateCommandExtractCenterline(GUT_CmdUI* ui);
     void OnCommandPencilToBrush();
     void OnUpdateCommandPencilToBrush(GUT_CmdUI* ui);
+    void OnCommandSoftenEdges();
+    void OnUpdateCommandSoftenEdges(GUT_CmdUI* ui);
     void OnCommandSnapContour();
     void OnUpdateCommandSnapContour(GUT_CmdUI* ui);
     void OnMergeToTopLayer();

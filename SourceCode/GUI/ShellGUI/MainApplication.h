@@ -513,6 +513,8 @@ public slots:
     void OnUpdateCommandExtractCenterline(GUT_CmdUI* cmdUI);
     void OnCommandPencilToBrush();
     void OnUpdateCommandPencilToBrush(GUT_CmdUI* cmdUI);
+    void OnCommandSoftenEdges();
+    void OnUpdateCommandSoftenEdges(GUT_CmdUI* cmdUI);
     void OnCommandSmoothSelection();
     void OnUpdateCommandSmoothSelection(GUT_CmdUI* cmdUI);
     void OnCommandSnapContour();

@@ -107,6 +107,15 @@ void MainApplication::OnUpdateCommandPencilToBrush(GUT_CmdUI* cmdUI)
     Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCommandPencilToBrush, cmdUI);
 }
 
+void MainApplication::OnCommandSoftenEdges()
+{
+    Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnCommandSoftenEdges);
+}
+void MainApplication::OnUpdateCommandSoftenEdges(GUT_CmdUI* cmdUI)
+{
+    Update(GetDrawingToolManager(), &DT_DrawingToolManager::OnUpdateCommandSoftenEdges, cmdUI);
+}
+
 void MainApplication::OnBreakTextApart()
 {
     Run(GetDrawingToolManager(), &DT_DrawingToolManager::OnBreakTextApart);

@@ -2,6 +2,8 @@
 
 #include "CCanvasViewInterface.h"
 #include "CPasteSpecialDlg.h"
+#include "DT_SoftenEdgeDlg.h"
+#include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "UT_Progress.h"
 #include "ZVSCanvasImplementation.h"
@@ -70,12 +72,21 @@ DT_DrawingToolManager* ZVSAppCommandImplement::GetDrawingToolManager()
 std::unique_ptr<UT_Progress> ZVSAppCommandImplement::GetSoftenEdgesPars(int& count, int& width,
                                                                         bool& accepted)
 {
-    // The soften-edges dialog comes with the drawing tools' dialogs; until then the presets are given and
-    // nothing is accepted, so no work starts.
     count = 10;
     width = 5;
     accepted = false;
-    return nullptr;
+    MainApplication* const application = MainApplication::Instance();
+    QWidget* const parent = application ? application->GetMainWindow() : nullptr;
+    DT_SoftenEdgeDlg dialog(parent);
+    dialog.SetNum(count);
+    dialog.SetWidth(width);
+    if (dialog.Exec() != 1)
+        return nullptr;
+    count = dialog.GetNum();
+    width = dialog.GetWidth();
+    accepted = true;
+    // The work takes a while; the window lets the user follow and cancel it.
+    return std::make_unique<GUT_ProgressWnd>(parent, "Feather Edges", true);
 }
 
 std::unique_ptr<UT_Dialog> ZVSAppCommandImplement::CreatePasteSpecialDialog(bool splinePoint)
