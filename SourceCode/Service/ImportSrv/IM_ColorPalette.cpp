@@ -51,6 +51,8 @@ IM_ColorPalette::IM_ColorPalette(UT_String const& name, CM_PaletteList* paletteL
                                                     UT_Translate(UT_String("Default")));
         m_ownPalette = m_palette != nullptr;
     }
+    if (m_palette)
+        m_paletteId = m_palette->GetId();
 }
 
 IM_ColorPalette::~IM_ColorPalette()
@@ -61,6 +63,10 @@ IM_ColorPalette::~IM_ColorPalette()
     for (auto& entry : m_gradientMap)
         delete entry.second;
     m_gradientMap.clear();
+    // An undo of the import may have taken the palette out of the list, which freed it: only a palette the
+    // list still holds is looked at.
+    if (m_palette && m_paletteList && m_paletteList->GetPalette(m_paletteId) != m_palette)
+        m_palette = nullptr;
     if (m_palette && m_palette->GetNumberOfColors() == 0)
     {
         m_listed = m_paletteList && m_paletteList->GetPalette(m_palette->GetId()) != nullptr;

@@ -126,6 +126,7 @@ private:
     std::map<UT_String, IM_GradientContainer*> m_gradientMap;
     bool m_ownPalette = false;
     CM_Palette* m_palette = nullptr; // the list's
+    CM_ColorId_t m_paletteId = CM_ColorId_t(-1);
     int m_nameCounter = 1;
     CM_PaletteList* m_paletteList;     // not owned
     UT_UndoRedoManager* m_undoManager; // not owned; may be null
