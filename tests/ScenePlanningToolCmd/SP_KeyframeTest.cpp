@@ -211,10 +211,16 @@ TEST_F(KeyframeOperationTest, EachOperationIsOneStepThatUndoesAndRedoes)
         std::string const before = Keys(staging.peg);
         UT_ComplexCommand* group = c.run(index, staging.peg);
         ASSERT_NE(group, nullptr);
+        // A group already applied is handed over; one still to run stays ours, as the undo manager keeps only
+        // the inverse of what it executes.
+        std::unique_ptr<UT_ComplexCommand> toRun;
         if (c.applied)
             staging.Undo().AddUndo(group, UT_String("Step"));
         else
+        {
+            toRun.reset(group);
             staging.Undo().ExecuteCommand(group, UT_String("Step"));
+        }
         c.expect(staging.peg);
         std::string const after = Keys(staging.peg);
         EXPECT_NE(after, before);
@@ -313,10 +319,16 @@ TEST_F(KeyframeTest, EachBoneOperationIsOneStepThatUndoesAndRedoes)
         std::string const before = BoneKeys(bone);
         UT_ComplexCommand* group = c.run(index, bone);
         ASSERT_NE(group, nullptr);
+        // A group already applied is handed over; one still to run stays ours, as the undo manager keeps only
+        // the inverse of what it executes.
+        std::unique_ptr<UT_ComplexCommand> toRun;
         if (c.applied)
             staging.Undo().AddUndo(group, UT_String("Step"));
         else
+        {
+            toRun.reset(group);
             staging.Undo().ExecuteCommand(group, UT_String("Step"));
+        }
         c.expect(bone);
         std::string const after = BoneKeys(bone);
         EXPECT_NE(after, before);
