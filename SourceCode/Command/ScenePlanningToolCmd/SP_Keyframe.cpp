@@ -89,22 +89,36 @@ void KeepInverse(DC_UpdatePegCommand* inverse, UT_ComplexCommand& group)
         group.AddCommand(inverse);
 }
 
-AS_PegLevelBase* PegAt(int index)
+// The level of that kind at a composition index of the current scene; null for another kind or a bad index.
+template <class Level> Level* LevelAt(int index)
 {
     AS_CompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
     if (!order || index < 0 || index >= order->GetSize())
         return nullptr;
-    return dynamic_cast<AS_PegLevelBase*>(order->GetLevelPtr(static_cast<unsigned int>(index)));
+    return dynamic_cast<Level*>(order->GetLevelPtr(static_cast<unsigned int>(index)));
+}
+
+// Tells the scene's views that a staged level changed, with the kind of change.
+void NotifyLevelChanged(AS_DopeSheetLevelObj* level, AS_DopeSheetUpdateData::enNotifKind kind,
+                        CAnimationSetObj* project)
+{
+    AS_DopeSheetUpdateData data;
+    data.m_category = AS_DopeSheetUpdateData::eScenePlanning;
+    data.m_kind = kind;
+    data.m_level = level;
+    if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
+        proxy->UpdateAllObserver(nullptr, data);
+}
+
+AS_PegLevelBase* PegAt(int index)
+{
+    return LevelAt<AS_PegLevelBase>(index);
 }
 
 void NotifyPegChanged(AS_PegLevelBase* peg, CAnimationSetObj* project)
 {
-    AS_DopeSheetUpdateData data;
-    data.m_category = AS_DopeSheetUpdateData::eScenePlanning;
-    data.m_kind = AS_DopeSheetUpdateData::ePegChanged;
-    data.m_level = dynamic_cast<AS_DopeSheetLevelObj*>(peg);
-    if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
-        proxy->UpdateAllObserver(nullptr, data);
+    NotifyLevelChanged(dynamic_cast<AS_DopeSheetLevelObj*>(peg), AS_DopeSheetUpdateData::ePegChanged,
+                       project);
 }
 
 // A key takes a new value with its handles, so the curve's shape around it stays.
@@ -124,20 +138,12 @@ bool SamePosition(C3DPoint const& a, C3DPoint const& b)
 
 AS_BoneLevelObj* BoneAt(int index)
 {
-    AS_CompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
-    if (!order || index < 0 || index >= order->GetSize())
-        return nullptr;
-    return dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index)));
+    return LevelAt<AS_BoneLevelObj>(index);
 }
 
 void NotifyBoneChanged(AS_BoneLevelObj* bone, CAnimationSetObj* project)
 {
-    AS_DopeSheetUpdateData data;
-    data.m_category = AS_DopeSheetUpdateData::eScenePlanning;
-    data.m_kind = AS_DopeSheetUpdateData::eFunctionKeys;
-    data.m_level = bone;
-    if (AS_DopeSheetNotifProxy* const proxy = project->GetDopeSheetNotifProxy())
-        proxy->UpdateAllObserver(nullptr, data);
+    NotifyLevelChanged(bone, AS_DopeSheetUpdateData::eFunctionKeys, project);
 }
 
 DC_UpdateBoneCommand::stBoneData_t BoneRecord(DC_UpdateBoneCommand::enBoneDataType type,
