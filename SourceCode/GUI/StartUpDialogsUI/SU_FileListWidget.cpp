@@ -72,8 +72,23 @@ void SU_FileLabelWidget::Initialize(int number, UT_String const& caption, UT_Str
     QFontMetrics const metrics(m_text->font());
     QString const full = caption.ToQString();
     QString shown = full;
-    for (qsizetype cut = 1; metrics.horizontalAdvance(shown) > available && cut <= full.size(); ++cut)
-        shown = full.left(full.size() - cut) + QStringLiteral("...");
+    if (!full.isEmpty() && metrics.horizontalAdvance(full) > available)
+    {
+        // The longest head of the caption that fits with "..." after it; a long path measured one
+        // character shorter at a time would cost a text layout per character.
+        auto const cutTo = [&full](qsizetype kept) { return full.left(kept) + QStringLiteral("..."); };
+        qsizetype low = 0;                // known to fit, or nothing kept at all
+        qsizetype high = full.size() - 1; // the most that may still fit
+        while (low < high)
+        {
+            qsizetype const middle = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(cutTo(middle)) <= available)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        shown = cutTo(low);
+    }
     m_text->setText(shown);
     m_text->setVisible(true);
 

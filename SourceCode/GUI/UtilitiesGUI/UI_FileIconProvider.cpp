@@ -39,7 +39,23 @@ QPixmap const* UI_FileIconProvider::pixmap(QFileInfo const& info)
         }
         return &d->last;
     }
-    d->last = QFileIconProvider::icon(shown).pixmap(d->size, QIcon::Normal);
+    // A file's icon follows from its kind and its suffix, and making it reads the style's pictures again:
+    // the start page's lists ask for one per recent file. A file without a suffix may be typed by its
+    // contents, so it is not cached.
+    QString const suffix = shown.suffix().toLower();
+    if (suffix.isEmpty() || !shown.isFile())
+    {
+        d->last = QFileIconProvider::icon(shown).pixmap(d->size, QIcon::Normal);
+        return &d->last;
+    }
+    QString const key = QStringLiteral("UI_FileIconProvider:suffix:") +
+                        (QApplication::style() ? QApplication::style()->name() : QString()) +
+                        QLatin1Char(':') + suffix;
+    if (!QPixmapCache::find(key, &d->last))
+    {
+        d->last = QFileIconProvider::icon(shown).pixmap(d->size, QIcon::Normal);
+        QPixmapCache::insert(key, d->last);
+    }
     return &d->last;
 }
 
