@@ -3,6 +3,7 @@
 #include "AS_VectorGraphicLevelObj.h"
 #include "BM_PixelMap.h"
 #include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "CommandTestProject.h"
@@ -12,6 +13,12 @@
 #include "IM_ImportProvider.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
+#include "UT_Rect.h"
+#include "UT_UndoRedoManager.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -238,3 +245,98 @@ TEST(ImportProviderTest, ProvidesAVectoriserAndTellsMovies)
 }
 
 } // namespace im_bmp_vectorize_test
+
+namespace im_bmp_vectorize_preview_test
+{
+using namespace command_test_project;
+using im_bmp_vectorize_test::CancelledProgress;
+using im_bmp_vectorize_test::Grey;
+
+// A white picture with a black square in its middle.
+std::unique_ptr<BM_PixelMap<BM_PixelGray8>> SquareOnWhite()
+{
+    auto image = Grey(100, 100, 255);
+    BM_Bitmap::BufferRef ref;
+    image->GetRef(ref);
+    for (unsigned y = 30; y < 70; ++y)
+        for (unsigned x = 30; x < 70; ++x)
+            image->SetPixelAt(x, y, BM_PixelGray8{0});
+    return image;
+}
+
+class PreviewTest : public ::testing::Test
+{
+protected:
+    PreviewTest() { m_t.Select(*m_t.AddVector("Ink"), 0); }
+    int Palettes() const { return m_t.project->GetCurrentPaletteList()->GetNumberOfPalettes(); }
+
+    TestProject m_t;
+};
+
+TEST_F(PreviewTest, ShowsTheTracedShapesOnWhiteAndLeavesNoPaletteBehind)
+{
+    int const palettes = Palettes();
+    auto image = SquareOnWhite();
+    IM_BmpVectorize vectorizer(m_t.Cell(), m_t.project.get());
+    vectorizer.Init(image.get());
+    QPixmap pixmap;
+    ASSERT_TRUE(vectorizer.GetPreview(pixmap, UT_Rect(0, 0, 200, 160), 127, 1,
+                                      BM_BmpVectorizeBase::eBlackAndWhite, nullptr));
+    ASSERT_FALSE(pixmap.isNull());
+    ASSERT_FALSE(vectorizer.GetStrokes().empty());
+    EXPECT_EQ(pixmap.size(), QSize(200, 160));
+    QImage const picture = pixmap.toImage();
+    EXPECT_EQ(QColor(picture.pixel(100, 80)), QColor(Qt::black)) << "the square, traced and filled";
+    EXPECT_EQ(QColor(picture.pixel(2, 2)), QColor(Qt::white)) << "the white paper is no shape";
+    EXPECT_EQ(vectorizer.GetThreshold(), 127);
+    EXPECT_EQ(Palettes(), palettes);
+    EXPECT_EQ(m_t.Undo().GetUndoCount(), 0u) << "a preview records nothing";
+}
+
+TEST_F(PreviewTest, WithTextureShowsThePictureItselfAtTheTextureThreshold)
+{
+    auto image = std::make_unique<BM_PixelMap<BM_PixelRgba32>>(40, 40);
+    {
+        BM_Bitmap::BufferRef ref;
+        image->GetRef(ref);
+        for (unsigned y = 0; y < 40; ++y)
+            for (unsigned x = 0; x < 40; ++x)
+                image->SetPixelAt(x, y, BM_PixelRgba32{200, 10, 10, 255});
+    }
+    int const palettes = Palettes();
+    IM_BmpVectorize vectorizer(m_t.Cell(), m_t.project.get());
+    vectorizer.Init(image.get());
+    QPixmap pixmap;
+    ASSERT_TRUE(vectorizer.GetPreview(pixmap, UT_Rect(0, 0, 64, 64), 10, 0, BM_BmpVectorizeBase::eWithTexture,
+                                      nullptr));
+    EXPECT_EQ(vectorizer.GetThreshold(), 254);
+    ASSERT_FALSE(pixmap.isNull());
+    QColor const centre(pixmap.toImage().pixel(32, 32));
+    EXPECT_NEAR(centre.red(), 200, 8);
+    EXPECT_NEAR(centre.green(), 10, 8);
+    EXPECT_NEAR(centre.blue(), 10, 8);
+    EXPECT_EQ(Palettes(), palettes);
+}
+
+TEST_F(PreviewTest, WithoutABitmapOrWhenCancelledThePixmapIsUntouched)
+{
+    IM_BmpVectorize empty(m_t.Cell(), m_t.project.get());
+    QPixmap pixmap;
+    EXPECT_FALSE(empty.GetPreview(pixmap, UT_Rect(0, 0, 10, 10), 127, 0, BM_BmpVectorizeBase::eBlackAndWhite,
+                                  nullptr));
+    EXPECT_TRUE(pixmap.isNull());
+
+    int const palettes = Palettes();
+    auto image = SquareOnWhite();
+    {
+        IM_BmpVectorize vectorizer(m_t.Cell(), m_t.project.get());
+        vectorizer.Init(image.get());
+        CancelledProgress progress;
+        EXPECT_TRUE(vectorizer.GetPreview(pixmap, UT_Rect(0, 0, 10, 10), 127, 0,
+                                          BM_BmpVectorizeBase::eBlackAndWhite, &progress));
+        EXPECT_TRUE(pixmap.isNull());
+    }
+    EXPECT_EQ(Palettes(), palettes) << "the vectoriser's empty palette goes with it";
+}
+
+} // namespace im_bmp_vectorize_preview_test

@@ -3,6 +3,7 @@
 #include "AS_CameraLevelObj.h"
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
+#include "AS_DecoratorDrawingDrawer.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingDrawIntrf.h"
 #include "AS_DrawingLevelObj.h"
@@ -113,8 +114,8 @@ void VS_RenderUtil::RenderDrawing(GR_DrawingObj* drawing, CDopeSheetObj* scene, 
         GR_RendererAdaptor* const back = part ? part->m_renderer : nullptr;
         if (back)
             back->StartNewImage();
-        if (drawer)
-            drawer->DrawDrawing(ops, *drawing, false);
+        // Thumbnails and previews that name no drawer of their own draw as the scenes do.
+        (drawer ? *drawer : AS_DecoratorDrawingDrawer::Instance()).DrawDrawing(ops, *drawing, false);
         if (back)
             back->FinishImage(nullptr);
         canvas->EndDraw(true);

@@ -29,8 +29,8 @@ public:
                                 bool margin);
 
     // Draws the drawing fitted into the canvas on the background; a null drawing only clears the canvas.
-    // Drawings are drawn through drawer (not owned; without one the canvas is only cleared and filled with
-    // the background).
+    // Drawings are drawn through drawer (not owned; without one, through the decorators the scenes draw
+    // with).
     static void RenderDrawing(GR_DrawingObj* drawing, CDopeSheetObj* scene, VS_Canvas* canvas,
                               VS_RGBA const& background, GR_RendererAdaptor* adaptor, bool fitCamera,
                               bool margin, AS_DrawingDrawIntrf* drawer = nullptr);

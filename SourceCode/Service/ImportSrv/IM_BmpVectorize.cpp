@@ -21,12 +21,18 @@
 #include "GR_PageElementObj.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
+#include "SR_BitMapCanvas.h"
+#include "SR_BitMapRenderer.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
 #include "UT_Translate.h"
+#include "VS_RenderUtil.h"
+
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -390,6 +396,12 @@ void IM_BmpVectorize::Vectorize()
     GR_BezierPath2dFitter fitter(1.0, 3, 0, 1, 1, 0, 0, 3, 100.0);
     for (GR_StrokeData* stroke : traced)
     {
+        // The tracer walks the picture in its own rows, which grow downwards; read as drawing coordinates,
+        // whose y grows upwards, every path turns the other way round, and the region a colour belongs to
+        // lies on the other side of it.
+        UT_SharedPtr<GR_Color> const first = stroke->GetColor(GR_StrokeAttributes::FirstSide);
+        stroke->SetColor(GR_StrokeAttributes::FirstSide, stroke->GetColor(GR_StrokeAttributes::SecondSide));
+        stroke->SetColor(GR_StrokeAttributes::SecondSide, first);
         GR_BezierPath2d& path = stroke->GetPath();
         if (GetNoAlpha() == 0)
         {
@@ -512,6 +524,91 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmapDrawingObj(GR_BitmapDrawing
     GR_VectorDrawingObj* result = VectorizeBitmap(bitmap);
     m_sourceDrawing = nullptr;
     return result;
+}
+
+bool IM_BmpVectorize::GetPreview(QPixmap& pixmap, UT_Rect const& area, unsigned char threshold,
+                                 unsigned int filterFlags, unsigned int type, UT_Progress* progress)
+{
+    // While the preview is built the palette's changes are not recorded: the preview leaves nothing behind.
+    m_preview = true;
+    bool const done = BuildPreview(pixmap, area, threshold, filterFlags, type, progress);
+    m_preview = false;
+    return done;
+}
+
+bool IM_BmpVectorize::BuildPreview(QPixmap& pixmap, UT_Rect const& area, unsigned char threshold,
+                                   unsigned int filterFlags, unsigned int type, UT_Progress* progress)
+{
+    BM_Bitmap const* const bitmap = GetBitmap();
+    if (!bitmap)
+        return false;
+    if (progress)
+    {
+        progress->setCaption(Tr("Preview"));
+        progress->SetMsg(Tr("Preview"));
+        progress->SetRange(0, 100, 50);
+        progress->Show();
+        progress->PeekAndPump();
+        if (progress->Cancelled())
+            return true;
+    }
+    bool const texture = type == eWithTexture;
+    SetThreshold(texture ? kTextureThreshold : threshold);
+    SetFilterFlags(filterFlags);
+    SetType(texture ? eWithTexture : eBlackAndWhite);
+    m_filterList.clear();
+    CreateFilterList(filterFlags, m_filterList);
+    m_colours.clear();
+    if (texture)
+        PrepareTexturePalette(*bitmap, nullptr);
+    else
+        PrepareBwPalette(nullptr);
+    auto const removePalette = [this]
+    {
+        if (m_palette)
+            m_palette->DeletePalette();
+    };
+    if (!(texture ? IM_ProcessAlphaImage(*bitmap) : IM_ProcessBwImage(*bitmap)))
+    {
+        removePalette();
+        return true;
+    }
+    if (progress)
+    {
+        progress->NextStep();
+        progress->PeekAndPump();
+        if (progress->Cancelled())
+        {
+            removePalette();
+            return true;
+        }
+    }
+    Vectorize();
+    if (!progress || !progress->Cancelled())
+    {
+        std::unique_ptr<GR_VectorDrawingObj> const drawing(InsertIntoDrawing(nullptr));
+        int const width = std::max(0, area.right - area.left);
+        int const height = std::max(0, area.bottom - area.top);
+        if (drawing && width > 0 && height > 0)
+        {
+            SR_BitMapCanvasQImage canvas;
+            SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+            VS_RGBA const white(255, 255, 255, 255);
+            canvas.SetBackground(white);
+            if (canvas.Create(static_cast<unsigned>(width), static_cast<unsigned>(height), 32))
+            {
+                canvas.SetWindowPos(0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+                CDopeSheetObj* const scene = GetProject() ? GetProject()->GetCurrentDopeSheet() : nullptr;
+                VS_RenderUtil::RenderDrawing(drawing.get(), scene, &canvas, white, &renderer, true, true);
+                if (QImage const* const image = canvas.GetImage())
+                    pixmap = QPixmap::fromImage(*image);
+            }
+        }
+        if (progress)
+            progress->NextStep();
+    }
+    removePalette();
+    return true;
 }
 
 UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, bool intoPageElement,

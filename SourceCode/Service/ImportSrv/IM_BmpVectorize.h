@@ -21,6 +21,7 @@ class CM_PaletteList;
 class GR_BitmapDrawingObj;
 class GR_StrokeData;
 class GR_VectorDrawingObj;
+class QPixmap;
 class UT_ComplexCommand;
 
 class IM_BmpVectorize : public AS_BmpVectorizer
@@ -48,8 +49,14 @@ public:
                                                          UT_Progress* progress, UT_ComplexCommand* command,
                                                          GR_VectorDrawingObj* target);
 
-    // Filters (by the filter flags), thresholds and traces the bitmap as a run does, without making a drawing:
-    // the strokes stay for GetStrokes. False when nothing was traced.
+    // How the current bitmap (given through Init) looks vectorised with those settings, drawn into a white
+    // image the size of the area; the vectorisation palette is gone again afterwards. False without a
+    // bitmap; true otherwise, the pixmap untouched when the user cancelled or nothing could be processed.
+    bool GetPreview(QPixmap& pixmap, UT_Rect const& area, unsigned char threshold, unsigned int filterFlags,
+                    unsigned int type, UT_Progress* progress);
+
+    // Filters (by the filter flags), thresholds and traces the bitmap as a run does, without making a
+    // drawing: the strokes stay for GetStrokes. False when nothing was traced.
     bool TraceBitmap(BM_Bitmap const* bitmap);
 
     static void CreateFilterList(unsigned int flags, std::list<IM_FilterContainer::eFilter>& list);
@@ -80,6 +87,8 @@ private:
     GR_VectorDrawingObj* InsertIntoDrawing(GR_VectorDrawingObj* target);
     void ReleaseStrokes();
     bool HasPageElement() const;
+    bool BuildPreview(QPixmap& pixmap, UT_Rect const& area, unsigned char threshold, unsigned int filterFlags,
+                      unsigned int type, UT_Progress* progress);
 
     std::unique_ptr<IM_ColorPalette> m_palette;
     IM_Filter m_filters;
