@@ -7,6 +7,7 @@
 #include "DC_ClipBoardInfo.h"
 #include "DS_DopeSheetConfig.h"
 #include "DS_DopeSheetGrid.h"
+#include "DS_ImageImportOperations.h"
 #include "DS_SLTListBox.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"

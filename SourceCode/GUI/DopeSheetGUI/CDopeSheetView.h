@@ -9,6 +9,8 @@
 #include <memory>
 
 class AS_DrawingKey;
+class CAnimationSetObj;
+class DS_ImageImportOperations;
 class DS_StaticLightTableControl;
 class GUT_CmdUI;
 
@@ -209,6 +211,15 @@ public slots:
     void OnUpdateImportAndVectorizeTextureOnly(GUT_CmdUI* ui);
     void OnImportAndVectorizeToPanel();
     void OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui);
+    void OnDopeSheetImportImagesWithKeying();
+    void OnImportAndVectorize();
+    void OnUpdateImportAndVectorize(GUT_CmdUI* ui);
+    void OnTWAINAcquireAndVectorize();
+    void OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui);
+    void OnTWAINSelectSource();
+    void OnUpdateTWAINSelectSource(GUT_CmdUI* ui);
+    void OnUpdateDrawingsFromTemplate();
+    void OnUpdateUpdateDrawingsFromTemplate(GUT_CmdUI* ui);
     void OnEditPasteNewObject();
     void OnUpdateEditPasteNewObject(GUT_CmdUI* ui);
 
@@ -231,8 +242,12 @@ private:
     void CreateCycle();
     void AddElement();
     void AddNamedElement(char const* word, int levelType, int factoryOption);
+    // The picture operations for the current project; their scanner client stays while the project does.
+    DS_ImageImportOperations* ImageImports();
 
     std::unique_ptr<DS_DopeSheetViewImpl> m_controller;
+    std::unique_ptr<DS_ImageImportOperations> m_imageImports;
+    CAnimationSetObj* m_imageImportsProject = nullptr;
     bool m_selectionUpdatePending = false;
     bool m_selectionUpdateForced = false;
 };

@@ -8,6 +8,7 @@
 #include "DD_DropMode.h"
 #include "DS_CommandRules.h"
 #include "DS_DopeSheetGrid.h"
+#include "DS_ImageImportOperations.h"
 #include "GUT_CmdUI.h"
 #include "GUT_ConfigGUI.h"
 #include "UT_Config.h"
@@ -1054,4 +1055,66 @@ void CDopeSheetView::OnImportAndVectorizeToPanel()
 void CDopeSheetView::OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui)
 {
     Update(DS_CommandRules::eImportAndVectorizeToPanel, ui);
+}
+
+DS_ImageImportOperations* CDopeSheetView::ImageImports()
+{
+    CAnimationSetObj* const project = CAnimationSetObj::s_pAS;
+    if (!project)
+        return nullptr;
+    if (!m_imageImports || m_imageImportsProject != project)
+    {
+        m_imageImports = std::make_unique<DS_ImageImportOperations>(project, this);
+        m_imageImportsProject = project;
+    }
+    return m_imageImports.get();
+}
+
+void CDopeSheetView::OnDopeSheetImportImagesWithKeying()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetImportImagesWithKeying();
+}
+
+void CDopeSheetView::OnImportAndVectorize()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetImportVectorize();
+}
+
+void CDopeSheetView::OnUpdateImportAndVectorize(GUT_CmdUI* ui)
+{
+    Update(DS_CommandRules::eImportAndVectorize, ui);
+}
+
+void CDopeSheetView::OnTWAINAcquireAndVectorize()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetTWAINAcquireVectorize();
+}
+
+void CDopeSheetView::OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui)
+{
+    Update(DS_CommandRules::eTWAINAcquireAndVectorize, ui);
+}
+
+void CDopeSheetView::OnTWAINSelectSource()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetTWAINSelectSource();
+}
+
+// Choosing the scanner needs nothing of the sheet.
+void CDopeSheetView::OnUpdateTWAINSelectSource(GUT_CmdUI*) {}
+
+void CDopeSheetView::OnUpdateDrawingsFromTemplate()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->UpdateDrawingsFromTemplate();
+}
+
+void CDopeSheetView::OnUpdateUpdateDrawingsFromTemplate(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(true);
 }

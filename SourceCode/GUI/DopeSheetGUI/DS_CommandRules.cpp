@@ -302,6 +302,12 @@ std::array<Entry, eRuleCount> const kRules{{
     {eImportAndVectorizeTextureOnly, "OnUpdateImportAndVectorizeTextureOnly", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && Services().CanVectorize());
     }},
+    {eImportAndVectorize, "OnUpdateImportAndVectorize", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
+        Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && Services().CanVectorize());
+    }},
+    {eTWAINAcquireAndVectorize, "OnUpdateTWAINAcquireAndVectorize", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
+        Enable(ui, c.OnlyOneCellSelected() && c.IsVectorColumn() && Services().CanVectorize() && Services().CanScan());
+    }},
     {eImportAndVectorizeToPanel, "OnUpdateImportAndVectorizeToPanel", [](Controller const& c, Selection const&, GUT_CmdUI& ui) {
         Enable(ui, c.HasCurrentPageElement() && Services().CanVectorize());
     }},

@@ -56,6 +56,8 @@ enum Rule : int
     eVectorizeBitmapLevel,
     eImportAndVectorizeTextureOnly,
     eImportAndVectorizeToPanel,
+    eImportAndVectorize,
+    eTWAINAcquireAndVectorize,
     eSendSelectionToSLT,
     eDopeSheetShowBmp,
     eUpdateallthumbnails,
