@@ -337,6 +337,29 @@ TEST_F(TimelineSound, ChangesThatMayTouchTheSoundDropThePlayers)
     EXPECT_TRUE(Sound().IsScrubbing());
     view.OnLeftButtonUp(RulerX(13), kRulerY, PL_Keyboard::Flags(), capture);
 
+    // An edit of the sound level drops the player that plays the old sound.
+    capture = view.OnLeftButtonDown(RulerX(12), kRulerY, PL_Keyboard::Flags());
+    view.OnLeftButtonUp(RulerX(12), kRulerY, PL_Keyboard::Flags(), capture);
+    ASSERT_TRUE(Sound().HasScrubPlayer());
+    AS_DopeSheetUpdateData edited;
+    edited.m_category = AS_DopeSheetUpdateData::eLevel;
+    edited.m_kind = AS_DopeSheetUpdateData::eSoundLevelChanged;
+    m_window->OnUpdateDopeSheetObj(edited);
+    EXPECT_FALSE(Sound().HasScrubPlayer());
+
+    // Levels removed while the playback plays: its sound goes and the rest of it is silent.
+    m_window->OnPlayForward();
+    Notify(12, AS_CellIteratorObserverData::ePlaybackFrame);
+    ASSERT_TRUE(Sound().HasPlaybackPlayer());
+    AS_DopeSheetUpdateData removed;
+    removed.m_category = AS_DopeSheetUpdateData::eLevel;
+    removed.m_kind = AS_DopeSheetUpdateData::eLevelsRemoved;
+    m_window->OnUpdateDopeSheetObj(removed);
+    EXPECT_FALSE(Sound().HasPlaybackPlayer());
+    Notify(13, AS_CellIteratorObserverData::ePlaybackFrame);
+    EXPECT_FALSE(Sound().HasPlaybackPlayer());
+    m_window->OnStopPlayback();
+
     // Closing the project drops both players with the sound they hold.
     m_window->OnPlayForward();
     Notify(12, AS_CellIteratorObserverData::ePlaybackFrame);

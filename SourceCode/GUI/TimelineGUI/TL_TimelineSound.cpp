@@ -134,6 +134,12 @@ void TL_TimelineSound::InvalidateScrubPlayer(bool rebuild)
     m_scrubbing = false;
 }
 
+void TL_TimelineSound::SoundMayHaveChanged()
+{
+    InvalidateScrubPlayer(true);
+    OnStopPlayback();
+}
+
 void TL_TimelineSound::Reset()
 {
     OnStopPlayback();

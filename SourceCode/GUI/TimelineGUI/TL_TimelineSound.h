@@ -39,6 +39,9 @@ public:
     // The scene's sound may have changed: the scrub player goes. With rebuild, the next drag builds a new
     // one; it is never built here, since the notice may come while the sound it would play is being freed.
     void InvalidateScrubPlayer(bool rebuild);
+    // The scene's sound may have changed or be going: the scrub player goes as above, and so does the
+    // playback's, the rest of that playback staying silent rather than playing freed sound.
+    void SoundMayHaveChanged();
     // Both players go: the project whose sound they play is closing.
     void Reset();
 

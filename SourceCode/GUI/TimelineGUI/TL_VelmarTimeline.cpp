@@ -134,7 +134,7 @@ void TL_VelmarTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& updat
         return;
     m_list.OnUpdateDopeSheet(update);
     if (ChangesSound(update))
-        m_sound.InvalidateScrubPlayer(true);
+        m_sound.SoundMayHaveChanged();
     bool const sceneChange =
         update.m_category == 0 && update.m_kind == AS_DopeSheetUpdateData::eCurrentSceneChanged;
     if (sceneChange)
@@ -170,8 +170,15 @@ bool TL_VelmarTimeline::ChangesSound(AS_DopeSheetUpdateData const& update)
 {
     int const c = update.m_category;
     int const k = update.m_kind;
-    return c == 0 || c == 6 || (c == 3 && (k == 25 || k == 26)) ||
-           (c == 1 && (k == 9 || k == 10 || k == 15 || k == 16));
+    // Beside the scene, settings, timing and level changes, an edit of a sound level and the removal of a
+    // list of levels touch the sound as well.
+    using Data = AS_DopeSheetUpdateData;
+    return c == Data::eScene || c == Data::eAnimationSettings ||
+           (c == Data::eTimingCategory && (k == Data::eTiming || k == Data::eCellsRemoved)) ||
+           (c == Data::eLevel &&
+            (k == Data::eLevelRemoved || k == Data::eLevelNoteOrVisibility || k == Data::eSoundLevelChanged ||
+             k == Data::eLevelsAdded || k == Data::eLevelsCreated || k == Data::eLevelsRemoved)) ||
+           k == Data::eLevelsRemoved;
 }
 
 void TL_VelmarTimeline::OnNotified(TL_Notifier*, int)
