@@ -68,7 +68,7 @@ private:
 };
 
 // A scene with one sound level: a constant 1000 from frame `start` for one second at 24 frames a second.
-class SoundScene : public ::testing::Test
+class MMX_SceneSound : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -121,7 +121,7 @@ bool AllEqual(std::vector<short> const& samples, short value)
 } // namespace
 
 // A scene of sound alone: no drawing bounds its frames, and the sound is heard all the same.
-TEST_F(SoundScene, PlaybackStartsAtItsFrameAndFollowsTheFrameClock)
+TEST_F(MMX_SceneSound, PlaybackStartsAtItsFrameAndFollowsTheFrameClock)
 {
     AddSound(10);
     std::unique_ptr<AS_ScenePlaybackSound> sound = m_factory.PreparePlayback(Whole(), 24);
@@ -138,7 +138,7 @@ TEST_F(SoundScene, PlaybackStartsAtItsFrameAndFollowsTheFrameClock)
     sound->TriggerFrame(40);
 }
 
-TEST_F(SoundScene, PlaybackBeforeTheClipIsSilentUntilItsFrame)
+TEST_F(MMX_SceneSound, PlaybackBeforeTheClipIsSilentUntilItsFrame)
 {
     AddSound(10);
     std::unique_ptr<AS_ScenePlaybackSound> sound = m_factory.PreparePlayback(Whole(), 24);
@@ -148,7 +148,7 @@ TEST_F(SoundScene, PlaybackBeforeTheClipIsSilentUntilItsFrame)
     EXPECT_TRUE(AllEqual(m_queued->At(0), 0));
 }
 
-TEST_F(SoundScene, ScrubbingPlaysOneFrameOfSoundPerCall)
+TEST_F(MMX_SceneSound, ScrubbingPlaysOneFrameOfSoundPerCall)
 {
     AddSound(0);
     std::unique_ptr<AS_SceneScrubSound> scrub = m_factory.CreateScrubSound(Whole(), 24);
@@ -165,7 +165,7 @@ TEST_F(SoundScene, ScrubbingPlaysOneFrameOfSoundPerCall)
     scrub->StopFrameMode();
 }
 
-TEST_F(SoundScene, NoSoundHiddenSoundAndNoOutputGiveNoPlayer)
+TEST_F(MMX_SceneSound, NoSoundHiddenSoundAndNoOutputGiveNoPlayer)
 {
     // A scene without sound.
     EXPECT_EQ(m_factory.PreparePlayback(Whole(), 24), nullptr);
@@ -188,7 +188,7 @@ TEST_F(SoundScene, NoSoundHiddenSoundAndNoOutputGiveNoPlayer)
 
 // The program's own output: PortAudio's default device where there is one. Without one (as on a machine
 // with no sound card) both players are refused and nothing fails.
-TEST_F(SoundScene, TheDefaultOutputPlaysOrRefusesCleanly)
+TEST_F(MMX_SceneSound, TheDefaultOutputPlaysOrRefusesCleanly)
 {
     AddSound(0);
     MMX_SoundOutput::SetFactoryForTesting(nullptr);

@@ -227,7 +227,7 @@ void Trigger(MainApplication& application, char const* id)
 
 } // namespace
 
-TEST(TimelineSoundOnTheDisplay, ScrubbingAndPlaybackSound)
+TEST(TimelineSoundAppOnTheDisplay, ScrubbingAndPlaybackSound)
 {
     if (qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "runs in the child on the test's X server";
@@ -380,14 +380,14 @@ TEST(TimelineSoundOnTheDisplay, ScrubbingAndPlaybackSound)
     EXPECT_FALSE(playerAfterStop) << progress;
 }
 
-TEST(TimelineSound, ScrubbingAndPlaybackSoundOnTheDisplay)
+TEST(TimelineSoundApp, ScrubbingAndPlaybackSoundOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "TimelineSoundOnTheDisplay.*");
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "TimelineSoundAppOnTheDisplay.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
