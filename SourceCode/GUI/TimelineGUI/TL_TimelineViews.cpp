@@ -242,13 +242,14 @@ void TL_TracksView::ExecuteMenuCommand(int id)
 
 void TL_TracksView::OnNotified(TL_Notifier* notifier, int code)
 {
-    if (notifier == &m_ruler && (code == 9898 || code == 9899) && m_onCurrentFrameDrag)
-        m_onCurrentFrameDrag(code == 9898);
     if (notifier == &m_ruler && code == 2)
     {
         m_control.SetCurrentFrame(m_ruler.GetCurrentFrame(), false);
         if (m_onCurrentFrame)
             m_onCurrentFrame(m_ruler.GetCurrentFrame());
     }
+    // The marker's drag begins and ends.
+    if (notifier == &m_ruler && (code == 9898 || code == 9899) && m_onCurrentFrameDrag)
+        m_onCurrentFrameDrag(code == 9898);
     Invalidate();
 }
