@@ -17,6 +17,7 @@
 #include "SE_SoundData.h"
 #include "SE_SoundDataImplIntrf.h"
 #include "SE_SoundPlayerManagerAbstract.h"
+#include "TL_Menu.h"
 #include "TL_TimelineCommandHandlerQT.h"
 #include "TL_TimelineViews.h"
 #include "TL_VelmarTimeline.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -397,6 +399,37 @@ TEST_F(TimelineSound, ASceneWithoutSoundOrWithoutAnOutputIsSilent)
     view.OnLeftButtonUp(RulerX(5), kRulerY, PL_Keyboard::Flags(), capture);
     EXPECT_FALSE(Sound().HasScrubPlayer());
     EXPECT_EQ(m_queued->Count(), 0u);
+}
+
+// The ids of a menu's action items, "-" for a separator.
+std::vector<std::string> Ids(TL_Menu const& menu)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < menu.GetNumberOfItems(); ++i)
+        if (auto const* item = dynamic_cast<TL_SimpleMenuItem const*>(menu.GetItem(i)))
+            ids.push_back(item->GetActionId().utf8());
+        else if (dynamic_cast<TL_MenuSeparator const*>(menu.GetItem(i)) != nullptr)
+            ids.push_back("-");
+    return ids;
+}
+
+TEST_F(TimelineSound, TheTracksViewsMenuOffersTheSoundSwitchesWhenNoRowIsSelected)
+{
+    Open();
+    TL_TracksView& view = m_window->GetTracksView();
+    TL_Menu none;
+    view.FillMenu(none, 50, 40);
+    EXPECT_EQ(Ids(none),
+              (std::vector<std::string>{"showsoundwaveforms", "SoundPlaybackSP", "SoundScrubbingSP"}));
+    // A selected row brings the track selection's items instead.
+    TL_Selection row;
+    row.AddLayer(0);
+    m_window->GetLayerList().SetSelection(row);
+    TL_Menu selected;
+    view.FillMenu(selected, 50, 40);
+    std::vector<std::string> const ids = Ids(selected);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "SoundPlaybackSP"), 0);
+    EXPECT_FALSE(ids.empty());
 }
 
 } // namespace tl_timeline_sound_test
