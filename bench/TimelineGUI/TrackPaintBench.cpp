@@ -2,7 +2,8 @@
 // beside QPainter filling the same visible cell rectangles into an equal image. The scene sizes differ by
 // fifty times in rows and eight times in frames: only the visible rows and columns may cost.
 // Then scrolling the whole timeline window bound to a 200-level, 2,000-frame scene one page per step, there
-// and back, beside a QTableView of 200 x 2,000 cells on a plain model scrolled the same way.
+// and back, along the frames and down the rows, beside a QTableView of 200 x 2,000 cells on a plain model
+// scrolled the same way.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
@@ -19,13 +20,16 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -120,6 +124,19 @@ void Reference(benchmark::State& state)
     }
 }
 
+// Shows the window on top and waits until it is on the screen: a window not yet exposed paints nothing.
+void ShowExposed(QWidget* window)
+{
+    window->show();
+    window->raise();
+    QElapsedTimer waited;
+    waited.start();
+    while ((window->windowHandle() == nullptr || !window->windowHandle()->isExposed()) &&
+           waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+}
+
 // A project with one scene of vector levels, each exposing one drawing on every frame.
 struct BoundScene
 {
@@ -147,14 +164,21 @@ struct BoundScene
         AS_GlobalCellIteratorObservable.Initialize(scene, scene->GetSPCompositionOrder());
         window = std::make_unique<TL_VelmarTimeline>();
         window->resize(kWidth, kHeight);
-        window->show();
         window->ConnectToDataSet(project.get(), nullptr);
-        QApplication::processEvents();
+        ShowExposed(window.get());
     }
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
     std::unique_ptr<TL_VelmarTimeline> window;
 };
+
+// The one bound window of the run: the program's current cell and project are global.
+BoundScene& Bound()
+{
+    static BoundScene bound(200, 2000);
+    ShowExposed(bound.window.get());
+    return bound;
+}
 
 class PlainModel : public QAbstractTableModel
 {
@@ -167,13 +191,32 @@ public:
     }
 };
 
+// The one reference table of the run.
+QTableView& Table()
+{
+    Application();
+    static PlainModel model;
+    static QTableView* const table = []
+    {
+        auto* view = new QTableView();
+        view->setModel(&model);
+        view->horizontalHeader()->setDefaultSectionSize(TL_TracksView::kDefaultCellWidth);
+        view->verticalHeader()->setDefaultSectionSize(TL_Layer::TL_LAYER_HEIGHT);
+        view->resize(kWidth, kHeight);
+        ShowExposed(view);
+        return view;
+    }();
+    ShowExposed(table);
+    return *table;
+}
+
 constexpr int kPages = 8;
 
 // One page later per step for kPages steps, then back: the view repaints after each.
 void TimelineScroll(benchmark::State& state)
 {
     Application();
-    static BoundScene bound(200, 2000);
+    BoundScene& bound = Bound();
     TL_TracksView& view = bound.window->GetTracksView();
     int const page = view.GetWidget()->width();
     int step = 0;
@@ -188,19 +231,7 @@ void TimelineScroll(benchmark::State& state)
 
 void TableScroll(benchmark::State& state)
 {
-    Application();
-    static PlainModel model;
-    static QTableView* const table = []
-    {
-        auto* view = new QTableView();
-        view->setModel(&model);
-        view->horizontalHeader()->setDefaultSectionSize(TL_TracksView::kDefaultCellWidth);
-        view->verticalHeader()->setDefaultSectionSize(TL_Layer::TL_LAYER_HEIGHT);
-        view->resize(kWidth, kHeight);
-        view->show();
-        QApplication::processEvents();
-        return view;
-    }();
+    QTableView* const table = &Table();
     QScrollBar* const bar = table->horizontalScrollBar();
     int const page = bar->pageStep();
     int step = 0;
@@ -213,10 +244,56 @@ void TableScroll(benchmark::State& state)
     }
 }
 
+// The position of step s of a walk of `pages` pages down and back up.
+int PageAt(int step, int pages)
+{
+    return step <= pages ? step : 2 * pages - step;
+}
+
+// One page of rows down per step until the last row shows, then back up: both views repaint after each.
+void TimelineScrollRows(benchmark::State& state)
+{
+    Application();
+    BoundScene& bound = Bound();
+    TL_TracksView& tracks = bound.window->GetTracksView();
+    TL_LayersView& layers = bound.window->GetLayersView();
+    int const page = tracks.GetWidget()->height() - TL_TimelineViewBase::kTop;
+    int const pages = (200 * TL_Layer::TL_LAYER_HEIGHT - page) / page + 1;
+    int step = 0;
+    for (auto _ : state)
+    {
+        int const position = PageAt(step, pages) * page;
+        tracks.SetYScrollPosition(position, true);
+        layers.SetYScrollPosition(position, true);
+        tracks.GetWidget()->repaint();
+        layers.GetWidget()->repaint();
+        step = (step + 1) % (2 * pages);
+    }
+}
+
+void TableScrollRows(benchmark::State& state)
+{
+    QTableView* const table = &Table();
+    table->horizontalScrollBar()->setValue(0);
+    QScrollBar* const bar = table->verticalScrollBar();
+    int const page = std::max(1, bar->pageStep());
+    int const pages = std::max(1, (bar->maximum() + page - 1) / page);
+    int step = 0;
+    for (auto _ : state)
+    {
+        bar->setValue(PageAt(step, pages) * page);
+        table->viewport()->repaint();
+        table->verticalHeader()->viewport()->repaint();
+        step = (step + 1) % (2 * pages);
+    }
+}
+
 } // namespace
 
 BENCHMARK(TimelineScroll);
 BENCHMARK(TableScroll);
+BENCHMARK(TimelineScrollRows);
+BENCHMARK(TableScrollRows);
 BENCHMARK(Toolbox)
     ->Args({200, 2000, 5})
     ->Args({200, 2000, 30})

@@ -2,8 +2,8 @@
 // timeline opens from the Window menu; a rubber band over frames 5 to 9 sets the global cell iterator to
 // those frames; a click on the level's header and a drag of its bar five frames later move its exposures five
 // frames later as one undo step; the window then looks as the reference image; Ctrl+Z puts the bar back and
-// Ctrl+Shift+Z moves it again; Save As, Close and Open keep the level's first drawing at frame 5. Regenerate
-// the reference after an intended change with
+// Ctrl+Shift+Z moves it again; Save As, Close and Open keep the level's first drawing at frame 5, and so
+// does a new run of the program after quitting. Regenerate the reference after an intended change with
 //   ZVS_WRITE_SCREENSHOT_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter='Timeline*'
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
@@ -449,6 +449,27 @@ TEST(TimelineOnTheDisplay, BarDragEndToEnd)
                  });
         });
     temp.reset();
+
+    // A new run of the program opening the saved project: the level's first drawing still stands at frame 5.
+    int relaunchedFirst = -1;
+    std::string relaunched;
+    RunResult const relaunch =
+        RunProgram({(base + QStringLiteral(".zvpd")).toStdString()},
+                   [&](ZVSApplication& application)
+                   {
+                       temp.emplace();
+                       When([&application] { return LevelA(CurrentScene(application)) != nullptr; },
+                            [&]
+                            {
+                                relaunched = State(CurrentScene(application));
+                                relaunchedFirst = FirstDrawingFrame(CurrentScene(application));
+                                PressQuit(application);
+                            });
+                   });
+    temp.reset();
+    EXPECT_EQ(relaunch.exitCode, 0) << relaunch.err;
+    EXPECT_EQ(relaunchedFirst, 5) << relaunched;
+
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(opened) << run.err;
     EXPECT_EQ(bandTop, 5) << progress;

@@ -4,6 +4,7 @@
 #include "GUT_ProgressWnd.h"
 #include "MainApplication.h"
 #include "ZVS_StatusBar.h"
+#include "ZVS_TimelinePanel.h"
 
 #include <QLabel>
 
@@ -144,6 +145,7 @@ void MainApplication::OnInteractivePlaybackStart()
 {
     if (!GetWorkingDoc())
         return;
+    ZVS_TimelinePlaybackChanged(*this, true);
     UpdateTimelineTitle();
     if (ZVS_StatusBar* items = GetStatusBarItems())
     {
@@ -157,6 +159,7 @@ void MainApplication::OnInteractivePlaybackStop()
 {
     if (!GetWorkingDoc())
         return;
+    ZVS_TimelinePlaybackChanged(*this, false);
     UpdateTimelineTitle();
     if (ZVS_StatusBar* items = GetStatusBarItems())
     {

@@ -71,6 +71,17 @@ TL_VelmarTimeline* Timeline(MainApplication const& application)
 }
 } // namespace
 
+void ZVS_TimelinePlaybackChanged(MainApplication const& application, bool started)
+{
+    TL_VelmarTimeline* const timeline = Timeline(application);
+    if (timeline == nullptr)
+        return;
+    if (started)
+        timeline->OnPlayForward();
+    else
+        timeline->OnStopPlayback();
+}
+
 void MainApplication::OnGlobalNextLevel()
 {
     if (TL_VelmarTimeline* const timeline = m_workingDoc ? Timeline(*this) : nullptr)

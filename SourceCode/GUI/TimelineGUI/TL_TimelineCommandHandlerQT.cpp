@@ -629,6 +629,37 @@ void TL_TimelineCommandHandlerQT::OnUpdateShowSoundWaveforms(GUT_CmdUI* ui)
     ui->SetText(UT_String((shown ? tr("Hide %1") : tr("Show %1")).arg(what)));
 }
 
+void TL_TimelineCommandHandlerQT::OnSoundPlayback()
+{
+    if (m_timeline != nullptr)
+        m_timeline->OnSoundPlayback();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSoundPlayback(GUT_CmdUI* ui)
+{
+    bool const on = m_timeline != nullptr && m_timeline->GetSoundPlayback();
+    ui->SetEnabled(m_timeline != nullptr);
+    ui->SetCheck(on, false);
+    QString const what = tr("So&und Playback");
+    ui->SetText(UT_String((on ? tr("Turn Off %1") : tr("Turn On %1")).arg(what)));
+}
+
+void TL_TimelineCommandHandlerQT::OnSoundScrubbing()
+{
+    if (m_timeline != nullptr)
+        m_timeline->OnSoundScrubbing();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing(GUT_CmdUI* ui)
+{
+    // Scrubbing sounds only with playback sound on; its text still follows its own switch.
+    bool const on = m_timeline != nullptr && m_timeline->GetSoundScrubbing();
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetSoundPlayback());
+    ui->SetCheck(on, false);
+    QString const what = tr("Sound Scru&bbing");
+    ui->SetText(UT_String((on ? tr("Turn Off %1") : tr("Turn On %1")).arg(what)));
+}
+
 // --- playback range ---
 
 void TL_TimelineCommandHandlerQT::OnPlaybackRangeFree()

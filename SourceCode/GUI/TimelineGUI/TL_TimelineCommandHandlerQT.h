@@ -183,6 +183,10 @@ public slots:
     void OnUpdateRecordSound(GUT_CmdUI* ui);
     void OnShowSoundWaveforms();
     void OnUpdateShowSoundWaveforms(GUT_CmdUI* ui);
+    void OnSoundPlayback();
+    void OnUpdateSoundPlayback(GUT_CmdUI* ui);
+    void OnSoundScrubbing();
+    void OnUpdateSoundScrubbing(GUT_CmdUI* ui);
 
     void OnPlaybackRangeFree();
     void OnUpdatePlaybackRangeFree(GUT_CmdUI* ui);

@@ -231,6 +231,10 @@ void TL_TracksView::OnPauseMouseOperation(TL_VisualControl* capture)
 
 void TL_TracksView::FillMenu(TL_Menu& menu, int x, int y)
 {
+    // With no row selected the view offers its own items: the sound waveforms and the sound switches.
+    TL_LayerList* const list = GetControl().GetLayerList();
+    if (list != nullptr && list->GetSelection().GetNumberOfLayers() == 0)
+        list->FillTracksViewMenu(menu);
     if (y >= kTop)
         m_control.FillMenu(menu, x - m_control.GetPositionX(), y - m_control.GetPositionY());
 }
@@ -248,5 +252,8 @@ void TL_TracksView::OnNotified(TL_Notifier* notifier, int code)
         if (m_onCurrentFrame)
             m_onCurrentFrame(m_ruler.GetCurrentFrame());
     }
+    // The marker's drag begins and ends.
+    if (notifier == &m_ruler && (code == 9898 || code == 9899) && m_onCurrentFrameDrag)
+        m_onCurrentFrameDrag(code == 9898);
     Invalidate();
 }

@@ -91,6 +91,8 @@ public:
 
     // Told when the user moves the current frame on the ruler.
     std::function<void(int)> m_onCurrentFrame;
+    // Told true when a drag of the current-frame marker starts, false when it ends.
+    std::function<void(bool)> m_onCurrentFrameDrag;
 
 protected:
     TL_VisualControl& RowsControl() override { return m_control; }

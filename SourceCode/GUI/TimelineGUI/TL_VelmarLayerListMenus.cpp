@@ -98,7 +98,9 @@ char const* const kItemIds[] = {"changeStartFrame",
                                 "dopesheetCaptureDevice",
                                 "MenuAcquireTWAIN",
                                 "MenuAcquireAndVectorizeTWAIN",
-                                "SelectSourceTWAIN"};
+                                "SelectSourceTWAIN",
+                                "SoundPlaybackSP",
+                                "SoundScrubbingSP"};
 
 // "" stands for a separator.
 void Fill(TL_Menu& menu, std::map<std::string, std::unique_ptr<TL_SimpleMenuItem>> const& items,
@@ -272,6 +274,7 @@ void TL_VelmarLayerList::ExecuteMenuCommand(int, TL_BasicWindow&) {}
 void TL_VelmarLayerList::FillTracksViewMenu(TL_Menu& menu)
 {
     menu.AddItem(m_showSoundWaveforms);
+    Fill(menu, m_items, {"SoundPlaybackSP", "SoundScrubbingSP"});
 }
 
 // --- availability ---

@@ -47,6 +47,13 @@ TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
     m_list.SetViews(m_layersView.get(), m_tracksView.get());
     m_list.AddListener(*this);
     m_tracksView->m_onCurrentFrame = [this](int frame) { SetCurrentFrame(frame, true); };
+    m_tracksView->m_onCurrentFrameDrag = [this](bool started)
+    {
+        if (started)
+            m_sound.StartDragCurrentFrame();
+        else
+            m_sound.StopDragCurrentFrame();
+    };
 }
 
 TL_VelmarTimeline::~TL_VelmarTimeline()
@@ -61,6 +68,8 @@ void TL_VelmarTimeline::ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr*
 {
     if (set == m_set)
         return;
+    // The players hold the closing project's sound.
+    m_sound.Reset();
     if (m_set != nullptr)
     {
         if (AS_DopeSheetNotifProxy* proxy = m_set->GetDopeSheetNotifProxy())
@@ -92,6 +101,7 @@ void TL_VelmarTimeline::SetCurrentFrame(int frame, bool notify)
     AS_CellIteratorObserverData moved(AS_CellIteratorObserverData::ePositionMoved);
     moved.m_value = -1;
     AS_GlobalCellIteratorObservable.UpdateAllObserver(this, moved);
+    m_sound.FrameChange(frame);
 }
 
 void TL_VelmarTimeline::UpdateViews()
@@ -123,6 +133,8 @@ void TL_VelmarTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& updat
     if (update.m_kind == 6)
         return;
     m_list.OnUpdateDopeSheet(update);
+    if (ChangesSound(update))
+        m_sound.SoundMayHaveChanged();
     bool const sceneChange =
         update.m_category == 0 && update.m_kind == AS_DopeSheetUpdateData::eCurrentSceneChanged;
     if (sceneChange)
@@ -141,9 +153,32 @@ void TL_VelmarTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& updat
 void TL_VelmarTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const& update)
 {
     int const kind = static_cast<int>(update.m_state);
-    if (m_list.IsNotifyingCellIterator() || kind == 0 || kind == 2 || kind == 3 || kind == 4 || kind == 5 ||
-        kind == 6)
+    bool const follows = kind == 0 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6;
+    if (m_list.IsNotifyingCellIterator() || follows)
         m_tracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), true);
+    // The list restoring its selection moves the current cell without the user: no sound for that.
+    if (follows && !m_list.IsNotifyingCellIterator() && m_set != nullptr)
+        m_sound.FrameChange(AS_GlobalCellIteratorObservable.GetCurrentFrame());
+}
+
+int TL_VelmarTimeline::FrameRate() const
+{
+    return m_set != nullptr ? m_set->GetFrameRate() : 1;
+}
+
+bool TL_VelmarTimeline::ChangesSound(AS_DopeSheetUpdateData const& update)
+{
+    int const c = update.m_category;
+    int const k = update.m_kind;
+    // Beside the scene, settings, timing and level changes, an edit of a sound level and the removal of a
+    // list of levels touch the sound as well.
+    using Data = AS_DopeSheetUpdateData;
+    return c == Data::eScene || c == Data::eAnimationSettings ||
+           (c == Data::eTimingCategory && (k == Data::eTiming || k == Data::eCellsRemoved)) ||
+           (c == Data::eLevel &&
+            (k == Data::eLevelRemoved || k == Data::eLevelNoteOrVisibility || k == Data::eSoundLevelChanged ||
+             k == Data::eLevelsAdded || k == Data::eLevelsCreated || k == Data::eLevelsRemoved)) ||
+           k == Data::eLevelsRemoved;
 }
 
 void TL_VelmarTimeline::OnNotified(TL_Notifier*, int)

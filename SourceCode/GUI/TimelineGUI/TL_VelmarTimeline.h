@@ -5,6 +5,7 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
+#include "TL_TimelineSound.h"
 #include "TL_VelmarLayerList.h"
 
 #include "TL_TimelineCommandHandlerQT.h"
@@ -46,6 +47,16 @@ public:
     void SetCommandHandler(TL_TimelineCommandHandlerQT* handler) { m_handler = handler; }
     TL_TimelineCommandHandlerQT* GetCommandHandler() const { return m_handler; }
 
+    // The scene's sound during the interactive playback and while the current frame is dragged.
+    TL_TimelineSound& GetSound() { return m_sound; }
+    void OnSoundPlayback() { m_sound.OnSoundPlayback(); }
+    void OnSoundScrubbing() { m_sound.OnSoundScrubbing(); }
+    bool GetSoundPlayback() const { return m_sound.GetSoundPlayback(); }
+    bool GetSoundScrubbing() const { return m_sound.GetSoundScrubbing(); }
+    // The application's interactive playback starts and stops.
+    void OnPlayForward() { m_sound.OnPlayForward(); }
+    void OnStopPlayback() { m_sound.OnStopPlayback(); }
+
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     using TL_Listener::OnNotified;
@@ -67,6 +78,9 @@ public slots:
 
 private:
     void ScheduleUpdate(bool restore);
+    int FrameRate() const;
+    // Whether a scene notification may have changed the sound the scrub player plays.
+    static bool ChangesSound(AS_DopeSheetUpdateData const& data);
 
     TL_VelmarLayerList m_list;
     QSplitter* m_splitter = nullptr;
@@ -77,4 +91,7 @@ private:
     bool m_updatePending = false;
     bool m_restore = true;
     bool m_updating = false;
+    TL_TimelineSound m_sound{[this]() -> AS_CellIterator const*
+                             { return m_set != nullptr ? &AS_GlobalCellIteratorObservable : nullptr; },
+                             [this] { return FrameRate(); }};
 };

@@ -2,6 +2,7 @@
 
 #include "MMX_MediaSoundPlayback.h"
 #include "MMX_MediaSoundServices.h"
+#include "MMX_SceneSoundPlayback.h"
 #include "MMX_SoundBuffer.h"
 #include "MMX_SoundDataImpl.h"
 #include "MMX_SoundPlayerManager.h"
@@ -15,9 +16,11 @@ void MMX_InstallSoundServices()
     static MMX_SoundPlayerManager players;
     static MMX_MediaSoundServices media;
     static MMX_MediaSoundPlaybackFactory mediaPlayback;
+    static MMX_SceneSoundFactory sceneSound;
     SE_SoundDataAbstrFactory::m_impl = &data;
     SE_SoundBufferFactoryAbstract::m_impl = &buffers;
     SE_SoundPlayerManagerAbstract::m_impl = &players;
     SE_MediaSoundServices::m_impl = &media;
     AS_MediaSoundPlaybackFactory::m_impl = &mediaPlayback;
+    AS_SceneSoundFactory::m_impl = &sceneSound;
 }
