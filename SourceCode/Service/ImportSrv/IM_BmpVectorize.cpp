@@ -145,8 +145,11 @@ void IM_BmpVectorize::CreateFilterList(unsigned int flags, std::list<IM_FilterCo
             list.push_back(filter);
 }
 
-void IM_BmpVectorize::Convolution(IM_FilterContainer* filter, BM_PixelMap<BM_PixelGray8>* source,
-                                  BM_PixelMap<BM_PixelGray8>* target)
+// The one loop of the vectoriser that runs over every pixel with floating-point weights: it is worth the
+// compiler's vectoriser, which the project's optimisation level leaves out.
+[[gnu::optimize("tree-vectorize")]] void IM_BmpVectorize::Convolution(IM_FilterContainer* filter,
+                                                                      BM_PixelMap<BM_PixelGray8>* source,
+                                                                      BM_PixelMap<BM_PixelGray8>* target)
 {
     if (!filter || !filter->GetValues() || filter->GetWidth() * filter->GetHeight() < 9 || !source ||
         !target || source->GetWidth() != target->GetWidth() || source->GetHeight() != target->GetHeight())

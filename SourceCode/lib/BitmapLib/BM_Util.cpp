@@ -702,6 +702,33 @@ void BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* source, BM_PixelMap<BM_
     if (!grey || !bits)
         return;
 
+    if (radiusX == 0 && radiusY == 0)
+    {
+        // Without a disc every pixel is its own ink: the bits are written a byte at a time as the grey is
+        // inverted, which is what a black-and-white vectorisation asks of every scan.
+        for (unsigned y = 0; y < h; ++y)
+        {
+            unsigned char* row = grey + static_cast<std::size_t>(y) * source->GetStride();
+            unsigned char* out = bits + static_cast<std::size_t>(y) * target->GetStride();
+            for (unsigned x0 = 0; x0 < w; x0 += 8)
+            {
+                unsigned const end = std::min(w, x0 + 8);
+                unsigned char byte = 0;
+                for (unsigned x = x0; x < end; ++x)
+                {
+                    row[x] = static_cast<unsigned char>(255 - row[x]);
+                    // Clear where ink, set where the light background is.
+                    if (row[x] < threshold)
+                        byte = static_cast<unsigned char>(byte | (0x80u >> (x - x0)));
+                }
+                // The pixels past the width keep what the row held.
+                unsigned char const used = static_cast<unsigned char>(0xFFu << (8 - (end - x0)));
+                out[x0 / 8] = static_cast<unsigned char>((out[x0 / 8] & ~used) | byte);
+            }
+        }
+        return;
+    }
+
     // Ink (1) where the inverted grey is not below the threshold.
     std::vector<unsigned char> ink(static_cast<std::size_t>(w) * h);
     for (unsigned y = 0; y < h; ++y)
