@@ -448,4 +448,6 @@ private:
     bool AcceptsLevelPayload(TL_DragObject& object, bool requireList) const;
     DD_DropMode m_dragDropOptions = DD_DropMode::GetSPDefault();
     std::deque<PendingExternalDrop> m_pendingDrops;
+    // An import's progress window runs the event loop; a drop waiting then must not run inside it.
+    bool m_droppingFiles = false;
 };

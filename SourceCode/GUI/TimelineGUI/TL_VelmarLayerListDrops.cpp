@@ -401,6 +401,12 @@ void TL_VelmarLayerList::DropExtFile()
 {
     if (m_pendingDrops.empty())
         return;
+    if (m_droppingFiles)
+    {
+        // Inside another drop's import: this one comes after it, under its own mark.
+        QTimer::singleShot(1, this, &TL_VelmarLayerList::DropExtFile);
+        return;
+    }
     PendingExternalDrop const pending = std::move(m_pendingDrops.front());
     m_pendingDrops.pop_front();
     // The project or its current scene may have changed before the event loop came round.
@@ -417,6 +423,12 @@ void TL_VelmarLayerList::DropExtFile()
     mode.m_writeMode = DD_DropMode::eInsert;
     int const position = std::min(pending.position, order->GetSize());
     UT_Command* command = nullptr;
+    struct Running
+    {
+        explicit Running(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~Running() { m_flag = false; }
+        bool& m_flag;
+    } const running(m_droppingFiles);
     try
     {
         GUT_ProgressWnd progress(nullptr, "Drop progress", false);
