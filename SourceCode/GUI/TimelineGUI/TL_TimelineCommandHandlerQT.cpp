@@ -512,6 +512,17 @@ TL_FORWARD(OnRemoveBlankFrame, RemoveBlankFrame())
 TL_ENABLE(OnUpdateRemoveBlankFrame, m_timeline->GetLayerList().IsRemoveBlankFramePossible())
 TL_FORWARD(OnCreateCycle, CreateCycle())
 TL_ENABLE(OnUpdateCreateCycle, m_timeline->GetLayerList().IsCreateCyclePossible())
+TL_FORWARD(OnCreateAdvancedCycle, CreateAdvancedCycle())
+TL_ENABLE(OnUpdateCreateAdvancedCycle, m_timeline->GetLayerList().IsCreateCyclePossible())
+TL_FORWARD(OnExtendExposure, ExtendLevel())
+
+void TL_TimelineCommandHandlerQT::OnUpdateExtendExposure(GUT_CmdUI* ui)
+{
+    bool first = false;
+    bool oneFilledCell = false;
+    ui->SetEnabled(m_timeline != nullptr &&
+                   m_timeline->GetLayerList().IsExtendPossible(first, oneFilledCell));
+}
 
 void TL_TimelineCommandHandlerQT::OnChangeBarStartFrame()
 {

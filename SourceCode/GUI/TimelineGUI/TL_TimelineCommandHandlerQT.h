@@ -152,6 +152,10 @@ public slots:
     void OnUpdateRemoveBlankFrame(GUT_CmdUI* ui);
     void OnCreateCycle();
     void OnUpdateCreateCycle(GUT_CmdUI* ui);
+    void OnCreateAdvancedCycle();
+    void OnUpdateCreateAdvancedCycle(GUT_CmdUI* ui);
+    void OnExtendExposure();
+    void OnUpdateExtendExposure(GUT_CmdUI* ui);
     void OnChangeBarStartFrame();
     void OnUpdateChangeBarStartFrame(GUT_CmdUI* ui);
     void OnChangeDuration();

@@ -229,6 +229,9 @@ public:
     // A negative number of frames asks the user.
     void SetExposureTo(int frames);
     void CreateCycle();
+    // The last exposure of each listed row that is not a peg, up to the current frame or the one asked.
+    void ExtendLevel();
+    void CreateAdvancedCycle();
     void ChangeBarStartFrame(TL_BasicWindow& window);
     void ChangeDuration(TL_BasicWindow& window);
     void ChangeNumberOfLoops(TL_BasicWindow& window);
