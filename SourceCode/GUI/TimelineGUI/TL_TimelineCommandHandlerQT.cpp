@@ -266,6 +266,22 @@ void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* ui)
     OnUpdatePaste(ui);
 }
 
+void TL_TimelineCommandHandlerQT::OnZoomIn()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetTracksView().OnZoomIn();
+}
+
+TL_ENABLE(OnUpdateZoomIn, true)
+
+void TL_TimelineCommandHandlerQT::OnZoomOut()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetTracksView().OnZoomOut();
+}
+
+TL_ENABLE(OnUpdateZoomOut, true)
+
 void TL_TimelineCommandHandlerQT::OnInsertCells()
 {
     if (m_timeline != nullptr && m_timeline->GetLayerList().IsInsertCellsPossible())

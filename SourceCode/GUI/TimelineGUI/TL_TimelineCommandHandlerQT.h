@@ -45,6 +45,10 @@ public slots:
     void OnUpdatePasteSpecial(GUT_CmdUI* ui);
     void OnPasteSpecialAgain();
     void OnUpdatePasteSpecialAgain(GUT_CmdUI* ui);
+    void OnZoomIn();
+    void OnUpdateZoomIn(GUT_CmdUI* ui);
+    void OnZoomOut();
+    void OnUpdateZoomOut(GUT_CmdUI* ui);
     void OnAddExposureKeyframe();
     void OnUpdateAddExposureKeyframe(GUT_CmdUI* ui);
     void OnRemoveExposureKeyframe();
