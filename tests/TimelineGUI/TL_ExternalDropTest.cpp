@@ -22,6 +22,7 @@
 #include "TL_TimelineViews.h"
 #include "TL_TracksControl.h"
 #include "TL_VelmarTimeline.h"
+#include "TimelineDropSupport.h"
 #include "TimelineSceneFixture.h"
 #include "UT_ComplexCommand.h"
 #include "UT_MessageHandler.h"
@@ -42,63 +43,8 @@
 namespace tl_external_drop_test
 {
 
+using timeline_test::PictureImporter;
 using timeline_test::Scene;
-
-// Pictures come in as vector levels at the top of the scene, each with its removal in the command; a file
-// named "broken" fails the way a damaged file does.
-class PictureImporter : public DC_AbstractFileImporter
-{
-public:
-    PictureImporter() { _instance = this; }
-    ~PictureImporter() override { _instance = nullptr; }
-    bool IsFormatSupported(UT_String const& extension, int kind) const override
-    {
-        return kind == eImage && extension == UT_String("png");
-    }
-    bool AddBitmapElement(int, UT_String const& name, int, AS_CellIterator& iterator, bool,
-                          UT_ComplexCommand* command, bool) override
-    {
-        if (name.utf8().find("broken") != std::string::npos)
-            throw DB_Exception("The picture is damaged.");
-        CDopeSheetObj* scene = iterator.GetDopeSheet();
-        AS_DopeSheetLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(name, scene->GetNextLevelId());
-        scene->AddLevel(level, false);
-        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
-        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
-        AS_COVisIdx const at(AS_COVisIdx::eAllGroup, order->GetIdxFromLevelId(level->GetLevelId()));
-        AS_GlobalCellIteratorObservable.SetCurrentPos(0, at);
-        command->AddCommand(new DC_RemoveLevelCommand(CAnimationSetObj::s_pAS, true, scene->GetDopeSheetId(),
-                                                      {level->GetLevelId()}));
-        return true;
-    }
-    bool AddElement(int, UT_String const&, int, bool, int, AS_CellIterator&, bool, UT_ComplexCommand*,
-                    bool) override
-    {
-        return false;
-    }
-    bool ImportImageFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
-                         UT_Progress*, bool) override
-    {
-        return true;
-    }
-    bool ImportSoundFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
-                         UT_Progress*) override
-    {
-        return false;
-    }
-    bool ImportFlashFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, bool,
-                         UT_Progress*) override
-    {
-        return false;
-    }
-    bool ImportMovieFile(std::vector<PL_FileSpec> const&, AS_CellIterator&, UT_ComplexCommand*, float, bool,
-                         UT_Progress*, bool, bool) override
-    {
-        return false;
-    }
-    int NumberOfAddedLevels() const override { return 0; }
-    void ShowError(UT_String const&) override {}
-};
 
 class Messages : public UT_MessageHandler
 {
@@ -415,6 +361,36 @@ TEST(TL_ExternalDrops, LevelsDraggedOverATrackFromElsewhereShowWhereTheyLand)
     EXPECT_FALSE(
         drops.List().TestExternalMoveOnTrack(cameraPassing, mode, row, PL_Keyboard::Flags(), 10, false));
     EXPECT_EQ(layer->GetGhostLength(), 0);
+}
+
+TEST(TL_ExternalDrops, LevelsDroppedOnTheRowsBecomeNewLevelsInOneStepButNeverByLink)
+{
+    Drops drops(1);
+    AS_DrawingLevelObj& level = *drops.scene.levels[0];
+    AS_COVisIdxCol const columns{AS_COVisIdx(AS_COVisIdx::eAllGroup, drops.scene.IndexOf(&level))};
+    DD_CellItrDragAdapter const source(*drops.scene.scene, *drops.scene.Order(), columns, 0, 2,
+                                       DD_DragMode());
+    int const levels = drops.scene.Order()->GetVisibleSize(AS_COVisIdx::eAllGroup);
+    std::size_t const steps = drops.Undo().GetUndoCount();
+
+    std::unique_ptr<TL_DDDragObject> linked = Received(source, drops.receiver);
+    DD_DropMode link;
+    link.m_link = true;
+    drops.List().ExternalMoveOnLayer(*linked, link, -1, PL_Keyboard::Flags(), true, false);
+    EXPECT_EQ(drops.scene.Order()->GetVisibleSize(AS_COVisIdx::eAllGroup), levels);
+    EXPECT_EQ(drops.Undo().GetUndoCount(), steps);
+    EXPECT_FALSE(drops.Undo().IsUndoMarkOpen());
+
+    std::unique_ptr<TL_DDDragObject> copied = Received(source, drops.receiver);
+    DD_DropMode copy;
+    copy.m_copy = true;
+    drops.List().ExternalMoveOnLayer(*copied, copy, -1, PL_Keyboard::Flags(), true, false);
+    EXPECT_EQ(drops.scene.Order()->GetVisibleSize(AS_COVisIdx::eAllGroup), levels + 1);
+    ASSERT_EQ(drops.Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(drops.Undo().GetUndoLabel().utf8(), "Insert Files");
+    EXPECT_FALSE(drops.Undo().IsUndoMarkOpen());
+    ASSERT_TRUE(drops.Undo().Undo());
+    EXPECT_EQ(drops.scene.Order()->GetVisibleSize(AS_COVisIdx::eAllGroup), levels);
 }
 
 } // namespace tl_external_drop_test
