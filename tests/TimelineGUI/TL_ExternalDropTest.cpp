@@ -4,6 +4,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
+#include "AS_PegLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -391,6 +392,42 @@ TEST(TL_ExternalDrops, LevelsDroppedOnTheRowsBecomeNewLevelsInOneStepButNeverByL
     EXPECT_FALSE(drops.Undo().IsUndoMarkOpen());
     ASSERT_TRUE(drops.Undo().Undo());
     EXPECT_EQ(drops.scene.Order()->GetVisibleSize(AS_COVisIdx::eAllGroup), levels);
+}
+
+TEST(TL_ExternalDrops, CellsWrittenIntoALoopingPegLeaveItsLoopAsItWasInTheSameStep)
+{
+    Drops drops(0);
+    auto add = [&drops](char const* name, int duration)
+    {
+        AS_PegLevelObj* peg =
+            AS_PegLevelObj::BuildPeg(UT_String(name), drops.scene.scene->GetNextLevelId(), duration);
+        drops.scene.scene->AddLevel(peg, false);
+        drops.scene.Order()->ChangeParent(drops.scene.IndexOf(peg), -1);
+        return peg;
+    };
+    AS_PegLevelObj* looping = add("Looping", 12);
+    AS_PegLevelObj* source = add("Source", 4);
+    looping->SetLoopType(Keyframe::LoopFixedLength);
+    looping->SetLoopFlag(true);
+    looping->SetLoopValue(20);
+    drops.List().MarkForUpdate(true);
+    drops.List().Update(true);
+    drops.window->UpdateViews();
+    AS_COVisIdxCol const columns{AS_COVisIdx(AS_COVisIdx::eAllGroup, drops.scene.IndexOf(source))};
+    DD_CellItrDragAdapter const cells(*drops.scene.scene, *drops.scene.Order(), columns, 0, 3, DD_DragMode());
+    std::unique_ptr<TL_DDDragObject> payload = Received(cells, drops.receiver);
+    std::size_t const steps = drops.Undo().GetUndoCount();
+    DD_DropMode mode;
+    mode.m_copy = true;
+    // Frame 2 lies inside the loop's span.
+    drops.List().ExternalMoveOnTrack(*payload, mode, drops.Row(looping), PL_Keyboard::Flags(), 2, 0, false);
+    ASSERT_EQ(drops.Undo().GetUndoCount(), steps + 1);
+    EXPECT_FALSE(drops.Undo().IsUndoMarkOpen());
+    auto* after = dynamic_cast<AS_PegLevelObj*>(drops.scene.scene->GetLevelPtr(looping->GetLevelId()));
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->GetLoopFlag());
+    EXPECT_EQ(after->GetLoopType(), Keyframe::LoopFixedLength);
+    EXPECT_EQ(after->GetLoopValue(), 20);
 }
 
 } // namespace tl_external_drop_test
