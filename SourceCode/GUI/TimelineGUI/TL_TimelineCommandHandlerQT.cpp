@@ -266,6 +266,22 @@ void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* ui)
     OnUpdatePaste(ui);
 }
 
+void TL_TimelineCommandHandlerQT::OnZoomIn()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetTracksView().OnZoomIn();
+}
+
+TL_ENABLE(OnUpdateZoomIn, true)
+
+void TL_TimelineCommandHandlerQT::OnZoomOut()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetTracksView().OnZoomOut();
+}
+
+TL_ENABLE(OnUpdateZoomOut, true)
+
 void TL_TimelineCommandHandlerQT::OnInsertCells()
 {
     if (m_timeline != nullptr && m_timeline->GetLayerList().IsInsertCellsPossible())
@@ -512,6 +528,17 @@ TL_FORWARD(OnRemoveBlankFrame, RemoveBlankFrame())
 TL_ENABLE(OnUpdateRemoveBlankFrame, m_timeline->GetLayerList().IsRemoveBlankFramePossible())
 TL_FORWARD(OnCreateCycle, CreateCycle())
 TL_ENABLE(OnUpdateCreateCycle, m_timeline->GetLayerList().IsCreateCyclePossible())
+TL_FORWARD(OnCreateAdvancedCycle, CreateAdvancedCycle())
+TL_ENABLE(OnUpdateCreateAdvancedCycle, m_timeline->GetLayerList().IsCreateCyclePossible())
+TL_FORWARD(OnExtendExposure, ExtendLevel())
+
+void TL_TimelineCommandHandlerQT::OnUpdateExtendExposure(GUT_CmdUI* ui)
+{
+    bool first = false;
+    bool oneFilledCell = false;
+    ui->SetEnabled(m_timeline != nullptr &&
+                   m_timeline->GetLayerList().IsExtendPossible(first, oneFilledCell));
+}
 
 void TL_TimelineCommandHandlerQT::OnChangeBarStartFrame()
 {

@@ -45,6 +45,10 @@ public slots:
     void OnUpdatePasteSpecial(GUT_CmdUI* ui);
     void OnPasteSpecialAgain();
     void OnUpdatePasteSpecialAgain(GUT_CmdUI* ui);
+    void OnZoomIn();
+    void OnUpdateZoomIn(GUT_CmdUI* ui);
+    void OnZoomOut();
+    void OnUpdateZoomOut(GUT_CmdUI* ui);
     void OnAddExposureKeyframe();
     void OnUpdateAddExposureKeyframe(GUT_CmdUI* ui);
     void OnRemoveExposureKeyframe();
@@ -152,6 +156,10 @@ public slots:
     void OnUpdateRemoveBlankFrame(GUT_CmdUI* ui);
     void OnCreateCycle();
     void OnUpdateCreateCycle(GUT_CmdUI* ui);
+    void OnCreateAdvancedCycle();
+    void OnUpdateCreateAdvancedCycle(GUT_CmdUI* ui);
+    void OnExtendExposure();
+    void OnUpdateExtendExposure(GUT_CmdUI* ui);
     void OnChangeBarStartFrame();
     void OnUpdateChangeBarStartFrame(GUT_CmdUI* ui);
     void OnChangeDuration();

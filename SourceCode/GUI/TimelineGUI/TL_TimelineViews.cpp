@@ -127,6 +127,8 @@ TL_TracksView::TL_TracksView(QWidget* parent)
     m_control.SetBasicWindow(this);
     m_control.SetMapper(&m_mapper);
     m_control.SetPosition(0, kTop);
+    m_zoom.SetCellWidth(kDefaultCellWidth);
+    m_zoom.AddListener(*this);
 }
 
 void TL_TracksView::SetLayerList(TL_LayerList* list)
@@ -246,6 +248,11 @@ void TL_TracksView::ExecuteMenuCommand(int id)
 
 void TL_TracksView::OnNotified(TL_Notifier* notifier, int code)
 {
+    if (notifier == &m_zoom)
+    {
+        UpdateCellWidth();
+        return;
+    }
     if (notifier == &m_ruler && code == 2)
     {
         m_control.SetCurrentFrame(m_ruler.GetCurrentFrame(), false);

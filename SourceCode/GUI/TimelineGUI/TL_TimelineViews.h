@@ -75,6 +75,15 @@ public:
     // Sizes the grid and the ruler after the rows or frames changed.
     void UpdateExtents();
 
+    // Zoom: the cell width of ruler and grid, changed so that the current frame keeps its place on screen.
+    void OnZoomIn();
+    void OnZoomOut();
+    void SetZoomCellWidth(int width);
+    int GetCellWidth() const { return m_control.GetCellWidth(); }
+    // The width ruler and grid need: the widest of ruler, visible portion and grid, one cell more, and no
+    // more than all the frames the list allows.
+    int GetMaximumControlsWidth() const;
+
     void OnPaint(TL_GraphicToolbox* toolbox, UT_Rect const& area) override;
     TL_VisualControl* OnLeftButtonDown(int x, int y, PL_Keyboard::Flags flags) override;
     void OnRightButtonDown(int x, int y, PL_Keyboard::Flags flags) override;
@@ -102,4 +111,7 @@ private:
     TL_TimelineRuler m_ruler;
     TL_TracksControl m_control;
     int m_scrollX = 0;
+    // Holds the zoom, which the zoom actions move.
+    TL_TimelineBar m_zoom;
+    void UpdateCellWidth();
 };

@@ -16,6 +16,8 @@
 
 #include <QObject>
 
+#include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -227,6 +229,9 @@ public:
     // A negative number of frames asks the user.
     void SetExposureTo(int frames);
     void CreateCycle();
+    // The last exposure of each listed row that is not a peg, up to the current frame or the one asked.
+    void ExtendLevel();
+    void CreateAdvancedCycle();
     void ChangeBarStartFrame(TL_BasicWindow& window);
     void ChangeDuration(TL_BasicWindow& window);
     void ChangeNumberOfLoops(TL_BasicWindow& window);
@@ -357,9 +362,18 @@ public:
     // Commands that fit the level at the internal index (and its children) to its track's new length.
     void UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool childrenOnly);
 
+    // --- drops of payloads from elsewhere ---
+    int GetDragObjectFirstFrame(TL_DragObject& object) const;
+    // The options of drops on the tracks, edited in the special-paste dialog while dropping.
+    DD_DropMode const& GetDragDropOptions() const { return m_dragDropOptions; }
+    // System files dropped on the rows that wait for the event loop.
+    std::size_t GetNumberOfPendingDrops() const { return m_pendingDrops.size(); }
+
 public slots:
     void Update() { Update(true); }
     void UpdateNoRestoreSelection() { Update(false); }
+    // Imports the oldest waiting drop of system files.
+    void DropExtFile();
 
 private:
     AS_CompositionOrder* Order() const;
@@ -419,4 +433,24 @@ private:
     DD_DropMode m_pasteOptions = DD_DropMode::GetSPDefault();
     bool m_pasteAsked = false;
     DD_DropMode m_cutOptions = DD_DropMode::GetSPDefault();
+
+    // A drop of system files on the rows, imported once the platform's drag has ended.
+    struct PendingExternalDrop
+    {
+        DD_DropMode mode;
+        bool onto = false;
+        int position = -1;
+        std::list<UT_String> files;
+        CAnimationSetObj* set = nullptr;
+        AS_DopeSheetId scene;
+    };
+    // Ends a drop: records the command under the open mark, closes or cancels the mark this drop opened,
+    // and brings the rows up to date.
+    void FinishExternalDrop(UT_Command* command, char const* undoLabel, bool openedMark, bool waveforms);
+    // Whether the ids of the dragged levels may come onto the rows as new levels.
+    bool AcceptsLevelPayload(TL_DragObject& object, bool requireList) const;
+    DD_DropMode m_dragDropOptions = DD_DropMode::GetSPDefault();
+    std::deque<PendingExternalDrop> m_pendingDrops;
+    // An import's progress window runs the event loop; a drop waiting then must not run inside it.
+    bool m_droppingFiles = false;
 };

@@ -1,28 +1,10 @@
-// The edits, drags, drops and menus of the bound list are made of the timeline's commands and its window's
+// The edits and menus of the bound list are made of the timeline's commands and its window's
 // gestures. Until those exist here, every one of them is unavailable: the availability tests answer no and
 // the operations change nothing, so no control of the timeline can start an edit that is not there.
 
 #include "TL_VelmarLayerList.h"
 
 void TL_VelmarLayerList::DeleteSelectionContent(bool) {}
-bool TL_VelmarLayerList::TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
-                                                 bool) const
-{
-    return false;
-}
-void TL_VelmarLayerList::ExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, PL_Keyboard::Flags, bool,
-                                             bool)
-{
-}
-void TL_VelmarLayerList::ClearExternalMoveOnLayer() {}
-int TL_VelmarLayerList::GetDragObjectNumberOfLayers(TL_DragObject&) const
-{
-    return 0;
-}
-int TL_VelmarLayerList::GetDragObjectNumberOfFrames(TL_DragObject&) const
-{
-    return 0;
-}
 void TL_VelmarLayerList::AddPegReparent() {}
 void TL_VelmarLayerList::OnAdvancedColorPickerClosed(CM_SingleVersionColor const&) {}
 void TL_VelmarLayerList::OnColorTypeChange(bool) {}

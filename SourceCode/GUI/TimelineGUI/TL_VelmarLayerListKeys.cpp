@@ -6,6 +6,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
+#include "AS_EffectLevel.h"
 #include "AS_PegLevelBase.h"
 #include "AS_PegLevelObj.h"
 #include "C3DFunction.h"
@@ -13,9 +14,11 @@
 #include "CCatmullCurve.h"
 #include "CDopeSheetObj.h"
 #include "CFunctionBase.h"
+#include "DC_EffectCommands.h"
 #include "DC_UpdateBoneCommand.h"
 #include "DC_UpdateElementCommand.h"
 #include "DC_UpdatePegCommand.h"
+#include "FX_Effects.h"
 #include "PR_Preferences.h"
 #include "SP_Keyframe.h"
 #include "SP_ScenePlanningToolManager.h"
@@ -53,6 +56,31 @@ void Discard(std::map<enSPFunctionType, CFunctionBase*>& functions)
         delete entry.second;
     functions.clear();
 }
+
+// Keys or unkeys a colour-transform effect at each frame from first to last, its inverses into the group.
+// The effect's first and last frames always hold a key, so they are never touched. Any other effect has
+// nothing keyed from here; answers whether the level was an effect at all.
+template <class Command>
+bool KeyColourTransform(CAnimationSetObj* set, SPO_SettingsMgr* settings, AS_DopeSheetLevelObj* level,
+                        int first, int last, UT_ComplexCommand& group)
+{
+    auto* effect = dynamic_cast<AS_EffectLevel*>(level);
+    if (effect == nullptr)
+        return false;
+    if (dynamic_cast<FX_ColorTransform*>(effect->GetEffect()) == nullptr || set == nullptr ||
+        set->GetCurrentDopeSheet() == nullptr)
+        return true;
+    int const start = effect->FirstFrame();
+    int const end = start + effect->GetFunctionDuration() - 1;
+    AS_DopeSheetId const scene = set->GetCurrentDopeSheet()->GetDopeSheetId();
+    for (int frame = std::max(first, start + 1); frame <= last && frame < end; ++frame)
+    {
+        Command command(set, settings, level->GetLevelId(), frame - start, scene);
+        if (UT_Command* inverse = command.Execute())
+            group.AddCommand(inverse);
+    }
+    return true;
+}
 } // namespace
 
 void TL_VelmarLayerList::GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const
@@ -82,6 +110,9 @@ void TL_VelmarLayerList::AddKeyframe()
     for (int index : rows)
     {
         if (index >= order->GetSize() || order->GetLevelPtr(static_cast<unsigned int>(index)) == nullptr)
+            continue;
+        if (KeyColourTransform<DC_AddColorTransformPointCommand>(
+                m_set, m_settings, order->GetLevelPtr(static_cast<unsigned int>(index)), first, last, *group))
             continue;
         if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index))))
         {
@@ -194,6 +225,13 @@ void TL_VelmarLayerList::RemoveKeyframe()
     for (int index : rows)
     {
         if (index >= order->GetSize() || order->GetLevelPtr(static_cast<unsigned int>(index)) == nullptr)
+            continue;
+        // An effect's keys are its own frames: a whole-level selection means the current frame for them.
+        int const current = m_cellIterator->GetCurrentFrame();
+        bool const byLevel = m_cellIterator->IsByLevel();
+        if (KeyColourTransform<DC_DeleteColorTransformPointCommand>(
+                m_set, m_settings, order->GetLevelPtr(static_cast<unsigned int>(index)),
+                byLevel ? current : first, byLevel ? current : last, *group))
             continue;
         if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(order->GetLevelPtr(static_cast<unsigned int>(index))))
         {

@@ -75,6 +75,17 @@ public slots:
     void selectAll();
     void deselect();
     void updateDeselect(GUT_CmdUI* ui);
+    // The special cut and pastes ask in a dialog; the keyboard focus comes back to the timeline after them.
+    void OnEditCutSpecial();
+    void OnUpdateEditCutSpecial(GUT_CmdUI* ui);
+    void OnEditPasteSpecial();
+    void OnUpdateEditPasteSpecial(GUT_CmdUI* ui);
+    void OnEditPasteSpecialAgain();
+    void OnUpdateEditPasteSpecialAgain(GUT_CmdUI* ui);
+    void OnCanvasZoomIn();
+    void OnUpdateCanvasZoomIn(GUT_CmdUI* ui);
+    void OnCanvasZoomOut();
+    void OnUpdateCanvasZoomOut(GUT_CmdUI* ui);
 
 private:
     void ScheduleUpdate(bool restore);
