@@ -49,11 +49,8 @@ Pending const kPending[] = {
     {"playForward",              "OnPlayForward()",              "E8"},
     {"playStop",                 "OnPlayStop()",                 "E8"},
     {"stopPlayback",             "OnStopPlayback()",             "E8"},
-    // The timeline's commands still to come: extending exposures, advanced cycles,
-    // lip-sync, sound and picture imports, vectorizing and scanning.
-    {"extendExposure",            "OnExtendExposure()",                   "E8"},
-    {"extendPegDuration",         "OnExtendExposure()",                   "E8"},
-    {"advancedCreateCycle",       "OnCreateAdvancedCycle()",              "E8"},
+    // The timeline's commands still to come: lip-sync, sound and picture imports, vectorizing
+    // and scanning.
     {"modifyLipsync",             "OnModifyLipsync()",                    "E8"},
     {"dopesheet_ImportSound",     "OnImportSound()",                      "E8"},
     {"importImageFromPlugin",     "OnImportFromPlugin()",                 "E8"},
