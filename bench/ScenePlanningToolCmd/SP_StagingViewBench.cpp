@@ -225,11 +225,13 @@ struct Scene
             frame, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
                                                levels.front()->GetLevelId()));
     }
-    // Draws the camera view now and waits for OpenGL to finish it.
+    // Draws the camera view now, as its paint event does, and waits for OpenGL to finish the picture. The
+    // view's paint handler is called directly: Qt's repaint may put a paint off while the X server lags
+    // (a loaded machine), which would leave frames undrawn; the blit to the screen is left out.
     void Redraw() const
     {
-        widget->repaint();
         widget->makeCurrent();
+        view->HandlePaintEvent();
         QOpenGLContext::currentContext()->functions()->glFinish();
     }
 };
@@ -530,6 +532,8 @@ void BM_PlaybackFrame(benchmark::State& state)
     s->MakeCurrent();
     s->sceneTools->OnInteractivePlaybackStart();
     int const frames = int(s->frames.size());
+    VS_Canvas* const visual = s->window->GetVisualCanvas();
+    unsigned const drawsBefore = visual->GetDrawCounter();
     int frame = 0;
     for (auto _ : state)
     {
@@ -538,6 +542,7 @@ void BM_PlaybackFrame(benchmark::State& state)
         frame = (frame + 1) % frames;
     }
     s->sceneTools->OnInteractivePlaybackStop();
+    state.counters["draws"] = double(visual->GetDrawCounter() - drawsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(240);
 
