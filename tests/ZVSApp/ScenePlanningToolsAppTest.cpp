@@ -38,6 +38,7 @@
 #include "ZvsXvfb.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWidget>
@@ -354,8 +355,25 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
                     {
                         seen.live = OffsetsOf(peg);
                         seen.buttonDownWhenLive = QApplication::mouseButtons() & Qt::LeftButton;
-                        input.Release();
                     }});
+    // The button comes up once the pointer has reached the end of its path and the peg has followed it, so
+    // that the drag always ends at the same place however fast the program keeps up.
+    auto const lastOffsets = std::make_shared<Offsets>();
+    auto const stillSince = std::make_shared<QElapsedTimer>();
+    list.push_back({[&, lastOffsets, stillSince]
+                    {
+                        if (QCursor::pos() != at(left, 0.50) + QPoint(80, 40))
+                            return false;
+                        Offsets const now = OffsetsOf(peg);
+                        if (!stillSince->isValid() || now.ew != lastOffsets->ew || now.ns != lastOffsets->ns)
+                        {
+                            *lastOffsets = now;
+                            stillSince->start();
+                            return false;
+                        }
+                        return stillSince->elapsed() > 300;
+                    },
+                    [&] { input.Release(); }});
     list.push_back({[&] { return idle() && undo().GetUndoCount() != seen.stepsAfterRectangle; },
                     [&]
                     {

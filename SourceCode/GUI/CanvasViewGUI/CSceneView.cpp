@@ -463,7 +463,11 @@ CSceneView::PickWithNeighbours(std::function<SP_PickableObject*(int x, int y)> c
 
 SP_PickableObject* CSceneView::PerformPicking(UT_Point const& point, bool extended)
 {
-    if (!BuildPickingCanvas() || !m_pickingCanvas->IsValid(GetVisualCanvas()))
+    if (!BuildPickingCanvas())
+        return nullptr;
+    // Without a canvas on screen every pick draws its own picture, which is then valid by construction.
+    VS_Canvas* const visual = GetVisualCanvas();
+    if (visual && !m_pickingCanvas->IsValid(visual))
         return nullptr;
     VS_Canvas* const picking = GetVisualPickingCanvas();
     if (!m_pickingCanvas->BeginPicking(picking, GetGrOps()))
