@@ -4,7 +4,8 @@
 // brought again by Ctrl+Z and Ctrl+Shift+Z typed on the keyboard. Holding Space gives the grabber while the
 // chosen tool stays the select tool, and letting Space go brings the select tool back. With the peg turned a
 // quarter turn, the rotate tool's picture (its cue and the green pivot marker) matches a checked-in
-// reference. Save As, Close and Open keep the dragged offsets and the turn.
+// reference. Save As, Close and Open keep the dragged offsets and the turn. A second run asks the camera view
+// itself what lies under points of the drawn rectangle, before and after the peg turns.
 //
 // Pointer and keys are real X input (XTEST). Regenerate the reference after an intended change with
 //   ZVS_WRITE_SCENE_TOOL_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter=ScenePlanningTools.*
@@ -18,15 +19,18 @@
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CPenStyle.h"
+#include "CSceneView.h"
 #include "CScrollDrawView.h"
 #include "CUI_ColorDlg.h"
 #include "CUI_ColorListBox.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_GlobalPenStyleObservable.h"
 #include "MainApplication.h"
+#include "SP_PickableLevelObj.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "ScopedTempRoot.h"
 #include "UT_UndoRedoManager.h"
+#include "VS_Canvas.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSEditorEnvironment.h"
 #include "ZVS_Window.h"
@@ -34,6 +38,7 @@
 #include "ZvsXvfb.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWidget>
@@ -350,8 +355,25 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
                     {
                         seen.live = OffsetsOf(peg);
                         seen.buttonDownWhenLive = QApplication::mouseButtons() & Qt::LeftButton;
-                        input.Release();
                     }});
+    // The button comes up once the pointer has reached the end of its path and the peg has followed it, so
+    // that the drag always ends at the same place however fast the program keeps up.
+    auto const lastOffsets = std::make_shared<Offsets>();
+    auto const stillSince = std::make_shared<QElapsedTimer>();
+    list.push_back({[&, lastOffsets, stillSince]
+                    {
+                        if (QCursor::pos() != at(left, 0.50) + QPoint(80, 40))
+                            return false;
+                        Offsets const now = OffsetsOf(peg);
+                        if (!stillSince->isValid() || now.ew != lastOffsets->ew || now.ns != lastOffsets->ns)
+                        {
+                            *lastOffsets = now;
+                            stillSince->start();
+                            return false;
+                        }
+                        return stillSince->elapsed() > 300;
+                    },
+                    [&] { input.Release(); }});
     list.push_back({[&] { return idle() && undo().GetUndoCount() != seen.stepsAfterRectangle; },
                     [&]
                     {
@@ -490,10 +512,196 @@ TEST(ScenePlanningToolsOnTheDisplay, PegDragSpaceGrabberRotateCueUndoRedoAndReop
     EXPECT_DOUBLE_EQ(seen.reopenedRotation, 90.0);
 }
 
-// Held back: in the running program a press of the scene select tool on a drawn stroke in the camera view
-// picks nothing (the view's picking answers null there), so the peg drag never starts and nothing after it
-// can be checked. Run it by hand with --gtest_also_run_disabled_tests once the camera view picks again.
-TEST(ScenePlanningTools, DISABLED_PegDragSpaceGrabberRotateCueUndoRedoAndReopenOnTheDisplay)
+namespace
+{
+// The level a pick in a scene view found; null when it found nothing or something that is no level.
+AS_DopeSheetLevelObj* PickedLevel(CSceneView& view, QPoint point, bool extended)
+{
+    auto* const picked =
+        dynamic_cast<SP_PickableLevelObj*>(view.PerformPicking(UT_Point(point.x(), point.y()), extended));
+    return picked ? picked->GetLevelObj() : nullptr;
+}
+
+struct Picks
+{
+    bool ready = false;
+    AS_DopeSheetLevelObj* drawing = nullptr;
+    AS_DopeSheetLevelObj* onEdge = nullptr;
+    AS_DopeSheetLevelObj* onEdgeExact = nullptr;
+    AS_DopeSheetLevelObj* nearEdge = nullptr;
+    AS_DopeSheetLevelObj* onEdgeAgain = nullptr;
+    AS_DopeSheetLevelObj* emptySpace = nullptr;
+    AS_DopeSheetLevelObj* oldEdgeAfterTurn = nullptr;
+    AS_DopeSheetLevelObj* newEdgeAfterTurn = nullptr;
+    unsigned drawsBeforeTurn = 0;
+};
+} // namespace
+
+// The camera view's own picking in the running program, drawn by OpenGL: a rectangle drawn under a peg is
+// found on its edge (exactly and within the two-pixel probe), nothing is found in empty space, and after the
+// peg turns a quarter turn and the view is drawn again the pick follows the new picture.
+TEST(ScenePlanningToolsOnTheDisplay, TheCameraViewPicksADrawnRectangle)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    Picks seen;
+    bool askedToSave = false;
+
+    ZVSApplication* program = nullptr;
+    AS_PegLevelObj* peg = nullptr;
+    std::size_t stepsBeforeRectangle = 0;
+    auto const drawingTools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const undo = [&]() -> UT_UndoRedoManager& { return *Project(*program)->GetUndoRedoManager(); };
+    auto const editor = [&] { return program->GetCameraEnvironment()->GetCurrentWindow(); };
+    auto const view = [&]
+    { return dynamic_cast<CSceneView*>(program->GetCameraEnvironment()->GetCanvasView()); };
+    auto const canvas = [&] { return qobject_cast<QOpenGLWidget*>(editor()->GetCanvasWidget()); };
+    auto const local = [&](double x, double y)
+    { return QPoint(int(canvas()->width() * x), int(canvas()->height() * y)); };
+    auto const at = [&](double x, double y) { return canvas()->mapToGlobal(local(x, y)); };
+    auto const draws = [&] { return editor()->GetVisualCanvas()->GetDrawCounter(); };
+    CM_ColorId_t black;
+
+    std::vector<Step> list;
+    list.push_back(
+        {[&]
+         {
+             return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                    program->GetDrawingToolManager() && editor() && view() && canvas() &&
+                    canvas()->isVisible() && canvas()->isValid() && editor()->GetVisualCanvas() &&
+                    AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() && PalettePanel(*program) &&
+                    PalettePanel(*program)->isVisible() &&
+                    PalettePanel(*program)->GetColorList()->GetPalette();
+         },
+         [&]
+         {
+             CAnimationSetObj& project = *Project(*program);
+             CDopeSheetObj& scene = *project.GetCurrentDopeSheet();
+             seen.drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+             peg = AS_PegLevelObj::BuildPeg(UT_String("Peg"), scene.GetNextLevelId(), 24);
+             scene.AddLevel(peg, false);
+             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+             if (order->GetIdxFromLevelId(peg->GetLevelId()) < 0)
+                 order->AddLevel(peg->GetLevelId(), true);
+             order->ChangeParent(order->GetIdxFromLevelId(peg->GetLevelId()), -1);
+             order->ChangeParent(order->GetIdxFromLevelId(seen.drawing->GetLevelId()),
+                                 order->GetIdxFromLevelId(peg->GetLevelId()));
+             project.GetDopeSheetNotifProxy()->NotifyLevel(nullptr, AS_DopeSheetUpdateData::eLevelsAdded,
+                                                           scene, nullptr);
+             AS_GlobalCellIteratorObservable.SetSelection(seen.drawing);
+             AS_GlobalCellIteratorObservable.SetCurrentPos(
+                 0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                                seen.drawing->GetLevelId()));
+             AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
+             program->GetMainWindow()->activateWindow();
+         }});
+    list.push_back(
+        {[&] { return canvas()->window()->isActiveWindow(); },
+         [&]
+         {
+             CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
+             black = BlackOf(colours);
+             int const row = colours.GetIndex(black);
+             ASSERT_GE(row, 0);
+             colours.scrollToItem(colours.item(row));
+             input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
+         }});
+    list.push_back({[&]
+                    {
+                        CPenStyle const* const pen =
+                            GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                        return pen && pen->GetColorID() == black;
+                    },
+                    [&] { editor()->giveFocus2ChildWidget(); }});
+    list.push_back({[&] { return canvas()->window()->isActiveWindow() && canvas()->hasFocus(); },
+                    [&]
+                    {
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                    }});
+    list.push_back({[&]
+                    {
+                        CDrawTool* const rectangle = drawingTools().GetTool(
+                            drawingTools().GetToolType(), DT_DrawingToolManager::eRectangleTool);
+                        return rectangle && drawingTools().GetDrawingTool() == rectangle &&
+                               drawingTools().IsCurrentToolManager();
+                    },
+                    [&]
+                    {
+                        seen.ready = true;
+                        stepsBeforeRectangle = undo().GetUndoCount();
+                        input.Drag(at(0.40, 0.40), at(0.60, 0.60), 20);
+                    }});
+    // The scene tools, so that the camera view draws the whole scene itself.
+    list.push_back({[&] {
+                        return QApplication::mouseButtons() == Qt::NoButton &&
+                               undo().GetUndoCount() != stepsBeforeRectangle;
+                    },
+                    [&] { input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
+    list.push_back({[&]
+                    {
+                        auto* const tools = dynamic_cast<SP_ScenePlanningToolManager*>(
+                            program->GetScenePlanningToolManager());
+                        return tools && tools->IsCurrentToolManager();
+                    },
+                    [&]
+                    {
+                        CSceneView& camera = *view();
+                        seen.onEdge = PickedLevel(camera, local(0.40, 0.50), true);
+                        seen.onEdgeExact = PickedLevel(camera, local(0.40, 0.50), false);
+                        seen.nearEdge = PickedLevel(camera, local(0.40, 0.50) - QPoint(2, 0), true);
+                        seen.onEdgeAgain = PickedLevel(camera, local(0.40, 0.50), true);
+                        seen.emptySpace = PickedLevel(camera, local(0.25, 0.25), true);
+                        seen.drawsBeforeTurn = draws();
+                        peg->SetPegStaticRotation(90.0);
+                        canvas()->update();
+                    }});
+    list.push_back({[&] { return draws() != seen.drawsBeforeTurn; },
+                    [&]
+                    {
+                        // Turned about the view's centre the rectangle stands upright: its left side now lies
+                        // a tenth of the view's height left of the centre.
+                        CSceneView& camera = *view();
+                        double const newLeft = 0.5 - 0.1 * canvas()->height() / double(canvas()->width());
+                        seen.oldEdgeAfterTurn = PickedLevel(camera, local(0.40, 0.50), true);
+                        seen.newEdgeAfterTurn = PickedLevel(camera, local(newLeft, 0.50), true);
+                        AnswerSaveQuestion(askedToSave);
+                        PressQuit(*program);
+                    }});
+    auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
+
+    RunResult const run = RunProgram({},
+                                     [&](ZVSApplication& application)
+                                     {
+                                         program = &application;
+                                         temp.emplace();
+                                         QTimer::singleShot(60000, &application,
+                                                            [&application, &askedToSave]
+                                                            {
+                                                                AnswerSaveQuestion(askedToSave);
+                                                                PressQuit(application);
+                                                            });
+                                         RunSteps(steps);
+                                     });
+    temp.reset();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(seen.ready) << run.err;
+    ASSERT_NE(seen.drawing, nullptr);
+    EXPECT_EQ(seen.onEdge, seen.drawing);
+    EXPECT_EQ(seen.onEdgeExact, seen.drawing);
+    EXPECT_EQ(seen.nearEdge, seen.drawing);
+    EXPECT_EQ(seen.onEdgeAgain, seen.drawing);
+    EXPECT_EQ(seen.emptySpace, nullptr);
+    EXPECT_EQ(seen.oldEdgeAfterTurn, nullptr);
+    EXPECT_EQ(seen.newEdgeAfterTurn, seen.drawing);
+}
+
+TEST(ScenePlanningTools, TheCameraViewPicksADrawnRectangleOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
@@ -501,7 +709,21 @@ TEST(ScenePlanningTools, DISABLED_PegDragSpaceGrabberRotateCueUndoRedoAndReopenO
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
     test_support::ZvsXvfb::ChildRun const run =
-        server.RunChild(kOnDisplay, "ScenePlanningToolsOnTheDisplay.*");
+        server.RunChild(kOnDisplay, "ScenePlanningToolsOnTheDisplay.TheCameraViewPicksADrawnRectangle");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(ScenePlanningTools, PegDragSpaceGrabberRotateCueUndoRedoAndReopenOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(
+        kOnDisplay, "ScenePlanningToolsOnTheDisplay.PegDragSpaceGrabberRotateCueUndoRedoAndReopen");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -8,9 +8,11 @@
 #include "AS_DopeSheetRenderData.h"
 #include "AS_DopeSheetRenderer.h"
 #include "AS_LevelElementVisitors.h"
+#include "AS_PegLevelBase.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
+#include "CSceneViewInterface.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_Box2d.h"
 #include "GR_PickingColorTransform.h"
@@ -22,6 +24,7 @@
 #include "SP_CanvasZoomTool.h"
 #include "SP_Cube.h"
 #include "SP_ElementDrawingObj.h"
+#include "SP_LevelUtils.h"
 #include "SP_ScenePlanningToolManager.h"
 #include "VL_View.h"
 #include "VS_Canvas.h"
@@ -134,7 +137,15 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
     AS_DopeSheetRenderer::LevelInfo viewCameraEntry;
     if (cameraView)
     {
+        // While the renderer replays the drawing tools' picture of the current drawing, the view leaves its
+        // own selection and decorations to it.
+        int const drawingMode = renderer.m_currentLevelMode;
+        CSceneViewInterface* const cameraViewObject = m_tools ? m_tools->GetCameraView() : nullptr;
+        if (cameraViewObject)
+            cameraViewObject->SetDrawSelectionAndDecorationNow(drawingMode == 2);
         renderer.Draw(graphics, data, &m_currentLevelMatrix);
+        if (cameraViewObject)
+            cameraViewObject->SetDrawSelectionAndDecorationNow(drawingMode != 2);
         viewCameraEntry = renderer.m_pending;
     }
     else
@@ -162,6 +173,8 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
         }
     }
     canvas->RestoreGraphicState();
+    if (cameraView)
+        DrawSelectionHighlights(graphics, data, renderer.m_currentLevelMode);
 
     // The frame the camera view looks through, and the view camera seen from the other views.
     canvas->SetDepthMode(false, true);
@@ -233,5 +246,88 @@ void SP_SceneCanvasAdapter::DrawToolFurniture(CGraphicOps& graphics, AS_DopeShee
     {
         m_toolToDraw->Draw(graphics);
     }
+    canvas->RestoreGraphicState();
+}
+
+bool SP_SceneCanvasAdapter::HasBoneTransformationForLevel(AS_DopeSheetLevelObj* element) const
+{
+    AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    if (!element || !order)
+        return false;
+    AS_DopeSheetLevelType const skeletonType(AS_DopeSheetLevelType::eSkeleton);
+    bool const isSkeleton = element->GetLevelType().GetType() == AS_DopeSheetLevelType::eSkeleton;
+    if (!isSkeleton && !SP_Utils::getFirstParentOfType(
+                           order, element, skeletonType,
+                           AS_DopeSheetLevelType(static_cast<AS_DopeSheetLevelType::LevelTypes>(-1)), false))
+        return false;
+    if (m_settings && m_settings->DisableAllEffects())
+        return false;
+    if (m_tools && m_tools->IsCurrentToolManager() && m_tools->GetDisableBoneTransforms())
+        return false;
+    return order->IsSceneVisible(order->GetIdxFromLevelId(element->GetLevelId()));
+}
+
+void SP_SceneCanvasAdapter::DrawBoundingBoxHilite(CGraphicOps& graphics, AS_DopeSheetLevelObj* element,
+                                                  VS_Matrix const& matrix, bool highlighted)
+{
+    auto* const base = dynamic_cast<AS_BaseLevelElement*>(element);
+    if (!base)
+        return;
+    graphics.SetModelMatrix(matrix);
+    int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
+    AS_BaseLevelElementGetBBoxVisitor box(frame);
+    base->Accept(box);
+    if (box.m_box.IsEmpty())
+        return;
+    SP_ElementDrawingObj drawing(base, GR_Rect2d(box.m_box.GetMin(), box.m_box.GetMax()));
+    drawing.DrawSelectionBox(graphics, frame, highlighted);
+}
+
+void SP_SceneCanvasAdapter::DrawSelectionHighlights(CGraphicOps& graphics, AS_DopeSheetRenderData const& data,
+                                                    int drawingMode)
+{
+    AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    bool const playback = m_tools && m_tools->IsPlaybackRunning();
+    if (graphics.IsPicking() || playback || !order)
+        return;
+    VS_Canvas* const canvas = VS_GetCanvas(graphics);
+    if (!canvas)
+        return;
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    bool const alwaysVisible = prefs && prefs->m_selectionAlwaysVisible;
+    canvas->SaveGraphicState();
+    canvas->SetDepthMode(false, true);
+    // Elements below a selected level: each selected level once, its descendants highlighted.
+    for (int index = 0; index < order->GetSize(); ++index)
+    {
+        AS_DopeSheetLevelObj* const level = order->GetLevelPtr(static_cast<unsigned int>(index));
+        if (!level || !dynamic_cast<AS_PegLevelBase*>(level) ||
+            !AS_GlobalCellIteratorObservable.IsLevelSelected(level->GetLevelId()))
+            continue;
+        for (AS_DopeSheetRenderer::LevelInfo const& entry : data.GetRenderingList())
+        {
+            if (!entry.m_level || entry.m_level == level ||
+                !dynamic_cast<AS_BaseLevelElement*>(entry.m_level))
+                continue;
+            int const child = order->GetIdxFromLevelId(entry.m_level->GetLevelId());
+            if (child < 0 || !order->IsAncestorOf(index, child) ||
+                HasBoneTransformationForLevel(entry.m_level))
+                continue;
+            DrawBoundingBoxHilite(graphics, entry.m_level, entry.m_matrix, true);
+        }
+    }
+    // The selected elements themselves, while the camera view draws the scene itself.
+    if (drawingMode == 1 && m_boxHighlighting)
+        for (AS_DopeSheetRenderer::LevelInfo const& entry : data.GetRenderingList())
+        {
+            if (!entry.m_level || !dynamic_cast<AS_BaseLevelElement*>(entry.m_level) ||
+                !AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
+                continue;
+            int const index = order->GetIdxFromLevelId(entry.m_level->GetLevelId());
+            if (!alwaysVisible && !order->IsSceneVisible(index))
+                continue;
+            if (!HasBoneTransformationForLevel(entry.m_level))
+                DrawBoundingBoxHilite(graphics, entry.m_level, entry.m_matrix, false);
+        }
     canvas->RestoreGraphicState();
 }

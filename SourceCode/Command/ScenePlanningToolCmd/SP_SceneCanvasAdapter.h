@@ -41,6 +41,13 @@ private:
     void DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
                      VS_Matrix const& matrix);
     void DrawToolFurniture(CGraphicOps& graphics, AS_DopeSheetLevelObj* currentLevel);
+    // The selection's feedback in the camera view: a box around each selected element and around every
+    // element below a selected peg, skeleton or element.
+    void DrawSelectionHighlights(CGraphicOps& graphics, AS_DopeSheetRenderData const& data, int drawingMode);
+    void DrawBoundingBoxHilite(CGraphicOps& graphics, AS_DopeSheetLevelObj* element, VS_Matrix const& matrix,
+                               bool highlighted);
+    // Whether a visible skeleton deforms the element (its box would not follow the deformed drawing).
+    bool HasBoneTransformationForLevel(AS_DopeSheetLevelObj* element) const;
 
     SP_CanvasTool* m_toolToDraw = nullptr;
     SP_ScenePlanningToolManager* m_tools;

@@ -91,6 +91,7 @@ public:
 
     // --- views ---
     void SetCameraView(CSceneViewInterface* view) { m_cameraView = view; }
+    CSceneViewInterface* GetCameraView() const { return m_cameraView; }
     void SetTopView(CSceneViewInterface* view) { m_topView = view; }
     void SetSideView(CSceneViewInterface* view) { m_sideView = view; }
     void SetCurrentView(CSceneViewInterface* view);

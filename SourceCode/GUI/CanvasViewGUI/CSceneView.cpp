@@ -424,8 +424,20 @@ bool CSceneView::BuildPickingCanvas()
     CGraphicOps& ops = GetGrOps();
     if (!picking || !m_pickingCanvas->BeginDrawForPicking(picking, ops))
         return false;
+    if (CDopeSheetObj* const scene = GetProject() ? GetProject()->GetCurrentDopeSheet() : nullptr)
+        ops.AttachPalettes(scene->GetPalList(), scene->GetDopeSheetId());
+    // Without the scene picking mode the renderers register no pickable object and the whole picture
+    // stays black, so that every pick would find nothing.
+    int const previousMode = ops.GetPickMode();
+    ops.SetPickMode(CGraphicOps::eScenePicking);
     GetCanvas()->DrawAllCanvasObj(ops, 0);
+    ops.SetPickMode(previousMode);
     m_pickingCanvas->EndDraw();
+    // The picture serves every pick until the view is drawn again: it keeps the visual canvas's stamp, not
+    // that of the picking canvas, whose counter only counts picking passes.
+    if (visual)
+        m_pickingCanvas->SetDrawStamp(visual->GetDrawCounter());
+    m_pickingCanvas->EndPicking();
     return true;
 }
 
@@ -452,6 +464,10 @@ CSceneView::PickWithNeighbours(std::function<SP_PickableObject*(int x, int y)> c
 SP_PickableObject* CSceneView::PerformPicking(UT_Point const& point, bool extended)
 {
     if (!BuildPickingCanvas())
+        return nullptr;
+    // Without a canvas on screen every pick draws its own picture, which is then valid by construction.
+    VS_Canvas* const visual = GetVisualCanvas();
+    if (visual && !m_pickingCanvas->IsValid(visual))
         return nullptr;
     VS_Canvas* const picking = GetVisualPickingCanvas();
     if (!m_pickingCanvas->BeginPicking(picking, GetGrOps()))

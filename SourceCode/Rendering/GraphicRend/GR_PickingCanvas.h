@@ -36,6 +36,9 @@ public:
     GR_PickableObj* PickAt(int x, int y, int radius);
     // Whether the canvas still shows the image of the last pass.
     bool IsValid(VS_Canvas* canvas) const;
+    // Ties the image of the last pass to another canvas's draw counter: a view keeps its picking image while
+    // the canvas on screen has not been drawn again.
+    void SetDrawStamp(unsigned stamp) { m_drawStamp = static_cast<int>(stamp); }
 
     GR_PickingColorTransform& GetPickingTransform() { return m_transform; }
     bool IsPicking() const { return m_picking; }
