@@ -365,8 +365,8 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
                               [&, from, to, strip]
                               {
                                   // The table arms its drag on a first move with the button down
-                                  // and starts it on a later one: two moves the X server cannot
-                                  // merge into one.
+                                  // and starts it on a later one: two moves, the second sent once
+                                  // the first has arrived, so that they are not merged into one.
                                   auto* const moves = new MoveCounter(strip);
                                   Sheet(application)
                                       ->GetController()
