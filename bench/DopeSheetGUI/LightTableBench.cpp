@@ -3,9 +3,9 @@
 // preference and drawn per frame into the views' OpenGL widget, beside QPainter drawing the same flattened
 // strokes and fills, in the same washed colours, into an equal QImage. The goal is at most twice the
 // reference's time. Both pictures are compared once before timing ("differing" is the share of pixels that
-// differ by more than a small tolerance). It needs a display at least 1440 x 900:
-//   xvfb-run -s "-screen 0 1600x1000x24" build/bench/DopeSheetGUI/DopeSheetGUIBench
-//   --benchmark_filter=LightTable
+// differ by more than a small tolerance). It needs a display; the widget draws into its framebuffer object,
+// so a screen smaller than the view will do:
+//   xvfb-run build/bench/DopeSheetGUI/DopeSheetGUIBench --benchmark_filter='LightTable|QPainterSame'
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "BenchApplication.h"
