@@ -8,20 +8,14 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
+#include "BenchApplication.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CDopeSheetView.h"
-#include "CGraphicOpsRend.h"
-#include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_PaletteList.h"
 #include "CThumbnailDrawingMgr.h"
 #include "DS_DopeSheetGrid.h"
 #include "DS_DopeSheetViewImpl.h"
-#include "GUT_ConfigGUI.h"
-#include "UT_Config.h"
-#include "UT_ConfigCore.h"
-#include "UT_ConfigStrings.h"
-#include "ZVSCoreConfig.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -30,7 +24,6 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -41,38 +34,7 @@ constexpr int kLevels = 100;
 constexpr int kWidth = 1440;
 constexpr int kHeight = 900;
 
-// The product's exposure-sheet switches, as the program sets them.
-class ProductGUIConfig : public GUT_ConfigGUI
-{
-public:
-    void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
-              std::map<StringConfig_t, UT_String>& strings) override
-    {
-        GUT_ConfigGUI::Init(bools, ints, strings);
-        bools[ExposureSheetFixedHeight] = false;
-        bools[ExposureSheetDropsInsert] = false;
-    }
-};
-
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "DopeSheetGUIBench";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("DISPLAY").isEmpty() && qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* const application = []
-    {
-        auto* const made = new QApplication(argc, argv);
-        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig);
-        UT_Config<GUT_ConfigGUI>::Register(new ProductGUIConfig);
-        UT_Config<UT_ConfigStrings>::Register(new UT_ConfigStrings);
-        CM_InstallColorCanvasObjRegistration();
-        GR_InstallGraphicOpsRendFactory();
-        return made;
-    }();
-    return *application;
-}
+using dopesheet_bench::Application;
 
 // A scene of drawing levels, each exposing eight vector drawings held two frames each, over and over.
 struct Scene

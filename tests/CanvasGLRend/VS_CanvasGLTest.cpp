@@ -3,6 +3,8 @@
 #include "VS_GLFunctions.h"
 #include "ZVSCanvasGL.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 
@@ -321,6 +323,42 @@ TEST_F(VS_CanvasGLTest, EndDrawTellsWhetherTheBackBufferIsTheFront)
     }
     EXPECT_TRUE(m_canvas->IsWindowCanvas());
     EXPECT_FALSE(m_canvas->Create(10, 10, 32));
+}
+
+// A view that draws its picture from its paint handler is painted once per request: the picture's own swap
+// does not ask for another paint (which would repaint the view without end and starve the program). A
+// picture drawn outside painting still asks for the paint that shows it.
+TEST_F(VS_CanvasGLTest, APictureDrawnByThePaintAsksForNoFurtherPaint)
+{
+    ZVSCanvasGL& widget = *Widget();
+    int paints = 0;
+    widget.SetPaintHandler(
+        [this, &paints]
+        {
+            ++paints;
+            if (m_canvas->BeginDraw(true, true, false))
+                m_canvas->EndDraw(true);
+        });
+    auto const settle = []
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    widget.update();
+    settle();
+    EXPECT_FALSE(widget.IsPainting());
+    EXPECT_GE(paints, 1);
+    EXPECT_LE(paints, 2);
+
+    int const before = paints;
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->EndDraw(true);
+    settle();
+    EXPECT_GE(paints, before + 1);
+    EXPECT_LE(paints, before + 2);
+    widget.SetPaintHandler(nullptr);
 }
 
 TEST_F(VS_CanvasGLTest, ACanvasWithoutItsWidgetDoesNotDraw)

@@ -1,12 +1,12 @@
 // The exposure sheet's element and light-table commands, end to end, in the whole program on the test's own
 // X server with real X input: the sheet opens from the Window menu and its tool bar shows the light-table
 // strip; its context-menu button offers Add Element, whose dialog takes "Rain" and Return as one "Add an
-// Element" step; three cells selected with the pointer (click, Shift+click) go onto the drawing view's light
-// table with Send to Light Table, and the drawing view then looks as the reference picture (the light-table
-// drawings washed by the shade preference, the current one in its own colour); the project is saved, the
-// program quits, and a new run opens it with "Rain" in the scene. The drop of grid cells onto the strip is
-// shown by the sheet's drag-and-drop tests with the real payload. Regenerate the reference after an intended
-// change with
+// Element" step; three cells selected with the pointer (click, Shift+click) are dragged onto the strip, which
+// puts them on the drawing view's light table; the drawing view, given room back by the user's drag of the
+// splitter above the docked sheet, then looks as the reference picture (the light-table drawings washed by
+// the shade preference, the drawing the drag started on, now the current one, in its own colour); the
+// project is saved, the program quits, and a new run opens it with "Rain" in the scene. Every step waits for
+// a state, not for a time. Regenerate the reference after an intended change with
 //   ZVS_WRITE_SCREENSHOT_REFERENCES=1 build/tests/ZVSApp/ZVSAppTest --gtest_filter='ExposureSheetLightTable*'
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
@@ -41,19 +41,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -69,9 +74,12 @@ using namespace app_test;
 namespace
 {
 char const* const kOnDisplay = "ZVS_APP_TEST_EXPOSURE_SHEET_LIGHT_TABLE";
+char const* const kProgressFile = "ZVS_APP_TEST_LIGHT_TABLE_PROGRESS";
 char const* const kReference = "light_table_after_drop.png";
 constexpr double kMaxDifferingShare = 0.01;
 constexpr int kChannelFuzz = 24;
+// The docked sheet's height while the drawing view is photographed.
+constexpr int kSheetHeightForTheGrab = 240;
 
 CDopeSheetView* Sheet(MainApplication const& application)
 {
@@ -189,7 +197,10 @@ struct Progress
     Progress& operator+=(std::string const& step)
     {
         text += step;
-        std::cerr << step << std::endl;
+        // The child's standard streams are lost when it hangs: the steps also go to the parent's file.
+        QFile file(qEnvironmentVariable(kProgressFile));
+        if (!file.fileName().isEmpty() && file.open(QIODevice::Append))
+            file.write(QByteArray::fromStdString(step + "\n"));
         return *this;
     }
     friend std::ostream& operator<<(std::ostream& out, Progress const& progress)
@@ -199,14 +210,33 @@ struct Progress
     std::string text;
 };
 
-// The sheet with room for a few rows and the strip: its dock made taller and wider, as the user drags the
-// workspace's splitters. False the first time, which asks for it.
-bool Roomy(QWidget* view)
+// Counts the pointer moves a widget receives.
+class MoveCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            ++moves;
+        return false;
+    }
+    int moves = 0;
+};
+
+QDockWidget* DockOf(QWidget* view)
 {
     QWidget* host = view;
     while (host && !qobject_cast<QDockWidget*>(host))
         host = host->parentWidget();
-    auto* const dock = qobject_cast<QDockWidget*>(host);
+    return qobject_cast<QDockWidget*>(host);
+}
+
+// The sheet with room for a few rows and the strip: its dock made taller and wider, as the user drags the
+// workspace's splitters. False the first time, which asks for it.
+bool Roomy(QWidget* view)
+{
+    QDockWidget* const dock = DockOf(view);
     QWidget* const window = dock ? static_cast<QWidget*>(dock) : view->window();
     if (window->property("zvsTestEnlarged").toBool())
         return true;
@@ -272,32 +302,116 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
     bool askedToSave = false;
     QString const base = sandbox.Folder() + QStringLiteral("/rain");
 
-    // The drawing view, switched to as the user does, is grabbed once it shows the light table; then the
-    // project is saved under a new name and the program quits.
+    // The drawing view, switched to as the user does, gets room back: the user drags the splitter above the
+    // docked sheet down. Once its size has settled it is grabbed; then the project is saved under a new name
+    // and the program quits.
     std::function<void(ZVSApplication&)> const GrabSaveQuit = [&](ZVSApplication& application)
     {
         application.switchToDrawing(application.GetCameraEnvironment()->GetCurrentWindow());
-        When(
-            [&application]
-            {
-                QOpenGLWidget* const canvas = DrawingCanvas(application);
-                return canvas && canvas->isVisible() && canvas->isValid() && canvas->width() > 150 &&
-                       canvas->height() > 100;
-            },
-            [&]
-            {
-                QOpenGLWidget* const canvas = DrawingCanvas(application);
-                canvas->update();
-                QTimer::singleShot(700, &application,
-                                   [&, canvas]
-                                   {
-                                       shot = canvas->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-                                       AnswerFileDialog(base);
-                                       savedAs = application.GetWorkingDoc()->saveAs();
-                                       AnswerSaveQuestion(askedToSave);
-                                       PressQuit(application);
-                                   });
-            });
+        if (QDockWidget* const dock = DockOf(Sheet(application)))
+            if (auto* const main = qobject_cast<QMainWindow*>(dock->parentWidget()))
+                main->resizeDocks({dock}, {kSheetHeightForTheGrab}, Qt::Vertical);
+        When(Settled(
+                 [&application]
+                 {
+                     QOpenGLWidget* const canvas = DrawingCanvas(application);
+                     return canvas && canvas->isVisible() && canvas->isValid() && canvas->height() > 300;
+                 },
+                 [&application]
+                 {
+                     QOpenGLWidget* const canvas = DrawingCanvas(application);
+                     return QRect(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
+                 }),
+             [&]
+             {
+                 progress += "drawing view shown; ";
+                 // The grab paints the view afresh into its framebuffer.
+                 shot = DrawingCanvas(application)->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                 AnswerFileDialog(base);
+                 savedAs = application.GetWorkingDoc()->saveAs();
+                 AnswerSaveQuestion(askedToSave);
+                 PressQuit(application);
+             });
+    };
+    // A, frames 0 to 2, selected with the pointer (click, Shift+click), then dragged from its middle cell
+    // onto the strip: pressed, moved past the drag distance, and moved on to the strip once the drag runs.
+    std::function<void(ZVSApplication&, std::function<QPoint(int)>, DS_SLTListBox*)> const DragCells =
+        [&](ZVSApplication& application, std::function<QPoint(int)> at, DS_SLTListBox* strip)
+    {
+        DS_DopeSheetGrid* const grid = Sheet(application)->GetController()->GetGrid();
+        // Away from the cells first, so that the press on the first one starts a selection, not a drag.
+        input.Click(at(5));
+        When([] { return QApplication::mouseButtons() == Qt::NoButton; },
+             [&, at, strip, grid]
+             {
+                 input.Click(at(0));
+                 input.KeyDown(Qt::Key_Shift);
+                 input.Click(at(2));
+                 input.KeyUp(Qt::Key_Shift);
+                 When(
+                     [grid]
+                     {
+                         return QApplication::mouseButtons() == Qt::NoButton &&
+                                grid->selectionModel()->selectedIndexes().size() == 3;
+                     },
+                     [&, at, strip]
+                     {
+                         progress += "three cells selected; ";
+                         QPoint const from = at(1);
+                         QPoint const to = strip->mapToGlobal(strip->rect().center());
+                         input.MoveTo(from);
+                         input.Press();
+                         When([] { return QApplication::mouseButtons() & Qt::LeftButton; },
+                              [&, from, to, strip]
+                              {
+                                  // The table arms its drag on a first move with the button down
+                                  // and starts it on a later one: two moves, the second sent once
+                                  // the first has arrived, so that they are not merged into one.
+                                  auto* const moves = new MoveCounter(strip);
+                                  Sheet(application)
+                                      ->GetController()
+                                      ->GetGrid()
+                                      ->viewport()
+                                      ->installEventFilter(moves);
+                                  input.MoveTo(from + QPoint(0, 2));
+                                  QPoint const past = from + (to - from) *
+                                                                 (3 * QApplication::startDragDistance()) /
+                                                                 std::max(1, (to - from).manhattanLength());
+                                  When([moves] { return moves->moves > 0; },
+                                       [&input, past] { input.MoveTo(past); });
+                                  When([&application] { return Sheet(application)->IsDoDrag(); },
+                                       [&, past, to, strip]
+                                       {
+                                           progress += "drag running; ";
+                                           for (int i = 1; i <= 10; ++i)
+                                               input.MoveTo(past + (to - past) * i / 10);
+                                           When([to] { return QCursor::pos() == to; },
+                                                [&, strip]
+                                                {
+                                                    input.Release();
+                                                    When(
+                                                        [&application, strip]
+                                                        {
+                                                            return strip->count() >= 3 &&
+                                                                   !Sheet(application)->IsDoDrag() &&
+                                                                   QApplication::mouseButtons() ==
+                                                                       Qt::NoButton;
+                                                        },
+                                                        [&, strip]
+                                                        {
+                                                            progress += "dropped on the strip; ";
+                                                            tiles = strip->count();
+                                                            stepsAfterDrop = application.GetWorkingDoc()
+                                                                                 ->GetAnimationSet()
+                                                                                 ->GetUndoRedoManager()
+                                                                                 ->GetUndoCount();
+                                                            GrabSaveQuit(application);
+                                                        });
+                                                });
+                                       });
+                              });
+                     });
+             });
     };
     RunResult const run = RunProgram(
         {},
@@ -509,12 +623,6 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
                                                             addLabel = undo.GetUndoLabel().ToQString();
                                                             rainInScene =
                                                                 HasLevel(CurrentScene(application), "Rain");
-                                                            // Select A's
-                                                            // three cells
-                                                            // with the
-                                                            // pointer, then
-                                                            // drag them onto
-                                                            // the strip.
                                                             CDopeSheetObj& scene = *CurrentScene(application);
                                                             AS_SPCompositionOrder* const order =
                                                                 scene.GetSPCompositionOrder();
@@ -536,91 +644,7 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
                                                                         g->frameCellGeometry(frame, column)
                                                                             .center()));
                                                             };
-                                                            // Away from the
-                                                            // cells first, so
-                                                            // that the press
-                                                            // on the first
-                                                            // one starts a
-                                                            // selection, not
-                                                            // a drag.
-                                                            input.Click(at(5));
-                                                            When(
-                                                                [] {
-                                                                    return QApplication::mouseButtons() ==
-                                                                           Qt::NoButton;
-                                                                },
-                                                                [&, at, strip]
-                                                                {
-                                                                    input.Click(at(0));
-                                                                    input.KeyDown(Qt::Key_Shift);
-                                                                    input.Click(at(2));
-                                                                    input.KeyUp(Qt::Key_Shift);
-                                                                    When(
-                                                                        [] {
-                                                                            return QApplication::
-                                                                                       mouseButtons() ==
-                                                                                   Qt::NoButton;
-                                                                        },
-                                                                        [&, at, strip]
-                                                                        {
-                                                                            progress +=
-                                                                                "three cells selected; ";
-                                                                            // The selection goes to the light
-                                                                            // table with the sheet's Send to
-                                                                            // Light Table command.
-                                                                            Sheet(application)
-                                                                                ->OnSendSelectionToSLT();
-                                                                            QTimer::singleShot(
-                                                                                5000, &application,
-                                                                                [&progress, strip,
-                                                                                 &application]
-                                                                                {
-                                                                                    progress +=
-                                                                                        "after the drag: "
-                                                                                        "tiles " +
-                                                                                        std::to_string(
-                                                                                            strip->count()) +
-                                                                                        " buttons " +
-                                                                                        std::to_string(int(
-                                                                                            QApplication::
-                                                                                                mouseButtons())) +
-                                                                                        " dragging " +
-                                                                                        std::to_string(
-                                                                                            Sheet(application)
-                                                                                                ->IsDoDrag()) +
-                                                                                        " selection rows " +
-                                                                                        std::to_string(
-                                                                                            Sheet(application)
-                                                                                                ->GetController()
-                                                                                                ->GetGrid()
-                                                                                                ->selectionModel()
-                                                                                                ->selectedIndexes()
-                                                                                                .size()) +
-                                                                                        "; ";
-                                                                                });
-                                                                            When(
-                                                                                [strip] {
-                                                                                    return strip->count() >=
-                                                                                               3 &&
-                                                                                           QApplication::
-                                                                                                   mouseButtons() ==
-                                                                                               Qt::NoButton;
-                                                                                },
-                                                                                [&, strip]
-                                                                                {
-                                                                                    progress += "dropped on "
-                                                                                                "the strip; ";
-                                                                                    tiles = strip->count();
-                                                                                    stepsAfterDrop =
-                                                                                        application
-                                                                                            .GetWorkingDoc()
-                                                                                            ->GetAnimationSet()
-                                                                                            ->GetUndoRedoManager()
-                                                                                            ->GetUndoCount();
-                                                                                    GrabSaveQuit(application);
-                                                                                });
-                                                                        });
-                                                                });
+                                                            DragCells(application, at, strip);
                                                         });
                                                 });
                                         });
@@ -670,19 +694,25 @@ TEST(ExposureSheetLightTableOnTheDisplay, AddElementAndLightTableEndToEnd)
     EXPECT_TRUE(reopenedWithRain);
 }
 
-// Off until the run follows the main window's layout with the timeline docked beside the sheet: the drawing
-// view it photographs is now only about 100 pixels high, and under load the child does not finish.
-TEST(ExposureSheetLightTable, DISABLED_AddElementAndLightTableEndToEndOnTheDisplay)
+TEST(ExposureSheetLightTable, AddElementAndLightTableEndToEndOnTheDisplay)
 {
     if (!qEnvironmentVariableIsEmpty(kOnDisplay))
         GTEST_SKIP() << "the child process itself";
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
+    QTemporaryDir const folder;
+    ASSERT_TRUE(folder.isValid());
+    QString const steps = folder.filePath(QStringLiteral("steps.txt"));
+    qputenv(kProgressFile, steps.toLocal8Bit());
     test_support::ZvsXvfb::ChildRun const run =
         server.RunChild(kOnDisplay, "ExposureSheetLightTableOnTheDisplay.*");
-    ASSERT_TRUE(run.finished) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    qunsetenv(kProgressFile);
+    QFile file(steps);
+    std::string const reached =
+        file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("no step reached");
+    ASSERT_TRUE(run.finished) << "steps reached:\n" << reached << run.output;
+    EXPECT_EQ(run.exitCode, 0) << "steps reached:\n" << reached << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 

@@ -567,37 +567,14 @@ void VS_CanvasGL::ApplyStencilMasks(QOpenGLFunctions_2_1* gl)
 
 void VS_CanvasGL::ClearStencilBitEverywhere(QOpenGLFunctions_2_1* gl, unsigned bit)
 {
-    VS_ShaderManager* const effects = VS_ShaderManager::_pParentInstance;
-    if (effects)
-        effects->DeactivateTemporarily();
-    gl->glMatrixMode(GL_PROJECTION);
-    gl->glPushMatrix();
-    gl->glLoadIdentity();
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
-    gl->glLoadIdentity();
-    gl->glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl->glDisable(GL_ALPHA_TEST);
-    gl->glDisable(GL_DEPTH_TEST);
+    // A clear of the stencil buffer under a write mask of that bit alone: the same stencil as a rectangle
+    // drawn over the whole viewport (a clear obeys the scissor as drawing does, and what it reaches outside
+    // the viewport nothing drawn reads), without shading a screen of fragments for each clipping mask.
+    gl->glPushAttrib(GL_STENCIL_BUFFER_BIT);
     gl->glStencilMask(bit);
-    gl->glStencilFunc(GL_ALWAYS, 0, 0);
-    gl->glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-    gl->glRectd(-1.0, -1.0, 1.0, 1.0);
-    // The rectangle leaves out the last row and column; the outline takes them.
-    gl->glBegin(GL_LINE_LOOP);
-    gl->glVertex2d(-1.0, -1.0);
-    gl->glVertex2d(-1.0, 1.0);
-    gl->glVertex2d(1.0, 1.0);
-    gl->glVertex2d(1.0, -1.0);
-    gl->glEnd();
+    gl->glClearStencil(0);
+    gl->glClear(GL_STENCIL_BUFFER_BIT);
     gl->glPopAttrib();
-    gl->glMatrixMode(GL_PROJECTION);
-    gl->glPopMatrix();
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPopMatrix();
-    if (effects)
-        effects->Reactivate();
 }
 
 void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector const& min, VS_Vector const& max)

@@ -3,6 +3,7 @@
 #include "PR_Preferences.h"
 #include "VS_GLFunctions.h"
 #include "VS_ShaderManagerCgGL.h"
+#include "ZVSCanvasGL.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
@@ -73,8 +74,11 @@ void VS_CanvasGLQt::EndDraw(bool swap)
     m_backEqFront = swap || m_frontOnlyThisTime;
     if (swap && !m_frontOnlyThisTime && m_widget)
     {
-        // The widget shows its framebuffer object at its next paint.
-        m_widget->update();
+        // The widget shows its framebuffer object at its next paint. A picture drawn by the paint itself
+        // is shown when that paint ends: asking for another then would repaint the view without end.
+        auto const* const view = dynamic_cast<ZVSCanvasGL const*>(m_widget.data());
+        if (!view || !view->IsPainting())
+            m_widget->update();
     }
     else if (QOpenGLFunctions_2_1* const gl = GL())
     {

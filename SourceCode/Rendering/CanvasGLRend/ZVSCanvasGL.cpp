@@ -24,6 +24,7 @@ void ZVSCanvasGL::paintGL()
     if (!m_paint)
         return;
     // Nothing may leave Qt's paint event: a failed picture is reported and the widget goes on.
+    m_painting = true;
     try
     {
         m_paint();
@@ -32,4 +33,5 @@ void ZVSCanvasGL::paintGL()
     {
         qCritical("ZVSCanvasGL: the picture failed: %s", error.what());
     }
+    m_painting = false;
 }

@@ -1,0 +1,65 @@
+#include "BenchApplication.h"
+
+#include "CGraphicOpsRend.h"
+#include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "GR_TopologyEngine.h"
+#include "GR_VectorModel.h"
+#include "GUT_ConfigGUI.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
+#include "UT_ConfigStrings.h"
+#include "VS_FrameworkGL.h"
+#include "ZVSCoreConfig.h"
+
+#include <QApplication>
+
+#include <map>
+
+namespace dopesheet_bench
+{
+namespace
+{
+// The product's exposure-sheet switches, as the program sets them.
+class ProductGUIConfig : public GUT_ConfigGUI
+{
+public:
+    void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
+              std::map<StringConfig_t, UT_String>& strings) override
+    {
+        GUT_ConfigGUI::Init(bools, ints, strings);
+        bools[ExposureSheetFixedHeight] = false;
+        bools[ExposureSheetDropsInsert] = false;
+    }
+};
+} // namespace
+
+bool OnDisplay()
+{
+    return !qgetenv("DISPLAY").isEmpty() &&
+           (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "xcb");
+}
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "DopeSheetGUIBench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const application = []
+    {
+        if (qgetenv("DISPLAY").isEmpty() && qgetenv("QT_QPA_PLATFORM").isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (OnDisplay())
+            VS_FrameworkGL::PrepareApplication();
+        auto* const made = new QApplication(argc, argv);
+        UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig);
+        UT_Config<GUT_ConfigGUI>::Register(new ProductGUIConfig);
+        UT_Config<UT_ConfigStrings>::Register(new UT_ConfigStrings);
+        CM_InstallColorCanvasObjRegistration();
+        GR_InstallGraphicOpsRendFactory();
+        GR_TopologyEngine::Install();
+        GR_VectorModel::Install();
+        return made;
+    }();
+    return *application;
+}
+} // namespace dopesheet_bench

@@ -1,0 +1,430 @@
+// The static light table under a 1440 x 900 drawing view: eight vector drawings of 200 strokes each (32
+// painted squares of four strokes in one layer, 72 thick three-point lines in another), washed by the shade
+// preference and drawn per frame into the views' OpenGL widget, beside QPainter drawing the same flattened
+// strokes and fills, in the same washed colours, into an equal QImage. The goal is at most twice the
+// reference's time. Both pictures are compared once before timing ("differing" is the share of pixels that
+// differ by more than a small tolerance). It needs a display; the widget draws into its framebuffer object,
+// so a screen smaller than the view will do:
+//   xvfb-run build/bench/DopeSheetGUI/DopeSheetGUIBench --benchmark_filter='LightTable|QPainterSame'
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "BenchApplication.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
+#include "CM_PaletteList.h"
+#include "CM_Rgba.h"
+#include "DS_StaticLightTableControl.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_GraphicOpsCanvas.h"
+#include "GR_GraphicOpsColorTransform.h"
+#include "GR_Layer.h"
+#include "GR_StrokeData.h"
+#include "GR_VectorDrawingObj.h"
+#include "PR_Preferences.h"
+#include "UT_Rect.h"
+#include "VS_CanvasGLQt.h"
+#include "VS_Matrix.h"
+#include "ZVSCanvasGL.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QPainter>
+#include <QPolygonF>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace light_table_bench
+{
+namespace
+{
+
+constexpr int kWidth = 1440;
+constexpr int kHeight = 900;
+constexpr int kDrawings = 8;
+// The world shown by the view: 2.5 units a pixel, the origin in the middle.
+constexpr double kUnitsPerPixel = 2.5;
+constexpr double kHalfWidth = kWidth * kUnitsPerPixel / 2;
+constexpr double kHalfHeight = kHeight * kUnitsPerPixel / 2;
+constexpr float kWash = 0.7f;
+
+struct Square
+{
+    double x, y, side;
+    CM_Rgba colour;
+};
+
+struct Line
+{
+    std::vector<GR_Point2d> points;
+    double thickness;
+    CM_Rgba colour;
+};
+
+// What one drawing holds, as plain geometry: both sides draw from it.
+struct DrawingShapes
+{
+    std::vector<Square> squares;
+    std::vector<Line> lines;
+};
+
+DrawingShapes ShapesOf(int drawing)
+{
+    DrawingShapes shapes;
+    double const dx = drawing * 37.0 - 130.0;
+    double const dy = drawing * 23.0 - 80.0;
+    CM_Rgba const fill(static_cast<unsigned char>(40 + drawing * 25),
+                       static_cast<unsigned char>(200 - drawing * 20),
+                       static_cast<unsigned char>(60 + drawing * 15), 255);
+    CM_Rgba const ink(static_cast<unsigned char>(20 + drawing * 10), 20,
+                      static_cast<unsigned char>(120 - drawing * 10), 255);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            shapes.squares.push_back(
+                Square{-1575.0 + column * 450.0 + dx, -900.0 + row * 600.0 + dy, 240.0, fill});
+    for (int band = 0; band < 3; ++band)
+        for (int i = 0; i < 24; ++i)
+        {
+            double const x0 = -1750.0 + i * 145.0 + dx;
+            double const y = -600.0 + band * 600.0 + dy;
+            shapes.lines.push_back(Line{
+                {GR_Point2d(x0, y - 40.0), GR_Point2d(x0 + 60.0, y + 40.0), GR_Point2d(x0 + 120.0, y - 40.0)},
+                6.0,
+                ink});
+        }
+    return shapes;
+}
+
+void AddStroke(GR_Layer& layer, std::vector<GR_Point2d> const& points, bool closed, GR_LineStyle const& style)
+{
+    GR_BezierPath2d path;
+    for (GR_Point2d const& point : points)
+        path.Append(point, true);
+    if (closed)
+        path.Append(points.front(), true);
+    GR_StrokeData data;
+    data.SetPath(path);
+    data.SetLineStyle(style);
+    layer.InsertStroke(data);
+}
+
+// The shapes as strokes of a vector drawing: the squares' sides unlined and their insides painted in one
+// layer, the lines in a layer of their own.
+void Paint(GR_VectorDrawingObj& drawing, DrawingShapes const& shapes, CM_PaletteList& palettes,
+           AS_DopeSheetId const& scene)
+{
+    auto* const fills = new GR_Layer(&drawing, GR_Layer::eGenericLayer);
+    drawing.AppendLayer(fills);
+    for (Square const& square : shapes.squares)
+    {
+        double const h = square.side / 2;
+        GR_Point2d const corners[] = {
+            GR_Point2d(square.x - h, square.y - h), GR_Point2d(square.x + h, square.y - h),
+            GR_Point2d(square.x + h, square.y + h), GR_Point2d(square.x - h, square.y + h)};
+        for (int i = 0; i < 4; ++i)
+            AddStroke(*fills, {corners[i], corners[(i + 1) % 4]}, false,
+                      GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+    }
+    fills->UpdateTopology();
+    CM_ColorId_t const fill = palettes.GetOrAddColor(scene, shapes.squares.front().colour).front();
+    for (GR_Contour* contour = fills->GetContourBegin(); contour;
+         contour = fills->GetNextContour(contour, false))
+        if (!contour->IsOutlineContour())
+            contour->SetInsideColor(GR_Color::CreateWith(fill));
+
+    auto* const lines = new GR_Layer(&drawing, GR_Layer::eGenericLayer);
+    drawing.AppendLayer(lines);
+    CM_ColorId_t const ink = palettes.GetOrAddColor(scene, shapes.lines.front().colour).front();
+    for (Line const& line : shapes.lines)
+        AddStroke(*lines, line.points, false,
+                  GR_LineStyle(GR_LineStyle::Thick, ink, static_cast<float>(line.thickness), true));
+    lines->UpdateTopology();
+}
+
+QPointF Pixel(GR_Point2d const& point)
+{
+    return QPointF((point.x + kHalfWidth) / kUnitsPerPixel, (kHalfHeight - point.y) / kUnitsPerPixel);
+}
+
+QColor Washed(CM_Rgba const& colour)
+{
+    GR_GraphicOpsWashColorTransform const wash(kWash);
+    VS_RGBA const out = wash.ApplyColorTransform(VS_RGBA(colour.r, colour.g, colour.b, colour.a));
+    return QColor(out.r, out.g, out.b, out.a);
+}
+
+// The reference's geometry: every square as a polygon and every line as a polyline, in pixels, with their
+// washed colours.
+struct FlatDrawing
+{
+    std::vector<QPolygonF> fills;
+    std::vector<QPolygonF> lines;
+    QColor fill;
+    QColor ink;
+    double lineWidth = 1.0;
+};
+
+FlatDrawing Flatten(DrawingShapes const& shapes)
+{
+    FlatDrawing flat;
+    for (Square const& square : shapes.squares)
+    {
+        double const h = square.side / 2;
+        flat.fills.push_back(QPolygonF(
+            {Pixel(GR_Point2d(square.x - h, square.y - h)), Pixel(GR_Point2d(square.x + h, square.y - h)),
+             Pixel(GR_Point2d(square.x + h, square.y + h)), Pixel(GR_Point2d(square.x - h, square.y + h))}));
+    }
+    for (Line const& line : shapes.lines)
+    {
+        QPolygonF polyline;
+        for (GR_Point2d const& point : line.points)
+            polyline << Pixel(point);
+        flat.lines.push_back(polyline);
+    }
+    flat.fill = Washed(shapes.squares.front().colour);
+    flat.ink = Washed(shapes.lines.front().colour);
+    // A stroke's thickness is its width on either side of its centre line.
+    flat.lineWidth = 2 * shapes.lines.front().thickness / kUnitsPerPixel;
+    return flat;
+}
+
+// One scene with one vector element of eight drawings, all on the light table.
+struct Table
+{
+    Table()
+    {
+        project = std::make_unique<CAnimationSetObj>();
+        scene = new CDopeSheetObj();
+        AS_DopeSheetId const id = project->GetNextDopeSheetId();
+        scene->Initialize(id, UT_String("Bench"), project->GetMainPaletteList());
+        project->AddDopeSheet(scene, -1);
+        project->GetMainPaletteList()->AddNewScene(id);
+        project->SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+        CAnimationSetObj::s_pAS = project.get();
+        auto* const level = static_cast<AS_VectorGraphicLevelObj*>(
+            AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), scene->GetNextLevelId()));
+        scene->AddLevel(level, false);
+        for (int d = 0; d < kDrawings; ++d)
+        {
+            DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String(std::to_string(d + 1).c_str()));
+            level->SetCellDrawingId(drawing, d);
+            AS_DopeSheetDrawingObj* const record = level->GetDrawing(drawing);
+            record->CreateDrawing();
+            DrawingShapes const shapes = ShapesOf(d);
+            Paint(*dynamic_cast<GR_VectorDrawingObj*>(record->GetDrawingObj()), shapes,
+                  *project->GetMainPaletteList(), id);
+            flat.push_back(Flatten(shapes));
+            control.Add_Element(AS_DrawingKey(id, level->GetLevelId(), drawing), 0xffffff);
+        }
+        PR_Preferences::GetInstance()->m_enableSLTShade = true;
+    }
+    ~Table() { CAnimationSetObj::s_pAS = nullptr; }
+    Table(Table const&) = delete;
+    Table& operator=(Table const&) = delete;
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    DS_StaticLightTableControl control;
+    std::vector<FlatDrawing> flat;
+};
+
+Table& TheTable()
+{
+    static Table* const table = new Table;
+    return *table;
+}
+
+void PaintReference(QImage& image, std::vector<FlatDrawing> const& drawings)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (FlatDrawing const& drawing : drawings)
+    {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(drawing.fill);
+        for (QPolygonF const& fill : drawing.fills)
+            painter.drawPolygon(fill);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(drawing.ink, drawing.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (QPolygonF const& line : drawing.lines)
+            painter.drawPolyline(line);
+    }
+}
+
+// The views' OpenGL widget at the view's size, shown, with a canvas bound to it and the drawing view's
+// context on that canvas; null without a display.
+struct View
+{
+    ZVSCanvasGL* widget = nullptr;
+    std::unique_ptr<VS_CanvasGLQt> canvas;
+    std::unique_ptr<CGraphicOps> ops;
+    std::unique_ptr<GR_GraphicOpsCanvas> binding;
+};
+
+View* TheView()
+{
+    static View view;
+    static bool started = false;
+    if (started)
+        return view.widget ? &view : nullptr;
+    started = true;
+    dopesheet_bench::Application();
+    if (!dopesheet_bench::OnDisplay())
+        return nullptr;
+    view.widget = new ZVSCanvasGL();
+    view.widget->resize(kWidth, kHeight);
+    view.widget->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!view.widget->isValid() && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!view.widget->isValid())
+    {
+        view.widget = nullptr;
+        return nullptr;
+    }
+    view.canvas = std::make_unique<VS_CanvasGLQt>();
+    view.canvas->Create(view.widget);
+    view.canvas->SetWindowPos(0, 0, kWidth, kHeight);
+    view.canvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+    view.ops = std::make_unique<CGraphicOps>();
+    view.ops->SetWindowCoord(UT_Rect(0, 0, kWidth, kHeight));
+    VS_Matrix projection;
+    projection.ScaleMatrix(static_cast<float>(1.0 / kHalfWidth), static_cast<float>(1.0 / kHalfHeight), 1.0f);
+    view.ops->SetProjectionMatrix(projection);
+    view.ops->SetRenderMode(false);
+    Table& table = TheTable();
+    view.ops->AttachPalettes(table.scene->GetPalList(), table.scene->GetDopeSheetId());
+    view.binding = std::make_unique<GR_GraphicOpsCanvas>(*view.ops, view.canvas.get());
+    return &view;
+}
+
+bool DrawFrame(View& view, DS_StaticLightTableControl& control)
+{
+    view.widget->makeCurrent();
+    if (!view.canvas->BeginDraw(true, true, false))
+        return false;
+    control.DrawUnderlay(*view.ops);
+    view.widget->context()->functions()->glFinish();
+    view.canvas->EndDraw(false);
+    return true;
+}
+
+// How many fragments one picture of the light table writes: a measure of the work beside the time.
+double FragmentsDrawn(View& view, DS_StaticLightTableControl& control)
+{
+    view.widget->makeCurrent();
+    auto* const gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(view.widget->context());
+    if (!gl || !view.canvas->BeginDraw(true, true, false))
+        return 0;
+    GLuint query = 0;
+    gl->glGenQueries(1, &query);
+    gl->glBeginQuery(GL_SAMPLES_PASSED, query);
+    control.DrawUnderlay(*view.ops);
+    gl->glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    gl->glDeleteQueries(1, &query);
+    view.canvas->EndDraw(false);
+    return samples;
+}
+
+// The share of pixels of the view's picture that differ from the reference's by more than `fuzz` in a
+// channel.
+double DifferingShare(View& view, QImage const& reference, int fuzz)
+{
+    std::vector<unsigned char> pixels(4u * kWidth * kHeight);
+    view.widget->makeCurrent();
+    view.canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
+    long differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        // The canvas's rows run from the bottom.
+        unsigned char const* row = pixels.data() + 4u * static_cast<std::size_t>(kWidth) * (kHeight - 1 - y);
+        for (int x = 0; x < kWidth; ++x)
+        {
+            QRgb const expected = reference.pixel(x, y);
+            unsigned char const* actual = row + 4 * x;
+            if (std::abs(actual[0] - qRed(expected)) > fuzz ||
+                std::abs(actual[1] - qGreen(expected)) > fuzz || std::abs(actual[2] - qBlue(expected)) > fuzz)
+                ++differing;
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(kWidth) * kHeight);
+}
+
+void BM_LightTableUnderTheDrawingView(benchmark::State& state)
+{
+    View* const view = TheView();
+    if (!view)
+    {
+        state.SkipWithError("no display for OpenGL");
+        return;
+    }
+    Table& table = TheTable();
+    if (!DrawFrame(*view, table.control))
+    {
+        state.SkipWithError("the canvas cannot draw");
+        return;
+    }
+    QImage reference(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    PaintReference(reference, table.flat);
+    state.counters["differing"] = DifferingShare(*view, reference, 24);
+    // ZVS_BENCH_PICTURES=folder keeps both pictures there, to look at.
+    if (QString const folder = qEnvironmentVariable("ZVS_BENCH_PICTURES"); !folder.isEmpty())
+    {
+        reference.save(folder + QStringLiteral("/light_table_reference.png"));
+        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
+        view->widget->makeCurrent();
+        view->canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
+        QImage(pixels.data(), kWidth, kHeight, QImage::Format_RGBA8888)
+            .mirrored()
+            .save(folder + QStringLiteral("/light_table_view.png"));
+    }
+    state.counters["screensOfFragments"] = FragmentsDrawn(*view, table.control) / (double(kWidth) * kHeight);
+    for (auto _ : state)
+        DrawFrame(*view, table.control);
+    state.counters["drawings"] = static_cast<double>(table.control.GetElements().size());
+}
+BENCHMARK(BM_LightTableUnderTheDrawingView)->Unit(benchmark::kMillisecond);
+
+void BM_QPainterSameStrokesAndFills(benchmark::State& state)
+{
+    dopesheet_bench::Application();
+    Table& table = TheTable();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+    {
+        PaintReference(image, table.flat);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QPainterSameStrokesAndFills)->Unit(benchmark::kMillisecond);
+
+// The view's own share of a frame: clearing the picture and waiting for it, with nothing on the light table.
+void BM_EmptyDrawingViewFrame(benchmark::State& state)
+{
+    View* const view = TheView();
+    if (!view)
+    {
+        state.SkipWithError("no display for OpenGL");
+        return;
+    }
+    DS_StaticLightTableControl empty;
+    for (auto _ : state)
+        DrawFrame(*view, empty);
+}
+BENCHMARK(BM_EmptyDrawingViewFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace light_table_bench
