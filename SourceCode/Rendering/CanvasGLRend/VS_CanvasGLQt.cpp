@@ -1,5 +1,7 @@
 #include "VS_CanvasGLQt.h"
 
+#include "ZVSCanvasGL.h"
+
 #include "PR_Preferences.h"
 #include "VS_GLFunctions.h"
 #include "VS_ShaderManagerCgGL.h"
@@ -73,8 +75,11 @@ void VS_CanvasGLQt::EndDraw(bool swap)
     m_backEqFront = swap || m_frontOnlyThisTime;
     if (swap && !m_frontOnlyThisTime && m_widget)
     {
-        // The widget shows its framebuffer object at its next paint.
-        m_widget->update();
+        // The widget shows its framebuffer object at its next paint. A picture drawn within the widget's own
+        // paint is shown when that paint returns: asking for another one then would repaint without end.
+        auto const* const canvas = dynamic_cast<ZVSCanvasGL const*>(m_widget.data());
+        if (!canvas || !canvas->IsPainting())
+            m_widget->update();
     }
     else if (QOpenGLFunctions_2_1* const gl = GL())
     {

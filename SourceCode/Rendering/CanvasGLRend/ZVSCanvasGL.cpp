@@ -23,6 +23,12 @@ void ZVSCanvasGL::paintGL()
 {
     if (!m_paint)
         return;
+    m_painting = true;
+    struct Done
+    {
+        bool& painting;
+        ~Done() { painting = false; }
+    } const done{m_painting};
     // Nothing may leave Qt's paint event: a failed picture is reported and the widget goes on.
     try
     {

@@ -16,10 +16,13 @@ public:
 
     // Called with the widget's context current whenever Qt asks the widget to paint.
     void SetPaintHandler(std::function<void()> handler) { m_paint = std::move(handler); }
+    // True while the paint handler runs: what is drawn then is shown when it returns.
+    bool IsPainting() const { return m_painting; }
 
 protected:
     void paintGL() override;
 
 private:
     std::function<void()> m_paint;
+    bool m_painting = false;
 };
