@@ -134,15 +134,19 @@ void BM_PdfExport(benchmark::State& state)
     }
 }
 
-// The same page, paths and gradients straight onto cairo's PDF surface.
+// The same page, paths and gradients straight onto cairo's PDF surface. The regions reach above and below the
+// camera frame, so the export's page grows to 774 points with the frame 62 points below its top; the same
+// page here draws every region, as the export does, rather than only those on the frame.
 void BM_CairoReference(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     QByteArray const file = QFile::encodeName(f.folder.filePath(QStringLiteral("cairo.pdf")));
     double const k = 864 * 0.0002;
+    constexpr double kPageHeight = 774;
+    constexpr double kFrameTop = 62;
     for (auto _ : state)
     {
-        cairo_surface_t* surface = cairo_pdf_surface_create(file.constData(), 864, 648);
+        cairo_surface_t* surface = cairo_pdf_surface_create(file.constData(), 864, kPageHeight);
         cairo_t* cr = cairo_create(surface);
         cairo_pattern_t* patterns[4];
         for (int g = 0; g < 4; ++g)
@@ -156,14 +160,15 @@ void BM_CairoReference(benchmark::State& state)
         for (Region const& r : f.regions)
         {
             auto x = [&](double v) { return std::trunc((v + 2500) * k); };
-            auto y = [&](double v) { return std::trunc((1875 - v) * k); };
+            auto y = [&](double v) { return kFrameTop + std::trunc((1875 - v) * k); };
             cairo_move_to(cr, x(r.box[0]), y(r.box[1]));
             cairo_line_to(cr, x(r.box[0]), y(r.box[3]));
             cairo_line_to(cr, x(r.box[2]), y(r.box[3]));
             cairo_line_to(cr, x(r.box[2]), y(r.box[1]));
             cairo_close_path(cr);
             cairo_matrix_t m;
-            cairo_matrix_init(&m, kSize * k, 0, 0, -kSize * k, (r.box[0] + 2500) * k, (1875 - r.box[1]) * k);
+            cairo_matrix_init(&m, kSize * k, 0, 0, -kSize * k, (r.box[0] + 2500) * k,
+                              kFrameTop + (1875 - r.box[1]) * k);
             cairo_matrix_invert(&m);
             cairo_pattern_set_matrix(patterns[r.gradient], &m);
             cairo_set_source(cr, patterns[r.gradient]);

@@ -518,3 +518,101 @@ TEST_F(PrintExportTest, TheSnapshotCommandWritesTheCurrentFrameWhereTheDialogSay
     QImage const image(path, "png");
     EXPECT_EQ(image.size(), QSize(640, 480));
 }
+
+namespace
+{
+// Presses OK in the first visible dialog of that object name, once the command shows it.
+void PressOkOnceShown(char const* name, bool& pressed)
+{
+    test_support::RepeatOnTheEventLoop(
+        20, 500,
+        [name, &pressed]
+        {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget);
+                    dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name))
+                {
+                    auto* const buttons = dialog->findChild<UI_OKCancelButtons*>();
+                    if (!buttons || !buttons->getOKButton())
+                        return true;
+                    buttons->getOKButton()->click();
+                    pressed = true;
+                    return false;
+                }
+            return true;
+        });
+}
+} // namespace
+
+TEST_F(PrintExportTest, EachCommandWithNoFrameToExportSaysSo)
+{
+    // The new project's scene exposes nothing yet: every command ends with its own message and writes
+    // nothing.
+    PR_Preferences::StoreUserPref(UT_String("ExportSnapshot"), UT_String("UserPath"),
+                                  UT_String(m_fixture.Path(QStringLiteral("snap.png"))));
+    PR_Preferences::StoreUserPref(UT_String("ExportToPrinter"), UT_String("UserPath"),
+                                  UT_String(m_fixture.Path(QStringLiteral("frames.pdf"))));
+    PR_Preferences::StoreUserPref(UT_String("ExportToPrinter"), UT_String("printToFile"), 1);
+    PR_Preferences::StoreUserPref(UT_String("ExportToPrinter"), UT_String("asPdf"), 1);
+    struct Case
+    {
+        char const* command;
+        char const* dialog; // the dialog the user accepts before the frames are counted, if any
+        std::function<void()> run;
+        char const* message;
+    };
+    CAnimationSetObj* const project = m_fixture.m_project.get();
+    std::vector<Case> const cases{
+        {"snapshot", "EX_ExportSnapshotDlg",
+         [project]
+         {
+             PL_FileSpec file;
+             UT_String report;
+             EX_ExportPrint::DoSnapshotExport(project, nullptr, file, report, nullptr);
+         },
+         "No frame to export.\n[E1093]"},
+        {"print", "EX_ExportPrinterDlg",
+         [project]
+         {
+             UT_String report;
+             EX_ExportPrint::DoPrinterExport(project, nullptr, report, nullptr);
+         },
+         "No frame to export.\n[E1094]"},
+        {"JPEG pages", nullptr,
+         [project]
+         {
+             PL_FileSpec file;
+             EX_ExportPrint::DoJpgExport(project, nullptr, file, nullptr);
+         },
+         "No frame to export.\n[E1096]"},
+        // The exposure sheet of an empty scene still holds its first, empty frame; only a project without a
+        // scene has no current page.
+        {"print the current page", nullptr,
+         []
+         {
+             CAnimationSetObj sceneless;
+             UT_String report;
+             EX_ExportPrint::DoDefaultPrinterExport(&sceneless, nullptr, report, nullptr);
+         },
+         "No frame to export.\n[E1098]"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        m_fixture.m_messages.m_messages.clear();
+        // Nothing selected in the scene, as after opening it.
+        CDopeSheetObj* const scene = project->GetCurrentDopeSheet();
+        AS_GlobalCellIteratorObservable = AS_CellIterator(scene, scene->GetSPCompositionOrder());
+        bool pressed = false;
+        if (c.dialog)
+            PressOkOnceShown(c.dialog, pressed);
+        c.run();
+        EXPECT_EQ(pressed, c.dialog != nullptr);
+        ASSERT_EQ(m_fixture.m_messages.m_messages.size(), 1u) << Texts().back().toStdString();
+        EXPECT_EQ(m_fixture.m_messages.m_messages[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(m_fixture.m_messages.m_messages[0].type, UT_MessageHandler::eInfo);
+    }
+    EXPECT_EQ(g_asked, 0);
+    EXPECT_FALSE(QFile::exists(m_fixture.Path(QStringLiteral("snap.png"))));
+    EXPECT_FALSE(QFile::exists(m_fixture.Path(QStringLiteral("frames.pdf"))));
+}

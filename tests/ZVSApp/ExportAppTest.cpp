@@ -1,16 +1,22 @@
 // File > Export... as a user does it, on the test's own X server: Ctrl+E opens the export dialog over the
 // product's exporters, the movie format is chosen, the player is switched off with a click and OK is clicked;
 // the movie the program wrote is read back with ffprobe: the default codec, the camera's size, the project's
-// rate and every frame of the scene.
+// rate, every frame of the scene and its whole sound. Play > Play Movie (Ctrl+Shift+Return) then shows the
+// scene from a temporary movie, which is gone once the window is closed.
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_SoundLevel.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "EX_ExportDialog.h"
+#include "MMX_QuickTimeWnd.h"
+#include "MMX_SoundOutput.h"
 #include "MainApplication.h"
+#include "PL_FileSpec.h"
 #include "PR_Preferences.h"
+#include "QT_Exception.h"
 #include "ScopedTempRoot.h"
 #include "UI_OKCancelButtons.h"
 #include "UploadTestServer.h"
@@ -23,8 +29,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -149,6 +157,74 @@ QString Probe(QString const& file, QString const& entries, bool countFrames = fa
         return QStringLiteral("ffprobe did not finish");
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }
+
+// One entry of ffprobe's answer for the stream `stream` ("a:0"), as "key=value" lines.
+QString ProbeStream(QString const& file, QString const& stream, QString const& entries)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream,
+                 QStringLiteral("-show_entries"), entries, QStringLiteral("-of"),
+                 QStringLiteral("default=noprint_wrappers=1"), file});
+    if (!probe.waitForFinished(60000))
+        return QStringLiteral("ffprobe did not finish");
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+// Two seconds of a stereo 440 Hz tone at 44100 Hz, 16 bits, made by sox.
+bool WriteTone(QString const& path)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"),
+               QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+               QStringLiteral("2.0"), QStringLiteral("sine"), QStringLiteral("440")});
+    return sox.waitForFinished(30000) && sox.exitCode() == 0;
+}
+
+// The movie files in the program's private temporary folder.
+QStringList TemporaryMovies()
+{
+    PL_FileSpec probe;
+    if (probe.InitTempFile() != 0)
+        return {QStringLiteral("no temporary folder")};
+    QString const folder = QFileInfo(probe.GetFilePath().ToQString()).absolutePath();
+    probe.Delete();
+    QStringList movies;
+    QDirIterator it(folder, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        movies << it.next();
+    return movies;
+}
+
+QDialog* PlaybackWindow()
+{
+    for (QWidget* const widget : QApplication::topLevelWidgets())
+        if (auto* const dialog = qobject_cast<QDialog*>(widget);
+            dialog && dialog->isVisible() &&
+            dialog->findChild<MMX_QuickTimeWnd*>(QStringLiteral("m_quickTimeView")))
+            return dialog;
+    return nullptr;
+}
+
+// A pixel differs when one of its channels moves by more than this; at most this share of pixels may differ.
+void ExpectLooksLike(QImage const& shot, QString const& name)
+{
+    ASSERT_FALSE(shot.isNull()) << name.toStdString();
+    QString const reference = QStringLiteral(ZVS_TEST_DATA_DIR "/") + name;
+    QImage const actual = shot.convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("ZVS_WRITE_SCREENSHOT_REFERENCES"))
+    {
+        ASSERT_TRUE(actual.save(reference));
+    }
+    QImage const expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << "no reference " << reference.toStdString();
+    ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
+    long const differing = DifferingPixels(actual, expected, 24);
+    if (differing > actual.width() * actual.height() / 200)
+        actual.save(QDir::current().filePath(name + QStringLiteral("-actual.png")));
+    EXPECT_LE(differing, actual.width() * actual.height() / 200) << name.toStdString();
+}
 } // namespace
 
 TEST(ExportOnTheDisplay, TheExportCommandWritesTheMovieChosenInItsDialog)
@@ -159,9 +235,17 @@ TEST(ExportOnTheDisplay, TheExportCommandWritesTheMovieChosenInItsDialog)
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
     QString const movie = sandbox.Folder() + QStringLiteral("/walk.mov");
     sandbox.SetPreference(QStringLiteral("Export"), QStringLiteral("UserPath"), movie);
+    QString const tone = sandbox.Folder() + QStringLiteral("/tone.wav");
+    ASSERT_TRUE(WriteTone(tone));
     test_support::ZvsXInput input;
     ASSERT_TRUE(input.Connected());
     std::optional<test_support::ScopedTempRoot> temp;
+    // No sound device here: the playback window plays without sound.
+    MMX_SoundOutput::SetFactoryForTesting([]() -> std::unique_ptr<MMX_SoundOutput>
+                                          { throw QT_Exception(QT_Exception::kNilPointer); });
+    QStringList playedMovies;
+    QStringList moviesAfterClosing;
+    QImage firstImage;
 
     std::string progress;
     int width = 0;
@@ -178,9 +262,19 @@ TEST(ExportOnTheDisplay, TheExportCommandWritesTheMovieChosenInItsDialog)
                  {
                      progress += "project; ";
                      CAnimationSetObj& project = *application.GetWorkingDoc()->GetAnimationSet();
-                     AddWalk(project, *CurrentScene(application), 48);
-                     // A small camera keeps the software rendering of the frames quick.
-                     project.SettingsChanged(24, 320, 240);
+                     CDopeSheetObj& scene = *CurrentScene(application);
+                     AddWalk(project, scene, 48);
+                     // Two seconds of sound beside the two seconds of pictures, and a coloured scene for the
+                     // playback window to show.
+                     AS_SoundLevel* const sound =
+                         AS_SoundLevel::BuildLevel(UT_String("Tone"), scene.GetNextLevelId());
+                     scene.AddLevel(sound, false);
+                     AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+                     order->ChangeParent(order->GetIdxFromLevelId(sound->GetLevelId()), -1);
+                     if (sound->Import(PL_FileSpec(UT_String(tone)), 0) <= 0)
+                         progress += "no sound; ";
+                     scene.SetBackgroundColor(VS_RGBA(40, 120, 200, 255));
+                     project.SettingsChanged(24, 640, 480);
                      width = project.GetCameraWidth();
                      height = project.GetCameraHeight();
                      QWidget* const window = application.GetMainWindow();
@@ -214,28 +308,82 @@ TEST(ExportOnTheDisplay, TheExportCommandWritesTheMovieChosenInItsDialog)
                                        auto* const buttons = dialog->findChild<UI_OKCancelButtons*>(
                                            QStringLiteral("m_OKCancelButtons"));
                                        input.Click(Centre(buttons->getOKButton()));
-                                       When([&] { return ExportDialogGone() && QFileInfo::exists(movie); },
-                                            [&]
-                                            {
-                                                progress += "written; ";
-                                                PressQuit(application);
-                                            });
+                                       When(
+                                           [&] {
+                                               return ExportDialogGone() && QFileInfo::exists(movie) &&
+                                                      QApplication::activeModalWidget() == nullptr;
+                                           },
+                                           [&]
+                                           {
+                                               progress += "written; ";
+                                               QWidget* const main = application.GetMainWindow();
+                                               main->activateWindow();
+                                               When([main] { return main->isActiveWindow(); },
+                                                    [&] {
+                                                        input.Tap(Qt::Key_Return,
+                                                                  Qt::ControlModifier | Qt::ShiftModifier);
+                                                    });
+                                               When(
+                                                   []
+                                                   {
+                                                       QDialog* const playback = PlaybackWindow();
+                                                       auto* const view =
+                                                           playback
+                                                               ? playback->findChild<MMX_QuickTimeInnerWnd*>()
+                                                               : nullptr;
+                                                       return view && view->GetMovie() &&
+                                                              playback->isActiveWindow();
+                                                   },
+                                                   [&]
+                                                   {
+                                                       progress += "playing; ";
+                                                       playedMovies = TemporaryMovies();
+                                                       auto* const view =
+                                                           PlaybackWindow()
+                                                               ->findChild<MMX_QuickTimeInnerWnd*>();
+                                                       view->repaint();
+                                                       firstImage = view->grab().toImage();
+                                                       input.Tap(Qt::Key_Escape);
+                                                       When([] { return PlaybackWindow() == nullptr; },
+                                                            [&]
+                                                            {
+                                                                progress += "closed; ";
+                                                                moviesAfterClosing = TemporaryMovies();
+                                                                PressQuit(application);
+                                                            });
+                                                   });
+                                           });
                                    });
                           });
                  });
         });
     temp.reset();
+    MMX_SoundOutput::SetFactoryForTesting(nullptr);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(progress, "project; Ctrl+E; dialog; OK; written; ") << run.err;
+    ASSERT_EQ(progress, "project; Ctrl+E; dialog; OK; written; playing; closed; ") << run.err;
     EXPECT_EQ(formats.first(), QStringLiteral("Flash Movie"));
     EXPECT_TRUE(formats.contains(QStringLiteral("QuickTime Movie")));
     EXPECT_EQ(formats.mid(formats.size() - 2),
               (QStringList{QStringLiteral("YouTube"), QStringLiteral("Facebook")}));
 
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
     EXPECT_EQ(Probe(movie, QStringLiteral("codec_name,width,height,r_frame_rate,nb_read_frames"), true),
               QStringLiteral("codec_name=qtrle\nwidth=%1\nheight=%2\nr_frame_rate=24/1\nnb_read_frames=48")
                   .arg(width)
                   .arg(height));
+    EXPECT_EQ(ProbeStream(movie, QStringLiteral("v:0"), QStringLiteral("stream=duration")),
+              QStringLiteral("duration=2.000000"));
+    // The whole sound, the last frame's included.
+    EXPECT_EQ(ProbeStream(movie, QStringLiteral("a:0"),
+                          QStringLiteral("stream=codec_name,sample_rate,duration_ts")),
+              QStringLiteral("codec_name=pcm_s16be\nsample_rate=44100\nduration_ts=88200"));
+
+    // The playback window played one temporary movie, deleted once the window closed.
+    ASSERT_EQ(playedMovies.size(), 1) << playedMovies.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(playedMovies.first()));
+    EXPECT_TRUE(moviesAfterClosing.isEmpty()) << moviesAfterClosing.join(QLatin1Char(' ')).toStdString();
+    ExpectLooksLike(firstImage, QStringLiteral("play_movie_first_image.png"));
 }
 
 TEST(ExportOnTheDisplay, AMovieForYouTubeIsWrittenCheckedAndUploaded)

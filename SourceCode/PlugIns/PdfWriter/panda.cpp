@@ -12,6 +12,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFXRefEntry.hh>
 
 #include <array>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A document: one cairo PDF surface on the file and the context every page draws with. cairo writes pages in
@@ -115,6 +117,41 @@ long long LastCrossReference(std::string const& fileName)
     return end && end != tail.c_str() + at + 9 && offset > 0 ? offset : -1;
 }
 
+// The page object of cairo's file with a TrimBox added, taken from the file's own text: cairo writes a page
+// as one dictionary without a TrimBox, so the box goes in right after the dictionary's opening. Letting qpdf
+// write the page again would read every pattern and shading of the page's resources once more. Anything
+// else than that plain form is written by qpdf.
+std::string PageWithTrimBox(QPDF& pdf, QPDFObjectHandle page, char const* bytes, std::size_t size,
+                            std::string const& box)
+{
+    QPDFObjGen const id = page.getObjGen();
+    std::map<QPDFObjGen, QPDFXRefEntry> const table = pdf.getXRefTable();
+    auto const entry = table.find(id);
+    if (entry != table.end() && entry->second.getType() == 1 && entry->second.getOffset() >= 0 &&
+        std::size_t(entry->second.getOffset()) < size)
+    {
+        std::string_view const rest(bytes + entry->second.getOffset(),
+                                    size - std::size_t(entry->second.getOffset()));
+        std::string const head = std::to_string(id.getObj()) + " " + std::to_string(id.getGen()) + " obj";
+        std::size_t const open = rest.find("<<");
+        std::size_t const end = rest.find("endobj");
+        if (rest.substr(0, head.size()) == head && open != std::string_view::npos &&
+            end != std::string_view::npos && open < end &&
+            rest.substr(head.size(), open - head.size()).find_first_not_of(" \r\n") == std::string_view::npos)
+        {
+            std::string_view const dictionary = rest.substr(open, end - open);
+            if (dictionary.find("/TrimBox") == std::string_view::npos &&
+                dictionary.find("stream") == std::string_view::npos)
+            {
+                std::size_t last = dictionary.find_last_not_of(" \r\n");
+                return "<< /TrimBox " + box + std::string(dictionary.substr(2, last - 1));
+            }
+        }
+    }
+    page.replaceKey("/TrimBox", QPDFObjectHandle::parse(box));
+    return page.unparseResolved();
+}
+
 // cairo has no call for page boxes, so the frame boxes are written into the finished file afterwards, as an
 // incremental update: each page object again with its TrimBox, a cross-reference section for those objects
 // and a trailer pointing back at cairo's. The file is read (not rewritten) through libqpdf; a failure leaves
@@ -165,11 +202,14 @@ void WriteTrimBoxes(panda_pdf const& document)
                 continue;
             std::array<int, 4> const& b = document.frameBoxes[i];
             QPDFObjectHandle page = pages[i].getObjectHandle();
-            page.replaceKey("/TrimBox",
-                            QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(b[0], b[1], b[2], b[3])));
+            std::string const box =
+                QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(b[0], b[1], b[2], b[3])).unparse();
             QPDFObjGen const id = page.getObjGen();
-            std::string const object = std::to_string(id.getObj()) + " " + std::to_string(id.getGen()) +
-                                       " obj\n" + page.unparseResolved() + "\nendobj\n";
+            std::string const object =
+                std::to_string(id.getObj()) + " " + std::to_string(id.getGen()) + " obj\n" +
+                PageWithTrimBox(pdf, page, reinterpret_cast<char const*>(bytes->getBuffer()),
+                                bytes->getSize(), box) +
+                "\nendobj\n";
             written.emplace_back(id, offset);
             update += object;
             offset += static_cast<long long>(object.size());

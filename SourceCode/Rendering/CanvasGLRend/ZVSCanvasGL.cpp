@@ -23,8 +23,13 @@ void ZVSCanvasGL::paintGL()
 {
     if (!m_paint)
         return;
-    // Nothing may leave Qt's paint event: a failed picture is reported and the widget goes on.
     m_painting = true;
+    struct Done
+    {
+        bool& painting;
+        ~Done() { painting = false; }
+    } const done{m_painting};
+    // Nothing may leave Qt's paint event: a failed picture is reported and the widget goes on.
     try
     {
         m_paint();
@@ -33,5 +38,4 @@ void ZVSCanvasGL::paintGL()
     {
         qCritical("ZVSCanvasGL: the picture failed: %s", error.what());
     }
-    m_painting = false;
 }

@@ -25,7 +25,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -118,15 +120,16 @@ BM_Bitmap* MakeImage(std::vector<unsigned char> const& rgba, unsigned int width,
     auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
     for (unsigned int y = 0; y < height; ++y)
     {
-        unsigned char const* from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
-        unsigned char* to = bits + static_cast<std::size_t>(y) * stride;
+        unsigned char const* __restrict from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
+        unsigned char* __restrict to = bits + static_cast<std::size_t>(y) * stride;
         std::fill(to + width * 3u, to + stride, static_cast<unsigned char>(0));
-        for (unsigned int x = 0; x < width; ++x)
-        {
-            to[x * 3] = from[x * 4];
-            to[x * 3 + 1] = from[x * 4 + 1];
-            to[x * 3 + 2] = from[x * 4 + 2];
-        }
+        if (width == 0)
+            continue;
+        // Four bytes a pixel, the fourth overwritten by the next pixel: one load and one store each, where
+        // three byte copies kept the loop from going faster than memory.
+        for (unsigned int x = 0; x + 1 < width; ++x)
+            std::memcpy(to + x * 3u, from + x * 4u, 4);
+        std::memcpy(to + (width - 1u) * 3u, from + (width - 1u) * 4u, 3);
     }
     return new BM_PixelMap<BM_PixelRgb24>(bits, width, height, stride, true);
 }

@@ -253,13 +253,16 @@ bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
             av_frame_unref(s.frame);
             continue;
         }
-        // Rows the scaler does not reach stay transparent black.
-        std::memset(s.scaled, 0,
-                    static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(s.height));
         uint8_t* planes[4] = {s.scaled, nullptr, nullptr, nullptr};
         int strides[4] = {s.scaledStride, 0, 0, 0};
         int const rows =
             sws_scale(s.sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
+        // Rows the scaler does not reach are transparent black.
+        int const reached = std::clamp(rows, 0, s.height);
+        if (reached < s.height)
+            std::memset(
+                s.scaled + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(reached), 0,
+                static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(s.height - reached));
         std::size_t const rowBytes = static_cast<std::size_t>(s.width) * 4u;
         rgba.resize(rowBytes * static_cast<std::size_t>(s.height));
         for (int y = 0; y < s.height; ++y)
