@@ -254,8 +254,8 @@ TEST_F(FL_ExportTextTest, ATextIsWrittenWithItsGlyphsWhereTheLayerDrawsIt)
     for (auto const& [type, count] : tags)
         types << QString::number(type);
     // The reader's DefineFont and DefineText kinds.
-    EXPECT_EQ(tags[19], 1) << types.join(',').toStdString();
-    EXPECT_EQ(tags[21], 1) << types.join(',').toStdString();
+    EXPECT_EQ(tags[12], 1) << types.join(',').toStdString();
+    EXPECT_EQ(tags[25], 1) << types.join(',').toStdString();
 }
 
 TEST_F(FL_ExportTextTest, EachLineOfATurnedTextIsAStaticTextOfItsOwn)
