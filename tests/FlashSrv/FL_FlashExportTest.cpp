@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <string>
 
@@ -88,7 +90,7 @@ protected:
         return level;
     }
 
-    AS_SoundLevel* Sound(CDopeSheetObj& scene, char const* name, int frames)
+    AS_SoundLevel* Sound(CDopeSheetObj& scene, char const* name, int frames, bool streamed = false)
     {
         AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String(name), scene.GetNextLevelId());
         SE_SoundBufferDesc desc;
@@ -99,7 +101,7 @@ protected:
                                    [](unsigned long i)
                                    { return short(std::lround(8000 * std::sin(i * 0.03))); }),
             desc)));
-        level->SetStreamed(false);
+        level->SetStreamed(streamed);
         Add(scene, level);
         return level;
     }
@@ -183,6 +185,36 @@ TEST_F(FL_FlashExportTest, ScenesFollowOneAnotherAfterThePreloader)
         for (QJsonValue const& tag : answers[0]["movie"].toObject()["tags"].toArray())
             shows += tag.toObject()["type"].toInt() == 58 ? 1 : 0;
         EXPECT_EQ(shows, 40 + start);
+    }
+}
+
+TEST_F(FL_FlashExportTest, AfterThePreloaderTheEventSoundStartsAndEveryFrameHasItsStreamBlock)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    Bitmap(*scene, "Back", 24, 120);
+    Sound(*scene, "voice.wav", 24);
+    Sound(*scene, "music.wav", 24, true);
+    for (bool const preloader : {false, true})
+    {
+        std::unique_ptr<FL_FlashExport> exporter = Export({{scene, 24}}, preloader);
+        int const start = preloader ? 2 : 0;
+        flaMovie const& movie = *exporter->GetMovie();
+        ASSERT_EQ(movie.GetFrameCount(), 24 + start);
+        EXPECT_EQ(movie.GetFrame(start)->GetSoundCount(), 1u) << preloader;
+        QString const path = m_dir.filePath(preloader ? "sounds-preloaded.swf" : "sounds.swf");
+        ASSERT_TRUE(exporter->EndExport(PL_FileSpec(UT_String(path))));
+        QString why;
+        std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+        if (answers.empty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+        std::map<int, int> tags;
+        for (QJsonValue const& value : answers[0]["movie"].toObject()["tags"].toArray())
+            ++tags[value.toObject()["type"].toInt()];
+        EXPECT_EQ(tags[23], 1) << preloader << ": the reader's DefineSound";
+        EXPECT_EQ(tags[61], 1) << preloader << ": its StartSound";
+        EXPECT_EQ(tags[60], 1) << preloader << ": its SoundStreamHead";
+        EXPECT_EQ(tags[59], 24) << preloader << ": a SoundStreamBlock in every scene frame";
     }
 }
 

@@ -165,13 +165,14 @@ void IM_GeneralFileImporter::Install()
     if (!_instance)
         _instance = &stackInstance;
     IM_ImportProvider::Install();
-    // Layered and drawing documents dropped from the system reach their imports, though the bitmap library
-    // cannot read them.
+    // Layered and drawing documents and Flash movies dropped from the system reach their imports, though
+    // the bitmap library cannot read them.
     DD_DragExternalFileDescriptor::SetLayeredFileTest(
         [](UT_String const& extension)
         {
             return _instance && (_instance->IsFormatSupported(extension, eBitmapImporters) ||
-                                 _instance->IsFormatSupported(extension, eDrawing));
+                                 _instance->IsFormatSupported(extension, eDrawing) ||
+                                 _instance->IsFormatSupported(extension, eFlash));
         });
 }
 
