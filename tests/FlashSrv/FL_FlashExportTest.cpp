@@ -16,6 +16,7 @@
 #include "GR_BitmapDrawingObj.h"
 #include "GuiTestApplication.h"
 #include "PL_FileSpec.h"
+#include "MMX_SoundWriter.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SceneTestSupport.h"
 #include "SoundFixtures.h"
@@ -192,7 +193,22 @@ TEST_F(FL_FlashExportTest, AfterThePreloaderTheEventSoundStartsAndEveryFrameHasI
 {
     CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
     Bitmap(*scene, "Back", 24, 120);
-    Sound(*scene, "voice.wav", 24);
+    // The event sound comes from a mono file as an import reads it.
+    std::vector<short> tone(22050);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<short>(std::lround(8000 * std::sin(i * 0.05)));
+    MMX_SoundWriter writer(false, 22050, 16, 1);
+    writer.AddSamples(tone.data(), static_cast<unsigned long>(tone.size()));
+    unsigned long size = 0;
+    char const* bytes = writer.GetData(size);
+    QFile wav(m_dir.filePath("voice.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(bytes, static_cast<qint64>(size));
+    wav.close();
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    Add(*scene, voice);
+    ASSERT_GT(voice->Import(PL_FileSpec(UT_String(m_dir.filePath("voice.wav"))), 0), 0);
+    voice->SetStreamed(false);
     Sound(*scene, "music.wav", 24, true);
     for (bool const preloader : {false, true})
     {
