@@ -15,8 +15,8 @@
 #include "CDopeSheetObj.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GuiTestApplication.h"
-#include "PL_FileSpec.h"
 #include "MMX_SoundWriter.h"
+#include "PL_FileSpec.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SceneTestSupport.h"
 #include "SoundFixtures.h"
@@ -118,11 +118,11 @@ protected:
     // Runs the export as the export services call it; the movie stays readable through the driver until
     // written.
     std::unique_ptr<FL_FlashExport> Export(std::vector<std::pair<CDopeSheetObj*, int>> const& scenes,
-                                           bool preloader)
+                                           bool preloader, bool planning = false)
     {
         auto exporter = std::make_unique<FL_FlashExport>(
-            false, 24, 640, 480, false, false, false, 80, false, preloader, *m_project->GetMainPaletteList(),
-            scenes.front().first->GetDopeSheetId(), nullptr, nullptr);
+            planning, 24, 640, 480, false, false, false, 80, false, preloader,
+            *m_project->GetMainPaletteList(), scenes.front().first->GetDopeSheetId(), nullptr, nullptr);
         if (preloader)
             exporter->ExportPreloader();
         int total = 0;
@@ -210,14 +210,16 @@ TEST_F(FL_FlashExportTest, AfterThePreloaderTheEventSoundStartsAndEveryFrameHasI
     ASSERT_GT(voice->Import(PL_FileSpec(UT_String(m_dir.filePath("voice.wav"))), 0), 0);
     voice->SetStreamed(false);
     Sound(*scene, "music.wav", 24, true);
-    for (bool const preloader : {false, true})
+    // Also through the camera view, which composes only what is seen.
+    for (auto const& [preloader, planning] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}})
     {
-        std::unique_ptr<FL_FlashExport> exporter = Export({{scene, 24}}, preloader);
+        std::unique_ptr<FL_FlashExport> exporter = Export({{scene, 24}}, preloader, planning);
         int const start = preloader ? 2 : 0;
         flaMovie const& movie = *exporter->GetMovie();
         ASSERT_EQ(movie.GetFrameCount(), 24 + start);
-        EXPECT_EQ(movie.GetFrame(start)->GetSoundCount(), 1u) << preloader;
-        QString const path = m_dir.filePath(preloader ? "sounds-preloaded.swf" : "sounds.swf");
+        EXPECT_EQ(movie.GetFrame(start)->GetSoundCount(), 1u) << preloader << planning;
+        QString const path = m_dir.filePath(QString("sounds-%1-%2.swf").arg(preloader).arg(planning));
         ASSERT_TRUE(exporter->EndExport(PL_FileSpec(UT_String(path))));
         QString why;
         std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);

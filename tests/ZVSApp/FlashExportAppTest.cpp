@@ -529,8 +529,9 @@ TEST(FlashExportOnTheDisplay, AMovieWrittenWithItsPreloaderDroppedBackAndUndone)
         shows += tag["type"].toInt() == 58 ? 1 : 0;
     }
     EXPECT_EQ(shows, kFrames + 2);
-    // The streamed sound's head; the event sound is not checked here (see the driver's own tests).
-    EXPECT_EQ(tags[60], 1) << "SoundStreamHead";
+    EXPECT_EQ(tags[23], 1) << "the event sound's DefineSound";
+    EXPECT_EQ(tags[61], 1) << "its StartSound";
+    EXPECT_EQ(tags[60], 1) << "the streamed sound's SoundStreamHead";
     EXPECT_EQ(tags[59], kFrames) << "a SoundStreamBlock in every scene frame";
     EXPECT_EQ(palette, 1) << "the palette tag";
 
