@@ -363,9 +363,9 @@ std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short c
     GR_BezierPath2d path;
     auto flush = [&]()
     {
-        // Filled on the left of its run, as the layer's own glyph drawing is: the second side.
+        // A font's glyph shapes name their one fill as fill style 0; players fill glyphs by their winding.
         if (path.GetNumPoints() > 1)
-            WritePath(*sub, pen, path, nullptr, fill, nullptr, true, linear);
+            WritePath(*sub, pen, path, fill, nullptr, nullptr, true, linear);
         path.Clear();
     };
     auto place = [sx, sy](GR_Point2d const& q) { return GR_Point2d(q.x * sx, q.y * sy); };
