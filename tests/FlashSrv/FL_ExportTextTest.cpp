@@ -28,6 +28,7 @@
 #include "flaMovie.h"
 #include "flaTextGeometry.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -219,6 +220,10 @@ TEST_F(FL_ExportTextTest, ATextIsWrittenWithItsGlyphsWhereTheLayerDrawsIt)
     QTemporaryDir dir;
     QString const path = dir.filePath("title.swf");
     Export(path, 3);
+
+    // The movie seeds the readers' fuzzing when asked.
+    if (QByteArray const seeds = qgetenv("ZVS_FLASH_SEEDS"); !seeds.isEmpty())
+        QFile::copy(path, QString::fromLocal8Bit(seeds) + "/text-and-glyphs.swf");
 
     flaMovie read;
     ASSERT_TRUE(read.ReadMovieFromFile(PL_FileSpec(UT_String(path)), nullptr));
