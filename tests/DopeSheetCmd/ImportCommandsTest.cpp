@@ -485,6 +485,34 @@ TEST(SystemFileDropTest, ImagesBecomeLevelsOrCellsOtherFilesArePassedOverAndOneU
     EXPECT_EQ(t.scene->GetLevelList().size(), levels + 2) << "only the two undone levels were ever made";
 }
 
+TEST(SystemFileDropTest, AFlashMovieIsImportedWithoutTheOptionsNoneOfWhichApplyAndUndoneWithTheDrop)
+{
+    TestProject t;
+    t.Select(*t.AddBitmap("B"), 0);
+    FakeImporter importer(t);
+    // The import services let the files they read beside the bitmap formats through, as at start-up.
+    DD_DragExternalFileDescriptor::SetLayeredFileTest([](UT_String const& extension)
+                                                      { return extension == UT_String("swf"); });
+    OptionDialog dialog;
+    // The options would be refused: they are never asked.
+    dialog.accept = false;
+    std::unique_ptr<UT_Command> undo(DropSystemFiles(t, {UT_String("/media/intro.swf")}, true, 0, &dialog));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(dialog.enabled, -1);
+    std::vector<UT_String> names;
+    for (CDopeSheetObj::LevelListElem const& elem : t.scene->GetLevelList())
+        if (elem.GetLevel() && !elem.IsDeleted())
+            names.push_back(elem.GetLevel()->GetLevelName());
+    EXPECT_EQ(names, (std::vector<UT_String>{UT_String("B"), UT_String("Movie")}));
+    std::unique_ptr<UT_Command> redo(undo->Execute());
+    names.clear();
+    for (CDopeSheetObj::LevelListElem const& elem : t.scene->GetLevelList())
+        if (elem.GetLevel() && !elem.IsDeleted())
+            names.push_back(elem.GetLevel()->GetLevelName());
+    EXPECT_EQ(names, std::vector<UT_String>{UT_String("B")});
+    DD_DragExternalFileDescriptor::SetLayeredFileTest(nullptr);
+}
+
 // --- vectorisation ---
 
 // Makes one vector drawing per collected bitmap in the level at its iterator, exposed as long as the bitmap

@@ -12,6 +12,7 @@
 #include "PR_Preferences.h"
 #include "UT_Progress.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,21 @@ TEST_F(FlashExporterTest, AnExportWritesTheMovieItsPageAndTheSizeReportUnlessCom
     EXPECT_TRUE(packed.read(3) == "CWS");
     EXPECT_TRUE(compressedReport.empty());
     EXPECT_FALSE(QFile::exists(m_fixture.Path("packed.html")));
+}
+
+TEST_F(FlashExporterTest, AMovieThatCannotBeWrittenIsReportedAndGetsNoPage)
+{
+    // A folder stands where the movie would go.
+    ASSERT_TRUE(QDir().mkpath(m_fixture.Path("walk.swf")));
+    EX_FlashExporter exporter;
+    ASSERT_TRUE(Prepare(exporter, EX_ExporterBase::DefaultSettings));
+    UT_String report;
+    EXPECT_FALSE(exporter.DoExport(nullptr, &report, 0, EX_ExporterBase::OrdinaryVideo));
+    EXPECT_FALSE(QFile::exists(m_fixture.Path("walk.html")));
+    EXPECT_TRUE(report.empty());
+    ASSERT_EQ(m_fixture.Messages().size(), 1u);
+    EXPECT_EQ(m_fixture.Messages()[0].utf8(),
+              QString("Unable to save file %1.\n[E1048]").arg(m_fixture.Path("walk.swf")).toStdString());
 }
 
 TEST_F(FlashExporterTest, ACancelledExportWritesNothing)

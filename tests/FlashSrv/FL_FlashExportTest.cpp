@@ -15,6 +15,7 @@
 #include "CDopeSheetObj.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GuiTestApplication.h"
+#include "MMX_SoundWriter.h"
 #include "PL_FileSpec.h"
 #include "SE_SoundBufferIntrf.h"
 #include "SceneTestSupport.h"
@@ -29,6 +30,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cmath>
 #include <string>
@@ -88,7 +91,7 @@ protected:
         return level;
     }
 
-    AS_SoundLevel* Sound(CDopeSheetObj& scene, char const* name, int frames)
+    AS_SoundLevel* Sound(CDopeSheetObj& scene, char const* name, int frames, bool streamed = false)
     {
         AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String(name), scene.GetNextLevelId());
         SE_SoundBufferDesc desc;
@@ -99,7 +102,7 @@ protected:
                                    [](unsigned long i)
                                    { return short(std::lround(8000 * std::sin(i * 0.03))); }),
             desc)));
-        level->SetStreamed(false);
+        level->SetStreamed(streamed);
         Add(scene, level);
         return level;
     }
@@ -115,11 +118,11 @@ protected:
     // Runs the export as the export services call it; the movie stays readable through the driver until
     // written.
     std::unique_ptr<FL_FlashExport> Export(std::vector<std::pair<CDopeSheetObj*, int>> const& scenes,
-                                           bool preloader)
+                                           bool preloader, bool planning = false)
     {
         auto exporter = std::make_unique<FL_FlashExport>(
-            false, 24, 640, 480, false, false, false, 80, false, preloader, *m_project->GetMainPaletteList(),
-            scenes.front().first->GetDopeSheetId(), nullptr, nullptr);
+            planning, 24, 640, 480, false, false, false, 80, false, preloader,
+            *m_project->GetMainPaletteList(), scenes.front().first->GetDopeSheetId(), nullptr, nullptr);
         if (preloader)
             exporter->ExportPreloader();
         int total = 0;
@@ -183,6 +186,53 @@ TEST_F(FL_FlashExportTest, ScenesFollowOneAnotherAfterThePreloader)
         for (QJsonValue const& tag : answers[0]["movie"].toObject()["tags"].toArray())
             shows += tag.toObject()["type"].toInt() == 58 ? 1 : 0;
         EXPECT_EQ(shows, 40 + start);
+    }
+}
+
+TEST_F(FL_FlashExportTest, AfterThePreloaderTheEventSoundStartsAndEveryFrameHasItsStreamBlock)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    Bitmap(*scene, "Back", 24, 120);
+    // The event sound comes from a mono file as an import reads it.
+    std::vector<short> tone(22050);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<short>(std::lround(8000 * std::sin(i * 0.05)));
+    MMX_SoundWriter writer(false, 22050, 16, 1);
+    writer.AddSamples(tone.data(), static_cast<unsigned long>(tone.size()));
+    unsigned long size = 0;
+    char const* bytes = writer.GetData(size);
+    QFile wav(m_dir.filePath("voice.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(bytes, static_cast<qint64>(size));
+    wav.close();
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    Add(*scene, voice);
+    ASSERT_GT(voice->Import(PL_FileSpec(UT_String(m_dir.filePath("voice.wav"))), 0), 0);
+    voice->SetStreamed(false);
+    Sound(*scene, "music.wav", 24, true);
+    // Also through the camera view, which composes only what is seen.
+    for (auto const& [preloader, planning] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}})
+    {
+        std::unique_ptr<FL_FlashExport> exporter = Export({{scene, 24}}, preloader, planning);
+        int const start = preloader ? 2 : 0;
+        flaMovie const& movie = *exporter->GetMovie();
+        ASSERT_EQ(movie.GetFrameCount(), 24 + start);
+        EXPECT_EQ(movie.GetFrame(start)->GetSoundCount(), 1u) << preloader << planning;
+        QString const path = m_dir.filePath(QString("sounds-%1-%2.swf").arg(preloader).arg(planning));
+        ASSERT_TRUE(exporter->EndExport(PL_FileSpec(UT_String(path))));
+        QString why;
+        std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+        if (answers.empty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+        std::map<int, int> tags;
+        for (QJsonValue const& value : answers[0]["movie"].toObject()["tags"].toArray())
+            ++tags[value.toObject()["type"].toInt()];
+        EXPECT_EQ(tags[23], 1) << preloader << ": the reader's DefineSound";
+        EXPECT_EQ(tags[61], 1) << preloader << ": its StartSound";
+        EXPECT_EQ(tags[60], 1) << preloader << ": its SoundStreamHead";
+        EXPECT_EQ(tags[59], 24) << preloader << ": a SoundStreamBlock in every scene frame";
     }
 }
 

@@ -323,14 +323,36 @@ TEST_F(ImporterTest, AMovieBecomesALevelOfItsOwnAndABrokenOneIsListed)
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
 }
 
-TEST_F(ImporterTest, FlashMoviesAreReportedAsUnreadable)
+TEST_F(ImporterTest, AFlashMovieBecomesLevelsNamedAfterItAndAnUnreadableOneIsListed)
 {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZVS_SOURCE_DIR "/fuzz/SwfImport/corpus/vector-drawing.swf"),
+                            Path("Intro.SWF")));
+    QFile bad(Path("broken.swf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("FWS\x06junk");
+    bad.close();
+    int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
     AS_CellIterator cell = m_t.Cell();
     UT_ComplexCommand group;
-    EXPECT_FALSE(Importer().ImportFlashFile({Spec("intro.swf")}, cell, &group, true, nullptr));
-    ASSERT_EQ(Importer().GetErrors().size(), 1u);
+    EXPECT_TRUE(Importer().ImportFlashFile({Spec("Intro.SWF"), Spec("broken.swf"), Spec("intro.swf")}, cell,
+                                           &group, true, nullptr));
+    int const imported = m_t.scene->GetSPCompositionOrder()->GetSize();
+    EXPECT_GT(imported, levels);
+    for (int i = levels; i < imported; ++i)
+    {
+        AS_DopeSheetLevelObj const* level =
+            m_t.scene->GetLevelPtr(m_t.scene->GetSPCompositionOrder()->GetLevelId(i));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetLevelName().utf8().rfind("Intro", 0), 0u) << level->GetLevelName().utf8();
+    }
+    ASSERT_EQ(Importer().GetErrors().size(), 2u);
     EXPECT_EQ(Importer().GetErrors()[0].utf8(),
+              "The file broken.swf is an invalid Flash file or it is protected.\n[E1217]");
+    EXPECT_EQ(Importer().GetErrors()[1].utf8(),
               "The file intro.swf is an invalid Flash file or it is protected.\n[E1217]");
+    // The group undoes the import.
+    std::unique_ptr<UT_Command> redo(group.Execute());
+    EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
 }
 
 TEST_F(ImporterTest, DrawingFilesWithoutAnImporterAreListedTogetherAsOfAnUnsupportedFormat)

@@ -199,10 +199,11 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     auto const* descriptor = dynamic_cast<DD_DragExternalFileDescriptor const*>(GetDragObjectDescriptor());
     if (!importer || !descriptor || !project)
         return nullptr;
-    // Layered bitmap files keep their layers as levels, drawing files become vector levels, images become
-    // levels or cells; other files are passed over.
+    // Layered bitmap files keep their layers as levels, drawing files become vector levels, Flash movies
+    // the levels of their objects and sounds, images become levels or cells; other files are passed over.
     std::vector<PL_FileSpec> layered;
     std::vector<PL_FileSpec> drawings;
+    std::vector<PL_FileSpec> flash;
     std::vector<PL_FileSpec> images;
     int groups = 0;
     for (UT_String const& path : descriptor->GetFilePaths())
@@ -219,6 +220,8 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
             drawings.push_back(file);
             groups |= UT_ImportOptionDlg::eIllustratorOptions;
         }
+        else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eFlash))
+            flash.push_back(file);
         else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eImage))
         {
             images.push_back(file);
@@ -229,7 +232,8 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     bool keepLayers = false;
     bool keepDrawingLayers = false;
     bool scaled = false;
-    if (m_importOptions && asNewLevels)
+    // Files none of whose options apply (Flash movies alone) are not asked about.
+    if (m_importOptions && asNewLevels && groups != 0)
     {
         m_importOptions->SetEnabled(groups);
         if (!m_importOptions->ExecOverriden())
@@ -264,6 +268,10 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
         importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eDrawing, drawings, keepDrawingLayers,
                                               result.get(), iterator, insert, m_progress, false, asChildren,
                                               asNewLevels, false);
+    iterator.SetSelection(frame, at, frame, at);
+    iterator.SetCurrentPos(frame, at);
+    if (!flash.empty())
+        importer->ImportFlashFile(flash, iterator, result.get(), true, m_progress);
     iterator.SetSelection(frame, at, frame, at);
     iterator.SetCurrentPos(frame, at);
     bool done = true;

@@ -190,7 +190,9 @@ bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* report, int co
         return false;
     if (!begun)
         engine->BeginExport(total);
-    engine->EndExport(m_file);
+    // A movie that could not be written has been reported: no page for it, and no success.
+    if (!engine->EndExport(m_file))
+        return false;
     if (PR_Preferences::LoadUserPref(kSection, UT_String("exportHTML"), 1) != 0)
     {
         EX_HTMLExport page;

@@ -9,20 +9,26 @@
 #include "DB_StoreTemplates.h"
 #include "FL_ExportBitmap.h"
 #include "FL_SizeReporter.h"
+#include "FontManager.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierDiscretizer.h"
 #include "GR_Layer.h"
 #include "GR_Matrix2x3.h"
+#include "GR_TextLayer.h"
+#include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "VL_View.h"
+#include "flaFont.h"
 #include "flaFrame.h"
 #include "flaGeometry.h"
 #include "flaMovie.h"
 #include "flaPalette.h"
+#include "flaTextGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 FL_ExportDrawing::FL_ExportDrawing(flaMovie& movie, FL_ExportBitmap& bitmaps, CM_PaletteList const& palettes,
@@ -197,32 +203,75 @@ flaColor* FL_ExportDrawing::GetLineColor(flaSubGeometry& sub, GR_LineStyle const
     return made;
 }
 
-bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
+void FL_ExportDrawing::ClosePen(flaSubGeometry& sub, Pen& pen)
 {
-    flaSubGeometry* const sub = shape.AddChildGeometry();
-    bool any = false;
-    std::vector<GR_StrokeAccess> order;
-    m_optimizer->FindOptimalTraversalOrder(&layer, order);
-    FL_DrawingOptimizer::StrokeMap const& simplified = m_optimizer->GetSimplifiedMap();
-    std::unique_ptr<flaStroke> current;
-    std::unique_ptr<flaStyle> style;
-    auto point = [this](GR_Point2d const& p, flaStroke& out)
+    if (pen.stroke && !pen.stroke->points.empty())
+    {
+        sub.AddStroke(pen.stroke.release(), pen.style.release());
+        pen.any = true;
+    }
+    pen.stroke.reset();
+    pen.style.reset();
+}
+
+void FL_ExportDrawing::WritePath(flaSubGeometry& sub, Pen& pen, GR_BezierPath2d const& path, flaColor* first,
+                                 flaColor* second, flaColor* line, bool brk, VS_Matrix const& matrix)
+{
+    auto point = [&matrix](GR_Point2d const& p, flaStroke& out)
     {
         double x = 0.0;
         double y = 0.0;
-        m_fieldMatrix.TransformVector2D(p.x, p.y, x, y);
+        matrix.TransformVector2D(p.x, p.y, x, y);
         out.AddPoint(static_cast<float>(x), static_cast<float>(y));
     };
-    auto close = [&]()
+    for (int k = 0; k < path.GetNumPieces(); ++k)
     {
-        if (current && !current->points.empty())
+        GR_Bezier2d piece;
+        path.GetBezier(k, piece);
+        int const kind = piece.GetDegree() == 2 ? 0 : 1;
+        if (brk || !pen.style || pen.style->kind != kind || pen.style->firstFill != first ||
+            pen.style->secondFill != second || pen.style->line != line)
         {
-            sub->AddStroke(current.release(), style.release());
-            any = true;
+            ClosePen(sub, pen);
+            pen.stroke = std::make_unique<flaStroke>();
+            pen.style = std::make_unique<flaStyle>();
+            pen.style->kind = kind;
+            pen.style->firstFill = first;
+            pen.style->secondFill = second;
+            pen.style->line = line;
+            if (kind == 1)
+                point(piece.GetPoint(0), *pen.stroke);
+            brk = false;
         }
-        current.reset();
-        style.reset();
-    };
+        if (kind == 1 && piece.GetDegree() == 3)
+        {
+            // Flattened at the movie's resolution: every point after the first.
+            VS_Vector const scaling = m_fieldMatrix.GetScaling();
+            int w = 0;
+            int h = 0;
+            m_movie.GetFrameSize(w, h);
+            double const resolution = std::sqrt(double(w) * h * std::fabs(double(scaling.x) * scaling.y));
+            std::vector<GR_Point2d> points;
+            GR_BezierDiscretizer(resolution, nullptr).Discretize(piece, points);
+            for (std::size_t i = 1; i < points.size(); ++i)
+                point(points[i], *pen.stroke);
+            point(piece.GetPoint(3), *pen.stroke);
+        }
+        else if (kind == 1)
+            point(piece.GetPoint(piece.GetDegree()), *pen.stroke);
+        else
+            for (unsigned int i = 0; i < 3; ++i)
+                point(piece.GetPoint(i), *pen.stroke);
+    }
+}
+
+bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
+{
+    flaSubGeometry* const sub = shape.AddChildGeometry();
+    std::vector<GR_StrokeAccess> order;
+    m_optimizer->FindOptimalTraversalOrder(&layer, order);
+    FL_DrawingOptimizer::StrokeMap const& simplified = m_optimizer->GetSimplifiedMap();
+    Pen pen;
     GR_Point2d last;
     for (GR_StrokeAccess const& access : order)
     {
@@ -241,60 +290,245 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
         auto const outside = static_cast<GR_StrokeAttributes::StrokeSide>(1 - e);
         flaColor* const first = GetContourColor(*sub, data.GetColor(outside).get());
         if (m_failed)
-            return any;
+            return pen.any;
         flaColor* const second = GetContourColor(*sub, data.GetColor(inside).get());
         if (m_failed)
-            return any;
+            return pen.any;
         flaColor* const line = GetLineColor(*sub, data.GetLineStyle());
         if (m_failed)
-            return any;
+            return pen.any;
         GR_Point2d const begin = path.GetPoint(0);
-        bool brk = !current || current->points.empty() || begin.x != last.x || begin.y != last.y;
-        for (int k = 0; k < path.GetNumPieces(); ++k)
-        {
-            GR_Bezier2d piece;
-            path.GetBezier(k, piece);
-            int const kind = piece.GetDegree() == 2 ? 0 : 1;
-            if (brk || !style || style->kind != kind || style->firstFill != first ||
-                style->secondFill != second || style->line != line)
-            {
-                close();
-                current = std::make_unique<flaStroke>();
-                style = std::make_unique<flaStyle>();
-                style->kind = kind;
-                style->firstFill = first;
-                style->secondFill = second;
-                style->line = line;
-                if (kind == 1)
-                    point(piece.GetPoint(0), *current);
-                brk = false;
-            }
-            if (kind == 1 && piece.GetDegree() == 3)
-            {
-                // Flattened at the movie's resolution: every point after the first.
-                VS_Vector const scaling = m_fieldMatrix.GetScaling();
-                int w = 0;
-                int h = 0;
-                m_movie.GetFrameSize(w, h);
-                double const resolution = std::sqrt(double(w) * h * std::fabs(double(scaling.x) * scaling.y));
-                std::vector<GR_Point2d> points;
-                GR_BezierDiscretizer(resolution, nullptr).Discretize(piece, points);
-                for (std::size_t i = 1; i < points.size(); ++i)
-                    point(points[i], *current);
-                point(piece.GetPoint(3), *current);
-            }
-            else if (kind == 1)
-                point(piece.GetPoint(piece.GetDegree()), *current);
-            else
-                for (unsigned int i = 0; i < 3; ++i)
-                    point(piece.GetPoint(i), *current);
-            last = piece.GetPoint(piece.GetDegree());
-        }
+        bool const brk = !pen.stroke || pen.stroke->points.empty() || begin.x != last.x || begin.y != last.y;
+        WritePath(*sub, pen, path, first, second, line, brk, m_fieldMatrix);
+        last = path.GetPoint(path.GetNumPoints() - 1);
     }
-    close();
+    ClosePen(*sub, pen);
     m_lineColours.clear();
     m_contourColours.clear();
-    return any;
+    return pen.any;
+}
+
+double FL_ExportDrawing::GlyphScale()
+{
+    double const twipsPerPoint = 0.5785 * 20.0;
+    return (UT_COORDINATE_24_FIELD_SIZE / 250.0) * GR_TextLayer::dWorldUnitsPerFontPoint /
+           (twipsPerPoint * 20.0);
+}
+
+std::shared_ptr<flaGlyphGeometry> FL_ExportDrawing::CreateGlyph(unsigned short code, unsigned int fontIndex,
+                                                                bool bold, bool italic)
+{
+    FontManager::FontStyle_ style = FontManager::styleOf(bold, italic);
+    FontManager::fixFontStyle(fontIndex, style);
+    FontManager::OutlineIterator begin;
+    FontManager::OutlineIterator end;
+    bool const outline = FontManager::getChar(fontIndex, style, code, begin, end) == FontManager::kNoError;
+    // Outline units to the font's 1024 units to the em, through the face's own design units when its
+    // metrics tell them.
+    double sx = 1024.0 / FontManager::kOutlineUnitsPerEm;
+    double sy = sx;
+    FontManager::SizeMetrics const* size = nullptr;
+    FontManager::GenMetrix const* general = nullptr;
+    if (FontManager::getFontInfo(fontIndex, style, size, general) == FontManager::kNoError && size && general)
+    {
+        if (general->xScale > 0 && general->yScale > 0)
+        {
+            sx = 0.5 / (general->xScale / 65536.0);
+            sy = 0.5 / (general->yScale / 65536.0);
+            if (size->emSize > 0)
+            {
+                sx *= 1024.0 / size->emSize;
+                sy *= 1024.0 / size->emSize;
+            }
+        }
+        else
+            std::fputs("No kidding\n", stderr);
+    }
+    else
+        std::fputs("Oh shit!\n", stderr);
+    double const k = GlyphScale();
+    sx *= k;
+    sy *= k;
+
+    auto glyph = std::make_shared<flaGlyphGeometry>();
+    flaSubGeometry* const sub = glyph->AddChildGeometry();
+    // The text's own colour is given by the text record; the glyph's fill only marks its inside.
+    flaColor* const fill = sub->CreateSolidColour(flaRGBA{0, 0, 0, 255}, 0);
+    // The field matrix without its translation: glyphs sit at the pen position of the text record.
+    VS_Matrix linear = m_fieldMatrix;
+    linear.m[12] = 0.0f;
+    linear.m[13] = 0.0f;
+    linear.m[14] = 0.0f;
+    Pen pen;
+    GR_BezierPath2d path;
+    auto flush = [&]()
+    {
+        // A font's glyph shapes name their one fill as fill style 0; players fill glyphs by their winding.
+        if (path.GetNumPoints() > 1)
+            WritePath(*sub, pen, path, fill, nullptr, nullptr, true, linear);
+        path.Clear();
+    };
+    auto place = [sx, sy](GR_Point2d const& q) { return GR_Point2d(q.x * sx, q.y * sy); };
+    for (auto e = begin; outline && e != end; ++e)
+    {
+        using Element = FontManager::OutlineElement;
+        switch (e->kind)
+        {
+        case Element::MoveTo:
+            flush();
+            path.Append(place(e->points[0]), true);
+            break;
+        case Element::LineTo:
+            path.Append(place(e->points[0]), true);
+            break;
+        case Element::QuadTo:
+            path.Append(place(e->points[0]), false);
+            path.Append(place(e->points[1]), true);
+            break;
+        case Element::CubicTo:
+            path.Append(place(e->points[0]), false);
+            path.Append(place(e->points[1]), false);
+            path.Append(place(e->points[2]), true);
+            break;
+        }
+    }
+    flush();
+    ClosePen(*sub, pen);
+    return glyph;
+}
+
+bool FL_ExportDrawing::ExportText(GR_TextLayer const& layer, UT_String const& name, unsigned int costCode,
+                                  std::vector<std::pair<flaTextGeometry*, flaMatrix>>& placed)
+{
+    GR_Matrix2x3 const& t = layer.getTransform();
+    GR_Box2d const plain = layer.getPlainBox();
+    double const top = plain.IsEmpty() ? 0.0 : plain.GetMax().y;
+    // The text's own space has its origin at the top of the block, y down: the layer's frame moved up to
+    // the block's top.
+    flaMatrix const up(1.0f, 0.0f, 0.0f, 1.0f, 0.0f, static_cast<float>(top));
+    flaMatrix const transform(static_cast<float>(t.m00), static_cast<float>(t.m01), static_cast<float>(t.m10),
+                              static_cast<float>(t.m11), static_cast<float>(t.tx), static_cast<float>(t.ty));
+    flaMatrix layerMatrix;
+    layerMatrix.Multiply(up, transform);
+    double const field = UT_COORDINATE_24_FIELD_SIZE;
+    flaMatrix const matrix(layerMatrix.a, -layerMatrix.b, -layerMatrix.c, layerMatrix.d,
+                           static_cast<float>(layerMatrix.tx / field + 0.5),
+                           static_cast<float>(-layerMatrix.ty / field + 0.5 / m_movie.GetAspect()));
+
+    std::vector<GR_Point2d> positions;
+    if (!layer.compCharPos(&positions))
+        std::fputs("oups\n", stderr);
+    GR_TextLayer::TextCursor cursor = layer.getTraversalCursor();
+    UT_String run;
+    GR_TextLayer::TextCursorState state;
+    unsigned int start = 0;
+    while (layer.getData(cursor, run, state, start))
+    {
+        auto known = m_texts.find(cursor.getHerAddress());
+        if (known == m_texts.end())
+        {
+            std::vector<flaTextGeometry*> made;
+            UT_String fontName;
+            if (FontManager::getFontName(state.fontIndex, fontName) != FontManager::kNoError)
+            {
+                std::fputs("Houston, we have a problem\n", stderr);
+                fontName = UT_String("arial");
+            }
+            FontManager::FontStyle_ style = FontManager::styleOf(state.bold, state.italic);
+            FontManager::FontStyle_ const asked = style;
+            if (FontManager::fixFontStyle(state.fontIndex, style) == FontManager::kStyleReplaced)
+                std::fprintf(stderr, "Font %s, style %d not available\n", fontName.utf8().c_str(),
+                             static_cast<int>(asked));
+            fontInfo info;
+            info.name = fontName;
+            info.bold = state.bold;
+            info.italic = state.italic;
+            flaFont* const font = m_movie.getFont(info);
+
+            flaRGBA colour{0, 0, 0, 255};
+            CM_StylizedColor const found =
+                m_palettes ? m_palettes->GetColor(m_id, state.colorId) : CM_StylizedColor();
+            if (auto const* c = dynamic_cast<CM_Color const*>(found.GetColor()))
+            {
+                CM_Rgba rgba = c->GetColor(found.GetStyle());
+                if (c->GetColorType() != CM_Color::eSolidColor &&
+                    c->Begin(found.GetStyle()) != c->End(found.GetStyle()))
+                    rgba = c->Begin(found.GetStyle())->m_rgba;
+                colour = flaRGBA{rgba.r, rgba.g, rgba.b, rgba.a};
+            }
+
+            // One text per line the run spans: a static text record runs along one baseline.
+            unsigned int const n = static_cast<unsigned int>(run.size());
+            unsigned int i = 0;
+            while (i < n)
+            {
+                auto const at = [&](unsigned int k) { return start + k; };
+                if (run[i] == GR_TextLayer::usEol)
+                {
+                    ++i;
+                    continue;
+                }
+                unsigned int j = i + 1;
+                while (j < n && run[j] != GR_TextLayer::usEol &&
+                       (at(j) >= positions.size() || at(i) >= positions.size() ||
+                        positions[at(j)].y == positions[at(i)].y))
+                    ++j;
+                UT_String const piece = run.substr(i, j - i);
+                for (unsigned short const code : piece)
+                {
+                    if (font->getGlyph(code))
+                        continue;
+                    std::shared_ptr<flaGlyphGeometry> glyph =
+                        CreateGlyph(code, state.fontIndex, state.bold, state.italic);
+                    if (!glyph)
+                        continue;
+                    FontManager::GlyphInfo metrics;
+                    float advance = 0.0f;
+                    if (FontManager::getGlyphInfo(state.fontIndex, style, code, metrics) ==
+                        FontManager::kNoError)
+                        advance = static_cast<float>(metrics.advance) * 0.0025130208f;
+                    font->addCode(code, std::move(glyph), advance);
+                }
+
+                auto text = std::make_unique<flaTextGeometry>(m_movie.GetNewCharacterId());
+                text->setText(piece);
+                text->setFontId(font->getId());
+                text->setFontSize(state.size);
+                text->setColor(colour.r, colour.g, colour.b, colour.a);
+                unsigned int const cost = m_reporter.AddItem(name + UT_String("Text"), costCode);
+                text->SetCostCode(cost);
+                if (!plain.IsEmpty())
+                {
+                    text->UpdateBBox(plain.GetMin().x / field, plain.GetMin().y / field);
+                    text->UpdateBBox(plain.GetMax().x / field, plain.GetMax().y / field);
+                }
+                if (at(i) < positions.size())
+                {
+                    GR_Point2d const p = positions[at(i)];
+                    text->setRecordOffset(
+                        flaPoint{static_cast<float>(p.x / field), static_cast<float>(-p.y / field)},
+                        flaPoint{static_cast<float>(p.x), static_cast<float>(p.y)});
+                    // Each glyph's advance corrected to where the layout puts the next character: letter
+                    // spacing, pair kerning and justification alike, in the text writer's units (two to a
+                    // field unit).
+                    for (unsigned int k = i + 1; k < j && at(k) < positions.size(); ++k)
+                    {
+                        float advance = 0.0f;
+                        font->getAdvance(run[k - 1], advance, static_cast<float>(state.size));
+                        double const wanted = 2.0 * (positions[at(k)].x - positions[at(k - 1)].x);
+                        text->setKerning(k - i, static_cast<int>(wanted - advance));
+                    }
+                }
+                made.push_back(text.get());
+                m_movie.AddNewCharacter(text.release());
+                i = j;
+            }
+            known = m_texts.emplace(cursor.getHerAddress(), std::move(made)).first;
+        }
+        for (flaTextGeometry* text : known->second)
+            placed.emplace_back(text, matrix);
+    }
+    return true;
 }
 
 bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_String const& name,
@@ -303,7 +537,8 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
                                      float tolerance, bool merge)
 {
     auto* const vector = drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
-    if (!vector || !vector->HasAnyLayer())
+    // A drawing of text alone still has something to show.
+    if (!vector || (!vector->HasAnyLayer() && !vector->GetBottomTextNode()))
         return false;
     flaGeometry* shape = nullptr;
     double f = 1.0;
@@ -314,7 +549,7 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         auto const known = m_scales.find(drawing);
         f = known != m_scales.end() ? known->second : 1.0;
     }
-    else
+    else if (vector->HasAnyLayer())
     {
         auto made = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
         m_costCode = m_reporter.AddItem(name, costCode);
@@ -382,10 +617,18 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         }
         m_drawings[drawing] = shape;
     }
-    if (!shape)
+
+    // The texts, bottom first; those made for an earlier exposure are placed again.
+    std::vector<std::pair<flaTextGeometry*, flaMatrix>> texts;
+    for (GR_TextNode const* node = vector->GetBottomTextNode(); node; node = node->GetNextTextNode())
+        if (GR_TextLayer const* layer = node->GetTextLayer())
+            if (!ExportText(*layer, name, costCode, texts))
+                return false;
+    if (!shape && texts.empty())
         return false;
 
-    flaMatrix placed = placement ? *placement : flaMatrix();
+    flaMatrix const given = placement ? *placement : flaMatrix();
+    flaMatrix placed = given;
     if (f != 1.0)
     {
         // The field point under the origin keeps its place: V = F^-1 x scale(f) x F.
@@ -398,11 +641,23 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         combined.Multiply(grow, placed);
         placed = combined;
     }
-    flaCharacterInfo info(shape, static_cast<int>(depth), placed, -1);
-    info.SetColorTransform(colour);
-    if (clipCount != 0)
-        info.clipDepth = static_cast<int>(depth) + clipCount - 1;
-    frame.PlaceNewCharacterInFrame(info);
-    ++depth;
+    auto place = [&](flaCharacter* character, flaMatrix const& matrix)
+    {
+        flaCharacterInfo info(character, static_cast<int>(depth), matrix, -1);
+        info.SetColorTransform(colour);
+        if (clipCount != 0)
+            info.clipDepth = static_cast<int>(depth) + clipCount - 1;
+        frame.PlaceNewCharacterInFrame(info);
+        ++depth;
+    };
+    if (shape)
+        place(shape, placed);
+    // Texts are never shrunk: they take the drawing's placement as it is given.
+    for (auto const& [text, matrix] : texts)
+    {
+        flaMatrix combined;
+        combined.Multiply(matrix, given);
+        place(text, combined);
+    }
     return true;
 }

@@ -2,16 +2,21 @@
 // The vector drawings of a Flash export: each drawing becomes one shape character (one sub-geometry per
 // drawing layer) made once per export, its strokes as SWF paths with fill and line styles from the palette
 // colours, placed at a depth wherever the drawing is exposed. The optimiser simplifies each drawing first.
+// Text layers become static texts (one per run and line) over embedded fonts whose glyphs are made from the
+// font outlines, placed above the shape.
 
 #include "AS_DopeSheetId.h"
 #include "CM_ColorId.h"
 #include "FL_DrawingOptimizer.h"
 #include "UT_String.h"
 #include "VS_Matrix.h"
+#include "flaMatrix.h"
 
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 class AS_DopeSheetDrawingObj;
 class AS_DrawingLevelObj;
@@ -27,9 +32,14 @@ class flaColor;
 class flaColorXForm;
 class flaFrame;
 class flaGeometry;
-class flaMatrix;
 class flaMovie;
 class flaSubGeometry;
+class flaStroke;
+struct flaStyle;
+class flaTextGeometry;
+class GR_BezierPath2d;
+class GR_TextLayer;
+class flaGlyphGeometry;
 
 class FL_ExportDrawing
 {
@@ -62,8 +72,31 @@ public:
     // strokes are scaled by 32000 / B and the placement by B / 32000.
     static double ScaleBack(int movieWidth, double boxWidth, double boxHeight);
 
+    // The factor from a glyph's outline units, once taken to the font's 1024 units to the em, to the units
+    // the shape writer makes twips of: the text writer sets an em at 0.5785 x 20 twips per point, where the
+    // drawing gives a point dWorldUnitsPerFontPoint field units of movie-width / 250 twips each.
+    static double GlyphScale();
+
 private:
+    // A stroke being written and its style, carried from one path to the next of a sub-geometry.
+    struct Pen
+    {
+        std::unique_ptr<flaStroke> stroke;
+        std::unique_ptr<flaStyle> style;
+        bool any = false;
+    };
     bool ExportLayer(flaGeometry& shape, GR_Layer const& layer);
+    // Appends the path's pieces to the sub-geometry, starting a new stroke when brk is set or the style
+    // changes; matrix maps the path's points (the field matrix, or its linear part for glyphs).
+    void WritePath(flaSubGeometry& sub, Pen& pen, GR_BezierPath2d const& path, flaColor* first,
+                   flaColor* second, flaColor* line, bool brk, VS_Matrix const& matrix);
+    void ClosePen(flaSubGeometry& sub, Pen& pen);
+    // The static texts of a text layer, made once per run and line and placed through the layer's
+    // transform; false (with the failure flag set) when a glyph could not be made.
+    bool ExportText(GR_TextLayer const& layer, UT_String const& name, unsigned int costCode,
+                    std::vector<std::pair<flaTextGeometry*, flaMatrix>>& placed);
+    std::shared_ptr<flaGlyphGeometry> CreateGlyph(unsigned short code, unsigned int fontIndex, bool bold,
+                                                  bool italic);
     flaColor* GetContourColor(flaSubGeometry& sub, GR_Color const* colour);
     flaColor* GetLineColor(flaSubGeometry& sub, GR_LineStyle const& style);
     // A fill (with a colour) or a line (without one) of the palette colour: solid, gradient (its first eight
@@ -77,6 +110,8 @@ private:
     std::map<GR_Color const*, flaColor*> m_contourColours;
     std::map<AS_DopeSheetDrawingObj const*, flaGeometry*> m_drawings;
     std::map<AS_DopeSheetDrawingObj const*, double> m_scales;
+    // The texts of a run, one per line it spans, by the run's data.
+    std::map<void const*, std::vector<flaTextGeometry*>> m_texts;
     FL_ExportBitmap& m_bitmaps;
     unsigned int m_costCode = 0;
     CM_PaletteList const* m_palettes;

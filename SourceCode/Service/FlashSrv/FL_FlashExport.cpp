@@ -351,6 +351,25 @@ void FL_FlashExport::SceneLoop(AS_CellIterator const& source)
         FL_Info::LevelList list;
         AS_DopeSheetRenderData::LevelInfo const root;
         AddLevels(list, m_renderData->GetRenderingList(), i, false, root, nullptr);
+        // The camera view composes what is seen, not what is heard: the scene's sound levels are added so
+        // that their event sounds start; they take no depth.
+        if (m_scenePlanning)
+            for (CDopeSheetObj::LevelListElem const& elem : scene->GetLevelList())
+            {
+                AS_DopeSheetLevelObj* const level = elem.GetLevel();
+                if (!level || elem.IsDeleted() || TypeOf(level) != AS_DopeSheetLevelType::eSound)
+                    continue;
+                bool listed = false;
+                for (auto const& entry : list)
+                    listed = listed || entry.first == level;
+                if (listed)
+                    continue;
+                float const offsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                float const factors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+                list.emplace_back(level, new FL_Info(offsets, factors, VS_Matrix::CreateIdentity(),
+                                                     m_renderData->m_paletteList, m_renderData->m_sceneId, f,
+                                                     0, new FL_Info::LevelList, nullptr));
+            }
         if (!(this->*m_handler)(iterator, list, frame, i))
         {
             m_movie->RemoveFramesToEnd(index);

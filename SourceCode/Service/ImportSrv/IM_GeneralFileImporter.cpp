@@ -17,6 +17,7 @@
 #include "DC_UpdateElementCommand.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DropMode.h"
+#include "FL_FlashImportCommand.h"
 #include "GR_BitmapDrawingObj.h"
 #include "IM_BitmapFactoryImpl.h"
 #include "IM_DrawingFactoryImpl.h"
@@ -164,13 +165,14 @@ void IM_GeneralFileImporter::Install()
     if (!_instance)
         _instance = &stackInstance;
     IM_ImportProvider::Install();
-    // Layered and drawing documents dropped from the system reach their imports, though the bitmap library
-    // cannot read them.
+    // Layered and drawing documents and Flash movies dropped from the system reach their imports, though
+    // the bitmap library cannot read them.
     DD_DragExternalFileDescriptor::SetLayeredFileTest(
         [](UT_String const& extension)
         {
             return _instance && (_instance->IsFormatSupported(extension, eBitmapImporters) ||
-                                 _instance->IsFormatSupported(extension, eDrawing));
+                                 _instance->IsFormatSupported(extension, eDrawing) ||
+                                 _instance->IsFormatSupported(extension, eFlash));
         });
 }
 
@@ -435,19 +437,70 @@ bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap const* bitmap, AS_C
     return true;
 }
 
-bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& files, AS_CellIterator&,
-                                             UT_ComplexCommand*, bool, UT_Progress* progress)
+namespace
 {
-    // Flash movies are not read by this program yet: every file is reported.
+// The progress of a Flash import whose caller shows none: the import command needs one to report to.
+class UnshownFlashProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override { m_pos += m_step; }
+    bool Cancelled() const override { return false; }
+    void SetPos(unsigned pos) override { m_pos = pos; }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+
+private:
+    unsigned m_lower = 0;
+    unsigned m_upper = 0;
+    unsigned m_step = 1;
+    unsigned m_pos = 0;
+};
+} // namespace
+
+bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
+                                             UT_ComplexCommand* group, bool, UT_Progress* progress)
+{
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = SceneOf(project, iterator);
     StartProgress(progress, Tr("Importing Flash Movie"), files.size());
+    UnshownFlashProgress unshown;
+    bool any = false;
     for (PL_FileSpec const& file : files)
     {
         ProgressFile(progress, file);
-        AddFileError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
+        std::unique_ptr<UT_Command> inverse;
+        if (scene && project)
+        {
+            // Levels named after the movie; what cannot be read is listed below, not reported twice.
+            FL_FlashImportCommand command(file, file.GetName(false), *scene, *project,
+                                          progress ? *progress : unshown, false);
+            inverse.reset(Guarded([&] { return command.Execute(); }));
+        }
+        if (inverse)
+        {
+            if (group)
+                group->AddCommand(inverse.release());
+            any = true;
+        }
+        else
+            AddFileError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
         if (ProgressStep(progress))
             break;
     }
-    return false;
+    return any;
 }
 
 bool IM_GeneralFileImporter::ImportSoundFile(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
