@@ -96,6 +96,9 @@ void CDrawingView::AttachCanvasObj()
         m_staticLightTable.get(), &DS_StaticLightTableControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(grid, &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<DT_DrawingToolManager>(tools));
+    // The grid's underlay, the light table's underlays and the drawing are kept as the backdrop the tools'
+    // feedback is drawn over.
+    canvas->SetBackdropObjectCount(3);
 }
 
 double CDrawingView::GetWorldSize() const
