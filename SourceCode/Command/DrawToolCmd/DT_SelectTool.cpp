@@ -563,7 +563,7 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
     // view is drawn again for them.
     DT_DrawingSelection const& painted = selection->GetPaintedZoneSelection();
     bool boxed = !painted.HasText() && !painted.HasPageElements();
-    GR_Box2d changed;
+    std::vector<GR_Box2d> changed;
     double const scale = std::max(
         {1.0, std::fabs(matrix.m00) + std::fabs(matrix.m01), std::fabs(matrix.m10) + std::fabs(matrix.m11)});
     for (auto const& entry : painted.GetLayerMap())
@@ -583,8 +583,8 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
         after.AddClosed(matrix.Transform(GR_Point2d(before.GetMax().x, before.GetMin().y)));
         if (thickness > 0.0)
             after.Enlarge(thickness * scale);
-        changed.Add(before);
-        changed.Add(after);
+        changed.push_back(before);
+        changed.push_back(after);
     }
     UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
     if (undo)

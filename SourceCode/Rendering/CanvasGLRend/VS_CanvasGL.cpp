@@ -1114,6 +1114,90 @@ void VS_CanvasGL::SetScissor(VS_PixelRect const* rect)
             ApplyScissor(gl);
 }
 
+void VS_CanvasGL::ClearPicture()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    if (!gl)
+        return;
+    // As BeginDraw clears: every channel, whatever mask the last blend mode left.
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearDepth(1.0);
+    gl->glDepthMask(GL_TRUE);
+    gl->glClearColor(m_background.r / 255.0f, m_background.g / 255.0f, m_background.b / 255.0f, 1.0f);
+    gl->glClearStencil(0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    gl->glColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
+
+namespace
+{
+// The switches the kept drawing state holds, in the order of KeptState::enabled.
+GLenum const kKeptSwitches[6] = {GL_BLEND,        GL_LINE_SMOOTH, GL_POLYGON_SMOOTH,
+                                 GL_POINT_SMOOTH, GL_DEPTH_TEST,  GL_TEXTURE_2D};
+} // namespace
+
+void VS_CanvasGL::KeepDrawState(KeptState slot)
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    DrawState& kept = m_kept[slot == eStateAtStart ? 0 : 1];
+    kept.valid = gl != nullptr;
+    if (!gl)
+        return;
+    kept.blendMode = m_blendMode;
+    kept.depthMode = m_depthMode;
+    kept.transparency = m_transparency;
+    kept.smoothing = m_smoothing;
+    kept.pointSize = m_pointSize;
+    kept.polygonMode = m_polygonMode;
+    kept.projection = m_projection;
+    kept.model = m_model;
+    gl->glGetIntegerv(GL_BLEND_SRC_RGB, &kept.blend[0]);
+    gl->glGetIntegerv(GL_BLEND_DST_RGB, &kept.blend[1]);
+    gl->glGetIntegerv(GL_BLEND_SRC_ALPHA, &kept.blend[2]);
+    gl->glGetIntegerv(GL_BLEND_DST_ALPHA, &kept.blend[3]);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    for (int i = 0; i < 4; ++i)
+        kept.colourMask[i] = mask[i];
+    for (int i = 0; i < 6; ++i)
+        kept.enabled[i] = gl->glIsEnabled(kKeptSwitches[i]);
+    gl->glGetFloatv(GL_LINE_WIDTH, &kept.lineWidth);
+    gl->glGetFloatv(GL_POINT_SIZE, &kept.glPointSize);
+    gl->glGetIntegerv(GL_DEPTH_FUNC, &kept.depthFunction);
+    GLboolean depthMask = GL_FALSE;
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    kept.depthMask = depthMask;
+}
+
+void VS_CanvasGL::ApplyKeptDrawState(KeptState slot)
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    DrawState const& kept = m_kept[slot == eStateAtStart ? 0 : 1];
+    if (!gl || !kept.valid)
+        return;
+    m_blendMode = kept.blendMode;
+    m_depthMode = kept.depthMode;
+    m_transparency = kept.transparency;
+    m_smoothing = kept.smoothing;
+    m_pointSize = kept.pointSize;
+    gl->glBlendFuncSeparate(static_cast<GLenum>(kept.blend[0]), static_cast<GLenum>(kept.blend[1]),
+                            static_cast<GLenum>(kept.blend[2]), static_cast<GLenum>(kept.blend[3]));
+    gl->glColorMask(kept.colourMask[0], kept.colourMask[1], kept.colourMask[2], kept.colourMask[3]);
+    for (int i = 0; i < 6; ++i)
+        SetGLBooleanFlag(kKeptSwitches[i], kept.enabled[i] != 0);
+    gl->glLineWidth(kept.lineWidth);
+    gl->glPointSize(kept.glPointSize);
+    gl->glDepthFunc(static_cast<GLenum>(kept.depthFunction));
+    gl->glDepthMask(kept.depthMask ? GL_TRUE : GL_FALSE);
+    if (m_polygonMode != kept.polygonMode)
+        setPolygonMode(kept.polygonMode);
+    SetProjectionMatrixImpl(kept.projection);
+    SetModelMatrixImpl(kept.model);
+}
+
 bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
 {
     if (m_pCurrentCanvas != this && !Current())

@@ -100,6 +100,9 @@ public:
     bool SaveBackdrop(VS_PixelRect const* rect) override;
     bool RestoreBackdrop(VS_PixelRect const* rect) override;
     void SetScissor(VS_PixelRect const* rect) override;
+    void ClearPicture() override;
+    void KeepDrawState(KeptState slot) override;
+    void ApplyKeptDrawState(KeptState slot) override;
 
     // Makes this canvas's context current, records the canvas as m_pCurrentCanvas and answers whether the
     // context is current now.
@@ -188,6 +191,25 @@ private:
     unsigned m_backdropWidth = 0;
     unsigned m_backdropHeight = 0;
     void const* m_backdropContext = nullptr;
+    struct DrawState
+    {
+        bool valid = false;
+        BlendMode blendMode = eNormalBlend;
+        DepthMode depthMode = eLessOrEqual;
+        bool transparency = true;
+        bool smoothing = false;
+        float pointSize = 1.0f;
+        PolygonMode_t polygonMode = ePolygonFill;
+        VS_Matrix projection;
+        VS_Matrix model;
+        int blend[4] = {};
+        unsigned char colourMask[4] = {1, 1, 1, 1};
+        unsigned char enabled[6] = {};
+        float lineWidth = 1.0f;
+        float glPointSize = 1.0f;
+        int depthFunction = 0;
+        unsigned char depthMask = 0;
+    } m_kept[2];
 };
 
 // A texture of the shared OpenGL contexts. Deleting the object deletes the texture.

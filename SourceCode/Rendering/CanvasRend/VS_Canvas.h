@@ -181,6 +181,18 @@ public:
     virtual bool RestoreBackdrop(VS_PixelRect const*) { return false; }
     // The pictures of the next BeginDraw on (its clear included) touch only the rectangle; null: all of it.
     virtual void SetScissor(VS_PixelRect const*) {}
+    // Clears colour (to the background), depth and stencil where the scissor lets through, in a picture.
+    virtual void ClearPicture() {}
+    // Drawing states (blending, write masks, smoothing, widths, matrices) kept in two slots and set again
+    // later in the picture: the state a picture starts with, for each part of the artwork drawn again, and
+    // the state the artwork left, for what is drawn over the backdrop given back.
+    enum KeptState
+    {
+        eStateAtStart = 0,
+        eStateAfterArtwork = 1
+    };
+    virtual void KeepDrawState(KeptState) {}
+    virtual void ApplyKeptDrawState(KeptState) {}
     // Retained objects skip their shapes that cannot reach the rectangle (null: none are skipped). The
     // rectangle is widened by the reach of antialiasing before the shapes are tested.
     void SetCullRect(VS_PixelRect const* rect);

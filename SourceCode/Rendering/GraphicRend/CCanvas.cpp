@@ -20,6 +20,14 @@ VS_Canvas* AttachCanvas(CGraphicOps& ops, VS_Canvas* canvas)
 
 // A dirty box's pixels are widened by this much for the rounding of the box and the model-to-device map.
 constexpr int kDirtyReach = 2;
+// More dirty boxes than this are drawn as the one box around them all.
+constexpr std::size_t kMostDirtyBoxes = 8;
+
+bool Meet(GR_Box2d const& a, GR_Box2d const& b)
+{
+    return a.GetMin().x <= b.GetMax().x && b.GetMin().x <= a.GetMax().x && a.GetMin().y <= b.GetMax().y &&
+           b.GetMin().y <= a.GetMax().y;
+}
 
 std::uint64_t DrawingStamp()
 {
@@ -82,7 +90,21 @@ void CCanvas::SetBackdropObjectCount(unsigned count)
 void CCanvas::InvalidateBackdrop()
 {
     m_backdropValid = false;
-    m_dirty = GR_Box2d();
+    m_dirty.clear();
+}
+
+void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before)
+{
+    if (boxes.empty())
+    {
+        AddDirtyRegion(GR_Box2d(), before);
+        return;
+    }
+    for (GR_Box2d const& box : boxes)
+    {
+        AddDirtyRegion(box, before);
+        before = m_coveredStamp;
+    }
 }
 
 void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
@@ -93,7 +115,29 @@ void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
         return;
     }
     if (!box.IsEmpty())
-        m_dirty.Add(box);
+    {
+        GR_Box2d merged = box;
+        for (bool grew = true; grew;)
+        {
+            grew = false;
+            for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it)
+                if (Meet(*it, merged))
+                {
+                    merged.Add(*it);
+                    m_dirty.erase(it);
+                    grew = true;
+                    break;
+                }
+        }
+        m_dirty.push_back(merged);
+        if (m_dirty.size() > kMostDirtyBoxes)
+        {
+            GR_Box2d all;
+            for (GR_Box2d const& each : m_dirty)
+                all.Add(each);
+            m_dirty.assign(1, all);
+        }
+    }
     m_coveredStamp = DrawingStamp();
 }
 
@@ -156,51 +200,55 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     bool const trusted =
         keep && m_backdropValid && m_coveredStamp == DrawingStamp() && state == m_backdropState;
     std::size_t const artwork = keep ? std::min<std::size_t>(m_backdropCount, m_objects.size()) : 0;
-    VS_PixelRect dirty;
-    if (trusted && !m_dirty.IsEmpty())
+    std::vector<VS_PixelRect> dirty;
+    if (trusted)
+        for (GR_Box2d const& box : m_dirty)
+        {
+            UT_Rect device;
+            sceneOps.ModelToDevice(box, device);
+            VS_PixelRect rect;
+            rect.left = device.left - kDirtyReach;
+            rect.top = device.top - kDirtyReach;
+            rect.right = device.right + kDirtyReach;
+            rect.bottom = device.bottom + kDirtyReach;
+            dirty.push_back(rect);
+        }
+    bool const partial = !dirty.empty();
+    m_canvas->SetScissor(nullptr);
+    // From the backdrop nothing is cleared (the backdrop covers it all); dirty boxes are cleared one by one.
+    if (!m_canvas->BeginDraw(true, !trusted, false))
     {
-        UT_Rect device;
-        sceneOps.ModelToDevice(m_dirty, device);
-        dirty.left = device.left - kDirtyReach;
-        dirty.top = device.top - kDirtyReach;
-        dirty.right = device.right + kDirtyReach;
-        dirty.bottom = device.bottom + kDirtyReach;
-    }
-    bool const partial = trusted && !m_dirty.IsEmpty();
-    if (partial)
-        m_canvas->SetScissor(&dirty);
-    else
-        m_canvas->SetScissor(nullptr);
-    // From the backdrop: nothing is cleared (the backdrop covers it all); a dirty box is cleared inside the
-    // scissor only.
-    if (!m_canvas->BeginDraw(true, !trusted || partial, false))
-    {
-        m_canvas->SetScissor(nullptr);
         AttachCanvas(sceneOps, previousScene);
         return;
     }
     bool shown = false;
     if (trusted)
     {
+        shown = true;
         if (partial)
+            m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
+        for (VS_PixelRect const& rect : dirty)
         {
-            m_canvas->SetCullRect(&dirty);
+            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            m_canvas->SetScissor(&rect);
+            m_canvas->ClearPicture();
+            m_canvas->SetCullRect(&rect);
             DrawRange(sceneOps, 0, artwork);
             m_canvas->SetCullRect(nullptr);
             m_canvas->SetScissor(nullptr);
-            shown = m_canvas->SaveBackdrop(&dirty) && m_canvas->RestoreBackdrop(nullptr);
+            shown = shown && m_canvas->SaveBackdrop(&rect);
         }
-        else
-        {
-            shown = m_canvas->RestoreBackdrop(nullptr);
-        }
+        if (partial)
+            m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
+        shown = shown && m_canvas->RestoreBackdrop(nullptr);
+        if (shown)
+            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)
             m_lastDrawKind = partial ? 3 : 2;
         else
         {
             // The copy failed: the picture is drawn again as a whole, from a clear.
             m_canvas->EndDraw(false);
-            m_canvas->SetScissor(nullptr);
             if (!m_canvas->BeginDraw(true, true, false))
             {
                 m_backdropValid = false;
@@ -213,13 +261,15 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     {
         DrawRange(sceneOps, 0, artwork);
         m_backdropValid = keep && m_canvas->SaveBackdrop(nullptr);
+        if (m_backdropValid)
+            m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
         m_lastDrawKind = keep ? 1 : 0;
     }
     if (m_backdropValid)
     {
         m_backdropState = state;
         m_coveredStamp = DrawingStamp();
-        m_dirty = GR_Box2d();
+        m_dirty.clear();
     }
     DrawRange(sceneOps, artwork, m_objects.size());
     AttachCanvas(sceneOps, previousScene);

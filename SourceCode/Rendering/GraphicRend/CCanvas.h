@@ -71,6 +71,7 @@ public:
     // model coordinates of the view's operations; a change the chain of stamps does not account for makes
     // the next draw a full one.
     void AddDirtyRegion(GR_Box2d const& box, std::uint64_t before);
+    void AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before);
     // Whether the next draw with these operations may start from the backdrop (tests and benchmarks).
     bool CanUseBackdrop(CGraphicOps& ops);
     // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region.
@@ -124,7 +125,8 @@ private:
     BackdropState m_backdropState;
     // The drawings' stamp the backdrop and the dirty box together account for.
     std::uint64_t m_coveredStamp = 0;
-    GR_Box2d m_dirty;
+    // Disjoint boxes: two that meet are one.
+    std::vector<GR_Box2d> m_dirty;
     int m_lastDrawKind = 0;
 };
 

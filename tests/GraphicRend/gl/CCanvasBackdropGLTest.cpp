@@ -180,7 +180,8 @@ TEST_F(CanvasBackdropGLTest, AToldEditRedrawsItsBoxOnlyAndEqualsAFullRedraw)
     EXPECT_EQ(0, DifferentPixels(partial, full));
 
     stamp = GR_DrawingObjModif::m_globalVal;
-    GR_Box2d moved;
+    // Told as two boxes, the place left and the place taken: each is drawn again on its own.
+    std::vector<GR_Box2d> moved;
     {
         GR_Layer* const corner = TopLayer();
         GR_Box2d const old = corner->GetBox();
@@ -192,9 +193,9 @@ TEST_F(CanvasBackdropGLTest, AToldEditRedrawsItsBoxOnlyAndEqualsAFullRedraw)
         access.Insert(Line(40, 52, 50, 44, kRedId, 3.0f), placed);
         access.EraseNodeAt(UT_NodePosition(corner->GetNode()));
         access.EndOperations(true);
-        moved = old;
-        moved.Add(placed->GetBox());
-        moved.Enlarge(3.0);
+        GR_Box2d left = old;
+        GR_Box2d taken = placed->GetBox();
+        moved = {left.Enlarge(3.0), taken.Enlarge(3.0)};
     }
     m_scene.AddDirtyRegion(moved, stamp);
     std::vector<unsigned char> const partialMove = Draw();
@@ -231,23 +232,22 @@ TEST_F(CanvasBackdropGLTest, WhatTheBackdropCannotAccountForDrawsEverything)
     {
         char const* what;
         // Changes the model or the view behind the backdrop's back.
-        std::function<void(CanvasBackdropGLTest&, std::uint64_t&)> change;
+        std::function<void()> change;
     };
     std::vector<Case> const cases = {
-        {"a drawing change nobody told (an undo)",
-         [](CanvasBackdropGLTest& test, std::uint64_t&) { test.AddCornerLayer(); }},
+        {"a drawing change nobody told (an undo)", [this] { AddCornerLayer(); }},
         {"a told change after an untold one",
-         [](CanvasBackdropGLTest& test, std::uint64_t& stamp)
+         [this]
          {
-             test.AddCornerLayer();
-             stamp = GR_DrawingObjModif::m_globalVal;
-             test.m_scene.AddDirtyRegion(test.AddCornerLayer(), stamp - 1);
+             AddCornerLayer();
+             // Told from the stamp after the untold change: the chain from the backdrop breaks.
+             std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCornerLayer();
+             m_scene.AddDirtyRegion(box, stamp);
          }},
-        {"another zoom", [](CanvasBackdropGLTest& test, std::uint64_t&) { test.m_context->Zoom(1.5f); }},
-        {"another artwork key",
-         [](CanvasBackdropGLTest& test, std::uint64_t&) { ++test.m_drawingObj->m_key; }},
-        {"another background", [](CanvasBackdropGLTest& test, std::uint64_t&)
-         { test.m_canvas->SetBackground(VS_RGBA(0, 0, 0, 255)); }},
+        {"another zoom", [this] { m_context->Zoom(1.5f); }},
+        {"another artwork key", [this] { ++m_drawingObj->m_key; }},
+        {"another background", [this] { m_canvas->SetBackground(VS_RGBA(0, 0, 0, 255)); }},
     };
     for (Case const& c : cases)
     {
@@ -255,8 +255,7 @@ TEST_F(CanvasBackdropGLTest, WhatTheBackdropCannotAccountForDrawsEverything)
         m_context->Zoom(1.0f);
         m_canvas->SetBackground(VS_RGBA(255, 255, 255, 255));
         FullDraw();
-        std::uint64_t stamp = GR_DrawingObjModif::m_globalVal;
-        c.change(*this, stamp);
+        c.change();
         std::vector<unsigned char> const next = Draw();
         EXPECT_EQ(1, m_scene.GetLastDrawKind());
         EXPECT_EQ(0, DifferentPixels(next, FullDraw()));
