@@ -16,6 +16,7 @@
 #include "ViewTestSupport.h"
 
 #include <QCursor>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using view_test::ViewFixture;
@@ -193,4 +194,33 @@ TEST(CDrawingViewTest, WithoutCurrentLevelNothingIsDrawnForTheDrawing)
     fixture.Paint();
     EXPECT_EQ(fixture.m_drawingTools->m_drawnWith, 1);
     EXPECT_TRUE(fixture.m_view->IsPainted());
+}
+
+TEST(CDrawingViewTest, ItsBackdropIsTheGridLightTableAndDrawingKeyedByTheWashAndNotKeptWhileAToolDrawsIt)
+{
+    ViewFixture fixture;
+    CDrawingView& view = DrawingView(fixture);
+    CCanvas& canvas = *view.GetCanvas();
+    EXPECT_EQ(canvas.GetBackdropObjectCount(), 3u);
+    auto* const adapter = view.GetCellIteratorCanvasAdapter();
+    ASSERT_NE(adapter, nullptr);
+
+    // The drawing's key follows the wash; while a tool draws the drawing in its own way it may not be kept.
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    fixture.Paint();
+    std::uint64_t plain = 0;
+    ASSERT_TRUE(adapter->GetBackdropKey(plain));
+    fixture.m_drawingTools->GrabToolSettings().SetShowStroke(true);
+    std::uint64_t washed = 0;
+    ASSERT_TRUE(adapter->GetBackdropKey(washed));
+    EXPECT_NE(plain, washed);
+    fixture.m_drawingTools->GrabToolSettings().SetShowStroke(false);
+    fixture.m_drawingTools->m_drawsCurrentDrawing = true;
+    fixture.Paint();
+    std::uint64_t key = 0;
+    EXPECT_FALSE(adapter->GetBackdropKey(key));
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    fixture.Paint();
+    EXPECT_TRUE(adapter->GetBackdropKey(key));
+    EXPECT_EQ(key, plain);
 }
