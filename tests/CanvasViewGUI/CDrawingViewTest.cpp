@@ -2,10 +2,12 @@
 // are shown, its notifications and its scene-background toggle.
 
 #include "CDrawingView.h"
+#include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
 #include "CCanvas.h"
 #include "CGraphicOps.h"
+#include "CGridControl.h"
 #include "CM_GlobalColorEditorObservable.h"
 #include "GR_Point2d.h"
 #include "GUT_CmdUI.h"
@@ -17,7 +19,9 @@
 
 #include <QCursor>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using view_test::ViewFixture;
 
@@ -223,4 +227,46 @@ TEST(CDrawingViewTest, ItsBackdropIsTheGridLightTableAndDrawingKeyedByTheWashAnd
     fixture.Paint();
     EXPECT_TRUE(adapter->GetBackdropKey(key));
     EXPECT_EQ(key, plain);
+}
+
+TEST(CDrawingViewTest, WhatTheViewIsToldOfDrawsTheWholePictureAgain)
+{
+    ViewFixture fixture;
+    fixture.m_visual.m_keepsBackdrop = true;
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    CCanvas& canvas = *fixture.m_view->GetCanvas();
+    fixture.Paint();
+    fixture.Paint();
+    // Nothing changed: the second picture starts from the backdrop.
+    ASSERT_EQ(canvas.GetLastDrawKind(), 2);
+    struct Case
+    {
+        char const* what;
+        std::function<void()> tell;
+    };
+    std::vector<Case> const cases = {
+        {"a colour edit",
+         [] {
+             CM_GlobalColorEditorObservable::GetInstance().UpdateAllObserver(nullptr,
+                                                                             CM_ColorUpdateData(UT_Id(42)));
+         }},
+        {"the cell",
+         [&fixture]
+         {
+             fixture.m_view->OnUpdateCellIterator(
+                 AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+         }},
+        {"a zoom", [&fixture] { fixture.m_view->OnCanvasZoomIn(); }},
+        {"the grid", [&fixture] { fixture.m_view->GetGridControl()->OnShowHideGrid(); }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture.Paint();
+        c.tell();
+        fixture.Paint();
+        EXPECT_EQ(canvas.GetLastDrawKind(), 1);
+        fixture.Paint();
+        EXPECT_EQ(canvas.GetLastDrawKind(), 2);
+    }
 }

@@ -60,7 +60,7 @@ public:
     VS_Canvas* GetCanvas() const { return m_canvas; }
     // Asks the window to repaint.
     void Invalidate();
-    void InvalidateBuffers() { InvalidateBackdrop(); }
+    void InvalidateBuffers() {}
 
     // The first count objects are the artwork the backdrop keeps (0, the default: no backdrop).
     void SetBackdropObjectCount(unsigned count);
