@@ -257,6 +257,14 @@ TEST(CDrawingViewTest, WhatTheViewIsToldOfDrawsTheWholePictureAgain)
                  AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
          }},
         {"a zoom", [&fixture] { fixture.m_view->OnCanvasZoomIn(); }},
+        {"a level change",
+         [&fixture]
+         {
+             AS_DopeSheetUpdateData data;
+             data.m_category = AS_DopeSheetUpdateData::eLevel;
+             data.m_kind = AS_DopeSheetUpdateData::eLevelNoteOrVisibility;
+             fixture.m_view->OnUpdateDopeSheetObj(data);
+         }},
         {"the grid", [&fixture] { fixture.m_view->GetGridControl()->OnShowHideGrid(); }},
     };
     for (Case const& c : cases)

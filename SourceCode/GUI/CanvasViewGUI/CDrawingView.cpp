@@ -1,6 +1,7 @@
 #include "CDrawingView.h"
 
 #include "CAnimationSetObj.h"
+#include "CCanvas.h"
 #include "CCanvasObjAdapter.h"
 #include "CGraphicOps.h"
 #include "CGridControl.h"
@@ -55,6 +56,9 @@ void CDrawingView::SetPopupMenu(QMenu* menu)
 void CDrawingView::OnInitialUpdate()
 {
     CCanvasView::OnInitialUpdate();
+    // Whatever changed while the view was not shown is not in its backdrop.
+    if (CCanvas* const canvas = GetCanvas())
+        canvas->InvalidateBackdrop();
     if (COnionSkinControl* const onion = GetOnionSkinControl())
         onion->SetCanvas(GetCanvas());
     if (CGridControl* const grid = GetGridControl())
@@ -212,6 +216,10 @@ int CDrawingView::GetVerticalUnitIncrement()
 
 void CDrawingView::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
 {
+    // Any change of the scene (levels, exposures, their properties) may show in the drawing: the next
+    // picture is drawn in full, whether or not this one asks for it.
+    if (CCanvas* const canvas = GetCanvas())
+        canvas->InvalidateBackdrop();
     if (data.m_kind == AS_DopeSheetUpdateData::eCurrentSceneAboutToChange)
         return;
     bool const preferences = data.m_category == AS_DopeSheetUpdateData::ePreferences;
