@@ -164,6 +164,7 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
     double batchSeconds = 0.0;
     double potraceSeconds = 0.0;
     long runs = 0;
+    long partialDraws = 0;
     std::size_t outlineCount = 0;
     for (auto _ : state)
     {
@@ -207,7 +208,9 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
             potrace_param_free(param);
         }
 
-        // The timed release, of the same stroke drawn again.
+        // The timed release, of the same stroke drawn again, in a view that shows the drawing as it is (the
+        // repaint the undo asks for).
+        session->view->canvas.Draw(session->view->ops);
         StrokeWithoutRelease(*session);
         session->Finish();
         state.ResumeTiming();
@@ -216,6 +219,7 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
         session->Finish();
         releaseSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
+        partialDraws += session->view->canvas.GetLastDrawKind() == 3 ? 1 : 0;
         undo.Undo();
         ++runs;
         state.ResumeTiming();
@@ -231,6 +235,8 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
         state.counters["ratio_to_references"] = batch + potrace > 0.0 ? release / (batch + potrace) : 0.0;
         state.counters["outlines"] = double(outlineCount);
         state.counters["layers"] = double(session->drawing->GetLayerCount());
+        // Releases whose view drew only the new layer's box again.
+        state.counters["partial_draws"] = double(partialDraws);
     }
 }
 BENCHMARK(BM_BrushReleaseBesideBatchAndPotrace)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -211,6 +211,8 @@ Session* TheSession()
     GR_GetRendPart(ops)->SetVisualCanvas(session.gl.get());
     session.view->canvas.SetWindow(nullptr, session.gl.get());
     session.view->canvas.AddCanvasObj(new DrawingCanvasObj(session.drawing));
+    // The drawing is the artwork the drawing view keeps as its backdrop.
+    session.view->canvas.SetBackdropObjectCount(1);
     VS_Framework* const framework = VS_Framework::m_pInst;
     session.view->picking = framework ? framework->CreatePickingCanvas(kViewWidth, kViewHeight)
                                       : new VS_PickingCanvas(kViewWidth, kViewHeight, false);

@@ -2,10 +2,12 @@
 // are shown, its notifications and its scene-background toggle.
 
 #include "CDrawingView.h"
+#include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
 #include "CCanvas.h"
 #include "CGraphicOps.h"
+#include "CGridControl.h"
 #include "CM_GlobalColorEditorObservable.h"
 #include "GR_Point2d.h"
 #include "GUT_CmdUI.h"
@@ -16,7 +18,10 @@
 #include "ViewTestSupport.h"
 
 #include <QCursor>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using view_test::ViewFixture;
 
@@ -193,4 +198,83 @@ TEST(CDrawingViewTest, WithoutCurrentLevelNothingIsDrawnForTheDrawing)
     fixture.Paint();
     EXPECT_EQ(fixture.m_drawingTools->m_drawnWith, 1);
     EXPECT_TRUE(fixture.m_view->IsPainted());
+}
+
+TEST(CDrawingViewTest, ItsBackdropIsTheGridLightTableAndDrawingKeyedByTheWashAndNotKeptWhileAToolDrawsIt)
+{
+    ViewFixture fixture;
+    CDrawingView& view = DrawingView(fixture);
+    CCanvas& canvas = *view.GetCanvas();
+    EXPECT_EQ(canvas.GetBackdropObjectCount(), 3u);
+    auto* const adapter = view.GetCellIteratorCanvasAdapter();
+    ASSERT_NE(adapter, nullptr);
+
+    // The drawing's key follows the wash; while a tool draws the drawing in its own way it may not be kept.
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    fixture.Paint();
+    std::uint64_t plain = 0;
+    ASSERT_TRUE(adapter->GetBackdropKey(plain));
+    fixture.m_drawingTools->GrabToolSettings().SetShowStroke(true);
+    std::uint64_t washed = 0;
+    ASSERT_TRUE(adapter->GetBackdropKey(washed));
+    EXPECT_NE(plain, washed);
+    fixture.m_drawingTools->GrabToolSettings().SetShowStroke(false);
+    fixture.m_drawingTools->m_drawsCurrentDrawing = true;
+    fixture.Paint();
+    std::uint64_t key = 0;
+    EXPECT_FALSE(adapter->GetBackdropKey(key));
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    fixture.Paint();
+    EXPECT_TRUE(adapter->GetBackdropKey(key));
+    EXPECT_EQ(key, plain);
+}
+
+TEST(CDrawingViewTest, WhatTheViewIsToldOfDrawsTheWholePictureAgain)
+{
+    ViewFixture fixture;
+    fixture.m_visual.m_keepsBackdrop = true;
+    fixture.m_drawingTools->m_drawsCurrentDrawing = false;
+    CCanvas& canvas = *fixture.m_view->GetCanvas();
+    fixture.Paint();
+    fixture.Paint();
+    // Nothing changed: the second picture starts from the backdrop.
+    ASSERT_EQ(canvas.GetLastDrawKind(), 2);
+    struct Case
+    {
+        char const* what;
+        std::function<void()> tell;
+    };
+    std::vector<Case> const cases = {
+        {"a colour edit",
+         [] {
+             CM_GlobalColorEditorObservable::GetInstance().UpdateAllObserver(nullptr,
+                                                                             CM_ColorUpdateData(UT_Id(42)));
+         }},
+        {"the cell",
+         [&fixture]
+         {
+             fixture.m_view->OnUpdateCellIterator(
+                 AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+         }},
+        {"a zoom", [&fixture] { fixture.m_view->OnCanvasZoomIn(); }},
+        {"a level change",
+         [&fixture]
+         {
+             AS_DopeSheetUpdateData data;
+             data.m_category = AS_DopeSheetUpdateData::eLevel;
+             data.m_kind = AS_DopeSheetUpdateData::eLevelNoteOrVisibility;
+             fixture.m_view->OnUpdateDopeSheetObj(data);
+         }},
+        {"the grid", [&fixture] { fixture.m_view->GetGridControl()->OnShowHideGrid(); }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture.Paint();
+        c.tell();
+        fixture.Paint();
+        EXPECT_EQ(canvas.GetLastDrawKind(), 1);
+        fixture.Paint();
+        EXPECT_EQ(canvas.GetLastDrawKind(), 2);
+    }
 }

@@ -280,6 +280,20 @@ void TracingCanvas::UpdateTexture(TargetTexture::Target const& target, int, int,
         std::to_string(height) + ", " + std::to_string(name) + ")");
 }
 
+bool TracingCanvas::SaveBackdrop(VS_PixelRect const* rect)
+{
+    if (m_keepsBackdrop)
+        Log(rect ? "SaveBackdrop(part)" : "SaveBackdrop()");
+    return m_keepsBackdrop;
+}
+
+bool TracingCanvas::RestoreBackdrop(VS_PixelRect const* rect)
+{
+    if (m_keepsBackdrop)
+        Log(rect ? "RestoreBackdrop(part)" : "RestoreBackdrop()");
+    return m_keepsBackdrop;
+}
+
 bool TracingCanvas::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
 {
     ++m_drawCounter;

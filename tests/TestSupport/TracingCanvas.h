@@ -104,12 +104,16 @@ public:
     void setFakeTexturePtr(VS_TextureCoord* coords) override;
     void setDeformationVertexInfoPtr(VS_Vector* info) override;
     void ClearCurrentTexture() override;
+    // A backdrop only when a test asks for one (m_keepsBackdrop); the copies are logged, not made.
+    bool SaveBackdrop(VS_PixelRect const* rect) override;
+    bool RestoreBackdrop(VS_PixelRect const* rect) override;
 
     // Lets a test set the stack directly.
     std::deque<tStencilMode>& StencilModes() { return m_stencilModes; }
     float m_lineWidth = 1.0f;
     bool m_modulate = false;
     bool m_depthModeOn = false;
+    bool m_keepsBackdrop = false;
     bool m_depthClippingOn = false;
     DepthMode m_depthMode = eLessOrEqual;
     VS_Matrix m_model;

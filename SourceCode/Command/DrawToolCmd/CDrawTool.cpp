@@ -9,6 +9,7 @@
 #include "GR_Layer.h"
 #include "GR_LayerRenderer.h"
 #include "GR_Point2d.h"
+#include "GR_VectorStroke.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -139,7 +140,6 @@ bool CDrawTool::AddFromStore(CPersistentStore&)
     return false;
 }
 
-
 bool CDrawTool::SelectionExist()
 {
     return false;
@@ -230,6 +230,32 @@ void CDrawTool::GetWorldDelta(UT_Point const& point, double& dx, double& dy) con
     dy = to.y - from.y;
 }
 
+GR_Box2d CDrawTool::DrawnBox(GR_Layer const& layer)
+{
+    GR_Box2d box;
+    for (GR_VectorStroke const* const stroke : layer.GetStrokes())
+    {
+        if (stroke->GetBezierPath().IsEmpty())
+            continue;
+        GR_Box2d strokeBox = stroke->GetBox();
+        double const thickness = std::fabs(double(stroke->GetLineStyle().GetThickness()));
+        if (thickness > 0.0)
+            strokeBox.Enlarge(thickness);
+        box.Add(strokeBox);
+    }
+    return box;
+}
+
+void CDrawTool::DrawChangedBox(GR_Box2d const& box)
+{
+    CGraphicOps* const ops = GetCurrentGrOps();
+    CCanvas* const canvas = m_context->GetCanvas();
+    if (!canvas || !ops)
+        return;
+    canvas->AddDirtyRegion(box, m_context->GetManager().GetStampBeforeMessage());
+    canvas->Draw(*ops);
+}
+
 void CDrawTool::UpdateAndDrawLayerObject(GR_Layer* layer)
 {
     if (!layer)
@@ -249,20 +275,18 @@ void CDrawTool::UpdateAndDrawLayerObject(GR_Layer* layer)
     {
         if (vector)
             vector->MergeLastTwoLayersPolicy();
+        // A merge rebuilds the layer it merges into: the whole picture is drawn again.
         if (canvas && ops)
+        {
+            canvas->InvalidateBackdrop();
             canvas->Draw(*ops);
+        }
         return;
     }
+    // The new layer is a layer of its own until the merge below: only where its strokes reach changed, the
+    // view draws that much again (everything when the view cannot tell).
     if (canvas && ops)
-    {
-        if (m_context->GetManager().CurrentDrawingDrawnInWashMode() || settings.GetDrawOnTop())
-            canvas->Draw(*ops);
-        else
-        {
-            LayerCanvasObj object(layer);
-            canvas->DrawObject(*ops, object, true);
-        }
-    }
+        DrawChangedBox(DrawnBox(*layer));
     if (vector)
         vector->MergeLastTwoLayersPolicy();
     if (canvas && ops)

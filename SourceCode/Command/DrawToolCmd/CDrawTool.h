@@ -6,6 +6,7 @@
 // commands stay disabled for a tool that does not offer them.
 
 #include "CPenStyle.h"
+#include "GR_Box2d.h"
 #include "PL_Keyboard.h"
 #include "RM_CursorManager.h"
 #include "UT_Point.h"
@@ -135,6 +136,11 @@ public:
     void GetWorldDelta(UT_Point const& point, double& dx, double& dy) const;
     // Shows a layer being edited, honouring the layer-placement options.
     void UpdateAndDrawLayerObject(GR_Layer* layer);
+    // What the layer's strokes may colour, their line thickness included, in model coordinates.
+    static GR_Box2d DrawnBox(GR_Layer const& layer);
+    // Draws the view again after the message's changes, all of them inside the box (model coordinates): the
+    // view draws that box only when nothing else changed since it was drawn last.
+    void DrawChangedBox(GR_Box2d const& box);
 
 protected:
     CPenStyle m_penStyle;

@@ -176,6 +176,7 @@ public:
     void GetSelectedPrimaryNodes(std::set<UT_Node const*>& nodes) const;
     LayerMap::iterator FindLayer(GR_Layer const& layer);
     LayerMap::const_iterator FindLayer(GR_Layer const& layer) const;
+    LayerMap const& GetLayerMap() const { return m_layerMap; }
     TextLayerList::const_iterator FindTextLayer(GR_TextLayer const& textLayer) const;
     bool IsInSelection(GR_ManipulableObj* object) const;
     // Also true for a stroke on the boundary of a selected contour or of anything below it.

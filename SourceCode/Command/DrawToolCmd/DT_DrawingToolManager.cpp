@@ -835,6 +835,7 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage kind, PL_Ke
 {
     if (m_playback || !points || count <= 0)
         return false;
+    m_stampBeforeMessage = GR_DrawingObjModif::m_globalVal;
     if (DT_ToolContext* const context = GetCurrentToolContext())
         if (CGraphicOps* const ops = context->GetGrOps())
             ops->m_objectKind = CGraphicOps::eElementObject;

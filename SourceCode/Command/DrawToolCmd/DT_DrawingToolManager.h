@@ -185,6 +185,9 @@ public:
     bool KeyUp(PL_Keyboard::Key key);
     bool HandleToolMessage(DrawingViewToolMessage kind, PL_Keyboard::Flags flags, UT_Point const* points,
                            float* pressures, int count, PL_Window const& window) override;
+    // The drawings' modification stamp as the message being handled found it: the tools tell the view
+    // which box their changes since then touched.
+    std::uint64_t GetStampBeforeMessage() const { return m_stampBeforeMessage; }
     void HandlerProximity(ProximityMessage proximity, PointerTypeMessage pointer) override;
     void OnCursorMove(UT_Point const& point, PL_Window& window) override;
     void OnCursorLeave(PL_Window& window) override;
@@ -387,4 +390,5 @@ private:
     // The stroke outlines of a drawing shown washed, with the drawing's stamp when they were built.
     std::unique_ptr<DT_ShowStroke> m_showStroke;
     std::uint64_t m_showStrokeStamp = 0;
+    std::uint64_t m_stampBeforeMessage = 0;
 };

@@ -4,6 +4,7 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "BM_Bitmap.h"
+#include "CCanvas.h"
 #include "CGraphicOps.h"
 #include "CM_Color.h"
 #include "CM_StylizedColor.h"
@@ -32,6 +33,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -41,6 +43,7 @@ bool DT_BasePaintTool::m_forceNoAutogapClosing = false;
 double DT_BasePaintTool::m_minGapArea = 0.0;
 double DT_BasePaintTool::m_epsilon = 0.0;
 bool DT_BasePaintTool::m_useLineThickness = false;
+std::vector<GR_Box2d>* DT_BasePaintTool::s_paintedBoxes = nullptr;
 
 namespace
 {
@@ -248,7 +251,12 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
     if (m_kind == ePaint && m_context->GetSettings().GetGapValue() != DT_ToolsSettings::eGapDisabled)
         wait = WaitCursor();
 
-    if (PaintsEveryFrame(flags))
+    // A click on the current drawing tells the view the boxes it painted; every frame's drawings, the whole
+    // view.
+    std::vector<GR_Box2d> painted;
+    bool const everyFrame = PaintsEveryFrame(flags);
+    s_paintedBoxes = everyFrame ? nullptr : &painted;
+    if (everyFrame)
     {
         if (auto* const level =
                 dynamic_cast<AS_VectorGraphicLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr()))
@@ -265,11 +273,18 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
         PaintRegionAt(*m_context, *drawing, m_pressPoint, release, m_kind);
     }
 
+    s_paintedBoxes = nullptr;
     if (recorder)
         recorder->EndUndo();
     CCanvas* const canvas = m_context->GetCanvas();
     if (canvas && GetCurrentGrOps())
+    {
+        if (everyFrame)
+            canvas->InvalidateBackdrop();
+        else
+            canvas->AddDirtyRegion(painted, manager.GetStampBeforeMessage());
         canvas->Draw(*GetCurrentGrOps());
+    }
 }
 
 RM_CursorManagerInterface::Cursor DT_BasePaintTool::GetCursor(UT_Point const&)
@@ -328,6 +343,12 @@ void DT_BasePaintTool::PaintLineStyle(DT_ToolContext& context, GR_DrawingObj& dr
     access->BeginOperations(GR_DrawingAccess::eNormalFill);
     for (GR_VectorStroke* const connected : strokes)
     {
+        if (s_paintedBoxes)
+        {
+            GR_Box2d box = connected->GetBox();
+            box.Enlarge(std::max(1.0, std::fabs(double(connected->GetLineStyle().GetThickness()))));
+            s_paintedBoxes->push_back(box);
+        }
         GR_LineStyle style = connected->GetLineStyle();
         if (kind == ePaint)
             style.SetColorID(context.GetPenStyle().GetColorID());
@@ -450,6 +471,13 @@ void DT_BasePaintTool::PaintContour(DT_ToolContext& context, GR_DrawingObj& draw
     UT_SharedPtr<GR_Color> colour;
     if (kind == ePaint)
         colour = GR_Color::CreateWith(current, ComputeGradientMatrix(context, region, press, release));
+    // The fill stays inside the region's outline: its box is all the view draws again.
+    if (s_paintedBoxes)
+    {
+        GR_Box2d box = region->GetBox();
+        box.Enlarge(1.0);
+        s_paintedBoxes->push_back(box);
+    }
     access->BeginOperations(GR_DrawingAccess::eNormalFill);
     access->SetContourAndChildrenColor(region, colour);
     access->EndOperations(true);

@@ -6,8 +6,11 @@
 
 #include "CCanvas.h"
 #include "CDrawTool.h"
+#include "GR_Box2d.h"
 #include "GR_Matrix2x3.h"
 #include "GR_Point2d.h"
+
+#include <vector>
 
 class GR_Contour;
 class GR_DrawingObj;
@@ -66,6 +69,9 @@ public:
     static double m_minGapArea;
     static double m_epsilon;
     static bool m_useLineThickness;
+    // While a click paints: the boxes (model coordinates) of what it painted, for the view to draw those
+    // again only; null otherwise.
+    static std::vector<GR_Box2d>* s_paintedBoxes;
 
 private:
     // The model point of the device point, with the tool's graphic context.

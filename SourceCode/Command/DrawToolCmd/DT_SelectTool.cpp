@@ -51,6 +51,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -557,12 +558,47 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
     if (m_selection->IsEmpty() || context.IsLocked() || !vector || !selection)
         return;
     UT_String const label = m_objectManipulator.GetUndoString();
+    // Where the change shows: the selection's layers as they are and as the matrix takes them (a layer's
+    // fills may change wherever its strokes reach). Texts and panels move by ways of their own: the whole
+    // view is drawn again for them.
+    DT_DrawingSelection const& painted = selection->GetPaintedZoneSelection();
+    bool boxed = !painted.HasText() && !painted.HasPageElements();
+    std::vector<GR_Box2d> changed;
+    double const scale = std::max(
+        {1.0, std::fabs(matrix.m00) + std::fabs(matrix.m01), std::fabs(matrix.m10) + std::fabs(matrix.m11)});
+    for (auto const& entry : painted.GetLayerMap())
+    {
+        if (!entry.first)
+            continue;
+        GR_Box2d const before = DrawnBox(*entry.first);
+        if (before.IsEmpty())
+            continue;
+        double thickness = 0.0;
+        for (GR_VectorStroke const* const stroke : entry.first->GetStrokes())
+            thickness = std::max(thickness, std::fabs(double(stroke->GetLineStyle().GetThickness())));
+        GR_Box2d after;
+        after.AddClosed(matrix.Transform(before.GetMin()));
+        after.AddClosed(matrix.Transform(before.GetMax()));
+        after.AddClosed(matrix.Transform(GR_Point2d(before.GetMin().x, before.GetMax().y)));
+        after.AddClosed(matrix.Transform(GR_Point2d(before.GetMax().x, before.GetMin().y)));
+        if (thickness > 0.0)
+            after.Enlarge(thickness * scale);
+        changed.push_back(before);
+        changed.push_back(after);
+    }
     UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
     if (undo)
         undo->OpenUndoMark();
     DT_SelectionUtil::TransformSelection(*vector, *selection, matrix, move, label);
     if (undo)
         undo->CloseUndoMark(label);
+    if (CCanvas* const canvas = context.GetCanvas())
+    {
+        if (boxed)
+            canvas->AddDirtyRegion(changed, context.GetManager().GetStampBeforeMessage());
+        else
+            canvas->InvalidateBackdrop();
+    }
 }
 
 void DT_SelectTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection)

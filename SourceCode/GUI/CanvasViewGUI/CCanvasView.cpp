@@ -217,6 +217,9 @@ void CCanvasView::SetupVisualCanvas()
 
 void CCanvasView::InvalidateCanvas()
 {
+    // Whatever asked for the repaint may have changed the artwork without a drawing change telling it.
+    if (CCanvas* const canvas = GetCanvas())
+        canvas->InvalidateBackdrop();
     if (m_overlay)
         m_overlay->Clear();
     if (CScrollDrawView* const window = m_environment ? m_environment->GetCurrentWindow() : nullptr)

@@ -1,6 +1,7 @@
 #include "CDrawingView.h"
 
 #include "CAnimationSetObj.h"
+#include "CCanvas.h"
 #include "CCanvasObjAdapter.h"
 #include "CGraphicOps.h"
 #include "CGridControl.h"
@@ -55,6 +56,9 @@ void CDrawingView::SetPopupMenu(QMenu* menu)
 void CDrawingView::OnInitialUpdate()
 {
     CCanvasView::OnInitialUpdate();
+    // Whatever changed while the view was not shown is not in its backdrop.
+    if (CCanvas* const canvas = GetCanvas())
+        canvas->InvalidateBackdrop();
     if (COnionSkinControl* const onion = GetOnionSkinControl())
         onion->SetCanvas(GetCanvas());
     if (CGridControl* const grid = GetGridControl())
@@ -96,6 +100,9 @@ void CDrawingView::AttachCanvasObj()
         m_staticLightTable.get(), &DS_StaticLightTableControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(grid, &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<DT_DrawingToolManager>(tools));
+    // The grid's underlay, the light table's underlays and the drawing are kept as the backdrop the tools'
+    // feedback is drawn over.
+    canvas->SetBackdropObjectCount(3);
 }
 
 double CDrawingView::GetWorldSize() const
@@ -209,6 +216,10 @@ int CDrawingView::GetVerticalUnitIncrement()
 
 void CDrawingView::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
 {
+    // Any change of the scene (levels, exposures, their properties) may show in the drawing: the next
+    // picture is drawn in full, whether or not this one asks for it.
+    if (CCanvas* const canvas = GetCanvas())
+        canvas->InvalidateBackdrop();
     if (data.m_kind == AS_DopeSheetUpdateData::eCurrentSceneAboutToChange)
         return;
     bool const preferences = data.m_category == AS_DopeSheetUpdateData::ePreferences;

@@ -353,7 +353,11 @@ void CGridControl::Changed(bool geometry)
     if (geometry)
         m_valid = false;
     if (m_canvas)
+    {
+        // The underlay is part of the view's backdrop.
+        m_canvas->InvalidateBackdrop();
         m_canvas->Invalidate();
+    }
 }
 
 void CGridControl::OnShowHideGrid()

@@ -77,7 +77,11 @@ void DS_StaticLightTableControl::SetCanvas(CCanvas* canvas)
 void DS_StaticLightTableControl::Refresh_Canvas()
 {
     if (m_canvas)
+    {
+        // The underlays are part of the view's backdrop.
+        m_canvas->InvalidateBackdrop();
         m_canvas->Invalidate();
+    }
 }
 
 void DS_StaticLightTableControl::SetRemovalListener(std::function<void(AS_DrawingKey const&)> listener)

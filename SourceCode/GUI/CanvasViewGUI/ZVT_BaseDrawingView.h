@@ -19,9 +19,12 @@ public:
     public:
         explicit GlobalCellIteratorCanvasAdapter(DT_DrawingToolManager* tools) : m_tools(tools) {}
         void Draw(CGraphicOps& ops) override;
+        // The current cell and the wash; none while a tool draws the drawing in its own way.
+        bool GetBackdropKey(std::uint64_t& key) override;
 
     private:
         DT_DrawingToolManager* m_tools;
+        bool m_drawnByTool = false;
     };
 
     ZVT_BaseDrawingView(CAnimationSetObj* project, bool sceneBackgroundAllowed, char const* name);

@@ -7,8 +7,11 @@
 #include "VS_Shader.h"
 #include "VS_ShaderManager.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions_2_1>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -78,6 +81,17 @@ VS_CanvasGL::VS_CanvasGL() : m_zProjected(std::numeric_limits<double>::max())
 
 VS_CanvasGL::~VS_CanvasGL()
 {
+    // The backdrop's objects belong to its context: they go now only when that context is current, else
+    // with the context.
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (context && context == m_backdropContext && m_backdropFramebuffer != 0)
+    {
+        QOpenGLFunctions* const f = context->functions();
+        GLuint framebuffer = m_backdropFramebuffer;
+        GLuint texture = m_backdropTexture;
+        f->glDeleteFramebuffers(1, &framebuffer);
+        f->glDeleteTextures(1, &texture);
+    }
     if (m_pCurrentCanvas == this)
         m_pCurrentCanvas = nullptr;
 }
@@ -725,6 +739,7 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
         s_openGLBugsChecked = true;
     }
     gl->glViewport(m_x, m_y, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+    ApplyScissor(gl);
     ++m_drawCounter;
     gl->glDrawBuffer(BufferFor(gl, backBuffer));
     SetGLBooleanFlag(GL_BLEND, m_transparency);
@@ -755,6 +770,10 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
 
 void VS_CanvasGL::EndDraw(bool swap)
 {
+    // Whatever draws next into the framebuffer (Qt, another canvas) expects no scissor.
+    if (m_scissor)
+        if (QOpenGLFunctions_2_1* const gl = GL())
+            gl->glDisable(GL_SCISSOR_TEST);
     m_drawing = false;
     VS_Canvas::EndDraw(swap);
 }
@@ -1018,4 +1037,252 @@ int VS_CanvasTextureObjGL::size() const
     long long const bytes = static_cast<long long>(width) * height * bits / 8;
     m_size = static_cast<int>(std::min<long long>(bytes, std::numeric_limits<int>::max()));
     return m_size;
+}
+
+bool VS_CanvasGL::FramebufferRect(VS_PixelRect const* rect, int& x0, int& y0, int& x1, int& y1) const
+{
+    int const w = static_cast<int>(m_width);
+    int const h = static_cast<int>(m_height);
+    int left = 0;
+    int right = w;
+    int top = 0;
+    int bottom = h;
+    if (rect)
+    {
+        left = std::max(rect->left, 0);
+        right = std::min(rect->right, w);
+        top = std::max(rect->top, 0);
+        bottom = std::min(rect->bottom, h);
+    }
+    if (right <= left || bottom <= top)
+        return false;
+    x0 = m_x + left;
+    x1 = m_x + right;
+    y0 = m_y + (h - bottom);
+    y1 = m_y + (h - top);
+    return true;
+}
+
+void VS_CanvasGL::ApplyScissor(QOpenGLFunctions_2_1* gl)
+{
+    if (!m_scissor)
+    {
+        gl->glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    // An empty rectangle lets nothing through.
+    if (!FramebufferRect(&m_scissorRect, x0, y0, x1, y1))
+        x0 = y0 = x1 = y1 = 0;
+    gl->glEnable(GL_SCISSOR_TEST);
+    gl->glScissor(x0, y0, x1 - x0, y1 - y0);
+}
+
+void VS_CanvasGL::SetScissor(VS_PixelRect const* rect)
+{
+    m_scissor = rect != nullptr;
+    if (rect)
+        m_scissorRect = *rect;
+    if (m_drawing)
+        if (QOpenGLFunctions_2_1* const gl = GL())
+            ApplyScissor(gl);
+}
+
+void VS_CanvasGL::ClearPicture()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    if (!gl)
+        return;
+    // As BeginDraw clears: every channel, whatever mask the last blend mode left.
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearDepth(1.0);
+    gl->glDepthMask(GL_TRUE);
+    gl->glClearColor(m_background.r / 255.0f, m_background.g / 255.0f, m_background.b / 255.0f, 1.0f);
+    gl->glClearStencil(0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    gl->glColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
+
+namespace
+{
+// The switches the kept drawing state holds, in the order of KeptState::enabled.
+GLenum const kKeptSwitches[6] = {GL_BLEND,        GL_LINE_SMOOTH, GL_POLYGON_SMOOTH,
+                                 GL_POINT_SMOOTH, GL_DEPTH_TEST,  GL_TEXTURE_2D};
+} // namespace
+
+void VS_CanvasGL::KeepDrawState(KeptState slot)
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    DrawState& kept = m_kept[slot == eStateAtStart ? 0 : 1];
+    kept.valid = gl != nullptr;
+    if (!gl)
+        return;
+    kept.blendMode = m_blendMode;
+    kept.depthMode = m_depthMode;
+    kept.transparency = m_transparency;
+    kept.smoothing = m_smoothing;
+    kept.pointSize = m_pointSize;
+    kept.polygonMode = m_polygonMode;
+    kept.projection = m_projection;
+    kept.model = m_model;
+    gl->glGetIntegerv(GL_BLEND_SRC_RGB, &kept.blend[0]);
+    gl->glGetIntegerv(GL_BLEND_DST_RGB, &kept.blend[1]);
+    gl->glGetIntegerv(GL_BLEND_SRC_ALPHA, &kept.blend[2]);
+    gl->glGetIntegerv(GL_BLEND_DST_ALPHA, &kept.blend[3]);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    for (int i = 0; i < 4; ++i)
+        kept.colourMask[i] = mask[i];
+    for (int i = 0; i < 6; ++i)
+        kept.enabled[i] = gl->glIsEnabled(kKeptSwitches[i]);
+    gl->glGetFloatv(GL_LINE_WIDTH, &kept.lineWidth);
+    gl->glGetFloatv(GL_POINT_SIZE, &kept.glPointSize);
+    gl->glGetIntegerv(GL_DEPTH_FUNC, &kept.depthFunction);
+    GLboolean depthMask = GL_FALSE;
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    kept.depthMask = depthMask;
+}
+
+void VS_CanvasGL::ApplyKeptDrawState(KeptState slot)
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    DrawState const& kept = m_kept[slot == eStateAtStart ? 0 : 1];
+    if (!gl || !kept.valid)
+        return;
+    m_blendMode = kept.blendMode;
+    m_depthMode = kept.depthMode;
+    m_transparency = kept.transparency;
+    m_smoothing = kept.smoothing;
+    m_pointSize = kept.pointSize;
+    gl->glBlendFuncSeparate(static_cast<GLenum>(kept.blend[0]), static_cast<GLenum>(kept.blend[1]),
+                            static_cast<GLenum>(kept.blend[2]), static_cast<GLenum>(kept.blend[3]));
+    gl->glColorMask(kept.colourMask[0], kept.colourMask[1], kept.colourMask[2], kept.colourMask[3]);
+    for (int i = 0; i < 6; ++i)
+        SetGLBooleanFlag(kKeptSwitches[i], kept.enabled[i] != 0);
+    gl->glLineWidth(kept.lineWidth);
+    gl->glPointSize(kept.glPointSize);
+    gl->glDepthFunc(static_cast<GLenum>(kept.depthFunction));
+    gl->glDepthMask(kept.depthMask ? GL_TRUE : GL_FALSE);
+    if (m_polygonMode != kept.polygonMode)
+        setPolygonMode(kept.polygonMode);
+    SetProjectionMatrixImpl(kept.projection);
+    SetModelMatrixImpl(kept.model);
+}
+
+bool VS_CanvasGL::BlitBackdrop(VS_PixelRect const* rect, bool save)
+{
+    if (m_pCurrentCanvas != this && !Current())
+        return false;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (!context || m_width == 0 || m_height == 0)
+        return false;
+    QOpenGLFunctions* const f = context->functions();
+    QOpenGLExtraFunctions* const extra = context->extraFunctions();
+    if (!f || !extra || !f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
+        return false;
+    if (m_backdropContext != context || m_backdropWidth != m_width || m_backdropHeight != m_height)
+    {
+        // Nothing is restored from a backdrop of another size or context.
+        if (!save)
+            return false;
+        if (m_backdropContext == context && m_backdropFramebuffer != 0)
+        {
+            GLuint framebuffer = m_backdropFramebuffer;
+            GLuint texture = m_backdropTexture;
+            f->glDeleteFramebuffers(1, &framebuffer);
+            f->glDeleteTextures(1, &texture);
+        }
+        m_backdropFramebuffer = m_backdropTexture = 0;
+        m_backdropContext = nullptr;
+        // A partial copy into a new backdrop would leave the rest undefined.
+        if (rect)
+            return false;
+        GLint bound = 0;
+        f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        GLint boundTexture = 0;
+        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+        GLuint texture = 0;
+        f->glGenTextures(1, &texture);
+        f->glBindTexture(GL_TEXTURE_2D, texture);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(m_width),
+                        static_cast<GLsizei>(m_height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+        GLuint framebuffer = 0;
+        f->glGenFramebuffers(1, &framebuffer);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        GLenum const status = f->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            f->glDeleteFramebuffers(1, &framebuffer);
+            f->glDeleteTextures(1, &texture);
+            return false;
+        }
+        m_backdropFramebuffer = framebuffer;
+        m_backdropTexture = texture;
+        m_backdropWidth = m_width;
+        m_backdropHeight = m_height;
+        m_backdropContext = context;
+    }
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (!FramebufferRect(rect, x0, y0, x1, y1))
+        return true;
+    GLint drawBound = 0;
+    GLint readBound = 0;
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBound);
+    f->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    // Blits obey the scissor test: it is off for the copy.
+    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+    f->glDisable(GL_SCISSOR_TEST);
+    // The backdrop has no viewport offset: its pixel (0, 0) is the viewport's lower left corner.
+    int const bx0 = x0 - m_x;
+    int const by0 = y0 - m_y;
+    int const bx1 = x1 - m_x;
+    int const by1 = y1 - m_y;
+    if (save)
+    {
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_backdropFramebuffer);
+        extra->glBlitFramebuffer(x0, y0, x1, y1, bx0, by0, bx1, by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    else
+    {
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backdropFramebuffer);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+        extra->glBlitFramebuffer(bx0, by0, bx1, by1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBound));
+    extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
+    if (!save && !rect)
+    {
+        // The whole picture given back starts like a cleared one: no depth, no stencil levels.
+        f->glClearDepthf(1.0f);
+        f->glDepthMask(GL_TRUE);
+        f->glClearStencil(0);
+        f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        f->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    }
+    if (scissor)
+        f->glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+bool VS_CanvasGL::SaveBackdrop(VS_PixelRect const* rect)
+{
+    return BlitBackdrop(rect, true);
+}
+
+bool VS_CanvasGL::RestoreBackdrop(VS_PixelRect const* rect)
+{
+    return BlitBackdrop(rect, false);
 }

@@ -95,6 +95,14 @@ public:
     bool isHardwareShader() override { return true; }
     PolygonMode_t setPolygonMode(PolygonMode_t mode) override;
     void ClearCurrentTexture() override;
+    // The backdrop is a texture of the window's size in a framebuffer object of its own; pixels go both ways
+    // by framebuffer blits, exactly.
+    bool SaveBackdrop(VS_PixelRect const* rect) override;
+    bool RestoreBackdrop(VS_PixelRect const* rect) override;
+    void SetScissor(VS_PixelRect const* rect) override;
+    void ClearPicture() override;
+    void KeepDrawState(KeptState slot) override;
+    void ApplyKeptDrawState(KeptState slot) override;
 
     // Makes this canvas's context current, records the canvas as m_pCurrentCanvas and answers whether the
     // context is current now.
@@ -143,6 +151,12 @@ protected:
     static unsigned BufferFor(QOpenGLFunctions_2_1* gl, bool back);
 
 private:
+    // Copies between the bound framebuffer and the backdrop's; false without a context or a backdrop.
+    bool BlitBackdrop(VS_PixelRect const* rect, bool save);
+    // The window rectangle clamped to the viewport, in framebuffer pixels (y up); false when empty.
+    bool FramebufferRect(VS_PixelRect const* rect, int& x0, int& y0, int& x1, int& y1) const;
+    void ApplyScissor(QOpenGLFunctions_2_1* gl);
+
     void SuppressColourWrites(QOpenGLFunctions_2_1* gl);
     void RestoreColourWrites(QOpenGLFunctions_2_1* gl);
     void ApplyStencilMasks(QOpenGLFunctions_2_1* gl);
@@ -169,6 +183,33 @@ private:
     float* m_texCoord1DArray = nullptr;
     bool m_modulate = false;
     PolygonMode_t m_polygonMode = ePolygonFill;
+    bool m_scissor = false;
+    VS_PixelRect m_scissorRect;
+    // The backdrop's framebuffer object and texture, of the context that made them.
+    unsigned m_backdropFramebuffer = 0;
+    unsigned m_backdropTexture = 0;
+    unsigned m_backdropWidth = 0;
+    unsigned m_backdropHeight = 0;
+    void const* m_backdropContext = nullptr;
+    struct DrawState
+    {
+        bool valid = false;
+        BlendMode blendMode = eNormalBlend;
+        DepthMode depthMode = eLessOrEqual;
+        bool transparency = true;
+        bool smoothing = false;
+        float pointSize = 1.0f;
+        PolygonMode_t polygonMode = ePolygonFill;
+        VS_Matrix projection;
+        VS_Matrix model;
+        int blend[4] = {};
+        unsigned char colourMask[4] = {1, 1, 1, 1};
+        unsigned char enabled[6] = {};
+        float lineWidth = 1.0f;
+        float glPointSize = 1.0f;
+        int depthFunction = 0;
+        unsigned char depthMask = 0;
+    } m_kept[2];
 };
 
 // A texture of the shared OpenGL contexts. Deleting the object deletes the texture.

@@ -9,6 +9,7 @@
 #include "VS_ShaderManager.h"
 #include "VS_TextureShader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +66,91 @@ void VS_ColorTransformTerms(VS_ColorTransform const* transform, float terms[16])
 VS_Canvas::VS_Canvas() : m_colorRefMatrix(Identity()) {}
 
 VS_Canvas::~VS_Canvas() = default;
+
+namespace
+{
+// How far outside its vertices a shape may colour pixels: smoothed edges, wide lines and points.
+constexpr int kCullReach = 16;
+} // namespace
+
+void VS_Canvas::SetCullRect(VS_PixelRect const* rect)
+{
+    m_culling = rect != nullptr;
+    if (rect)
+        m_cullRect = *rect;
+}
+
+bool VS_Canvas::GetCullRect(VS_PixelRect& rect) const
+{
+    if (m_culling)
+        rect = m_cullRect;
+    return m_culling;
+}
+
+bool VS_Canvas::CullBoxInModel(VS_Vector& boxMin, VS_Vector& boxMax)
+{
+    if (!m_culling)
+        return false;
+    VS_Matrix const* const projection = ProjectionMatrix();
+    VS_Matrix const* const model = ModelMatrix();
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    GetWindowPos(x, y, width, height);
+    if (!projection || !model || width == 0 || height == 0)
+        return false;
+    // The product projection x model, column major as OpenGL reads it.
+    double p[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += double(projection->m[k * 4 + row]) * double(model->m[column * 4 + k]);
+            p[column * 4 + row] = sum;
+        }
+    // Only a map of the plane z = 0 without perspective can be undone corner by corner.
+    if (std::fabs(p[3]) > 1e-9 || std::fabs(p[7]) > 1e-9 || std::fabs(p[15] - 1.0) > 1e-9)
+        return false;
+    double const a = p[0];
+    double const b = p[4];
+    double const c = p[1];
+    double const d = p[5];
+    double const det = a * d - b * c;
+    if (std::fabs(det) < 1e-300)
+        return false;
+    double const w = double(width);
+    double const h = double(height);
+    double const left = double(m_cullRect.left - kCullReach);
+    double const right = double(m_cullRect.right + kCullReach);
+    double const top = double(m_cullRect.top - kCullReach);
+    double const bottom = double(m_cullRect.bottom + kCullReach);
+    double const xs[2] = {left, right};
+    double const ys[2] = {top, bottom};
+    bool first = true;
+    for (double const px : xs)
+        for (double const py : ys)
+        {
+            // Window pixels (y down) to normalised device coordinates, then back through the affine map.
+            double const nx = 2.0 * px / w - 1.0 - p[12];
+            double const ny = 2.0 * (h - py) / h - 1.0 - p[13];
+            float const mx = float((d * nx - b * ny) / det);
+            float const my = float((a * ny - c * nx) / det);
+            if (first)
+            {
+                boxMin = VS_Vector(mx, my, 0.0f);
+                boxMax = boxMin;
+                first = false;
+                continue;
+            }
+            boxMin.x = std::min(boxMin.x, mx);
+            boxMin.y = std::min(boxMin.y, my);
+            boxMax.x = std::max(boxMax.x, mx);
+            boxMax.y = std::max(boxMax.y, my);
+        }
+    return true;
+}
 
 void VS_Canvas::CanvasObjRef(VS_CanvasObjId const& id, VS_Vector const& boxMin, VS_Vector const& boxMax)
 {

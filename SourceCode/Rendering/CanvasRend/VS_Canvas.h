@@ -26,6 +26,16 @@ class VS_Shader;
 class VS_ShaderManager;
 class VS_TextureShader;
 
+// A rectangle of window pixels, y down from the window's top left corner: [left, right) x [top, bottom).
+struct VS_PixelRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+};
+
 class VS_Canvas : public VS_CanvasObjBuilder
 {
 public:
@@ -164,6 +174,33 @@ public:
     virtual PolygonMode_t setPolygonMode(PolygonMode_t) { return ePolygonFill; }
     virtual void ClearCurrentTexture() {}
 
+    // --- The backdrop: a copy of part of the picture kept beside the window, so that a view can show again
+    // what it drew without drawing it again. A null rectangle is the whole window. Canvases without one
+    // answer false and the callers draw everything. ---
+    virtual bool SaveBackdrop(VS_PixelRect const*) { return false; }
+    virtual bool RestoreBackdrop(VS_PixelRect const*) { return false; }
+    // The pictures of the next BeginDraw on (its clear included) touch only the rectangle; null: all of it.
+    virtual void SetScissor(VS_PixelRect const*) {}
+    // Clears colour (to the background), depth and stencil where the scissor lets through, in a picture.
+    virtual void ClearPicture() {}
+    // Drawing states (blending, write masks, smoothing, widths, matrices) kept in two slots and set again
+    // later in the picture: the state a picture starts with, for each part of the artwork drawn again, and
+    // the state the artwork left, for what is drawn over the backdrop given back.
+    enum KeptState
+    {
+        eStateAtStart = 0,
+        eStateAfterArtwork = 1
+    };
+    virtual void KeepDrawState(KeptState) {}
+    virtual void ApplyKeptDrawState(KeptState) {}
+    // Retained objects skip their shapes that cannot reach the rectangle (null: none are skipped). The
+    // rectangle is widened by the reach of antialiasing before the shapes are tested.
+    void SetCullRect(VS_PixelRect const* rect);
+    bool GetCullRect(VS_PixelRect& rect) const;
+    // The box of model coordinates (under the canvas's current matrices) whose shapes may reach the cull
+    // rectangle; false without a cull rectangle or under a projection that is not a 2D affine map.
+    bool CullBoxInModel(VS_Vector& boxMin, VS_Vector& boxMax);
+
     // Width and height as GetWindowPos reports them (0 x 0 when it reports nothing).
     std::pair<unsigned, unsigned> GetDimension() const;
     int GetStencilWriteMask() const;
@@ -223,6 +260,8 @@ protected:
     VS_Vector m_colorRefBoxMin;
     VS_Vector m_colorRefBoxMax;
     VS_Matrix m_colorRefMatrix;
+    bool m_culling = false;
+    VS_PixelRect m_cullRect;
 };
 
 // Fills sixteen floats with the colour-transform terms the hardware path sends for a transform (the defaults

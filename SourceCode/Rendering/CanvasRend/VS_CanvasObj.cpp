@@ -7,6 +7,7 @@
 #include "VS_MemoryRoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
@@ -129,6 +130,25 @@ bool VS_CanvasObj::BoxOverlapShape(int first, int count, VS_Vector const& boxMin
     return lo.x <= boxMax.x && hi.x >= boxMin.x && lo.y <= boxMax.y && hi.y >= boxMin.y;
 }
 
+bool VS_CanvasObj::PartialCullSafe() const
+{
+    if (m_partialCullSafe >= 0)
+        return m_partialCullSafe != 0;
+    // Wider lines and points than this reach beyond the margin the canvas adds around its cull rectangle.
+    constexpr float kWidest = 16.0f;
+    bool safe = true;
+    for (std::size_t pos = 0; pos < PrimitiveEnd() && safe; pos = NextPrimitive(pos))
+    {
+        int const kind = KindAt(pos);
+        if (kind >= 3 && kind <= 8)
+            safe = false;
+        else if (kind == 14 || kind == 15)
+            safe = std::fabs(Unpack<float>(ReadPrimitive<MonadicPrim>(pos).value)) <= kWidest;
+    }
+    m_partialCullSafe = safe ? 1 : 0;
+    return safe;
+}
+
 void VS_CanvasObj::Bind(VS_Canvas& canvas, VS_RGBA* colours) const
 {
     if (m_vertices.empty())
@@ -149,7 +169,20 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
         return;
     std::vector<VS_RGBA> transformed;
     VS_RGBA* const colours = ReplayColours(*target, transform, transformed);
-    Replay const replay{ops, *target, transform, cull, boxMin, boxMax, flags, colours, m_colors.size()};
+    // A partial redraw of the canvas skips the shapes that cannot reach the part it draws.
+    VS_Vector cullMin;
+    VS_Vector cullMax;
+    bool const partial = !cull && target->CullBoxInModel(cullMin, cullMax) && PartialCullSafe();
+    Replay const replay{ops,
+                        *target,
+                        transform,
+                        cull || partial,
+                        partial ? cullMin : boxMin,
+                        partial ? cullMax : boxMax,
+                        flags,
+                        colours,
+                        m_colors.size(),
+                        partial};
 
     bool const hardware = BeginReplay(replay);
     int const primitives = RunPrimitives(replay);
@@ -311,7 +344,7 @@ int VS_CanvasObj::RunPrimitives(Replay const& replay)
             DrawPath(replay, pos, kind);
             break;
         case 39:
-            if (!replay.cull && s_renderShape)
+            if ((!replay.cull || replay.partial) && s_renderShape)
             {
                 auto const ellipse = ReadPrimitive<AddEllipsePrim>(pos);
                 canvas.AddEllipseImpl(ellipse.first, ellipse.second);
@@ -333,7 +366,13 @@ int VS_CanvasObj::RunPrimitives(Replay const& replay)
 std::size_t VS_CanvasObj::EnterGroup(Replay const& replay, std::size_t pos, std::size_t next) const
 {
     auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
-    bool const enter = (replay.flags & group.flags) != 0 &&
+    // A partial redraw skips a group whose recorded box lies outside the part drawn; a group without a box
+    // (min above max) is run.
+    bool const boxed = group.boxMin.x <= group.boxMax.x && group.boxMin.y <= group.boxMax.y;
+    bool const outside = replay.partial && boxed &&
+                         (group.boxMin.x > replay.boxMax.x || group.boxMax.x < replay.boxMin.x ||
+                          group.boxMin.y > replay.boxMax.y || group.boxMax.y < replay.boxMin.y);
+    bool const enter = !outside && (replay.flags & group.flags) != 0 &&
                        replay.canvas.BeginFlatObject(group.boxMin, group.boxMax, group.value, group.flags);
     // A skipped group goes on after its end, which is not run: the transform keeps the group's value.
     if (!enter && group.skipOffset > pos && group.skipOffset < PrimitiveEnd())

@@ -186,6 +186,8 @@ private:
         unsigned flags;
         VS_RGBA* colours;
         std::size_t colourCount;
+        // The cull box is the canvas's partial redraw: shapes without vertex bounds are drawn all the same.
+        bool partial = false;
     };
     // The colour pass: the colours a replay draws with, transformed into transformed when there is a
     // transform; by group where the transform needs each group's reference.
@@ -282,6 +284,11 @@ private:
     bool m_lastGroupContinues = false;
     // Whether the places are those of the stream as it is.
     bool m_colourIndexValid = false;
+    // Whether a partial redraw may skip shapes by their vertices: no matrix of the stream moves them away
+    // from the canvas's matrices and no line or point reaches farther than the canvas allows for; -1 while
+    // not known for the stream as it is.
+    mutable int m_partialCullSafe = -1;
+    bool PartialCullSafe() const;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
@@ -294,6 +301,7 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
     m_stream.resize(offset + sizeof(T), 0);
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
     m_colourIndexValid = false;
+    m_partialCullSafe = -1;
     return offset;
 }
 
@@ -311,5 +319,6 @@ template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const
         return;
     // The colour places are found again before the next recolouring.
     m_colourIndexValid = false;
+    m_partialCullSafe = -1;
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
 }

@@ -2,7 +2,12 @@
 
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
+#include "GR_DrawingObj.h"
+#include "UT_Rect.h"
 #include "VS_Canvas.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -11,6 +16,22 @@ VS_Canvas* AttachCanvas(CGraphicOps& ops, VS_Canvas* canvas)
 {
     CGraphicOpsRend* const part = GR_GetRendPart(ops);
     return part ? part->SetVisualCanvas(canvas) : nullptr;
+}
+
+// A dirty box's pixels are widened by this much for the rounding of the box and the model-to-device map.
+constexpr int kDirtyReach = 2;
+// More dirty boxes than this are drawn as the one box around them all.
+constexpr std::size_t kMostDirtyBoxes = 8;
+
+bool Meet(GR_Box2d const& a, GR_Box2d const& b)
+{
+    return a.GetMin().x <= b.GetMax().x && b.GetMin().x <= a.GetMax().x && a.GetMin().y <= b.GetMax().y &&
+           b.GetMin().y <= a.GetMax().y;
+}
+
+std::uint64_t DrawingStamp()
+{
+    return GR_DrawingObjModif::m_globalVal;
 }
 } // namespace
 
@@ -50,17 +71,232 @@ void CCanvas::AddCanvasObj(CCanvasObj* object)
 
 void CCanvas::DrawAllCanvasObj(CGraphicOps& ops, unsigned first)
 {
-    for (std::size_t i = first; i < m_objects.size(); ++i)
+    DrawRange(ops, first, m_objects.size());
+}
+
+void CCanvas::DrawRange(CGraphicOps& ops, std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end && i < m_objects.size(); ++i)
         if (m_objects[i])
             m_objects[i]->Draw(ops);
+}
+
+void CCanvas::SetBackdropObjectCount(unsigned count)
+{
+    m_backdropCount = count;
+    InvalidateBackdrop();
+}
+
+void CCanvas::InvalidateBackdrop()
+{
+    m_backdropValid = false;
+    m_dirty.clear();
+}
+
+void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before)
+{
+    if (boxes.empty())
+    {
+        AddDirtyRegion(GR_Box2d(), before);
+        return;
+    }
+    for (GR_Box2d const& box : boxes)
+    {
+        AddDirtyRegion(box, before);
+        before = m_coveredStamp;
+    }
+}
+
+void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
+{
+    if (!m_backdropValid || before != m_coveredStamp)
+    {
+        InvalidateBackdrop();
+        return;
+    }
+    if (!box.IsEmpty())
+    {
+        GR_Box2d merged = box;
+        for (bool grew = true; grew;)
+        {
+            grew = false;
+            for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it)
+                if (Meet(*it, merged))
+                {
+                    merged.Add(*it);
+                    m_dirty.erase(it);
+                    grew = true;
+                    break;
+                }
+        }
+        m_dirty.push_back(merged);
+        if (m_dirty.size() > kMostDirtyBoxes)
+        {
+            GR_Box2d all;
+            for (GR_Box2d const& each : m_dirty)
+                all.Add(each);
+            m_dirty.assign(1, all);
+        }
+    }
+    m_coveredStamp = DrawingStamp();
+}
+
+bool CCanvas::BackdropState::operator==(BackdropState const& other) const
+{
+    return std::memcmp(projection, other.projection, sizeof projection) == 0 &&
+           std::memcmp(model, other.model, sizeof model) == 0 &&
+           std::memcmp(window, other.window, sizeof window) == 0 &&
+           std::memcmp(viewport, other.viewport, sizeof viewport) == 0 &&
+           std::memcmp(background, other.background, sizeof background) == 0 &&
+           smoothing == other.smoothing && transparency == other.transparency && keys == other.keys;
+}
+
+bool CCanvas::MakeBackdropState(CGraphicOps& ops, BackdropState& state)
+{
+    if (!m_canvas || m_backdropCount == 0)
+        return false;
+    std::memcpy(state.projection, ops.GetProjectionMatrix().m, sizeof state.projection);
+    std::memcpy(state.model, ops.GetModelMatrix().m, sizeof state.model);
+    UT_Rect const& window = ops.GetWindowCoord();
+    state.window[0] = window.left;
+    state.window[1] = window.top;
+    state.window[2] = window.right;
+    state.window[3] = window.bottom;
+    unsigned width = 0;
+    unsigned height = 0;
+    m_canvas->GetWindowPos(state.viewport[0], state.viewport[1], width, height);
+    state.viewport[2] = static_cast<int>(width);
+    state.viewport[3] = static_cast<int>(height);
+    VS_RGBA const background = m_canvas->GetBackground();
+    state.background[0] = background.r;
+    state.background[1] = background.g;
+    state.background[2] = background.b;
+    state.background[3] = background.a;
+    state.smoothing = m_canvas->GetSmoothing();
+    state.transparency = m_canvas->GetTransparency();
+    state.keys.clear();
+    for (std::size_t i = 0; i < m_backdropCount && i < m_objects.size(); ++i)
+    {
+        std::uint64_t key = 0;
+        if (m_objects[i] && !m_objects[i]->GetBackdropKey(key))
+            return false;
+        state.keys.push_back(key);
+    }
+    return width > 0 && height > 0;
+}
+
+bool CCanvas::CanUseBackdrop(CGraphicOps& ops)
+{
+    BackdropState state;
+    return m_backdropValid && m_coveredStamp == DrawingStamp() && MakeBackdropState(ops, state) &&
+           state == m_backdropState;
+}
+
+void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* extraOps)
+{
+    VS_Canvas* const previousScene = AttachCanvas(sceneOps, m_canvas);
+    BackdropState state;
+    bool const keep = MakeBackdropState(sceneOps, state);
+    bool const trusted =
+        keep && m_backdropValid && m_coveredStamp == DrawingStamp() && state == m_backdropState;
+    std::size_t const artwork = keep ? std::min<std::size_t>(m_backdropCount, m_objects.size()) : 0;
+    std::vector<VS_PixelRect> dirty;
+    if (trusted)
+        for (GR_Box2d const& box : m_dirty)
+        {
+            UT_Rect device;
+            sceneOps.ModelToDevice(box, device);
+            VS_PixelRect rect;
+            rect.left = device.left - kDirtyReach;
+            rect.top = device.top - kDirtyReach;
+            rect.right = device.right + kDirtyReach;
+            rect.bottom = device.bottom + kDirtyReach;
+            dirty.push_back(rect);
+        }
+    bool const partial = !dirty.empty();
+    m_canvas->SetScissor(nullptr);
+    // From the backdrop nothing is cleared (the backdrop covers it all); dirty boxes are cleared one by one.
+    if (!m_canvas->BeginDraw(true, !trusted, false))
+    {
+        AttachCanvas(sceneOps, previousScene);
+        return;
+    }
+    bool shown = false;
+    if (trusted)
+    {
+        shown = true;
+        if (partial)
+            m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
+        for (VS_PixelRect const& rect : dirty)
+        {
+            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            m_canvas->SetScissor(&rect);
+            m_canvas->ClearPicture();
+            m_canvas->SetCullRect(&rect);
+            DrawRange(sceneOps, 0, artwork);
+            m_canvas->SetCullRect(nullptr);
+            m_canvas->SetScissor(nullptr);
+            shown = shown && m_canvas->SaveBackdrop(&rect);
+        }
+        if (partial)
+            m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
+        shown = shown && m_canvas->RestoreBackdrop(nullptr);
+        if (shown)
+            m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
+        if (shown)
+            m_lastDrawKind = partial ? 3 : 2;
+        else
+        {
+            // The copy failed: the picture is drawn again as a whole, from a clear.
+            m_canvas->EndDraw(false);
+            if (!m_canvas->BeginDraw(true, true, false))
+            {
+                m_backdropValid = false;
+                AttachCanvas(sceneOps, previousScene);
+                return;
+            }
+        }
+    }
+    if (!shown)
+    {
+        DrawRange(sceneOps, 0, artwork);
+        m_backdropValid = keep && m_canvas->SaveBackdrop(nullptr);
+        if (m_backdropValid)
+            m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
+        m_lastDrawKind = keep ? 1 : 0;
+    }
+    if (m_backdropValid)
+    {
+        m_backdropState = state;
+        m_coveredStamp = DrawingStamp();
+        m_dirty.clear();
+    }
+    DrawRange(sceneOps, artwork, m_objects.size());
+    AttachCanvas(sceneOps, previousScene);
+    if (extra && extraOps)
+    {
+        VS_Canvas* const previousExtra = AttachCanvas(*extraOps, m_canvas);
+        extra->Draw(*extraOps);
+        AttachCanvas(*extraOps, previousExtra);
+    }
+    m_canvas->EndDraw(true);
 }
 
 void CCanvas::DrawFrom(CGraphicOps& ops, unsigned first)
 {
     if (!m_canvas)
         return;
+    if (first == 0)
+    {
+        DrawScene(ops, nullptr, nullptr);
+        AttachCanvas(ops, m_canvas);
+        return;
+    }
+    // Drawn over what is shown: the artwork drawn again this way would not be the artwork alone.
+    if (first < m_backdropCount)
+        InvalidateBackdrop();
     AttachCanvas(ops, m_canvas);
-    if (!m_canvas->BeginDraw(true, first == 0, false))
+    if (!m_canvas->BeginDraw(true, false, false))
         return;
     DrawAllCanvasObj(ops, first);
     m_canvas->EndDraw(true);
@@ -70,12 +306,8 @@ void CCanvas::Draw(CGraphicOps& ops, CCanvasObj& object)
 {
     if (!m_canvas)
         return;
+    DrawScene(ops, &object, &ops);
     AttachCanvas(ops, m_canvas);
-    if (!m_canvas->BeginDraw(true, true, false))
-        return;
-    DrawAllCanvasObj(ops, 0);
-    object.Draw(ops);
-    m_canvas->EndDraw(true);
 }
 
 void CCanvas::DrawObject(CGraphicOps& ops, CCanvasObj& object, bool erase)
@@ -92,28 +324,16 @@ void CCanvas::DrawObject(CGraphicOps& ops, CCanvasObj& object, bool erase)
         m_canvas->EndDraw(true);
         return;
     }
-    if (!m_canvas->BeginDraw(true, true, false))
-        return;
     VS_Canvas* const previous = AttachCanvas(ops, m_canvas);
-    DrawAllCanvasObj(ops, 0);
-    if (!erase)
-        object.Draw(ops);
+    DrawScene(ops, erase ? nullptr : &object, &ops);
     AttachCanvas(ops, previous);
-    m_canvas->EndDraw(true);
 }
 
 void CCanvas::DrawOverlay(CGraphicOps& sceneOps, CGraphicOps& overlayOps, CCanvasObj& object, bool erase)
 {
-    if (!m_canvas || !m_canvas->BeginDraw(true, true, false))
+    if (!m_canvas)
         return;
-    VS_Canvas* const previousScene = AttachCanvas(sceneOps, m_canvas);
-    DrawAllCanvasObj(sceneOps, 0);
-    AttachCanvas(sceneOps, previousScene);
-    VS_Canvas* const previousOverlay = AttachCanvas(overlayOps, m_canvas);
-    if (!erase)
-        object.Draw(overlayOps);
-    AttachCanvas(overlayOps, previousOverlay);
-    m_canvas->EndDraw(true);
+    DrawScene(sceneOps, erase ? nullptr : &object, &overlayOps);
 }
 
 GR_ComplexCanvasObj::~GR_ComplexCanvasObj()

@@ -4,7 +4,18 @@
 // rubber bands, previews and manipulators (the scene, then one extra object through a second context).
 // Every draw brackets its work with the canvas's BeginDraw and EndDraw(true); a canvas that refuses
 // BeginDraw makes the call do nothing.
+//
+// A view may name its first objects its artwork (SetBackdropObjectCount). A full draw then keeps a copy of
+// the artwork's picture, the backdrop, and later draws show the backdrop again and draw only the objects
+// above it; a change of the model that its maker confines to a box (AddDirtyRegion) draws the artwork again
+// inside that box only, its retained shapes outside the box skipped. The backdrop is trusted only while the
+// view's matrices, window and background stay, every artwork object gives the same key, and every drawing
+// change since the copy (the drawings' global modification stamp) was told with its box; anything else draws
+// it all.
 
+#include "GR_Box2d.h"
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +28,13 @@ class CCanvasObj
 public:
     virtual ~CCanvasObj();
     virtual void Draw(CGraphicOps& ops) = 0;
+    // For an object of a view's artwork: a key that changes whenever what the object draws changes without
+    // a drawing change or an invalidation of the backdrop telling it; false when its picture may not be kept.
+    virtual bool GetBackdropKey(std::uint64_t& key)
+    {
+        key = 0;
+        return true;
+    }
 };
 
 // The window an editor canvas shows, as the canvas needs it: asked to repaint. The GUI wraps its platform
@@ -43,6 +61,21 @@ public:
     // Asks the window to repaint.
     void Invalidate();
     void InvalidateBuffers() {}
+
+    // The first count objects are the artwork the backdrop keeps (0, the default: no backdrop).
+    void SetBackdropObjectCount(unsigned count);
+    unsigned GetBackdropObjectCount() const { return m_backdropCount; }
+    // The next draw draws the artwork in full.
+    void InvalidateBackdrop();
+    // The drawing changes made from the stamp before on (GR_DrawingObjModif) are confined to the box, in the
+    // model coordinates of the view's operations; a change the chain of stamps does not account for makes
+    // the next draw a full one.
+    void AddDirtyRegion(GR_Box2d const& box, std::uint64_t before);
+    void AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before);
+    // Whether the next draw with these operations may start from the backdrop (tests and benchmarks).
+    bool CanUseBackdrop(CGraphicOps& ops);
+    // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region.
+    int GetLastDrawKind() const { return m_lastDrawKind; }
     void SetViewport(unsigned x, unsigned y, unsigned width, unsigned height);
 
     // Appends; the canvas owns the object from now on.
@@ -64,10 +97,37 @@ public:
     bool EndOverlay() { return true; }
 
 private:
+    // What the backdrop was made under; equal states draw equal artwork.
+    struct BackdropState
+    {
+        float projection[16] = {};
+        float model[16] = {};
+        int window[4] = {};
+        int viewport[4] = {};
+        unsigned char background[4] = {};
+        bool smoothing = false;
+        bool transparency = false;
+        std::vector<std::uint64_t> keys;
+        bool operator==(BackdropState const& other) const;
+    };
+    bool MakeBackdropState(CGraphicOps& ops, BackdropState& state);
+    // The whole scene with sceneOps, then the extra object (if any) with extraOps: from the backdrop when it
+    // may be trusted, else in full (keeping a new backdrop when the view has one).
+    void DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* extraOps);
+    void DrawRange(CGraphicOps& ops, std::size_t first, std::size_t end);
+
     std::vector<CCanvasObj*> m_objects;
     std::shared_ptr<CCanvasWindow const> m_window;
     VS_Canvas* m_canvas = nullptr;
     bool m_overlay = false;
+    unsigned m_backdropCount = 0;
+    bool m_backdropValid = false;
+    BackdropState m_backdropState;
+    // The drawings' stamp the backdrop and the dirty box together account for.
+    std::uint64_t m_coveredStamp = 0;
+    // Disjoint boxes: two that meet are one.
+    std::vector<GR_Box2d> m_dirty;
+    int m_lastDrawKind = 0;
 };
 
 // Several objects drawn as one, in order; owns them.

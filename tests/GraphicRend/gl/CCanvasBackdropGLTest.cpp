@@ -1,0 +1,270 @@
+// An editor canvas that keeps its artwork as a backdrop draws, after a change it was told the box of, only
+// that box again; the picture is the one a full draw gives, pixel for pixel, in a real OpenGL canvas. Changes
+// it was not told of, another view transform or another artwork key draw everything again.
+
+#include "GLTestSupport.h"
+
+#include "CCanvas.h"
+#include "GR_DrawingAccess.h"
+#include "GR_DrawingObj.h"
+#include "GR_LayerNode.h"
+#include "GR_LayerRenderer.h"
+#include "GR_StrokeData.h"
+#include "RenderTestSupport.h"
+#include "UT_Node.h"
+#include "VS_RGBA.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace c_canvas_backdrop_gl_test
+{
+using namespace gl_test;
+using namespace render_test;
+
+namespace
+{
+// The drawing's layers through the layer renderer, as the drawing view draws them; its key is settable.
+class DrawingObj : public CCanvasObj
+{
+public:
+    explicit DrawingObj(GR_VectorDrawingObj& drawing) : m_drawing(drawing) {}
+    void Draw(CGraphicOps& ops) override
+    {
+        GR_LayerRenderer renderer;
+        for (GR_Layer* const layer : m_drawing.GetLayers())
+            renderer.DrawVector(ops, layer);
+    }
+    bool GetBackdropKey(std::uint64_t& key) override
+    {
+        key = m_key;
+        return true;
+    }
+    std::uint64_t m_key = 0;
+
+private:
+    GR_VectorDrawingObj& m_drawing;
+};
+
+// A translucent band over the artwork, as tool feedback is drawn; its colour is settable.
+class BandObj : public CCanvasObj
+{
+public:
+    void Draw(CGraphicOps& ops) override
+    {
+        VS_Canvas* const canvas = GR_GetRendPart(ops)->GetVisualCanvas();
+        VS_Vector corners[4] = {VS_Vector(8, 20, 0), VS_Vector(56, 20, 0), VS_Vector(56, 28, 0),
+                                VS_Vector(8, 28, 0)};
+        canvas->SetArray(corners, 4, m_colour);
+        canvas->SetColor(m_colour);
+        canvas->RenderVertices(29, 4, 0, nullptr, nullptr);
+        canvas->ClearArrays();
+    }
+    VS_RGBA m_colour{0, 0, 255, 128};
+};
+
+GR_StrokeData Line(double x0, double y0, double x1, double y1, int colour, float thickness)
+{
+    GR_BezierPath2d path;
+    path.Append(GR_Point2d(x0, y0), true);
+    path.Append(GR_Point2d(x1, y1), true);
+    GR_StrokeData data;
+    data.SetPath(path);
+    data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(colour), thickness, true));
+    return data;
+}
+
+int DifferentPixels(std::vector<unsigned char> const& a, std::vector<unsigned char> const& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3])
+            ++count;
+    return count;
+}
+
+class CanvasBackdropGLTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_context = std::make_unique<RenderContext>(m_canvas.get(), kSize, kSize);
+        m_palettes.AttachTo(m_context->Ops());
+        m_canvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+        // A dense field of short thick lines over the whole window, and a filled square.
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&m_drawing.Drawing());
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        for (int y = 2; y < kSize; y += 5)
+            for (int x = 2; x < kSize; x += 7)
+                access.Insert(Line(x, y, x + 5, y + 3, (x + y) % 2 ? kRedId : kGreenId, 1.5f),
+                              &m_drawing.Layer());
+        access.EndOperations(true);
+        m_drawing.AddSquare(30, 30, 50, 50);
+        m_drawing.PaintAll(kRedId);
+        m_drawingObj = new DrawingObj(m_drawing.Drawing());
+        m_band = new BandObj;
+        m_scene.SetWindow(nullptr, m_canvas.get());
+        m_scene.AddCanvasObj(m_drawingObj);
+        m_scene.AddCanvasObj(m_band);
+        m_scene.SetBackdropObjectCount(1);
+    }
+
+    std::vector<unsigned char> Draw()
+    {
+        m_scene.Draw(m_context->Ops());
+        return ReadPixels();
+    }
+    std::vector<unsigned char> FullDraw()
+    {
+        m_scene.InvalidateBackdrop();
+        std::vector<unsigned char> pixels = Draw();
+        EXPECT_EQ(1, m_scene.GetLastDrawKind());
+        return pixels;
+    }
+
+    // A layer of its own with a few lines in the lower left corner, as a brush or a shape tool adds one;
+    // answers the box its lines reach.
+    GR_Box2d AddCornerLayer()
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&m_drawing.Drawing());
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        access.Insert(Line(4, 4, 14, 12, kGreenId, 3.0f), layer);
+        access.Insert(Line(4, 12, 14, 4, kRedId, 3.0f), layer);
+        access.EndOperations(true);
+        GR_Box2d box = layer->GetBox();
+        box.Enlarge(3.0);
+        return box;
+    }
+
+    GR_Layer* TopLayer()
+    {
+        GR_Layer* top = nullptr;
+        for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
+            top = layer;
+        return top;
+    }
+
+    std::unique_ptr<RenderContext> m_context;
+    Palettes m_palettes;
+    TestDrawing m_drawing;
+    CCanvas m_scene;
+    DrawingObj* m_drawingObj = nullptr;
+    BandObj* m_band = nullptr;
+};
+} // namespace
+
+TEST_F(CanvasBackdropGLTest, AToldEditRedrawsItsBoxOnlyAndEqualsAFullRedraw)
+{
+    std::vector<unsigned char> const before = Draw();
+    EXPECT_EQ(1, m_scene.GetLastDrawKind());
+
+    // A new layer, then the same layer moved across the window (erased and made again elsewhere).
+    std::uint64_t stamp = GR_DrawingObjModif::m_globalVal;
+    GR_Box2d const added = AddCornerLayer();
+    m_scene.AddDirtyRegion(added, stamp);
+    std::vector<unsigned char> const partial = Draw();
+    EXPECT_EQ(3, m_scene.GetLastDrawKind());
+    EXPECT_GT(DifferentPixels(before, partial), 0);
+    std::vector<unsigned char> const full = FullDraw();
+    EXPECT_EQ(0, DifferentPixels(partial, full));
+
+    stamp = GR_DrawingObjModif::m_globalVal;
+    // Told as two boxes, the place left and the place taken: each is drawn again on its own.
+    std::vector<GR_Box2d> moved;
+    {
+        GR_Layer* const corner = TopLayer();
+        GR_Box2d const old = corner->GetBox();
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&m_drawing.Drawing());
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const placed = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        access.Insert(Line(40, 44, 50, 52, kGreenId, 3.0f), placed);
+        access.Insert(Line(40, 52, 50, 44, kRedId, 3.0f), placed);
+        access.EraseNodeAt(UT_NodePosition(corner->GetNode()));
+        access.EndOperations(true);
+        GR_Box2d left = old;
+        GR_Box2d taken = placed->GetBox();
+        moved = {left.Enlarge(3.0), taken.Enlarge(3.0)};
+    }
+    m_scene.AddDirtyRegion(moved, stamp);
+    std::vector<unsigned char> const partialMove = Draw();
+    EXPECT_EQ(3, m_scene.GetLastDrawKind());
+    std::vector<unsigned char> const fullMove = FullDraw();
+    EXPECT_EQ(0, DifferentPixels(partialMove, fullMove));
+    EXPECT_GT(DifferentPixels(partial, partialMove), 0);
+}
+
+TEST_F(CanvasBackdropGLTest, FromTheBackdropTheObjectsAboveItAreDrawnAfresh)
+{
+    Draw();
+    m_band->m_colour = VS_RGBA(255, 0, 0, 200);
+    std::vector<unsigned char> const again = Draw();
+    EXPECT_EQ(2, m_scene.GetLastDrawKind());
+    EXPECT_EQ(0, DifferentPixels(again, FullDraw()));
+
+    // The overlay path: the scene from the backdrop, then the extra object.
+    BandObj extra;
+    extra.m_colour = VS_RGBA(0, 255, 0, 100);
+    m_scene.Draw(m_context->Ops());
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), extra, false);
+    EXPECT_EQ(2, m_scene.GetLastDrawKind());
+    std::vector<unsigned char> const overlay = ReadPixels();
+    m_scene.InvalidateBackdrop();
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), extra, false);
+    EXPECT_EQ(1, m_scene.GetLastDrawKind());
+    EXPECT_EQ(0, DifferentPixels(overlay, ReadPixels()));
+}
+
+TEST_F(CanvasBackdropGLTest, WhatTheBackdropCannotAccountForDrawsEverything)
+{
+    struct Case
+    {
+        char const* what;
+        // Changes the model or the view behind the backdrop's back.
+        std::function<void()> change;
+    };
+    std::vector<Case> const cases = {
+        {"a drawing change nobody told (an undo)", [this] { AddCornerLayer(); }},
+        {"a told change after an untold one",
+         [this]
+         {
+             AddCornerLayer();
+             // Told from the stamp after the untold change: the chain from the backdrop breaks.
+             std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCornerLayer();
+             m_scene.AddDirtyRegion(box, stamp);
+         }},
+        {"another zoom", [this] { m_context->Zoom(1.5f); }},
+        {"another artwork key", [this] { ++m_drawingObj->m_key; }},
+        {"another background", [this] { m_canvas->SetBackground(VS_RGBA(0, 0, 0, 255)); }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_context->Zoom(1.0f);
+        m_canvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+        FullDraw();
+        c.change();
+        std::vector<unsigned char> const next = Draw();
+        EXPECT_EQ(1, m_scene.GetLastDrawKind());
+        EXPECT_EQ(0, DifferentPixels(next, FullDraw()));
+    }
+    // And an explicit invalidation.
+    FullDraw();
+    m_scene.InvalidateBackdrop();
+    Draw();
+    EXPECT_EQ(1, m_scene.GetLastDrawKind());
+}
+
+} // namespace c_canvas_backdrop_gl_test
