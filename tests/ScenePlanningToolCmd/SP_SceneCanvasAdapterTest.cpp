@@ -7,16 +7,28 @@
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_PegLevelObj.h"
 #include "CDopeSheetObj.h"
+#include "COnionSkinControl.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_BezierPath2d.h"
 #include "GR_DrawingAccess.h"
+#include "GR_GraphicOpsColorTransform.h"
 #include "GR_Layer.h"
+#include "GR_PickingColorTransform.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
+#include "PR_Preferences.h"
+#include "SP_PickableObject.h"
 #include "SP_SceneCanvasAdapter.h"
 #include "TracingCanvas.h"
 
+#include "ZVSAppRenderInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <set>
+#include <string>
 
 using scene_tool_fixture::SceneToolTest;
 
@@ -62,14 +74,14 @@ TEST_F(SceneCanvasAdapterTest, DrawingTheTopViewDrawsTheScenesPegsAndTheToolsFur
 
 namespace
 {
-// Gives the element a drawing at frame 0 with one stroke from (-50, -20) to (50, 20).
-void DrawOnElement(AS_DopeSheetLevelObj* element)
+// Gives the element a drawing at the frame with one stroke from (x - 50, -20) to (x + 50, 20).
+void DrawOnElement(AS_DopeSheetLevelObj* element, int frame = 0, double x = 0.0)
 {
     AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
     AS_GlobalCellIteratorObservable.SetSelection(element);
     AS_GlobalCellIteratorObservable.SetCurrentPos(
-        0, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
-                                       element->GetLevelId()));
+        frame, order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                           element->GetLevelId()));
     AS_DopeSheetDrawingObj* const cell = AS_GlobalCellIteratorObservable.CreateDrawing();
     ASSERT_NE(cell, nullptr);
     auto* const drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->CreateDrawing());
@@ -79,9 +91,9 @@ void DrawOnElement(AS_DopeSheetLevelObj* element)
     access.BeginOperations(GR_DrawingAccess::eNormalFill);
     GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
     GR_BezierPath2d path;
-    path.Append(GR_Point2d(-50, -20), true);
-    path.Append(GR_Point2d(0, 0), false);
-    path.Append(GR_Point2d(50, 20), true);
+    path.Append(GR_Point2d(x - 50, -20), true);
+    path.Append(GR_Point2d(x, 0), false);
+    path.Append(GR_Point2d(x + 50, 20), true);
     GR_StrokeData data;
     data.SetPath(path);
     data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(2), 2.0f, true));
@@ -98,6 +110,44 @@ int BoxesIn(TracingCanvas const& canvas, VS_RGBA colour)
             ++boxes;
     return boxes;
 }
+
+// Draws in the colour that span the element's stroke from x = -50 to 50 (its outline, not another gizmo).
+int StrokeDrawsIn(TracingCanvas const& canvas, VS_RGBA colour)
+{
+    int count = 0;
+    for (TracingCanvas::Draw const& draw : canvas.m_draws)
+    {
+        if (draw.colours.empty() || draw.colours.front() != colour || draw.vertices.empty())
+            continue;
+        float minX = draw.vertices.front().x;
+        float maxX = minX;
+        for (VS_Vector const& v : draw.vertices)
+        {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+        }
+        if (std::abs(minX + 50.0f) < 10.0f && std::abs(maxX - 50.0f) < 10.0f)
+            ++count;
+    }
+    return count;
+}
+
+// Outlines of the selection are drawn on with the preference, boxes without; the preference object is the
+// program's one, so the test puts back what it found.
+class OutlinePreference
+{
+public:
+    explicit OutlinePreference(bool on) : m_saved(PR_Preferences::GetInstance()->m_outlineOnSelection)
+    {
+        PR_Preferences::GetInstance()->m_outlineOnSelection = on;
+    }
+    ~OutlinePreference() { PR_Preferences::GetInstance()->m_outlineOnSelection = m_saved; }
+    OutlinePreference(OutlinePreference const&) = delete;
+    OutlinePreference& operator=(OutlinePreference const&) = delete;
+
+private:
+    bool m_saved;
+};
 } // namespace
 
 // The camera view shows the selection: a selected element gets its box, and so does an element below a
@@ -105,6 +155,7 @@ int BoxesIn(TracingCanvas const& canvas, VS_RGBA colour)
 // and the picking pass draws no box at all.
 TEST_F(SceneCanvasAdapterTest, TheCameraViewBoxesTheSelectedElementAndTheElementsBelowASelectedPeg)
 {
+    OutlinePreference const boxes(false);
     DrawOnElement(staging.element);
     tools->SetCurrentToolManager(true);
     SP_SceneCanvasAdapter adapter(tools.get(), nullptr, staging.settings.get(), camera->GetViewParameters(),
@@ -135,6 +186,146 @@ TEST_F(SceneCanvasAdapterTest, TheCameraViewBoxesTheSelectedElementAndTheElement
             << c.selected->GetLevelName().utf8();
         EXPECT_EQ(BoxesIn(camera->tracing, highlightBox), c.highlightBoxes)
             << c.selected->GetLevelName().utf8();
+    }
+}
+
+// With the preference "OutlineOnSelection" on, the camera view outlines the selected element's vector drawing
+// (and the drawing of an element below a selected peg) in red instead of boxing it.
+TEST_F(SceneCanvasAdapterTest, TheCameraViewOutlinesTheSelectionInRedWhenThePreferenceIsOn)
+{
+    DrawOnElement(staging.element);
+    tools->SetCurrentToolManager(true);
+    SP_SceneCanvasAdapter adapter(tools.get(), nullptr, staging.settings.get(), camera->GetViewParameters(),
+                                  nullptr);
+    VS_RGBA const red(255, 0, 0, 255);
+    VS_RGBA const selectedBox(64, 64, 220, 255);
+    VS_RGBA const highlightBox(200, 200, 200, 255);
+    struct Case
+    {
+        bool outline;
+        AS_DopeSheetLevelObj* selected;
+        bool redShown;
+        int boxes;
+    };
+    Case const cases[] = {
+        {true, staging.element, true, 0},   {true, staging.peg, true, 0},   {true, staging.camera, false, 0},
+        {false, staging.element, false, 1}, {false, staging.peg, false, 1},
+    };
+    for (Case const& c : cases)
+    {
+        OutlinePreference const preference(c.outline);
+        AS_GlobalCellIteratorObservable.SetSelection(c.selected);
+        camera->tracing.Clear();
+        adapter.Draw(camera->GetGrOps());
+        std::string const name =
+            std::string(c.outline ? "outline, " : "boxes, ") + c.selected->GetLevelName().utf8();
+        EXPECT_EQ(StrokeDrawsIn(camera->tracing, red) > 0, c.redShown) << name;
+        EXPECT_EQ(BoxesIn(camera->tracing, selectedBox) + BoxesIn(camera->tracing, highlightBox), c.boxes)
+            << name;
+    }
+}
+
+namespace
+{
+// The application's onion-skin counts, as the running program answers them.
+class OnionSkinCounts : public ZVSAppRenderInterface
+{
+public:
+    OnionSkinCounts() : m_saved(_instance) { _instance = this; }
+    ~OnionSkinCounts() override { _instance = m_saved; }
+    OnionSkinCounts(OnionSkinCounts const&) = delete;
+    OnionSkinCounts& operator=(OnionSkinCounts const&) = delete;
+    void setWinFocus(QWidget*) override {}
+    bool isWinInFocus(QWidget*) override { return false; }
+    bool InPlayback() override { return false; }
+    int GetOnionSkinPreviousDrawing() override { return previous; }
+    int GetOnionSkinNextDrawing() override { return next; }
+    bool AutoLightTableEnabled() override { return false; }
+    void RefreshAllViewsFromRenderer() override {}
+
+    int previous = 0;
+    int next = 0;
+
+private:
+    ZVSAppRenderInterface* m_saved;
+};
+
+// The frames whose drawing the canvas shows: the element's drawing at frame f is a stroke centred on
+// x = 1000 + 300 f, so a draw whose vertices centre there is that frame's drawing (or its box).
+std::set<int> FramesShown(TracingCanvas const& canvas)
+{
+    std::set<int> frames;
+    for (TracingCanvas::Draw const& draw : canvas.m_draws)
+    {
+        if (draw.vertices.size() < 2)
+            continue;
+        double minX = draw.vertices.front().x;
+        double maxX = minX;
+        for (VS_Vector const& v : draw.vertices)
+        {
+            minX = std::min(minX, double(v.x));
+            maxX = std::max(maxX, double(v.x));
+        }
+        double const centre = (minX + maxX) / 2.0 - 1000.0;
+        double const frame = centre / 300.0;
+        if (maxX - minX > 50.0 && std::abs(frame - std::round(frame)) < 0.02 && frame > -0.5 && frame < 5.5)
+            frames.insert(int(std::lround(frame)));
+    }
+    return frames;
+}
+} // namespace
+
+// The camera view draws the drawings of the onion-skin frames around the current one with the scene, in the
+// same pass; frames before the first are skipped, and neither the picking pass nor playback shows them. The
+// selection box stays the current frame's alone.
+TEST_F(SceneCanvasAdapterTest, TheCameraViewDrawsTheOnionSkinFramesOutsidePickingAndPlayback)
+{
+    OutlinePreference const boxes(false);
+    for (int frame = 0; frame < 4; ++frame)
+        DrawOnElement(staging.element, frame, 1000.0 + 300.0 * frame);
+    staging_test::SelectLevel(staging, staging.element, 1);
+    tools->SetCurrentToolManager(true);
+    OnionSkinCounts counts;
+    COnionSkinControl onionSkin;
+    SP_SceneCanvasAdapter withOnionSkin(tools.get(), nullptr, staging.settings.get(),
+                                        camera->GetViewParameters(), &onionSkin);
+    SP_SceneCanvasAdapter withoutOnionSkin(tools.get(), nullptr, staging.settings.get(),
+                                           camera->GetViewParameters(), nullptr);
+    VS_RGBA const selectedBox(64, 64, 220, 255);
+    struct Case
+    {
+        char const* name;
+        SP_SceneCanvasAdapter* adapter;
+        int previous;
+        int next;
+        bool picking;
+        bool playback;
+        std::set<int> shown;
+        int selectedBoxes;
+    };
+    Case const cases[] = {
+        {"one either side", &withOnionSkin, 1, 1, false, false, {0, 1, 2}, 1},
+        {"two before the second frame", &withOnionSkin, 2, 0, false, false, {0, 1}, 1},
+        {"two after", &withOnionSkin, 0, 2, false, false, {1, 2, 3}, 1},
+        {"onion skin off", &withOnionSkin, 0, 0, false, false, {1}, 1},
+        {"no onion-skin control", &withoutOnionSkin, 1, 1, false, false, {1}, 1},
+        {"picking", &withOnionSkin, 1, 1, true, false, {1}, 0},
+        {"playback", &withOnionSkin, 1, 1, false, true, {1}, 0},
+    };
+    for (Case const& c : cases)
+    {
+        counts.previous = c.previous;
+        counts.next = c.next;
+        if (c.playback)
+            tools->OnInteractivePlaybackStart();
+        camera->tracing.Clear();
+        camera->GetGrOps().SetPickMode(c.picking ? CGraphicOps::eScenePicking : CGraphicOps::eNoPicking);
+        c.adapter->Draw(camera->GetGrOps());
+        camera->GetGrOps().SetPickMode(CGraphicOps::eNoPicking);
+        if (c.playback)
+            tools->OnInteractivePlaybackStop();
+        EXPECT_EQ(FramesShown(camera->tracing), c.shown) << c.name;
+        EXPECT_EQ(BoxesIn(camera->tracing, selectedBox), c.selectedBoxes) << c.name;
     }
 }
 
