@@ -17,6 +17,7 @@
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "PR_Preferences.h"
+#include "SP_PickableLevelObj.h"
 #include "SP_PickableObject.h"
 #include "SP_SceneCanvasAdapter.h"
 #include "TracingCanvas.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using scene_tool_fixture::SceneToolTest;
 
@@ -327,6 +329,157 @@ TEST_F(SceneCanvasAdapterTest, TheCameraViewDrawsTheOnionSkinFramesOutsidePickin
         EXPECT_EQ(FramesShown(camera->tracing), c.shown) << c.name;
         EXPECT_EQ(BoxesIn(camera->tracing, selectedBox), c.selectedBoxes) << c.name;
     }
+}
+
+namespace
+{
+// The colours, in drawing order, of the draws that span the element's box from x = -50 to 50 (the element
+// as the top and side views show it).
+std::vector<VS_RGBA> ColoursAcrossTheElement(TracingCanvas const& canvas)
+{
+    std::vector<VS_RGBA> colours;
+    for (TracingCanvas::Draw const& draw : canvas.m_draws)
+    {
+        if (draw.colours.empty() || draw.vertices.empty())
+            continue;
+        float minX = draw.vertices.front().x;
+        float maxX = minX;
+        for (VS_Vector const& v : draw.vertices)
+        {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+        }
+        if (std::abs(minX + 50.0f) < 1.0f && std::abs(maxX - 50.0f) < 1.0f)
+            colours.push_back(draw.colours.front());
+    }
+    return colours;
+}
+
+std::string Text(std::vector<VS_RGBA> const& colours)
+{
+    std::string text;
+    for (VS_RGBA const& c : colours)
+        text += "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    return text;
+}
+} // namespace
+
+// The top and side views tint a selected element towards the selection blue (keeping 0.6 of its colour) and
+// draw an element below a selected peg again on top, tinted more lightly (0.8); an element with nothing
+// selected above it keeps its colour.
+TEST_F(SceneCanvasAdapterTest, TheTopAndSideViewsTintTheSelectedElementAndTheElementsBelowASelectedPeg)
+{
+    DrawOnElement(staging.element);
+    tools->SetCurrentToolManager(true);
+    VS_RGBA const plain(255, 0, 0, 255);
+    VS_RGBA const selected(153, 0, 102, 255);
+    VS_RGBA const highlighted(204, 0, 51, 255);
+    struct Case
+    {
+        scene_tool_fixture::TestSceneView* view;
+        AS_DopeSheetLevelObj* selection;
+        std::vector<VS_RGBA> colours;
+    };
+    Case const cases[] = {
+        {top.get(), staging.camera, {plain}},
+        {top.get(), staging.element, {selected}},
+        {top.get(), staging.peg, {plain, highlighted}},
+        {side.get(), staging.element, {selected}},
+        {side.get(), staging.peg, {plain, highlighted}},
+    };
+    for (Case const& c : cases)
+    {
+        SP_SceneCanvasAdapter adapter(tools.get(), nullptr, staging.settings.get(),
+                                      c.view->GetViewParameters(), nullptr);
+        staging_test::SelectLevel(staging, c.selection, 0);
+        c.view->tracing.Clear();
+        adapter.Draw(c.view->GetGrOps());
+        std::vector<VS_RGBA> const seen = ColoursAcrossTheElement(c.view->tracing);
+        EXPECT_EQ(Text(seen), Text(c.colours))
+            << (c.view == top.get() ? "top, " : "side, ") << c.selection->GetLevelName().utf8();
+    }
+}
+
+namespace
+{
+// The closed frames of four corners drawn in the camera view: the frame of the camera it looks through.
+int CameraFrames(TracingCanvas const& canvas)
+{
+    int frames = 0;
+    for (TracingCanvas::Draw const& draw : canvas.m_draws)
+        if (draw.vertices.size() == 5 && std::abs(draw.vertices.front().x) > 500.0f)
+            ++frames;
+    return frames;
+}
+} // namespace
+
+// A scene without a camera level is seen through its default camera, which no composition holds: the camera
+// view still draws that camera's frame (one frame more than through a camera the scene does not know, where
+// only the scene's camera level shows its frame), though not in the picking pass.
+TEST_F(SceneCanvasAdapterTest, TheCameraViewDrawsTheFrameOfTheDefaultCameraItLooksThrough)
+{
+    tools->SetCurrentToolManager(true);
+    staging_test::SelectLevel(staging, staging.element, 0);
+    std::unique_ptr<AS_CameraLevelObj> stray(
+        AS_CameraLevelObj::BuildCamera(UT_String("Stray"), DopeSheetLevelId(999), 10, 640, 480));
+    auto* const defaultCamera = dynamic_cast<AS_CameraLevelObj*>(staging.scene->GetDefaultCamera());
+    ASSERT_NE(defaultCamera, nullptr);
+    auto const frames = [&](AS_CameraLevelObj* viewCamera, bool picking)
+    {
+        camera->GetViewParameters()->SetCamera(viewCamera);
+        SP_SceneCanvasAdapter adapter(tools.get(), nullptr, staging.settings.get(),
+                                      camera->GetViewParameters(), nullptr);
+        camera->tracing.Clear();
+        camera->GetGrOps().SetPickMode(picking ? CGraphicOps::eScenePicking : CGraphicOps::eNoPicking);
+        adapter.Draw(camera->GetGrOps());
+        camera->GetGrOps().SetPickMode(CGraphicOps::eNoPicking);
+        camera->GetViewParameters()->SetCamera(nullptr);
+        return CameraFrames(camera->tracing);
+    };
+    EXPECT_EQ(frames(staging.camera, false), 1);
+    int const throughStray = frames(stray.get(), false);
+    EXPECT_EQ(frames(defaultCamera, false), throughStray + 1);
+    EXPECT_EQ(frames(defaultCamera, true), frames(stray.get(), true));
+}
+
+// The picking pass of the top and side views ends with the current level, so that a pick finds it where
+// other levels cover it; selected levels are otherwise left to the highlighted pass, which does not pick.
+TEST_F(SceneCanvasAdapterTest, TheTopAndSideViewsPickTheCurrentLevelLast)
+{
+    DrawOnElement(staging.element);
+    tools->SetCurrentToolManager(true);
+    for (scene_tool_fixture::TestSceneView* view : {top.get(), side.get()})
+        for (AS_DopeSheetLevelObj* current : {static_cast<AS_DopeSheetLevelObj*>(staging.element),
+                                              static_cast<AS_DopeSheetLevelObj*>(staging.peg)})
+        {
+            std::string const name =
+                std::string(view == top.get() ? "top, " : "side, ") + current->GetLevelName().utf8();
+            SP_SceneCanvasAdapter adapter(tools.get(), nullptr, staging.settings.get(),
+                                          view->GetViewParameters(), nullptr);
+            staging_test::SelectLevel(staging, current, 0);
+            GR_PickingColorTransform picking;
+            GR_GraphicOpsColorTransform* const previous = view->GetGrOps().SetColorTransform(&picking);
+            view->GetGrOps().SetPickMode(CGraphicOps::eScenePicking);
+            view->tracing.Clear();
+            adapter.Draw(view->GetGrOps());
+            view->GetGrOps().SetPickMode(CGraphicOps::eNoPicking);
+            view->GetGrOps().SetColorTransform(previous);
+            std::vector<AS_DopeSheetLevelObj*> registered;
+            for (std::size_t n = 1; n <= picking.GetPickableCount(); ++n)
+                if (auto* const level = dynamic_cast<SP_PickableLevelObj*>(picking.At(n)))
+                    registered.push_back(level->GetLevelObj());
+            ASSERT_FALSE(registered.empty()) << name;
+            EXPECT_EQ(registered.back(), current) << name;
+            EXPECT_EQ(std::count(registered.begin(), registered.end(), current), 1) << name;
+            // The last level drawn, on top of the picking canvas, is the current level.
+            SP_PickableLevelObj* topmost = nullptr;
+            for (auto draw = view->tracing.m_draws.rbegin(); draw != view->tracing.m_draws.rend() && !topmost;
+                 ++draw)
+                if (!draw->colours.empty())
+                    topmost = dynamic_cast<SP_PickableLevelObj*>(picking.At(draw->colours.front()));
+            ASSERT_NE(topmost, nullptr) << name;
+            EXPECT_EQ(topmost->GetLevelObj(), current) << name;
+        }
 }
 
 } // namespace sp_scene_canvas_adapter_test
