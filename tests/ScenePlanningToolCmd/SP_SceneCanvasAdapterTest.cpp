@@ -378,14 +378,19 @@ TEST_F(SceneCanvasAdapterTest, TheTopAndSideViewsTintTheSelectedElementAndTheEle
     {
         scene_tool_fixture::TestSceneView* view;
         AS_DopeSheetLevelObj* selection;
+        bool playback;
         std::vector<VS_RGBA> colours;
     };
+    // During playback the elements below the selection are not highlighted, yet the selected element is still
+    // drawn (tinted as the current level).
     Case const cases[] = {
-        {top.get(), staging.camera, {plain}},
-        {top.get(), staging.element, {selected}},
-        {top.get(), staging.peg, {plain, highlighted}},
-        {side.get(), staging.element, {selected}},
-        {side.get(), staging.peg, {plain, highlighted}},
+        {top.get(), staging.camera, false, {plain}},
+        {top.get(), staging.element, false, {selected}},
+        {top.get(), staging.peg, false, {plain, highlighted}},
+        {side.get(), staging.element, false, {selected}},
+        {side.get(), staging.peg, false, {plain, highlighted}},
+        {top.get(), staging.element, true, {selected}},
+        {side.get(), staging.peg, true, {plain}},
     };
     for (Case const& c : cases)
     {
@@ -393,10 +398,15 @@ TEST_F(SceneCanvasAdapterTest, TheTopAndSideViewsTintTheSelectedElementAndTheEle
                                       c.view->GetViewParameters(), nullptr);
         staging_test::SelectLevel(staging, c.selection, 0);
         c.view->tracing.Clear();
+        if (c.playback)
+            tools->OnInteractivePlaybackStart();
         adapter.Draw(c.view->GetGrOps());
+        if (c.playback)
+            tools->OnInteractivePlaybackStop();
         std::vector<VS_RGBA> const seen = ColoursAcrossTheElement(c.view->tracing);
         EXPECT_EQ(Text(seen), Text(c.colours))
-            << (c.view == top.get() ? "top, " : "side, ") << c.selection->GetLevelName().utf8();
+            << (c.view == top.get() ? "top, " : "side, ") << c.selection->GetLevelName().utf8()
+            << (c.playback ? ", playback" : "");
     }
 }
 

@@ -236,6 +236,7 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
     }
     else
     {
+        bool const playback = m_tools && m_tools->IsPlaybackRunning();
         bool clipping = canvas->IsDepthClippingEnabled();
         for (LevelInfo const& entry : data.GetRenderingList())
         {
@@ -261,8 +262,9 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
                 m_currentLevelEntry = entry;
                 m_currentLevelFound = true;
             }
-            // Selected levels come after the others, highlighted and on top of them.
-            if (!AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
+            // Selected levels come after the others, highlighted and on top of them; during playback there
+            // is no highlighted pass, and they are drawn here like the others rather than not at all.
+            if (playback || !AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
             {
                 canvas->SetDepthMode(true, need);
                 DrawLevel(graphics, renderer, entry, current);
