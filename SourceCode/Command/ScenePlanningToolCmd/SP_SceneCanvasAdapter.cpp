@@ -5,8 +5,10 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetCompositor.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetRenderData.h"
 #include "AS_DopeSheetRenderer.h"
+#include "AS_DrawingLevelObj.h"
 #include "AS_LevelElementVisitors.h"
 #include "AS_PegLevelBase.h"
 #include "CAnimationSetObj.h"
@@ -15,8 +17,11 @@
 #include "CSceneViewInterface.h"
 #include "DT_DrawingToolManager.h"
 #include "GR_Box2d.h"
+#include "GR_DrawingObjDecorator.h"
+#include "GR_GraphicOpsColorTransform.h"
 #include "GR_PickingColorTransform.h"
 #include "GR_Rect2d.h"
+#include "GR_VectorDrawingObj.h"
 #include "PR_Preferences.h"
 #include "SPO_SettingsMgr.h"
 #include "SP_CanvasTool.h"
@@ -26,10 +31,15 @@
 #include "SP_ElementDrawingObj.h"
 #include "SP_LevelUtils.h"
 #include "SP_ScenePlanningToolManager.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
 #include "VL_View.h"
 #include "VS_Canvas.h"
 #include "VS_GraphicOpsRend.h"
 #include "VU_RendUtils.h"
+#include "ZVSAppRenderInterface.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -64,6 +74,7 @@ void SP_SceneCanvasAdapter::GetDisplayPrefs()
     m_smoothPegs = prefs && prefs->m_smoothPegs;
     m_smoothTools = prefs && prefs->m_smoothTools;
     m_boxHighlighting = prefs && prefs->m_useBoxHiliting;
+    m_outlineOnSelection = prefs && prefs->m_outlineOnSelection;
 }
 
 int SP_SceneCanvasAdapter::CurrentDrawingMode() const
@@ -74,8 +85,25 @@ int SP_SceneCanvasAdapter::CurrentDrawingMode() const
     return m_currentDrawingOnTop && !playback ? 0 : 2;
 }
 
+bool SP_SceneCanvasAdapter::OnionSkinFrames(CGraphicOps const& graphics, int& previous, int& next) const
+{
+    previous = 0;
+    next = 0;
+    if (!m_onionSkin || m_view->GetViewType() != VL_ViewType::eCameraView || graphics.IsPicking())
+        return false;
+    bool const playback = m_tools && m_tools->IsPlaybackRunning();
+    if (playback && UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::NoOnionSkinInPlayback))
+        return false;
+    ZVSAppRenderInterface* const app = ZVSAppRenderInterface::_instance;
+    if (!app)
+        return false;
+    previous = std::max(app->GetOnionSkinPreviousDrawing(), 0);
+    next = std::max(app->GetOnionSkinNextDrawing(), 0);
+    return previous > 0 || next > 0;
+}
+
 void SP_SceneCanvasAdapter::MatrixSetup(CGraphicOps& graphics, int frame, AS_DopeSheetLevelObj* currentLevel,
-                                        AS_DopeSheetRenderData& data)
+                                        AS_DopeSheetRenderData& data, FrameInfoMap& frames)
 {
     UT_Rect const& window = graphics.GetWindowCoord();
     int const height = window.bottom - window.top;
@@ -86,15 +114,62 @@ void SP_SceneCanvasAdapter::MatrixSetup(CGraphicOps& graphics, int frame, AS_Dop
     AS_DopeSheetCompositor compositor;
     compositor.m_disableBoneTransforms =
         m_tools && m_tools->IsCurrentToolManager() && m_tools->GetDisableBoneTransforms();
-    compositor.Compose(&data, AS_GlobalCellIteratorObservable.GetCompOrder(), frame,
-                       currentLevel ? currentLevel->GetLevelId() : DopeSheetLevelId(-1), m_view->GetCamera(),
-                       true, m_settings && m_settings->DisplayAllPegs(),
-                       m_settings && m_settings->DisableAllEffects(), true, m_view->GetViewType());
+    AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    bool const disableEffects = m_settings && m_settings->DisableAllEffects();
+    compositor.Compose(&data, order, frame, currentLevel ? currentLevel->GetLevelId() : DopeSheetLevelId(-1),
+                       m_view->GetCamera(), true, m_settings && m_settings->DisplayAllPegs(), disableEffects,
+                       true, m_view->GetViewType());
     SP_Cube cube;
     data.GetBoundingCube(cube);
+
+    // The onion-skin frames join the same render data, so that one renderer pass draws them washed; their
+    // entries carry their own frame, which is how the renderer and the decorations tell them apart.
+    int previous = 0;
+    int next = 0;
+    bool const onion = OnionSkinFrames(graphics, previous, next);
+    if (onion)
+    {
+        auto const addFrame = [&](int onionFrame)
+        {
+            AS_DopeSheetRenderData ghost;
+            compositor.Compose(&ghost, order, onionFrame, DopeSheetLevelId(-1), m_view->GetCamera(), false,
+                               false, disableEffects, true, m_view->GetViewType());
+            SP_Cube ghostCube;
+            ghost.GetBoundingCube(ghostCube);
+            cube = cube.Union(ghostCube);
+            // Raised above every index already there: an entry of another frame with the index and depth
+            // of one present would count as the same entry and be lost.
+            int top = 0;
+            for (LevelInfo const& entry : data.GetRenderingList())
+                top = std::max(top, entry.m_index + 1);
+            data.Merge(ghost, static_cast<unsigned>(top));
+        };
+        for (int i = 1; i <= previous; ++i)
+            if (frame - i >= 0)
+                addFrame(frame - i);
+        for (int j = 1; j <= next; ++j)
+            addFrame(frame + j);
+    }
+    data.m_boundingCube = cube;
     m_view->SetSceneCube(cube);
-    m_view->SetCompositionOrder(AS_GlobalCellIteratorObservable.GetCompOrder());
+    m_view->SetCompositionOrder(order);
     m_view->SetupGraphicOps(graphics, frame);
+
+    int const first = std::max(frame - previous, 0);
+    int const last = frame + next;
+    if (onion && last - first + 1 > 1)
+        for (int f = first; f <= last; ++f)
+        {
+            AS_DopeSheetRenderer::RenderFrameInfo& info = frames[static_cast<unsigned>(f)];
+            info.m_projection = m_view->GetProjectionMatrix(f);
+            info.m_view = m_view->GetViewMatrix(f);
+        }
+}
+
+void SP_SceneCanvasAdapter::SetDepthClipping(CGraphicOps& graphics, bool clipping)
+{
+    if (VS_Canvas* const canvas = VS_GetCanvas(graphics))
+        canvas->SetDepthMode(false, clipping);
 }
 
 void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
@@ -107,12 +182,17 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
     GetDisplayPrefs();
     m_currentLevelMatrix = VS_Matrix::CreateIdentity();
     m_currentLevelParentMatrix = VS_Matrix::CreateIdentity();
+    m_currentLevelEntry = LevelInfo();
+    m_currentLevelFound = false;
+    m_currentLevelDepthClipping = false;
     AS_DopeSheetRenderData data;
-    MatrixSetup(graphics, frame, currentLevel, data);
+    FrameInfoMap frames;
+    MatrixSetup(graphics, frame, currentLevel, data, frames);
 
     VS_Canvas* const canvas = VS_GetCanvas(graphics);
     if (!canvas)
         return;
+    bool const picking = graphics.IsPicking();
     canvas->SaveGraphicState();
     m_drawMotionPoints = m_toolToDraw && m_toolToDraw->GetDrawMotionPoints();
     VL_ViewType::ViewType const viewType = m_view->GetViewType();
@@ -134,23 +214,31 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
     renderer.m_translucentPegs = m_smoothPegs;
     renderer.m_currentLevel = currentLevel;
     renderer.m_currentLevelMode = cameraView ? CurrentDrawingMode() : 1;
-    AS_DopeSheetRenderer::LevelInfo viewCameraEntry;
+    int const drawingMode = renderer.m_currentLevelMode;
+    LevelInfo viewCameraEntry;
     if (cameraView)
     {
         // While the renderer replays the drawing tools' picture of the current drawing, the view leaves its
         // own selection and decorations to it.
-        int const drawingMode = renderer.m_currentLevelMode;
         CSceneViewInterface* const cameraViewObject = m_tools ? m_tools->GetCameraView() : nullptr;
         if (cameraViewObject)
             cameraViewObject->SetDrawSelectionAndDecorationNow(drawingMode == 2);
-        renderer.Draw(graphics, data, &m_currentLevelMatrix);
+        if (frames.empty())
+            renderer.Draw(graphics, data, &m_currentLevelMatrix);
+        else
+            renderer.Draw(graphics, data, frames, &m_currentLevelMatrix);
         if (cameraViewObject)
             cameraViewObject->SetDrawSelectionAndDecorationNow(drawingMode != 2);
-        viewCameraEntry = renderer.m_pending;
+        // The frame the view looks through is the one of the current frame, not an onion-skin frame's.
+        for (LevelInfo const& entry : data.GetRenderingList())
+            if (entry.m_level && entry.m_level == m_viewCamera && entry.m_frame == frame)
+                viewCameraEntry = entry;
     }
     else
     {
-        for (AS_DopeSheetRenderer::LevelInfo const& entry : data.GetRenderingList())
+        bool const playback = m_tools && m_tools->IsPlaybackRunning();
+        bool clipping = canvas->IsDepthClippingEnabled();
+        for (LevelInfo const& entry : data.GetRenderingList())
         {
             if (!entry.m_level)
                 continue;
@@ -159,39 +247,76 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& graphics)
                 viewCameraEntry = entry;
                 continue;
             }
+            bool const need = entry.NeedDepthClipping();
+            if (need != clipping)
+            {
+                canvas->SetDepthMode(true, need);
+                clipping = need;
+            }
             bool const current = entry.m_level == currentLevel;
             if (current)
             {
+                m_currentLevelDepthClipping = need;
                 m_currentLevelMatrix = entry.m_matrix;
                 m_currentLevelParentMatrix = entry.m_pegMatrix;
+                m_currentLevelEntry = entry;
+                m_currentLevelFound = true;
             }
-            canvas->SetDepthMode(true, entry.NeedDepthClipping());
-            if (IsElement(entry.m_level))
-                DrawElement(graphics, entry.m_level, current, entry.m_matrix);
-            else
-                renderer.DrawLevel(entry, nullptr, false);
+            // Selected levels come after the others, highlighted and on top of them; during playback there
+            // is no highlighted pass, and they are drawn here like the others rather than not at all.
+            if (playback || !AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
+            {
+                canvas->SetDepthMode(true, need);
+                DrawLevel(graphics, renderer, entry, current);
+            }
         }
     }
     canvas->RestoreGraphicState();
-    if (cameraView)
-        DrawSelectionHighlights(graphics, data, renderer.m_currentLevelMode);
 
-    // The frame the camera view looks through, and the view camera seen from the other views.
+    DrawSelectedChildren(graphics, data, frame);
+    DrawSelectedLevels(graphics, renderer, data, frame, drawingMode);
+
+    // The picking pass of the top and side views ends with the current level, so that it is found even
+    // where other levels cover it.
+    if (!cameraView && picking && currentLevel && m_currentLevelFound)
+    {
+        SetDepthClipping(graphics, m_currentLevelDepthClipping);
+        DrawLevel(graphics, renderer, m_currentLevelEntry, true);
+    }
+
+    // The frame the camera view looks through, and the view camera seen from the other views. A view camera
+    // the composition left out (hidden in the scene) still shows its frame when it is the scene's default
+    // camera.
     canvas->SetDepthMode(false, true);
     if (viewCameraEntry.m_level)
+    {
         renderer.DrawLevel(viewCameraEntry, nullptr, false);
+    }
+    else if (m_viewCamera && m_viewCamera == m_defaultCamera && !picking)
+    {
+        LevelInfo fallback;
+        fallback.m_level = m_viewCamera;
+        fallback.m_frame = frame;
+        renderer.DrawLevel(fallback, nullptr, false);
+    }
     (void)emptySelection;
     DrawToolFurniture(graphics, currentLevel);
 }
 
 void SP_SceneCanvasAdapter::DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
-                                        VS_Matrix const& matrix)
+                                        bool highlighted, VS_Matrix const& matrix)
 {
     auto* const element = dynamic_cast<AS_BaseLevelElement*>(level);
     if (!element)
         return;
+    GR_GraphicOpsHiliteColorTransform selectedTint(0.6f);
+    GR_GraphicOpsHiliteColorTransform highlightTint(0.8f);
     graphics.SetModelMatrix(matrix);
     AS_DopeSheetRenderer::PickScope pick(graphics, level);
+    GR_GraphicOpsColorTransform* previous = nullptr;
+    bool const tinted = !graphics.IsPicking() && (selected || highlighted);
+    if (tinted)
+        previous = graphics.SetColorTransform(selected ? &selectedTint : &highlightTint);
     int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
     AS_BaseLevelElementGetBBoxVisitor box(frame);
     element->Accept(box);
@@ -203,15 +328,19 @@ void SP_SceneCanvasAdapter::DrawElement(CGraphicOps& graphics, AS_DopeSheetLevel
         drawing.DrawOnSideView(project, graphics, frame);
     else if (m_view->GetViewType() == VL_ViewType::eTopView)
         drawing.DrawOnTopView(project, graphics, frame);
-    if (selected && !graphics.IsPicking())
-        drawing.DrawSelectionBox(graphics, frame, false);
+    if (tinted)
+        graphics.SetColorTransform(previous);
 }
 
-void SP_SceneCanvasAdapter::DrawLevel(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
-                                      VS_Matrix const& matrix)
+void SP_SceneCanvasAdapter::DrawLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer,
+                                      LevelInfo const& entry, bool selected)
 {
-    if (level && IsElement(level))
-        DrawElement(graphics, level, selected, matrix);
+    if (!entry.m_level)
+        return;
+    if (IsElement(entry.m_level))
+        DrawElement(graphics, entry.m_level, selected, false, entry.m_matrix);
+    else
+        renderer.DrawLevel(entry, nullptr, false);
 }
 
 void SP_SceneCanvasAdapter::DrawToolFurniture(CGraphicOps& graphics, AS_DopeSheetLevelObj* currentLevel)
@@ -283,51 +412,104 @@ void SP_SceneCanvasAdapter::DrawBoundingBoxHilite(CGraphicOps& graphics, AS_Dope
     drawing.DrawSelectionBox(graphics, frame, highlighted);
 }
 
-void SP_SceneCanvasAdapter::DrawSelectionHighlights(CGraphicOps& graphics, AS_DopeSheetRenderData const& data,
-                                                    int drawingMode)
+void SP_SceneCanvasAdapter::DrawSelectionOutline(CGraphicOps& graphics, AS_DopeSheetLevelObj* element,
+                                                 VS_Matrix const& matrix, bool highlighted)
+{
+    auto* const drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(element);
+    AS_DopeSheetDrawingObj* const cell =
+        drawingLevel ? drawingLevel->GetDrawing(AS_GlobalCellIteratorObservable.GetCurrentFrame()) : nullptr;
+    auto* const vector = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+    GR_DrawingObjDecoratorBase* const decorator =
+        vector ? GR_DrawingObjDecoratorFactory::GetDecorator(vector) : nullptr;
+    if (!decorator)
+    {
+        DrawBoundingBoxHilite(graphics, element, matrix, highlighted);
+        return;
+    }
+    graphics.SetModelMatrix(matrix);
+    decorator->DrawOutline(graphics, VS_RGBA(255, 0, 0, 255));
+}
+
+void SP_SceneCanvasAdapter::DrawSelectionFeedback(CGraphicOps& graphics, AS_DopeSheetLevelObj* element,
+                                                  VS_Matrix const& matrix, bool highlighted)
+{
+    if (m_outlineOnSelection)
+        DrawSelectionOutline(graphics, element, matrix, highlighted);
+    else
+        DrawBoundingBoxHilite(graphics, element, matrix, highlighted);
+}
+
+void SP_SceneCanvasAdapter::DrawSelectedChildren(CGraphicOps& graphics, AS_DopeSheetRenderData const& data,
+                                                 int frame)
 {
     AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
     bool const playback = m_tools && m_tools->IsPlaybackRunning();
-    if (graphics.IsPicking() || playback || !order)
-        return;
     VS_Canvas* const canvas = VS_GetCanvas(graphics);
-    if (!canvas)
+    if (graphics.IsPicking() || playback || !order || !canvas)
         return;
-    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
-    bool const alwaysVisible = prefs && prefs->m_selectionAlwaysVisible;
+    bool const cameraView = m_view->GetViewType() == VL_ViewType::eCameraView;
+    bool const boxes = cameraView || !m_currentLevelFound;
     canvas->SaveGraphicState();
     canvas->SetDepthMode(false, true);
-    // Elements below a selected level: each selected level once, its descendants highlighted.
+    // Each selected level once, its descendants at the current frame highlighted.
     for (int index = 0; index < order->GetSize(); ++index)
     {
         AS_DopeSheetLevelObj* const level = order->GetLevelPtr(static_cast<unsigned int>(index));
         if (!level || !dynamic_cast<AS_PegLevelBase*>(level) ||
             !AS_GlobalCellIteratorObservable.IsLevelSelected(level->GetLevelId()))
             continue;
-        for (AS_DopeSheetRenderer::LevelInfo const& entry : data.GetRenderingList())
+        for (LevelInfo const& entry : data.GetRenderingList())
         {
-            if (!entry.m_level || entry.m_level == level ||
+            if (!entry.m_level || entry.m_frame != frame || entry.m_level == level ||
                 !dynamic_cast<AS_BaseLevelElement*>(entry.m_level))
                 continue;
             int const child = order->GetIdxFromLevelId(entry.m_level->GetLevelId());
-            if (child < 0 || !order->IsAncestorOf(index, child) ||
-                HasBoneTransformationForLevel(entry.m_level))
+            if (child < 0 || !order->IsAncestorOf(index, child))
                 continue;
-            DrawBoundingBoxHilite(graphics, entry.m_level, entry.m_matrix, true);
+            if (boxes)
+            {
+                if (!HasBoneTransformationForLevel(entry.m_level))
+                    DrawSelectionFeedback(graphics, entry.m_level, entry.m_matrix, true);
+                continue;
+            }
+            canvas->SetDepthMode(false, m_currentLevelDepthClipping);
+            if (IsElement(entry.m_level))
+                DrawElement(graphics, entry.m_level, false, true, entry.m_matrix);
         }
     }
-    // The selected elements themselves, while the camera view draws the scene itself.
-    if (drawingMode == 1 && m_boxHighlighting)
-        for (AS_DopeSheetRenderer::LevelInfo const& entry : data.GetRenderingList())
+    canvas->RestoreGraphicState();
+}
+
+void SP_SceneCanvasAdapter::DrawSelectedLevels(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer,
+                                               AS_DopeSheetRenderData const& data, int frame, int drawingMode)
+{
+    AS_SPCompositionOrder* const order = AS_GlobalCellIteratorObservable.GetCompOrder();
+    bool const playback = m_tools && m_tools->IsPlaybackRunning();
+    VS_Canvas* const canvas = VS_GetCanvas(graphics);
+    if (graphics.IsPicking() || playback || drawingMode != 1 || !order || !canvas)
+        return;
+    PR_Preferences const* const prefs = PR_Preferences::GetInstance();
+    bool const alwaysVisible = prefs && prefs->m_selectionAlwaysVisible;
+    bool const cameraView = m_view->GetViewType() == VL_ViewType::eCameraView;
+    canvas->SaveGraphicState();
+    canvas->SetDepthMode(false, true);
+    for (LevelInfo const& entry : data.GetRenderingList())
+    {
+        if (!entry.m_level || entry.m_frame != frame ||
+            !AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
+            continue;
+        if (!alwaysVisible && !order->IsSceneVisible(order->GetIdxFromLevelId(entry.m_level->GetLevelId())))
+            continue;
+        if (cameraView && m_boxHighlighting && dynamic_cast<AS_BaseLevelElement*>(entry.m_level))
         {
-            if (!entry.m_level || !dynamic_cast<AS_BaseLevelElement*>(entry.m_level) ||
-                !AS_GlobalCellIteratorObservable.IsLevelSelected(entry.m_level->GetLevelId()))
-                continue;
-            int const index = order->GetIdxFromLevelId(entry.m_level->GetLevelId());
-            if (!alwaysVisible && !order->IsSceneVisible(index))
-                continue;
             if (!HasBoneTransformationForLevel(entry.m_level))
-                DrawBoundingBoxHilite(graphics, entry.m_level, entry.m_matrix, false);
+                DrawSelectionFeedback(graphics, entry.m_level, entry.m_matrix, false);
+            continue;
         }
+        if (cameraView || entry.m_level == m_viewCamera)
+            continue;
+        canvas->SetDepthMode(false, entry.NeedDepthClipping());
+        DrawLevel(graphics, renderer, entry, true);
+    }
     canvas->RestoreGraphicState();
 }

@@ -4,12 +4,14 @@
 // the top and side views, the selected levels) and the current scene tool's own furniture. It registers the
 // scene objects for picking while the view draws its picking canvas.
 
+#include "AS_DopeSheetRenderer.h"
 #include "CCanvas.h"
 #include "VS_Matrix.h"
 
+#include <map>
+
 class AS_CameraLevelObj;
 class AS_DopeSheetLevelObj;
-class AS_DopeSheetRenderData;
 class CGraphicOps;
 class COnionSkinControl;
 class DT_DrawingToolManager;
@@ -33,21 +35,34 @@ public:
     int CurrentDrawingMode() const;
 
 private:
+    using LevelInfo = AS_DopeSheetRenderer::LevelInfo;
+    using FrameInfoMap = std::map<unsigned int, AS_DopeSheetRenderer::RenderFrameInfo>;
+
     void GetDisplayPrefs();
     void MatrixSetup(CGraphicOps& graphics, int frame, AS_DopeSheetLevelObj* currentLevel,
-                     AS_DopeSheetRenderData& data);
-    void DrawLevel(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
-                   VS_Matrix const& matrix);
-    void DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected,
+                     AS_DopeSheetRenderData& data, FrameInfoMap& frames);
+    // Whether the camera view shows the onion skin in this pass, and how many frames before and after.
+    bool OnionSkinFrames(CGraphicOps const& graphics, int& previous, int& next) const;
+    void DrawLevel(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer, LevelInfo const& entry,
+                   bool selected);
+    void DrawElement(CGraphicOps& graphics, AS_DopeSheetLevelObj* level, bool selected, bool highlighted,
                      VS_Matrix const& matrix);
     void DrawToolFurniture(CGraphicOps& graphics, AS_DopeSheetLevelObj* currentLevel);
-    // The selection's feedback in the camera view: a box around each selected element and around every
-    // element below a selected peg, skeleton or element.
-    void DrawSelectionHighlights(CGraphicOps& graphics, AS_DopeSheetRenderData const& data, int drawingMode);
+    // The elements below every selected peg, skeleton or element, highlighted.
+    void DrawSelectedChildren(CGraphicOps& graphics, AS_DopeSheetRenderData const& data, int frame);
+    // The selected levels themselves: boxes (or outlines) in the camera view, highlighted levels elsewhere.
+    void DrawSelectedLevels(CGraphicOps& graphics, AS_DopeSheetRenderer& renderer,
+                            AS_DopeSheetRenderData const& data, int frame, int drawingMode);
+    // The outline of the element's vector drawing when the preferences ask for outlines, else its box.
+    void DrawSelectionFeedback(CGraphicOps& graphics, AS_DopeSheetLevelObj* element, VS_Matrix const& matrix,
+                               bool highlighted);
     void DrawBoundingBoxHilite(CGraphicOps& graphics, AS_DopeSheetLevelObj* element, VS_Matrix const& matrix,
                                bool highlighted);
+    void DrawSelectionOutline(CGraphicOps& graphics, AS_DopeSheetLevelObj* element, VS_Matrix const& matrix,
+                              bool highlighted);
     // Whether a visible skeleton deforms the element (its box would not follow the deformed drawing).
     bool HasBoneTransformationForLevel(AS_DopeSheetLevelObj* element) const;
+    void SetDepthClipping(CGraphicOps& graphics, bool clipping);
 
     SP_CanvasTool* m_toolToDraw = nullptr;
     SP_ScenePlanningToolManager* m_tools;
@@ -58,9 +73,14 @@ private:
     AS_CameraLevelObj* m_defaultCamera = nullptr;
     VS_Matrix m_currentLevelMatrix = VS_Matrix::CreateIdentity();
     VS_Matrix m_currentLevelParentMatrix = VS_Matrix::CreateIdentity();
+    // The current level's entry at the current frame, when the top and side views found one.
+    LevelInfo m_currentLevelEntry;
+    bool m_currentLevelFound = false;
+    bool m_currentLevelDepthClipping = false;
     bool m_smoothPegs = false;
     bool m_smoothTools = false;
     bool m_boxHighlighting = false;
+    bool m_outlineOnSelection = false;
     bool m_drawMotionPoints = true;
     bool m_currentDrawingOnTop = true;
     COnionSkinControl* m_onionSkin;
