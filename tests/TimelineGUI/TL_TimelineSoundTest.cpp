@@ -419,8 +419,11 @@ TEST_F(TimelineSound, TheTracksViewsMenuOffersTheSoundSwitchesWhenNoRowIsSelecte
     TL_TracksView& view = m_window->GetTracksView();
     TL_Menu none;
     view.FillMenu(none, 50, 40);
+    // The frame and playback-range items come first; the "Playback Range" sub-menu is no action item.
     EXPECT_EQ(Ids(none),
-              (std::vector<std::string>{"showsoundwaveforms", "SoundPlaybackSP", "SoundScrubbingSP"}));
+              (std::vector<std::string>{"interactiveplaybackChangecurrentframe", "-",
+                                        "changeplaybackstartframe", "changeplaybackendframe", "-",
+                                        "showsoundwaveforms", "SoundPlaybackSP", "SoundScrubbingSP"}));
     // A selected row brings the track selection's items instead.
     TL_Selection row;
     row.AddLayer(0);

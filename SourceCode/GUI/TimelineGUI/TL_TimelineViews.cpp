@@ -4,6 +4,7 @@
 #include "TL_GraphicToolbox.h"
 #include "TL_Layer.h"
 
+#include <QObject>
 #include <algorithm>
 
 // --- both views ---
@@ -115,14 +116,26 @@ void TL_LayersView::ExecuteMenuCommand(int id)
 // --- the tracks view ---
 
 TL_TracksView::TL_TracksView(QWidget* parent)
-    : TL_TimelineViewBase(parent), m_ruler(nullptr), m_control(nullptr, kDefaultCellWidth)
+    : TL_TimelineViewBase(parent), m_ruler(nullptr), m_control(nullptr, kDefaultCellWidth),
+      m_changeCurrentFrameItem(UT_String("interactiveplaybackChangecurrentframe")),
+      m_playbackRangeMenu(UT_String(QObject::tr("Playback Range"))),
+      m_automaticFitItem(UT_String("playbackrangeAutomaticfit")), m_freeItem(UT_String("playbackrangeFree")),
+      m_changeStartItem(UT_String("changeplaybackstartframe")),
+      m_changeEndItem(UT_String("changeplaybackendframe"))
 {
+    m_changeCurrentFrameItem.SetText(UT_String(QObject::tr("Change Current Frame...")));
+    m_automaticFitItem.SetText(UT_String(QObject::tr("Automatic Fit")));
+    m_freeItem.SetText(UT_String(QObject::tr("Free")));
+    m_changeStartItem.SetText(UT_String(QObject::tr("Change Playback Start Frame...")));
+    m_changeEndItem.SetText(UT_String(QObject::tr("Change Playback End Frame...")));
+    m_playbackRangeMenu.AddItem(m_automaticFitItem);
+    m_playbackRangeMenu.AddItem(m_freeItem);
     m_ruler.SetBasicWindow(this);
     m_ruler.SetMapper(&m_mapper);
     m_ruler.SetCellWidth(kDefaultCellWidth);
     m_ruler.SetPosition(0, 0);
     m_ruler.SetSize(400, kTop);
-    m_ruler.SetPlaybackRangeFree(true);
+    SetPlaybackRangeFree(true, false);
     m_ruler.AddListener(*this);
     m_control.SetBasicWindow(this);
     m_control.SetMapper(&m_mapper);
@@ -236,7 +249,14 @@ void TL_TracksView::FillMenu(TL_Menu& menu, int x, int y)
     // With no row selected the view offers its own items: the sound waveforms and the sound switches.
     TL_LayerList* const list = GetControl().GetLayerList();
     if (list != nullptr && list->GetSelection().GetNumberOfLayers() == 0)
+    {
+        TL_MenuSeparator const& separator = TL_MenuSeparator::GetGlobalInstance();
+        for (TL_MenuItem const* item : std::initializer_list<TL_MenuItem const*>{
+                 &m_changeCurrentFrameItem, &separator, &m_playbackRangeMenu, &m_changeStartItem,
+                 &m_changeEndItem, &separator})
+            menu.AddItem(*item);
         list->FillTracksViewMenu(menu);
+    }
     if (y >= kTop)
         m_control.FillMenu(menu, x - m_control.GetPositionX(), y - m_control.GetPositionY());
 }
@@ -263,4 +283,115 @@ void TL_TracksView::OnNotified(TL_Notifier* notifier, int code)
     if (notifier == &m_ruler && (code == 9898 || code == 9899) && m_onCurrentFrameDrag)
         m_onCurrentFrameDrag(code == 9898);
     Invalidate();
+}
+
+// --- the tracks view's frames and playback range ---
+
+void TL_TracksView::SetStartFrameRange(int frame, bool refresh)
+{
+    m_ruler.SetStartFrameRange(frame);
+    UpdateExtents();
+    if (refresh)
+        Invalidate();
+}
+
+void TL_TracksView::SetEndFrameRange(int frame, bool refresh)
+{
+    m_ruler.SetEndFrameRange(frame);
+    UpdateExtents();
+    if (refresh)
+        Invalidate();
+}
+
+void TL_TracksView::SetPlaybackRangeFree(bool free, bool refresh)
+{
+    // The two modes are radio items: exactly one carries the mark.
+    m_freeItem.SetChecked(free);
+    m_automaticFitItem.SetChecked(!free);
+    m_ruler.SetPlaybackRangeFree(free);
+    if (refresh)
+        Invalidate();
+}
+
+void TL_TracksView::PlaybackRangeFree()
+{
+    SetPlaybackRangeFree(true, true);
+    if (m_onPlaybackRange)
+        m_onPlaybackRange();
+}
+
+void TL_TracksView::PlaybackRangeAutomaticFit()
+{
+    m_freeItem.SetChecked(false);
+    m_automaticFitItem.SetChecked(true);
+    TL_LayerList const* list = m_control.GetLayerList();
+    int const start = list != nullptr ? list->GetEffectiveStartFrame() : 0;
+    int const frames = list != nullptr ? list->GetEffectiveNumberOfFrames(true) : 0;
+    m_ruler.SetStartFrameRange(start);
+    m_ruler.SetEndFrameRange(start + std::max(1, frames) - 1);
+    m_ruler.SetPlaybackRangeFree(false);
+    UpdateExtents();
+    Invalidate();
+    if (m_onPlaybackRange)
+        m_onPlaybackRange();
+}
+
+bool TL_TracksView::AskForFrame(char const* caption, char const* prompt, int& frame)
+{
+    TL_LayerList const* list = m_control.GetLayerList();
+    if (list == nullptr)
+        return false;
+    int value = m_ruler.GetCurrentFrame() + 1;
+    if (!ShowIntegerInputDialog(UT_String(QObject::tr(caption)), UT_String(QObject::tr(prompt)), 1,
+                                std::max(1, list->GetMaxNumberOfFrames()), value))
+        return false;
+    // The dialog's validator bounds what is typed; the bounds are kept here too, whatever answered.
+    if (value < 1 || value > list->GetMaxNumberOfFrames())
+        return false;
+    frame = value - 1;
+    return true;
+}
+
+void TL_TracksView::ChangeCurrentFrame()
+{
+    int frame = 0;
+    if (!AskForFrame(QT_TR_NOOP("Change the Current Frame"), QT_TR_NOOP("Enter the New Current Frame:"),
+                     frame))
+        return;
+    m_control.SetCurrentFrame(frame, true);
+    m_ruler.SetCurrentFrame(frame, true);
+    UpdateExtents();
+    Invalidate();
+    if (m_onCurrentFrame)
+        m_onCurrentFrame(frame);
+}
+
+void TL_TracksView::ChangePlaybackStartFrame()
+{
+    int frame = 0;
+    if (!AskForFrame(QT_TR_NOOP("Change the Playback Start Frame"), QT_TR_NOOP("Enter the New Start Frame:"),
+                     frame))
+        return;
+    m_ruler.SetStartFrameRange(frame);
+    if (m_ruler.GetEndFrameRange() < frame)
+        m_ruler.SetEndFrameRange(frame);
+    UpdateExtents();
+    Invalidate();
+    if (m_onPlaybackRange)
+        m_onPlaybackRange();
+}
+
+void TL_TracksView::ChangePlaybackEndFrame()
+{
+    int frame = 0;
+    if (!AskForFrame(QT_TR_NOOP("Change the Playback End Frame"), QT_TR_NOOP("Enter the New End Frame:"),
+                     frame))
+        return;
+    m_ruler.SetEndFrameRange(frame);
+    if (m_ruler.GetStartFrameRange() > frame)
+        m_ruler.SetStartFrameRange(frame);
+    UpdateExtents();
+    Invalidate();
+    if (m_onPlaybackRange)
+        m_onPlaybackRange();
 }

@@ -5,6 +5,7 @@
 #include "TL_IndexMapper.h"
 #include "TL_LayerList.h"
 #include "TL_LayersControl.h"
+#include "TL_Menu.h"
 #include "TL_TimelineRuler.h"
 #include "TL_TracksControl.h"
 #include "TL_Window.h"
@@ -70,6 +71,22 @@ public:
     TL_TimelineRuler& GetRuler() { return m_ruler; }
     TL_TimelineMapper& GetMapper() { return m_mapper; }
     void SetCurrentFrame(int frame, bool refresh);
+    int GetCurrentFrame() const { return m_ruler.GetCurrentFrame(); }
+
+    // The playback range, in frames counted from 0. A free range is the user's; otherwise it fits the scene.
+    int GetStartFrameRange() const { return m_ruler.GetStartFrameRange(); }
+    int GetEndFrameRange() const { return m_ruler.GetEndFrameRange(); }
+    bool IsPlaybackRangeFree() const { return m_ruler.IsPlaybackRangeFree(); }
+    void SetStartFrameRange(int frame, bool refresh);
+    void SetEndFrameRange(int frame, bool refresh);
+    void SetPlaybackRangeFree(bool free, bool refresh);
+    void PlaybackRangeFree();
+    void PlaybackRangeAutomaticFit();
+    // The number dialogs; they show frames counted from 1 and accept 1 to the list's maximum.
+    void ChangeCurrentFrame();
+    void ChangePlaybackStartFrame();
+    void ChangePlaybackEndFrame();
+
     void SetXScrollPosition(int position);
     int GetXScrollPosition() const { return m_scrollX; }
     // Sizes the grid and the ruler after the rows or frames changed.
@@ -102,6 +119,8 @@ public:
     std::function<void(int)> m_onCurrentFrame;
     // Told true when a drag of the current-frame marker starts, false when it ends.
     std::function<void(bool)> m_onCurrentFrameDrag;
+    // Told when the user changed the playback range.
+    std::function<void()> m_onPlaybackRange;
 
 protected:
     TL_VisualControl& RowsControl() override { return m_control; }
@@ -113,5 +132,14 @@ private:
     int m_scrollX = 0;
     // Holds the zoom, which the zoom actions move.
     TL_TimelineBar m_zoom;
+    // The view's own context-menu entries, shown while no row is selected.
+    TL_SimpleMenuItem m_changeCurrentFrameItem;
+    TL_Menu m_playbackRangeMenu;
+    TL_SimpleMenuItem m_automaticFitItem;
+    TL_SimpleMenuItem m_freeItem;
+    TL_SimpleMenuItem m_changeStartItem;
+    TL_SimpleMenuItem m_changeEndItem;
     void UpdateCellWidth();
+    // Asks for a frame counted from 1, pre-set to the current frame; gives it counted from 0.
+    bool AskForFrame(char const* caption, char const* prompt, int& frame);
 };
