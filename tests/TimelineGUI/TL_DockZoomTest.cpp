@@ -48,13 +48,15 @@ struct Docked
         RM_CoreResource::SetResourceFolder(UT_String(""));
     }
     TL_TracksView& Tracks() { return window->GetTracksView(); }
-    // The tracks view's visible part, the ruler portion, exactly that wide.
+    // The tracks view's visible part, the grid's portion beside the vertical scroll bar, exactly that wide.
     void TracksWidth(int width)
     {
-        window->GetSplitter()->setSizes({800 - width - window->GetSplitter()->handleWidth(), width});
-        Tracks().GetWidget()->resize(width, 200);
+        int const bar = Tracks().GetScrollControl().GetVerticalBar().GetOrientedWidth();
+        window->GetSplitter()->setSizes({800 - width - bar - window->GetSplitter()->handleWidth(), width + bar});
+        Tracks().GetWidget()->resize(width + bar, 200);
         QApplication::processEvents();
-        ASSERT_EQ(Tracks().GetWidth(), width);
+        Tracks().UpdateExtents();
+        ASSERT_EQ(Tracks().GetScrollControl().GetPortionWidth(), width);
     }
 
     Scene scene;

@@ -23,6 +23,7 @@
 #include "TL_VelmarTimeline.h"
 #include "TimelineSceneFixture.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,9 @@ protected:
         AS_GlobalCellIteratorObservable.Initialize(m_scene->scene, m_scene->scene->GetSPCompositionOrder());
         m_window = std::make_unique<TL_VelmarTimeline>();
         m_window->resize(800, 200);
+        // The window stays hidden, so its splitter never lays the views out: the tracks view gets the width
+        // it would have, or its ruler would take no clicks.
+        m_window->GetTracksView().GetWidget()->resize(600, 180);
         m_window->ConnectToDataSet(m_scene->project.get(), nullptr);
         m_window->UpdateViews();
     }

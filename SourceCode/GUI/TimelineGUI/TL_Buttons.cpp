@@ -183,7 +183,8 @@ int TL_ScrollBarQT::GetOrientedWidth()
 {
     if (m_bar == nullptr)
         return 0;
-    return m_orientation == Qt::Horizontal ? m_bar->height() : m_bar->width();
+    // The thickness the bar was fixed to: a bar not yet shown may still report the default widget size.
+    return m_orientation == Qt::Horizontal ? m_bar->minimumHeight() : m_bar->minimumWidth();
 }
 
 void TL_ScrollBarQT::CreateQTVisualControl(QWidget* parent, int)

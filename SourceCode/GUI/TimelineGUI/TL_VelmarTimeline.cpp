@@ -47,6 +47,8 @@ TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
     m_list.SetViews(m_layersView.get(), m_tracksView.get());
     m_list.AddListener(*this);
     m_tracksView->m_onCurrentFrame = [this](int frame) { SetCurrentFrame(frame, true); };
+    // The headers scroll with the rows.
+    m_tracksView->m_onVerticalScroll = [this](int y) { m_layersView->SetYScrollPosition(y, true); };
     m_tracksView->m_onCurrentFrameDrag = [this](bool started)
     {
         if (started)
