@@ -52,7 +52,8 @@ struct Docked
     void TracksWidth(int width)
     {
         int const bar = Tracks().GetScrollControl().GetVerticalBar().GetOrientedWidth();
-        window->GetSplitter()->setSizes({800 - width - bar - window->GetSplitter()->handleWidth(), width + bar});
+        window->GetSplitter()->setSizes(
+            {800 - width - bar - window->GetSplitter()->handleWidth(), width + bar});
         Tracks().GetWidget()->resize(width + bar, 200);
         QApplication::processEvents();
         Tracks().UpdateExtents();

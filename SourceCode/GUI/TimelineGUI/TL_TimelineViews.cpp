@@ -123,7 +123,8 @@ TL_TracksView::TL_TracksView(QWidget* parent, bool withSplitButton)
       m_changeCurrentFrameItem(UT_String("interactiveplaybackChangecurrentframe")),
       m_playbackRangeMenu(UT_String(QObject::tr("Playback Range"))),
       m_automaticFitItem(UT_String("playbackrangeAutomaticfit")), m_freeItem(UT_String("playbackrangeFree")),
-      m_changeStartItem(UT_String("changeplaybackstartframe")), m_changeEndItem(UT_String("changeplaybackendframe"))
+      m_changeStartItem(UT_String("changeplaybackstartframe")),
+      m_changeEndItem(UT_String("changeplaybackendframe"))
 {
     m_changeCurrentFrameItem.SetText(UT_String(QObject::tr("Change Current Frame...")));
     m_automaticFitItem.SetText(UT_String(QObject::tr("Automatic Fit")));
@@ -283,8 +284,7 @@ void TL_TracksView::OnPaint(TL_GraphicToolbox* toolbox, UT_Rect const& area)
     EnsureLayout();
     UpdateExtents();
     int const width = GetWidth();
-    toolbox->DrawSolidRectangle(0, kTop, width, std::max(GetHeight() - kTop, 0),
-                                TL_GraphicToolbox::Pack(255, 255, 255));
+    toolbox->DrawSolidRectangle(0, 0, width, GetHeight(), TL_GraphicToolbox::Pack(255, 255, 255));
     if (area.bottom > m_scroll.GetPositionY())
     {
         int const top = std::max(area.top, m_rulerPortion.GetHeight());
@@ -299,11 +299,13 @@ void TL_TracksView::OnPaint(TL_GraphicToolbox* toolbox, UT_Rect const& area)
         if (area.right > m_rulerPortion.GetWidth())
         {
             if (m_splitButton != nullptr)
-                m_splitButton->Draw(toolbox, 0, 0, 0, 0, m_splitButton->GetWidth(), m_splitButton->GetHeight());
+                m_splitButton->Draw(toolbox, 0, 0, 0, 0, m_splitButton->GetWidth(),
+                                    m_splitButton->GetHeight());
             else
                 toolbox->DrawBox(m_rulerPortion.GetWidth(), 0, width - m_rulerPortion.GetWidth(),
-                                 m_rulerPortion.GetHeight(), toolbox->GetHilightColor(), toolbox->GetFaceColor(),
-                                 toolbox->GetDarkShadowColor(), true, true, true, true, 0);
+                                 m_rulerPortion.GetHeight(), toolbox->GetHilightColor(),
+                                 toolbox->GetFaceColor(), toolbox->GetDarkShadowColor(), true, true, true,
+                                 true, 0);
         }
     }
 }
@@ -384,13 +386,15 @@ void TL_TracksView::OnMouseTimer(int x, int y, PL_Keyboard::Flags flags, TL_Visu
 void TL_TracksView::OnMouseWheel(int x, int y, int delta, int orientation, PL_Keyboard::Flags flags)
 {
     if (flags.IsCommandPressed())
-        m_scroll.OnMouseWheel(x - m_scroll.GetPositionX(), y - m_scroll.GetPositionY(), delta, orientation, flags);
+        m_scroll.OnMouseWheel(x - m_scroll.GetPositionX(), y - m_scroll.GetPositionY(), delta, orientation,
+                              flags);
 }
 
 void TL_TracksView::OnContinueMouseOperation(int x, int y, PL_Keyboard::Flags flags,
                                              TL_VisualControl* capture)
 {
-    m_scroll.OnContinueMouseOperation(x - m_scroll.GetPositionX(), y - m_scroll.GetPositionY(), flags, capture);
+    m_scroll.OnContinueMouseOperation(x - m_scroll.GetPositionX(), y - m_scroll.GetPositionY(), flags,
+                                      capture);
 }
 
 void TL_TracksView::OnPauseMouseOperation(TL_VisualControl* capture)
@@ -411,9 +415,9 @@ void TL_TracksView::FillMenu(TL_Menu& menu, int x, int y)
     if (list != nullptr && list->GetSelection().GetNumberOfLayers() == 0)
     {
         TL_MenuSeparator const& separator = TL_MenuSeparator::GetGlobalInstance();
-        for (TL_MenuItem const* item :
-             std::initializer_list<TL_MenuItem const*>{&m_changeCurrentFrameItem, &separator, &m_playbackRangeMenu,
-                                                       &m_changeStartItem, &m_changeEndItem, &separator})
+        for (TL_MenuItem const* item : std::initializer_list<TL_MenuItem const*>{
+                 &m_changeCurrentFrameItem, &separator, &m_playbackRangeMenu, &m_changeStartItem,
+                 &m_changeEndItem, &separator})
             menu.AddItem(*item);
         list->FillTracksViewMenu(menu);
     }

@@ -82,7 +82,10 @@ public:
     TL_PortionVisualControl& GetRulerPortion() { return m_rulerPortion; }
     // Null in a view made without it.
     TL_ImageButton* GetSplitButton() const { return m_splitButton.get(); }
-    bool GetExtraTracksViewButtonState() const { return m_splitButton != nullptr && m_splitButton->GetState(); }
+    bool GetExtraTracksViewButtonState() const
+    {
+        return m_splitButton != nullptr && m_splitButton->GetState();
+    }
     void SetCurrentFrame(int frame, bool refresh);
     int GetCurrentFrame() const { return m_ruler.GetCurrentFrame(); }
 

@@ -24,7 +24,8 @@ void TL_TracksView::SetZoomCellWidth(int width)
 int TL_TracksView::GetMaximumControlsWidth() const
 {
     int const cell = std::max(1, m_ruler.GetCellWidth());
-    int width = std::max({m_ruler.GetMinimalWidth(), m_scroll.GetPortionWidth(), m_control.GetMinimalWidth()});
+    int width =
+        std::max({m_ruler.GetMinimalWidth(), m_scroll.GetPortionWidth(), m_control.GetMinimalWidth()});
     width = cell + cell * (width / cell);
     TL_LayerList const* list = m_control.GetLayerList();
     int const frames = list != nullptr ? list->GetMaxNumberOfFrames() : 1;
