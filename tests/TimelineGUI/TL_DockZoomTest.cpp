@@ -118,10 +118,13 @@ TEST(TL_DockFrame, TheZoomAndSpecialPasteActionsReachTheTimelineFromAFocusedView
     zoomIn->GetQAction()->trigger();
     int const zoomed = d.Tracks().GetCellWidth();
     EXPECT_GT(zoomed, 10);
+    // The extra tracks view zooms with the main one.
+    EXPECT_EQ(d.window->GetExtraTracksView().GetCellWidth(), zoomed);
     zoomOut->validateAction();
     ASSERT_TRUE(zoomOut->isEnabled());
     zoomOut->GetQAction()->trigger();
     EXPECT_EQ(d.Tracks().GetCellWidth(), 10);
+    EXPECT_EQ(d.window->GetExtraTracksView().GetCellWidth(), 10);
 
     // A special paste hands the keyboard focus to the timeline's frame afterwards.
     d.window->OnEditPasteSpecial();

@@ -178,6 +178,39 @@ TEST(TL_TracksView, TheSplitButtonTogglesAndShowsItsToolTip)
     EXPECT_EQ(view.GetWidget()->toolTip(), QStringLiteral("Split"));
 }
 
+// The main view's split button shows the extra tracks view beside it; both follow the current frame, the
+// zoom actions and the rows' scrolling.
+TEST(TL_TracksView, TheSplitButtonShowsTheExtraViewKeptInStep)
+{
+    Tracks tracks(12, 300, 120);
+    TL_TracksView& extra = tracks.window->GetExtraTracksView();
+    extra.GetWidget()->resize(300, 120);
+    extra.UpdateExtents();
+    ASSERT_TRUE(extra.GetWidget()->isHidden());
+    EXPECT_EQ(extra.GetSplitButton(), nullptr);
+    int const x = 300 - TL_TracksView::kSplitButtonWidth / 2;
+    tracks.View().OnLeftButtonDown(x, 10, {});
+    EXPECT_FALSE(extra.GetWidget()->isHidden());
+    EXPECT_TRUE(tracks.View().GetExtraTracksViewButtonState());
+
+    tracks.window->SetCurrentFrame(7, true);
+    EXPECT_EQ(extra.GetCurrentFrame(), 7);
+    // A current frame set in the extra view reaches the scene and the main view.
+    TL_VisualControl* capture = extra.OnLeftButtonDown(3 * 10 + 5, 12, {});
+    extra.OnLeftButtonUp(3 * 10 + 5, 12, {}, capture);
+    EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentFrame(), 3);
+    EXPECT_EQ(tracks.View().GetCurrentFrame(), 3);
+
+    extra.SetYScrollPosition(TL_Layer::GetLayerHeight(), true);
+    EXPECT_EQ(tracks.View().GetYScrollPosition(), TL_Layer::GetLayerHeight());
+    EXPECT_EQ(tracks.window->GetLayersView().GetYScrollPosition(), TL_Layer::GetLayerHeight());
+    tracks.View().SetYScrollPosition(2 * TL_Layer::GetLayerHeight(), true);
+    EXPECT_EQ(extra.GetYScrollPosition(), 2 * TL_Layer::GetLayerHeight());
+
+    tracks.View().OnLeftButtonDown(x, 10, {});
+    EXPECT_TRUE(extra.GetWidget()->isHidden());
+}
+
 // A view made without the button paints a raised box in its corner and still names the place "Split";
 // the main view's button shows the separate-view image there.
 TEST(TL_TracksView, WithoutTheSplitButtonTheCornerIsARaisedBox)

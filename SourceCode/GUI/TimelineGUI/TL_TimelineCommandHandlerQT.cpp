@@ -268,16 +268,20 @@ void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* ui)
 
 void TL_TimelineCommandHandlerQT::OnZoomIn()
 {
-    if (m_timeline != nullptr)
-        m_timeline->GetTracksView().OnZoomIn();
+    if (m_timeline == nullptr)
+        return;
+    m_timeline->GetTracksView().OnZoomIn();
+    m_timeline->GetExtraTracksView().OnZoomIn();
 }
 
 TL_ENABLE(OnUpdateZoomIn, true)
 
 void TL_TimelineCommandHandlerQT::OnZoomOut()
 {
-    if (m_timeline != nullptr)
-        m_timeline->GetTracksView().OnZoomOut();
+    if (m_timeline == nullptr)
+        return;
+    m_timeline->GetTracksView().OnZoomOut();
+    m_timeline->GetExtraTracksView().OnZoomOut();
 }
 
 TL_ENABLE(OnUpdateZoomOut, true)

@@ -244,9 +244,10 @@ void TL_TracksView::SetYScrollPosition(int position, bool refresh)
 {
     m_scroll.SetYScrollPosition(std::max(0, position));
     m_scrollY = m_scroll.GetYScrollPosition();
+    bool const moved = m_scrollY != m_lastVerticalPosition;
     m_lastVerticalPosition = m_scrollY;
-    // The bar stops at the last row: the headers must stop there too.
-    if (m_scrollY != position && m_onVerticalScroll)
+    // The other views follow; the bar stops at the last row, and the headers must stop there too.
+    if ((moved || m_scrollY != position) && m_onVerticalScroll)
         m_onVerticalScroll(m_scrollY);
     if (refresh)
     {
