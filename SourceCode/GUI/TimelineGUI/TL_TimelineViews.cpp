@@ -444,6 +444,8 @@ void TL_TracksView::OnNotified(TL_Notifier* notifier, int code)
             m_ruler.Refresh();
             m_scroll.RefreshScrollablePortion();
         }
+        // What the grid changed is drawn at the next paint.
+        Invalidate();
         return;
     }
     if (notifier == &m_rulerPortion)
