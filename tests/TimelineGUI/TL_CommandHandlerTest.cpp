@@ -20,6 +20,11 @@
 #include "UI_DialogController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -230,6 +235,161 @@ TEST(TL_TimelineCommandHandlerQT, ToggleActionsShowTheirStateAndText)
         fit.validateAction();
         EXPECT_NE(free.isOn(), fit.isOn());
     }
+}
+
+namespace tracks_view_menu_test
+{
+
+// Types into the next number dialog and presses OK; `offered` gets what the field showed. A dialog that never
+// comes fails the test instead of hanging it.
+void AnswerNumberDialog(char const* typed, QString& offered)
+{
+    auto* const timer = new QTimer;
+    auto* const clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, clock, typed, &offered]
+                     {
+                         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                         auto* edit = dialog != nullptr ? dialog->findChild<QLineEdit*>() : nullptr;
+                         if (edit == nullptr && clock->elapsed() < 10000)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         delete clock;
+                         if (edit == nullptr)
+                         {
+                             ADD_FAILURE() << "no number dialog showed";
+                             return;
+                         }
+                         offered = edit->text();
+                         edit->setText(QString::fromLatin1(typed));
+                         dialog->accept();
+                     });
+    timer->start();
+}
+
+} // namespace tracks_view_menu_test
+
+// With no row selected the tracks view offers the current frame and the playback range before the sound
+// switches; every entry is a program action. A selected row brings only the track selection's items.
+TEST(TL_TracksView, ContextMenuWithoutSelectionOffersFramesAndPlaybackRange)
+{
+    Commands commands(1);
+    Scene::SetCells(*commands.scene.levels[0], "A A B");
+    commands.Open();
+    commands.List().SetSelection(TL_Selection());
+    TL_TracksView& view = commands.window->GetTracksView();
+    TL_Menu none;
+    view.FillMenu(none, 50, 40);
+    ASSERT_EQ(Ids(none),
+              (std::vector<std::string>{"interactiveplaybackChangecurrentframe", "-", "[Playback Range]",
+                                        "changeplaybackstartframe", "changeplaybackendframe", "-",
+                                        "showsoundwaveforms", "SoundPlaybackSP", "SoundScrubbingSP"}));
+    auto const* range = dynamic_cast<TL_Menu const*>(none.GetItem(2));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(Ids(*range), (std::vector<std::string>{"playbackrangeAutomaticfit", "playbackrangeFree"}));
+    for (std::string const& id : Ids(none))
+    {
+        bool const isAction = id != "-" && id.front() != '[';
+        EXPECT_TRUE(!isAction || commands.registry.GetAction(QString::fromStdString(id)) != nullptr) << id;
+    }
+    for (std::string const& id : Ids(*range))
+        EXPECT_NE(commands.registry.GetAction(QString::fromStdString(id)), nullptr) << id;
+
+    // The sub-menu's two modes are radio items: the mark follows the mode, whichever way it was chosen.
+    auto marks = [range]
+    {
+        return std::pair{static_cast<TL_SimpleMenuItem const*>(range->GetItem(0))->IsChecked(),
+                         static_cast<TL_SimpleMenuItem const*>(range->GetItem(1))->IsChecked()};
+    };
+    commands.Trigger("playbackrangeAutomaticfit");
+    EXPECT_FALSE(view.IsPlaybackRangeFree());
+    EXPECT_EQ(marks(), std::pair(true, false));
+    // A fitted range spans the scene's frames.
+    EXPECT_EQ(view.GetStartFrameRange(), 0);
+    EXPECT_EQ(view.GetEndFrameRange(), 2);
+    EXPECT_FALSE(commands.Enabled("changeplaybackstartframe"));
+    EXPECT_FALSE(commands.Enabled("changeplaybackendframe"));
+    EXPECT_TRUE(commands.Enabled("interactiveplaybackChangecurrentframe"));
+    commands.Trigger("playbackrangeFree");
+    EXPECT_TRUE(view.IsPlaybackRangeFree());
+    EXPECT_EQ(marks(), std::pair(false, true));
+    EXPECT_TRUE(commands.Enabled("changeplaybackstartframe"));
+    EXPECT_TRUE(commands.Enabled("changeplaybackendframe"));
+
+    commands.Select(commands.scene.levels[0]);
+    TL_Menu selected;
+    view.FillMenu(selected, 50, 40);
+    std::vector<std::string> const ids = Ids(selected);
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "interactiveplaybackChangecurrentframe"), ids.end());
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "showsoundwaveforms"), ids.end());
+}
+
+// The number dialogs show frames counted from 1, from the current frame, and take nothing outside 1 to the
+// list's maximum; the playback range never ends before it starts.
+TEST(TL_TracksView, NumberDialogsSetTheCurrentFrameAndThePlaybackRange)
+{
+    Commands commands(1);
+    Scene::SetCells(*commands.scene.levels[0], "A A B B C C D D E E");
+    commands.Open();
+    TL_TracksView& view = commands.window->GetTracksView();
+    commands.Trigger("playbackrangeFree");
+    int const maximum = commands.List().GetMaxNumberOfFrames();
+    std::string const tooFar = std::to_string(maximum + 1);
+    std::string const last = std::to_string(maximum);
+
+    struct Case
+    {
+        char const* action;
+        std::string typed;
+        int startBefore, endBefore;
+        int current, start, end;
+    };
+    // Frames in the table count from 0, as the program does; the typed numbers count from 1.
+    Case const cases[] = {
+        {"interactiveplaybackChangecurrentframe", "1", 2, 6, 0, 2, 6},
+        {"interactiveplaybackChangecurrentframe", "8", 2, 6, 7, 2, 6},
+        // Below 1 is raised to 1; above the maximum is refused and changes nothing.
+        {"interactiveplaybackChangecurrentframe", "0", 2, 6, 0, 2, 6},
+        {"interactiveplaybackChangecurrentframe", tooFar, 2, 6, 4, 2, 6},
+        {"interactiveplaybackChangecurrentframe", last, 2, 6, maximum - 1, 2, 6},
+        {"changeplaybackstartframe", "4", 2, 6, 4, 3, 6},
+        // A start beyond the end takes the end with it, an end before the start the start.
+        {"changeplaybackstartframe", "9", 2, 6, 4, 8, 8},
+        {"changeplaybackendframe", "2", 4, 6, 4, 1, 1},
+        {"changeplaybackendframe", "9", 2, 6, 4, 2, 8},
+        {"changeplaybackendframe", tooFar, 2, 6, 4, 2, 6},
+    };
+    for (Case const& row : cases)
+    {
+        SCOPED_TRACE(std::string(row.action) + " " + row.typed);
+        commands.window->SetCurrentFrame(4, true);
+        view.SetStartFrameRange(row.startBefore, false);
+        view.SetEndFrameRange(row.endBefore, false);
+        QString offered;
+        tracks_view_menu_test::AnswerNumberDialog(row.typed.c_str(), offered);
+        commands.Trigger(row.action);
+        EXPECT_EQ(offered, QStringLiteral("5"));
+        EXPECT_EQ(view.GetCurrentFrame(), row.current);
+        EXPECT_EQ(view.GetControl().GetCurrentFrame(), row.current);
+        // The scene follows the view's current frame.
+        EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentFrame(), row.current);
+        EXPECT_EQ(view.GetStartFrameRange(), row.start);
+        EXPECT_EQ(view.GetEndFrameRange(), row.end);
+    }
+
+    // A cancelled dialog changes nothing.
+    commands.window->SetCurrentFrame(4, true);
+    QTimer::singleShot(0,
+                       []
+                       {
+                           if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                               dialog->reject();
+                       });
+    commands.Trigger("interactiveplaybackChangecurrentframe");
+    EXPECT_EQ(view.GetCurrentFrame(), 4);
 }
 
 TEST(TL_VelmarLayerList, HeaderMenusFollowTheSelectionAndEveryItemIsAnAction)

@@ -48,13 +48,16 @@ struct Docked
         RM_CoreResource::SetResourceFolder(UT_String(""));
     }
     TL_TracksView& Tracks() { return window->GetTracksView(); }
-    // The tracks view's visible part, the ruler portion, exactly that wide.
+    // The tracks view's visible part, the grid's portion beside the vertical scroll bar, exactly that wide.
     void TracksWidth(int width)
     {
-        window->GetSplitter()->setSizes({800 - width - window->GetSplitter()->handleWidth(), width});
-        Tracks().GetWidget()->resize(width, 200);
+        int const bar = Tracks().GetScrollControl().GetVerticalBar().GetOrientedWidth();
+        window->GetSplitter()->setSizes(
+            {800 - width - bar - window->GetSplitter()->handleWidth(), width + bar});
+        Tracks().GetWidget()->resize(width + bar, 200);
         QApplication::processEvents();
-        ASSERT_EQ(Tracks().GetWidth(), width);
+        Tracks().UpdateExtents();
+        ASSERT_EQ(Tracks().GetScrollControl().GetPortionWidth(), width);
     }
 
     Scene scene;
@@ -115,10 +118,13 @@ TEST(TL_DockFrame, TheZoomAndSpecialPasteActionsReachTheTimelineFromAFocusedView
     zoomIn->GetQAction()->trigger();
     int const zoomed = d.Tracks().GetCellWidth();
     EXPECT_GT(zoomed, 10);
+    // The extra tracks view zooms with the main one.
+    EXPECT_EQ(d.window->GetExtraTracksView().GetCellWidth(), zoomed);
     zoomOut->validateAction();
     ASSERT_TRUE(zoomOut->isEnabled());
     zoomOut->GetQAction()->trigger();
     EXPECT_EQ(d.Tracks().GetCellWidth(), 10);
+    EXPECT_EQ(d.window->GetExtraTracksView().GetCellWidth(), 10);
 
     // A special paste hands the keyboard focus to the timeline's frame afterwards.
     d.window->OnEditPasteSpecial();

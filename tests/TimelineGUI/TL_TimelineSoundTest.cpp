@@ -23,6 +23,7 @@
 #include "TL_VelmarTimeline.h"
 #include "TimelineSceneFixture.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,9 @@ protected:
         AS_GlobalCellIteratorObservable.Initialize(m_scene->scene, m_scene->scene->GetSPCompositionOrder());
         m_window = std::make_unique<TL_VelmarTimeline>();
         m_window->resize(800, 200);
+        // The window stays hidden, so its splitter never lays the views out: the tracks view gets the width
+        // it would have, or its ruler would take no clicks.
+        m_window->GetTracksView().GetWidget()->resize(600, 180);
         m_window->ConnectToDataSet(m_scene->project.get(), nullptr);
         m_window->UpdateViews();
     }
@@ -419,8 +423,11 @@ TEST_F(TimelineSound, TheTracksViewsMenuOffersTheSoundSwitchesWhenNoRowIsSelecte
     TL_TracksView& view = m_window->GetTracksView();
     TL_Menu none;
     view.FillMenu(none, 50, 40);
+    // The frame and playback-range items come first; the "Playback Range" sub-menu is no action item.
     EXPECT_EQ(Ids(none),
-              (std::vector<std::string>{"showsoundwaveforms", "SoundPlaybackSP", "SoundScrubbingSP"}));
+              (std::vector<std::string>{"interactiveplaybackChangecurrentframe", "-",
+                                        "changeplaybackstartframe", "changeplaybackendframe", "-",
+                                        "showsoundwaveforms", "SoundPlaybackSP", "SoundScrubbingSP"}));
     // A selected row brings the track selection's items instead.
     TL_Selection row;
     row.AddLayer(0);

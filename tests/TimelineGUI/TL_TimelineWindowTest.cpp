@@ -51,9 +51,12 @@ TEST(TL_VelmarTimeline, TheWindowShowsBothViewsOfTheScenesLevels)
     Scene::SetCells(*timeline.scene.levels[0], "A A B");
     timeline.Open();
     EXPECT_EQ(timeline.window->objectName(), QStringLiteral("timeline"));
-    ASSERT_EQ(timeline.window->GetSplitter()->count(), 2);
+    // The third pane, the extra tracks view, waits hidden for the split button.
+    ASSERT_EQ(timeline.window->GetSplitter()->count(), 3);
     EXPECT_EQ(timeline.window->GetSplitter()->widget(0), timeline.window->GetLayersView().GetWidget());
     EXPECT_EQ(timeline.window->GetSplitter()->widget(1), timeline.window->GetTracksView().GetWidget());
+    EXPECT_EQ(timeline.window->GetSplitter()->widget(2), timeline.window->GetExtraTracksView().GetWidget());
+    EXPECT_TRUE(timeline.window->GetExtraTracksView().GetWidget()->isHidden());
     EXPECT_EQ(timeline.window->GetLayerList().GetNumberOfLayers(), 2);
     EXPECT_EQ(timeline.window->GetLayerList().GetLayersView(), &timeline.window->GetLayersView());
     EXPECT_EQ(timeline.Tracks().GetMinimalHeight(), 2 * TL_Layer::GetLayerHeight());

@@ -134,6 +134,30 @@ void TL_ScrollBarQT::SetPosition(int x, int y)
 void TL_ScrollBarQT::SetOrientation(Orientation orientation)
 {
     m_orientation = orientation != eHorizontal ? Qt::Vertical : Qt::Horizontal;
+    // A window already shown makes the bar before its orientation is known.
+    if (m_bar != nullptr && m_bar->orientation() != m_orientation)
+    {
+        m_bar->setOrientation(m_orientation);
+        FixThickness();
+    }
+}
+
+void TL_ScrollBarQT::FixThickness()
+{
+    if (m_orientation == Qt::Horizontal)
+    {
+        m_bar->setMinimumWidth(0);
+        m_bar->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_bar->setFixedHeight(m_bar->sizeHint().height());
+    }
+    else
+    {
+        m_bar->setMinimumHeight(0);
+        m_bar->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_bar->setFixedWidth(m_bar->sizeHint().width());
+    }
 }
 
 void TL_ScrollBarQT::SetRange(int range)
@@ -183,22 +207,14 @@ int TL_ScrollBarQT::GetOrientedWidth()
 {
     if (m_bar == nullptr)
         return 0;
-    return m_orientation == Qt::Horizontal ? m_bar->height() : m_bar->width();
+    // The thickness the bar was fixed to: a bar not yet shown may still report the default widget size.
+    return m_orientation == Qt::Horizontal ? m_bar->minimumHeight() : m_bar->minimumWidth();
 }
 
 void TL_ScrollBarQT::CreateQTVisualControl(QWidget* parent, int)
 {
     m_bar = new QScrollBar(m_orientation, parent);
-    if (m_orientation == Qt::Horizontal)
-    {
-        m_bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        m_bar->setFixedHeight(m_bar->sizeHint().height());
-    }
-    else
-    {
-        m_bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        m_bar->setFixedWidth(m_bar->sizeHint().width());
-    }
+    FixThickness();
     m_bar->move(m_x, m_y);
     m_bar->setTracking(true);
     m_bar->setSingleStep(m_increment);

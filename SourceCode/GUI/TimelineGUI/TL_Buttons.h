@@ -117,6 +117,9 @@ public slots:
     void onValueChanged(int value);
 
 private:
+    // Only the bar's thickness is fixed, to its style's.
+    void FixThickness();
+
     // Owned by the window widget, which may go first.
     QPointer<QScrollBar> m_bar;
     Qt::Orientation m_orientation = Qt::Horizontal;

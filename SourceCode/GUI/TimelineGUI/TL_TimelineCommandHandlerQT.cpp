@@ -268,16 +268,20 @@ void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* ui)
 
 void TL_TimelineCommandHandlerQT::OnZoomIn()
 {
-    if (m_timeline != nullptr)
-        m_timeline->GetTracksView().OnZoomIn();
+    if (m_timeline == nullptr)
+        return;
+    m_timeline->GetTracksView().OnZoomIn();
+    m_timeline->GetExtraTracksView().OnZoomIn();
 }
 
 TL_ENABLE(OnUpdateZoomIn, true)
 
 void TL_TimelineCommandHandlerQT::OnZoomOut()
 {
-    if (m_timeline != nullptr)
-        m_timeline->GetTracksView().OnZoomOut();
+    if (m_timeline == nullptr)
+        return;
+    m_timeline->GetTracksView().OnZoomOut();
+    m_timeline->GetExtraTracksView().OnZoomOut();
 }
 
 TL_ENABLE(OnUpdateZoomOut, true)
@@ -687,14 +691,47 @@ void TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing(GUT_CmdUI* ui)
     ui->SetText(UT_String((on ? tr("Turn Off %1") : tr("Turn On %1")).arg(what)));
 }
 
-// --- playback range ---
+// --- current frame and playback range ---
+
+void TL_TimelineCommandHandlerQT::OnChangeCurrentFrame()
+{
+    if (m_timeline != nullptr)
+        m_timeline->GetTracksView().ChangeCurrentFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangeCurrentFrame(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr);
+}
+
+// A range that fits the scene is not the user's to move.
+void TL_TimelineCommandHandlerQT::OnChangePlaybackStartFrame()
+{
+    if (m_timeline != nullptr && m_timeline->GetTracksView().IsPlaybackRangeFree())
+        m_timeline->GetTracksView().ChangePlaybackStartFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangePlaybackStartFrame(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetTracksView().IsPlaybackRangeFree());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangePlaybackEndFrame()
+{
+    if (m_timeline != nullptr && m_timeline->GetTracksView().IsPlaybackRangeFree())
+        m_timeline->GetTracksView().ChangePlaybackEndFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangePlaybackEndFrame(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetTracksView().IsPlaybackRangeFree());
+}
 
 void TL_TimelineCommandHandlerQT::OnPlaybackRangeFree()
 {
     if (m_timeline == nullptr)
         return;
-    m_timeline->GetTracksView().GetRuler().SetPlaybackRangeFree(true);
-    m_timeline->UpdateViews();
+    m_timeline->GetTracksView().PlaybackRangeFree();
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdatePlaybackRangeFree(GUT_CmdUI* ui)
@@ -707,8 +744,7 @@ void TL_TimelineCommandHandlerQT::OnPlaybackRangeAutomaticFit()
 {
     if (m_timeline == nullptr)
         return;
-    m_timeline->GetTracksView().GetRuler().SetPlaybackRangeFree(false);
-    m_timeline->UpdateViews();
+    m_timeline->GetTracksView().PlaybackRangeAutomaticFit();
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdatePlaybackRangeAutomaticFit(GUT_CmdUI* ui)

@@ -196,6 +196,12 @@ public slots:
     void OnSoundScrubbing();
     void OnUpdateSoundScrubbing(GUT_CmdUI* ui);
 
+    void OnChangeCurrentFrame();
+    void OnUpdateChangeCurrentFrame(GUT_CmdUI* ui);
+    void OnChangePlaybackStartFrame();
+    void OnUpdateChangePlaybackStartFrame(GUT_CmdUI* ui);
+    void OnChangePlaybackEndFrame();
+    void OnUpdateChangePlaybackEndFrame(GUT_CmdUI* ui);
     void OnPlaybackRangeFree();
     void OnUpdatePlaybackRangeFree(GUT_CmdUI* ui);
     void OnPlaybackRangeAutomaticFit();

@@ -18,11 +18,15 @@ TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("timelineSplitter"));
     m_layersView = std::make_unique<TL_LayersView>(m_splitter);
-    m_tracksView = std::make_unique<TL_TracksView>(m_splitter);
+    m_tracksView = std::make_unique<TL_TracksView>(m_splitter, true);
+    m_extraTracksView = std::make_unique<TL_TracksView>(m_splitter, false);
     m_splitter->addWidget(m_layersView->GetWidget());
     m_splitter->addWidget(m_tracksView->GetWidget());
+    m_splitter->addWidget(m_extraTracksView->GetWidget());
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 1);
+    m_extraTracksView->GetWidget()->hide();
     m_splitter->setSizes({220, 600});
     setCentralWidget(m_splitter);
     setMinimumSize(200, 80);
@@ -41,18 +45,37 @@ TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
         types.AddObjectType(*type);
     m_layersView->SetDragObjectTypes(types);
     m_tracksView->SetDragObjectTypes(types);
+    m_extraTracksView->SetDragObjectTypes(types);
+    // A drag that leaves one view for another is still the same drag.
+    std::initializer_list<TL_BasicWindow*> const views{m_layersView.get(), m_tracksView.get(),
+                                                       m_extraTracksView.get()};
+    for (TL_BasicWindow* view : views)
+        for (TL_BasicWindow* other : views)
+            if (other != view)
+                view->AddDragExcludeWindow(other);
 
     m_layersView->SetLayerList(&m_list);
     m_tracksView->SetLayerList(&m_list);
+    m_extraTracksView->SetLayerList(&m_list);
     m_list.SetViews(m_layersView.get(), m_tracksView.get());
     m_list.AddListener(*this);
-    m_tracksView->m_onCurrentFrame = [this](int frame) { SetCurrentFrame(frame, true); };
-    m_tracksView->m_onCurrentFrameDrag = [this](bool started)
+    for (TL_TracksView* view : {m_tracksView.get(), m_extraTracksView.get()})
     {
-        if (started)
-            m_sound.StartDragCurrentFrame();
-        else
-            m_sound.StopDragCurrentFrame();
+        view->m_onCurrentFrame = [this](int frame) { SetCurrentFrame(frame, true); };
+        // The headers and the other tracks view scroll with the rows.
+        view->m_onVerticalScroll = [this, view](int y) { SyncVerticalScroll(*view, y); };
+        view->m_onCurrentFrameDrag = [this](bool started)
+        {
+            if (started)
+                m_sound.StartDragCurrentFrame();
+            else
+                m_sound.StopDragCurrentFrame();
+        };
+    }
+    m_tracksView->m_onSplitButton = [this](bool down)
+    {
+        m_extraTracksView->SetYScrollPosition(m_tracksView->GetYScrollPosition(), false);
+        m_extraTracksView->GetWidget()->setVisible(down);
     };
 }
 
@@ -62,6 +85,19 @@ TL_VelmarTimeline::~TL_VelmarTimeline()
     // The views' widgets belong to the splitter; the views go first so that they do not delete them twice.
     m_layersView.reset();
     m_tracksView.reset();
+    m_extraTracksView.reset();
+}
+
+void TL_VelmarTimeline::SyncVerticalScroll(TL_TimelineViewBase const& from, int y)
+{
+    if (m_syncingScroll)
+        return;
+    m_syncingScroll = true;
+    for (TL_TimelineViewBase* view : std::initializer_list<TL_TimelineViewBase*>{
+             m_layersView.get(), m_tracksView.get(), m_extraTracksView.get()})
+        if (view != &from)
+            view->SetYScrollPosition(y, true);
+    m_syncingScroll = false;
 }
 
 void TL_VelmarTimeline::ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr* settings)
@@ -87,14 +123,19 @@ void TL_VelmarTimeline::ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr*
     m_list.ConnectToDataSet(set, set != nullptr ? &AS_GlobalCellIteratorObservable : nullptr, settings);
     m_layersView->SetYScrollPosition(0, false);
     m_tracksView->SetYScrollPosition(0, false);
+    m_extraTracksView->SetYScrollPosition(0, false);
     if (set != nullptr)
+    {
         m_tracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), false);
+        m_extraTracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), false);
+    }
     UpdateViews();
 }
 
 void TL_VelmarTimeline::SetCurrentFrame(int frame, bool notify)
 {
     m_tracksView->SetCurrentFrame(frame, true);
+    m_extraTracksView->SetCurrentFrame(frame, true);
     if (!notify || m_set == nullptr || frame == AS_GlobalCellIteratorObservable.GetCurrentFrame())
         return;
     AS_GlobalCellIteratorObservable.SetCurrentFrame(frame);
@@ -114,8 +155,10 @@ void TL_VelmarTimeline::UpdateViews()
     m_updating = false;
     m_restore = true;
     m_tracksView->UpdateExtents();
+    m_extraTracksView->UpdateExtents();
     m_layersView->Invalidate();
     m_tracksView->Invalidate();
+    m_extraTracksView->Invalidate();
 }
 
 void TL_VelmarTimeline::ScheduleUpdate(bool restore)
@@ -146,6 +189,7 @@ void TL_VelmarTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& updat
         m_list.MarkForUpdate(true);
         m_layersView->SetYScrollPosition(0, false);
         m_tracksView->SetYScrollPosition(0, false);
+        m_extraTracksView->SetYScrollPosition(0, false);
     }
     ScheduleUpdate(!sceneChange);
 }
@@ -155,7 +199,8 @@ void TL_VelmarTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const& 
     int const kind = static_cast<int>(update.m_state);
     bool const follows = kind == 0 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6;
     if (m_list.IsNotifyingCellIterator() || follows)
-        m_tracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), true);
+        for (TL_TracksView* view : {m_tracksView.get(), m_extraTracksView.get()})
+            view->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), true);
     // The list restoring its selection moves the current cell without the user: no sound for that.
     if (follows && !m_list.IsNotifyingCellIterator() && m_set != nullptr)
         m_sound.FrameChange(AS_GlobalCellIteratorObservable.GetCurrentFrame());

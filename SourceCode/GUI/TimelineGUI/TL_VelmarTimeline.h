@@ -20,6 +20,7 @@ class GUT_CmdUI;
 class QSplitter;
 class SPO_SettingsMgr;
 class TL_LayersView;
+class TL_TimelineViewBase;
 class TL_TracksView;
 
 class TL_VelmarTimeline : public QMainWindow,
@@ -37,6 +38,8 @@ public:
     TL_VelmarLayerList& GetLayerList() { return m_list; }
     TL_LayersView& GetLayersView() { return *m_layersView; }
     TL_TracksView& GetTracksView() { return *m_tracksView; }
+    // The second tracks view over the same rows, shown beside the first while its split button is down.
+    TL_TracksView& GetExtraTracksView() { return *m_extraTracksView; }
     QSplitter* GetSplitter() const { return m_splitter; }
     // The current frame of the views; the global one moves with it unless it is there already.
     void SetCurrentFrame(int frame, bool notify);
@@ -89,6 +92,8 @@ public slots:
 
 private:
     void ScheduleUpdate(bool restore);
+    // The rows of every view at the vertical position one of them scrolled to.
+    void SyncVerticalScroll(TL_TimelineViewBase const& from, int y);
     int FrameRate() const;
     // Whether a scene notification may have changed the sound the scrub player plays.
     static bool ChangesSound(AS_DopeSheetUpdateData const& data);
@@ -97,6 +102,9 @@ private:
     QSplitter* m_splitter = nullptr;
     std::unique_ptr<TL_LayersView> m_layersView;
     std::unique_ptr<TL_TracksView> m_tracksView;
+    std::unique_ptr<TL_TracksView> m_extraTracksView;
+    // Set while one view's vertical position is copied to the others.
+    bool m_syncingScroll = false;
     CAnimationSetObj* m_set = nullptr;
     QPointer<TL_TimelineCommandHandlerQT> m_handler;
     bool m_updatePending = false;
