@@ -437,46 +437,13 @@ bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap const* bitmap, AS_C
     return true;
 }
 
-namespace
-{
-// The progress of a Flash import whose caller shows none: the import command needs one to report to.
-class UnshownFlashProgress : public UT_Progress
-{
-public:
-    void SetRange(unsigned lower, unsigned upper, unsigned step) override
-    {
-        m_lower = lower;
-        m_upper = upper;
-        m_step = step;
-    }
-    unsigned GetLower() const override { return m_lower; }
-    unsigned GetUpper() const override { return m_upper; }
-    unsigned GetStep() const override { return m_step; }
-    void NextStep() override { m_pos += m_step; }
-    bool Cancelled() const override { return false; }
-    void SetPos(unsigned pos) override { m_pos = pos; }
-    unsigned GetPos() const override { return m_pos; }
-    void PeekAndPump() override {}
-    void SetMsg(UT_String const&) override {}
-    void setCaption(UT_String const&) override {}
-    void Show() override {}
-    void Hide() override {}
-
-private:
-    unsigned m_lower = 0;
-    unsigned m_upper = 0;
-    unsigned m_step = 1;
-    unsigned m_pos = 0;
-};
-} // namespace
-
 bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& files, AS_CellIterator& iterator,
                                              UT_ComplexCommand* group, bool, UT_Progress* progress)
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     CDopeSheetObj* scene = SceneOf(project, iterator);
     StartProgress(progress, Tr("Importing Flash Movie"), files.size());
-    UnshownFlashProgress unshown;
+    UT_QuietProgress unshown;
     bool any = false;
     for (PL_FileSpec const& file : files)
     {

@@ -10,41 +10,6 @@
 
 #include <limits>
 
-namespace
-{
-
-// The progress of an import its caller does not follow.
-class QuietProgress : public UT_Progress
-{
-public:
-    void SetRange(unsigned lower, unsigned upper, unsigned step) override
-    {
-        m_lower = lower;
-        m_upper = upper;
-        m_step = step;
-    }
-    unsigned GetLower() const override { return m_lower; }
-    unsigned GetUpper() const override { return m_upper; }
-    unsigned GetStep() const override { return m_step; }
-    void NextStep() override { m_pos += m_step; }
-    bool Cancelled() const override { return false; }
-    void SetPos(unsigned pos) override { m_pos = pos; }
-    unsigned GetPos() const override { return m_pos; }
-    void PeekAndPump() override {}
-    void SetMsg(UT_String const&) override {}
-    void setCaption(UT_String const&) override {}
-    void Show() override {}
-    void Hide() override {}
-
-private:
-    unsigned m_lower = 0;
-    unsigned m_upper = 0;
-    unsigned m_step = 1;
-    unsigned m_pos = 0;
-};
-
-} // namespace
-
 void IM_ImportProvider::Install()
 {
     static IM_ImportProvider provider;
@@ -73,7 +38,7 @@ IM_ImportProvider::ExecuteFlashImportCommand(unsigned char const* bytes, unsigne
 {
     if (!bytes || size == 0 || !project || size > static_cast<unsigned>(std::numeric_limits<int>::max()))
         return nullptr;
-    QuietProgress quiet;
+    UT_QuietProgress quiet;
     FL_FlashImportCommand command(reinterpret_cast<char const*>(bytes), static_cast<int>(size), levelName,
                                   scene, *project, progress ? *progress : quiet);
     return std::unique_ptr<UT_Command>(command.Execute());

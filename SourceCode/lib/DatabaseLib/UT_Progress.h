@@ -64,3 +64,34 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
 };
+
+// The progress of an operation nobody follows: it keeps its range and position for the operation's own use,
+// is never cancelled and shows nothing.
+class UT_QuietProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override { m_pos += m_step; }
+    bool Cancelled() const override { return false; }
+    void SetPos(unsigned pos) override { m_pos = pos; }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override {}
+    void SetMsg(UT_String const&) override {}
+    void setCaption(UT_String const&) override {}
+    void Show() override {}
+    void Hide() override {}
+
+private:
+    unsigned m_lower = 0;
+    unsigned m_upper = 0;
+    unsigned m_step = 1;
+    unsigned m_pos = 0;
+};
