@@ -294,6 +294,20 @@ TEST_F(TreeTest, DeletingALibraryAloneInItsFolderRemovesTheFolder)
     EXPECT_FALSE(QDir(folder.GetFilePath().ToQString()).exists());
 }
 
+TEST_F(TreeTest, ReleasingWriteAccessOnAnUnchangedLibraryLeavesItReadOnly)
+{
+    ASSERT_TRUE(Save());
+    Sync();
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_root->GetId()));
+    m_tree->OnLock();
+    TB_CatalogRootNode* const reloaded = TB_TemplateMgr::GetInstance()->GetRootNodes().back();
+    EXPECT_EQ(reloaded->GetName(), UT_String("Root"));
+    EXPECT_TRUE(reloaded->IsLocked());
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(reloaded->GetId()));
+    m_tree->OnLock();
+    EXPECT_FALSE(TB_TemplateMgr::GetInstance()->GetRootNodes().back()->IsLocked());
+}
+
 TEST_F(TreeTest, TheDefaultLibraryOpensReadOnlyAndOnce)
 {
     // A resource folder of the test's own holding the default library.

@@ -6,9 +6,13 @@
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "SmPtr.h"
+#include "TB_CatalogRootNode.h"
 #include "TB_CategoriesSelector.h"
+#include "TB_FileNodes.h"
 #include "TB_RightListCtrl.h"
+#include "TB_TemplateDrawingCommands.h"
 #include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
 #include "UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -83,11 +87,41 @@ bool TB_ArtLibrary::SaveTemplates()
 
 void TB_ArtLibrary::UpdateImportTemplate(GUT_CmdUI* cmdUI)
 {
-    // Inserting a template into the drawing is not part of the panel yet.
+    // As in the browser window: the merge into the current drawing does not take yet.
     cmdUI->SetEnabled(false);
+}
+
+void TB_ArtLibrary::ImportTemplate()
+{
+    TB_Node* const node = m_items.At(m_list->GetSelectedItemId()).GetNode();
+    auto* const made = dynamic_cast<TB_ZorvaneTemplate*>(node);
+    if (!made)
+        return;
+    TB_TemplateDrawingCommands::Import(
+        m_set, m_tools, made, TB_TemplateDrawingCommands::IsVectorTemplate(node), false,
+        UT_String(QCoreApplication::translate("TB_ArtLibrary", "Import Template")));
 }
 
 void TB_ArtLibrary::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
-    cmdUI->SetEnabled(false);
+    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_selector, m_items);
+    cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(m_tools, root) && isVisible() &&
+                      m_list->count() <= kMaxTemplates);
+}
+
+void TB_ArtLibrary::ExportTemplate()
+{
+    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_selector, m_items);
+    if (!TB_TemplateDrawingCommands::CanExport(m_tools, root))
+        return;
+    TB_TemplateDrawingCommands::Export(
+        m_set, m_tools, root, m_list, m_selector,
+        UT_String(QCoreApplication::translate("TB_ArtLibrary", "Export Template")));
+    if (m_list->count() > kMaxTemplates)
+        UT_MessageBox(
+            UT_MessageHandler::eInfo,
+            UT_String(QCoreApplication::translate("TB_ArtLibrary", "Maximum Number of Template Reached")),
+            UT_String(QCoreApplication::translate(
+                "TB_ArtLibrary", "You have reached the maximum number of Template. Please delete some one "
+                                 "or create a new collection.\n[E1136]")));
 }

@@ -18,6 +18,9 @@ class TB_ArtLibrary : public QWidget
 {
     Q_OBJECT
 public:
+    // The most templates a catalog holds before the panel asks for a new one.
+    static constexpr int kMaxTemplates = 95;
+
     TB_ArtLibrary(DT_DrawingToolManager* tools, QWidget* parent);
     ~TB_ArtLibrary() override;
 
@@ -30,9 +33,9 @@ public:
     TB_CategoriesSelector* GetSelector() const { return m_selector; }
 
 public slots:
-    void ImportTemplate() {}
+    void ImportTemplate();
     void UpdateImportTemplate(GUT_CmdUI* cmdUI);
-    void ExportTemplate() {}
+    void ExportTemplate();
     void UpdateExportTemplate(GUT_CmdUI* cmdUI);
     void UpdateAll() {}
     void UpdateFavProjects() {}

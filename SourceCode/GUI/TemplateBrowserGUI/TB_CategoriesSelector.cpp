@@ -1,18 +1,44 @@
 #include "TB_CategoriesSelector.h"
 
+#include "AS_DopeSheetNotif.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "GUT_CmdUI.h"
+#include "GUT_FileDialog.h"
 #include "RM_RenderResource.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_Commands.h"
 #include "TB_LeftTreeCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
+#include "UT_MessageHandler.h"
+#include "UT_UndoRedoManager.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+QString Tr(char const* text)
+{
+    return QCoreApplication::translate("TB_CategoriesSelector", text);
+}
+
+// The question boxes of the library commands: "No" cancels.
+bool Ask(QString const& question)
+{
+    return UT_MessageBox(2, UT_String(), UT_String(question), UT_String(Tr("Yes")), UT_String(Tr("No"))) == 1;
+}
+} // namespace
 
 TB_CategoriesSelectorItem::TB_CategoriesSelectorItem(TB_CategoriesSelector* selector, TB_ItemId id,
                                                      QPixmap const& book)
@@ -234,24 +260,30 @@ void TB_CategoriesSelector::ScrollTo(int index)
 
 bool TB_CategoriesSelector::RemoveTBItem(TB_Node*, UT_Id const& nodeId)
 {
-    for (auto it = m_books.begin(); it != m_books.end(); ++it)
-        if (m_items.At((*it)->GetItemId()).GetGuid() == nodeId)
-        {
-            TB_CategoriesSelectorItem* const book = *it;
-            bool const wasSelected = book == m_selected;
-            m_books.erase(it);
-            m_items.RemoveItem(book->GetItemId());
-            delete book;
-            if (wasSelected)
-            {
-                m_selected = nullptr;
-                if (!m_books.empty())
-                    setSelected(m_books.front());
-            }
-            ScrollTo(selectedItemNdx());
-            return true;
-        }
+    if (TB_CategoriesSelectorItem* const book = GetItemFromGuid(nodeId))
+    {
+        RemoveBook(book);
+        return true;
+    }
     return false;
+}
+
+void TB_CategoriesSelector::RemoveBook(TB_CategoriesSelectorItem* book)
+{
+    auto const found = std::find(m_books.begin(), m_books.end(), book);
+    if (found == m_books.end())
+        return;
+    int const position = selectedItemNdx();
+    m_books.erase(found);
+    if (book == m_selected)
+        m_selected = nullptr;
+    book->disconnect();
+    m_items.RemoveItem(book->GetItemId());
+    delete book;
+    // The book now at the selected place is selected; with none left nothing is.
+    if (!m_selected)
+        setSelectedItemNdx(position < 0 ? 0 : position);
+    ScrollTo(selectedItemNdx());
 }
 
 bool TB_CategoriesSelector::InsertTBItem(TB_Node* node, UT_Id const&)
@@ -267,13 +299,367 @@ bool TB_CategoriesSelector::InsertTBItem(TB_Node* node, UT_Id const&)
 
 bool TB_CategoriesSelector::SetParentNameAndSort(TB_Node*, UT_Id const& nodeId)
 {
+    TB_CategoriesSelectorItem* const book = GetItemFromGuid(nodeId);
+    if (!book)
+        return false;
+    SetParentName(book->GetItemId());
+    book->update();
+    return true;
+}
+
+void TB_CategoriesSelector::SetParentName(TB_ItemId id)
+{
+    // The strip holds library records only.
+    QString caption = Tr("Library - ");
+    if (TB_Node const* const node = m_items.At(id).GetNode())
+    {
+        QStringList names;
+        for (TB_Node const* at = node; at; at = at->GetParentNode())
+            names.prepend(at->GetName().ToQString());
+        caption += names.join(QLatin1Char('\\'));
+    }
+    emit ChangeParentName(caption);
+}
+
+TB_CategoriesSelectorItem* TB_CategoriesSelector::GetItemFromGuid(UT_Id const& guid) const
+{
+    // The first record in identifier order showing the node decides which book it is.
+    TB_CategoriesSelectorItem* found = nullptr;
     for (TB_CategoriesSelectorItem* const book : m_books)
-        if (m_items.At(book->GetItemId()).GetGuid() == nodeId)
+        if (m_items.At(book->GetItemId()).GetGuid() == guid &&
+            (!found || book->GetItemId() < found->GetItemId()))
+            found = book;
+    return found;
+}
+
+TB_ItemElem const& TB_CategoriesSelector::GetSelectedItemElem() const
+{
+    return m_items.At(GetSelectedItemId());
+}
+
+void TB_CategoriesSelector::SelectNode(TB_Node* node)
+{
+    if (!node)
+        return;
+    std::vector<TB_Node*> chain;
+    for (TB_Node* at = node; at; at = at->GetParentNode())
+        chain.insert(chain.begin(), at);
+    for (TB_Node* const at : chain)
+        if (TB_CategoriesSelectorItem* const book = GetItemFromGuid(at->GetId()))
+            setSelected(book);
+}
+
+void TB_CategoriesSelector::setSelectedItemNdx(int index)
+{
+    if (m_books.empty())
+    {
+        m_selected = nullptr;
+        UpdateSelectionLabel();
+        return;
+    }
+    int const last = static_cast<int>(m_books.size()) - 1;
+    setSelected(m_books[std::size_t(std::clamp(index, 0, last))]);
+}
+
+void TB_CategoriesSelector::UpdateThumbnailof(TB_CategoriesSelectorItem* book)
+{
+    book->setPixmap(BuildCatalogPixmap(m_items.At(book->GetItemId())));
+}
+
+void TB_CategoriesSelector::RefreshForRemove(UT_Id const& parentId, UT_Id const&)
+{
+    RefreshForAdd(parentId, nullptr);
+}
+
+void TB_CategoriesSelector::RefreshForAdd(UT_Id const& parentId, TB_Node*)
+{
+    for (TB_CategoriesSelectorItem* const book : std::vector<TB_CategoriesSelectorItem*>(m_books))
+        if (m_items.At(book->GetItemId()).GetGuid() == parentId)
         {
-            book->update();
-            return true;
+            UpdateThumbnailof(book);
+            setSelected(book);
         }
-    return false;
+}
+
+// Library commands.
+
+TB_CatalogRootNode* TB_CategoriesSelector::SelectedGlobalLibrary() const
+{
+    auto* const root = dynamic_cast<TB_CatalogRootNode*>(GetSelectedItemElem().GetNode());
+    return root && root->IsGlobal() ? root : nullptr;
+}
+
+void TB_CategoriesSelector::LeaveEditedTemplate()
+{
+    if (!m_set || !m_set->IsCurrDSaTemplate() || m_set->GetDopeSheetOrder().empty())
+        return;
+    CDopeSheetObj* const first = m_set->GetDopeSheetOrder().front();
+    m_set->SetCurrentDopeSheet(first, CAnimationSetObj::eScene);
+    m_set->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged,
+                                                     *first);
+}
+
+void TB_CategoriesSelector::ClearUndo()
+{
+    if (m_set)
+        m_set->GetUndoRedoManager()->ClearAll();
+}
+
+void TB_CategoriesSelector::OnUpdateNewLibrary(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(isVisible());
+}
+
+void TB_CategoriesSelector::OnNewLibrary()
+{
+    PL_FileSpec folder;
+    if (!TB_TemplateMgr::GetTemplateFolder(folder, false))
+        return;
+    if (!folder.IsFolder() && (folder.CreateFolder() != 0 || !folder.IsFolder()))
+        return;
+    PL_FileSpec libraryFolder;
+    UT_String name;
+    do
+    {
+        name = TB_TemplateMgr::GetNextCatalogName();
+        if (!TB_Names::JoinInFolder(folder, name, libraryFolder))
+            return;
+    } while (libraryFolder.EntryExists());
+    if (libraryFolder.CreateFolder() != 0 || !libraryFolder.IsFolder())
+        return;
+    PL_FileSpec file(libraryFolder);
+    file.Add(name + UT_String(".zvc"));
+    TB_CatalogRootNode* const root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, name);
+    if (!root)
+        return;
+    TB_CategoriesSelectorItem* const book = AddBook(root);
+    root->Lock(false);
+    root->SetModif(true);
+    setSelected(book);
+}
+
+void TB_CategoriesSelector::OnUpdateOpenLibrary(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(isVisible());
+}
+
+bool TB_CategoriesSelector::OpenLibraryFile(PL_FileSpec const& file)
+{
+    if (!file.IsValid())
+        return true;
+    TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
+    if (manager->IsTemplateLoaded(file))
+    {
+        UT_WarningMessage(UT_String(Tr("A template library in this folder is already opened. Choose a "
+                                       "different template library.\n[E1139]")));
+        return false;
+    }
+    TB_CatalogRootNode* const root = manager->OpenGlobalRootNode(file, true, false, false);
+    if (!root)
+    {
+        UT_WarningMessage(UT_String(
+            Tr("Cannot open following library:\nPath:\"%1\".\n[E1140]").arg(file.GetFilePath().ToQString())));
+        return false;
+    }
+    AddBook(root);
+    ScrollTo(selectedItemNdx());
+    return true;
+}
+
+void TB_CategoriesSelector::OnOpenLibrary()
+{
+    PL_FileSpec const documents{
+        UT_String(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))};
+    for (;;)
+    {
+        std::vector<PL_FileSpec> const chosen = GUT_FileDialog::GetOpenFileName(
+            false, documents, UT_String(Tr("Template Library(*.zvc)")), window(), "OpenLibrary", UT_String());
+        if (chosen.empty() || OpenLibraryFile(chosen.front()))
+            return;
+    }
+}
+
+void TB_CategoriesSelector::OnUpdateCloseLibrary(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(SelectedGlobalLibrary() != nullptr);
+}
+
+void TB_CategoriesSelector::OnCloseLibrary()
+{
+    TB_CatalogRootNode* const root = SelectedGlobalLibrary();
+    if (!root)
+        return;
+    if (root->IsSomethingModified() &&
+        !Ask(Tr("Closing a modified library. Changes done to this library will not be saved.\nDo you want to "
+                "close this library?")))
+        return;
+    LeaveEditedTemplate();
+    ClearUndo();
+    if (m_right)
+        m_right->CleanCatalogPixmapCache();
+    RemoveTBItem(root, root->GetId());
+    TB_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    if (m_right)
+        m_right->ClearListCtrl();
+}
+
+void TB_CategoriesSelector::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
+{
+    TB_Node* const node = GetSelectedItemElem().GetNode();
+    cmdUI->SetEnabled(node && node->IsLibraryRoot() && !node->IsLocked() && isVisible());
+}
+
+void TB_CategoriesSelector::OnDeleteLibrary()
+{
+    TB_CatalogRootNode* const root = SelectedGlobalLibrary();
+    if (!root || root->IsLocked())
+        return;
+    int const position = selectedItemNdx();
+    if (!Ask(Tr("Are you sure you want to remove the collection?")))
+        return;
+    LeaveEditedTemplate();
+    ClearUndo();
+    TB_ItemElem const record = GetSelectedItemElem();
+    PL_FileSpec folder;
+    root->GetTemplateFolder(folder);
+    // Only the library's own files go, and the folder only when nothing else is in it.
+    TB_LeftTreeCtrl::DeleteLibraryFiles(record, folder);
+    if (m_right)
+        m_right->CleanCatalogPixmapCache();
+    RemoveTBItem(root, root->GetId());
+    TB_TemplateMgr::GetInstance()->DeleteRootNode(root);
+    if (m_right)
+        m_right->ClearListCtrl();
+    setSelectedItemNdx(position);
+    QTimer::singleShot(0, this, &TB_CategoriesSelector::UpdateRight);
+}
+
+void TB_CategoriesSelector::OnUpdateLock(GUT_CmdUI* cmdUI)
+{
+    TB_CatalogRootNode* const root = SelectedGlobalLibrary();
+    cmdUI->SetEnabled(root != nullptr);
+    cmdUI->SetCheck(root && !root->IsLocked(), true);
+}
+
+void TB_CategoriesSelector::OnLock()
+{
+    TB_CatalogRootNode* const root = SelectedGlobalLibrary();
+    if (!root)
+        return;
+    bool const locked = root->IsLocked();
+    bool const modified = root->IsSomethingModified();
+    if (!locked)
+    {
+        if (modified &&
+            !Ask(Tr("Any changes done to this library will not be saved. The original version will "
+                    "be reloaded from the disk.\nDo you want to release all rights to modify this "
+                    "library?")))
+            return;
+        ClearUndo();
+    }
+    if (!root->Lock(!locked))
+    {
+        UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1137]")));
+        return;
+    }
+    // A library read back from disk comes without write access held or given up, so the new state is set on
+    // the reloaded copy in every case: else releasing an unchanged library would leave it writable.
+    TB_CatalogRootNode* const reloaded = ReloadRoot();
+    if (!reloaded || !reloaded->Lock(!locked))
+        UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1138]")));
+}
+
+TB_CatalogRootNode* TB_CategoriesSelector::ReloadRoot()
+{
+    TB_Node* const node = GetSelectedItemElem().GetNode();
+    if (!node)
+        return nullptr;
+    UT_String const fullName = node->GetFullDisplayName();
+    TB_CatalogRootNode* root = node->GetRoot();
+    if (!root || !root->IsGlobal())
+        return nullptr;
+    LeaveEditedTemplate();
+    if (root->IsSomethingModified())
+        ClearUndo();
+    if (m_right)
+        m_right->CleanCatalogPixmapCache();
+    RemoveTBItem(root, root->GetId());
+    if (m_right)
+        m_right->ClearListCtrl();
+    if (TB_CatalogRootNode* const reloaded = TB_TemplateMgr::GetInstance()->ReloadRootNode(root))
+        root = reloaded;
+    TB_CategoriesSelectorItem* const book = AddBook(root);
+    TB_Node* const again = root->Find(fullName);
+    if (again && again != root)
+        SelectNode(again);
+    else
+        setSelected(book);
+    ScrollTo(selectedItemNdx());
+    return root;
+}
+
+void TB_CategoriesSelector::OnUpdateSelectNext(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(isVisible());
+}
+
+void TB_CategoriesSelector::OnSelectNext()
+{
+    int const n = static_cast<int>(m_books.size());
+    if (n == 0)
+        return;
+    int const at = selectedItemNdx();
+    setSelectedItemNdx(at < 0 || at + 1 >= n ? 0 : at + 1);
+}
+
+void TB_CategoriesSelector::OnUpdateSelectPrev(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(isVisible());
+}
+
+void TB_CategoriesSelector::OnSelectPrev()
+{
+    int const n = static_cast<int>(m_books.size());
+    if (n == 0)
+        return;
+    int const at = selectedItemNdx();
+    setSelectedItemNdx(at <= 0 ? n - 1 : at - 1);
+}
+
+void TB_CategoriesSelector::OnUpdateTbLeftContextDelete(GUT_CmdUI* cmdUI)
+{
+    TB_Node* const node = GetSelectedItemElem().GetNode();
+    cmdUI->SetEnabled(node && !node->IsLocked() && !node->IsLibraryRoot());
+    cmdUI->SetText(UT_String(Tr("&Delete")));
+}
+
+void TB_CategoriesSelector::OnUpdateTbLeftContextNewCatalog(GUT_CmdUI* cmdUI)
+{
+    TB_Node* const node = GetSelectedItemElem().GetNode();
+    cmdUI->SetEnabled(node && !node->IsLocked());
+}
+
+void TB_CategoriesSelector::OnTbLeftContextDelete()
+{
+    TB_Node* const node = GetSelectedItemElem().GetNode();
+    if (!node || node->IsLibraryRoot())
+        return;
+    if (node->IsLocked())
+    {
+        QApplication::beep();
+        return;
+    }
+    LeaveEditedTemplate();
+    AS_DopeSheetId scene;
+    if (m_set && m_set->GetCurrentDopeSheet())
+        scene = m_set->GetCurrentDopeSheet()->GetDopeSheetId();
+    TB_DeleteNodeCommand command(node, m_right, this, scene);
+    UT_Command* const inverse = command.Execute();
+    if (inverse && m_set)
+        m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("&Delete")));
+    else
+        delete inverse;
+    NotifyRight();
 }
 
 void TB_CategoriesSelector::OpenTemplateLibrary()

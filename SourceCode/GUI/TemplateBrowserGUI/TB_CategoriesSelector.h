@@ -4,6 +4,7 @@
 
 // The meta-object compiler cannot read the model's C++20 headers; it needs none of them.
 #ifndef Q_MOC_RUN
+#include "PL_FileSpec.h"
 #include "TB_BrowserInterfaces.h"
 #endif
 
@@ -13,6 +14,7 @@
 
 #include <vector>
 
+class GUT_CmdUI;
 class QLabel;
 class TB_CategoriesSelector;
 class TB_RightListCtrl;
@@ -67,7 +69,16 @@ public:
     bool SetParentNameAndSort(TB_Node* node, UT_Id const& nodeId) override;
     void OpenTemplateLibrary() override;
     TB_ItemId GetSelectedItemId() const override;
-    TB_CatalogRootNode* ReloadRoot() override { return nullptr; }
+    void RefreshForRemove(UT_Id const& parentId, UT_Id const& removedId) override;
+    void RefreshForAdd(UT_Id const& parentId, TB_Node* node) override;
+    TB_CatalogRootNode* ReloadRoot() override;
+
+    TB_ItemElem const& GetSelectedItemElem() const;
+    TB_CategoriesSelectorItem* GetItemFromGuid(UT_Id const& guid) const;
+    void SelectNode(TB_Node* node);
+    // One pass of Open Library over the chosen file: true when it opened or nothing was chosen, false
+    // (after the message) when the dialog should be shown again.
+    bool OpenLibraryFile(PL_FileSpec const& file);
 
     void ScrollTo(int index);
     int selectedItemNdx() const;
@@ -85,6 +96,32 @@ public slots:
     void UpdateRight() { NotifyRight(); }
     void UpdateSelectionLabel();
     void OnCatalogClicked(bool);
+    void setSelectedItemNdx(int index);
+
+    void OnNewLibrary();
+    void OnUpdateNewLibrary(GUT_CmdUI* cmdUI);
+    void OnOpenLibrary();
+    void OnUpdateOpenLibrary(GUT_CmdUI* cmdUI);
+    void OnCloseLibrary();
+    void OnUpdateCloseLibrary(GUT_CmdUI* cmdUI);
+    void OnDeleteLibrary();
+    void OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI);
+    void OnLock();
+    void OnUpdateLock(GUT_CmdUI* cmdUI);
+    void OnSelectNext();
+    void OnUpdateSelectNext(GUT_CmdUI* cmdUI);
+    void OnSelectPrev();
+    void OnUpdateSelectPrev(GUT_CmdUI* cmdUI);
+    void OnTbLeftContextDelete();
+    void OnUpdateTbLeftContextDelete(GUT_CmdUI* cmdUI);
+    void OnTbLeftContextNewCatalog() {}
+    void OnUpdateTbLeftContextNewCatalog(GUT_CmdUI* cmdUI);
+    void OnShowTemplatesFirstPanel() { setSelectedItemNdx(0); }
+    void OnShowTemplatesSecondPanel() { setSelectedItemNdx(1); }
+    void OnShowTemplatesThirdPanel() { setSelectedItemNdx(2); }
+    void OnShowTemplatesFourthPanel() { setSelectedItemNdx(3); }
+    void OnShowTemplatesFifthPanel() { setSelectedItemNdx(4); }
+    void OnShowTemplatesSixthPanel() { setSelectedItemNdx(5); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +129,13 @@ protected:
 private:
     void Clear();
     TB_CategoriesSelectorItem* AddBook(TB_CatalogRootNode* root);
+    void RemoveBook(TB_CategoriesSelectorItem* book);
+    void UpdateThumbnailof(TB_CategoriesSelectorItem* book);
+    // The selected library when it is a global one, else null.
+    TB_CatalogRootNode* SelectedGlobalLibrary() const;
+    void LeaveEditedTemplate();
+    void ClearUndo();
+    void SetParentName(TB_ItemId id);
     QPixmap BuildCatalogPixmap(TB_ItemElem const& record) const;
 
     CAnimationSetObj* m_set = nullptr;   // not owned

@@ -2,17 +2,21 @@
 
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragPayloadObjects.h"
+#include "GUT_Action.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "RM_CoreResource.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_CategoriesSelector.h"
+#include "TB_FileNodes.h"
 #include "TB_LeftTreeCtrl.h"
 #include "TB_PreviewCtrl.h"
 #include "TB_RightListCtrl.h"
+#include "TB_TemplateDrawingCommands.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UI_WidgetFactory.h"
+#include "UT_MessageHandler.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,10 +94,27 @@ TB_Frame::TB_Frame(QWidget* parent, bool, UT_String const& catalogName, QString 
         m_rightList->SetLeftPane(m_leftPane);
     if (m_leftPane)
         m_leftPane->SetRightPane(m_rightList);
-    // The drawing commands are not part of this window yet: their buttons stay disabled.
-    for (char const* name : {"importTemplate", "exportTemplate"})
-        if (auto* const button = form->findChild<QToolButton*>(QString::fromLatin1(name)))
-            button->setEnabled(false);
+    // The drawing commands: the buttons follow the commands' update handlers while the program idles.
+    struct DrawingCommand
+    {
+        char const* button;
+        char const* slot;
+        char const* tip;
+    };
+    for (DrawingCommand const& command :
+         {DrawingCommand{"importTemplate", SLOT(ImportTemplate()), "Import Template"},
+          DrawingCommand{"exportTemplate", SLOT(ExportTemplate()), "Export Template"}})
+        if (auto* const button = form->findChild<QToolButton*>(QString::fromLatin1(command.button)))
+        {
+            QIcon const icon = button->icon();
+            auto* const action = new GUT_Action(this, command.button);
+            action->Connect(GUT_ActionTarget(this), command.slot);
+            action->addTo(button);
+            action->setToolTip(QCoreApplication::translate("TB_Frame", command.tip));
+            if (!icon.isNull())
+                action->GetQAction()->setIcon(icon);
+            action->GetQAction()->setEnabled(false);
+        }
     if (tree)
         for (auto const& [name, slot] : {std::pair{"newLibrary", &TB_LeftTreeCtrl::OnNewLibrary},
                                          std::pair{"delLibrary", &TB_LeftTreeCtrl::OnDeleteLibrary}})
@@ -166,24 +187,67 @@ void TB_Frame::InsertItem_priv(TB_ItemElem const& record)
 
 bool TB_Frame::ItsVectorDrawingObjTemplate(TB_ItemId const& id) const
 {
-    // Telling page-object templates apart needs the drawing commands, which this window does not carry yet.
-    (void)id;
-    return true;
+    return TB_TemplateDrawingCommands::IsVectorTemplate(m_items.At(id).GetNode());
 }
 
-void TB_Frame::ImportTemplate() {}
+void TB_Frame::ImportTemplate()
+{
+    if (!m_rightList)
+        return;
+    TB_ItemId const id = m_rightList->GetSelectedItemId();
+    auto* const made = dynamic_cast<TB_ZorvaneTemplate*>(m_items.At(id).GetNode());
+    if (!made)
+        return;
+    UT_String const label(QCoreApplication::translate("TB_Frame", "Import Template"));
+    TB_TemplateDrawingCommands::Import(m_set, TB_TemplateDrawingCommands::DrawingTools(), made,
+                                       ItsVectorDrawingObjTemplate(id), true, label);
+}
 
 void TB_Frame::UpdateImportTemplate(GUT_CmdUI* cmdUI)
 {
     cmdUI->SetText(UT_String(QCoreApplication::translate("TB_Frame", "Import Template")));
+    if (m_rightList)
+        if (UI_MultipleListViewItem* const current = m_rightList->currentItem();
+            current && !current->isSelected())
+            m_rightList->setSelected(current, true);
+    // The merge into the current drawing does not take yet (the drop of the template into the exposed
+    // drawing makes nothing): the command stays disabled rather than do nothing.
     cmdUI->SetEnabled(false);
 }
 
-void TB_Frame::ExportTemplate() {}
+void TB_Frame::ExportTemplate()
+{
+    DT_DrawingToolManager* const tools = TB_TemplateDrawingCommands::DrawingTools();
+    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_leftPane, m_items);
+    if (!TB_TemplateDrawingCommands::CanExport(tools, root))
+        return;
+    TB_TemplateDrawingCommands::Export(m_set, tools, root, m_rightList, m_leftPane,
+                                       UT_String(QCoreApplication::translate("TB_Frame", "Export Template")));
+    if (m_rightList && m_rightList->count() > kMaxTemplates)
+        UT_MessageBox(
+            UT_MessageHandler::eInfo,
+            UT_String(QCoreApplication::translate("TB_Frame", "Maximum Number of Template Reached")),
+            UT_String(QCoreApplication::translate(
+                "TB_Frame", "You have reached the maximum number of Template. Please delete some one or "
+                            "create a new collection.\n[E1141]")));
+}
 
 void TB_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
-    cmdUI->SetEnabled(false);
+    DT_DrawingToolManager* const tools = TB_TemplateDrawingCommands::DrawingTools();
+    TB_CatalogRootNode* const root = TB_TemplateDrawingCommands::WritableSelectedRoot(m_leftPane, m_items);
+    cmdUI->SetEnabled(m_set && TB_TemplateDrawingCommands::CanExport(tools, root) && isVisible() &&
+                      m_rightList && m_rightList->count() <= kMaxTemplates);
 }
 
-void TB_Frame::OnRightDoubleClicked(UI_MultipleListViewItem*) {}
+void TB_Frame::OnRightDoubleClicked(UI_MultipleListViewItem* item)
+{
+    auto* const listItem = dynamic_cast<TB_RightListCtrlItem*>(item);
+    if (!listItem)
+        return;
+    auto* const made = dynamic_cast<TB_ZorvaneTemplate*>(m_items.At(listItem->GetItemId()).GetNode());
+    if (!made)
+        return;
+    TB_TemplateDrawingCommands::Import(m_set, TB_TemplateDrawingCommands::DrawingTools(), made, true, true,
+                                       UT_String(QCoreApplication::translate("TB_Frame", "Import Template")));
+}

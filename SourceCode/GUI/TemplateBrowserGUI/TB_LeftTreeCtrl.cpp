@@ -1283,11 +1283,8 @@ void TB_LeftTreeCtrl::OnLock()
         UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1149]")));
         return;
     }
-    if (!locked && !modified)
-    {
-        ReloadRoot();
-        return;
-    }
+    // The reloaded copy gets the new state too: read back from disk it holds no write access and has given
+    // none up, so releasing an unchanged library would otherwise leave it writable.
     TB_CatalogRootNode* const reloaded = ReloadRoot();
     if (!reloaded || !reloaded->Lock(!locked))
         UT_WarningMessage(UT_String(Tr("Cannot obtain write access on this library.\n[E1150]")));

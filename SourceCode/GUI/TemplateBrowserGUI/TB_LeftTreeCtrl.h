@@ -91,7 +91,8 @@ public:
 
     // Library management.
     bool OpenLibraryFiles(std::vector<PL_FileSpec> const& files);
-    void DeleteLibraryFiles(TB_ItemElem const& record, PL_FileSpec const& folder);
+    // The library's own files, then its folder when nothing else is left in it.
+    static void DeleteLibraryFiles(TB_ItemElem const& record, PL_FileSpec const& folder);
     // The default library, relative to the resource folder.
     static UT_String DefaultLibraryPath();
 

@@ -1,0 +1,380 @@
+// The library browser's Export Template in the whole program, on the test's own X server with real pointer
+// and key input: a rectangle drawn in the drawing view and rubber-banded with the select tool becomes a
+// template of the selected library by a click on the browser's Export Template button, one "Export Template"
+// step that Ctrl+Z and Ctrl+Shift+Z take back and bring again. The library and the project saved, closed and
+// opened: the drawing is as it was and the library read again from its file holds the template.
+#include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CScrollDrawView.h"
+#include "DT_DrawingToolManager.h"
+#include "DT_Selection.h"
+#include "GR_Layer.h"
+#include "GR_VectorDrawingObj.h"
+#include "MainApplication.h"
+#include "ScopedTempRoot.h"
+#include "TB_CatalogRootNode.h"
+#include "TB_Frame.h"
+#include "TB_LeftTreeCtrl.h"
+#include "TB_RightListCtrl.h"
+#include "TB_TemplateMgr.h"
+#include "UT_UndoRedoManager.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSEditorEnvironment.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QOpenGLWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace template_drawing_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_TEMPLATE_EXPORT";
+
+// Where the run got to, appended to the file the environment names (the child's output is lost).
+void Mark(char const* what)
+{
+    QByteArray const path = qgetenv("ZVS_TEMPLATE_DRAWING_MARKS");
+    if (path.isEmpty())
+        return;
+    if (std::FILE* const file = std::fopen(path.constData(), "a"))
+    {
+        std::fprintf(file, "%s\n", what);
+        std::fclose(file);
+    }
+}
+
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next = 0)
+{
+    if (next >= steps->size())
+        return;
+    When((*steps)[next].ready,
+         [steps, next]
+         {
+             (*steps)[next].act();
+             RunSteps(steps, next + 1);
+         });
+}
+
+CScrollDrawView* DrawingEditor(ZVSApplication& application)
+{
+    ZVSEditorEnvironment* const environment = application.GetDrawingEnvironment();
+    return environment ? environment->GetCurrentWindow() : nullptr;
+}
+
+QOpenGLWidget* Canvas(ZVSApplication& application)
+{
+    CScrollDrawView* const editor = DrawingEditor(application);
+    return editor ? qobject_cast<QOpenGLWidget*>(editor->GetCanvasWidget()) : nullptr;
+}
+
+GR_VectorDrawingObj* CurrentDrawing()
+{
+    AS_DopeSheetDrawingObj* const drawing = AS_GlobalCellIteratorObservable.GetDrawing();
+    return drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+}
+
+std::size_t Strokes(GR_VectorDrawingObj const* drawing)
+{
+    std::size_t count = 0;
+    if (drawing)
+        for (GR_Layer* const layer : drawing->GetLayers())
+            count += layer->GetStrokeCount();
+    return count;
+}
+
+bool CurrentToolIs(DT_DrawingToolManager const& tools, int id)
+{
+    CDrawTool* const tool = tools.GetTool(tools.GetToolType(), id);
+    return tool && tools.GetDrawingTool() == tool;
+}
+
+QToolButton* Button(TB_Frame* frame, char const* name)
+{
+    return frame ? frame->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
+}
+
+struct Seen
+{
+    bool ready = false;
+    std::size_t drawn = 0;
+    bool exportEnabledBefore = false;
+    std::size_t stepsBeforeExport = 0;
+    std::size_t stepsAfterExport = 0;
+    QString exportLabel;
+    std::vector<std::string> exported;
+    std::size_t strokesAfterExport = 0;
+    int listed = 0;
+    std::size_t undone = 0;
+    std::vector<std::string> redone;
+    bool savedAs = false;
+    bool librarySaved = false;
+    bool reopened = false;
+    std::size_t reopenedStrokes = 0;
+    std::vector<std::string> reloaded;
+};
+
+std::vector<std::string> Children(TB_CatalogNode const* catalog)
+{
+    std::vector<std::string> names;
+    if (catalog)
+        for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+            names.push_back((*it)->GetName().utf8());
+    return names;
+}
+} // namespace
+
+TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    QString const base = sandbox.Folder() + QStringLiteral("/merged");
+    QString const projectFile = base + QStringLiteral(".zvpd/merged.zvp");
+    QString const libraryFolder = sandbox.Folder() + QStringLiteral("/Shapes");
+    QDir().mkpath(libraryFolder);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    Seen seen;
+
+    ZVSApplication* program = nullptr;
+    TB_CatalogRootNode* root = nullptr;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const undo = [&]() -> UT_UndoRedoManager&
+    { return *program->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager(); };
+    auto const canvas = [&] { return Canvas(*program); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
+    auto const frame = [&] { return qobject_cast<TB_Frame*>(program->GetTemplateBrowserPtr()); };
+    auto const centre = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+
+    std::vector<Step> list;
+    list.push_back({[&]
+                    {
+                        return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                               program->GetDrawingToolManager() && DrawingEditor(*program) && frame();
+                    },
+                    [&]
+                    {
+                        Mark("step 1");
+                        PL_FileSpec file{UT_String(libraryFolder)};
+                        file.Add(UT_String("Shapes.zvc"));
+                        root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Shapes"));
+                        root->Lock(false);
+                        root->SetModif(true);
+                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back({[&] {
+                        return canvas() && canvas()->isVisible() && canvas()->isValid() &&
+                               canvas()->window()->isActiveWindow();
+                    },
+                    [&]
+                    {
+                        Mark("step 2");
+                        DrawingEditor(*program)->giveFocus2ChildWidget();
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] {
+                        return CurrentToolIs(tools(), DT_DrawingToolManager::eRectangleTool) &&
+                               canvas()->hasFocus();
+                    },
+                    [&]
+                    {
+                        Mark("step 3");
+                        seen.ready = true;
+                        seen.stepsBeforeExport = undo().GetUndoCount();
+                        input.Drag(at(0.35, 0.35), at(0.55, 0.6), 20);
+                    }});
+    list.push_back({[&] { return idle() && undo().GetUndoCount() > seen.stepsBeforeExport; },
+                    [&]
+                    {
+                        Mark("step 4");
+                        seen.drawn = Strokes(CurrentDrawing());
+                        input.Tap(Qt::Key_V);
+                    }});
+    list.push_back({[&] { return CurrentToolIs(tools(), DT_DrawingToolManager::eSelectTool); },
+                    [&] { input.Drag(at(0.25, 0.25), at(0.65, 0.7), 20); }});
+    list.push_back({[&] { return idle() && !tools().GetSelection().Empty(); },
+                    [&]
+                    {
+                        Mark("step 5");
+                        // The browser shows the library, selected.
+                        TB_Frame* const browser = frame();
+                        // On the screen wherever the window was last kept.
+                        // The shell docks the browser; floated, it is a window of its own on the screen.
+                        QDockWidget* dock = nullptr;
+                        for (QWidget* w = browser; w && !dock; w = w->parentWidget())
+                            dock = qobject_cast<QDockWidget*>(w);
+                        browser->show();
+                        QWidget* top = browser->window();
+                        if (dock)
+                        {
+                            dock->setFloating(true);
+                            dock->show();
+                            top = dock;
+                        }
+                        top->setGeometry(60, 60, 760, 560);
+                        top->raise();
+                        top->activateWindow();
+                        TB_LeftTreeCtrl* const tree = browser->GetTree();
+                        tree->CrtlSyncToRootNodes();
+                        tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
+                        browser->activateWindow();
+                    }});
+    list.push_back({[&]
+                    {
+                        QToolButton* const button = Button(frame(), "exportTemplate");
+                        return frame()->isActiveWindow() && button && button->isVisible() &&
+                               button->isEnabled() &&
+                               QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button;
+                    },
+                    [&]
+                    {
+                        Mark("step 6");
+                        seen.exportEnabledBefore = true;
+                        seen.stepsBeforeExport = undo().GetUndoCount();
+                        input.Click(centre(Button(frame(), "exportTemplate")));
+                    }});
+    list.push_back({[&] { return root->CountChildren() > 0; },
+                    [&]
+                    {
+                        Mark("step 7");
+                        seen.stepsAfterExport = undo().GetUndoCount();
+                        seen.exportLabel = undo().GetUndoLabel().ToQString();
+                        seen.exported = Children(root);
+                        seen.strokesAfterExport = Strokes(CurrentDrawing());
+                        seen.listed = frame()->GetRightList()->count();
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsBeforeExport; },
+                    [&]
+                    {
+                        seen.undone = root->CountChildren();
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterExport; },
+                    [&]
+                    {
+                        seen.redone = Children(root);
+                        program->OnSaveGlobalTemplates();
+                        seen.librarySaved = !TB_TemplateMgr::GetInstance()->AreGlobalsTemplateModified();
+                        AnswerFileDialog(base);
+                        seen.savedAs = program->GetWorkingDoc()->saveAs();
+                        program->OnFileClose();
+                    }});
+    list.push_back({[&] { return program->GetWorkingDoc() == nullptr; },
+                    [&]
+                    {
+                        Mark("step 11");
+                        AnswerFileDialog(projectFile);
+                        program->OnFileOpen();
+                    }});
+    list.push_back(
+        {[&] { return program->GetWorkingDoc() != nullptr && CurrentDrawing(); },
+         [&]
+         {
+             Mark("step 12");
+             seen.reopened = true;
+             seen.reopenedStrokes = Strokes(CurrentDrawing());
+             TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
+             if (TB_Frame* const browser = frame(); browser && browser->GetRightList())
+                 browser->GetRightList()->ClearListCtrl();
+             PL_FileSpec file{UT_String(libraryFolder)};
+             file.Add(UT_String("Shapes.zvc"));
+             for (TB_CatalogRootNode* const open : std::vector<TB_CatalogRootNode*>(manager->GetRootNodes()))
+                 if (open->GetName() == UT_String("Shapes"))
+                     manager->DeleteRootNode(open);
+             TB_CatalogRootNode* const again = manager->OpenGlobalRootNode(file, true, false, false);
+             if (TB_Frame* const browser = frame(); browser && browser->GetTree())
+                 browser->GetTree()->CrtlSyncToRootNodes();
+             seen.reloaded = Children(again);
+             bool asked = false;
+             AnswerSaveQuestion(asked);
+             PressQuit(*program);
+         }});
+    auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
+
+    RunResult const run = RunProgram({},
+                                     [&](ZVSApplication& application)
+                                     {
+                                         program = &application;
+                                         temp.emplace();
+                                         QTimer::singleShot(90000, &application,
+                                                            [&application]
+                                                            {
+                                                                Mark("timed out");
+                                                                bool asked = false;
+                                                                AnswerSaveQuestion(asked);
+                                                                PressQuit(application);
+                                                            });
+                                         RunSteps(steps);
+                                     });
+    temp.reset();
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(seen.ready);
+    ASSERT_GT(seen.drawn, 0u);
+    EXPECT_TRUE(seen.exportEnabledBefore)
+        << "Export Template is enabled with a selection and a writable library";
+    ASSERT_EQ(seen.exported.size(), 1u);
+    EXPECT_EQ(seen.stepsAfterExport, seen.stepsBeforeExport + 1);
+    EXPECT_EQ(seen.exportLabel, QStringLiteral("Export Template"));
+    EXPECT_EQ(seen.strokesAfterExport, seen.drawn) << "making a template leaves the drawing as it was";
+    EXPECT_EQ(seen.listed, 1) << "the list shows the new template";
+    EXPECT_EQ(seen.undone, 0u) << "Ctrl+Z takes the template back";
+    EXPECT_EQ(seen.redone, seen.exported) << "Ctrl+Shift+Z brings it again";
+    EXPECT_TRUE(seen.librarySaved);
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    EXPECT_EQ(seen.reopenedStrokes, seen.drawn) << "the drawing the template came from is kept";
+    EXPECT_EQ(seen.reloaded, seen.exported) << "the library on disk holds the template";
+}
+
+TEST(TemplateDrawing, ExportTemplateOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "TemplateDrawingOnTheDisplay.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+} // namespace template_drawing_app_test
