@@ -351,10 +351,10 @@ void IMAIC_Session::capture(IMA_Parameters const* request, IMA_Parameters* answe
 
 IMA_PixelDataPtr IMAIC_Session::firstPageFor(IMA_PixelData* sink)
 {
-    // The first page's sink is made here, at the size the device announces, rather than on the worker: memory
-    // taken on the GUI thread comes back to the next capture, while a worker's is often returned to the
-    // system with its thread and must be mapped afresh for every page. When the scan turns out another size,
-    // the worker sizes the page again.
+    // The first page's sink is made here, at the size the device announces, rather than on the worker: when
+    // the host lets the page go, the GUI thread's heap keeps the memory for the next capture, while the
+    // worker's heap gave it back to the system and mapped it afresh, page fault by page fault, every time.
+    // When the scan turns out another size, the worker sizes the page again.
     SANE_Parameters parameters;
     if (sane_get_parameters(m_handle, &parameters) != SANE_STATUS_GOOD ||
         !IMAIC_ScanConverter::accepts(parameters) || parameters.lines <= 0 ||
@@ -363,6 +363,8 @@ IMA_PixelDataPtr IMAIC_Session::firstPageFor(IMA_PixelData* sink)
             kMaxPageBytes)
         return IMA_PixelDataPtr();
     IMA_PixelDataPtr page(sink->createCompatible());
+    if (!page)
+        return page;
     page->setSize(static_cast<unsigned long long>(parameters.pixels_per_line),
                   static_cast<unsigned long long>(parameters.lines));
     return page;
