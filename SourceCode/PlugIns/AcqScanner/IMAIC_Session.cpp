@@ -552,6 +552,9 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
                 whole.insert(whole.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
                 continue;
             }
+            // The sink is taken once for all the lines of this read; each line's own taking is then only a
+            // count.
+            sink->lock();
             for (size_t offset = 0; offset < got;)
             {
                 // Whole lines in the buffer are converted where they lie; only a line split across reads is
@@ -572,6 +575,7 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
                     filled = 0;
                 }
             }
+            sink->unlock();
             double const completion = std::min(1.0, static_cast<double>(row) / parameters.lines);
             // Each tell wakes the host's GUI thread: a few dozen a second move its progress bar smoothly, one
             // a line would flood it. The last line is always told.
