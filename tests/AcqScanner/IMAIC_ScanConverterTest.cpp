@@ -111,6 +111,48 @@ TEST(IMAIC_ScanConverterTest, LinesTooShortForTheirPixelsOrUnknownKindsAreRefuse
     }
 }
 
+TEST(IMAIC_ScanConverterTest, LongColourLinesConvertEveryPixelInEveryFormat)
+{
+    // Long lines go four pixels a step and end one by one: widths around the step and a row narrower than the
+    // line show a pixel lost, moved or read past the line's end.
+    struct Case
+    {
+        unsigned long long format;
+        bool words;
+    };
+    for (Case const& sink : {Case{IMA_PixelFormatRGB32, true}, Case{IMA_PixelFormatARGB32, true},
+                             Case{IMA_PixelFormatXRGB8888, false}, Case{IMA_PixelFormatARGB8888, false}})
+        for (int pixels : {1, 4, 5, 6, 7, 8, 9, 37, 944})
+            for (int rowPixels : {pixels, (pixels + 1) / 2})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "format " << sink.format << ", " << pixels << " pixels into " << rowPixels);
+                // Exactly the line's bytes, so that a read past its end is the sanitizers' to see.
+                std::vector<unsigned char> line(static_cast<size_t>(pixels) * 3);
+                for (size_t index = 0; index < line.size(); ++index)
+                    line[index] = static_cast<unsigned char>(index * 7 + 3);
+                std::vector<unsigned char> row(static_cast<size_t>(pixels) * 4 + 4, 0x5A);
+                ASSERT_TRUE(IMAIC_ScanConverter::convertLine(
+                    parameters(SANE_FRAME_RGB, 8, pixels, pixels * 3), line.data(), line.size(), row.data(),
+                    static_cast<unsigned long long>(rowPixels), sink.format));
+                for (int x = 0; x < rowPixels; ++x)
+                {
+                    unsigned char const* source = line.data() + x * 3;
+                    unsigned char expected[4] = {255, source[0], source[1], source[2]};
+                    if (sink.words)
+                    {
+                        uint32_t const word =
+                            0xFF000000u | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
+                        std::memcpy(expected, &word, sizeof word);
+                    }
+                    ASSERT_EQ(0, std::memcmp(row.data() + x * 4, expected, 4)) << "pixel " << x;
+                }
+                // Nothing is written past the row.
+                for (size_t index = static_cast<size_t>(rowPixels) * 4; index < row.size(); ++index)
+                    ASSERT_EQ(row[index], 0x5A) << "byte " << index;
+            }
+}
+
 TEST(IMAIC_ScanConverterTest, ALineWiderThanTheRowIsCut)
 {
     std::vector<uint32_t> row(3, 0);

@@ -221,6 +221,29 @@ TEST_F(IMAIC_SessionTest, APreviewDuringAPendingCaptureIsIgnoredAndASecondCaptur
     EXPECT_EQ(captured.count(), 2);
 }
 
+TEST_F(IMAIC_SessionTest, TheScannerIsFreeForOthersOnceEachCaptureHasEnded)
+{
+    open();
+    QSignalSpy captured(m_session, qOverload<QImage const&>(&IMA_Session::captured));
+    QSignalSpy ended(m_session, &IMA_Session::captureEnd);
+    for (int scan = 1; scan <= 3; ++scan)
+    {
+        SCOPED_TRACE(testing::Message() << "scan " << scan);
+        m_session->capture(true, true);
+        // The page without more to come and then the end of the scan each end the capture.
+        ASSERT_TRUE(waitFor([&] { return ended.count() == 2 * scan; }, 20000));
+        ASSERT_EQ(captured.count(), scan);
+        EXPECT_EQ(captured.last().at(0).value<QImage>().size(), QSize(157, 196));
+        // The test backend lets one frontend of a process open a device at a time: this open succeeds only
+        // when the session has closed the device, with the session itself still open.
+        SANE_Handle other = nullptr;
+        ASSERT_EQ(sane_open("test:0", &other), SANE_STATUS_GOOD);
+        sane_close(other);
+    }
+    // The pages were scanned apart: the first still holds its pixels.
+    EXPECT_EQ(captured.first().at(0).value<QImage>(), captured.last().at(0).value<QImage>());
+}
+
 TEST_F(IMAIC_SessionTest, ASynchronousCaptureScansInPlace)
 {
     open();

@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace sane_test
 {
@@ -21,6 +24,7 @@ public:
     // `devices` test scanners; `readStatus` the status every read answers ("Default" scans normally).
     explicit SaneTestConfig(int devices = 1, char const* readStatus = "Default")
     {
+        keepTestBackendLoaded();
         QTemporaryDir& m_dir = folder();
         QFile dll(m_dir.filePath(QStringLiteral("dll.conf")));
         if (dll.open(QIODevice::WriteOnly))
@@ -65,6 +69,28 @@ private:
         "non-blocking false\nselect-fd false\nenable-test-options false\ngeometry_min 0.0\ngeometry_max "
         "200.0\n"
         "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
+
+    // The test backend ends its reader thread with an asynchronous cancel as soon as the last byte is read,
+    // and now and then the cancel lands before the thread has freed its picture buffer. SANE unloads the
+    // backend at sane_exit, so the leak checker could not name the library the buffer belongs to and its
+    // suppression would not apply; held open here, the backend stays mapped for the whole run. It lies in the
+    // "sane" folder beside libsane itself.
+    static void keepTestBackendLoaded()
+    {
+        static bool const kept = []
+        {
+            void* const sane = dlopen("libsane.so.1", RTLD_NOW);
+            void* const init = sane ? dlsym(sane, "sane_init") : nullptr;
+            Dl_info about{};
+            if (!init || !dladdr(init, &about) || !about.dli_fname)
+                return false;
+            std::string path(about.dli_fname);
+            path.erase(path.find_last_of('/') + 1);
+            path += "sane/libsane-test.so.1";
+            return dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+        }();
+        (void)kept;
+    }
 
     static QTemporaryDir& folder()
     {

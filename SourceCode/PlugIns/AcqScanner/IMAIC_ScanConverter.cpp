@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define IMAIC_SHUFFLE_RGB 1
+#endif
+
 namespace
 {
 // The frame kind as the device sent it. A device may send a kind this program does not know, which is no
@@ -38,6 +43,43 @@ unsigned char sampleAt(unsigned char const* line, int depth, size_t index, bool 
     bool const set = (line[index / 8] >> (7 - index % 8)) & 1;
     return set != setBitIsBlack ? 255 : 0;
 }
+#ifdef IMAIC_SHUFFLE_RGB
+// Four pixels a step with one byte shuffle, on processors that have it: a colour page is converted as fast as
+// it can be read. Each step loads 16 bytes of the line and uses 12, so it stops while 16 remain; the caller
+// converts the last pixels one by one. Answers how many pixels it converted.
+__attribute__((target("ssse3"))) unsigned long long shuffleRgb(unsigned char const* source,
+                                                               size_t sourceBytes, unsigned char* row,
+                                                               unsigned long long count, int alpha, int red,
+                                                               int green, int blue)
+{
+    alignas(16) unsigned char order[16], opaque[16];
+    for (int pixel = 0; pixel < 4; ++pixel)
+    {
+        order[pixel * 4 + alpha] = 0x80; // a zero byte, then made opaque
+        order[pixel * 4 + red] = static_cast<unsigned char>(pixel * 3);
+        order[pixel * 4 + green] = static_cast<unsigned char>(pixel * 3 + 1);
+        order[pixel * 4 + blue] = static_cast<unsigned char>(pixel * 3 + 2);
+        for (int byte = 0; byte < 4; ++byte)
+            opaque[pixel * 4 + byte] = byte == alpha ? 0xFF : 0;
+    }
+    __m128i const shuffle = _mm_load_si128(reinterpret_cast<__m128i const*>(order));
+    __m128i const set = _mm_load_si128(reinterpret_cast<__m128i const*>(opaque));
+    unsigned long long x = 0;
+    for (; x + 4 <= count && x * 3 + 16 <= sourceBytes; x += 4)
+    {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(source + x * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * 4),
+                         _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), set));
+    }
+    return x;
+}
+
+bool canShuffle()
+{
+    static bool const supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+#endif
 } // namespace
 
 bool IMAIC_ScanConverter::accepts(SANE_Parameters const& parameters)
@@ -83,10 +125,15 @@ bool IMAIC_ScanConverter::convertLine(SANE_Parameters const& parameters, unsigne
     if (depth == 8 && frame == SANE_FRAME_RGB)
     {
         // The common case, a colour scan, without a decision per pixel.
-        unsigned char const* source = line;
+        unsigned long long first = 0;
+#ifdef IMAIC_SHUFFLE_RGB
+        if (canShuffle())
+            first = shuffleRgb(line, lineBytes, row, count, alpha, red, green, blue);
+#endif
+        unsigned char const* source = line + first * 3;
         if (hostWords)
         {
-            for (unsigned long long x = 0; x < count; ++x, source += 3)
+            for (unsigned long long x = first; x < count; ++x, source += 3)
             {
                 uint32_t const word =
                     0xFF000000u | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
@@ -94,7 +141,7 @@ bool IMAIC_ScanConverter::convertLine(SANE_Parameters const& parameters, unsigne
             }
             return true;
         }
-        for (unsigned long long x = 0; x < count; ++x, source += 3)
+        for (unsigned long long x = first; x < count; ++x, source += 3)
         {
             unsigned char* pixel = row + x * 4;
             pixel[alpha] = 255;

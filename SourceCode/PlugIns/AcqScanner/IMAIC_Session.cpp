@@ -58,6 +58,7 @@ void IMAIC_QueuedCapture::clear()
     delete request;
     request = nullptr;
     sink = nullptr;
+    firstPage = nullptr;
     async = false;
     type = 0;
     feeder = false;
@@ -77,16 +78,23 @@ IMAIC_Session::IMAIC_Session(IMA_DeviceSocket* socket, IMAIC_Device* device)
 
 IMAIC_Session::~IMAIC_Session()
 {
-    if (!m_scanEnded.load())
-    {
-        m_abort = true;
-        // SANE allows cancelling from another thread; the worker's read then ends.
-        if (m_handle)
-            sane_cancel(m_handle);
-    }
+    cancelScan();
     endWorker();
     close(nullptr);
+    stopWorker();
     IMAIC_Sane::release();
+}
+
+void IMAIC_Session::cancelScan()
+{
+    if (m_scanEnded.load())
+        return;
+    m_abort = true;
+    // SANE allows cancelling from another thread; the worker's read then ends. The worker closes the device
+    // when its scan ends, so the handle is only used under the lock.
+    std::lock_guard<std::mutex> guard(m_handleLock);
+    if (m_handle)
+        sane_cancel(m_handle);
 }
 
 bool IMAIC_Session::openScanner()
@@ -329,21 +337,87 @@ void IMAIC_Session::capture(IMA_Parameters const* request, IMA_Parameters* answe
     m_queued.clear();
     m_queued.request = request->clone(false);
     m_queued.sink = pixels;
+    m_queued.firstPage = firstPageFor(pixels);
     m_queued.async = true;
     m_queued.type = preview ? 1 : 0;
     m_queued.feeder = m_feeder;
     m_pages = 0;
     m_abort = false;
     m_scanEnded = false;
-    m_worker = std::thread([this] { scanPages(); });
+    startWorker();
     if (answer)
         answer->setUInteger("async", 1, 0);
 }
 
-void IMAIC_Session::endWorker()
+IMA_PixelDataPtr IMAIC_Session::firstPageFor(IMA_PixelData* sink)
 {
+    // The first page's sink is made here, at the size the device announces, rather than on the worker: when
+    // the host lets the page go, the GUI thread's heap keeps the memory for the next capture, while the
+    // worker's heap gave it back to the system and mapped it afresh, page fault by page fault, every time.
+    // When the scan turns out another size, the worker sizes the page again.
+    SANE_Parameters parameters;
+    if (sane_get_parameters(m_handle, &parameters) != SANE_STATUS_GOOD ||
+        !IMAIC_ScanConverter::accepts(parameters) || parameters.lines <= 0 ||
+        static_cast<unsigned long long>(parameters.pixels_per_line) *
+                static_cast<unsigned long long>(parameters.lines) * 4 >
+            kMaxPageBytes)
+        return IMA_PixelDataPtr();
+    IMA_PixelDataPtr page(sink->createCompatible());
+    if (!page)
+        return page;
+    page->setSize(static_cast<unsigned long long>(parameters.pixels_per_line),
+                  static_cast<unsigned long long>(parameters.lines));
+    return page;
+}
+
+void IMAIC_Session::startWorker()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_workLock);
+        m_scanQueued = true;
+    }
+    m_workChanged.notify_all();
+    // One thread serves all the session's scans: a sleeping thread woken for a scan starts sooner than a new
+    // one on a busy machine.
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { serveScans(); });
+}
+
+void IMAIC_Session::serveScans()
+{
+    std::unique_lock<std::mutex> guard(m_workLock);
+    for (;;)
+    {
+        m_workChanged.wait(guard, [this] { return m_scanQueued || m_stopWorker; });
+        if (!m_scanQueued)
+            return;
+        m_scanQueued = false;
+        m_scanning = true;
+        guard.unlock();
+        scanPages();
+        guard.lock();
+        m_scanning = false;
+        m_workChanged.notify_all();
+    }
+}
+
+void IMAIC_Session::stopWorker()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_workLock);
+        m_stopWorker = true;
+    }
+    m_workChanged.notify_all();
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void IMAIC_Session::endWorker()
+{
+    {
+        std::unique_lock<std::mutex> guard(m_workLock);
+        m_workChanged.wait(guard, [this] { return !m_scanQueued && !m_scanning; });
+    }
     if (m_queued.pending())
     {
         m_queued.clear();
@@ -383,7 +457,9 @@ void IMAIC_Session::scanPages()
         IMA_PixelDataPtr page;
         if (status == SANE_STATUS_GOOD)
         {
-            page = m_queued.sink->createCompatible();
+            page =
+                m_pages == 0 && m_queued.firstPage ? m_queued.firstPage : m_queued.sink->createCompatible();
+            m_queued.firstPage = nullptr;
             status = readPage(page.get(), true);
         }
         if (status != SANE_STATUS_GOOD)
@@ -400,7 +476,12 @@ void IMAIC_Session::scanPages()
         if (!m_queued.feeder)
             break;
     }
-    sane_cancel(m_handle);
+    {
+        // The scanner is free again as soon as the scan has ended, not only at the next capture.
+        std::lock_guard<std::mutex> guard(m_handleLock);
+        sane_cancel(m_handle);
+        closeScanner();
+    }
     // The end of the scan, without pixels, tells the host the capture is over. The session counts as free
     // before it is told, so that a capture the host starts on that news does not wait for this thread to
     // notice; nothing of the queued capture is used after that.
@@ -471,6 +552,9 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
                 whole.insert(whole.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
                 continue;
             }
+            // The sink is taken once for all the lines of this read; each line's own taking is then only a
+            // count.
+            sink->lock();
             for (size_t offset = 0; offset < got;)
             {
                 // Whole lines in the buffer are converted where they lie; only a line split across reads is
@@ -491,6 +575,7 @@ SANE_Status IMAIC_Session::readPage(IMA_PixelData* sink, bool report)
                     filled = 0;
                 }
             }
+            sink->unlock();
             double const completion = std::min(1.0, static_cast<double>(row) / parameters.lines);
             // Each tell wakes the host's GUI thread: a few dozen a second move its progress bar smoothly, one
             // a line would flood it. The last line is always told.
@@ -538,13 +623,9 @@ void IMAIC_Session::close(IMA_Parameters*)
 {
     if (m_closed)
         return;
-    if (!m_scanEnded.load())
-    {
-        m_abort = true;
-        if (m_handle)
-            sane_cancel(m_handle);
-    }
+    cancelScan();
     endWorker();
+    stopWorker();
     closeScanner();
     m_closed = true;
     if (m_device)

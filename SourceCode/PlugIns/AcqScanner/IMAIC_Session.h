@@ -9,6 +9,8 @@
 #include <sane/sane.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,6 +45,8 @@ public:
 
     IMA_Parameters* request = nullptr;
     IMA_PixelDataPtr sink;
+    // The first page's own sink, made before the scan starts; null when the device's size is not known.
+    IMA_PixelDataPtr firstPage;
     bool async = false;
     unsigned type = 0;
     bool feeder = false;
@@ -85,7 +89,16 @@ private:
     void closeScanner();
     void readScannerParameters();
     bool sendParameters();
+    // Hands the queued capture to the worker thread, started with the first scan.
+    void startWorker();
+    void serveScans();
+    // Waits until the worker has no scan; it stays for the next one.
     void endWorker();
+    // Ends the worker thread (the session is closing); a scan it runs is finished first.
+    void stopWorker();
+    IMA_PixelDataPtr firstPageFor(IMA_PixelData* sink);
+    // Ends a scan still running on the worker, from the GUI thread.
+    void cancelScan();
     void scanPages();
     // Reads one page (all its frames) into the sink; progress is told when `report` is set.
     SANE_Status readPage(IMA_PixelData* sink, bool report);
@@ -96,6 +109,9 @@ private:
     IMAIC_Device* m_device;
     std::string m_name;
     SANE_Handle m_handle = nullptr;
+    // Held while the worker closes the handle at the end of its scan and while another thread cancels through
+    // it.
+    std::mutex m_handleLock;
     bool m_valid = false;
     bool m_closed = false;
 
@@ -110,6 +126,11 @@ private:
 
     IMAIC_QueuedCapture m_queued;
     std::thread m_worker;
+    std::mutex m_workLock;
+    std::condition_variable m_workChanged;
+    bool m_scanQueued = false;
+    bool m_scanning = false;
+    bool m_stopWorker = false;
     std::atomic<bool> m_scanEnded{true};
     std::atomic<bool> m_abort{false};
     unsigned m_pages = 0;

@@ -438,8 +438,11 @@ void IMA_Session::sessionCapture(IMA_Parameters const* result, IMA_PixelData* pi
     if (!m_captureCancelled && pixels)
     {
         emit captured(pixels);
+        // The sink's image is shared rather than copied: a page is several megabytes, and a driver that
+        // writes the sink again goes through pixels(), which detaches the sink's image first, so what was
+        // emitted keeps its pixels.
         if (auto* sink = dynamic_cast<IMA_PixelData_QImage*>(pixels))
-            emit captured(sink->image().copy());
+            emit captured(sink->image());
     }
     if (!result || result->getInteger("feeder_will_send_more") == 0)
     {
