@@ -9,6 +9,7 @@
 #include "GUT_CmdUI.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
+#include "SPO_SettingsMgr.h"
 #include "TL_LayerKinds.h"
 #include "TL_LayersControl.h"
 #include "TL_TimelineCommandHandlerQT.h"
@@ -271,6 +272,63 @@ void AnswerNumberDialog(char const* typed, QString& offered)
 }
 
 } // namespace tracks_view_menu_test
+
+// The playback range lives in the project's settings: a start moved in a view is written there and its other
+// observers hear kind 6; another observer's change, told as kind 6, moves both views and is not echoed.
+TEST(TL_VelmarTimeline, APlaybackStartMovedInAViewReachesTheSettingsAsKind6)
+{
+    Commands commands(1);
+    Scene::SetCells(*commands.scene.levels[0], "A A B B C C D D E E");
+    SPO_SettingsMgr settings(commands.scene.project.get());
+    settings.SetPlaybackFreeRange(true);
+    settings.SetPlaybackStartFrame(1);
+    settings.SetPlaybackEndFrame(8);
+    struct Observer : SPO_SettingsObserverInterface
+    {
+        void OnUpdateSPSettings(SPO_SettingsUpdateData const& change) override
+        {
+            kinds.push_back(change.m_kind);
+        }
+        std::vector<int> kinds;
+    } other;
+    settings.AddObserver(&other);
+    commands.Open();
+    commands.window->ConnectToDataSet(commands.scene.project.get(), &settings);
+    TL_TracksView& view = commands.window->GetTracksView();
+    TL_TracksView& extra = commands.window->GetExtraTracksView();
+    // The views take the range the settings keep, and write nothing back.
+    EXPECT_TRUE(view.IsPlaybackRangeFree());
+    EXPECT_EQ(view.GetStartFrameRange(), 1);
+    EXPECT_EQ(view.GetEndFrameRange(), 8);
+    EXPECT_EQ(extra.GetStartFrameRange(), 1);
+    EXPECT_TRUE(other.kinds.empty());
+
+    QString offered;
+    tracks_view_menu_test::AnswerNumberDialog("4", offered);
+    commands.Trigger("changeplaybackstartframe");
+    EXPECT_EQ(view.GetStartFrameRange(), 3);
+    EXPECT_EQ(extra.GetStartFrameRange(), 3);
+    EXPECT_EQ(settings.GetPlaybackStartFrame(), 3);
+    EXPECT_EQ(settings.GetPlaybackEndFrame(), 8);
+    EXPECT_EQ(other.kinds, std::vector<int>{SPO_SettingsUpdateData::ePlaybackStartFrame});
+
+    other.kinds.clear();
+    settings.SetPlaybackStartFrame(5);
+    SPO_SettingsUpdateData const moved(SPO_SettingsUpdateData::ePlaybackStartFrame);
+    settings.UpdateAllObserver(&other, moved);
+    EXPECT_EQ(view.GetStartFrameRange(), 5);
+    EXPECT_EQ(extra.GetStartFrameRange(), 5);
+    EXPECT_TRUE(other.kinds.empty());
+
+    // The end moved in a view is kind 7.
+    tracks_view_menu_test::AnswerNumberDialog("7", offered);
+    commands.Trigger("changeplaybackendframe");
+    EXPECT_EQ(settings.GetPlaybackEndFrame(), 6);
+    EXPECT_EQ(other.kinds, std::vector<int>{SPO_SettingsUpdateData::ePlaybackEndFrame});
+
+    settings.RemoveObserver(&other);
+    commands.window->ConnectToDataSet(commands.scene.project.get(), nullptr);
+}
 
 // With no row selected the tracks view offers the current frame and the playback range before the sound
 // switches; every entry is a program action. A selected row brings only the track selection's items.

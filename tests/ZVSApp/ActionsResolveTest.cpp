@@ -49,19 +49,9 @@ Pending const kPending[] = {
     {"playForward",              "OnPlayForward()",              "E8"},
     {"playStop",                 "OnPlayStop()",                 "E8"},
     {"stopPlayback",             "OnStopPlayback()",             "E8"},
-    // The timeline's commands still to come: lip-sync, sound and picture imports, vectorizing
-    // and scanning.
+    // The timeline's commands still to come: lip-sync and the capture device.
     {"modifyLipsync",             "OnModifyLipsync()",                    "E8"},
-    {"dopesheet_ImportSound",     "OnImportSound()",                      "E8"},
-    {"importImageFromPlugin",     "OnImportFromPlugin()",                 "E8"},
-    {"dopesheet_importMovie",     "OnImportMovie()",                      "E8"},
-    {"dopesheet_vectorizeBitmapLevel", "OnVectorizeBitmapLevel()",          "E8"},
-    {"dopesheetImportImages",     "OnDopeSheetImportImages()",            "E8"},
-    {"dopesheetImportImagesWithKeying", "OnDopeSheetImportImagesWithKeying()", "E8"},
     {"dopesheetCaptureDevice",    "OnFileCaptureDevice()",                "E8"},
-    {"MenuAcquireTWAIN",          "OnFile_TWAIN_Acquire()",               "E8"},
-    {"MenuAcquireAndVectorizeTWAIN", "OnFile_TWAIN_AcquireAndVectorize()", "E8"},
-    {"SelectSourceTWAIN",         "OnFile_TWAIN_SelectSource()",          "E8"},
     // Scene-planning tools of the camera view.
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},
     // Scene panels and the paste-special dialog.

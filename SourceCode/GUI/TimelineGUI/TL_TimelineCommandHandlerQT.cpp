@@ -9,6 +9,10 @@
 #include "AS_PegLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "DS_CommandRules.h"
+#include "DS_DopeSheetViewImpl.h"
+#include "DS_ImageImportOperations.h"
+#include "DS_ImportServices.h"
 #include "GUT_CmdUI.h"
 #include "TL_LayerKinds.h"
 #include "TL_TimelineRuler.h"
@@ -690,6 +694,120 @@ void TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing(GUT_CmdUI* ui)
     QString const what = tr("Sound Scru&bbing");
     ui->SetText(UT_String((on ? tr("Turn Off %1") : tr("Turn On %1")).arg(what)));
 }
+
+// --- imports and scans of the frame menus ---
+
+DS_DopeSheetViewImpl& TL_TimelineCommandHandlerQT::SheetOperations()
+{
+    if (!m_sheetOperations)
+        m_sheetOperations = std::make_unique<DS_DopeSheetViewImpl>();
+    return *m_sheetOperations;
+}
+
+DS_ImageImportOperations* TL_TimelineCommandHandlerQT::ImageImports()
+{
+    CAnimationSetObj* const project = CAnimationSetObj::s_pAS;
+    if (project == nullptr || m_timeline == nullptr)
+        return nullptr;
+    // The operations hold the project and the window they were made for.
+    if (!m_imageImports || m_imageImportsProject != project || m_imageImportsWindow != m_timeline)
+    {
+        m_imageImports = std::make_unique<DS_ImageImportOperations>(project, m_timeline);
+        m_imageImportsProject = project;
+        m_imageImportsWindow = m_timeline;
+    }
+    return m_imageImports.get();
+}
+
+// The exposure sheet's own enable rules: they read the global cell iterator, which the timeline sets.
+#define TL_SHEET_RULE(Slot, Rule)                                                                            \
+    void TL_TimelineCommandHandlerQT::Slot(GUT_CmdUI* ui)                                                    \
+    {                                                                                                        \
+        if (m_timeline == nullptr)                                                                           \
+            ui->SetEnabled(false);                                                                           \
+        else                                                                                                 \
+            DS_CommandRules::Apply(DS_CommandRules::Rule, &SheetOperations(), *ui);                          \
+    }
+
+void TL_TimelineCommandHandlerQT::OnImportSound()
+{
+    if (m_timeline == nullptr)
+        return;
+    SheetOperations().DopeSheetImportSound();
+    // The new sound is drawn as a waveform at once when the list shows them.
+    if (m_timeline->GetLayerList().MustDrawSoundWaveforms())
+        m_timeline->GetLayerList().RecomputeWaveforms();
+}
+TL_SHEET_RULE(OnUpdateImportSound, eImportSound)
+
+void TL_TimelineCommandHandlerQT::OnImportFromPlugin()
+{
+    if (m_timeline != nullptr)
+        SheetOperations().DopeSheetImportFromPlugin();
+}
+TL_SHEET_RULE(OnUpdateImportFromPlugin, eImportFromPlugin)
+
+void TL_TimelineCommandHandlerQT::OnImportMovie()
+{
+    if (m_timeline != nullptr)
+        SheetOperations().DopeSheetImportMovie();
+}
+TL_SHEET_RULE(OnUpdateImportMovie, eImportMovie)
+
+void TL_TimelineCommandHandlerQT::OnVectorizeBitmapLevel()
+{
+    if (m_timeline != nullptr)
+        SheetOperations().DopeSheetVectorizeBitmapLevel();
+}
+TL_SHEET_RULE(OnUpdateVectorizeBitmapLevel, eVectorizeBitmapLevel)
+
+void TL_TimelineCommandHandlerQT::OnDopeSheetImportImages()
+{
+    if (m_timeline != nullptr)
+        SheetOperations().DopeSheetImportImages();
+}
+TL_SHEET_RULE(OnUpdateDopeSheetImportImages, eDopeSheetImportImages)
+
+void TL_TimelineCommandHandlerQT::OnDopeSheetImportImagesWithKeying()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetImportImagesWithKeying();
+}
+// Keyed pictures go only into a bitmap level; on any other the operation would do nothing.
+void TL_TimelineCommandHandlerQT::OnUpdateDopeSheetImportImagesWithKeying(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && CAnimationSetObj::s_pAS != nullptr &&
+                   SheetOperations().IsBitmapColumn());
+}
+
+// The scan goes into a new bitmap element, as the exposure sheet's menu scan does.
+void TL_TimelineCommandHandlerQT::OnFile_TWAIN_Acquire()
+{
+    if (m_timeline != nullptr && DS_ImportServices::GetInstance().CanScan())
+        SheetOperations().DopeSheetTWAINAcquire(true);
+}
+// Without a scanner the scan would still add its empty element, so the command waits for one.
+TL_SHEET_RULE(OnUpdateFile_TWAIN_Acquire, eMenuTWAINAcquire)
+
+void TL_TimelineCommandHandlerQT::OnFile_TWAIN_AcquireAndVectorize()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetTWAINAcquireVectorize();
+}
+TL_SHEET_RULE(OnUpdateFile_TWAIN_AcquireAndVectorize, eTWAINAcquireAndVectorize)
+
+void TL_TimelineCommandHandlerQT::OnFile_TWAIN_SelectSource()
+{
+    if (DS_ImageImportOperations* const imports = ImageImports())
+        imports->DopeSheetTWAINSelectSource();
+}
+// Choosing the scanner needs nothing of the scene, only a scanner to choose from.
+void TL_TimelineCommandHandlerQT::OnUpdateFile_TWAIN_SelectSource(GUT_CmdUI* ui)
+{
+    ui->SetEnabled(m_timeline != nullptr && DS_ImportServices::GetInstance().CanScan());
+}
+
+#undef TL_SHEET_RULE
 
 // --- current frame and playback range ---
 

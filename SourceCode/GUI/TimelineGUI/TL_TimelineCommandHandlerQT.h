@@ -2,13 +2,20 @@
 // The receiver of the timeline's menu, tool-bar and shortcut actions: the named command target "TimeLine".
 // Each action slot forwards to the timeline's layer list, its tracks view or the window; its update slot
 // (On<Name> becomes OnUpdate<Name>) sets the action's enabled state, check and text from the layer list, the
-// global cell iterator or the project. It keeps nothing but the timeline it drives. The scene-planning tool
-// manager reaches its select, deselect and delete commands through TL_TimelineCommHandlerQTIntr.
+// global cell iterator or the project. Besides the timeline it drives it keeps the exposure sheet's import
+// and scan operations, which work on the global cell iterator and so serve the timeline's frame menus as
+// they are. The scene-planning tool manager reaches its select, deselect and delete commands through
+// TL_TimelineCommHandlerQTIntr.
 
 #include "TL_Menu.h"
 #include "TL_TimelineCommHandlerQTIntr.h"
 
+#include <memory>
+
+class CAnimationSetObj;
 class CDopeSheetObj;
+class DS_DopeSheetViewImpl;
+class DS_ImageImportOperations;
 class GUT_CmdUI;
 class TL_VelmarTimeline;
 
@@ -196,6 +203,25 @@ public slots:
     void OnSoundScrubbing();
     void OnUpdateSoundScrubbing(GUT_CmdUI* ui);
 
+    void OnImportSound();
+    void OnUpdateImportSound(GUT_CmdUI* ui);
+    void OnImportFromPlugin();
+    void OnUpdateImportFromPlugin(GUT_CmdUI* ui);
+    void OnImportMovie();
+    void OnUpdateImportMovie(GUT_CmdUI* ui);
+    void OnVectorizeBitmapLevel();
+    void OnUpdateVectorizeBitmapLevel(GUT_CmdUI* ui);
+    void OnDopeSheetImportImages();
+    void OnUpdateDopeSheetImportImages(GUT_CmdUI* ui);
+    void OnDopeSheetImportImagesWithKeying();
+    void OnUpdateDopeSheetImportImagesWithKeying(GUT_CmdUI* ui);
+    void OnFile_TWAIN_Acquire();
+    void OnUpdateFile_TWAIN_Acquire(GUT_CmdUI* ui);
+    void OnFile_TWAIN_AcquireAndVectorize();
+    void OnUpdateFile_TWAIN_AcquireAndVectorize(GUT_CmdUI* ui);
+    void OnFile_TWAIN_SelectSource();
+    void OnUpdateFile_TWAIN_SelectSource(GUT_CmdUI* ui);
+
     void OnChangeCurrentFrame();
     void OnUpdateChangeCurrentFrame(GUT_CmdUI* ui);
     void OnChangePlaybackStartFrame();
@@ -214,6 +240,13 @@ private:
     void SetExposureIfPossible(int frames);
     bool CanEditSound() const;
     static bool CurrentLevelHasTransform();
+    // The exposure sheet's operations, made when first used; they never build a window of their own.
+    DS_DopeSheetViewImpl& SheetOperations();
+    DS_ImageImportOperations* ImageImports();
 
     TL_VelmarTimeline* m_timeline = nullptr;
+    std::unique_ptr<DS_DopeSheetViewImpl> m_sheetOperations;
+    std::unique_ptr<DS_ImageImportOperations> m_imageImports;
+    CAnimationSetObj* m_imageImportsProject = nullptr;
+    TL_VelmarTimeline* m_imageImportsWindow = nullptr;
 };

@@ -62,6 +62,7 @@ TL_VelmarTimeline::TL_VelmarTimeline(QWidget* parent) : QMainWindow(parent)
     for (TL_TracksView* view : {m_tracksView.get(), m_extraTracksView.get()})
     {
         view->m_onCurrentFrame = [this](int frame) { SetCurrentFrame(frame, true); };
+        view->m_onPlaybackRange = [this, view] { OnViewPlaybackRange(*view); };
         // The headers and the other tracks view scroll with the rows.
         view->m_onVerticalScroll = [this, view](int y) { SyncVerticalScroll(*view, y); };
         view->m_onCurrentFrameDrag = [this](bool started)
@@ -103,7 +104,10 @@ void TL_VelmarTimeline::SyncVerticalScroll(TL_TimelineViewBase const& from, int 
 void TL_VelmarTimeline::ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr* settings)
 {
     if (set == m_set)
+    {
+        SetSettings(settings);
         return;
+    }
     // The players hold the closing project's sound.
     m_sound.Reset();
     if (m_set != nullptr)
@@ -129,7 +133,111 @@ void TL_VelmarTimeline::ConnectToDataSet(CAnimationSetObj* set, SPO_SettingsMgr*
         m_tracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), false);
         m_extraTracksView->SetCurrentFrame(AS_GlobalCellIteratorObservable.GetCurrentFrame(), false);
     }
+    SetSettings(settings);
     UpdateViews();
+}
+
+void TL_VelmarTimeline::SetSettings(SPO_SettingsMgr* settings)
+{
+    if (settings == m_settings)
+        return;
+    if (m_settings != nullptr)
+        m_settings->RemoveObserver(this);
+    m_settings = settings;
+    if (m_settings == nullptr)
+        return;
+    m_settings->AddObserver(this);
+    // The views show the range the project keeps.
+    SetPlaybackFreeRange(m_settings->IsPlaybackFreeRange(), true);
+    AdjustPlaybackRange(true);
+}
+
+void TL_VelmarTimeline::TellSettings(int kind)
+{
+    SPO_SettingsUpdateData const change(kind);
+    m_settings->UpdateAllObserver(this, change);
+}
+
+void TL_VelmarTimeline::SetPlaybackStartFrame(int frame, bool notify)
+{
+    for (TL_TracksView* view : {m_tracksView.get(), m_extraTracksView.get()})
+        if (view->GetStartFrameRange() != frame)
+            view->SetStartFrameRange(frame, notify);
+    if (m_settings != nullptr && m_settings->GetPlaybackStartFrame() != frame)
+    {
+        m_settings->SetPlaybackStartFrame(frame);
+        TellSettings(SPO_SettingsUpdateData::ePlaybackStartFrame);
+    }
+}
+
+void TL_VelmarTimeline::SetPlaybackEndFrame(int frame, bool notify)
+{
+    for (TL_TracksView* view : {m_tracksView.get(), m_extraTracksView.get()})
+        if (view->GetEndFrameRange() != frame)
+            view->SetEndFrameRange(frame, notify);
+    if (m_settings != nullptr && m_settings->GetPlaybackEndFrame() != frame)
+    {
+        m_settings->SetPlaybackEndFrame(frame);
+        TellSettings(SPO_SettingsUpdateData::ePlaybackEndFrame);
+    }
+}
+
+void TL_VelmarTimeline::SetPlaybackFreeRange(bool free, bool notify)
+{
+    for (TL_TracksView* view : {m_tracksView.get(), m_extraTracksView.get()})
+        if (view->IsPlaybackRangeFree() != free)
+            view->SetPlaybackRangeFree(free, notify);
+    if (m_settings != nullptr && m_settings->IsPlaybackFreeRange() != free)
+    {
+        m_settings->SetPlaybackFreeRange(free);
+        TellSettings(SPO_SettingsUpdateData::ePlaybackFreeRange);
+    }
+}
+
+void TL_VelmarTimeline::AdjustPlaybackRange(bool notify)
+{
+    if (m_settings == nullptr)
+        return;
+    SetPlaybackStartFrame(m_settings->GetPlaybackStartFrame(), false);
+    SetPlaybackEndFrame(m_settings->GetPlaybackEndFrame(), notify);
+}
+
+void TL_VelmarTimeline::OnUpdateSPSettings(SPO_SettingsUpdateData const& change)
+{
+    if (m_settings == nullptr)
+        return;
+    if (change.m_kind == SPO_SettingsUpdateData::ePlaybackStartFrame)
+        SetPlaybackStartFrame(m_settings->GetPlaybackStartFrame(), true);
+    else if (change.m_kind == SPO_SettingsUpdateData::ePlaybackEndFrame)
+        SetPlaybackEndFrame(m_settings->GetPlaybackEndFrame(), true);
+}
+
+void TL_VelmarTimeline::OnViewPlaybackRange(TL_TracksView& view)
+{
+    TL_TracksView& other = &view == m_tracksView.get() ? *m_extraTracksView : *m_tracksView;
+    bool const free = view.IsPlaybackRangeFree();
+    if (free != other.IsPlaybackRangeFree() ||
+        (m_settings != nullptr && free != m_settings->IsPlaybackFreeRange()))
+    {
+        SetPlaybackFreeRange(free, true);
+        // Fitted, the range is the scene's again; free, it is the one the settings kept.
+        if (m_settings != nullptr)
+            AdjustPlaybackRange(true);
+        else if (!free)
+        {
+            SetPlaybackStartFrame(view.GetStartFrameRange(), true);
+            SetPlaybackEndFrame(view.GetEndFrameRange(), true);
+        }
+        return;
+    }
+    int const start = view.GetStartFrameRange();
+    if (start != other.GetStartFrameRange() ||
+        (m_settings != nullptr && start != m_settings->GetPlaybackStartFrame()))
+        SetPlaybackStartFrame(start, true);
+    int const end = view.GetEndFrameRange();
+    if (end != other.GetEndFrameRange() ||
+        (m_settings != nullptr && end != m_settings->GetPlaybackEndFrame()))
+        SetPlaybackEndFrame(end, true);
 }
 
 void TL_VelmarTimeline::SetCurrentFrame(int frame, bool notify)

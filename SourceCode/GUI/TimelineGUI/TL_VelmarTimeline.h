@@ -5,6 +5,7 @@
 
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
+#include "SPO_SettingsMgr.h"
 #include "TL_TimelineSound.h"
 #include "TL_VelmarLayerList.h"
 
@@ -26,6 +27,7 @@ class TL_TracksView;
 class TL_VelmarTimeline : public QMainWindow,
                           public AS_DopeSheetObserverInterface,
                           public AS_CellIteratorObserverInterface,
+                          public SPO_SettingsObserverInterface,
                           public TL_Listener
 {
     Q_OBJECT
@@ -46,6 +48,15 @@ public:
     // Rebuilds the rows when marked and repaints both views now.
     void UpdateViews();
 
+    // The playback range of both tracks views; the project's settings keep it, and the other views of the
+    // settings hear of a change (the start, the end or the free state).
+    void SetPlaybackStartFrame(int frame, bool notify);
+    void SetPlaybackEndFrame(int frame, bool notify);
+    void SetPlaybackFreeRange(bool free, bool notify);
+    // Both tracks views take the range the settings keep.
+    void AdjustPlaybackRange(bool notify);
+    SPO_SettingsMgr* GetSettings() const { return m_settings; }
+
     // The handler that receives the timeline's actions; not owned.
     void SetCommandHandler(TL_TimelineCommandHandlerQT* handler) { m_handler = handler; }
     TL_TimelineCommandHandlerQT* GetCommandHandler() const { return m_handler; }
@@ -62,6 +73,7 @@ public:
 
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    void OnUpdateSPSettings(SPO_SettingsUpdateData const& data) override;
     using TL_Listener::OnNotified;
     void OnNotified(TL_Notifier* notifier, int code) override;
 
@@ -97,6 +109,10 @@ private:
     int FrameRate() const;
     // Whether a scene notification may have changed the sound the scrub player plays.
     static bool ChangesSound(AS_DopeSheetUpdateData const& data);
+    // A range the user changed in one tracks view goes to the other and to the settings.
+    void OnViewPlaybackRange(TL_TracksView& view);
+    void SetSettings(SPO_SettingsMgr* settings);
+    void TellSettings(int kind);
 
     TL_VelmarLayerList m_list;
     QSplitter* m_splitter = nullptr;
@@ -106,6 +122,7 @@ private:
     // Set while one view's vertical position is copied to the others.
     bool m_syncingScroll = false;
     CAnimationSetObj* m_set = nullptr;
+    SPO_SettingsMgr* m_settings = nullptr;
     QPointer<TL_TimelineCommandHandlerQT> m_handler;
     bool m_updatePending = false;
     bool m_restore = true;
