@@ -599,6 +599,9 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         bool any = false;
         for (GR_Layer const* layer : copy->GetLayers())
         {
+            // A layer a merge emptied would still cost a style change.
+            if (layer->GetStrokeCount() == 0)
+                continue;
             any = ExportLayer(*made, *layer) || any;
             if (m_failed)
                 break;

@@ -54,6 +54,14 @@ int TypeOf(AS_DopeSheetLevelObj const* level)
     return level ? static_cast<int>(level->GetLevelType().GetType()) : -1;
 }
 
+// The vector drawing a drawing level shows at a frame, or null.
+GR_VectorDrawingObj const* VectorDrawingAt(AS_DopeSheetLevelObj* level, int frame)
+{
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    AS_DopeSheetDrawingObj* const drawing = drawingLevel ? drawingLevel->GetDrawing(frame) : nullptr;
+    return drawing ? dynamic_cast<GR_VectorDrawingObj const*>(drawing->GetDrawingObj()) : nullptr;
+}
+
 void AddEdges(flaDefineShape& shape)
 {
     struct Edge
@@ -397,6 +405,9 @@ void FL_FlashExport::NoteLevelScales(AS_CellIterator const& iterator, FL_Info::L
             auto const known = m_levelScales.find(level);
             if (known == m_levelScales.end() || known->second < s)
                 m_levelScales[level] = s;
+            if (info->m_maskCount > 0)
+                if (GR_VectorDrawingObj const* drawing = VectorDrawingAt(level, info->m_frame))
+                    m_maskDrawings[drawing] = true;
         }
         else if (type == AS_DopeSheetLevelType::eEffect && info->m_children)
             NoteLevelScales(iterator, *info->m_children);
@@ -599,12 +610,13 @@ bool FL_FlashExport::ExportDrawingLevel(flaFrame& frame, FL_Info const& info, AS
     if (!placement)
         return false;
     auto const scale = m_levelScales.find(&level);
+    bool const merge = m_maskDrawings.count(VectorDrawingAt(&level, info.m_frame)) > 0;
     if (info.m_palettes)
         m_drawings->SetColorContext(*info.m_palettes, info.m_id);
     return m_drawings->ExportLevel(frame, depth, static_cast<unsigned int>(info.m_frame), placement.get(),
                                    level, GetLevelCostCode(&level, costCode), info.GetFlaColorTransform(),
                                    info.m_maskCount, scale != m_levelScales.end() ? scale->second : 1.0f,
-                                   false);
+                                   merge);
 }
 
 bool FL_FlashExport::ExportFlattenedDrawingLevels(flaFrame& frame, FL_Info const& info, unsigned int f,
