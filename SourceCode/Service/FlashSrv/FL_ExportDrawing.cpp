@@ -324,6 +324,13 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
             stroke->GetStrokeData(data);
             path = stroke->GetBezierPath();
             m_interface->getTransformedStroke(stroke, path);
+            // The interface's paths are shrunk with a very large drawing; the lines go with them.
+            if (m_transformedShrink != 1.0)
+            {
+                GR_LineStyle line = data.GetLineStyle();
+                line.SetThickness(static_cast<float>(line.GetThickness() * m_transformedShrink));
+                data.SetLineStyle(line);
+            }
         }
         else
         {
@@ -655,7 +662,8 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         m_writeTransformed = false;
         if (m_interface)
         {
-            GR_Matrix2x3 m = GR_Matrix2x3::CreateScale(GR_Vector2d(1.0 / f, 1.0 / f));
+            m_transformedShrink = 1.0 / f;
+            GR_Matrix2x3 m = GR_Matrix2x3::CreateScale(GR_Vector2d(m_transformedShrink, m_transformedShrink));
             if (m_interface->initWithDrawing(copy, m))
                 if (GR_VectorDrawingObj* prepared = m_interface->getSoftRenderVectorDrawing())
                 {

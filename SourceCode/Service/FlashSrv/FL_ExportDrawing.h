@@ -175,6 +175,7 @@ private:
     std::unique_ptr<FL_ExportDrawingInterface> m_interface;
     // The layers being written are the interface's prepared drawing: paths come from the interface.
     bool m_writeTransformed = false;
+    double m_transformedShrink = 1.0;
     std::map<AS_DopeSheetDrawingObj const*, double> m_scales;
     // The texts of a run, one per line it spans, by the run's data.
     std::map<void const*, std::vector<flaTextGeometry*>> m_texts;
