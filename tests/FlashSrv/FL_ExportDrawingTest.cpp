@@ -2,13 +2,16 @@
 // in a real scene written once as a shape and placed in every frame, read back by the independent reader.
 
 #include "FL_ExportDrawing.h"
+#include "AS_BoneLevelObj.h"
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_EffectLevel.h"
+#include "AS_SkeletonLevelObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CFunctionBase.h"
 #include "CInterpolation.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
@@ -36,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -454,4 +459,219 @@ TEST_F(FL_ExportDrawingSceneTest, LayersThatDoNotMeetBecomeOnePartOfTheShape)
     EXPECT_EQ(shape->GetSubGeometries().front()->GetStrokes().size(), 2u);
     // The scene's own drawing is left as it was.
     EXPECT_EQ(drawing->GetLayerCount(), 2);
+}
+
+TEST(FL_DrawingOptimizerTest, ADirectMergePutsEveryStrokeInOneNewTopLayerWithItsSimplifiedPath)
+{
+    GR_VectorDrawingObj drawing;
+    for (double x : {0.0, 200.0})
+    {
+        auto* layer = new GR_Layer(&drawing, GR_Layer::eBrushLayer);
+        drawing.AppendLayer(layer);
+        GR_StrokeData stroke;
+        // Points on a straight run, which the optimiser drops.
+        stroke.SetPath(Polyline({{x, 0}, {x + 100, 0}, {x + 200, 0}, {x + 300, 0}, {x + 300, 300}}));
+        stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+        layer->InsertStroke(stroke);
+    }
+    CM_PaletteList palettes;
+    FL_DrawingOptimizer optimizer(palettes, AS_DopeSheetId(-1));
+    optimizer.SetCurrentDrawing(&drawing, 1.0);
+    optimizer.ReduceDegreeAndCopyToSimplifiedMap(2, false);
+    optimizer.FilterLinearBeziers();
+    optimizer.FilterColinearities();
+    optimizer.Merge(true);
+
+    // The emptied layers went at the batch's end: one layer holds every stroke.
+    ASSERT_EQ(drawing.GetLayerCount(), 1);
+    GR_Layer const* top = drawing.GetLayers().front();
+    ASSERT_GE(top->GetStrokeCount(), 2u);
+    // The map follows the strokes of the drawing, and the straight runs stay simplified.
+    EXPECT_EQ(optimizer.GetSimplifiedMap().size(), top->GetStrokeCount());
+    std::size_t points = 0;
+    for (GR_VectorStroke const* stroke : top->GetStrokes())
+    {
+        ASSERT_TRUE(optimizer.GetSimplifiedMap().count(stroke));
+        points += OnCurve(stroke->GetBezierPath()).size();
+    }
+    EXPECT_LT(points, 10u);
+}
+
+TEST_F(FL_ExportDrawingSceneTest, AMaskOfSeveralLayersIsWrittenAsOnePartClippingWhatItMasks)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene->GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene->AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    // Overlapping squares, one per layer: a stacking the ordinary merge keeps apart.
+    auto drawn = [&](char const* name, AS_DopeSheetLevelObj* parent, std::vector<double> const& xs)
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, name);
+        add(level, parent);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, 2);
+        auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+        for (double x : xs)
+        {
+            auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+            drawing->AppendLayer(layer);
+            GR_StrokeData stroke;
+            stroke.SetPath(Polyline({{x, -300}, {x + 600, -300}, {x + 600, 300}, {x, 300}, {x, -300}}));
+            stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+            layer->InsertStroke(stroke);
+        }
+        return drawing;
+    };
+    auto* clip = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene->GetNextLevelId(), new FX_ClipEffect()));
+    add(clip, nullptr);
+    drawn("Masked", clip, {-1200.0});
+    auto* maskGroup = AS_ParamGroupLevel::BuildLevel(UT_String("Mask"), scene->GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eEffectParameter);
+    add(maskGroup, clip);
+    GR_VectorDrawingObj const* maskDrawing = drawn("MaskDrawing", maskGroup, {-300.0, 0.0, 300.0});
+
+    FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, order);
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 1, order->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(2);
+    exporter.ExportScene(it);
+    flaFrame const& frame = *exporter.GetMovie()->GetFrame(0);
+    flaCharacterInfo const* mask = frame.GetCharacterByDepth(1);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->clipDepth, 2);
+    auto const* shape = dynamic_cast<flaGeometry const*>(mask->character);
+    ASSERT_NE(shape, nullptr);
+    int const maskId = shape->GetId();
+    // The three layers' outlines went into one part: no style change between layers.
+    ASSERT_EQ(shape->GetSubGeometries().size(), 1u);
+    EXPECT_GE(shape->GetSubGeometries().front()->GetStrokes().size(), 1u);
+    // The scene's drawing keeps its layers.
+    EXPECT_EQ(maskDrawing->GetLayerCount(), 3);
+
+    QTemporaryDir dir;
+    QString const path = dir.filePath("mask.swf");
+    ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    flaMovie read;
+    ASSERT_TRUE(read.ReadMovieFromFile(PL_FileSpec(UT_String(path)), nullptr));
+    flaGeometry* written = nullptr;
+    for (auto const& character : read.GetCharacters())
+        if (character->GetId() == maskId)
+            written = dynamic_cast<flaGeometry*>(character.get());
+    ASSERT_NE(written, nullptr);
+    written->BuildBloated();
+    EXPECT_EQ(written->GetSubGeometries().size(), 1u);
+    ASSERT_GE(read.GetFrameCount(), 1);
+    ASSERT_NE(read.GetFrame(0)->GetCharacterByDepth(1), nullptr);
+    EXPECT_EQ(read.GetFrame(0)->GetCharacterByDepth(1)->clipDepth, 2);
+    QString why;
+    std::vector<QJsonObject> const answers = test_support::SwfCheck({path}, why);
+    if (answers.empty())
+        GTEST_SKIP() << why.toStdString();
+    EXPECT_FALSE(answers[0].contains("error")) << answers[0]["error"].toString().toStdString();
+}
+
+TEST_F(FL_ExportDrawingSceneTest, ABoneDeformedDrawingIsWrittenBentOncePerPose)
+{
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene->GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene->AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    auto* skeleton = AS_SkeletonLevelObj::BuildSkeleton(UT_String("Skeleton"), scene->GetNextLevelId(), 4);
+    add(skeleton, nullptr);
+    auto* bones = AS_ParamGroupLevel::BuildLevel(UT_String("Bones"), scene->GetNextLevelId(),
+                                                 AS_ParamGroupLevel::eBoneGroup);
+    add(bones, skeleton);
+    auto* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 4);
+    add(bone, bones);
+    bone->SetRestingLenght(1000.0);
+    bone->SetRestingInfluenceType(GR_Deform::eInfinite);
+    // Frames 0 and 1 at rest; 2 and 3 turned a quarter.
+    for (int key = 0; key < 4; ++key)
+        bone->GetRotationAngle()->MakeKeyPoint(key, key < 2 ? 0.0 : 90.0, false, 0.0, true);
+    auto* skin = AS_ParamGroupLevel::BuildLevel(UT_String("Skin"), scene->GetNextLevelId(),
+                                                AS_ParamGroupLevel::eSkinGroup);
+    add(skin, skeleton);
+    AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(*scene, "Limb");
+    add(level, skin);
+    DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+    level->SetCellDrawingId(id, 0, 4);
+    auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+    auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+    drawing->AppendLayer(layer);
+    GR_StrokeData stroke;
+    stroke.SetPath(Polyline({{100, 0}, {900, 0}}));
+    stroke.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 20.0f, true));
+    layer->InsertStroke(stroke);
+
+    FL_FlashExport exporter(true, 24, 640, 480, false, false, false, 80, false, false,
+                            *m_project->GetMainPaletteList(), scene->GetDopeSheetId(), nullptr, nullptr);
+    AS_CellIterator it(scene, order);
+    it.SetSelection(AS_COVisIdx::eAllGroup, 0, 0, 3, order->GetSize() - 1);
+    exporter.PrepareScene(it);
+    exporter.BeginExport(4);
+    exporter.ExportScene(it);
+    flaMovie const& movie = *exporter.GetMovie();
+    ASSERT_EQ(movie.GetFrameCount(), 4);
+    // The extent of a placed shape's points along x and y.
+    auto extent = [](flaGeometry const& shape)
+    {
+        float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
+        for (auto const& sub : shape.GetSubGeometries())
+            for (auto const& part : sub->GetStrokes())
+                for (flaPoint const& p : part.stroke->points)
+                {
+                    lowX = std::min(lowX, p.x);
+                    highX = std::max(highX, p.x);
+                    lowY = std::min(lowY, p.y);
+                    highY = std::max(highY, p.y);
+                }
+        return std::pair<float, float>(highX - lowX, highY - lowY);
+    };
+    std::vector<flaGeometry const*> shapes;
+    for (int f = 0; f < 4; ++f)
+    {
+        flaCharacterInfo const* placed = movie.GetFrame(f)->GetCharacterByDepth(1);
+        ASSERT_NE(placed, nullptr) << f;
+        auto const* shape = dynamic_cast<flaGeometry const*>(placed->character);
+        ASSERT_NE(shape, nullptr) << f;
+        shapes.push_back(shape);
+    }
+    // One shape per pose, each exposure of a pose placing the same one.
+    EXPECT_EQ(shapes[0], shapes[1]);
+    EXPECT_EQ(shapes[2], shapes[3]);
+    ASSERT_NE(shapes[1], shapes[2]);
+    // At rest the limb lies along x; turned, along y.
+    auto const rest = extent(*shapes[0]);
+    auto const turned = extent(*shapes[2]);
+    EXPECT_GT(rest.first, 5.0f * rest.second);
+    EXPECT_GT(turned.second, 5.0f * turned.first);
+    EXPECT_NEAR(turned.second, rest.first, 0.05f * rest.first);
+
+    QTemporaryDir dir;
+    QString const path = dir.filePath("bent.swf");
+    ASSERT_TRUE(exporter.EndExport(PL_FileSpec(UT_String(path))));
+    flaMovie read;
+    ASSERT_TRUE(read.ReadMovieFromFile(PL_FileSpec(UT_String(path)), nullptr));
+    EXPECT_EQ(read.GetFrameCount(), 4);
 }

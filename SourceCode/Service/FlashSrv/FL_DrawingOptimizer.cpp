@@ -489,8 +489,39 @@ private:
 
 void FL_DrawingOptimizer::Merge(bool direct)
 {
-    if (!m_drawing || direct || m_drawing->GetLayerCount() < 2)
+    if (!m_drawing || m_drawing->GetLayerCount() < 2)
         return;
+    if (direct)
+    {
+        // A mask clips by the union of its fills, whatever the stacking: every stroke goes into one new top
+        // layer with its simplified data, and the batch's end joins them into one planar layer.
+        std::vector<GR_Layer*> const layers = m_drawing->GetLayers();
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(m_drawing);
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const target = access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
+        if (target)
+            for (GR_Layer* layer : layers)
+            {
+                std::vector<GR_VectorStroke*> const strokes(layer->GetStrokes().begin(),
+                                                            layer->GetStrokes().end());
+                for (GR_VectorStroke* stroke : strokes)
+                {
+                    GR_StrokeData data;
+                    if (GR_StrokeData const* simplified = Data(stroke))
+                        data = *simplified;
+                    else
+                        stroke->GetStrokeData(data);
+                    GR_VectorStroke* const made = access.Insert(data, layer);
+                    if (made)
+                        access.Move(made, target);
+                    access.Erase(stroke);
+                }
+            }
+        access.EndOperations(true);
+        access.SetCurrentDrawing(nullptr);
+    }
+    else
     {
         GR_DrawingAccess access(nullptr);
         access.SetCurrentDrawing(m_drawing);

@@ -45,8 +45,9 @@ public:
     void ReduceDegreeAndCopyToSimplifiedMap(int mode, bool fieldScale);
     void FilterLinearBeziers();
     void FilterColinearities();
-    // Joins the drawing's layers into as few as its stacking allows, each stroke taking its simplified data
-    // (direct, for masks: not done). The drawing is changed: it must be the export's own copy.
+    // Joins the drawing's layers into as few as its stacking allows, each stroke taking its simplified data;
+    // direct (masks, flattened groups): every stroke goes into one new layer above the others, whatever the
+    // stacking. The drawing is changed: it must be the export's own copy.
     void Merge(bool direct);
 
     // The writing order of a layer's strokes: consecutive strokes share a joint and a style as often as

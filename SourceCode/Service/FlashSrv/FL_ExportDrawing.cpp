@@ -49,6 +49,44 @@ void FL_ExportDrawing::SetColorContext(CM_PaletteList const& palettes, AS_DopeSh
     m_optimizer->SetPaletteList(palettes, id);
 }
 
+FL_ExportDrawingKey::KeyType FL_ExportDrawingKey::Internal::NewType()
+{
+    static KeyType next = 0;
+    return next++;
+}
+
+FL_ExportDrawingKey::FL_ExportDrawingKey(FL_ExportDrawingKey const& other)
+    : m_drawing(other.m_drawing), m_internal(other.m_internal ? other.m_internal->clone() : nullptr)
+{
+}
+
+FL_ExportDrawingKey& FL_ExportDrawingKey::operator=(FL_ExportDrawingKey const& other)
+{
+    if (this != &other)
+    {
+        m_drawing = other.m_drawing;
+        m_internal.reset(other.m_internal ? other.m_internal->clone() : nullptr);
+    }
+    return *this;
+}
+
+bool FL_ExportDrawingKey::operator<(FL_ExportDrawingKey const& other) const
+{
+    if (m_drawing != other.m_drawing)
+        return std::less<AS_DopeSheetDrawingObj const*>()(m_drawing, other.m_drawing);
+    if (!m_internal || !other.m_internal)
+        return !m_internal && other.m_internal;
+    if (m_internal->type() != other.m_internal->type())
+        return m_internal->type() < other.m_internal->type();
+    return *m_internal < *other.m_internal;
+}
+
+FL_ExportDrawingKey FL_ExportDrawingKey::buildKey(AS_DopeSheetDrawingObj const* drawing,
+                                                  FL_ExportDrawingInterface const* interface)
+{
+    return FL_ExportDrawingKey(drawing, interface ? interface->buildKey() : nullptr);
+}
+
 double FL_ExportDrawing::ScaleBack(int movieWidth, double boxWidth, double boxHeight)
 {
     double const b = static_cast<double>(movieWidth / 250) * std::max(boxWidth, boxHeight);
@@ -57,13 +95,15 @@ double FL_ExportDrawing::ScaleBack(int movieWidth, double boxWidth, double boxHe
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned int& depth, unsigned int frameIndex,
                                    flaMatrix* placement, AS_DrawingLevelObj& level, unsigned int costCode,
-                                   flaColorXForm const& colour, int clipCount, float tolerance, bool merge)
+                                   flaColorXForm const& colour, int clipCount, float tolerance, bool merge,
+                                   FL_ExportDrawingInterface* interface)
 {
+    m_interface.reset(interface);
     AS_DopeSheetDrawingObj* const drawing = level.GetDrawing(static_cast<int>(frameIndex));
-    if (!drawing)
-        return false;
-    return ExportDrawing(frame, depth, drawing->GetName(), drawing, placement, costCode, colour, clipCount,
-                         tolerance, merge);
+    bool const placed = drawing && ExportDrawing(frame, depth, drawing->GetName(), drawing, placement,
+                                                 costCode, colour, clipCount, tolerance, merge);
+    m_interface.reset();
+    return placed;
 }
 
 flaMatrix FL_ExportDrawing::GetMatrix(GR_Matrix2x3 const& base, GR_Matrix2x3 const& placement) const
@@ -275,11 +315,31 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, GR_Layer const& layer)
     GR_Point2d last;
     for (GR_StrokeAccess const& access : order)
     {
-        auto const found = simplified.find(access.GetStroke());
-        if (found == simplified.end())
-            continue;
-        GR_StrokeData const& data = found->second;
-        GR_BezierPath2d path = data.GetPath();
+        GR_StrokeData data;
+        GR_BezierPath2d path;
+        if (m_writeTransformed)
+        {
+            // A prepared drawing's strokes keep their styles; their paths are the interface's.
+            GR_VectorStroke* const stroke = access.GetStroke();
+            stroke->GetStrokeData(data);
+            path = stroke->GetBezierPath();
+            m_interface->getTransformedStroke(stroke, path);
+            // The interface's paths are shrunk with a very large drawing; the lines go with them.
+            if (m_transformedShrink != 1.0)
+            {
+                GR_LineStyle line = data.GetLineStyle();
+                line.SetThickness(static_cast<float>(line.GetThickness() * m_transformedShrink));
+                data.SetLineStyle(line);
+            }
+        }
+        else
+        {
+            auto const found = simplified.find(access.GetStroke());
+            if (found == simplified.end())
+                continue;
+            data = found->second;
+            path = data.GetPath();
+        }
         if (path.GetNumPointsOnCurve() < 2)
             continue;
         // Written towards the access's extremity: its inside region is side e, the outside the other.
@@ -542,7 +602,8 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
         return false;
     flaGeometry* shape = nullptr;
     double f = 1.0;
-    auto const cached = m_drawings.find(drawing);
+    FL_ExportDrawingKey const key = FL_ExportDrawingKey::buildKey(drawing, m_interface.get());
+    auto const cached = m_drawings.find(key);
     if (cached != m_drawings.end())
     {
         shape = cached->second;
@@ -595,19 +656,39 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
             }
             m_scales[drawing] = f;
         }
-        m_optimizer->Merge(merge);
-        bool any = false;
-        for (GR_Layer const* layer : copy->GetLayers())
+        // A deformed drawing is written as the interface prepares it; one the bones leave alone (or that
+        // cannot be prepared) as it is.
+        GR_VectorDrawingObj* exported = copy;
+        m_writeTransformed = false;
+        if (m_interface)
         {
+            m_transformedShrink = 1.0 / f;
+            GR_Matrix2x3 m = GR_Matrix2x3::CreateScale(GR_Vector2d(m_transformedShrink, m_transformedShrink));
+            if (m_interface->initWithDrawing(copy, m))
+                if (GR_VectorDrawingObj* prepared = m_interface->getSoftRenderVectorDrawing())
+                {
+                    exported = prepared;
+                    m_writeTransformed = true;
+                }
+        }
+        if (!m_writeTransformed)
+            m_optimizer->Merge(merge);
+        bool any = false;
+        for (GR_Layer const* layer : exported->GetLayers())
+        {
+            // A layer a merge emptied would still cost a style change.
+            if (layer->GetStrokeCount() == 0)
+                continue;
             any = ExportLayer(*made, *layer) || any;
             if (m_failed)
                 break;
         }
+        m_writeTransformed = false;
         m_costCode = 0;
         // A texture whose bitmap could not be added abandons the shape: later exposures place nothing.
         if (m_failed)
         {
-            m_drawings[drawing] = nullptr;
+            m_drawings[key] = nullptr;
             return false;
         }
         if (any)
@@ -615,7 +696,7 @@ bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned int& depth, UT_St
             shape = made.get();
             m_movie.AddNewCharacter(made.release());
         }
-        m_drawings[drawing] = shape;
+        m_drawings[key] = shape;
     }
 
     // The texts, bottom first; those made for an earlier exposure are placed again.

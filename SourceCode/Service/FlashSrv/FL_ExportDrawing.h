@@ -41,6 +41,67 @@ class GR_BezierPath2d;
 class GR_TextLayer;
 class flaGlyphGeometry;
 
+class GR_VectorStroke;
+class FL_ExportDrawingInterface;
+
+// What a drawing's shape is cached under: the drawing, and for a drawing shown changed (bent by bones) a
+// description of the change, so that a drawing changed the same way is written once.
+class FL_ExportDrawingKey
+{
+public:
+    using KeyType = int;
+
+    class Internal
+    {
+    public:
+        virtual ~Internal() = default;
+        // Each kind of description has its own number, so that descriptions of different kinds order.
+        virtual KeyType type() const = 0;
+        // Called only with a description of the same type.
+        virtual bool operator<(Internal const& other) const = 0;
+        virtual Internal* clone() const = 0;
+
+    protected:
+        // A new number for a kind of description, taken once by each kind.
+        static KeyType NewType();
+    };
+
+    FL_ExportDrawingKey(AS_DopeSheetDrawingObj const* drawing, Internal* internal)
+        : m_drawing(drawing), m_internal(internal)
+    {
+    }
+    FL_ExportDrawingKey(FL_ExportDrawingKey const& other);
+    FL_ExportDrawingKey& operator=(FL_ExportDrawingKey const& other);
+    FL_ExportDrawingKey(FL_ExportDrawingKey&&) = default;
+    FL_ExportDrawingKey& operator=(FL_ExportDrawingKey&&) = default;
+    ~FL_ExportDrawingKey() = default;
+
+    bool operator<(FL_ExportDrawingKey const& other) const;
+
+    static FL_ExportDrawingKey buildKey(AS_DopeSheetDrawingObj const* drawing,
+                                        FL_ExportDrawingInterface const* interface);
+
+private:
+    AS_DopeSheetDrawingObj const* m_drawing;
+    std::unique_ptr<Internal> m_internal;
+};
+
+// A drawing shown changed: the export writes the drawing the interface prepares, with the paths it gives.
+class FL_ExportDrawingInterface
+{
+public:
+    virtual ~FL_ExportDrawingInterface() = default;
+    // The drawing is the export's own copy; m scales the export's coordinates (identity unless a very large
+    // drawing is shrunk). False when the drawing cannot be prepared.
+    virtual bool initWithDrawing(GR_VectorDrawingObj* drawing, GR_Matrix2x3& m) = 0;
+    // The path to write for a stroke of the prepared drawing.
+    virtual void getTransformedStroke(GR_VectorStroke* stroke, GR_BezierPath2d& path) = 0;
+    // The description the shape is cached under; the caller owns it.
+    virtual FL_ExportDrawingKey::Internal* buildKey() const = 0;
+    // The drawing to write in place of the copy, or null to write the copy.
+    virtual GR_VectorDrawingObj* getSoftRenderVectorDrawing() = 0;
+};
+
 class FL_ExportDrawing
 {
 public:
@@ -56,7 +117,8 @@ public:
 
     bool ExportLevel(flaFrame& frame, unsigned int& depth, unsigned int frameIndex, flaMatrix* placement,
                      AS_DrawingLevelObj& level, unsigned int costCode, flaColorXForm const& colour,
-                     int clipCount, float tolerance, bool merge);
+                     int clipCount, float tolerance, bool merge,
+                     FL_ExportDrawingInterface* interface = nullptr);
     // Places the drawing's shape at depth and advances depth past it; false when nothing was placed.
     bool ExportDrawing(flaFrame& frame, unsigned int& depth, UT_String const& name,
                        AS_DopeSheetDrawingObj* drawing, flaMatrix* placement, unsigned int costCode,
@@ -108,7 +170,12 @@ private:
 
     std::map<std::tuple<long long, float>, flaColor*> m_lineColours;
     std::map<GR_Color const*, flaColor*> m_contourColours;
-    std::map<AS_DopeSheetDrawingObj const*, flaGeometry*> m_drawings;
+    std::map<FL_ExportDrawingKey, flaGeometry*> m_drawings;
+    // The interface of the level being exported (owned for that time), null otherwise.
+    std::unique_ptr<FL_ExportDrawingInterface> m_interface;
+    // The layers being written are the interface's prepared drawing: paths come from the interface.
+    bool m_writeTransformed = false;
+    double m_transformedShrink = 1.0;
     std::map<AS_DopeSheetDrawingObj const*, double> m_scales;
     // The texts of a run, one per line it spans, by the run's data.
     std::map<void const*, std::vector<flaTextGeometry*>> m_texts;

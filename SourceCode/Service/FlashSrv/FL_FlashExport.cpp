@@ -18,6 +18,9 @@
 #include "FL_ExportMedia.h"
 #include "FL_ExportSound.h"
 #include "FX_Effects.h"
+#include "GR_DeformEngine.h"
+#include "GR_DrawingObjDecorator.h"
+#include "GR_Matrix2x3.h"
 #include "GR_VectorDrawingObj.h"
 #include "PL_FileSpec.h"
 #include "UT_FormatMessage.h"
@@ -53,6 +56,98 @@ int TypeOf(AS_DopeSheetLevelObj const* level)
 {
     return level ? static_cast<int>(level->GetLevelType().GetType()) : -1;
 }
+
+// The vector drawing a drawing level shows at a frame, or null.
+GR_VectorDrawingObj const* VectorDrawingAt(AS_DopeSheetLevelObj* level, int frame)
+{
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    AS_DopeSheetDrawingObj* const drawing = drawingLevel ? drawingLevel->GetDrawing(frame) : nullptr;
+    return drawing ? dynamic_cast<GR_VectorDrawingObj const*>(drawing->GetDrawingObj()) : nullptr;
+}
+
+// A bone deformation as part of a shape's cache key: a drawing bent the same way is written once.
+class DeformKey : public FL_ExportDrawingKey::Internal
+{
+public:
+    explicit DeformKey(GR_Deform::Deformation const& deformation) : m_deformation(deformation) {}
+    FL_ExportDrawingKey::KeyType type() const override { return Type(); }
+    bool operator<(Internal const& other) const override
+    {
+        return m_deformation < static_cast<DeformKey const&>(other).m_deformation;
+    }
+    Internal* clone() const override { return new DeformKey(*this); }
+
+private:
+    static FL_ExportDrawingKey::KeyType Type()
+    {
+        static FL_ExportDrawingKey::KeyType const type = NewType();
+        return type;
+    }
+
+    GR_Deform::Deformation m_deformation;
+};
+
+// A drawing bent by bones, for the drawing export: the same engine and conversion the frame renderer bends
+// drawings with, its flattened points moved by the posed bones and written as the strokes' paths.
+class FlashDrawingInterface : public FL_ExportDrawingInterface
+{
+public:
+    FlashDrawingInterface(CGraphicOps const& context, FL_Info::Deformation const& deformation)
+        : m_deformation(deformation), m_context(context)
+    {
+        m_context.m_deformation = &m_deformation;
+        // The bones as seen from the drawing's own model space.
+        GR_DrawingObjDecoratorFactory::convertDeformationReferential(m_context, &m_deformation, m_converted);
+    }
+
+    bool initWithDrawing(GR_VectorDrawingObj* drawing, GR_Matrix2x3& m) override
+    {
+        m_prepared.reset();
+        m_paths.clear();
+        m_engine.init(m_converted.getRestingNetwork(), m_settings, &m_context);
+        // Without influence the drawing is written as it is.
+        if (m_engine.deformersHaveNoInfluence())
+            return true;
+        if (!drawing)
+            return false;
+        auto prepared = std::make_unique<GR_VectorDrawingObj>();
+        GR_Deform::Engine::StrokePointMap points;
+        double widest = 0.0;
+        if (!m_engine.prepareForDrawing(drawing, prepared.get(), 2.0, points, widest))
+            return false;
+        GR_Deform::ReferenceFrameNetwork const& posed = m_converted.getPosedNetwork();
+        for (auto const& [stroke, flattened] : points)
+        {
+            GR_BezierPath2d path;
+            for (GR_Point2d const& p : flattened)
+                path.Append(m.Transform(GR_Deform::Engine::computeDeformedPoint(
+                                p, m_engine.computePointInfo(p), posed)),
+                            true);
+            m_paths[stroke] = path;
+        }
+        m_prepared = std::move(prepared);
+        return true;
+    }
+
+    void getTransformedStroke(GR_VectorStroke* stroke, GR_BezierPath2d& path) override
+    {
+        auto const found = m_paths.find(stroke);
+        if (found != m_paths.end() && found->second.GetNumPointsOnCurve() > 0)
+            path = found->second;
+    }
+
+    FL_ExportDrawingKey::Internal* buildKey() const override { return new DeformKey(m_converted); }
+    GR_VectorDrawingObj* getSoftRenderVectorDrawing() override { return m_prepared.get(); }
+
+private:
+    FL_Info::Deformation m_deformation;
+    CGraphicOps m_context;
+    GR_Deform::Deformation m_converted;
+    GR_Deform::Settings m_settings{4};
+    GR_Deform::Engine m_engine;
+    std::map<GR_VectorStroke const*, GR_BezierPath2d> m_paths;
+    std::unique_ptr<GR_VectorDrawingObj> m_prepared;
+};
 
 void AddEdges(flaDefineShape& shape)
 {
@@ -397,6 +492,9 @@ void FL_FlashExport::NoteLevelScales(AS_CellIterator const& iterator, FL_Info::L
             auto const known = m_levelScales.find(level);
             if (known == m_levelScales.end() || known->second < s)
                 m_levelScales[level] = s;
+            if (info->m_maskCount > 0)
+                if (GR_VectorDrawingObj const* drawing = VectorDrawingAt(level, info->m_frame))
+                    m_maskDrawings[drawing] = true;
         }
         else if (type == AS_DopeSheetLevelType::eEffect && info->m_children)
             NoteLevelScales(iterator, *info->m_children);
@@ -567,7 +665,7 @@ void FL_FlashExport::AddLevels(FL_Info::LevelList& list,
         list.emplace_back(entry.m_level,
                           new FL_Info(composed.m_addColor, composed.m_multColor, composed.m_matrix,
                                       m_renderData->m_paletteList, m_renderData->m_sceneId, entry.m_frame,
-                                      maskCount, new FL_Info::LevelList, nullptr));
+                                      maskCount, new FL_Info::LevelList, entry.m_deformation));
     }
 }
 
@@ -599,12 +697,24 @@ bool FL_FlashExport::ExportDrawingLevel(flaFrame& frame, FL_Info const& info, AS
     if (!placement)
         return false;
     auto const scale = m_levelScales.find(&level);
+    bool const merge = m_maskDrawings.count(VectorDrawingAt(&level, info.m_frame)) > 0;
+    FL_ExportDrawingInterface* deformed = nullptr;
+    if (info.m_deformation && !info.m_deformation->first.empty())
+    {
+        m_context.SetModelMatrix(info.m_world);
+        if (m_scenePlanning && m_matrices)
+            m_context.SetViewMatrix(
+                m_matrices->GetViewMatrix(static_cast<unsigned int>(info.m_frame), m_cube));
+        else
+            m_context.SetViewMatrix(VL_DrawingView(m_view).GetViewMatrix(info.m_frame));
+        deformed = new FlashDrawingInterface(m_context, *info.m_deformation);
+    }
     if (info.m_palettes)
         m_drawings->SetColorContext(*info.m_palettes, info.m_id);
     return m_drawings->ExportLevel(frame, depth, static_cast<unsigned int>(info.m_frame), placement.get(),
                                    level, GetLevelCostCode(&level, costCode), info.GetFlaColorTransform(),
                                    info.m_maskCount, scale != m_levelScales.end() ? scale->second : 1.0f,
-                                   false);
+                                   merge, deformed);
 }
 
 bool FL_FlashExport::ExportFlattenedDrawingLevels(flaFrame& frame, FL_Info const& info, unsigned int f,

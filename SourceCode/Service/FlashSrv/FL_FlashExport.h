@@ -5,6 +5,7 @@
 
 #include "AS_DopeSheetId.h"
 #include "AS_DopeSheetRenderData.h"
+#include "CGraphicOps.h"
 #include "FL_ExportMatrix.h"
 #include "FL_SizeReporter.h"
 #include "UT_String.h"
@@ -28,6 +29,7 @@ class AS_MediaObj;
 class AS_MediaLinkLevelObj;
 class FL_ExportSound;
 class FX_DropShadow;
+class GR_VectorDrawingObj;
 class PL_FileSpec;
 class UT_Progress;
 class flaFrame;
@@ -108,6 +110,10 @@ private:
     std::vector<UT_String> m_warnings;
     mutable std::map<AS_DopeSheetLevelObj*, unsigned int> m_levelCostCodes;
     std::map<AS_DopeSheetLevelObj*, float> m_levelScales;
+    // The vector drawings shown by levels that mask others (planning pass): they are merged directly.
+    std::map<GR_VectorDrawingObj const*, bool> m_maskDrawings;
+    // The context bone-deformed drawings are converted in: the level's model and view matrices.
+    mutable CGraphicOps m_context;
     std::unique_ptr<flaMovie> m_movie;
     unsigned int m_width;
     unsigned int m_height;
