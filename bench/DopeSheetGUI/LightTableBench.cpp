@@ -411,6 +411,25 @@ void BM_QPainterSameStrokesAndFills(benchmark::State& state)
 }
 BENCHMARK(BM_QPainterSameStrokesAndFills)->Unit(benchmark::kMillisecond);
 
+// A frame after something the light table shows changed: its kept picture of the underlays is drawn again
+// (over black and over white, read back and put together) before it is shown.
+void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
+{
+    View* const view = TheView();
+    if (!view)
+    {
+        state.SkipWithError("no display for OpenGL");
+        return;
+    }
+    Table& table = TheTable();
+    for (auto _ : state)
+    {
+        table.control.InvalidateUnderlayPicture();
+        DrawFrame(*view, table.control);
+    }
+}
+BENCHMARK(BM_LightTableDrawnAgainAfterAChange)->Unit(benchmark::kMillisecond);
+
 // The view's own share of a frame: clearing the picture and waiting for it, with nothing on the light table.
 void BM_EmptyDrawingViewFrame(benchmark::State& state)
 {

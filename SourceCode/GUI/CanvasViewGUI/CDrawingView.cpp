@@ -220,6 +220,7 @@ void CDrawingView::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
     // picture is drawn in full, whether or not this one asks for it.
     if (CCanvas* const canvas = GetCanvas())
         canvas->InvalidateBackdrop();
+    m_staticLightTable->InvalidateUnderlayPicture();
     if (data.m_kind == AS_DopeSheetUpdateData::eCurrentSceneAboutToChange)
         return;
     bool const preferences = data.m_category == AS_DopeSheetUpdateData::ePreferences;

@@ -6,15 +6,19 @@
 #include "CCanvas.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
+#include "DS_LightTablePicture.h"
 #include "GR_DrawingObj.h"
 #include "GR_DrawingObjDecorator.h"
 #include "GR_GraphicOpsColorTransform.h"
 #include "PR_Preferences.h"
 #include "SR_BitMapCanvas.h"
 #include "SR_BitMapRenderer.h"
+#include "VS_CanvasGL.h"
 #include "VS_RGBA.h"
 #include "VS_RenderUtil.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -42,6 +46,21 @@ AS_DrawingLevelObj* LevelOf(AS_DrawingKey const& key)
     return dynamic_cast<AS_DrawingLevelObj*>(level);
 }
 
+void AddBits(std::vector<std::uint64_t>& key, VS_Matrix const& matrix)
+{
+    for (float const value : matrix.m)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        key.push_back(bits);
+    }
+}
+
+std::uint64_t AddressOf(void const* pointer)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
 std::uint64_t StampOf(AS_DopeSheetDrawingObj* drawing)
 {
     GR_DrawingObj* const content = drawing ? drawing->GetDrawingObj() : nullptr;
@@ -58,7 +77,8 @@ DS_StaticLightTableElement::DS_StaticLightTableElement(AS_DrawingKey const& key,
 
 DS_StaticLightTableControl::DS_StaticLightTableControl()
     : m_thumbnailCanvas(std::make_unique<SR_BitMapCanvasQImage>()),
-      m_thumbnailRenderer(std::make_unique<SR_BitMapRenderer>(false, false, false, false, true, true, false))
+      m_thumbnailRenderer(std::make_unique<SR_BitMapRenderer>(false, false, false, false, true, true, false)),
+      m_underlayPicture(std::make_unique<DS_LightTablePicture>())
 {
     m_thumbnailCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
 }
@@ -74,8 +94,19 @@ void DS_StaticLightTableControl::SetCanvas(CCanvas* canvas)
     m_canvas = canvas;
 }
 
+void DS_StaticLightTableControl::InvalidateUnderlayPicture()
+{
+    m_underlayPicture->Invalidate();
+}
+
+unsigned DS_StaticLightTableControl::GetUnderlayPictureBuilds() const
+{
+    return m_underlayPicture->GetBuilds();
+}
+
 void DS_StaticLightTableControl::Refresh_Canvas()
 {
+    InvalidateUnderlayPicture();
     if (m_canvas)
     {
         // The underlays are part of the view's backdrop.
@@ -228,6 +259,8 @@ bool DS_StaticLightTableControl::CheckDrawingUpdate()
     std::size_t const before = m_elements.size();
     DropGone();
     bool remade = m_elements.size() != before;
+    if (remade)
+        InvalidateUnderlayPicture();
     for (auto& [key, element] : m_elements)
     {
         AS_DopeSheetDrawingObj* const drawing = Resolve(key);
@@ -235,6 +268,7 @@ bool DS_StaticLightTableControl::CheckDrawingUpdate()
         if (content && content->GetModificationStamp() != element->m_stamp)
         {
             MakeThumbnail(*element, drawing);
+            InvalidateUnderlayPicture();
             remade = true;
         }
     }
@@ -243,7 +277,9 @@ bool DS_StaticLightTableControl::CheckDrawingUpdate()
 
 bool DS_StaticLightTableControl::CheckColorUpdate(UT_Id const&)
 {
-    // Any colour may be used by any drawing: every thumbnail is remade.
+    // Any colour may be used by any drawing: every thumbnail is remade, and the view shows the colour.
+    if (!m_elements.empty())
+        Refresh_Canvas();
     DropGone();
     bool remade = false;
     for (auto& [key, element] : m_elements)
@@ -268,17 +304,9 @@ void DS_StaticLightTableControl::DrawUnderlay(CGraphicOps& ops)
     InternalDraw(ops, 0);
 }
 
-void DS_StaticLightTableControl::InternalDraw(CGraphicOps& ops, unsigned int overlay)
+void DS_StaticLightTableControl::DrawElements(CGraphicOps& ops, unsigned int overlay,
+                                              std::vector<AS_DrawingKey>& gone)
 {
-    if (m_elements.empty())
-        return;
-    PR_Preferences const* const preferences = PR_Preferences::GetInstance();
-    bool const washed = !preferences || preferences->m_enableSLTShade;
-    GR_GraphicOpsWashColorTransform wash(kWash);
-    GR_GraphicOpsColorTransform* previous = nullptr;
-    if (washed)
-        previous = ops.SetColorTransform(&wash);
-    std::vector<AS_DrawingKey> gone;
     for (auto const& [key, element] : m_elements)
     {
         if (!element->m_visible || element->m_overlay != static_cast<int>(overlay))
@@ -298,6 +326,70 @@ void DS_StaticLightTableControl::InternalDraw(CGraphicOps& ops, unsigned int ove
                 decorator->Draw(ops);
         ops.AttachPalettes(before, ops.GetSceneId());
     }
+}
+
+bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
+{
+    CGraphicOpsRend* const part = GR_GetRendPart(ops);
+    auto* const canvas = part ? dynamic_cast<VS_CanvasGL*>(part->GetVisualCanvas()) : nullptr;
+    if (!canvas || !canvas->IsDrawing() || !DS_LightTablePicture::CanServe())
+        return false;
+    PR_Preferences const* const preferences = PR_Preferences::GetInstance();
+    bool const washed = !preferences || preferences->m_enableSLTShade;
+    // Everything the picture depends on that is not told through an invalidation.
+    std::vector<std::uint64_t> key;
+    key.push_back(AddressOf(canvas));
+    key.push_back(canvas->GetSmoothing() ? 1 : 0);
+    key.push_back(canvas->GetTransparency() ? 1 : 0);
+    key.push_back(washed ? 1 : 0);
+    key.push_back(washed ? 0 : AddressOf(ops.GetColorTransform()));
+    AddBits(key, ops.GetProjectionMatrix());
+    AddBits(key, ops.GetViewMatrix());
+    AddBits(key, ops.GetModelMatrix());
+    UT_Rect const& window = ops.GetWindowCoord();
+    key.insert(key.end(),
+               {std::uint64_t(std::int64_t(window.left)), std::uint64_t(std::int64_t(window.top)),
+                std::uint64_t(std::int64_t(window.right)), std::uint64_t(std::int64_t(window.bottom))});
+    for (auto const& [elementKey, element] : m_elements)
+    {
+        if (!element->m_visible || element->m_overlay != 0)
+            continue;
+        AS_DopeSheetDrawingObj* const drawing = Resolve(elementKey);
+        // A drawing gone is dropped by the direct draw.
+        if (!drawing)
+            return false;
+        GR_DrawingObj* const content = drawing->GetDrawingObj();
+        CDopeSheetObj* const scene = SceneOf(elementKey);
+        key.insert(key.end(), {AddressOf(element.get()), AddressOf(drawing), AddressOf(content),
+                               content ? content->GetModificationStamp() : 0,
+                               AddressOf(scene ? scene->GetPalList() : nullptr)});
+    }
+    GR_GraphicOpsWashColorTransform wash(kWash);
+    GR_GraphicOpsColorTransform* previous = nullptr;
+    if (washed)
+        previous = ops.SetColorTransform(&wash);
+    std::vector<AS_DrawingKey> gone;
+    bool const shown = m_underlayPicture->Show(key, [&] { DrawElements(ops, 0, gone); });
+    if (washed)
+        ops.SetColorTransform(previous);
+    return shown;
+}
+
+void DS_StaticLightTableControl::InternalDraw(CGraphicOps& ops, unsigned int overlay)
+{
+    if (m_elements.empty())
+        return;
+    // The underlays change rarely: their picture is kept.
+    if (overlay == 0 && DrawUnderlayPicture(ops))
+        return;
+    PR_Preferences const* const preferences = PR_Preferences::GetInstance();
+    bool const washed = !preferences || preferences->m_enableSLTShade;
+    GR_GraphicOpsWashColorTransform wash(kWash);
+    GR_GraphicOpsColorTransform* previous = nullptr;
+    if (washed)
+        previous = ops.SetColorTransform(&wash);
+    std::vector<AS_DrawingKey> gone;
+    DrawElements(ops, overlay, gone);
     if (washed)
         ops.SetColorTransform(previous);
     for (AS_DrawingKey const& key : gone)

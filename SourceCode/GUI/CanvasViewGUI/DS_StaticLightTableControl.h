@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class AS_DopeSheetDrawingObj;
 class CCanvas;
@@ -20,6 +21,7 @@ class CGraphicOps;
 class CM_PaletteList;
 class SR_BitMapCanvasQImage;
 class SR_BitMapRenderer;
+class DS_LightTablePicture;
 
 class DS_StaticLightTableElement
 {
@@ -102,9 +104,20 @@ public:
     // The drawing an element's key names in the current project, or null.
     static AS_DopeSheetDrawingObj* Resolve(AS_DrawingKey const& key);
 
+    // On an OpenGL canvas the underlays are kept as one picture, drawn again only when what they show may
+    // have changed: their drawings' stamps, the elements, their order, visibility and wash, the view's
+    // matrices and size. Anything else that changes them (a colour, the scene) must say so here.
+    void InvalidateUnderlayPicture();
+    // How many times the kept picture of the underlays was drawn again (tests and benchmarks).
+    unsigned GetUnderlayPictureBuilds() const;
+
 private:
     void MakeThumbnail(DS_StaticLightTableElement& element, AS_DopeSheetDrawingObj* drawing);
     void DropGone();
+    // Draws the elements of one side; the keys of those whose drawing is gone are added to gone.
+    void DrawElements(CGraphicOps& ops, unsigned int overlay, std::vector<AS_DrawingKey>& gone);
+    // The underlays through the kept picture; false when it cannot serve this draw.
+    bool DrawUnderlayPicture(CGraphicOps& ops);
 
     Elements m_elements;
     CCanvas* m_canvas = nullptr;
@@ -112,4 +125,5 @@ private:
     std::unique_ptr<SR_BitMapCanvasQImage> m_thumbnailCanvas;
     std::unique_ptr<SR_BitMapRenderer> m_thumbnailRenderer;
     std::function<void(AS_DrawingKey const&)> m_removalListener;
+    std::unique_ptr<DS_LightTablePicture> m_underlayPicture;
 };

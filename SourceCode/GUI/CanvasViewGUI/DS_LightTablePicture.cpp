@@ -1,0 +1,306 @@
+#include "DS_LightTablePicture.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QSurface>
+
+#include <algorithm>
+
+namespace
+{
+
+QOpenGLFunctions_2_1* CurrentGL()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    return context ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context) : nullptr;
+}
+
+// Framebuffer objects come from the context's OpenGL ES 2 level functions.
+QOpenGLFunctions* CurrentFunctions()
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    return context ? context->functions() : nullptr;
+}
+
+} // namespace
+
+DS_LightTablePicture::~DS_LightTablePicture()
+{
+    Release();
+}
+
+void DS_LightTablePicture::Release()
+{
+    if (!m_context || (m_framebuffer == 0 && m_texture == 0 && m_depthStencil == 0))
+    {
+        m_framebuffer = m_texture = m_depthStencil = 0;
+        return;
+    }
+    // The names belong to the context that made them: it is made current for the deletion, then the
+    // context current before comes back.
+    QOpenGLContext* const previous = QOpenGLContext::currentContext();
+    QSurface* const previousSurface = previous ? previous->surface() : nullptr;
+    bool const switched = previous != m_context.data();
+    if (!switched || (m_context->surface() && m_context->makeCurrent(m_context->surface())))
+    {
+        if (QOpenGLFunctions_2_1* const gl = CurrentGL())
+        {
+            CurrentFunctions()->glDeleteFramebuffers(1, &m_framebuffer);
+            gl->glDeleteTextures(1, &m_texture);
+            CurrentFunctions()->glDeleteRenderbuffers(1, &m_depthStencil);
+        }
+        if (switched)
+        {
+            if (previous && previousSurface)
+                previous->makeCurrent(previousSurface);
+            else
+                m_context->doneCurrent();
+        }
+    }
+    m_framebuffer = m_texture = m_depthStencil = 0;
+    m_width = m_height = 0;
+    m_valid = false;
+}
+
+bool DS_LightTablePicture::CanServe()
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    return !gl->glIsEnabled(GL_SCISSOR_TEST) && !gl->glIsEnabled(GL_STENCIL_TEST) &&
+           !gl->glIsEnabled(GL_DEPTH_TEST);
+}
+
+bool DS_LightTablePicture::Prepare(int width, int height)
+{
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (m_context != context)
+    {
+        Release();
+        m_context = context;
+    }
+    if (m_framebuffer != 0 && m_width == width && m_height == height)
+        return true;
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    GLint boundFramebuffer = 0;
+    GLint boundTexture = 0;
+    GLint boundRenderbuffer = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    gl->glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
+    if (m_framebuffer == 0)
+    {
+        CurrentFunctions()->glGenFramebuffers(1, &m_framebuffer);
+        gl->glGenTextures(1, &m_texture);
+        CurrentFunctions()->glGenRenderbuffers(1, &m_depthStencil);
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    CurrentFunctions()->glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
+    CurrentFunctions()->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    CurrentFunctions()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture,
+                                               0);
+    CurrentFunctions()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                                  m_depthStencil);
+    CurrentFunctions()->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                                  m_depthStencil);
+    GLenum const status = CurrentFunctions()->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    CurrentFunctions()->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(boundRenderbuffer));
+    gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        Release();
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool DS_LightTablePicture::Build(std::function<void()> const& draw)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[0] < 0 || viewport[1] < 0 || viewport[2] <= 0 || viewport[3] <= 0)
+        return false;
+    if (!Prepare(viewport[0] + viewport[2], viewport[1] + viewport[3]))
+        return false;
+    std::copy(viewport, viewport + 4, m_viewport);
+
+    GLint boundFramebuffer = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    GLfloat clearColour[4] = {};
+    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    GLint clearStencil = 0;
+    gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
+    GLfloat clearDepth = 1;
+    gl->glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    GLboolean colourMask[4] = {};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    GLint packAlignment = 4;
+    GLint packRowLength = 0;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    gl->glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+
+    std::size_t const count = static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]);
+    std::vector<unsigned char> overBlack(4 * count);
+    std::vector<unsigned char> overWhite(4 * count);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        float const level = pass == 0 ? 0.0f : 1.0f;
+        gl->glClearColor(level, level, level, 1.0f);
+        gl->glClearStencil(0);
+        gl->glClearDepth(1.0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gl->glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+        draw();
+        CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl->glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,
+                         pass == 0 ? overBlack.data() : overWhite.data());
+    }
+    CurrentFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    gl->glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    gl->glClearStencil(clearStencil);
+    gl->glClearDepth(clearDepth);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    gl->glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+
+    // Over black a pixel is what the drawings add; over white that plus the share of the background that
+    // shows through, the same in every channel since each shape blends with one coverage.
+    std::vector<unsigned char> picture(4 * count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        unsigned char const* black = &overBlack[4 * i];
+        unsigned char const* white = &overWhite[4 * i];
+        int through = 0;
+        for (int c = 0; c < 3; ++c)
+            through += std::max(0, int(white[c]) - int(black[c]));
+        picture[4 * i] = black[0];
+        picture[4 * i + 1] = black[1];
+        picture[4 * i + 2] = black[2];
+        picture[4 * i + 3] = static_cast<unsigned char>(std::min(255, (through + 1) / 3));
+    }
+    GLint boundTexture = 0;
+    gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLint unpackAlignment = 4;
+    GLint unpackRowLength = 0;
+    gl->glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    gl->glGetIntegerv(GL_UNPACK_ROW_LENGTH, &unpackRowLength);
+    GLint unpackBuffer = 0;
+    gl->glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA,
+                        GL_UNSIGNED_BYTE, picture.data());
+    gl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
+    gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+    ++m_builds;
+    return true;
+}
+
+void DS_LightTablePicture::Compose() const
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return;
+    GLint program = 0;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLint activeTexture = GL_TEXTURE0;
+    gl->glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    gl->glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT |
+                     GL_TRANSFORM_BIT | GL_POLYGON_BIT);
+    gl->glUseProgram(0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glMatrixMode(GL_TEXTURE);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPushMatrix();
+    gl->glLoadIdentity();
+    gl->glDisable(GL_LIGHTING);
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glDisable(GL_CULL_FACE);
+    gl->glDisable(GL_TEXTURE_1D);
+    gl->glDisable(GL_TEXTURE_GEN_S);
+    gl->glDisable(GL_TEXTURE_GEN_T);
+    gl->glDisable(GL_COLOR_LOGIC_OP);
+    gl->glDisable(GL_POLYGON_SMOOTH);
+    gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl->glEnable(GL_TEXTURE_2D);
+    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendEquation(GL_FUNC_ADD);
+    // What the drawings add, over the background scaled by what shows through.
+    gl->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    float const s0 = float(m_viewport[0]) / float(m_width);
+    float const t0 = float(m_viewport[1]) / float(m_height);
+    float const s1 = float(m_viewport[0] + m_viewport[2]) / float(m_width);
+    float const t1 = float(m_viewport[1] + m_viewport[3]) / float(m_height);
+    gl->glBegin(GL_QUADS);
+    gl->glTexCoord2f(s0, t0);
+    gl->glVertex2f(-1, -1);
+    gl->glTexCoord2f(s1, t0);
+    gl->glVertex2f(1, -1);
+    gl->glTexCoord2f(s1, t1);
+    gl->glVertex2f(1, 1);
+    gl->glTexCoord2f(s0, t1);
+    gl->glVertex2f(-1, 1);
+    gl->glEnd();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glPopMatrix();
+    gl->glMatrixMode(GL_TEXTURE);
+    gl->glPopMatrix();
+    gl->glPopAttrib();
+    gl->glActiveTexture(static_cast<GLenum>(activeTexture));
+    gl->glUseProgram(static_cast<GLuint>(program));
+}
+
+bool DS_LightTablePicture::Show(std::vector<std::uint64_t> const& key, std::function<void()> const& draw)
+{
+    QOpenGLFunctions_2_1* const gl = CurrentGL();
+    if (!gl)
+        return false;
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    bool const same = m_valid && m_context == QOpenGLContext::currentContext() && m_key == key &&
+                      std::equal(viewport, viewport + 4, m_viewport);
+    if (!same)
+    {
+        m_valid = false;
+        if (!Build(draw))
+            return false;
+        m_key = key;
+        m_valid = true;
+    }
+    Compose();
+    return true;
+}

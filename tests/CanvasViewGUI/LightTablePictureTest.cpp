@@ -1,0 +1,318 @@
+// The static light table's underlays on a real OpenGL canvas (Mesa's software rasteriser on a private Xvfb
+// display) are kept as one picture: shown again while nothing they depend on changes, drawn again when a
+// drawing, an element's visibility or side, the wash, the view's pan or size or a colour changes, and always
+// the same pixels as the drawings drawn one by one (a draw under a scissor box, as a dirty region's, draws
+// them so), translucent colours over a grey background included. The rest of this binary runs on the
+// offscreen platform, which has no OpenGL, so these run in a second run of the binary on the X server.
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_VectorGraphicLevelObj.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
+#include "CM_PaletteList.h"
+#include "CM_Rgba.h"
+#include "DS_StaticLightTableControl.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_GraphicOpsCanvas.h"
+#include "GR_Layer.h"
+#include "GR_StrokeData.h"
+#include "GR_TopologyEngine.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorModel.h"
+#include "PR_Preferences.h"
+#include "UT_Rect.h"
+#include "VS_CanvasGLQt.h"
+#include "VS_FrameworkGL.h"
+#include "ZVSCanvasGL.h"
+#include "ZvsXvfb.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace light_table_picture_test
+{
+namespace
+{
+
+char const* const kChildVariable = "ZVS_LIGHT_TABLE_PICTURE_CHILD";
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+
+bool IsChild()
+{
+    return qgetenv(kChildVariable) == "1";
+}
+
+struct PrepareOpenGLInTheChild
+{
+    PrepareOpenGLInTheChild()
+    {
+        if (IsChild())
+            VS_FrameworkGL::PrepareApplication();
+    }
+} const g_prepareOpenGL;
+
+void AddStroke(GR_Layer& layer, std::vector<GR_Point2d> const& points, GR_LineStyle const& style)
+{
+    GR_BezierPath2d path;
+    for (GR_Point2d const& point : points)
+        path.Append(point, true);
+    GR_StrokeData data;
+    data.SetPath(path);
+    data.SetLineStyle(style);
+    layer.InsertStroke(data);
+}
+
+// A painted square from (x, y) with that side, in a layer of its own.
+void PaintSquare(GR_VectorDrawingObj& drawing, double x, double y, double side, CM_ColorId_t const& colour)
+{
+    auto* const layer = new GR_Layer(&drawing, GR_Layer::eGenericLayer);
+    drawing.AppendLayer(layer);
+    GR_Point2d const corners[] = {GR_Point2d(x, y), GR_Point2d(x + side, y), GR_Point2d(x + side, y + side),
+                                  GR_Point2d(x, y + side)};
+    for (int i = 0; i < 4; ++i)
+        AddStroke(*layer, {corners[i], corners[(i + 1) % 4]},
+                  GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+    layer->UpdateTopology();
+    for (GR_Contour* contour = layer->GetContourBegin(); contour;
+         contour = layer->GetNextContour(contour, false))
+        if (!contour->IsOutlineContour())
+            contour->SetInsideColor(GR_Color::CreateWith(colour));
+}
+
+void PaintLine(GR_VectorDrawingObj& drawing, double y, CM_ColorId_t const& colour)
+{
+    auto* const layer = new GR_Layer(&drawing, GR_Layer::eGenericLayer);
+    drawing.AppendLayer(layer);
+    AddStroke(*layer, {GR_Point2d(-80, y - 20), GR_Point2d(0, y + 20), GR_Point2d(80, y - 20)},
+              GR_LineStyle(GR_LineStyle::Thick, colour, 3.0f, true));
+    layer->UpdateTopology();
+}
+
+// The largest difference of a colour channel between two pictures.
+int LargestDifference(std::vector<unsigned char> const& a, std::vector<unsigned char> const& b)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (i % 4 != 3)
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return a.size() == b.size() ? largest : 256;
+}
+
+// A scene of one vector element with three drawings on the light table (an opaque square, a half
+// transparent square over it, a thick line), under a view of the OpenGL canvas widget, one unit a pixel.
+class LightTablePictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!IsChild())
+            GTEST_SKIP() << "runs in the second run of the binary, on the X server";
+        GR_TopologyEngine::Install();
+        GR_VectorModel::Install();
+        VS_FrameworkGL::GetInstance();
+        widget = std::make_unique<ZVSCanvasGL>();
+        widget->resize(kWidth, kHeight);
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(widget->isValid(), 10000);
+
+        project = std::make_unique<CAnimationSetObj>();
+        scene = new CDopeSheetObj();
+        AS_DopeSheetId const id = project->GetNextDopeSheetId();
+        scene->Initialize(id, UT_String("Scene"), project->GetMainPaletteList());
+        project->AddDopeSheet(scene, -1);
+        project->GetMainPaletteList()->AddNewScene(id);
+        project->SetCurrentDopeSheet(scene, CAnimationSetObj::eScene);
+        CAnimationSetObj::s_pAS = project.get();
+        level = static_cast<AS_VectorGraphicLevelObj*>(
+            AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), scene->GetNextLevelId()));
+        scene->AddLevel(level, false);
+        CM_PaletteList& palettes = *project->GetMainPaletteList();
+        red = palettes.GetOrAddColor(id, CM_Rgba(220, 30, 30, 255)).front();
+        CM_ColorId_t const blue = palettes.GetOrAddColor(id, CM_Rgba(20, 40, 230, 128)).front();
+        CM_ColorId_t const ink = palettes.GetOrAddColor(id, CM_Rgba(10, 90, 20, 255)).front();
+        for (int d = 0; d < 3; ++d)
+        {
+            DopeSheetDrawingId const drawing = level->CreateDrawing(UT_String(std::to_string(d + 1).c_str()));
+            level->SetCellDrawingId(drawing, d);
+            AS_DopeSheetDrawingObj* const record = level->GetDrawing(drawing);
+            record->CreateDrawing();
+            auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(record->GetDrawingObj());
+            ASSERT_NE(vector, nullptr);
+            if (d == 0)
+                PaintSquare(*vector, -70, -50, 80, red);
+            else if (d == 1)
+                PaintSquare(*vector, -30, -20, 70.5, blue);
+            else
+                PaintLine(*vector, 10, ink);
+            keys.push_back(AS_DrawingKey(id, level->GetLevelId(), drawing));
+            ASSERT_NE(control.Add_Element(keys.back(), 0xffffff), nullptr);
+        }
+        shade = PR_Preferences::GetInstance()->m_enableSLTShade;
+        PR_Preferences::GetInstance()->m_enableSLTShade = true;
+
+        canvas = std::make_unique<VS_CanvasGLQt>();
+        canvas->Create(widget.get());
+        canvas->SetWindowPos(0, 0, kWidth, kHeight);
+        canvas->SetBackground(VS_RGBA(128, 128, 128, 255));
+        ops = std::make_unique<CGraphicOps>();
+        ops->SetWindowCoord(UT_Rect(0, 0, kWidth, kHeight));
+        Pan(0);
+        ops->SetRenderMode(false);
+        ops->AttachPalettes(scene->GetPalList(), id);
+        binding = std::make_unique<GR_GraphicOpsCanvas>(*ops, canvas.get());
+    }
+
+    void TearDown() override
+    {
+        if (!IsChild())
+            return;
+        PR_Preferences::GetInstance()->m_enableSLTShade = shade;
+        binding.reset();
+        ops.reset();
+        canvas.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+
+    // The world's origin dx pixels right of the window's middle.
+    void Pan(float dx)
+    {
+        VS_Matrix projection;
+        projection.ScaleMatrix(2.0f / kWidth, 2.0f / kHeight, 1.0f);
+        projection.Translate(2.0f * dx / kWidth, 0.0f, 0.0f);
+        ops->SetProjectionMatrix(projection);
+    }
+
+    // One picture of the underlays; direct draws them under a scissor box of the whole window, which keeps
+    // them from the kept picture.
+    std::vector<unsigned char> Frame(bool direct)
+    {
+        std::vector<unsigned char> pixels(4u * kWidth * kHeight);
+        widget->makeCurrent();
+        if (!canvas->BeginDraw(true, true, false))
+            return {};
+        QOpenGLFunctions* const gl = widget->context()->functions();
+        if (direct)
+        {
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(0, 0, kWidth, kHeight);
+        }
+        control.DrawUnderlay(*ops);
+        if (direct)
+            gl->glDisable(GL_SCISSOR_TEST);
+        gl->glFinish();
+        canvas->GetBuffer(0, 0, kWidth, kHeight, true, pixels.data());
+        canvas->EndDraw(false);
+        return pixels;
+    }
+
+    // Draws through the kept picture and directly; the kept picture must match, and be drawn again or not.
+    void ExpectSameAsDirect(bool rebuilt, char const* what)
+    {
+        unsigned const before = control.GetUnderlayPictureBuilds();
+        std::vector<unsigned char> const kept = Frame(false);
+        EXPECT_EQ(control.GetUnderlayPictureBuilds(), before + (rebuilt ? 1u : 0u)) << what;
+        std::vector<unsigned char> const direct = Frame(true);
+        EXPECT_EQ(control.GetUnderlayPictureBuilds(), before + (rebuilt ? 1u : 0u))
+            << what << ": a draw under a scissor box does not touch the kept picture";
+        ASSERT_FALSE(kept.empty()) << what;
+        EXPECT_LE(LargestDifference(kept, direct), 1) << what;
+        bool drawn = false;
+        for (std::size_t i = 0; i + 3 < kept.size() && !drawn; i += 4)
+            drawn = kept[i] != 128 || kept[i + 1] != 128 || kept[i + 2] != 128;
+        EXPECT_TRUE(drawn) << what << ": something is drawn over the grey background";
+    }
+
+    std::unique_ptr<ZVSCanvasGL> widget;
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_VectorGraphicLevelObj* level = nullptr;
+    CM_ColorId_t red = CM_ColorId_t(0);
+    std::vector<AS_DrawingKey> keys;
+    DS_StaticLightTableControl control;
+    GraphicOpsRendFactory factory;
+    std::unique_ptr<VS_CanvasGLQt> canvas;
+    std::unique_ptr<CGraphicOps> ops;
+    std::unique_ptr<GR_GraphicOpsCanvas> binding;
+    bool shade = true;
+};
+
+} // namespace
+
+TEST_F(LightTablePictureTest, IsKeptAndDrawnAgainOnEveryChangeThatShows)
+{
+    ExpectSameAsDirect(true, "the first draw");
+    ExpectSameAsDirect(false, "nothing changed");
+
+    control.ShowHideCurrent(keys[1]);
+    ExpectSameAsDirect(true, "the translucent square hidden");
+    control.ShowHideCurrent(keys[1]);
+    ExpectSameAsDirect(true, "shown again");
+
+    Pan(17);
+    ExpectSameAsDirect(true, "the view panned");
+    ExpectSameAsDirect(false, "nothing changed after the pan");
+
+    PR_Preferences::GetInstance()->m_enableSLTShade = false;
+    ExpectSameAsDirect(true, "the wash turned off");
+    PR_Preferences::GetInstance()->m_enableSLTShade = true;
+    ExpectSameAsDirect(true, "the wash turned on");
+
+    auto* const first =
+        dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(keys[0].m_drawing)->GetDrawingObj());
+    ASSERT_NE(first, nullptr);
+    PaintSquare(*first, 40, 30, 30, red);
+    first->UpdateModificationFlags();
+    ExpectSameAsDirect(true, "a drawing changed");
+
+    control.HideAllOthers(keys[2]);
+    ExpectSameAsDirect(true, "all but the line hidden");
+    control.ShowHideAll(true);
+    ExpectSameAsDirect(true, "all shown");
+
+    control.CheckColorUpdate(UT_Id());
+    ExpectSameAsDirect(true, "a colour changed");
+
+    ASSERT_TRUE(control.Remove_Element(keys[0]));
+    ExpectSameAsDirect(true, "the opaque square taken off the table");
+
+    control.OverUnderLayAll(true);
+    std::vector<unsigned char> const over = Frame(false);
+    EXPECT_EQ(LargestDifference(over, Frame(true)), 0) << "nothing is under the drawing any more";
+
+    control.OverUnderLayAll(false);
+    ExpectSameAsDirect(true, "under the drawing again");
+
+    // A smaller window: the viewport changes with it.
+    canvas->SetWindowPos(0, 0, kWidth / 2, kHeight / 2);
+    ops->SetWindowCoord(UT_Rect(0, 0, kWidth / 2, kHeight / 2));
+    ExpectSameAsDirect(true, "the window made smaller");
+}
+
+TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
+{
+    if (IsChild())
+        GTEST_SKIP() << "the second run itself";
+    QByteArray const platform = qgetenv("QT_QPA_PLATFORM");
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (!server.Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server.Running()) << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureTest.*");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+} // namespace light_table_picture_test
