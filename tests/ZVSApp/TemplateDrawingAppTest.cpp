@@ -1,8 +1,10 @@
-// The library browser's Export Template in the whole program, on the test's own X server with real pointer
-// and key input: a rectangle drawn in the drawing view and rubber-banded with the select tool becomes a
+// The library browser's Export and Import Template in the whole program, on the test's own X server with real
+// pointer and key input: a rectangle drawn in the drawing view and rubber-banded with the select tool becomes a
 // template of the selected library by a click on the browser's Export Template button, one "Export Template"
-// step that Ctrl+Z and Ctrl+Shift+Z take back and bring again. The library and the project saved, closed and
-// opened: the drawing is as it was and the library read again from its file holds the template.
+// step that Ctrl+Z and Ctrl+Shift+Z take back and bring again. A click on Import Template merges the selected
+// template into the drawing as one "Import Template" step, taken back and brought again the same way. The
+// library and the project saved, closed and opened: the drawing holds the imported strokes and the library
+// read again from its file holds the template.
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AppTestSupport.h"
@@ -132,6 +134,13 @@ struct Seen
     int listed = 0;
     std::size_t undone = 0;
     std::vector<std::string> redone;
+    bool importEnabled = false;
+    std::size_t stepsBeforeImport = 0;
+    std::size_t stepsAfterImport = 0;
+    QString importLabel;
+    std::size_t imported = 0;
+    std::size_t importUndone = 0;
+    std::size_t importRedone = 0;
     bool savedAs = false;
     bool librarySaved = false;
     bool reopened = false;
@@ -290,6 +299,61 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                     [&]
                     {
                         seen.redone = Children(root);
+                        // Import Template: the template, selected in the list, merged into the drawing.
+                        TB_Frame* const browser = frame();
+                        QWidget* const top = browser->window();
+                        top->raise();
+                        top->activateWindow();
+                        browser->activateWindow();
+                    }});
+    list.push_back({[&]
+                    {
+                        TB_RightListCtrl* const templates = frame()->GetRightList();
+                        return frame()->isActiveWindow() && templates && templates->count() > 0;
+                    },
+                    [&]
+                    {
+                        Mark("step 10a");
+                        TB_RightListCtrl* const templates = frame()->GetRightList();
+                        templates->setCurrentItem(templates->itemAt(0));
+                        templates->setSelected(templates->itemAt(0), true);
+                    }});
+    list.push_back({[&]
+                    {
+                        QToolButton* const button = Button(frame(), "importTemplate");
+                        return frame()->isActiveWindow() && button && button->isVisible() &&
+                               button->isEnabled() &&
+                               QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button;
+                    },
+                    [&]
+                    {
+                        Mark("step 10b");
+                        seen.importEnabled = true;
+                        seen.stepsBeforeImport = undo().GetUndoCount();
+                        input.Click(centre(Button(frame(), "importTemplate")));
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() > seen.stepsBeforeImport; },
+                    [&]
+                    {
+                        Mark("step 10c");
+                        seen.stepsAfterImport = undo().GetUndoCount();
+                        seen.importLabel = undo().GetUndoLabel().ToQString();
+                        seen.imported = Strokes(CurrentDrawing());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsBeforeImport; },
+                    [&]
+                    {
+                        seen.importUndone = Strokes(CurrentDrawing());
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterImport; },
+                    [&]
+                    {
+                        Mark("step 10d");
+                        seen.importRedone = Strokes(CurrentDrawing());
                         program->OnSaveGlobalTemplates();
                         seen.librarySaved = !TB_TemplateMgr::GetInstance()->AreGlobalsTemplateModified();
                         AnswerFileDialog(base);
@@ -357,10 +421,16 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     EXPECT_EQ(seen.listed, 1) << "the list shows the new template";
     EXPECT_EQ(seen.undone, 0u) << "Ctrl+Z takes the template back";
     EXPECT_EQ(seen.redone, seen.exported) << "Ctrl+Shift+Z brings it again";
+    EXPECT_TRUE(seen.importEnabled) << "Import Template is enabled with a template selected and a drawing";
+    EXPECT_EQ(seen.stepsAfterImport, seen.stepsBeforeImport + 1);
+    EXPECT_EQ(seen.importLabel, QStringLiteral("Import Template"));
+    EXPECT_EQ(seen.imported, 2 * seen.drawn) << "the template's strokes join those of the drawing";
+    EXPECT_EQ(seen.importUndone, seen.drawn) << "Ctrl+Z takes the imported strokes back";
+    EXPECT_EQ(seen.importRedone, seen.imported) << "Ctrl+Shift+Z brings them again";
     EXPECT_TRUE(seen.librarySaved);
     EXPECT_TRUE(seen.savedAs);
     ASSERT_TRUE(seen.reopened);
-    EXPECT_EQ(seen.reopenedStrokes, seen.drawn) << "the drawing the template came from is kept";
+    EXPECT_EQ(seen.reopenedStrokes, seen.imported) << "the drawing with the imported template is kept";
     EXPECT_EQ(seen.reloaded, seen.exported) << "the library on disk holds the template";
 }
 
