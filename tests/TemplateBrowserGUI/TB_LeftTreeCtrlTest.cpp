@@ -8,6 +8,7 @@
 #include "CM_PaletteList.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragObject.h"
+#include "GUT_CmdUI.h"
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
@@ -117,6 +118,41 @@ TEST_F(TreeTest, ShowsTheProjectFirstThenTheLibrariesAndCaptionsTheirPaths)
     EXPECT_EQ(m_list->count(), 1);
     m_tree->setCurrentItem(animation->child(1));
     EXPECT_EQ(m_list->count(), 0);
+}
+
+TEST_F(TreeTest, PasteIsOfferedOnlyWhereItLands)
+{
+    TB_CatalogRootNode* const locked = NewLibrary(QStringLiteral("Locked"));
+    Sync();
+    ASSERT_TRUE(locked->Lock(true));
+    ASSERT_TRUE(m_tree->CopyToClipboard(Record(m_sub)));
+    QTreeWidgetItem* const animation = m_tree->topLevelItem(0);
+    ASSERT_GT(animation->childCount(), 0);
+    struct Row
+    {
+        char const* what;
+        QTreeWidgetItem* item;
+        bool enabled;
+    } const rows[] = {
+        {"a catalog", m_tree->GetItemFromGuid(m_folder->GetId()), true},
+        {"a library", m_tree->GetItemFromGuid(m_other->GetId()), true},
+        {"a locked library", m_tree->GetItemFromGuid(locked->GetId()), false},
+        {"a scene of the project, which takes no paste", animation->child(0), false},
+    };
+    for (Row const& row : rows)
+    {
+        ASSERT_NE(row.item, nullptr) << row.what;
+        m_tree->setCurrentItem(row.item);
+        GUT_CmdUI update;
+        update.m_enabled = !row.enabled;
+        m_tree->updatePaste(&update);
+        EXPECT_EQ(update.m_enabled, row.enabled) << row.what;
+    }
+    // Pasted into a catalog, the copied catalog comes in.
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_other->GetId()));
+    std::size_t const before = m_other->CountChildren();
+    m_tree->Paste();
+    EXPECT_EQ(m_other->CountChildren(), before + 1);
 }
 
 TEST_F(TreeTest, CatalogDragRulesFollowTheTargetTheSourceAndTheCopyKey)

@@ -1025,10 +1025,9 @@ void TB_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
         return;
     }
     cmdUI->SetText(UT_String(Tr("Paste Template")));
-    TB_ItemElem const& record = m_items.At(GetSelectedItemId());
-    cmdUI->SetEnabled(
-        (record.GetNode() && !record.GetNode()->IsLocked()) ||
-        (!record.GetNode() && record.GetAnimationSet() && (record.IsLevel() || record.IsDopeSheet())));
+    // A paste goes into a catalog with write access: the project's scenes and levels take no drop yet.
+    TB_CatalogNode const* const catalog = m_items.At(GetSelectedItemId()).GetCatalogNode();
+    cmdUI->SetEnabled(catalog && !catalog->IsLocked());
 }
 
 void TB_LeftTreeCtrl::paste()
