@@ -249,6 +249,68 @@ TEST_F(MergeTest, AMergedTemplateChangesTheCurrentDrawingInOneUndoableStep)
     DC_DrawingToolsService::_instance = nullptr;
 }
 
+TEST_F(MergeTest, ATemplateMergesIntoTheDrawingBeingEditedWithNoCellsSelectedAndNothingHandedOver)
+{
+    // As the library runs it: the template's drawing is read from the template, and someone who has only
+    // been drawing has a current cell but no cell selection.
+    auto* source = dynamic_cast<AS_DrawingLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("S"), scene->GetNextLevelId()));
+    scene->AddLevel(source, false);
+    scene->GetSPCompositionOrder()->AddLevel(source->GetLevelId(), true);
+    AS_DopeSheetDrawingObj* sourceDrawing = source->CreateDopeSheetDrawingObj(UT_String("1"));
+    auto* templateDrawing = new GR_VectorDrawingObj;
+    sourceDrawing->SetDrawingObj(templateDrawing);
+    AddLayer(*templateDrawing, 2, 50, 50);
+    source->SetCellDrawingId(sourceDrawing->GetDrawingId(), 0);
+    DD_DrawingDragAdapter drag(*scene, *source);
+    TB_ZorvaneTemplate walk(nullptr, UT_String("Walk.zvt"), drag);
+    ASSERT_TRUE(TB_NodeRegistry::GetCurrent()->InsertTemplateNode(&walk));
+    // The template keeps what it was made from, whatever the level does afterwards.
+    AddLayer(*templateDrawing, 4, 10, 10);
+
+    DT_TemplateCommandsService::Install();
+    DT_DSLevelModifier::Install();
+    DC_ImportAndMergeTemplateCommand::ClearOffsets();
+    GR_VectorDrawingObj* target = MakeDrawing(0);
+    ASSERT_NE(target, nullptr);
+    AddLayer(*target, 1, 0, 0);
+    std::vector<unsigned char> const before = TreeBytes(*target);
+    AS_GlobalCellIteratorObservable.SetEmptySelection();
+    ASSERT_TRUE(AS_GlobalCellIteratorObservable.IsEmptySelection());
+    ASSERT_EQ(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr(), level);
+    GR_Box2d box;
+    box.AddClosed(GR_Point2d(50, 50));
+    box.AddClosed(GR_Point2d(100, 70));
+    DC_ImportAndMergeTemplateCommand merge(&walk, project.get(), scene->GetDopeSheetId(),
+                                           AS_GlobalCellIteratorObservable, true, UT_Rect(0, 0, 800, 600),
+                                           box, &view.ops, false, nullptr);
+    std::unique_ptr<UT_Command> undo(merge.Execute());
+    ASSERT_NE(undo, nullptr) << "the merge took";
+    EXPECT_EQ(level->GetDroppedVectorDrObj(), nullptr) << "the level holds no drawing after the merge";
+    EXPECT_EQ(StrokeCount(*target), 3) << "one stroke of the drawing and the template's two";
+    EXPECT_EQ(TopNodes(*target), 2u);
+    EXPECT_EQ(level->GetCellCount(), 1) << "a merge writes no cells";
+    EXPECT_EQ(StrokeCount(*templateDrawing), 6) << "the template's source is left alone";
+    std::unique_ptr<UT_Command> redo(undo->Execute());
+    EXPECT_EQ(TreeBytes(*target), before);
+    ASSERT_NE(redo, nullptr);
+    std::unique_ptr<UT_Command> again(redo->Execute());
+    GR_VectorDrawingObj* const redone = CurrentVectorDrawing();
+    ASSERT_NE(redone, nullptr);
+    EXPECT_EQ(StrokeCount(*redone), 3);
+
+    // A template whose drawing cannot be read merges nothing and reports so.
+    TB_ZorvaneTemplate empty;
+    DC_ImportAndMergeTemplateCommand none(&empty, project.get(), scene->GetDopeSheetId(),
+                                          AS_GlobalCellIteratorObservable, true, UT_Rect(0, 0, 800, 600), box,
+                                          &view.ops, false, nullptr);
+    EXPECT_EQ(none.Execute(), nullptr);
+
+    TB_NodeRegistry::GetCurrent()->RemoveTemplateNode(walk.GetId());
+    DD_DrawingMerger::_instance = nullptr;
+    DC_DrawingToolsService::_instance = nullptr;
+}
+
 TEST_F(MergeTest, ADroppedPageAddsDuplicatesOfItsPanelsInTheirStackingAndUndoTakesThemOff)
 {
     auto* const pages = dynamic_cast<AS_DrawingLevelObj*>(pageLevel);

@@ -71,7 +71,7 @@ TEST_F(FrameTest, TheFormGetsItsPanesAndTheDrawingCommandsTheirButtons)
     }
 }
 
-TEST_F(FrameTest, ImportSelectsTheCurrentTemplateAndStaysDisabledForNow)
+TEST_F(FrameTest, ImportSelectsTheCurrentTemplateAndIsDisabledWithoutDrawingTools)
 {
     TB_RightListCtrl* const list = m_frame->GetRightList();
     UI_MultipleListViewItem* const item = ItemOf(m_walk);
@@ -83,6 +83,7 @@ TEST_F(FrameTest, ImportSelectsTheCurrentTemplateAndStaysDisabledForNow)
     m_frame->UpdateImportTemplate(&update);
     EXPECT_EQ(update.m_text, UT_String("Import Template"));
     EXPECT_TRUE(item->isSelected()) << "the current item is selected";
+    // No drawing tools run in this test: there is no drawing to merge into.
     EXPECT_FALSE(update.m_enabled);
     // A vector template, and a missing node, count as vector templates.
     EXPECT_TRUE(m_frame->ItsVectorDrawingObjTemplate(list->GetItemId(item)));

@@ -2,12 +2,14 @@
 // between catalogs, drops through the program's own payload, renames, and the library commands on disk.
 
 #include "TB_LeftTreeCtrl.h"
+#include "AS_CompositionOrder.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "DD_DragFileDescriptor.h"
 #include "DD_DragObject.h"
+#include "GUT_CmdUI.h"
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
@@ -117,6 +119,106 @@ TEST_F(TreeTest, ShowsTheProjectFirstThenTheLibrariesAndCaptionsTheirPaths)
     EXPECT_EQ(m_list->count(), 1);
     m_tree->setCurrentItem(animation->child(1));
     EXPECT_EQ(m_list->count(), 0);
+}
+
+TEST_F(TreeTest, PasteIsOfferedOnlyWhereItLands)
+{
+    TB_CatalogRootNode* const locked = NewLibrary(QStringLiteral("Locked"));
+    Sync();
+    ASSERT_TRUE(locked->Lock(true));
+    ASSERT_TRUE(m_tree->CopyToClipboard(Record(m_sub)));
+    QTreeWidgetItem* const animation = m_tree->topLevelItem(0);
+    ASSERT_GT(animation->childCount(), 0);
+    struct Row
+    {
+        char const* what;
+        QTreeWidgetItem* item;
+        bool enabled;
+    } const rows[] = {
+        {"a catalog", m_tree->GetItemFromGuid(m_folder->GetId()), true},
+        {"a library", m_tree->GetItemFromGuid(m_other->GetId()), true},
+        {"a locked library", m_tree->GetItemFromGuid(locked->GetId()), false},
+        {"a scene of the project", animation->child(0), true},
+        {"the project itself", animation, false},
+    };
+    for (Row const& row : rows)
+    {
+        ASSERT_NE(row.item, nullptr) << row.what;
+        m_tree->setCurrentItem(row.item);
+        GUT_CmdUI update;
+        update.m_enabled = !row.enabled;
+        m_tree->updatePaste(&update);
+        EXPECT_EQ(update.m_enabled, row.enabled) << row.what;
+    }
+    // Pasted into a catalog, the copied catalog comes in.
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_other->GetId()));
+    std::size_t const before = m_other->CountChildren();
+    m_tree->Paste();
+    EXPECT_EQ(m_other->CountChildren(), before + 1);
+}
+
+TEST_F(TreeTest, TheProjectsScenesTakeDropsAsNewColumnsAndItsLevelsTakeDroppedDrawings)
+{
+    CDopeSheetObj* const scene = m_project->GetCurrentDopeSheet();
+    auto* const a = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String("A"), scene->GetNextLevelId()));
+    scene->AddLevel(a, false);
+    scene->GetSPCompositionOrder()->AddLevel(a->GetLevelId(), true);
+    Sync();
+    QTreeWidgetItem* const animation = m_tree->topLevelItem(0);
+    ASSERT_EQ(animation->childCount(), 1);
+    QTreeWidgetItem* const sceneItem = animation->child(0);
+    ASSERT_EQ(sceneItem->childCount(), 1);
+    QTreeWidgetItem* const levelItem = sceneItem->child(0);
+    auto record = [this](QTreeWidgetItem* item) -> TB_ItemElem const&
+    { return m_items.At(m_tree->GetItemId(item)); };
+    std::unique_ptr<DD_DragObject> const levels = LevelDrag(QStringLiteral("Run"), 3);
+    std::unique_ptr<DD_DragFileDescriptor> const catalog(m_folder->CreateDragFileDescriptor());
+
+    struct Row
+    {
+        char const* what;
+        QTreeWidgetItem* target;
+        DD_DragObjectDescriptor const* descriptor;
+        bool linkKey;
+        bool copy, link;
+    } const rows[] = {
+        {"levels onto a level", levelItem, levels->GetDragObjectDescriptor(), false, true, false},
+        {"a catalog onto a level", levelItem, catalog.get(), false, false, false},
+        {"levels onto a scene", sceneItem, levels->GetDragObjectDescriptor(), false, true, false},
+        {"levels onto a scene, link key", sceneItem, levels->GetDragObjectDescriptor(), true, false, true},
+        {"a catalog onto a scene", sceneItem, catalog.get(), false, false, false},
+        {"levels onto the project", animation, levels->GetDragObjectDescriptor(), false, false, false},
+    };
+    for (Row const& row : rows)
+    {
+        DD_DropMode const mode =
+            m_tree->DropModeFor(record(row.target), TB_ItemElem(), false, row.linkKey, *row.descriptor);
+        EXPECT_EQ(mode.m_copy, row.copy) << row.what;
+        EXPECT_EQ(mode.m_link, row.link) << row.what;
+        EXPECT_FALSE(mode.m_move) << row.what;
+    }
+
+    UT_UndoRedoManager* const undo = m_project->GetUndoRedoManager();
+    DD_DropMode copy;
+    copy.m_copy = true;
+    // Onto the scene: a new column after the last, one step.
+    int const columns = scene->GetSPCompositionOrder()->GetSize();
+    std::size_t const steps = undo->GetUndoCount();
+    EXPECT_TRUE(m_tree->DropOnto(record(sceneItem), TB_ItemElem(), copy, *levels));
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), columns + 1);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("internal drop to dopesheet from library"));
+    undo->Undo();
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), columns);
+
+    // Onto the level: the dropped drawings join its bank, no cell changes.
+    Sync();
+    QTreeWidgetItem* const levelAgain = m_tree->topLevelItem(0)->child(0)->child(0);
+    ASSERT_NE(levelAgain, nullptr);
+    EXPECT_TRUE(m_tree->DropOnto(record(levelAgain), TB_ItemElem(), copy, *levels));
+    EXPECT_NE(a->GetDrawing(UT_String("2")), nullptr);
+    EXPECT_EQ(a->GetCellCount(), 0);
 }
 
 TEST_F(TreeTest, CatalogDragRulesFollowTheTargetTheSourceAndTheCopyKey)

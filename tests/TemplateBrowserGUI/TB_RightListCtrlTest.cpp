@@ -195,6 +195,56 @@ TEST_F(ListTest, AnImportWithACorruptFileLeavesNothingOfItself)
     EXPECT_TRUE(Children(m_root).isEmpty());
 }
 
+// Stands in for the movie services' check: a file whose bytes begin "LOCKED" is a protected movie.
+bool LockedMovie(PL_FileSpec const& file)
+{
+    QFile movie(file.GetFilePath().ToQString());
+    return movie.open(QIODevice::ReadOnly) && movie.read(6) == QByteArray("LOCKED");
+}
+
+TEST_F(ListTest, ProtectedMoviesAreSkippedWithOneWarningAtTheEnd)
+{
+    TB_CatalogRootNode* const source = NewLibrary(QStringLiteral("Source"));
+    AddTemplate(source, QStringLiteral("One"));
+    ASSERT_TRUE(Save());
+    PL_FileSpec sourceFolder;
+    ASSERT_TRUE(source->GetTemplateFolder(sourceFolder));
+    QDir const from(sourceFolder.GetFilePath().ToQString());
+    QDir const picked(Folder(QStringLiteral("movies")).GetFilePath().ToQString());
+    ASSERT_TRUE(
+        QFile::copy(from.filePath(QStringLiteral("One.zvt")), picked.filePath(QStringLiteral("One.zvt"))));
+    for (char const* name : {"first.swf", "second.swf"})
+        WriteFile(PL_FileSpec(UT_String(picked.filePath(QLatin1String(name)))), QByteArray("LOCKED movie"));
+    auto file = [&picked](char const* name)
+    { return PL_FileSpec(UT_String(picked.filePath(QLatin1String(name)))); };
+    TB_RightListCtrl::SetProtectedMovieCheck(&LockedMovie);
+    struct Uninstall
+    {
+        ~Uninstall() { TB_RightListCtrl::SetProtectedMovieCheck(nullptr); }
+    } const uninstall;
+    Show(m_root);
+    UT_UndoRedoManager* const undo = m_project->GetUndoRedoManager();
+    std::size_t const steps = undo->GetUndoCount();
+    QString const warning = QStringLiteral("Could not import some protected SWF files.\n[E1164]");
+
+    // Only protected movies: nothing comes in, no step, one warning.
+    std::size_t const before = Messages().size();
+    EXPECT_FALSE(m_list->ImportFiles({file("first.swf"), file("second.swf")}, UT_String("Import")));
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_EQ(Messages().back(), warning);
+    EXPECT_TRUE(Children(m_root).isEmpty());
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
+
+    // Among other files: the others come in as one step, the warning comes once, after them.
+    EXPECT_TRUE(
+        m_list->ImportFiles({file("first.swf"), file("One.zvt"), file("second.swf")}, UT_String("Import")));
+    EXPECT_EQ(Children(m_root), (QStringList{"One.zvt"}));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    ASSERT_EQ(Messages().size(), before + 2);
+    EXPECT_EQ(Messages().back(), warning);
+}
+
 TEST_F(ListTest, DragsOfferWhatTheRecordAllows)
 {
     TB_ZorvaneTemplate* const walk = AddTemplate(m_root, QStringLiteral("Walk"));

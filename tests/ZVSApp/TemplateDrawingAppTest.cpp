@@ -1,13 +1,18 @@
-// The library browser's Export Template in the whole program, on the test's own X server with real pointer
-// and key input: a rectangle drawn in the drawing view and rubber-banded with the select tool becomes a
-// template of the selected library by a click on the browser's Export Template button, one "Export Template"
-// step that Ctrl+Z and Ctrl+Shift+Z take back and bring again. The library and the project saved, closed and
-// opened: the drawing is as it was and the library read again from its file holds the template.
+// The library browser's Export and Import Template in the whole program, on the test's own X server with real
+// pointer and key input: a rectangle drawn in the drawing view and rubber-banded with the select tool becomes
+// a template of the selected library by a click on the browser's Export Template button, one "Export
+// Template" step that Ctrl+Z and Ctrl+Shift+Z take back and bring again. A click on Import Template merges
+// the selected template into the drawing as one "Import Template" step, taken back and brought again the same
+// way. The library and the project saved, closed and opened: the drawing holds the imported strokes and the
+// library read again from its file holds the template.
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_DrawingLevelObj.h"
 #include "AppTestSupport.h"
 #include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
 #include "CScrollDrawView.h"
+#include "DD_DrawingDragAdapter.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_Selection.h"
 #include "GR_Layer.h"
@@ -19,6 +24,7 @@
 #include "TB_LeftTreeCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
 #include "UT_UndoRedoManager.h"
 #include "WUI_DocumentInterface.h"
 #include "ZVSEditorEnvironment.h"
@@ -28,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -132,6 +139,13 @@ struct Seen
     int listed = 0;
     std::size_t undone = 0;
     std::vector<std::string> redone;
+    bool importEnabled = false;
+    std::size_t stepsBeforeImport = 0;
+    std::size_t stepsAfterImport = 0;
+    QString importLabel;
+    std::size_t imported = 0;
+    std::size_t importUndone = 0;
+    std::size_t importRedone = 0;
     bool savedAs = false;
     bool librarySaved = false;
     bool reopened = false;
@@ -290,6 +304,61 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
                     [&]
                     {
                         seen.redone = Children(root);
+                        // Import Template: the template, selected in the list, merged into the drawing.
+                        TB_Frame* const browser = frame();
+                        QWidget* const top = browser->window();
+                        top->raise();
+                        top->activateWindow();
+                        browser->activateWindow();
+                    }});
+    list.push_back({[&]
+                    {
+                        TB_RightListCtrl* const templates = frame()->GetRightList();
+                        return frame()->isActiveWindow() && templates && templates->count() > 0;
+                    },
+                    [&]
+                    {
+                        Mark("step 10a");
+                        TB_RightListCtrl* const templates = frame()->GetRightList();
+                        templates->setCurrentItem(templates->itemAt(0));
+                        templates->setSelected(templates->itemAt(0), true);
+                    }});
+    list.push_back({[&]
+                    {
+                        QToolButton* const button = Button(frame(), "importTemplate");
+                        return frame()->isActiveWindow() && button && button->isVisible() &&
+                               button->isEnabled() &&
+                               QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button;
+                    },
+                    [&]
+                    {
+                        Mark("step 10b");
+                        seen.importEnabled = true;
+                        seen.stepsBeforeImport = undo().GetUndoCount();
+                        input.Click(centre(Button(frame(), "importTemplate")));
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() > seen.stepsBeforeImport; },
+                    [&]
+                    {
+                        Mark("step 10c");
+                        seen.stepsAfterImport = undo().GetUndoCount();
+                        seen.importLabel = undo().GetUndoLabel().ToQString();
+                        seen.imported = Strokes(CurrentDrawing());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back({[&] { return program->GetMainWindow()->isActiveWindow(); },
+                    [&] { input.Tap(Qt::Key_Z, Qt::ControlModifier); }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsBeforeImport; },
+                    [&]
+                    {
+                        seen.importUndone = Strokes(CurrentDrawing());
+                        input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] { return undo().GetUndoCount() == seen.stepsAfterImport; },
+                    [&]
+                    {
+                        Mark("step 10d");
+                        seen.importRedone = Strokes(CurrentDrawing());
                         program->OnSaveGlobalTemplates();
                         seen.librarySaved = !TB_TemplateMgr::GetInstance()->AreGlobalsTemplateModified();
                         AnswerFileDialog(base);
@@ -357,11 +426,207 @@ TEST(TemplateDrawingOnTheDisplay, ExportTemplateUndoRedoSaveCloseOpen)
     EXPECT_EQ(seen.listed, 1) << "the list shows the new template";
     EXPECT_EQ(seen.undone, 0u) << "Ctrl+Z takes the template back";
     EXPECT_EQ(seen.redone, seen.exported) << "Ctrl+Shift+Z brings it again";
+    EXPECT_TRUE(seen.importEnabled) << "Import Template is enabled with a template selected and a drawing";
+    EXPECT_EQ(seen.stepsAfterImport, seen.stepsBeforeImport + 1);
+    EXPECT_EQ(seen.importLabel, QStringLiteral("Import Template"));
+    EXPECT_EQ(seen.imported, 2 * seen.drawn) << "the template's strokes join those of the drawing";
+    EXPECT_EQ(seen.importUndone, seen.drawn) << "Ctrl+Z takes the imported strokes back";
+    EXPECT_EQ(seen.importRedone, seen.imported) << "Ctrl+Shift+Z brings them again";
     EXPECT_TRUE(seen.librarySaved);
     EXPECT_TRUE(seen.savedAs);
     ASSERT_TRUE(seen.reopened);
-    EXPECT_EQ(seen.reopenedStrokes, seen.drawn) << "the drawing the template came from is kept";
+    EXPECT_EQ(seen.reopenedStrokes, seen.imported) << "the drawing with the imported template is kept";
     EXPECT_EQ(seen.reloaded, seen.exported) << "the library on disk holds the template";
+}
+
+// A library holds at most 96 templates: at 95 Export Template still runs, and the export that makes the 96th
+// tells so with [E1141] and leaves the command disabled.
+TEST(TemplateDrawingOnTheDisplay, ExportStopsAtTheTemplateLimit)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    sandbox.SetPreference(QStringLiteral("Template"), QStringLiteral("DefaultTemplatesLoaded"),
+                          QStringLiteral("true"));
+    QString const libraryFolder = sandbox.Folder() + QStringLiteral("/Full");
+    QDir().mkpath(libraryFolder);
+    test_support::ZvsXInput input;
+    ASSERT_TRUE(input.Connected());
+    std::optional<test_support::ScopedTempRoot> temp;
+    bool selected = false;
+    int listedBefore = 0;
+    bool enabledAt95 = false;
+    QString notice;
+    QString noticeTitle;
+    std::size_t afterExport = 0;
+    bool disabledAt96 = false;
+
+    ZVSApplication* program = nullptr;
+    TB_CatalogRootNode* root = nullptr;
+    auto const tools = [&]() -> DT_DrawingToolManager& { return *program->GetDrawingToolManager(); };
+    auto const canvas = [&] { return Canvas(*program); };
+    auto const at = [&](double x, double y)
+    { return canvas()->mapToGlobal(QPoint(int(canvas()->width() * x), int(canvas()->height() * y))); };
+    auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
+    auto const frame = [&] { return qobject_cast<TB_Frame*>(program->GetTemplateBrowserPtr()); };
+    auto const centre = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+    auto const box = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+
+    std::vector<Step> list;
+    list.push_back({[&]
+                    {
+                        return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                               program->GetDrawingToolManager() && DrawingEditor(*program) && frame();
+                    },
+                    [&]
+                    {
+                        Mark("limit 1");
+                        PL_FileSpec file{UT_String(libraryFolder)};
+                        file.Add(UT_String("Full.zvc"));
+                        root = TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Full"));
+                        root->Lock(false);
+                        root->SetModif(true);
+                        program->switchToDrawing(program->GetCameraEnvironment()->GetCurrentWindow());
+                        program->GetMainWindow()->activateWindow();
+                    }});
+    list.push_back({[&] {
+                        return canvas() && canvas()->isVisible() && canvas()->isValid() &&
+                               canvas()->window()->isActiveWindow();
+                    },
+                    [&]
+                    {
+                        DrawingEditor(*program)->giveFocus2ChildWidget();
+                        input.MoveTo(at(0.05, 0.05));
+                        input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                    }});
+    list.push_back({[&] {
+                        return CurrentToolIs(tools(), DT_DrawingToolManager::eRectangleTool) &&
+                               canvas()->hasFocus();
+                    },
+                    [&] { input.Drag(at(0.35, 0.35), at(0.55, 0.6), 20); }});
+    list.push_back({[&] { return idle() && Strokes(CurrentDrawing()) > 0; }, [&] { input.Tap(Qt::Key_V); }});
+    list.push_back({[&] { return CurrentToolIs(tools(), DT_DrawingToolManager::eSelectTool); },
+                    [&] { input.Drag(at(0.25, 0.25), at(0.65, 0.7), 20); }});
+    list.push_back(
+        {[&] { return idle() && !tools().GetSelection().Empty(); },
+         [&]
+         {
+             Mark("limit 2");
+             selected = true;
+             // 95 templates made from the drawn level fill the library to one below its limit.
+             CDopeSheetObj* const scene = program->GetWorkingDoc()->GetAnimationSet()->GetCurrentDopeSheet();
+             auto* const level =
+                 dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr());
+             if (scene && level)
+             {
+                 DD_DrawingDragAdapter drag(*scene, *level);
+                 for (int i = 0; i < 95; ++i)
+                     root->AddChild(new TB_ZorvaneTemplate(
+                         root, UT_String(QStringLiteral("Fill%1.zvt").arg(i, 2, 10, QLatin1Char('0'))),
+                         drag));
+             }
+             TB_Frame* const browser = frame();
+             QDockWidget* dock = nullptr;
+             for (QWidget* w = browser; w && !dock; w = w->parentWidget())
+                 dock = qobject_cast<QDockWidget*>(w);
+             browser->show();
+             QWidget* top = browser->window();
+             if (dock)
+             {
+                 dock->setFloating(true);
+                 dock->show();
+                 top = dock;
+             }
+             top->setGeometry(60, 60, 760, 560);
+             top->raise();
+             top->activateWindow();
+             TB_LeftTreeCtrl* const tree = browser->GetTree();
+             tree->CrtlSyncToRootNodes();
+             tree->setCurrentItem(tree->GetItemFromGuid(root->GetId()));
+             browser->activateWindow();
+         }});
+    list.push_back({[&]
+                    {
+                        QToolButton* const button = Button(frame(), "exportTemplate");
+                        return frame()->isActiveWindow() && frame()->GetRightList()->count() == 95 &&
+                               button && button->isVisible() && button->isEnabled() &&
+                               QApplication::widgetAt(button->mapToGlobal(button->rect().center())) == button;
+                    },
+                    [&]
+                    {
+                        Mark("limit 3");
+                        enabledAt95 = true;
+                        listedBefore = frame()->GetRightList()->count();
+                        input.Click(centre(Button(frame(), "exportTemplate")));
+                    }});
+    list.push_back({[&] { return box() && box()->isVisible(); },
+                    [&]
+                    {
+                        Mark("limit 4");
+                        // The box shows the notice's title over its text.
+                        noticeTitle = box()->text();
+                        notice = box()->informativeText();
+                        afterExport = root->CountChildren();
+                        box()->accept();
+                    }});
+    list.push_back({[&]
+                    {
+                        QToolButton* const button = Button(frame(), "exportTemplate");
+                        return !box() && button && !button->isEnabled();
+                    },
+                    [&]
+                    {
+                        Mark("limit 5");
+                        disabledAt96 = true;
+                        program->OnSaveGlobalTemplates();
+                        bool asked = false;
+                        AnswerSaveQuestion(asked);
+                        PressQuit(*program);
+                    }});
+    auto const steps = std::make_shared<std::vector<Step>>(std::move(list));
+
+    RunResult const run = RunProgram({},
+                                     [&](ZVSApplication& application)
+                                     {
+                                         program = &application;
+                                         temp.emplace();
+                                         QTimer::singleShot(90000, &application,
+                                                            [&application]
+                                                            {
+                                                                Mark("timed out");
+                                                                bool asked = false;
+                                                                AnswerSaveQuestion(asked);
+                                                                PressQuit(application);
+                                                            });
+                                         RunSteps(steps);
+                                     });
+    temp.reset();
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(enabledAt95) << "Export Template runs with 95 templates in the library";
+    EXPECT_EQ(listedBefore, 95);
+    EXPECT_EQ(afterExport, 96u) << "the export made the 96th template";
+    EXPECT_EQ(noticeTitle, QStringLiteral("Maximum Number of Template Reached"));
+    EXPECT_EQ(notice,
+              QStringLiteral("You have reached the maximum number of Template. Please delete some one or "
+                             "create a new collection.\n[E1141]"));
+    EXPECT_TRUE(disabledAt96) << "with 96 templates the command is disabled";
+}
+
+TEST(TemplateDrawing, ExportStopsAtTheTemplateLimitOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kOnDisplay, "TemplateDrawingOnTheDisplay.ExportStopsAtTheTemplateLimit");
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 TEST(TemplateDrawing, ExportTemplateOnTheDisplay)
@@ -371,7 +636,8 @@ TEST(TemplateDrawing, ExportTemplateOnTheDisplay)
     test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
     if (!server.Running())
         GTEST_SKIP() << "no X server: " << server.Error();
-    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, "TemplateDrawingOnTheDisplay.*");
+    test_support::ZvsXvfb::ChildRun const run =
+        server.RunChild(kOnDisplay, "TemplateDrawingOnTheDisplay.ExportTemplateUndoRedoSaveCloseOpen");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -9,10 +9,12 @@
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "DB_ErrorLog.h"
+#include "DB_RegisterObjList.h"
 #include "DC_DrawingToolsService.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragPayloadObjects.h"
 #include "DD_DrawingDragAdapter.h"
+#include "DD_DrawingLevelDrop.h"
 #include "DD_DrawingUpdateInfo.h"
 #include "DD_FileDragAdapter.h"
 #include "DD_TemplateUpdateDragAdapter.h"
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string_view>
 
 std::map<DC_ImportAndMergeTemplateCommand::OffsetKey, GR_Vector2d>
@@ -118,6 +121,74 @@ void CopySelection(DC_TemplateSelection const& selection, DC_DrawingToolsService
     }
     access.EndOperations(true);
 }
+
+// The drawing of the template's first frame, read with the colours of the level it goes into; null when the
+// template holds none that can be read.
+std::unique_ptr<GR_DrawingObj> LoadTemplateDrawing(TB_ZorvaneTemplate& templateNode,
+                                                   AS_DrawingLevelObj& level, AS_DopeSheetId const& sceneId)
+{
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    templateNode.GetDragLevelList(levels, descriptors, bitmaps, version);
+    if (!levels)
+        return nullptr;
+    for (int i = 0; i < levels->CountLevel(); ++i)
+    {
+        DD_DragLevel const* dragged = levels->GetLevel(static_cast<unsigned int>(i));
+        if (!dragged)
+            continue;
+        for (int s = 0; s < dragged->CountSequences(); ++s)
+        {
+            auto const* sequence =
+                dynamic_cast<DD_DragSequence const*>(dragged->GetSequence(static_cast<unsigned int>(s)));
+            if (!sequence)
+                continue;
+            for (int f = 0; f < sequence->CountFrames(); ++f)
+            {
+                auto const* frame =
+                    dynamic_cast<DD_DragFrame const*>(sequence->GetFrame(static_cast<unsigned int>(f)));
+                if (!frame)
+                    continue;
+                DB_RegisterObjList registers;
+                std::set<UT_String> names;
+                std::unique_ptr<CPersistentObjBase> loaded(DD_LoadDrawingFromDataStore(
+                    *frame, registers, level.GetPalettes(), false, sceneId, names));
+                if (auto* drawing = dynamic_cast<GR_DrawingObj*>(loaded.get()))
+                {
+                    loaded.release();
+                    return std::unique_ptr<GR_DrawingObj>(drawing);
+                }
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Hands a drawing to a level for the length of one merge, giving the level back what it held before.
+class HandedDrawing
+{
+public:
+    HandedDrawing(AS_DrawingLevelObj* level, GR_DrawingObj* drawing)
+        : m_level(level), m_previous(level ? level->GetDroppedVectorDrObj() : nullptr)
+    {
+        if (m_level && drawing)
+            m_level->SetDroppedVectorDrObj(drawing);
+    }
+    ~HandedDrawing()
+    {
+        if (m_level)
+            m_level->SetDroppedVectorDrObj(m_previous);
+    }
+    HandedDrawing(HandedDrawing const&) = delete;
+    HandedDrawing& operator=(HandedDrawing const&) = delete;
+
+private:
+    AS_DrawingLevelObj* m_level;
+    GR_DrawingObj* m_previous;
+};
 } // namespace
 
 // --- merge ---
@@ -201,11 +272,36 @@ UT_Command* DC_ImportAndMergeTemplateCommand::Execute()
     mode.m_reverseMode = 3;
     mode.m_link = false;
     mode.SetTemplateSource(m_template->GetId(), m_template->GetVersionId());
-    if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_selection.GetCurrentLevelPtr()))
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(m_selection.GetCurrentLevelPtr());
+    if (level)
         level->SetDropOffset(m_offset);
+    // The merge rewrites the selected cells, each taking in the drawing the level is handed: that is the
+    // template's own drawing. A caller that handed one already keeps it.
+    std::unique_ptr<GR_DrawingObj> templateDrawing;
+    if (level && !level->GetDroppedVectorDrObj())
+    {
+        templateDrawing = LoadTemplateDrawing(*m_template, *level, GetSceneId());
+        if (!templateDrawing)
+            return nullptr;
+    }
+    HandedDrawing const handed(level, templateDrawing.get());
+    // Someone who has only been drawing has no cells selected: the template goes into the drawing at the
+    // current cell, the one being edited.
+    if (AS_GlobalCellIteratorObservable.IsEmptySelection() && m_selection.GetCurrentFrame() >= 0)
+    {
+        AS_CellIterator current(m_selection);
+        current.SetSelectionToCurrentPos();
+        AS_GlobalCellIteratorObservable.CopySelection(current);
+    }
     UT_Command* result = DD_FileDragAdapter::DropTemplateNode(
         *m_template, *scene, *order, mode, false, m_selection.GetCurrentLevelIdx(AS_COVisIdx::eAllGroup),
         m_selection.GetCurrentFrame(), false, GetProject(), IsNotify(), nullptr);
+    // A drop that changed nothing is no merge: it must not stand on the undo list as one.
+    if (auto* steps = dynamic_cast<UT_ComplexCommand*>(result); steps && steps->IsEmpty())
+    {
+        delete steps;
+        result = nullptr;
+    }
     if (IsNotify())
         if (DC_DrawingToolsService* tools = DC_DrawingToolsService::_instance)
         {

@@ -87,8 +87,8 @@ bool TB_ArtLibrary::SaveTemplates()
 
 void TB_ArtLibrary::UpdateImportTemplate(GUT_CmdUI* cmdUI)
 {
-    // As in the browser window: the merge into the current drawing does not take yet.
-    cmdUI->SetEnabled(false);
+    TB_Node* const node = m_list ? m_items.At(m_list->GetSelectedItemId()).GetNode() : nullptr;
+    cmdUI->SetEnabled(isVisible() && TB_TemplateDrawingCommands::CanImport(m_set, m_tools, node));
 }
 
 void TB_ArtLibrary::ImportTemplate()

@@ -210,9 +210,9 @@ void TB_Frame::UpdateImportTemplate(GUT_CmdUI* cmdUI)
         if (UI_MultipleListViewItem* const current = m_rightList->currentItem();
             current && !current->isSelected())
             m_rightList->setSelected(current, true);
-    // The merge into the current drawing does not take yet (the drop of the template into the exposed
-    // drawing makes nothing): the command stays disabled rather than do nothing.
-    cmdUI->SetEnabled(false);
+    TB_Node* const node = m_rightList ? m_items.At(m_rightList->GetSelectedItemId()).GetNode() : nullptr;
+    cmdUI->SetEnabled(isVisible() && TB_TemplateDrawingCommands::CanImport(
+                                         m_set, TB_TemplateDrawingCommands::DrawingTools(), node));
 }
 
 void TB_Frame::ExportTemplate()

@@ -1,5 +1,7 @@
 #include "TB_LeftTreeCtrl.h"
 
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
 #include "AS_MediaObj.h"
@@ -14,10 +16,13 @@
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragPayloadObjects.h"
 #include "DD_DragUtil.h"
+#include "DD_DragUtilCmd.h"
 #include "DD_QtDragSource.h"
+#include "DD_TemplateUpdateDragAdapter.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "GUT_FileDialog.h"
+#include "PL_Keyboard.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
 #include "RM_RenderResource.h"
@@ -27,6 +32,7 @@
 #include "TB_PreviewCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
+#include "TB_ZorvaneTemplate.h"
 #include "UI_DialogController.h"
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
@@ -895,9 +901,17 @@ DD_DropMode TB_LeftTreeCtrl::DropModeFor(TB_ItemElem const& target, TB_ItemElem 
         mode.m_copy = copyKey || IsDescriptorList(descriptor);
         return mode;
     }
-    // Drops onto the project's scenes and levels are not part of the tree yet: they are refused rather than
-    // offered and then ignored.
-    (void)linkKey;
+    // The project's items: a level takes dropped levels, a scene or movie clip takes anything but a catalog.
+    if (!target.GetAnimationSet() || target.IsProjectRoot() ||
+        descriptor.IsKindOf(*DD_DragCatalogFileDescriptor::s_pObjectType))
+        return mode;
+    if (target.IsLevel())
+        mode.m_copy = IsDescriptorList(descriptor);
+    else if (target.IsDopeSheet() || target.IsMedia())
+    {
+        mode.m_link = linkKey;
+        mode.m_copy = !linkKey;
+    }
     return mode;
 }
 
@@ -914,6 +928,20 @@ bool TB_LeftTreeCtrl::DropObject(DD_DropMode const& mode, DD_DragObject& object)
 bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& source, DD_DropMode const& mode,
                                DD_DragObject& object)
 {
+    if (!target.GetNode() && target.GetAnimationSet())
+    {
+        CDopeSheetObj* const scene = target.GetDopeSheet();
+        if (!scene)
+            return false;
+        if (target.IsLevel())
+        {
+            AS_DopeSheetLevelObj* const level = target.GetLevel();
+            return level && DropToLevel(*level, *scene, object, mode);
+        }
+        if (target.IsDopeSheet() || target.IsMedia())
+            return DropToDopeSheet(*scene, object, mode);
+        return false;
+    }
     TB_CatalogNode* const catalog = target.GetCatalogNode();
     if (!catalog)
         return false;
@@ -996,6 +1024,89 @@ bool TB_LeftTreeCtrl::DropOnto(TB_ItemElem const& target, TB_ItemElem const& sou
     return true;
 }
 
+bool TB_LeftTreeCtrl::DropToLevel(AS_DopeSheetLevelObj& level, CDopeSheetObj& scene, DD_DragObject& object,
+                                  DD_DropMode const& mode)
+{
+    DD_DropMode working(mode);
+    if (working.m_copy)
+    {
+        working.m_writeMode = 3;
+        working.m_reverseMode = 2;
+    }
+    DD_DragLevelDescriptorList* levelDescriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragExternalFileDescriptor* external = nullptr;
+    DD_DragFileDescriptor* fileDescriptor = nullptr;
+    DD_DragFile* file = nullptr;
+    DD_DragObjectDescriptorList* descriptors = nullptr;
+    DD_DragObjectDataList* dataList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(object, levelDescriptors, levels, external, fileDescriptor, file, descriptors,
+                             dataList, bitmaps);
+    if (file)
+        if (auto* const made = dynamic_cast<TB_ZorvaneTemplate*>(
+                TB_NodeRegistry::GetCurrent()->FindTemplateNode(file->GetGuid())))
+            working.SetTemplateSource(made->GetId(), made->GetVersionId());
+    if (!levels || !levelDescriptors)
+        return false;
+    // The adapter borrows the drag object's parts for the drop; the drag object keeps them.
+    DD_TemplateUpdateDragAdapter adapter(levels, levelDescriptors, bitmaps);
+    UT_Command* inverse = nullptr;
+    try
+    {
+        inverse = adapter.DropToLevel(m_set, scene, AS_CellIterator(AS_GlobalCellIteratorObservable), working,
+                                      level);
+    }
+    catch (std::exception const&)
+    {
+        inverse = nullptr;
+    }
+    adapter.ReleaseDragDataObject();
+    adapter.ReleaseDragObjectDescriptor();
+    adapter.ReleaseDragBmpList();
+    if (inverse)
+    {
+        if (m_set)
+            m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("internal")));
+        else
+            delete inverse;
+    }
+    return true;
+}
+
+bool TB_LeftTreeCtrl::DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& object, DD_DropMode const& mode)
+{
+    AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+    if (!m_set || !order)
+        return false;
+    DD_DropMode working(mode);
+    if (working.m_copy && (PL_Keyboard::GetKeyboardState().CurrentModifiers() & Qt::ShiftModifier))
+    {
+        working.m_writeMode = 3;
+        working.m_reverseMode = 2;
+    }
+    unsigned int columns = 0;
+    unsigned int frames = 0;
+    bool accepted = false;
+    bool noCommand = true;
+    UT_Command* inverse = nullptr;
+    try
+    {
+        inverse = DD_DragUtilCmd::DropObjectToDopeSheet(
+            object, nullptr, nullptr, working, m_set, scene, *order,
+            AS_COVisIdx(AS_COVisIdx::eExposureGroup, order->GetVisibleSize(AS_COVisIdx::eExposureGroup)), 0,
+            true, false, false, true, columns, frames, accepted, noCommand);
+    }
+    catch (std::exception const&)
+    {
+        inverse = nullptr;
+    }
+    if (!inverse)
+        return false;
+    m_set->GetUndoRedoManager()->AddUndo(inverse, UT_String(Tr("internal drop to dopesheet from library")));
+    return true;
+}
+
 // Clipboard.
 
 void TB_LeftTreeCtrl::updateCopy(GUT_CmdUI* cmdUI)
@@ -1026,9 +1137,9 @@ void TB_LeftTreeCtrl::updatePaste(GUT_CmdUI* cmdUI)
     }
     cmdUI->SetText(UT_String(Tr("Paste Template")));
     TB_ItemElem const& record = m_items.At(GetSelectedItemId());
-    cmdUI->SetEnabled(
-        (record.GetNode() && !record.GetNode()->IsLocked()) ||
-        (!record.GetNode() && record.GetAnimationSet() && (record.IsLevel() || record.IsDopeSheet())));
+    TB_CatalogNode const* const catalog = record.GetCatalogNode();
+    cmdUI->SetEnabled((catalog && !catalog->IsLocked()) || (!record.GetNode() && record.GetAnimationSet() &&
+                                                            (record.IsLevel() || record.IsDopeSheet())));
 }
 
 void TB_LeftTreeCtrl::paste()

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class AS_DopeSheetLevelObj;
+class CDopeSheetObj;
 class DD_DragObject;
 class GUT_CmdUI;
 class QMenu;
@@ -69,6 +71,12 @@ public:
                             DD_DragObjectDescriptor const& descriptor) const;
     bool DropOnto(TB_ItemElem const& target, TB_ItemElem const& source, DD_DropMode const& mode,
                   DD_DragObject& object);
+    // A drop onto a level of the project updates that level's drawings from the dropped levels; a drop onto
+    // a scene adds the dropped content to it after its last column. Both are one undo step; false when the
+    // drop made nothing.
+    bool DropToLevel(AS_DopeSheetLevelObj& level, CDopeSheetObj& scene, DD_DragObject& object,
+                     DD_DropMode const& mode);
+    bool DropToDopeSheet(CDopeSheetObj& scene, DD_DragObject& object, DD_DropMode const& mode);
 
     // Queries of the other panes.
     TB_ItemElem const& GetSelectedItemElem();

@@ -773,6 +773,16 @@ void TB_RightListCtrl::OnImport()
     ImportFiles(files, UT_String(Tr("Import")));
 }
 
+namespace
+{
+TB_RightListCtrl::ProtectedMovieCheck s_protectedMovie = nullptr;
+} // namespace
+
+void TB_RightListCtrl::SetProtectedMovieCheck(ProtectedMovieCheck check)
+{
+    s_protectedMovie = check;
+}
+
 bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_String const& undoLabel)
 {
     if (!m_leftPane || !m_set)
@@ -785,8 +795,14 @@ bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_Str
     AS_DopeSheetId const sceneId = scene ? scene->GetDopeSheetId() : AS_DopeSheetId();
     undo->OpenUndoMark();
     bool imported = false;
+    bool skippedProtected = false;
     for (PL_FileSpec const& file : files)
     {
+        if (s_protectedMovie && s_protectedMovie(file))
+        {
+            skippedProtected = true;
+            continue;
+        }
         int const format = TB_Utilities::GetFileFormat(file.GetExtension());
         bool failed = format == 0;
         std::unique_ptr<TB_Node> node;
@@ -827,6 +843,8 @@ bool TB_RightListCtrl::ImportFiles(std::vector<PL_FileSpec> const& files, UT_Str
         undo->CloseUndoMark(undoLabel);
     else
         undo->CancelUndoMark();
+    if (skippedProtected)
+        ErrorBox(1, Tr("Import Error"), Tr("Could not import some protected SWF files.\n[E1164]"));
     return imported;
 }
 

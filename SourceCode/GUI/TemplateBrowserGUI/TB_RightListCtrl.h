@@ -103,6 +103,11 @@ public:
     void SetDuplicateNamesAllowed(bool allowed) { m_duplicatesAllowed = allowed; }
     void SetContextMenuDisabled(bool disabled) { m_contextMenuDisabled = disabled; }
 
+    // Whether a chosen file is a movie protected against import, which an import skips. The movie services
+    // sit above the browser; the program installs their check at start-up. Without one nothing is skipped.
+    using ProtectedMovieCheck = bool (*)(PL_FileSpec const& file);
+    static void SetProtectedMovieCheck(ProtectedMovieCheck check);
+
     // Editing.
     bool ImportFiles(std::vector<PL_FileSpec> const& files, UT_String const& undoLabel);
     void DeleteSelection();

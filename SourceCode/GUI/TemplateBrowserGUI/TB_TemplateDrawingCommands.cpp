@@ -145,6 +145,13 @@ bool CanImportInto(bool vectorTemplate)
     return !(vectorTemplate && pageLevel && !cells.GetCurrentPageElement());
 }
 
+bool CanImport(CAnimationSetObj const* project, DT_DrawingToolManager* tools, TB_Node* node)
+{
+    if (!project || !tools || !tools->GetTwinToolManager() || !dynamic_cast<TB_ZorvaneTemplate*>(node))
+        return false;
+    return CanImportInto(IsVectorTemplate(node));
+}
+
 bool Import(CAnimationSetObj* project, DT_DrawingToolManager* tools, TB_ZorvaneTemplate* templateNode,
             bool vectorTemplate, bool loadDrawing, UT_String const& label)
 {

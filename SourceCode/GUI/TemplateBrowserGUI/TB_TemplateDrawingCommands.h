@@ -9,6 +9,7 @@ class CAnimationSetObj;
 class DT_DrawingToolManager;
 class TB_CatalogRootNode;
 class TB_LeftTreeCtrlIntr;
+class TB_Node;
 class TB_RightListCtrl;
 class TB_ZorvaneTemplate;
 
@@ -37,6 +38,10 @@ bool IsVectorTemplate(TB_Node* node);
 // Whether the template may go into the current cell: a vector template needs a page element when the
 // current level is a page.
 bool CanImportInto(bool vectorTemplate);
+
+// Whether Import Template can do anything now: a project, drawing tools with a scene-planning twin, a
+// template of our own format, and a current cell that takes it.
+bool CanImport(CAnimationSetObj const* project, DT_DrawingToolManager* tools, TB_Node* node);
 
 // Merges the template into the current drawing of the tools as one undo step under the label, first making
 // that drawing when asked to; a merge that makes nothing takes back what it started (a drawing made for it).

@@ -8,6 +8,7 @@
 #include "DS_PanelRegistration.h"
 #include "DT_DSLevelModifier.h"
 #include "DT_TemplateCommandsService.h"
+#include "FL_FlashUtil.h"
 #include "GUT_ConfigGUI.h"
 #include "GUT_MessageHandler.h"
 #include "IA_ImageAcquisitionWindow.h"
@@ -22,6 +23,7 @@
 #include "SU_NewProjectWidget.h"
 #include "ScenePanelsRegistration.h"
 #include "SoundEditorRegistration.h"
+#include "TB_RightListCtrl.h"
 #include "UI_ZorvaneStyle.h"
 #include "UT_Config.h"
 #include "UT_ConfigStrings.h"
@@ -65,6 +67,10 @@ void ZVSInstallServices()
     IM_GeneralFileImporter::Install();
     ZVSInstallImportServices();
     ScenePanelsRegisterWidgets();
+    // The library browser skips Flash movies that are protected against import.
+    TB_RightListCtrl::SetProtectedMovieCheck(
+        [](PL_FileSpec const& file)
+        { return FL_FlashUtil::IsFormatSupported(file.GetExtension()) && FL_FlashUtil::isProtected(file); });
 }
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
