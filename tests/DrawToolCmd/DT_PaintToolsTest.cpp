@@ -6,6 +6,7 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_DrawingLevelObj.h"
 #include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
 #include "CM_Color.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
@@ -15,18 +16,23 @@
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
+#include "GR_DrawingObjDecorator.h"
 #include "GR_Layer.h"
+#include "GR_PickableObj.h"
+#include "GR_PickingCanvas.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_MessageHandler.h"
 #include "UT_UndoRedoManager.h"
+#include "VS_Canvas.h"
 #include "VS_Matrix.h"
 #include "VS_PickingCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace dt_paint_tools_test
@@ -185,6 +191,146 @@ TEST_F(PaintToolsTest, PaintFillsARegionOnceAndUnpaintClearsIt)
     EXPECT_EQ(Painted(*drawing).size(), 1u);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_TRUE(Painted(*drawing).empty());
+}
+
+// What a picking pass of the drawing names at a pixel, as the paint tool reads it: a stroke, a region or
+// nothing. A confined pass is drawn as the tool draws it, only the shapes that may reach the pixel; the
+// count of lit pixels tells how much of the picture the pass drew.
+struct PickedThing
+{
+    GR_VectorStroke const* stroke = nullptr;
+    GR_Contour const* contour = nullptr;
+    bool operator==(PickedThing const&) const = default;
+};
+
+class PickingPass
+{
+public:
+    PickingPass(VS_PickingCanvas& canvas, CGraphicOps const& viewOps, GR_DrawingObj& drawing,
+                VS_PixelRect const* confine)
+        : m_canvas(canvas), m_ops(viewOps)
+    {
+        m_ok = m_pass.BeginDrawForPicking(&canvas, m_ops);
+        if (!m_ok)
+            return;
+        m_ops.SetPickMode(CGraphicOps::ePicking);
+        canvas.SetCullRect(confine);
+        if (GR_DrawingObjDecoratorBase* const decorator =
+                GR_DrawingObjDecoratorFactory::GetDecorator(&drawing))
+            decorator->Draw(m_ops);
+        canvas.SetCullRect(nullptr);
+        m_pass.EndDraw();
+    }
+    ~PickingPass()
+    {
+        if (m_ok)
+            m_pass.EndPicking();
+    }
+    bool Ok() const { return m_ok; }
+    PickedThing At(int x, int y)
+    {
+        PickedThing thing;
+        GR_PickableObj* const picked = m_pass.PickAt(x, y, 0);
+        if (auto const* const line = dynamic_cast<GR_StyledStrokeData const*>(picked))
+            thing.stroke = line->GetStroke();
+        else if (auto const* const solid = dynamic_cast<GR_SolidContourData const*>(picked))
+            thing.contour = solid->GetContour();
+        return thing;
+    }
+    int LitPixels()
+    {
+        int lit = 0;
+        for (unsigned y = 0; y < m_canvas.GetHeight(); ++y)
+            for (unsigned x = 0; x < m_canvas.GetWidth(); ++x)
+            {
+                VS_RGBA const pixel = m_canvas.GetPixel(x, y);
+                lit += (pixel.r | pixel.g | pixel.b) != 0 ? 1 : 0;
+            }
+        return lit;
+    }
+
+private:
+    VS_PickingCanvas& m_canvas;
+    CGraphicOps m_ops;
+    GR_PickingCanvas m_pass;
+    bool m_ok = false;
+};
+
+TEST_F(PaintToolsTest, APickingPassConfinedToThePressedPixelNamesWhatTheWholePassNames)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    CM_ColorId_t const ink = palette->GetColorAt(1)->GetColorId();
+    // Crossing lines of many widths, the widest beyond what a confined pass may skip by its vertices, over
+    // closed squares whose regions lie under and between them.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(0.0, 800.0);
+    std::uniform_real_distribution<double> y(0.0, 600.0);
+    std::vector<GR_StrokeData*> squares;
+    for (int i = 0; i < 12; ++i)
+        for (GR_StrokeData* const side : Square(20.0 + 64.0 * i, 40.0 + 40.0 * (i % 5), 56.0, 0, Invisible()))
+            squares.push_back(side);
+    AddLayer(squares);
+    // Painted regions are what a pass draws of them.
+    tools->OnPaintTool();
+    for (int i = 0; i < 12; ++i)
+        Click(48 + 64 * i, 68 + 40 * (i % 5));
+    ASSERT_EQ(Painted(*drawing).size(), 12u);
+    std::vector<GR_StrokeData*> lines;
+    for (int i = 0; i < 48; ++i)
+    {
+        float const width = 1.0f + float(i % 24);
+        lines.push_back(Polyline({M(x(random), y(random)), M(x(random), y(random)), M(x(random), y(random))},
+                                 GR_LineStyle(GR_LineStyle::Thick, ink, width, true)));
+    }
+    AddLayer(lines, GR_Layer::eLineLayer);
+    AddLayer(Square(300, 300, 200, 0, Invisible()));
+
+    std::vector<UT_Point> samples;
+    for (int i = 0; i < 250; ++i)
+        samples.push_back(UT_Point(int(x(random)), 1 + int(y(random)) % 599));
+    // The corners of a square and the ends of a thick line, where a shape only just reaches the pixel.
+    for (int i = 0; i < 12; ++i)
+        for (int d : {1, 2, 28, 54, 55})
+            samples.push_back(UT_Point(20 + 64 * i + d, 40 + 40 * (i % 5) + d));
+    for (GR_VectorStroke const* const stroke : drawing->GetLayerAt(1)->GetStrokes())
+    {
+        GR_Box2d const box = stroke->GetBox();
+        GR_Point2d device;
+        view.ops.ModelToDevice(box.GetMin(), device);
+        samples.push_back(UT_Point(int(device.x), int(device.y)));
+        view.ops.ModelToDevice(box.GetMax(), device);
+        samples.push_back(UT_Point(int(device.x), int(device.y)));
+    }
+
+    PickingPass whole(picking, view.ops, *drawing, nullptr);
+    ASSERT_TRUE(whole.Ok());
+    int const wholeLit = whole.LitPixels();
+    std::vector<PickedThing> expected;
+    int strokes = 0;
+    int regions = 0;
+    for (UT_Point const& at : samples)
+    {
+        expected.push_back(whole.At(at.x, at.y));
+        strokes += expected.back().stroke ? 1 : 0;
+        regions += expected.back().contour ? 1 : 0;
+    }
+    EXPECT_GT(strokes, 20);
+    EXPECT_GT(regions, 20);
+
+    int mostLit = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        UT_Point const at = samples[i];
+        VS_PixelRect const pixel{at.x, at.y, at.x + 1, at.y + 1};
+        PickingPass confined(picking, view.ops, *drawing, &pixel);
+        ASSERT_TRUE(confined.Ok());
+        EXPECT_EQ(confined.At(at.x, at.y), expected[i]) << "at " << at.x << ", " << at.y;
+        if (i % 50 == 0)
+            mostLit = std::max(mostLit, confined.LitPixels());
+    }
+    // The confined passes drew far less than the whole picture.
+    EXPECT_LT(mostLit, wholeLit / 2);
 }
 
 TEST_F(PaintToolsTest, ALineIsRecolouredWithTheLinesJoinedToItInItsStyle)

@@ -306,8 +306,17 @@ void DT_BasePaintTool::PaintRegionAt(DT_ToolContext& context, GR_DrawingObj& dra
     if (!picking->BeginDrawForPicking(context.GetPickingCanvas(), ops))
         return;
     ops.SetPickMode(CGraphicOps::ePicking);
-    if (GR_DrawingObjDecoratorBase* const decorator = GR_DrawingObjDecoratorFactory::GetDecorator(&drawing))
-        decorator->Draw(ops);
+    {
+        // Only the pixel under the press is read back: the retained shapes that cannot reach it are not
+        // rasterised, which on a dense drawing is most of the pass.
+        VS_Canvas* const surface = context.GetPickingCanvas();
+        VS_PixelRect const around{press.x, press.y, press.x + 1, press.y + 1};
+        surface->SetCullRect(&around);
+        if (GR_DrawingObjDecoratorBase* const decorator =
+                GR_DrawingObjDecoratorFactory::GetDecorator(&drawing))
+            decorator->Draw(ops);
+        surface->SetCullRect(nullptr);
+    }
     picking->EndDraw();
     GR_PickableObj* const picked = picking->PickAt(press.x, press.y, 0);
     GR_Point2d modelPress;

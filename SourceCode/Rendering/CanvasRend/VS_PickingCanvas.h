@@ -40,6 +40,10 @@ public:
     void SetModelMatrixImpl(VS_Matrix const& m) override;
     void GetProjectionMatrix(VS_Matrix& m) const override { m = m_projection; }
     void GetModelMatrix(VS_Matrix& m) const override { m = m_model; }
+    // The matrices as set, so that a pass confined to a few pixels (SetCullRect) can skip the shapes far
+    // away.
+    VS_Matrix* ProjectionMatrix() override { return &m_projection; }
+    VS_Matrix* ModelMatrix() override { return &m_model; }
     double GetZProjected() override;
     void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const*,
                         VS_CanvasTextureObj const*) override;
