@@ -14,6 +14,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -256,9 +257,11 @@ bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
         std::size_t const rowBytes = static_cast<std::size_t>(s.width) * 4u;
         rgba.resize(rowBytes * static_cast<std::size_t>(s.height));
         // The scaler writes straight into the image when its blocks cannot pass the end of a row or of the
-        // image: rows of whole 64-byte blocks, an even number of them, no scaling.
+        // image: rows of whole 64-byte blocks, an even number of them, no scaling, and the image starting on
+        // the 16-byte boundary its vector stores expect.
         bool const direct = rowBytes == static_cast<std::size_t>(s.scaledStride) && s.height % 2 == 0 &&
-                            decoded->width == s.width && decoded->height == s.height;
+                            decoded->width == s.width && decoded->height == s.height &&
+                            reinterpret_cast<std::uintptr_t>(rgba.data()) % 16u == 0;
         uint8_t* planes[4] = {direct ? rgba.data() : s.scaled, nullptr, nullptr, nullptr};
         int strides[4] = {s.scaledStride, 0, 0, 0};
         int const rows =
