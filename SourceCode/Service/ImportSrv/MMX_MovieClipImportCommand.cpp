@@ -27,14 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,32 +95,16 @@ UT_Command* RemoveImportedLevels::Execute()
     return new RestoreImportedLevels(m_scene, std::move(taken));
 }
 
-// The pixels of a bitmap of the image: with the opacity's alpha when it lies strictly between 0 and 100,
-// otherwise opaque RGB for a movie without alpha and RGBA keeping the movie's alpha.
-struct ImagePixels
+// A bitmap of the image: with the opacity's alpha when it lies strictly between 0 and 100, otherwise opaque
+// RGB for a movie without alpha and RGBA keeping the movie's alpha.
+BM_Bitmap* MakeImage(std::vector<unsigned char> const& rgba, unsigned int width, unsigned int height,
+                     double opacity, bool movieAlpha)
 {
-    std::unique_ptr<unsigned char[]> bits;
-    unsigned int stride = 0;
-    bool rgba = false;
-};
-
-bool KeepsAlpha(double opacity, bool movieAlpha)
-{
-    return (opacity > 0.0 && opacity < 100.0) || movieAlpha;
-}
-
-ImagePixels MakePixels(std::vector<unsigned char> const& rgba, unsigned int width, unsigned int height,
-                       double opacity, bool movieAlpha)
-{
-    ImagePixels made;
     bool const setAlpha = opacity > 0.0 && opacity < 100.0;
-    if (KeepsAlpha(opacity, movieAlpha))
+    if (setAlpha || movieAlpha)
     {
         unsigned int const stride = width * 4u;
-        made.bits.reset(new unsigned char[static_cast<std::size_t>(stride) * height]);
-        made.stride = stride;
-        made.rgba = true;
-        unsigned char* bits = made.bits.get();
+        auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
         std::copy(rgba.begin(), rgba.end(), bits);
         if (setAlpha)
         {
@@ -135,13 +113,11 @@ ImagePixels MakePixels(std::vector<unsigned char> const& rgba, unsigned int widt
             for (std::size_t i = 3; i < rgba.size(); i += 4)
                 bits[i] = alpha;
         }
-        return made;
+        return new BM_PixelMap<BM_PixelRgba32>(bits, width, height, stride, true);
     }
     unsigned int const stride = (width * 3u + 3u) & ~3u;
     // Every byte is written below: the pixels, then the padding that rounds a row to 4 bytes.
-    made.bits.reset(new unsigned char[static_cast<std::size_t>(stride) * height]);
-    made.stride = stride;
-    unsigned char* bits = made.bits.get();
+    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
     for (unsigned int y = 0; y < height; ++y)
     {
         unsigned char const* __restrict from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
@@ -155,162 +131,8 @@ ImagePixels MakePixels(std::vector<unsigned char> const& rgba, unsigned int widt
             std::memcpy(to + x * 3u, from + x * 4u, 4);
         std::memcpy(to + (width - 1u) * 3u, from + (width - 1u) * 4u, 3);
     }
-    return made;
+    return new BM_PixelMap<BM_PixelRgb24>(bits, width, height, stride, true);
 }
-
-// The bitmap over the pixels, which it then owns.
-BM_Bitmap* MakeBitmap(ImagePixels& pixels, unsigned int width, unsigned int height)
-{
-    BM_Bitmap* bitmap = nullptr;
-    if (pixels.rgba)
-        bitmap = new BM_PixelMap<BM_PixelRgba32>(pixels.bits.get(), width, height, pixels.stride, true);
-    else
-        bitmap = new BM_PixelMap<BM_PixelRgb24>(pixels.bits.get(), width, height, pixels.stride, true);
-    pixels.bits.release();
-    return bitmap;
-}
-
-// Fills the pixels of the kept images on other threads while the movie goes on decoding: a clip's images
-// are hundreds of fresh megabytes, and allocating and writing them costs more than decoding them. Only
-// pixels are made there; the bitmaps are made afterwards, in the images' order, on the importing thread.
-class PixelMaker
-{
-public:
-    PixelMaker(unsigned int width, unsigned int height, double opacity, bool movieAlpha)
-        : m_width(width), m_height(height), m_opacity(opacity), m_movieAlpha(movieAlpha)
-    {
-        unsigned int const processors = std::thread::hardware_concurrency();
-        unsigned int const workers = std::clamp(processors > 1 ? processors - 1 : 1u, 1u, kMaxWorkers);
-        try
-        {
-            for (unsigned int i = 0; i < workers; ++i)
-                m_workers.emplace_back([this] { Work(); });
-        }
-        catch (std::system_error const&)
-        {
-            // Fewer threads, or none: Submit then makes the pixels itself.
-        }
-    }
-
-    ~PixelMaker()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& worker : m_workers)
-            worker.join();
-    }
-
-    PixelMaker(PixelMaker const&) = delete;
-    PixelMaker& operator=(PixelMaker const&) = delete;
-
-    // An image buffer to decode into: one the workers are done with when there is one, so that the decoded
-    // images do not each take fresh memory.
-    std::vector<unsigned char> FreeBuffer()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_free.empty())
-            return {};
-        std::vector<unsigned char> buffer = std::move(m_free.back());
-        m_free.pop_back();
-        return buffer;
-    }
-
-    // The pixels of the image-th kept image are to be made of rgba. Waits while enough are waiting already,
-    // so that the decoded images held stay few.
-    void Submit(std::size_t image, std::vector<unsigned char> rgba)
-    {
-        if (m_workers.empty())
-        {
-            m_made.emplace_back(image, MakePixels(rgba, m_width, m_height, m_opacity, m_movieAlpha));
-            return;
-        }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [this] { return m_jobs.size() < m_workers.size() * 2 || m_failure; });
-        // After a failure nothing more is made: Finish throws it.
-        if (m_failure)
-            return;
-        m_jobs.push_back({image, std::move(rgba)});
-        lock.unlock();
-        m_wake.notify_one();
-    }
-
-    // Waits for every image submitted; their pixels in the order they were submitted. Throws what making
-    // one of them threw.
-    std::vector<ImagePixels> Finish()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [this] { return (m_jobs.empty() && m_busy == 0) || m_failure; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        std::vector<ImagePixels> pixels(m_made.size());
-        for (auto& [image, made] : m_made)
-            if (image < pixels.size())
-                pixels[image] = std::move(made);
-        m_made.clear();
-        return pixels;
-    }
-
-private:
-    static constexpr unsigned int kMaxWorkers = 4;
-
-    struct Job
-    {
-        std::size_t image = 0;
-        std::vector<unsigned char> rgba;
-    };
-
-    void Work()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;)
-        {
-            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-            if (m_stop)
-                return;
-            Job job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            ++m_busy;
-            lock.unlock();
-            m_room.notify_all();
-            ImagePixels made;
-            std::exception_ptr failure;
-            try
-            {
-                made = MakePixels(job.rgba, m_width, m_height, m_opacity, m_movieAlpha);
-            }
-            catch (...)
-            {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            --m_busy;
-            if (failure && !m_failure)
-                m_failure = failure;
-            if (!failure)
-                m_made.emplace_back(job.image, std::move(made));
-            m_free.push_back(std::move(job.rgba));
-            m_room.notify_all();
-        }
-    }
-
-    unsigned int const m_width;
-    unsigned int const m_height;
-    double const m_opacity;
-    bool const m_movieAlpha;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_room;
-    std::deque<Job> m_jobs;
-    std::vector<std::pair<std::size_t, ImagePixels>> m_made;
-    std::vector<std::vector<unsigned char>> m_free;
-    std::exception_ptr m_failure;
-    unsigned int m_busy = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_workers;
-};
 
 struct Captured
 {
@@ -467,11 +289,8 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
         {
             auto const width = static_cast<unsigned int>(reader.GetWidth());
             auto const height = static_cast<unsigned int>(reader.GetHeight());
-            PixelMaker maker(width, height, m_opacity, reader.HasAlpha());
-            std::vector<int> keptFrames;
             std::vector<unsigned char> current;
             std::vector<unsigned char> next;
-            bool haveCurrent = false;
             double nextTime = 0.0;
             bool haveNext = reader.NextImage(nextTime, next);
             bool fresh = false;
@@ -481,25 +300,20 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
                 if (frames > 0 && n >= frames)
                     break;
                 // The image shown at t: the last one that began by then (the first one from the start).
-                while (haveNext && (!haveCurrent || nextTime <= t + kTimeSlack))
+                while (haveNext && (current.empty() || nextTime <= t + kTimeSlack))
                 {
                     current.swap(next);
-                    haveCurrent = true;
                     fresh = true;
-                    // The buffer of a kept image went to the maker.
-                    if (next.capacity() == 0)
-                        next = maker.FreeBuffer();
                     haveNext = reader.NextImage(nextTime, next);
                 }
-                if (!haveCurrent)
+                if (current.empty())
                     break;
                 if (fresh)
                 {
                     if (Cancelled(m_progress))
                         return nullptr;
-                    maker.Submit(keptFrames.size(), std::move(current));
-                    current = std::vector<unsigned char>();
-                    keptFrames.push_back(n);
+                    captured.push_back({n, std::unique_ptr<BM_Bitmap>(MakeImage(
+                                               current, width, height, m_opacity, reader.HasAlpha()))});
                     fresh = false;
                 }
                 count = n + 1;
@@ -507,10 +321,6 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
                 if (frames == 0 && !haveNext)
                     break;
             }
-            std::vector<ImagePixels> pixels = maker.Finish();
-            for (std::size_t i = 0; i < keptFrames.size() && i < pixels.size(); ++i)
-                captured.push_back(
-                    {keptFrames[i], std::unique_ptr<BM_Bitmap>(MakeBitmap(pixels[i], width, height))});
         }
 
         if (count > 0)
