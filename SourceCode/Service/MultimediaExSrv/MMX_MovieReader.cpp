@@ -14,6 +14,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -253,7 +254,15 @@ bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
             av_frame_unref(s.frame);
             continue;
         }
-        uint8_t* planes[4] = {s.scaled, nullptr, nullptr, nullptr};
+        std::size_t const rowBytes = static_cast<std::size_t>(s.width) * 4u;
+        rgba.resize(rowBytes * static_cast<std::size_t>(s.height));
+        // The scaler writes straight into the image when its blocks cannot pass the end of a row or of the
+        // image: rows of whole 64-byte blocks, an even number of them, no scaling, and the image starting on
+        // the 16-byte boundary its vector stores expect.
+        bool const direct = rowBytes == static_cast<std::size_t>(s.scaledStride) && s.height % 2 == 0 &&
+                            decoded->width == s.width && decoded->height == s.height &&
+                            reinterpret_cast<std::uintptr_t>(rgba.data()) % 16u == 0;
+        uint8_t* planes[4] = {direct ? rgba.data() : s.scaled, nullptr, nullptr, nullptr};
         int strides[4] = {s.scaledStride, 0, 0, 0};
         int const rows =
             sws_scale(s.sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
@@ -261,14 +270,13 @@ bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
         int const reached = std::clamp(rows, 0, s.height);
         if (reached < s.height)
             std::memset(
-                s.scaled + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(reached), 0,
+                planes[0] + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(reached), 0,
                 static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(s.height - reached));
-        std::size_t const rowBytes = static_cast<std::size_t>(s.width) * 4u;
-        rgba.resize(rowBytes * static_cast<std::size_t>(s.height));
-        for (int y = 0; y < s.height; ++y)
-            std::memcpy(rgba.data() + rowBytes * static_cast<std::size_t>(y),
-                        s.scaled + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(y),
-                        rowBytes);
+        if (!direct)
+            for (int y = 0; y < s.height; ++y)
+                std::memcpy(rgba.data() + rowBytes * static_cast<std::size_t>(y),
+                            s.scaled + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(y),
+                            rowBytes);
         time = s.TimeOf(decoded);
         // A frame without a time follows the one before it.
         if (time < 0.0)
