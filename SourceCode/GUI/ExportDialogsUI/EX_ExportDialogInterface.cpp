@@ -95,3 +95,15 @@ void EX_ExportDialogInterface::GetIterator(AS_SceneExportIterator& iterator) con
         break;
     }
 }
+
+void EX_ClampFrameRange(int& start, int& end, int last)
+{
+    if (static_cast<unsigned>(end) > static_cast<unsigned>(last))
+        end = last;
+    if (start <= 0)
+        start = 1;
+    if (end <= 0)
+        end = 1;
+    if (end < start)
+        start = end;
+}

@@ -86,3 +86,7 @@ protected:
 private:
     SPO_SettingsMgr* m_playback;
 };
+
+// Brings a typed frame range (1-based, inclusive) inside 1 to last with its start not after its end. A
+// negative end counts as beyond the last frame.
+void EX_ClampFrameRange(int& start, int& end, int last);

@@ -1,5 +1,7 @@
 #include "EX_ExportPrinterDlg.h"
 
+#include "EX_ExportDialogInterface.h"
+
 #include "AS_CellIterator.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_SceneExportIterator.h"
@@ -295,15 +297,7 @@ void EX_ExportPrinterDlg::initRange()
 
 void EX_ExportPrinterDlg::validateRange()
 {
-    int const last = SceneLastFrame();
-    if (static_cast<unsigned>(m_rangeEnd) > static_cast<unsigned>(last))
-        m_rangeEnd = last;
-    if (m_rangeStart <= 0)
-        m_rangeStart = 1;
-    if (m_rangeEnd <= 0)
-        m_rangeEnd = 1;
-    if (m_rangeEnd < m_rangeStart)
-        m_rangeStart = m_rangeEnd;
+    EX_ClampFrameRange(m_rangeStart, m_rangeEnd, SceneLastFrame());
     ShowRange();
 }
 
