@@ -238,9 +238,17 @@ public:
     // How the bar at the internal index loops: the loop's length, whether loops share their end frames, and
     // how many fit the bar; false when it has no loop to repeat.
     bool GetLoops(int index, bool& sharedEnds, int& length, int& count) const;
+    // Which change of a keyframed level's timing a duration command makes: new start, duration and loop, or
+    // the keys rescaled about a frame.
+    enum class DurationChange
+    {
+        eTiming,
+        eStretch
+    };
     // The timing command of a peg-like or bone level, added to the group; other levels add nothing.
-    void UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyframe::LoopTypes_t loopType, bool loop,
-                               double value, int duration, int start, bool first, bool second, double value2,
+    void UpdateDurationCommand(AS_DopeSheetLevelObj* level, DurationChange change,
+                               Keyframe::LoopTypes_t loopType, bool loop, double value, int duration,
+                               int start, bool first, bool second, double value2,
                                AS_DopeSheetId const& sceneId, UT_ComplexCommand& group);
     // The questions the edits ask; the exposure sheet's dialogs unless replaced.
     void SetOperationDialogs(std::unique_ptr<DS_OperationDialogs> dialogs);
@@ -361,6 +369,11 @@ public:
     void UpdateBarFirstFrame(int row);
     // Commands that fit the level at the internal index (and its children) to its track's new length.
     void UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool childrenOnly);
+    // Commands that rescale the timing of the level at the internal index and of its children by the ratio
+    // about the old start; the offset moves the rescaled keys (a stretch from the start), the anchor frame
+    // and the new length give the bar's new edges.
+    void UpdateInternalBarDurationStretch(int index, bool stretch, bool fromStart, double ratio, int oldStart,
+                                          int offset, int anchor, int newLength);
 
     // --- drops of payloads from elsewhere ---
     int GetDragObjectFirstFrame(TL_DragObject& object) const;
@@ -406,6 +419,22 @@ private:
     int FirstSelectedIndex() const;
     // Whether the level at the internal index has keyframed timing of its own.
     bool IsKeyframedLevel(int index) const;
+    // Whether a stretch of a keyframed level changes its duration (it loops, or the gesture asks for loops)
+    // rather than rescaling its keys.
+    bool IsDurationStretch(int index, PL_Keyboard::Flags flags) const;
+    // The first and last frame a stretch of the layer at the internal index measures: its track's, or with
+    // its children the span of the layer and the tracks below it.
+    void StretchSpan(int index, bool withChildren, int& first, int& last) const;
+    // The descendants of the level at the internal index that follow its bar: those the timeline does not
+    // show, all of them when the level is collapsed.
+    std::vector<int> FollowingChildren(int index) const;
+    // The edits that make a child's cells follow a bar edge into the group: the exposure at the child's
+    // edge extended to the edge frame (grown) or its cells beyond the edge cleared (shrunk).
+    // The timing change of a camera or an effect, run as its own step; false for the other kinds.
+    bool RunCameraOrEffectTiming(AS_DopeSheetLevelObj& level, TL_Layer const& layer, int start, int frames,
+                                 bool stretch, bool fromStart, AS_DopeSheetId const& sceneId);
+    void AppendChildCellsFit(int child, bool grown, bool fromStart, int edge, AS_DopeSheetId const& sceneId,
+                             UT_ComplexCommand& group);
 
     AS_CellIteratorObservable* m_cellIterator = nullptr;
     CAnimationSetObj* m_set = nullptr;

@@ -8,11 +8,13 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetLevelObj.h"
 #include "AS_EffectLevel.h"
+#include "AS_LevelKeyframeInterface.h"
 #include "AS_PegLevelBase.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "DC_CellCommands.h"
 #include "DC_EffectCommands.h"
+#include "DC_LabelCommands.h"
 #include "DC_SoundCommands.h"
 #include "DC_UpdateBoneCommand.h"
 #include "DC_UpdateCameraCommand.h"
@@ -320,15 +322,48 @@ void TL_VelmarLayerList::DropHandle(int frame, PL_Keyboard::Flags flags)
     UpdateInternalBarDuration(index, true, false, false);
 }
 
+bool TL_VelmarLayerList::IsDurationStretch(int index, PL_Keyboard::Flags flags) const
+{
+    AS_CompositionOrder* order = Order();
+    auto const* keys = order != nullptr && index >= 0 && index < order->GetSize()
+                           ? dynamic_cast<AS_LevelKeyframeInterface const*>(
+                                 order->GetLevelPtr(static_cast<unsigned int>(index)))
+                           : nullptr;
+    if (keys == nullptr)
+        return true;
+    // Keys that fill the whole bar are rescaled with it; a bar that loops, or a gesture that asks for
+    // loops, changes how often the keys repeat instead.
+    return flags.DragLoopMode() || keys->GetKeyframeDuration() != keys->GetKeyframeRange();
+}
+
+void TL_VelmarLayerList::StretchSpan(int index, bool withChildren, int& first, int& last) const
+{
+    TL_Layer const* layer = GetInternalLayer(index);
+    first = 0;
+    last = 0;
+    if (layer == nullptr)
+        return;
+    if (withChildren)
+    {
+        int const row = GetRowOfInternalIndex(index);
+        first = GetChildsStartFrame(row);
+        last = GetChildsEndFrame(row);
+        return;
+    }
+    first = layer->GetTrack().GetStartFrame();
+    last = first + layer->GetTrack().GetNumberOfFrames() - 1;
+}
+
 void TL_VelmarLayerList::DragStretchSelectionFromEnd(int frame, PL_Keyboard::Flags flags, bool withChildren)
 {
     int const index = FirstSelectedIndex();
     TL_Layer* layer = GetInternalLayer(index);
     if (layer == nullptr)
         return;
-    int const row = GetRowOfInternalIndex(index);
-    int const start = withChildren ? GetChildsStartFrame(row) : layer->GetTrack().GetStartFrame();
-    layer->DragStretchBarFromEnd(EndOffset(*layer, start, frame), flags, start);
+    int first = 0;
+    int last = 0;
+    StretchSpan(index, withChildren, first, last);
+    layer->DragStretchBarFromEnd(EndOffset(*layer, first, frame), flags, first);
     NotifyListeners(0);
 }
 
@@ -339,19 +374,24 @@ void TL_VelmarLayerList::DropStretchSelectionFromEnd(int frame, PL_Keyboard::Fla
     if (layer == nullptr)
         return;
     layer->CancelGhostSelection();
-    TL_Track& track = layer->GetTrack();
-    int const m = track.GetStartFrame();
-    int const n = std::max(frame - m, std::max(layer->GetMinimumNumberOfFrames() - 1, 1));
-    // Rescaling keyframed timing needs the duration commands of the keyframed kinds; those levels keep
-    // their timing. Every other level takes the new length.
-    if (IsKeyframedLevel(index) || withChildren)
+    int m = 0;
+    int o = 0;
+    StretchSpan(index, withChildren, m, o);
+    int const rel = EndOffset(*layer, m, frame);
+    int const n = std::max(rel, 1);
+    if (!IsKeyframedLevel(index) || (IsDurationStretch(index, flags) && !withChildren))
     {
-        NotifyListeners(0);
+        // The layer settles its keyframe or effect duration from the old length before the track changes.
+        layer->DropStretchBarFromEnd(rel, flags);
+        layer->GetTrack().SetNumberOfFrames(std::min(n + 1, kMaxFrames - m), true);
+        UpdateInternalBarDuration(index, flags.IsShiftPressed(), false, false);
         return;
     }
-    layer->DropStretchBarFromEnd(EndOffset(*layer, m, frame), flags);
-    track.SetNumberOfFrames(std::min(n + 1, kMaxFrames - m), true);
-    UpdateInternalBarDuration(index, flags.IsShiftPressed(), false, false);
+    double const ratio = o == m ? n : static_cast<double>(n) / (o - m);
+    if (ratio != 1.0)
+        UpdateInternalBarDurationStretch(index, true, false, ratio, m, 0, m, n + 1);
+    else
+        NotifyListeners(0);
 }
 
 void TL_VelmarLayerList::DragStretchSelectionFromStart(int frame, PL_Keyboard::Flags flags, bool withChildren)
@@ -360,13 +400,11 @@ void TL_VelmarLayerList::DragStretchSelectionFromStart(int frame, PL_Keyboard::F
     TL_Layer* layer = GetInternalLayer(index);
     if (layer == nullptr)
         return;
-    int const row = GetRowOfInternalIndex(index);
-    int const start = withChildren ? GetChildsStartFrame(row) : layer->GetTrack().GetStartFrame();
-    int const frames =
-        withChildren ? GetChildsEndFrame(row) - start + 1 : layer->GetTrack().GetNumberOfFrames();
-    int const last = start + frames - 1;
+    int start = 0;
+    int last = 0;
+    StretchSpan(index, withChildren, start, last);
     int const rel = std::max(std::min({frame - last, 0, 1 - layer->GetMinimumNumberOfFrames()}), -last);
-    layer->DragStretchBarFromStart(rel, flags, start, frames);
+    layer->DragStretchBarFromStart(rel, flags, start, last - start + 1);
     NotifyListeners(0);
 }
 
@@ -376,22 +414,147 @@ void TL_VelmarLayerList::DropStretchSelectionFromStart(int frame, PL_Keyboard::F
     TL_Layer* layer = GetInternalLayer(index);
     if (layer == nullptr)
         return;
-    TL_Track& track = layer->GetTrack();
-    int const last = std::max(track.GetStartFrame() + track.GetNumberOfFrames() - 1, 0);
+    int m = 0;
+    int o = 0;
+    StretchSpan(index, withChildren, m, o);
+    int const last = std::max(o, 0);
+    // The new first frame stays inside the scene and leaves the layer its shortest length.
     int const rel = std::max(std::min({frame - last, 0, 1 - layer->GetMinimumNumberOfFrames()}), -last);
-    if (IsKeyframedLevel(index) || withChildren)
+    int const newStart = last + rel;
+    if (!IsKeyframedLevel(index) || (IsDurationStretch(index, flags) && !withChildren))
     {
-        layer->CancelGhostSelection();
-        NotifyListeners(0);
+        layer->DropStretchBarFromStart(rel, flags);
+        TL_Track& track = layer->GetTrack();
+        track.SetStartFrame(newStart, true);
+        track.SetNumberOfFrames(-rel + 1, true);
+        UpdateInternalBarDuration(index, flags.IsShiftPressed(), true, false);
         return;
     }
-    layer->DropStretchBarFromStart(rel, flags);
-    track.SetStartFrame(last + rel, true);
-    track.SetNumberOfFrames(-rel + 1, true);
-    UpdateInternalBarDuration(index, flags.IsShiftPressed(), true, false);
+    layer->CancelGhostSelection();
+    int const span = std::max(o - newStart, 1);
+    double const ratio = o == m ? span : static_cast<double>(span) / (o - m);
+    if (ratio != 1.0)
+        UpdateInternalBarDurationStretch(index, true, true, ratio, m, newStart - m, newStart, -rel + 1);
+    else
+        NotifyListeners(0);
 }
 
-void TL_VelmarLayerList::UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool)
+// --- the update routines of the stretches ---
+
+namespace
+{
+
+AS_LevelKeyframeInterface* KeysOf(AS_DopeSheetLevelObj* level)
+{
+    auto* keys = dynamic_cast<AS_LevelKeyframeInterface*>(level);
+    return keys != nullptr && keys->GetKeyframeDuration() > 0 ? keys : nullptr;
+}
+
+// The drop mode that clears a child's cells in place, its keys left alone.
+DD_DropMode ClearCellsMode()
+{
+    DD_DropMode mode;
+    mode.m_reverseMode = 1;
+    mode.m_motion = false;
+    mode.m_scaling = false;
+    mode.m_rotation = false;
+    mode.m_skew = false;
+    mode.m_pivotPath = false;
+    mode.m_createKeyframe = true;
+    return mode;
+}
+
+} // namespace
+
+std::vector<int> TL_VelmarLayerList::FollowingChildren(int index) const
+{
+    AS_CompositionOrder* order = Order();
+    std::vector<int> children;
+    if (order == nullptr)
+        return children;
+    // Only the stretched level's own descendants follow its bar, whatever else is selected.
+    for (int listed : ListedIndexes(true, false, false, false))
+        if (listed != index && order->IsAncestorOf(index, listed))
+            children.push_back(listed);
+    return children;
+}
+
+void TL_VelmarLayerList::AppendChildCellsFit(int child, bool grown, bool fromStart, int edge,
+                                             AS_DopeSheetId const& sceneId, UT_ComplexCommand& group)
+{
+    AS_CompositionOrder* order = Order();
+    AS_DopeSheetLevelObj* level =
+        order != nullptr ? order->GetLevelPtr(static_cast<unsigned int>(child)) : nullptr;
+    if (level == nullptr || level->Range() <= 0)
+        return;
+    AS_CellIterator cells(*m_cellIterator);
+    cells.SetSelection(edge, All(child), edge, All(child));
+    cells.SetCurrentPos(edge, All(child));
+    AS_NamedCellLevelInterface const* named = cells.GetNamedCellLevel();
+    if (named == nullptr)
+        return;
+    int const first = level->FirstFrame();
+    int const last = level->LastFrame();
+    if (grown)
+    {
+        // The exposure at the child's edge runs on to the bar's new edge.
+        int const from = fromStart ? edge : last;
+        int const to = fromStart ? first : edge;
+        if (from >= to)
+            return;
+        AS_MediaName name;
+        named->GetCellName(fromStart ? first : last, name);
+        cells.SetSelection(from, All(child), to, All(child));
+        cells.SetCurrentPos(from, All(child));
+        group.AddCommand(new DC_ReLabelCellCommand(m_set, true, cells, name, sceneId));
+        return;
+    }
+    // The frames past the bar's new edge are emptied; the others keep their place.
+    int const from = fromStart ? first : edge + 1;
+    int const to = fromStart ? edge - 1 : last;
+    if (from > to)
+        return;
+    cells.SetSelection(from, All(child), to, All(child));
+    cells.SetCurrentPos(from, All(child));
+    group.AddCommand(new DC_RemoveCellsCommand(m_set, true, cells, ClearCellsMode(), sceneId, -1));
+}
+
+bool TL_VelmarLayerList::RunCameraOrEffectTiming(AS_DopeSheetLevelObj& level, TL_Layer const& layer,
+                                                 int start, int frames, bool stretch, bool fromStart,
+                                                 AS_DopeSheetId const& sceneId)
+{
+    switch (level.GetLevelType().GetType())
+    {
+    case Type::eCamera:
+    {
+        DC_UpdateCameraCommand::stCAMERA_DATA_t data;
+        data.duration = frames;
+        data.start = start;
+        data.flag = stretch;
+        data.flag2 = fromStart;
+        DC_UpdateCameraCommand command(m_set, level.GetLevelId(),
+                                       DC_UpdateCameraCommand::CAMERA_START_DURATION, data, sceneId);
+        m_set->GetUndoRedoManager()->ExecuteCommand(&command, DurationLabel());
+        return true;
+    }
+    case Type::eEffect:
+    {
+        auto const* effect = dynamic_cast<TL_EffectLayer const*>(&layer);
+        DC_GeneralEffectCommand::stCTData_t data;
+        data.start = start;
+        data.range = frames;
+        data.functionDuration = effect != nullptr ? effect->GetEffectDuration() : frames;
+        DC_GeneralEffectCommand command(m_set, level.GetLevelId(), DC_GeneralEffectCommand::CT_TIMING, data,
+                                        sceneId);
+        m_set->GetUndoRedoManager()->ExecuteCommand(&command, DurationLabel());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TL_VelmarLayerList::UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool childrenOnly)
 {
     AS_CompositionOrder* order = Order();
     TL_Layer* layer = GetInternalLayer(index);
@@ -401,59 +564,135 @@ void TL_VelmarLayerList::UpdateInternalBarDuration(int index, bool stretch, bool
     AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
     if (level == nullptr)
         return;
+    AS_DopeSheetId const sceneId = scene->GetDopeSheetId();
     int const n = layer->GetTrack().GetNumberOfFrames();
     int const t = layer->GetTrack().GetStartFrame();
-    switch (level->GetLevelType().GetType())
+    int const e = t + n - 1;
+    if (RunCameraOrEffectTiming(*level, *layer, t, n, stretch, fromStart, sceneId))
+        return;
+    auto* keyed = dynamic_cast<AS_LevelKeyframeInterface*>(level);
+    auto const* layerKeys = dynamic_cast<TL_KeyframeDurationInterface const*>(layer);
+    if (keyed == nullptr || layerKeys == nullptr)
+        return;
+    int const duration = layerKeys->GetKeyframeDuration();
+    int const range = keyed->GetKeyframeRange();
+    if (duration == keyed->GetKeyframeDuration() && n == range)
+        return;
+    UT_ComplexCommand group;
+    if (!childrenOnly)
+        UpdateDurationCommand(level, DurationChange::eTiming, Keyframe::LoopFixedLength, false, n, duration,
+                              t, stretch, fromStart, 0.0, sceneId, group);
+    if (n != range)
     {
-    case Type::eCamera:
-    {
-        DC_UpdateCameraCommand::stCAMERA_DATA_t data;
-        data.duration = n;
-        data.start = t;
-        data.flag = stretch;
-        data.flag2 = fromStart;
-        DC_UpdateCameraCommand command(m_set, level->GetLevelId(),
-                                       DC_UpdateCameraCommand::CAMERA_START_DURATION, data,
-                                       scene->GetDopeSheetId());
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, DurationLabel());
-        break;
+        bool const grown = n > range;
+        for (int child : FollowingChildren(index))
+        {
+            AS_DopeSheetLevelObj* childLevel = order->GetLevelPtr(static_cast<unsigned int>(child));
+            if (AS_LevelKeyframeInterface* keys = KeysOf(childLevel))
+            {
+                int const f = keys->GetFirstKeyframe();
+                int const l = keys->GetLastKeyframeWithLoops();
+                // A child that already covers the new edge (grown) or stops short of it (shrunk) keeps its
+                // timing.
+                bool const skip = grown ? (fromStart ? f < t : l > e) : (fromStart ? f > t : l < e);
+                if (!skip)
+                {
+                    int const k = keys->GetKeyframeDuration();
+                    bool const looping = keys->GetLoopFlag();
+                    int s = f;
+                    int keysEnd = s + k - 1;
+                    int length = 0;
+                    if (looping && fromStart)
+                    {
+                        length = e - t + 1;
+                        s = t;
+                        keysEnd = t + k - 1;
+                    }
+                    else if (looping)
+                    {
+                        length = e - s + 1;
+                    }
+                    else
+                    {
+                        if (fromStart)
+                            s = t;
+                        else
+                            keysEnd = e;
+                        length = keysEnd - s + 1;
+                    }
+                    if (!grown)
+                    {
+                        // A shorter bar never makes the child's loop run past where it ended before, nor
+                        // its keys past its loop.
+                        if (looping)
+                        {
+                            length = std::min(length, l - s + 1);
+                            keysEnd = std::min(keysEnd, s + length - 1);
+                        }
+                        keysEnd = std::max(keysEnd, s + 1);
+                        length = std::max(length, 2);
+                    }
+                    UpdateDurationCommand(childLevel, DurationChange::eTiming, Keyframe::LoopFixedLength,
+                                          looping, looping ? length : keysEnd - s + 1, keysEnd - s + 1, s,
+                                          stretch, fromStart, 0.0, sceneId, group);
+                }
+            }
+            AppendChildCellsFit(child, grown, fromStart, fromStart ? t : e, sceneId, group);
+        }
     }
-    case Type::eEffect:
-    {
-        auto const* effect = dynamic_cast<TL_EffectLayer const*>(layer);
-        DC_GeneralEffectCommand::stCTData_t data;
-        data.start = t;
-        data.range = n;
-        data.functionDuration = effect != nullptr ? effect->GetEffectDuration() : n;
-        DC_GeneralEffectCommand command(m_set, level->GetLevelId(), DC_GeneralEffectCommand::CT_TIMING, data,
-                                        scene->GetDopeSheetId());
-        m_set->GetUndoRedoManager()->ExecuteCommand(&command, DurationLabel());
-        break;
-    }
-    default:
-    {
-        // A keyframed level takes the bar's length as its loop and the layer's keyframe duration as its
-        // keys' span; its hidden children are not refitted here.
-        auto* keyed = dynamic_cast<AS_LevelKeyframeInterface*>(level);
-        auto const* layerKeys = dynamic_cast<TL_KeyframeDurationInterface const*>(layer);
-        if (keyed == nullptr || layerKeys == nullptr)
-            break;
-        int const duration = layerKeys->GetKeyframeDuration();
-        if (duration == keyed->GetKeyframeDuration() && n == keyed->GetKeyframeRange())
-            break;
-        UT_ComplexCommand group;
-        UpdateDurationCommand(level, Keyframe::LoopFixedLength, false, n, duration, t, stretch, fromStart,
-                              0.0, scene->GetDopeSheetId(), group);
-        if (!group.IsEmpty())
-            m_set->GetUndoRedoManager()->ExecuteCommand(&group, DurationLabel());
-        break;
-    }
-    }
+    if (!group.IsEmpty())
+        m_set->GetUndoRedoManager()->ExecuteCommand(&group, DurationLabel());
 }
 
-void TL_VelmarLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyframe::LoopTypes_t loopType,
-                                               bool loop, double value, int duration, int start, bool first,
-                                               bool second, double value2, AS_DopeSheetId const& sceneId,
+void TL_VelmarLayerList::UpdateInternalBarDurationStretch(int index, bool stretch, bool fromStart,
+                                                          double ratio, int oldStart, int offset, int anchor,
+                                                          int newLength)
+{
+    AS_CompositionOrder* order = Order();
+    TL_Layer* layer = GetInternalLayer(index);
+    CDopeSheetObj* scene = m_cellIterator != nullptr ? m_cellIterator->GetDopeSheet() : nullptr;
+    if (m_set == nullptr || order == nullptr || layer == nullptr || scene == nullptr)
+        return;
+    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
+    if (level == nullptr)
+        return;
+    AS_DopeSheetId const sceneId = scene->GetDopeSheetId();
+    if (RunCameraOrEffectTiming(
+            *level, *layer,
+            level->GetLevelType().GetType() == Type::eEffect ? anchor : layer->GetTrack().GetStartFrame(),
+            newLength, stretch, fromStart, sceneId))
+        return;
+    auto* keyed = dynamic_cast<AS_LevelKeyframeInterface*>(level);
+    auto const* layerKeys = dynamic_cast<TL_KeyframeDurationInterface const*>(layer);
+    if (keyed == nullptr || layerKeys == nullptr)
+        return;
+    if (ratio <= 0.0 || (newLength == keyed->GetKeyframeRange() && ratio == 1.0))
+        return;
+    UT_ComplexCommand group;
+    if (keyed->GetKeyframeDuration() > 0)
+        UpdateDurationCommand(level, DurationChange::eStretch, Keyframe::LoopFixedLength, false, ratio,
+                              layerKeys->GetKeyframeDuration(), oldStart, true, fromStart, offset, sceneId,
+                              group);
+    // The bar's new edge: its new first frame from the start, its new last frame from the end.
+    int const edge = fromStart ? anchor : std::max(anchor + newLength - 1, 0);
+    for (int child : FollowingChildren(index))
+    {
+        AS_DopeSheetLevelObj* childLevel = order->GetLevelPtr(static_cast<unsigned int>(child));
+        if (AS_LevelKeyframeInterface* keys = KeysOf(childLevel))
+            UpdateDurationCommand(childLevel, DurationChange::eStretch, Keyframe::LoopFixedLength, false,
+                                  ratio, keys->GetKeyframeDuration(), oldStart, true, fromStart, offset,
+                                  sceneId, group);
+        if (ratio != 1.0)
+            AppendChildCellsFit(child, ratio > 1.0, fromStart, edge, sceneId, group);
+    }
+    if (!group.IsEmpty())
+        m_set->GetUndoRedoManager()->ExecuteCommand(&group, DurationLabel());
+}
+
+void TL_VelmarLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, DurationChange change,
+                                               Keyframe::LoopTypes_t loopType, bool loop, double value,
+                                               int duration, int start, bool first, bool second,
+                                               double value2, AS_DopeSheetId const& sceneId,
                                                UT_ComplexCommand& group)
 {
     if (level == nullptr)
@@ -470,7 +709,10 @@ void TL_VelmarLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyf
         data.flag2 = second;
         data.value2 = value2;
         group.AddCommand(new DC_UpdateBoneCommand(m_set, level->GetLevelId(),
-                                                  DC_UpdateBoneCommand::BONE_TIMING, data, sceneId));
+                                                  change == DurationChange::eStretch
+                                                      ? DC_UpdateBoneCommand::BONE_STRETCH
+                                                      : DC_UpdateBoneCommand::BONE_TIMING,
+                                                  data, sceneId));
     }
     else if (dynamic_cast<AS_PegLevelBase*>(level) != nullptr)
     {
@@ -483,7 +725,10 @@ void TL_VelmarLayerList::UpdateDurationCommand(AS_DopeSheetLevelObj* level, Keyf
         data.flag = first;
         data.flag2 = second;
         data.value2 = value2;
-        group.AddCommand(new DC_UpdatePegCommand(m_set, level->GetLevelId(), DC_UpdatePegCommand::PEG_TIMING,
+        group.AddCommand(new DC_UpdatePegCommand(m_set, level->GetLevelId(),
+                                                 change == DurationChange::eStretch
+                                                     ? DC_UpdatePegCommand::PEG_STRETCH
+                                                     : DC_UpdatePegCommand::PEG_TIMING,
                                                  data, sceneId));
     }
 }
