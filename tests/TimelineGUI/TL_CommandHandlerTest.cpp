@@ -4,11 +4,21 @@
 
 #include "AS_CameraLevelObj.h"
 #include "AS_CellIteratorObservable.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_MediaSoundPlayback.h"
+#include "AS_SceneSoundPlayback.h"
 #include "AS_SoundLevel.h"
 #include "GUT_Action.h"
 #include "GUT_CmdUI.h"
+#include "MMX_SoundServices.h"
+#include "MMX_SoundWriter.h"
 #include "RM_CoreResource.h"
 #include "RM_GuiResource.h"
+#include "SE_MediaSoundServices.h"
+#include "SE_SoundBufferIntrf.h"
+#include "SE_SoundData.h"
+#include "SE_SoundDataImplIntrf.h"
+#include "SE_SoundPlayerManagerAbstract.h"
 #include "SPO_SettingsMgr.h"
 #include "TL_LayerKinds.h"
 #include "TL_LayersControl.h"
@@ -19,12 +29,15 @@
 #include "TimelineSceneFixture.h"
 #include "UI_Accelerators.h"
 #include "UI_DialogController.h"
+#include "UT_UndoRedoManager.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -568,4 +581,142 @@ TEST(TL_VelmarLayerList, ExposureTestsReadTheCellUnderTheIterator)
     bool filled = true;
     EXPECT_FALSE(list.IsExtendExposurePossible(filled));
     EXPECT_FALSE(filled);
+}
+
+namespace
+{
+
+// The media services as the program installs them, for one test only.
+class InstalledSoundServices
+{
+public:
+    InstalledSoundServices()
+        : m_data(SE_SoundDataAbstrFactory::m_impl), m_buffers(SE_SoundBufferFactoryAbstract::m_impl),
+          m_players(SE_SoundPlayerManagerAbstract::m_impl), m_media(SE_MediaSoundServices::m_impl),
+          m_mediaPlayback(AS_MediaSoundPlaybackFactory::m_impl), m_sceneSound(AS_SceneSoundFactory::m_impl)
+    {
+        MMX_InstallSoundServices();
+    }
+    ~InstalledSoundServices()
+    {
+        SE_SoundDataAbstrFactory::m_impl = m_data;
+        SE_SoundBufferFactoryAbstract::m_impl = m_buffers;
+        SE_SoundPlayerManagerAbstract::m_impl = m_players;
+        SE_MediaSoundServices::m_impl = m_media;
+        AS_MediaSoundPlaybackFactory::m_impl = m_mediaPlayback;
+        AS_SceneSoundFactory::m_impl = m_sceneSound;
+    }
+    InstalledSoundServices(InstalledSoundServices const&) = delete;
+    InstalledSoundServices& operator=(InstalledSoundServices const&) = delete;
+
+private:
+    decltype(SE_SoundDataAbstrFactory::m_impl) m_data;
+    decltype(SE_SoundBufferFactoryAbstract::m_impl) m_buffers;
+    decltype(SE_SoundPlayerManagerAbstract::m_impl) m_players;
+    decltype(SE_MediaSoundServices::m_impl) m_media;
+    decltype(AS_MediaSoundPlaybackFactory::m_impl) m_mediaPlayback;
+    decltype(AS_SceneSoundFactory::m_impl) m_sceneSound;
+};
+
+// A top-level sound level with one second of a written tone over frames 0 to 5.
+AS_SoundLevel* AddVoice(Scene& scene)
+{
+    AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene.scene->GetNextLevelId());
+    std::vector<short> samples(2 * 22050, 1000);
+    MMX_SoundWriter writer(false, 22050, 16, 2);
+    writer.AddSamples(samples.data(), 22050);
+    unsigned long size = 0;
+    char const* bytes = writer.GetData(size);
+    UT_SharedPtr<SE_SoundData> data(new SE_SoundData);
+    EXPECT_TRUE(data->ImportFile_priv(bytes, size, UT_String("voice.wav")));
+    SE_SoundBufferDesc desc;
+    desc.m_startFrame = 0;
+    desc.m_stopFrame = 6;
+    desc.m_stopTime = 0.25f;
+    level->AddSoundCell(AS_DopeSheetSoundCell(SE_SoundBufferFactoryAbstract::m_impl->Create(data, desc)));
+    level->SetStreamed(true);
+    scene.scene->AddLevel(level, false);
+    scene.Order()->ChangeParent(scene.IndexOf(level), -1);
+    return level;
+}
+
+// The level's drawing names from frame 0 up to a count, "." for an empty cell.
+std::string Mouths(AS_DrawingLevelObj const& level, int count)
+{
+    std::string out;
+    for (int frame = 0; frame < count; ++frame)
+    {
+        AS_DopeSheetDrawingObj const* drawing = level.GetDrawing(frame);
+        out += (out.empty() ? "" : " ") +
+               (drawing != nullptr ? drawing->GetNameSuffix().utf8() : std::string("."));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TL_TimelineCommandHandlerQT, ModifyLipSyncMapsTheSelectedSoundOntoADrawingInOneStep)
+{
+    InstalledSoundServices services;
+    Commands commands(1);
+    Scene& scene = commands.scene;
+    AS_DrawingLevelObj& mouth = *scene.levels[0];
+    AS_SoundLevel* voice = AddVoice(scene);
+    commands.Open();
+
+    // Without lip-sync data, or on a drawing, there is nothing to map.
+    commands.Select(voice);
+    EXPECT_FALSE(commands.Enabled("modifyLipsync"));
+    // Mouths A, B, A, then rest (X), over the sound's six frames.
+    voice->SetLipSyncInfo(0, 1);
+    voice->SetLipSyncInfo(1, 2);
+    voice->SetLipSyncInfo(2, 1);
+    for (int frame = 3; frame < 6; ++frame)
+        voice->SetLipSyncInfo(frame, 8);
+    commands.Select(&mouth);
+    EXPECT_FALSE(commands.Enabled("modifyLipsync"));
+    commands.Select(voice);
+    ASSERT_TRUE(commands.Enabled("modifyLipsync"));
+
+    std::string const before = Mouths(mouth, 7);
+    UT_UndoRedoManager& undo = *scene.project->GetUndoRedoManager();
+    std::size_t const steps = undo.GetUndoCount();
+    QString offeredSound;
+    QString offeredDrawing;
+    bool answered = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                           if (dialog == nullptr)
+                               return;
+                           auto* sound = dialog->findChild<QLineEdit*>(QStringLiteral("m_soundEdit"));
+                           auto* a = dialog->findChild<QLineEdit*>(QStringLiteral("m_aEdit"));
+                           auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                           auto* destination =
+                               dialog->findChild<QComboBox*>(QStringLiteral("m_destinationComboBox"));
+                           if (sound == nullptr || a == nullptr || ok == nullptr || destination == nullptr)
+                           {
+                               dialog->reject();
+                               return;
+                           }
+                           offeredSound = sound->text();
+                           offeredDrawing = destination->currentText();
+                           // Mouth A is drawn as "open" in this element.
+                           a->setText(QStringLiteral("open"));
+                           answered = true;
+                           ok->click();
+                       });
+    commands.Trigger("modifyLipsync");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(offeredSound, QStringLiteral("Voice"));
+    EXPECT_EQ(offeredDrawing, QStringLiteral("Level 1"));
+    std::string const after = Mouths(mouth, 7);
+    EXPECT_EQ(after, "open B open X X X .");
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Modify Lip-Sync Mapping...");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Mouths(mouth, 7), before);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(Mouths(mouth, 7), after);
 }

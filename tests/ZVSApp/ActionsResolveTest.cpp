@@ -49,8 +49,7 @@ Pending const kPending[] = {
     {"playForward",              "OnPlayForward()",              "E8"},
     {"playStop",                 "OnPlayStop()",                 "E8"},
     {"stopPlayback",             "OnStopPlayback()",             "E8"},
-    // The timeline's commands still to come: lip-sync and the capture device.
-    {"modifyLipsync",             "OnModifyLipsync()",                    "E8"},
+    // The timeline's command still to come: the capture device.
     {"dopesheetCaptureDevice",    "OnFileCaptureDevice()",                "E8"},
     // Scene-planning tools of the camera view.
     {"skeletonTool",             "OnSkeletonTool()",             "E10"},

@@ -652,6 +652,15 @@ TL_FORWARD(OnFileImport, FileImport())
 TL_ENABLE(OnUpdateFileImport, true)
 TL_FORWARD(OnEditSound, EditSelection())
 TL_ENABLE(OnUpdateEditSound, CanEditSound())
+TL_ENABLE(OnUpdateModifyLipsync, m_timeline->GetLayerList().IsModifyLipSyncPossible())
+
+void TL_TimelineCommandHandlerQT::OnModifyLipsync()
+{
+    // The exposure sheet's mapping dialog and command, on the sound the timeline's selection made current.
+    if (m_timeline != nullptr && m_timeline->GetLayerList().IsModifyLipSyncPossible())
+        SheetOperations().ApplyLipSyncMapping();
+}
+
 TL_FORWARD(OnRecordSound, RecordSound())
 TL_ENABLE(OnUpdateRecordSound, CanEditSound())
 

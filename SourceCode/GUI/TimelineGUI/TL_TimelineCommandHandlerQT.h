@@ -194,6 +194,8 @@ public slots:
     void OnUpdateFileImport(GUT_CmdUI* ui);
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* ui);
+    void OnModifyLipsync();
+    void OnUpdateModifyLipsync(GUT_CmdUI* ui);
     void OnRecordSound();
     void OnUpdateRecordSound(GUT_CmdUI* ui);
     void OnShowSoundWaveforms();

@@ -328,6 +328,9 @@ public:
     bool IsAttachToNextObjectPossible() const;
     bool IsDetachFromParentPossible() const;
     bool IsShowEffectParametersPossible() const;
+    // One sound layer selected whose sound is the global cell iterator's current level and holds lip-sync
+    // data: the exposure sheet's mapping of that sound onto a drawing element can run.
+    bool IsModifyLipSyncPossible() const;
     bool IsEditSelectionPossible() const;
     bool IsChangeBarStartFramePossible() const;
     bool IsChangeDurationPossible() const;

@@ -1,7 +1,8 @@
 // A sound row's edits from the timeline: the sound element editor, a take recorded over a silent movie of
-// the animation, and whether the sound tracks draw their waveforms.
+// the animation, whether the sound tracks draw their waveforms, and whether its lip-sync can be mapped.
 
 #include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
 #include "AS_SoundLevel.h"
 #include "CAnimationSetObj.h"
 #include "GUT_ProgressWnd.h"
@@ -105,4 +106,23 @@ void TL_VelmarLayerList::RecomputeWaveforms()
     GUT_ProgressWnd progress(nullptr, "Progress", true);
     progress.setWindowTitle(tr("Progress"));
     SE_SoundBufferFactoryAbstract::ComputeAllWaveForm(&progress);
+}
+
+bool TL_VelmarLayerList::IsModifyLipSyncPossible() const
+{
+    AS_CompositionOrder* order = Order();
+    if (!IsEditSelectionPossible() || order == nullptr)
+        return false;
+    int const index = m_selection.GetLayerAt(0);
+    if (index < 0 || index >= order->GetSize())
+        return false;
+    auto const* sound =
+        dynamic_cast<AS_SoundLevel const*>(order->GetLevelPtr(static_cast<unsigned int>(index)));
+    // The exposure sheet's mapping reads the global cell iterator's current sound: it must be this one.
+    if (sound == nullptr || AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() != sound)
+        return false;
+    for (AS_DopeSheetSoundCell const& cell : sound->GetSoundCells())
+        if (cell.LipSyncInfoExist())
+            return true;
+    return false;
 }
