@@ -2,8 +2,10 @@
 // rescaled with it, a looping bar or the Command key changes the loop instead, the children of a stretched
 // peg follow its new edge, and each gesture is one undo step that undoes and redoes to the same timing.
 
+#include "AS_BoneLevelObj.h"
 #include "AS_DopeSheetDrawingObj.h"
 #include "AS_PegLevelObj.h"
+#include "AS_SkeletonLevelObj.h"
 #include "CFunctionBase.h"
 #include "TL_Layer.h"
 #include "TL_LayerKinds.h"
@@ -207,13 +209,16 @@ TEST(TL_BarStretch, APegsHiddenChildrenFollowItsNewEnd)
         int frame;
         char const* element;
         char const* child;
+        char const* looping;
     };
     Case const cases[] = {
-        // The element's last exposure runs on to the new end; the child peg's keys reach it.
-        {"longer", 15, "A A A B B B C C C D D D D D D D", "0+16 over 16 keys 0 11 15"},
+        // The element's last exposure runs on to the new end; the child peg's keys reach it; the looping
+        // child's cycle repeats up to it.
+        {"longer", 15, "A A A B B B C C C D D D D D D D", "0+16 over 16 keys 0 11 15",
+         "0+4 over 16 loop keys 0 3"},
         // The element's frames past the new end are emptied without moving the others; the child peg's
-        // keys end there.
-        {"shorter", 7, "A A A B B B C C . . . . . . . .", "0+8 over 8 keys 0 7"},
+        // keys end there and the looping child's repeats stop there.
+        {"shorter", 7, "A A A B B B C C . . . . . . . .", "0+8 over 8 keys 0 7", "0+4 over 8 loop keys 0 3"},
     };
     for (Case const& row : cases)
     {
@@ -224,43 +229,118 @@ TEST(TL_BarStretch, APegsHiddenChildrenFollowItsNewEnd)
         scene.Order()->ChangeParent(scene.IndexOf(element), scene.IndexOf(peg));
         Scene::SetCells(*element, "A A A B B B C C C D D D");
         AS_PegLevelObj* child = AddPeg(scene, "Child", 12, {0, 11}, peg);
+        AS_PegLevelObj* looping = AddPeg(scene, "Looping", 4, {0, 3}, peg);
+        looping->SetLoopType(Keyframe::LoopFixedLength);
+        looping->SetLoopValue(12);
+        looping->SetLoopFlag(true);
         // Collapsed, the timeline shows no rows for them: they go with their parent's bar.
         scene.Order()->SetCollapsed(scene.IndexOf(peg), true);
         scene.Connect();
         ASSERT_NE(SelectAlone(scene, peg), nullptr);
         ExpectOneStep(
             scene, [&] { scene.list.DropStretchSelectionFromEnd(row.frame, kLoop, false); },
-            [&] { return Timing(peg) + " / " + ElementCells(*element, 16) + " / " + Timing(child); });
+            [&]
+            {
+                return Timing(peg) + " / " + ElementCells(*element, 16) + " / " + Timing(child) + " / " +
+                       Timing(looping);
+            });
         EXPECT_EQ(ElementCells(*element, 16), row.element);
         EXPECT_EQ(Timing(child), row.child);
+        EXPECT_EQ(Timing(looping), row.looping);
     }
 }
 
-TEST(TL_BarStretch, ACollapsedParentsChildrenBarRescalesItsKeysAndClearsTheCellsPastTheNewEnd)
+TEST(TL_BarStretch, ACollapsedParentsChildrenBarRescalesItsKeysAndItsChildrensCellsFollowTheNewEdge)
+{
+    struct Case
+    {
+        char const* name;
+        bool fromStart;
+        int frame;
+        char const* peg;
+        char const* element;
+    };
+    // The children's span runs over frames 0-11 (the element's cells); the peg's keys lie inside it. Even
+    // with Command the keys are rescaled with the span.
+    Case const cases[] = {
+        {"end pulled earlier", false, 6, "1+5 over 5 keys 1 3 5", "A A A B B B C . . . . . . . . ."},
+        {"end pulled later", false, 15, "3+12 over 12 keys 3 8 14", "A A A B B B C C C D D D D D D D"},
+        {"start pulled later", true, 4, "5+6 over 6 keys 5 8 10", ". . . . B B C C C D D D . . . ."},
+    };
+    for (Case const& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        Scene scene(0);
+        AS_PegLevelObj* peg = AddPeg(scene, "Peg", 9, {0, 4, 8});
+        peg->SetFirstkeyframe(2);
+        AS_DrawingLevelObj* element = scene.Add("E");
+        scene.Order()->ChangeParent(scene.IndexOf(element), scene.IndexOf(peg));
+        Scene::SetCells(*element, "A A A B B B C C C D D D");
+        scene.Order()->SetCollapsed(scene.IndexOf(peg), true);
+        scene.Connect();
+        TL_Layer* layer = SelectAlone(scene, peg);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(row.fromStart ? layer->CanStretchChildBarFromStart()
+                                  : layer->CanStretchChildBarFromEnd());
+        int const index = scene.list.GetRowOfInternalIndex(scene.IndexOf(peg));
+        ASSERT_EQ(scene.list.GetChildsStartFrame(index), 0);
+        ASSERT_EQ(scene.list.GetChildsEndFrame(index), 11);
+
+        if (row.fromStart)
+        {
+            scene.list.DragStretchSelectionFromStart(row.frame, kLoop, true);
+            EXPECT_EQ(layer->GetGhostStart(), row.frame);
+            EXPECT_EQ(layer->GetGhostLength(), 12 - row.frame);
+        }
+        else
+        {
+            scene.list.DragStretchSelectionFromEnd(row.frame, kLoop, true);
+            EXPECT_EQ(layer->GetGhostStart(), 0);
+            EXPECT_EQ(layer->GetGhostLength(), row.frame + 1);
+        }
+        ExpectOneStep(
+            scene,
+            [&]
+            {
+                if (row.fromStart)
+                    scene.list.DropStretchSelectionFromStart(row.frame, kLoop, true);
+                else
+                    scene.list.DropStretchSelectionFromEnd(row.frame, kLoop, true);
+            },
+            [&] { return Timing(peg) + " / " + ElementCells(*element, 16); });
+        EXPECT_EQ(Timing(peg), row.peg);
+        EXPECT_EQ(ElementCells(*element, 16), row.element);
+    }
+}
+
+TEST(TL_BarStretch, ABonesKeysAreRescaledWithItsBar)
 {
     Scene scene(0);
-    AS_PegLevelObj* peg = AddPeg(scene, "Peg", 9, {0, 4, 8});
-    AS_DrawingLevelObj* element = scene.Add("E");
-    scene.Order()->ChangeParent(scene.IndexOf(element), scene.IndexOf(peg));
-    Scene::SetCells(*element, "A A A B B B C C C D D D");
-    scene.Order()->SetCollapsed(scene.IndexOf(peg), true);
+    AS_SkeletonLevelObj* skeleton =
+        AS_SkeletonLevelObj::BuildSkeleton(UT_String("S"), scene.scene->GetNextLevelId(), 9);
+    scene.scene->AddLevel(skeleton, false);
+    scene.Order()->ChangeParent(scene.IndexOf(skeleton), -1);
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("B"), scene.scene->GetNextLevelId(), 9);
+    scene.scene->AddLevel(bone, false);
+    scene.Order()->ChangeParent(scene.IndexOf(bone), scene.IndexOf(skeleton));
+    double value = 0.0;
+    for (int frame : {0, 4, 8})
+        bone->GetRotationAngle()->MakeKeyPoint(frame, value += 10.0, false, 0.0, true);
+    auto timing = [bone]
+    {
+        std::ostringstream out;
+        out << bone->GetFirstKeyframe() << "+" << bone->GetKeyframeDuration() << " keys";
+        for (CFunctionPoint const* p : bone->GetRotationAngle()->Points())
+            out << " " << bone->GetFirstKeyframe() + static_cast<int>(p->Frame());
+        return out.str();
+    };
     scene.Connect();
-    TL_Layer* layer = SelectAlone(scene, peg);
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(layer->CanStretchChildBarFromEnd());
-    int const row = scene.list.GetRowOfInternalIndex(scene.IndexOf(peg));
-    ASSERT_EQ(scene.list.GetChildsStartFrame(row), 0);
-    ASSERT_EQ(scene.list.GetChildsEndFrame(row), 11);
-
-    // The children's span 0-11 pulled to end at frame 6: even with Command the keys are rescaled by 6/11.
-    scene.list.DragStretchSelectionFromEnd(6, kLoop, true);
-    EXPECT_EQ(layer->GetGhostStart(), 0);
-    EXPECT_EQ(layer->GetGhostLength(), 7);
+    TL_Layer* layer = SelectAlone(scene, bone);
+    ASSERT_NE(dynamic_cast<TL_BoneLayer*>(layer), nullptr);
+    ASSERT_EQ(layer->GetTrack().GetNumberOfFrames(), 9);
     ExpectOneStep(
-        scene, [&] { scene.list.DropStretchSelectionFromEnd(6, kLoop, true); },
-        [&] { return Timing(peg) + " / " + ElementCells(*element, 12); });
-    EXPECT_EQ(Timing(peg), "0+5 over 5 keys 0 2 4");
-    EXPECT_EQ(ElementCells(*element, 12), "A A A B B B C . . . . .");
+        scene, [&] { scene.list.DropStretchSelectionFromEnd(16, kPlain, false); }, timing);
+    EXPECT_EQ(timing(), "0+17 keys 0 8 16");
 }
 
 TEST(TL_BarStretch, AGrabbedEdgeLeftWhereItWasChangesNothing)
