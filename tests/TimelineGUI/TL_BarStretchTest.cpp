@@ -173,6 +173,8 @@ TEST(TL_BarStretch, TheCommandKeyOrALoopingBarChangesTheLoopAndKeepsTheKeys)
         {"looping end without Command", true, kPlain, false, 19, "0+8 over 20 loop keys 0 4 7"},
         // Shorter than its cycle, the bar's cycle is cut to fit: the last key comes to its new end.
         {"end with Command, shorter", false, kLoop, false, 5, "0+6 over 6 keys 0 4 5"},
+        // From the start the keys before the new first frame go; the others keep their frames.
+        {"start with Command, shorter", false, kLoop, true, 4, "4+4 over 4 keys 4 7"},
     };
     for (Case const& row : cases)
     {
