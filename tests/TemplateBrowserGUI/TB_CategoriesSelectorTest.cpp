@@ -6,6 +6,7 @@
 #include "DD_DragPayloadObjects.h"
 #include "DD_QtDragSource.h"
 #include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
@@ -14,6 +15,7 @@
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_ComplexCommand.h"
+#include "UT_Config.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
@@ -613,6 +615,41 @@ TEST_F(BookTest, ADroppedTemplateStandsForTheLibraryWhenItIsOpenedAgain)
     m_strip->OnDeleteLibrary();
     EXPECT_FALSE(
         QDir(folder.GetFilePath().ToQString()).entryList(QDir::Files).contains(QStringLiteral("addinf.cti")));
+}
+
+// A product without book pictures shows the bare thumbnails at the strip's height.
+class PlainThumbnailsConfig : public GUT_ConfigGUI
+{
+public:
+    void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
+              std::map<StringConfig_t, UT_String>& strings) override
+    {
+        GUT_ConfigGUI::Init(bools, ints, strings);
+        bools[BookPictures] = false;
+    }
+};
+
+TEST_F(BookTest, WithoutBookPicturesTheStripShowsBareThumbnailsAtItsHeight)
+{
+    UT_Config<GUT_ConfigGUI>::Register(new PlainThumbnailsConfig());
+    TB_CategoriesSelector strip(m_items, nullptr);
+    strip.SetRightPane(m_list.get());
+    m_list->SetLeftPane(&strip);
+    strip.CrtlSyncToRootNodes();
+    EXPECT_TRUE(strip.EmptyBook().isNull());
+    EXPECT_EQ(strip.height(), 50);
+    TB_CategoriesSelectorItem* const book = strip.GetItemFromGuid(m_shelf->GetId());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->size(), QSize(50, 50));
+    EXPECT_EQ(book->pixmap(0).toImage().pixelColor(25, 25), QColor(Qt::blue));
+    // A preview shows the dragged template bare as well, and leaving gives the first one back.
+    DD_DragMessage message;
+    message.m_guid = m_second->GetId();
+    EXPECT_TRUE(book->DragEnter(message, DD_DragTemplateFileDescriptor()).m_copy);
+    EXPECT_EQ(book->pixmap(0).toImage().pixelColor(25, 25), QColor(Qt::green));
+    book->DragLeave();
+    EXPECT_EQ(book->pixmap(0).toImage().pixelColor(25, 25), QColor(Qt::blue));
+    m_list->SetLeftPane(m_strip.get());
 }
 
 } // namespace tb_categories_test

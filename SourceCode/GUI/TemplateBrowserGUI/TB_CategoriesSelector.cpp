@@ -60,7 +60,7 @@ QPixmap LibraryPicture(TB_CatalogRootNode* root, char const* name)
     return QPixmap(file.GetFilePath().ToQString());
 }
 
-// The template of that identifier among the library's own children, else null.
+// The library's own child of that identifier, else null.
 TB_Node* ChildWithId(TB_CatalogRootNode* root, UT_Id const& id)
 {
     for (auto it = root->Begin(); it != root->End(); ++it)
