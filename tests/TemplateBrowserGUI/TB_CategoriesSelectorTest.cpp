@@ -4,21 +4,32 @@
 #include "TB_CategoriesSelector.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragPayloadObjects.h"
+#include "DD_QtDragSource.h"
 #include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_FileNodes.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_ComplexCommand.h"
+#include "UT_Config.h"
 #include "UT_UndoRedoManager.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QPainter>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -36,6 +47,7 @@ protected:
             m_roots.push_back(NewLibrary(QString::fromLatin1(name)));
         AddTemplate(m_roots[1], QStringLiteral("Walk"));
         m_list = std::make_unique<TB_RightListCtrl>(m_items, nullptr, nullptr, nullptr, false, false);
+        m_list->ConnectToAnimationSet(m_project.get());
         m_strip = std::make_unique<TB_CategoriesSelector>(m_items, nullptr);
         m_strip->SetRightPane(m_list.get());
         m_list->SetLeftPane(m_strip.get());
@@ -312,6 +324,332 @@ TEST_F(StripTest, TheShippedLibraryOpensReadOnlyOnce)
             }
     EXPECT_EQ(content[QStringLiteral("Shapes")].size(), 4);
     EXPECT_EQ(content[QStringLiteral("Motion")].size(), 3);
+}
+
+// The book pictures. Templates get a thumbnail saved beside them, newer than they are, which the list shows
+// in place of a rendering: so two templates of one library can be told apart in the book by one colour.
+class BookTest : public StripTest
+{
+protected:
+    void SetUp() override
+    {
+        StripTest::SetUp();
+        m_shelf = NewLibrary(QStringLiteral("Shelf"));
+        m_first = AddTemplate(m_shelf, QStringLiteral("Hop"));
+        m_second = AddTemplate(m_shelf, QStringLiteral("Skip"));
+        ASSERT_TRUE(Save());
+        StoreThumbnail(m_first, Qt::blue);
+        StoreThumbnail(m_second, Qt::green);
+        m_strip->CrtlSyncToRootNodes();
+    }
+
+    static void StoreThumbnail(TB_Node* node, QColor const& colour)
+    {
+        QImage image(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize,
+                     QImage::Format_ARGB32);
+        image.fill(colour);
+        QString const path = TB_RightListCtrl::ThumbnailFileOf(node).GetFilePath().ToQString();
+        ASSERT_TRUE(image.save(path, "PNG"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    }
+    void WriteLibraryPicture(char const* name, QSize const& size, QColor const& colour) const
+    {
+        PL_FileSpec folder;
+        ASSERT_TRUE(m_shelf->GetTemplateFolder(folder));
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QDir(folder.GetFilePath().ToQString()).filePath(QLatin1String(name)), "PNG"));
+    }
+    TB_CategoriesSelectorItem* Book(TB_CatalogRootNode* root) const
+    {
+        return m_strip->GetItemFromGuid(root->GetId());
+    }
+    // The middle of the frame the thumbnail is painted into.
+    static QColor FrameMiddle(TB_CategoriesSelectorItem const* book)
+    {
+        return book->pixmap(0).toImage().pixelColor(48, 38);
+    }
+
+    struct Dragged
+    {
+        bool entered = false;
+        bool dropped = false;
+    };
+    // A drag of the node as the list starts one, carrying the node's identifier, moved over the book and then
+    // dropped on it or taken away.
+    Dragged DragOnto(TB_CategoriesSelectorItem* book, TB_Node* node, bool drop)
+    {
+        Dragged result;
+        DD_DropMode offered;
+        std::unique_ptr<DD_DragObject> const object(m_list->GetDragObject(TB_ItemElem(node), offered));
+        if (!object)
+            return result;
+        DD_DragSource source;
+        DD_QtDragSource native(source, m_list.get());
+        native.SetGUID(node->GetId());
+        std::unique_ptr<QMimeData> const data(native.CreateMimeData(offered, *object));
+        Qt::DropActions const actions = DD_QtDragSource::SupportedActions(offered);
+        QPoint const at = book->rect().center();
+        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(book, &enter);
+        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(book, &move);
+        result.entered = enter.isAccepted() && move.isAccepted();
+        if (drop)
+        {
+            QDropEvent dropped(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(book, &dropped);
+            result.dropped = dropped.isAccepted();
+        }
+        else
+        {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(book, &leave);
+        }
+        return result;
+    }
+
+    TB_CatalogRootNode* m_shelf = nullptr;
+    TB_ZorvaneTemplate* m_first = nullptr;
+    TB_ZorvaneTemplate* m_second = nullptr;
+};
+
+TEST_F(BookTest, TheThumbnailIsFramedInTheBookAndShrunkWithoutBooks)
+{
+    QPixmap const book = m_strip->EmptyBook();
+    ASSERT_EQ(book.size(), QSize(84, 90)) << "the skin's empty book";
+    // A real rendering of a template with no thumbnail beside it.
+    QPixmap const rendered = m_list->GetItemPixmaps(*m_roots[1]->Begin(), false);
+    ASSERT_EQ(rendered.size(), QSize(80, 80));
+    QImage const thumbnail = rendered.toImage();
+    QImage const merged = TB_CategoriesSelector::MergeThumbnail(book, rendered).toImage();
+    QImage const plain = book.toImage();
+    ASSERT_EQ(merged.size(), book.size());
+    for (QPoint const outside :
+         {QPoint(3, 3), QPoint(10, 80), QPoint(80, 70), QPoint(21, 15), QPoint(76, 61)})
+        EXPECT_EQ(merged.pixel(outside), plain.pixel(outside)) << outside.x() << "," << outside.y();
+    for (QPoint const outline :
+         {QPoint(22, 38), QPoint(75, 38), QPoint(48, 16), QPoint(48, 60), QPoint(22, 16)})
+        EXPECT_EQ(merged.pixel(outline), qRgb(0, 0, 0)) << outline.x() << "," << outline.y();
+    // The frame's middle shows the thumbnail's middle.
+    QColor const expected = thumbnail.pixelColor(40, 40);
+    QColor const middle = merged.pixelColor(48, 38);
+    EXPECT_NEAR(middle.red(), expected.red(), 12);
+    EXPECT_NEAR(middle.green(), expected.green(), 12);
+    EXPECT_NEAR(middle.blue(), expected.blue(), 12);
+    EXPECT_NE(merged.pixel(48, 38), plain.pixel(48, 38));
+
+    // Only the thumbnail's middle band, rows 7 to 72, fills the frame: marked rows above and below stay out.
+    QImage marked(80, 80, QImage::Format_ARGB32);
+    marked.fill(Qt::green);
+    {
+        QPainter painter(&marked);
+        painter.fillRect(0, 0, 80, 7, Qt::red);
+        painter.fillRect(0, 73, 80, 7, Qt::red);
+    }
+    QImage const band = TB_CategoriesSelector::MergeThumbnail(book, QPixmap::fromImage(marked)).toImage();
+    int reddish = 0;
+    for (int y = 18; y <= 58; ++y)
+        for (int x = 23; x <= 74; ++x)
+            if (band.pixelColor(x, y).red() > 40)
+                ++reddish;
+    EXPECT_EQ(reddish, 0);
+    EXPECT_GT(band.pixelColor(48, 17).green(), 200) << "the band starts at the frame's top";
+
+    // Without book pictures the thumbnail is shrunk to the strip's height, picking pixels rather than
+    // blending.
+    QImage const shrunk = TB_CategoriesSelector::ScaleThumbnail(rendered).toImage();
+    EXPECT_EQ(shrunk.size(), QSize(50, 50));
+    QSet<QRgb> colours;
+    for (int y = 0; y < thumbnail.height(); ++y)
+        for (int x = 0; x < thumbnail.width(); ++x)
+            colours.insert(thumbnail.pixel(x, y));
+    int foreign = 0;
+    for (int y = 0; y < shrunk.height(); ++y)
+        for (int x = 0; x < shrunk.width(); ++x)
+            foreign += colours.contains(shrunk.pixel(x, y)) ? 0 : 1;
+    EXPECT_EQ(foreign, 0);
+    QImage const sharp = TB_CategoriesSelector::ScaleThumbnail(QPixmap::fromImage(marked)).toImage();
+    int blended = 0;
+    for (int y = 0; y < sharp.height(); ++y)
+        for (int x = 0; x < sharp.width(); ++x)
+            blended +=
+                sharp.pixel(x, y) == marked.pixel(0, 0) || sharp.pixel(x, y) == marked.pixel(0, 40) ? 0 : 1;
+    EXPECT_EQ(blended, 0) << "no colour between the band's and the marks'";
+    EXPECT_TRUE(TB_CategoriesSelector::ScaleThumbnail(QPixmap()).isNull());
+}
+
+TEST_F(BookTest, TheBookShowsTheChosenTemplateThenThumbnailPngThenTheFirstTemplate)
+{
+    struct Step
+    {
+        char const* what;
+        std::function<void()> change;
+        QColor expected;
+    };
+    Step const steps[] = {
+        {"the first template", [] {}, Qt::blue},
+        {"thumbnail.png before the first template",
+         [this] { WriteLibraryPicture("thumbnail.png", QSize(80, 80), Qt::magenta); }, Qt::magenta},
+        {"the chosen template before thumbnail.png", [this] { m_shelf->SetThumbnailSource(m_second); },
+         Qt::green},
+    };
+    for (Step const& step : steps)
+    {
+        step.change();
+        m_strip->CrtlSyncToRootNodes();
+        TB_CategoriesSelectorItem* const book = Book(m_shelf);
+        ASSERT_NE(book, nullptr);
+        EXPECT_TRUE(book->HasThumbnail()) << step.what;
+        EXPECT_EQ(FrameMiddle(book), step.expected) << step.what;
+        EXPECT_EQ(book->size(), QSize(84, 90)) << step.what;
+    }
+
+    // The library's own book picture takes the empty book's place.
+    WriteLibraryPicture("book.png", QSize(96, 100), Qt::yellow);
+    m_strip->CrtlSyncToRootNodes();
+    TB_CategoriesSelectorItem* const own = Book(m_shelf);
+    EXPECT_EQ(own->size(), QSize(96, 100));
+    EXPECT_EQ(own->pixmap(0).toImage().pixelColor(3, 3), QColor(Qt::yellow));
+    EXPECT_EQ(FrameMiddle(own), QColor(Qt::green));
+
+    // A library whose first item is a sound, with nothing else to show, keeps the empty book.
+    TB_CatalogRootNode* const sounds = NewLibrary(QStringLiteral("Sounds"));
+    sounds->AddChild(
+        new TB_SoundFileNode(sounds, UT_String("Bell.wav"), TB_TemplateNode::Bytes{'R', 'I'}, true));
+    AddTemplate(sounds, QStringLiteral("Later"));
+    m_strip->CrtlSyncToRootNodes();
+    TB_CategoriesSelectorItem* const empty = Book(sounds);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->HasThumbnail());
+    EXPECT_EQ(empty->pixmap(0).toImage(), m_strip->EmptyBook().toImage());
+}
+
+TEST_F(BookTest, ATemplateDraggedOverItsBookIsPreviewedUntilTheDragLeaves)
+{
+    TB_CategoriesSelectorItem* const book = Book(m_shelf);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(FrameMiddle(book), QColor(Qt::blue));
+    QImage const before = book->pixmap(0).toImage();
+
+    // Seen while the drag is over the book.
+    DD_DragMessage message;
+    message.m_guid = m_second->GetId();
+    DD_DropMode const answer = book->DragEnter(message, DD_DragTemplateFileDescriptor());
+    EXPECT_TRUE(answer.m_copy);
+    EXPECT_FALSE(answer.m_move || answer.m_link);
+    EXPECT_EQ(FrameMiddle(book), QColor(Qt::green));
+    EXPECT_TRUE(book->DragOver(message, DD_DragTemplateFileDescriptor()).m_copy);
+    book->DragLeave();
+    EXPECT_EQ(book->pixmap(0).toImage(), before);
+    EXPECT_EQ(book->DragState().id, UT_Id(0));
+
+    // The same through the drag the list starts.
+    EXPECT_TRUE(DragOnto(book, m_second, false).entered);
+    EXPECT_EQ(book->pixmap(0).toImage(), before);
+    EXPECT_FALSE(m_shelf->IsModified()) << "a preview changes nothing";
+
+    // Refused: a template of another library, a sound of the library, any template over a read-only library.
+    auto* const sound =
+        new TB_SoundFileNode(m_shelf, UT_String("Bell.wav"), TB_TemplateNode::Bytes{'R'}, true);
+    m_shelf->AddChild(sound);
+    TB_Node* const elsewhere = *m_roots[1]->Begin();
+    struct Refusal
+    {
+        char const* what;
+        TB_CategoriesSelectorItem* book;
+        TB_Node* node;
+    };
+    Refusal const refusals[] = {
+        {"another library's template", book, elsewhere},
+        {"a sound", book, sound},
+        {"its template over another book", Book(m_roots[0]), m_second},
+    };
+    for (Refusal const& refusal : refusals)
+    {
+        QImage const shown = refusal.book->pixmap(0).toImage();
+        Dragged const dragged = DragOnto(refusal.book, refusal.node, true);
+        EXPECT_FALSE(dragged.entered) << refusal.what;
+        EXPECT_FALSE(dragged.dropped) << refusal.what;
+        EXPECT_EQ(refusal.book->pixmap(0).toImage(), shown) << refusal.what;
+    }
+    m_shelf->Lock(true);
+    EXPECT_FALSE(DragOnto(book, m_second, true).entered) << "a read-only library";
+    EXPECT_EQ(book->pixmap(0).toImage(), before);
+    EXPECT_EQ(m_shelf->GetThumbnailSource(), nullptr);
+}
+
+TEST_F(BookTest, ADroppedTemplateStandsForTheLibraryWhenItIsOpenedAgain)
+{
+    TB_CategoriesSelectorItem* const book = Book(m_shelf);
+    ASSERT_NE(book, nullptr);
+    Dragged const dragged = DragOnto(book, m_second, true);
+    EXPECT_TRUE(dragged.entered);
+    EXPECT_TRUE(dragged.dropped);
+    EXPECT_EQ(FrameMiddle(book), QColor(Qt::green));
+    EXPECT_EQ(m_shelf->GetThumbnailSource(), m_second);
+    EXPECT_TRUE(m_shelf->IsSomethingModified()) << "the choice waits for the library's next save";
+    ASSERT_TRUE(Save());
+    PL_FileSpec folder;
+    ASSERT_TRUE(m_shelf->GetTemplateFolder(folder));
+    EXPECT_TRUE(QFile::exists(QDir(folder.GetFilePath().ToQString()).filePath(QStringLiteral("addinf.cti"))));
+
+    // Closed and opened again, the library still shows the dropped template.
+    PL_FileSpec const file = m_shelf->GetFileName();
+    m_strip->setSelected(book);
+    m_strip->OnCloseLibrary();
+    ASSERT_EQ(m_strip->GetItemFromGuid(m_shelf->GetId()), nullptr);
+    ASSERT_TRUE(m_strip->OpenLibraryFile(file));
+    TB_CategoriesSelectorItem* const again = m_strip->Items().back();
+    auto* const reopened = dynamic_cast<TB_CatalogRootNode*>(m_items.At(again->GetItemId()).GetNode());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetThumbnailSource(), nullptr);
+    EXPECT_EQ(reopened->GetThumbnailSource()->GetName(), UT_String("Skip.zvt"));
+    EXPECT_EQ(FrameMiddle(again), QColor(Qt::green));
+
+    // The side file is the library's own: deleting the library takes it along.
+    m_strip->setSelected(again);
+    m_handler.answer = 1;
+    m_strip->OnDeleteLibrary();
+    EXPECT_FALSE(
+        QDir(folder.GetFilePath().ToQString()).entryList(QDir::Files).contains(QStringLiteral("addinf.cti")));
+}
+
+// A product without book pictures shows the bare thumbnails at the strip's height.
+class PlainThumbnailsConfig : public GUT_ConfigGUI
+{
+public:
+    void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>& ints,
+              std::map<StringConfig_t, UT_String>& strings) override
+    {
+        GUT_ConfigGUI::Init(bools, ints, strings);
+        bools[BookPictures] = false;
+    }
+};
+
+TEST_F(BookTest, WithoutBookPicturesTheStripShowsBareThumbnailsAtItsHeight)
+{
+    UT_Config<GUT_ConfigGUI>::Register(new PlainThumbnailsConfig());
+    TB_CategoriesSelector strip(m_items, nullptr);
+    strip.SetRightPane(m_list.get());
+    m_list->SetLeftPane(&strip);
+    strip.CrtlSyncToRootNodes();
+    EXPECT_TRUE(strip.EmptyBook().isNull());
+    EXPECT_EQ(strip.height(), 50);
+    TB_CategoriesSelectorItem* const book = strip.GetItemFromGuid(m_shelf->GetId());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->size(), QSize(50, 50));
+    EXPECT_EQ(book->pixmap(0).toImage().pixelColor(25, 25), QColor(Qt::blue));
+    // A preview shows the dragged template bare as well, and leaving gives the first one back.
+    DD_DragMessage message;
+    message.m_guid = m_second->GetId();
+    EXPECT_TRUE(book->DragEnter(message, DD_DragTemplateFileDescriptor()).m_copy);
+    EXPECT_EQ(book->pixmap(0).toImage().pixelColor(25, 25), QColor(Qt::green));
+    book->DragLeave();
+    EXPECT_EQ(book->pixmap(0).toImage().pixelColor(25, 25), QColor(Qt::blue));
+    m_list->SetLeftPane(m_strip.get());
 }
 
 } // namespace tb_categories_test

@@ -3,15 +3,20 @@
 #include "AS_DopeSheetNotif.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "DD_DragFileDescriptor.h"
 #include "GUT_CmdUI.h"
+#include "GUT_ConfigGUI.h"
 #include "GUT_FileDialog.h"
-#include "RM_RenderResource.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_Commands.h"
+#include "TB_FileNodes.h"
 #include "TB_LeftTreeCtrl.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
+#include "UT_Config.h"
+#include "UT_ConfigCore.h"
 #include "UT_MessageHandler.h"
+#include "UT_SkinsManager.h"
 #include "UT_UndoRedoManager.h"
 
 #include <QApplication>
@@ -38,14 +43,94 @@ bool Ask(QString const& question)
 {
     return UT_MessageBox(2, UT_String(), UT_String(question), UT_String(Tr("Yes")), UT_String(Tr("No"))) == 1;
 }
+
+bool BookPictures()
+{
+    return UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::BookPictures);
+}
+
+// A picture file of the library's own folder ("book.png", "thumbnail.png"); null when there is none.
+QPixmap LibraryPicture(TB_CatalogRootNode* root, char const* name)
+{
+    PL_FileSpec folder;
+    PL_FileSpec file;
+    if (!root || !root->GetTemplateFolder(folder) || !TB_Names::JoinInFolder(folder, UT_String(name), file) ||
+        !file.IsFile())
+        return {};
+    return QPixmap(file.GetFilePath().ToQString());
+}
+
+// The library's own child of that identifier, else null.
+TB_Node* ChildWithId(TB_CatalogRootNode* root, UT_Id const& id)
+{
+    for (auto it = root->Begin(); it != root->End(); ++it)
+        if ((*it)->GetId() == id)
+            return *it;
+    return nullptr;
+}
 } // namespace
 
 TB_CategoriesSelectorItem::TB_CategoriesSelectorItem(TB_CategoriesSelector* selector, TB_ItemId id,
                                                      QPixmap const& book)
-    : QAbstractButton(selector), m_id(id), m_picture(book)
+    : QAbstractButton(selector), m_id(id), m_picture(book), m_selector(selector)
 {
     resize(m_picture.isNull() ? QSize(50, 50) : m_picture.size());
     setCheckable(false);
+    AddSupportedObject(*DD_DragTemplateFileDescriptor::s_pObjectType);
+    ConnectTo(DD_QtComponent(this));
+}
+
+void TB_CategoriesSelectorItem::ResetThumbnail()
+{
+    if (BookPictures())
+    {
+        m_picture = m_selector->EmptyBook();
+        resize(m_picture.isNull() ? QSize(50, 50) : m_picture.size());
+    }
+    m_hasThumbnail = false;
+    update();
+}
+
+DD_DropMode TB_CategoriesSelectorItem::DragEnter(DD_DragMessage const& message,
+                                                 DD_DragObjectDescriptor const&)
+{
+    if (!(message.m_guid == m_drag.id))
+    {
+        m_drag.id = message.m_guid;
+        m_drag.picture = m_picture;
+        m_drag.hasThumbnail = m_hasThumbnail;
+        m_drag.accepted = m_selector->UpdateThumbnailWith(this, m_drag.id);
+    }
+    DD_DropMode mode;
+    mode.m_copy = m_drag.accepted;
+    return mode;
+}
+
+DD_DropMode TB_CategoriesSelectorItem::DragOver(DD_DragMessage const& message,
+                                                DD_DragObjectDescriptor const& descriptor)
+{
+    return DragEnter(message, descriptor);
+}
+
+void TB_CategoriesSelectorItem::DragLeave()
+{
+    m_drag.id = UT_Id(0);
+    if (!m_drag.accepted)
+        return;
+    m_drag.accepted = false;
+    // The book is built again from what the library holds, which the preview did not change.
+    ResetThumbnail();
+    m_selector->UpdateThumbnailof(this);
+}
+
+bool TB_CategoriesSelectorItem::DropObject(DD_DropMode const&, DD_DragObject&)
+{
+    UT_Id const id = m_drag.id;
+    bool const previewed = m_drag.accepted;
+    // The drag is over: a later drag of the same template previews afresh.
+    m_drag = DragOpInfo();
+    // Only what the preview offered is taken; anything else is answered as refused.
+    return previewed && m_selector->ResetThumbnailWith(this, id);
 }
 
 void TB_CategoriesSelectorItem::setPixmap(QPixmap const& picture)
@@ -113,12 +198,13 @@ void TB_CategoriesSelectorItem::leaveEvent(QEvent* event)
 }
 
 TB_CategoriesSelector::TB_CategoriesSelector(TB_ItemCol& items, QWidget* parent)
-    : QWidget(parent), m_items(items), m_emptyBook(QPixmap::fromImage(RM_RenderResource::RM_LoadImage(
-                                           UT_String("icons/TemplateBrowserLib/emptyCatalog.png")))),
-      m_label(new QLabel(this))
+    : QWidget(parent), m_items(items), m_label(new QLabel(this))
 {
     // The same name as the tree's: commands for the left pane reach whichever of the two there is.
     setObjectName(QStringLiteral("Template Browser Left Tree Ctrl"));
+    if (BookPictures())
+        m_emptyBook =
+            UT_SkinsManager::GetInstance()->LoadPixmap(QStringLiteral("templateBrowser/emptyCatalog.png"));
     setFixedHeight(m_emptyBook.isNull() ? 50 : m_emptyBook.height() + 10);
     m_label->hide();
 }
@@ -144,17 +230,122 @@ void TB_CategoriesSelector::Clear()
     m_selected = nullptr;
 }
 
-QPixmap TB_CategoriesSelector::BuildCatalogPixmap(TB_ItemElem const& record) const
+QPixmap TB_CategoriesSelector::BookOf(TB_CatalogRootNode* root) const
+{
+    QPixmap const own = LibraryPicture(root, "book.png");
+    return own.isNull() ? m_emptyBook : own;
+}
+
+QPixmap TB_CategoriesSelector::SearchForCatalogThumb(TB_CatalogRootNode* root) const
+{
+    if (!root)
+        return {};
+    if (TB_Node* const source = root->GetThumbnailSource())
+        if (source->GetFileType() == TB_Node::eTemplateFile)
+            return m_right ? m_right->GetItemPixmaps(source, false) : QPixmap();
+    return LibraryPicture(root, "thumbnail.png");
+}
+
+QPixmap TB_CategoriesSelector::BuildCatalogPixamp(TB_ItemElem const& record) const
 {
     auto* const root = dynamic_cast<TB_CatalogRootNode*>(record.GetNode());
-    PL_FileSpec folder;
-    if (!root || !root->GetTemplateFolder(folder))
+    if (!root)
         return {};
-    // The library's own book picture, when its folder holds one.
-    PL_FileSpec book;
-    if (TB_Names::JoinInFolder(folder, UT_String("book.png"), book) && book.IsFile())
-        return QPixmap(book.GetFilePath().ToQString());
-    return {};
+    QPixmap thumbnail = SearchForCatalogThumb(root);
+    if (thumbnail.isNull() && root->Begin() != root->End())
+    {
+        TB_Node* const first = *root->Begin();
+        if (first->GetFileType() == TB_Node::eTemplateFile && m_right)
+            thumbnail = m_right->GetItemPixmaps(first, false);
+    }
+    if (thumbnail.isNull())
+        return {};
+    return BookPictures() ? MergeThumbnail(BookOf(root), thumbnail) : ScaleThumbnail(thumbnail);
+}
+
+QPixmap TB_CategoriesSelector::ScaleThumbnail(QPixmap const& thumbnail)
+{
+    return thumbnail.isNull() ? QPixmap() : thumbnail.scaledToHeight(50, Qt::FastTransformation);
+}
+
+QPixmap TB_CategoriesSelector::MergeThumbnail(QPixmap const& book, QPixmap const& thumbnail)
+{
+    using Config = UT_Config<GUT_ConfigGUI>;
+    QRect const frame(Config::GetConfig(GUT_ConfigGUI::BookThumbnailLeft),
+                      Config::GetConfig(GUT_ConfigGUI::BookThumbnailTop),
+                      Config::GetConfig(GUT_ConfigGUI::BookThumbnailWidth),
+                      Config::GetConfig(GUT_ConfigGUI::BookThumbnailHeight));
+    int const w = thumbnail.width();
+    int const h = thumbnail.height();
+    if (book.isNull() || w <= 0 || h <= 0 || frame.width() <= 0 || frame.height() <= 0)
+        return book;
+    // The band of the thumbnail with the frame's proportions, centred across the side that is too long. The
+    // proportions compare in whole numbers, as the frame and the square thumbnails are made for.
+    QRect source;
+    if (frame.height() / frame.width() > w / h)
+    {
+        int const crop = frame.width() * w / frame.height();
+        int const offset = (h - crop) / 2;
+        source = QRect(QPoint(offset, 0), QPoint(offset + crop - 1, w - 1));
+    }
+    else
+    {
+        int const crop = frame.height() * h / frame.width();
+        int const offset = (w - crop) / 2;
+        source = QRect(QPoint(0, offset), QPoint(h - 1, offset + crop - 1));
+    }
+    QPixmap merged = book.copy();
+    QPainter painter(&merged);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(frame, thumbnail, source);
+    painter.drawRect(frame);
+    return merged;
+}
+
+QPixmap TB_CategoriesSelector::Compose(QPixmap const& book, QPixmap const& thumbnail)
+{
+    return BookPictures() ? MergeThumbnail(book, thumbnail) : ScaleThumbnail(thumbnail);
+}
+
+void TB_CategoriesSelector::UpdateThumbnailof(TB_CategoriesSelectorItem* book)
+{
+    if (book && !book->HasThumbnail())
+        book->setPixmap(BuildCatalogPixamp(m_items.At(book->GetItemId())));
+}
+
+bool TB_CategoriesSelector::UpdateThumbnailWith(TB_CategoriesSelectorItem* book, UT_Id const& templateId)
+{
+    auto* const root =
+        book ? dynamic_cast<TB_CatalogRootNode*>(m_items.At(book->GetItemId()).GetNode()) : nullptr;
+    // A library that cannot keep the choice would forget the dropped template when it is next opened.
+    if (!root || root->IsLocked() || !m_right ||
+        !UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::TemplateThumbnails))
+        return false;
+    TB_Node* const node = ChildWithId(root, templateId);
+    if (!node || node->GetFileType() != TB_Node::eTemplateFile)
+        return false;
+    QPixmap const preview = Compose(BookOf(root), m_right->GetItemPixmaps(node, false));
+    if (preview.isNull())
+        return false;
+    book->setPixmap(preview);
+    return true;
+}
+
+bool TB_CategoriesSelector::ResetThumbnailWith(TB_CategoriesSelectorItem* book, UT_Id const& templateId)
+{
+    auto* const root =
+        book ? dynamic_cast<TB_CatalogRootNode*>(m_items.At(book->GetItemId()).GetNode()) : nullptr;
+    if (!root || root->IsLocked())
+        return false;
+    TB_Node* const node = ChildWithId(root, templateId);
+    if (!node)
+        return false;
+    root->SetThumbnailSource(node);
+    // The choice lives in the library's side file, which only a save of the library writes.
+    root->SetModif(true);
+    book->ResetThumbnail();
+    UpdateThumbnailof(book);
+    return true;
 }
 
 TB_CategoriesSelectorItem* TB_CategoriesSelector::AddBook(TB_CatalogRootNode* root)
@@ -163,7 +354,7 @@ TB_CategoriesSelectorItem* TB_CategoriesSelector::AddBook(TB_CatalogRootNode* ro
     auto* const book = new TB_CategoriesSelectorItem(this, id, m_emptyBook);
     if (TB_ItemElem* const record = m_items.Get(id))
         record->SetTreeItem(book);
-    book->setPixmap(BuildCatalogPixmap(m_items.At(id)));
+    UpdateThumbnailof(book);
     connect(book, &QAbstractButton::clicked, this, &TB_CategoriesSelector::OnCatalogClicked);
     book->show();
     m_books.push_back(book);
@@ -236,7 +427,8 @@ void TB_CategoriesSelector::ScrollTo(int index)
     int const n = static_cast<int>(m_books.size());
     if (n == 0 || index < 0 || index >= n)
         return;
-    int const left = n > kMaxInOrder ? n / 2 : index;
+    int const inOrder = UT_Config<GUT_ConfigGUI>::GetConfig(GUT_ConfigGUI::StripBooksInOrder);
+    int const left = n > inOrder ? n / 2 : index;
     int const right = n - left;
     int const half = m_emptyBook.isNull() ? 25 : m_emptyBook.width() / 2;
     int const x0 = width() / 2 - half;
@@ -361,11 +553,6 @@ void TB_CategoriesSelector::setSelectedItemNdx(int index)
     setSelected(m_books[std::size_t(std::clamp(index, 0, last))]);
 }
 
-void TB_CategoriesSelector::UpdateThumbnailof(TB_CategoriesSelectorItem* book)
-{
-    book->setPixmap(BuildCatalogPixmap(m_items.At(book->GetItemId())));
-}
-
 void TB_CategoriesSelector::RefreshForRemove(UT_Id const& parentId, UT_Id const&)
 {
     RefreshForAdd(parentId, nullptr);
@@ -376,6 +563,7 @@ void TB_CategoriesSelector::RefreshForAdd(UT_Id const& parentId, TB_Node*)
     for (TB_CategoriesSelectorItem* const book : std::vector<TB_CategoriesSelectorItem*>(m_books))
         if (m_items.At(book->GetItemId()).GetGuid() == parentId)
         {
+            book->ResetThumbnail();
             UpdateThumbnailof(book);
             setSelected(book);
         }

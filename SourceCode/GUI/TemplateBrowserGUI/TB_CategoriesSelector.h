@@ -4,8 +4,10 @@
 
 // The meta-object compiler cannot read the model's C++20 headers; it needs none of them.
 #ifndef Q_MOC_RUN
+#include "DD_DropReceiver.h"
 #include "PL_FileSpec.h"
 #include "TB_BrowserInterfaces.h"
+#include "UT_Id.h"
 #endif
 
 #include <QAbstractButton>
@@ -19,10 +21,22 @@ class QLabel;
 class TB_CategoriesSelector;
 class TB_RightListCtrl;
 
-class TB_CategoriesSelectorItem : public QAbstractButton, public TB_LeftTreeCtrlItemIntr
+class TB_CategoriesSelectorItem : public QAbstractButton,
+                                  public TB_LeftTreeCtrlItemIntr,
+                                  public DD_DropReceiver
 {
     Q_OBJECT
 public:
+    // What a template dragged over the book left behind: which template it is, whether it is previewed, and
+    // the picture from before the preview.
+    struct DragOpInfo
+    {
+        UT_Id id = UT_Id(0);
+        bool accepted = false;
+        QPixmap picture;
+        bool hasThumbnail = false;
+    };
+
     TB_CategoriesSelectorItem(TB_CategoriesSelector* selector, TB_ItemId id, QPixmap const& book);
 
     TB_ItemId GetItemId() const { return m_id; }
@@ -30,9 +44,18 @@ public:
     void setup() override { update(); }
     void setOpen(bool) override {}
     void setPixmap(QPixmap const& picture);
+    // Back to the empty book, waiting for its thumbnail.
+    void ResetThumbnail();
+    bool HasThumbnail() const { return m_hasThumbnail; }
+    DragOpInfo const& DragState() const { return m_drag; }
     double Scale() const { return m_scale; }
     double Opacity() const { return m_opacity; }
     void SetLook(double scale, double opacity);
+
+    DD_DropMode DragEnter(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    DD_DropMode DragOver(DD_DragMessage const& message, DD_DragObjectDescriptor const& descriptor) override;
+    void DragLeave() override;
+    bool DropObject(DD_DropMode const& mode, DD_DragObject& object) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +65,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    DragOpInfo m_drag;
     TB_ItemId m_id;
     QPixmap m_picture;
     bool m_hasThumbnail = false;
@@ -49,15 +73,13 @@ private:
     double m_opacity = 1.0;
     bool m_pressed = false;
     bool m_hovered = false;
+    TB_CategoriesSelector* m_selector;
 };
 
 class TB_CategoriesSelector : public QWidget, public TB_LeftTreeCtrlIntr
 {
     Q_OBJECT
 public:
-    // Up to this many books keep their order; more wrap around the selected one.
-    static constexpr int kMaxInOrder = 6;
-
     TB_CategoriesSelector(TB_ItemCol& items, QWidget* parent);
     ~TB_CategoriesSelector() override;
 
@@ -87,6 +109,18 @@ public:
     TB_ItemId GetItemId(TB_CategoriesSelectorItem const* item) const { return item ? item->GetItemId() : 0; }
     TB_CategoriesSelectorItem* First() const { return m_books.empty() ? nullptr : m_books.front(); }
     void NotifyRight();
+
+    // Book pictures.
+    QPixmap const& EmptyBook() const { return m_emptyBook; }
+    void UpdateThumbnailof(TB_CategoriesSelectorItem* book);
+    QPixmap BuildCatalogPixamp(TB_ItemElem const& record) const;
+    QPixmap SearchForCatalogThumb(TB_CatalogRootNode* root) const;
+    static QPixmap MergeThumbnail(QPixmap const& book, QPixmap const& thumbnail);
+    static QPixmap ScaleThumbnail(QPixmap const& thumbnail);
+    // A template of the book's library dragged over it: its thumbnail shown in the book.
+    bool UpdateThumbnailWith(TB_CategoriesSelectorItem* book, UT_Id const& templateId);
+    // Dropped: that template stands for the library from now on.
+    bool ResetThumbnailWith(TB_CategoriesSelectorItem* book, UT_Id const& templateId);
 
 signals:
     void ChangeParentName(QString caption);
@@ -130,13 +164,15 @@ private:
     void Clear();
     TB_CategoriesSelectorItem* AddBook(TB_CatalogRootNode* root);
     void RemoveBook(TB_CategoriesSelectorItem* book);
-    void UpdateThumbnailof(TB_CategoriesSelectorItem* book);
     // The selected library when it is a global one, else null.
     TB_CatalogRootNode* SelectedGlobalLibrary() const;
     void LeaveEditedTemplate();
     void ClearUndo();
     void SetParentName(TB_ItemId id);
-    QPixmap BuildCatalogPixmap(TB_ItemElem const& record) const;
+    // The library's own book picture when its folder holds one, else the empty book.
+    QPixmap BookOf(TB_CatalogRootNode* root) const;
+    // A thumbnail framed in the book, or shrunk to the strip's height without book pictures.
+    static QPixmap Compose(QPixmap const& book, QPixmap const& thumbnail);
 
     CAnimationSetObj* m_set = nullptr;   // not owned
     TB_RightListCtrl* m_right = nullptr; // not owned

@@ -1359,6 +1359,8 @@ void TB_LeftTreeCtrl::DeleteLibraryFiles(TB_ItemElem const& record, PL_FileSpec 
     PL_FileSpec const libraryFile = root->GetFileName();
     if (libraryFile.IsValid())
         remove(libraryFile.GetName(true));
+    // The side file naming the library's thumbnail template belongs to the library too.
+    remove(UT_String("addinf.cti"));
     QDir const dir(folder.GetFilePath().ToQString());
     if (dir.exists() && dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         folder.Delete();

@@ -34,6 +34,8 @@ public:
         // A new current colour also goes to the selected page elements' colour and line width.
         ColorChangeToPageElements = 34,
         WidthChangeToPageElements = 35,
+        // The categories strip draws its libraries as book pictures with a thumbnail inset.
+        BookPictures = 38,
         // Icon views of lists show the items' texts.
         IconViewItemTexts = 40,
         // A template thumbnail rendered for the template list is also saved beside the template.
@@ -77,6 +79,13 @@ public:
         // The size of large icons in icon views.
         LargeIconWidth = 8,
         LargeIconHeight = 9,
+        // Up to this many books of the categories strip keep their order; more wrap around the selected one.
+        StripBooksInOrder = 7,
+        // The frame of a book picture that a library's thumbnail is painted into.
+        BookThumbnailTop = 10,
+        BookThumbnailLeft = 11,
+        BookThumbnailHeight = 12,
+        BookThumbnailWidth = 13,
         // Sizes no part of the program reads; the product still sets its own values.
         ReservedInt19 = 19,
         ReservedInt20 = 20,
