@@ -168,7 +168,6 @@ TEST_F(ZVSCoreConfigTest, ProductOverridesLayOverCoreDefaults)
         {UT_ConfigCore::TemplatesSavedOnClose, false},
         {UT_ConfigCore::PredefinedToolOption, false},
         {UT_ConfigCore::ReservedFlag26, false},
-        {UT_ConfigCore::TemplateThumbnails, true},
         // core defaults left alone
         {UT_ConfigCore::PaintWithoutGapClosing, false},
         {UT_ConfigCore::NoOnionSkinInPlayback, true},

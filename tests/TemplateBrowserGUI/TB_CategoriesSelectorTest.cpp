@@ -17,6 +17,7 @@
 #include "UT_ComplexCommand.h"
 #include "UT_Config.h"
 #include "UT_UndoRedoManager.h"
+#include "ZVSCoreConfig.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -331,9 +332,30 @@ TEST_F(StripTest, TheShippedLibraryOpensReadOnlyOnce)
 class BookTest : public StripTest
 {
 protected:
+    // The program's own table keeps no thumbnail source in its libraries; these tests switch it on, as a
+    // product that does would, and one test checks the program's answer with it off.
+    class ThumbnailSourcesConfig : public ZVSCoreConfig
+    {
+    public:
+        explicit ThumbnailSourcesConfig(bool kept) : m_kept(kept) {}
+        void Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig_t, int>&,
+                  std::map<StringConfig_t, UT_String>&) override
+        {
+            bools[TemplateThumbnails] = m_kept;
+        }
+
+    private:
+        bool m_kept;
+    };
+    static void KeepThumbnailSources(bool kept)
+    {
+        UT_Config<UT_ConfigCore>::Register(new ThumbnailSourcesConfig(kept));
+    }
+
     void SetUp() override
     {
         StripTest::SetUp();
+        KeepThumbnailSources(true);
         m_shelf = NewLibrary(QStringLiteral("Shelf"));
         m_first = AddTemplate(m_shelf, QStringLiteral("Hop"));
         m_second = AddTemplate(m_shelf, QStringLiteral("Skip"));
@@ -409,6 +431,12 @@ protected:
             QApplication::sendEvent(book, &leave);
         }
         return result;
+    }
+
+    void TearDown() override
+    {
+        KeepThumbnailSources(false);
+        StripTest::TearDown();
     }
 
     TB_CatalogRootNode* m_shelf = nullptr;
@@ -579,6 +607,19 @@ TEST_F(BookTest, ATemplateDraggedOverItsBookIsPreviewedUntilTheDragLeaves)
     EXPECT_FALSE(DragOnto(book, m_second, true).entered) << "a read-only library";
     EXPECT_EQ(book->pixmap(0).toImage(), before);
     EXPECT_EQ(m_shelf->GetThumbnailSource(), nullptr);
+}
+
+TEST_F(BookTest, WhereLibrariesKeepNoThumbnailSourceTheBookRefusesTheDropAndKeepsItsPicture)
+{
+    KeepThumbnailSources(false);
+    TB_CategoriesSelectorItem* const book = Book(m_shelf);
+    ASSERT_NE(book, nullptr);
+    QImage const before = book->pixmap(0).toImage();
+    Dragged const dragged = DragOnto(book, m_second, true);
+    EXPECT_FALSE(dragged.entered);
+    EXPECT_FALSE(dragged.dropped) << "a choice the library cannot keep is not taken";
+    EXPECT_EQ(book->pixmap(0).toImage(), before);
+    EXPECT_FALSE(m_shelf->IsSomethingModified());
 }
 
 TEST_F(BookTest, ADroppedTemplateStandsForTheLibraryWhenItIsOpenedAgain)

@@ -26,9 +26,6 @@ void ZVSCoreConfig::Init(std::map<BoolConfig_t, bool>& bools, std::map<IntConfig
     bools[PredefinedToolOption] = false;
     bools[TemplatesSavedOnClose] = false;
     bools[ShippedLibraryDepth] = true;
-    // A template dropped on a library's book in the categories strip stands for the library after it is
-    // closed and opened again: the library keeps that choice in its side file.
-    bools[TemplateThumbnails] = true;
     bools[CheckFirstRun] = true;
     bools[ReservedFlag26] = false;
 
