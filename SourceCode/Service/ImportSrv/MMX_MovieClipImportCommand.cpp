@@ -21,6 +21,7 @@
 #include "QT_Exception.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
+#include "VS_MemoryRoom.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -210,6 +211,122 @@ private:
     std::thread m_thread;
 };
 
+// The blocks of the images kept, backed ahead on a thread of its own: the system's first touch of each page
+// (clearing it) weighs as much as decoding the image, and is paid there beside the decoding and converting.
+// The importing thread itself asks for the blocks (they then come from, and go back to, its own part of the
+// heap, where they are found again by the next import) and keeps the thread a few blocks ahead; when it
+// falls behind, the importing thread backs its block itself rather than wait. No more than `most` blocks
+// (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
+class BlockSupply
+{
+public:
+    BlockSupply(std::size_t bytes, long long most)
+        : m_bytes(bytes),
+          m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 6)), m_left(most),
+          m_thread([this] { Run(); })
+    {
+        Refill();
+    }
+    BlockSupply(BlockSupply const&) = delete;
+    BlockSupply& operator=(BlockSupply const&) = delete;
+
+    ~BlockSupply()
+    {
+        {
+            std::lock_guard const lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    std::unique_ptr<unsigned char[]> Take()
+    {
+        std::unique_ptr<unsigned char[]> block;
+        {
+            std::lock_guard const lock(m_mutex);
+            if (!m_backed.empty())
+            {
+                block = std::move(m_backed.front());
+                m_backed.pop_front();
+                --m_held;
+            }
+        }
+        if (!block)
+        {
+            block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            VS_BackMemory(block.get(), m_bytes);
+        }
+        Refill();
+        return block;
+    }
+
+private:
+    static constexpr std::size_t kAheadBytes = 32u << 20;
+
+    void Stop()
+    {
+        {
+            std::lock_guard const lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // New blocks for the thread to back, up to the number kept ahead.
+    void Refill()
+    {
+        for (;;)
+        {
+            {
+                std::lock_guard const lock(m_mutex);
+                if (m_held >= m_ahead || m_left <= 0)
+                    return;
+            }
+            auto block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            {
+                std::lock_guard const lock(m_mutex);
+                m_fresh.push_back(std::move(block));
+                ++m_held;
+                --m_left;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;)
+        {
+            m_changed.wait(lock, [this] { return m_stop || !m_fresh.empty(); });
+            if (m_stop)
+                return;
+            std::unique_ptr<unsigned char[]> block = std::move(m_fresh.front());
+            m_fresh.pop_front();
+            lock.unlock();
+            VS_BackMemory(block.get(), m_bytes);
+            lock.lock();
+            m_backed.push_back(std::move(block));
+        }
+    }
+
+    std::size_t const m_bytes;
+    std::size_t const m_ahead;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Blocks waiting to be backed, and backed ones waiting to be taken.
+    std::deque<std::unique_ptr<unsigned char[]>> m_fresh;
+    std::deque<std::unique_ptr<unsigned char[]>> m_backed;
+    // The blocks in either list or being backed, and those it may still ask for.
+    std::size_t m_held = 0;
+    long long m_left;
+    bool m_stop = false;
+    // Last: it starts once the rest is there.
+    std::thread m_thread;
+};
+
 struct Captured
 {
     int frame = 0;
@@ -367,6 +484,8 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
             Layout const layout =
                 (m_opacity > 0.0 && m_opacity < 100.0) || reader.HasAlpha() ? Layout::eRgba : Layout::eRgb;
             std::size_t const blockBytes = reader.GetBufferBytes(layout);
+            // A clip of unknown length holds at least one image.
+            BlockSupply blocks(blockBytes, frames > 0 ? frames : 1);
             PictureFeed feed(reader);
             MMX_MovieReader::Picture picture;
             // The pixels of the image shown (until an image is made of them) and of the next one. The block
@@ -380,8 +499,7 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
                 while (feed.Next(picture))
                 {
                     if (!next)
-                        next = spare ? std::move(spare)
-                                     : std::make_unique_for_overwrite<unsigned char[]>(blockBytes);
+                        next = spare ? std::move(spare) : blocks.Take();
                     if (reader.ConvertPicture(picture, layout, next.get()))
                     {
                         time = picture.GetTime();
