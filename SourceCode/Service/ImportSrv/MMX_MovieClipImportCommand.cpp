@@ -33,6 +33,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -130,16 +131,27 @@ BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader co
 
 // Decodes the movie's pictures on a thread of its own, a few ahead of the importing thread that converts
 // them into the images it keeps: decoding and converting into fresh memory take about as long, so each goes
-// on while the other does.
+// on while the other does. Where no thread can be started, the importing thread decodes them itself.
 class PictureFeed
 {
 public:
-    explicit PictureFeed(MMX_MovieReader& reader) : m_reader(reader), m_thread([this] { Run(); }) {}
+    explicit PictureFeed(MMX_MovieReader& reader) : m_reader(reader)
+    {
+        try
+        {
+            m_thread = std::thread([this] { Run(); });
+        }
+        catch (std::system_error const&)
+        {
+        }
+    }
     PictureFeed(PictureFeed const&) = delete;
     PictureFeed& operator=(PictureFeed const&) = delete;
 
     ~PictureFeed()
     {
+        if (!m_thread.joinable())
+            return;
         {
             std::lock_guard const lock(m_mutex);
             m_stop = true;
@@ -152,6 +164,8 @@ public:
     // decoding thread is thrown here.
     bool Next(MMX_MovieReader::Picture& picture)
     {
+        if (!m_thread.joinable())
+            return m_reader.NextPicture(picture);
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
         if (m_ready.empty())
@@ -207,31 +221,38 @@ private:
     std::exception_ptr m_failure;
     bool m_stop = false;
     bool m_ended = false;
-    // Last: it starts once the rest is there.
     std::thread m_thread;
 };
 
 // The blocks of the images kept, backed ahead on a thread of its own: the system's first touch of each page
 // (clearing it) weighs as much as decoding the image, and is paid there beside the decoding and converting.
 // The importing thread itself asks for the blocks (they then come from, and go back to, its own part of the
-// heap, where they are found again by the next import) and keeps the thread a few blocks ahead; when it
-// falls behind, the importing thread backs its block itself rather than wait. No more than `most` blocks
-// (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
+// heap, where the next import finds them again) and keeps the thread a few blocks ahead; when it falls
+// behind, or no thread can be started, the importing thread backs its block itself rather than wait. No more
+// than `most` blocks (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
 class BlockSupply
 {
 public:
     BlockSupply(std::size_t bytes, long long most)
         : m_bytes(bytes),
-          m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 6)), m_left(most),
-          m_thread([this] { Run(); })
+          m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 6)), m_left(most)
     {
-        Refill();
+        try
+        {
+            m_thread = std::thread([this] { Run(); });
+        }
+        catch (std::system_error const&)
+        {
+            m_left = 0;
+        }
     }
     BlockSupply(BlockSupply const&) = delete;
     BlockSupply& operator=(BlockSupply const&) = delete;
 
     ~BlockSupply()
     {
+        if (!m_thread.joinable())
+            return;
         {
             std::lock_guard const lock(m_mutex);
             m_stop = true;
@@ -263,16 +284,6 @@ public:
 
 private:
     static constexpr std::size_t kAheadBytes = 32u << 20;
-
-    void Stop()
-    {
-        {
-            std::lock_guard const lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
 
     // New blocks for the thread to back, up to the number kept ahead.
     void Refill()
@@ -323,7 +334,6 @@ private:
     std::size_t m_held = 0;
     long long m_left;
     bool m_stop = false;
-    // Last: it starts once the rest is there.
     std::thread m_thread;
 };
 
