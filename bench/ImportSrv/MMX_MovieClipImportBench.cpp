@@ -1,6 +1,10 @@
 // A 10-second 640 × 480 movie at 24 images a second imported as a movie clip (a new bitmap level at 24 frames
 // a second), beside a bare FFmpeg loop that decodes the same file and converts every image to RGBA with
 // swscale, in the same binary. "ratio" = import time / bare decode time; the goal is at most 1.3.
+// An import that follows an earlier one in the same process mostly gets the memory that one freed, already
+// backed; the first import of a session gets memory the system has yet to clear, page by page. The second
+// import bench hands all freed memory back to the system before every import, so each one pays for fresh
+// memory as a first import does: "fresh_ratio" = its time / bare decode time.
 
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -23,6 +27,8 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include <malloc.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -30,6 +36,7 @@ extern "C"
 namespace
 {
 double gImport = 0.0;
+double gImportFresh = 0.0;
 
 QString const& MovieFile()
 {
@@ -47,7 +54,7 @@ QString const& MovieFile()
     return made ? path : none;
 }
 
-void BM_MovieClipImport(benchmark::State& state)
+void Import(benchmark::State& state, bool freshMemory, double& seconds)
 {
     UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
     if (MovieFile().isEmpty())
@@ -57,6 +64,8 @@ void BM_MovieClipImport(benchmark::State& state)
     }
     for (auto _ : state)
     {
+        if (freshMemory)
+            malloc_trim(0);
         CAnimationSetObj project;
         auto* scene = new CDopeSheetObj();
         AS_DopeSheetId const id = project.GetNextDopeSheetId();
@@ -68,11 +77,21 @@ void BM_MovieClipImport(benchmark::State& state)
         MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(MovieFile())), UT_String("clip"), 24, 100.0,
                                            *scene, &project, nullptr, false);
         std::unique_ptr<UT_Command> inverse(command.Execute());
-        gImport = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!inverse)
             state.SkipWithError("import failed");
-        state.SetIterationTime(gImport);
+        state.SetIterationTime(seconds);
     }
+}
+
+void BM_MovieClipImport(benchmark::State& state)
+{
+    Import(state, false, gImport);
+}
+
+void BM_MovieClipImportFreshMemory(benchmark::State& state)
+{
+    Import(state, true, gImportFresh);
 }
 
 void BM_BareDecodeToRgba(benchmark::State& state)
@@ -139,9 +158,12 @@ void BM_BareDecodeToRgba(benchmark::State& state)
         state.counters["images"] = static_cast<double>(images);
         if (gImport > 0.0)
             state.counters["ratio"] = gImport / bare;
+        if (gImportFresh > 0.0)
+            state.counters["fresh_ratio"] = gImportFresh / bare;
     }
 }
 
 BENCHMARK(BM_MovieClipImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MovieClipImportFreshMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BareDecodeToRgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 } // namespace

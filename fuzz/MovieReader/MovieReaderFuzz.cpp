@@ -22,10 +22,26 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         double time = 0.0;
         std::vector<unsigned char> rgba;
         // Enough for any movie the seeds describe.
-        for (int images = 0; images < 64 && reader.NextImage(time, rgba); ++images)
+        MMX_MovieReader::Picture picture;
+        std::vector<unsigned char> block;
+        // Every other image as the movie-clip import takes it: decoded first, then converted into a block
+        // of its own, as RGB or RGBA in turn.
+        for (int images = 0; images < 64; ++images)
         {
-            if (rgba.size() != static_cast<std::size_t>(reader.GetWidth()) * reader.GetHeight() * 4u)
-                __builtin_trap();
+            if (images % 2 == 0)
+            {
+                if (!reader.NextImage(time, rgba))
+                    break;
+                if (rgba.size() != static_cast<std::size_t>(reader.GetWidth()) * reader.GetHeight() * 4u)
+                    __builtin_trap();
+                continue;
+            }
+            if (!reader.NextPicture(picture))
+                break;
+            auto const layout =
+                images % 4 == 1 ? MMX_MovieReader::Layout::eRgb : MMX_MovieReader::Layout::eRgba;
+            block.assign(reader.GetBufferBytes(layout), 0);
+            reader.ConvertPicture(picture, layout, block.data());
         }
     }
     catch (QT_Exception const&)

@@ -22,6 +22,7 @@
 #include "GR_BitmapDrawingObj.h"
 #include "IM_ImportProvider.h"
 #include "MMX_MovieClipImportCommand.h"
+#include "MMX_MovieReader.h"
 #include "PL_FileSpec.h"
 #include "SceneTestSupport.h"
 #include "TB_FileNodes.h"
@@ -228,6 +229,78 @@ TEST_F(MovieClipImportTest, TheOpacityOrTheMoviesOwnAlphaGivesTheImagesAlpha)
         {
             int const alpha = c.alpha < 0 ? reference[0][i | 3] : c.alpha;
             ASSERT_EQ(shown.rgba[i], (i & 3) == 3 ? alpha : reference[0][i]) << i;
+        }
+        std::unique_ptr<UT_Command> const redo(inverse->Execute());
+        ASSERT_TRUE(Levels().empty());
+    }
+}
+
+// The images kept are the reader's own images of the movie, byte for byte, whatever path their pixels take:
+// converted straight into the kept memory (rows of whole blocks, even or odd in number), through the scaler's
+// buffer (rows that end inside a block), as opaque RGB or as RGBA with the opacity's alpha; and an image
+// passed over (a movie faster than the project) leaves nothing of itself in the next one.
+TEST_F(MovieClipImportTest, TheImagesAreTheReadersImagesOfTheMovie)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    struct Case
+    {
+        char const* name;
+        char const* size;
+        int rate;
+        char const* codec;
+        char const* pixels;
+        double opacity;
+    };
+    Case const cases[] = {
+        {"plain.mov", "640x480", 24, "mpeg4", "yuv420p", 100.0},
+        {"plain.mov", "640x480", 24, "mpeg4", "yuv420p", 50.0},
+        {"narrow.avi", "36x30", 10, "ffv1", "yuv420p", 100.0},
+        {"narrow.avi", "36x30", 10, "ffv1", "yuv420p", 50.0},
+        {"odd.avi", "48x35", 10, "ffv1", "yuv444p", 100.0},
+        {"odd.avi", "48x35", 10, "ffv1", "yuv444p", 50.0},
+        {"fast.mov", "32x24", 60, "mpeg4", "yuv420p", 100.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.opacity));
+        QString const movie = m_folder.Path(c.name);
+        if (!QFile::exists(movie))
+        {
+            ASSERT_TRUE(m_folder.Ffmpeg(
+                {"-f", "lavfi", "-i", QString("testsrc=size=%1:rate=%2:duration=0.5").arg(c.size).arg(c.rate),
+                 "-c:v", c.codec, "-pix_fmt", c.pixels, c.name}));
+        }
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const bytes = file.readAll();
+        MMX_MovieReader reader(reinterpret_cast<unsigned char const*>(bytes.constData()),
+                               static_cast<std::size_t>(bytes.size()), c.name);
+        std::vector<std::vector<unsigned char>> reference;
+        double time = 0.0;
+        for (std::vector<unsigned char> rgba; reader.NextImage(time, rgba);)
+        {
+            int const alpha = c.opacity < 100.0 ? 128 : 255;
+            for (std::size_t i = 3; i < rgba.size(); i += 4)
+                rgba[i] = static_cast<unsigned char>(alpha);
+            reference.push_back(rgba);
+        }
+        ASSERT_EQ(reference.size(), static_cast<std::size_t>(c.rate / 2));
+
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(movie)), UT_String("clip"), 24, c.opacity,
+                                           *m_scene, m_project.get(), nullptr);
+        std::unique_ptr<UT_Command> inverse(command.Execute());
+        ASSERT_TRUE(inverse);
+        auto* images = dynamic_cast<AS_BitmapLevelObj*>(Levels().at(0));
+        ASSERT_TRUE(images);
+        ASSERT_EQ(images->GetCellCount(), 12);
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            Shown const shown = ShownAt(*images, frame);
+            EXPECT_EQ(shown.depth, c.opacity < 100.0 ? 32u : 24u);
+            // Frame f (at f / 24 s) shows the image that began at or before it.
+            std::size_t const image = static_cast<std::size_t>(frame * c.rate / 24);
+            ASSERT_LT(image, reference.size());
+            EXPECT_TRUE(shown.rgba == reference[image]) << frame;
         }
         std::unique_ptr<UT_Command> const redo(inverse->Execute());
         ASSERT_TRUE(Levels().empty());

@@ -21,14 +21,20 @@
 #include "QT_Exception.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
+#include "VS_MemoryRoom.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,44 +101,241 @@ UT_Command* RemoveImportedLevels::Execute()
     return new RestoreImportedLevels(m_scene, std::move(taken));
 }
 
-// A bitmap of the image: with the opacity's alpha when it lies strictly between 0 and 100, otherwise opaque
-// RGB for a movie without alpha and RGBA keeping the movie's alpha.
-BM_Bitmap* MakeImage(std::vector<unsigned char> const& rgba, unsigned int width, unsigned int height,
-                     double opacity, bool movieAlpha)
+// The bitmap over a block of converted pixels (taken): with the opacity's alpha when it lies strictly between
+// 0 and 100 (the pixels are then RGBA), otherwise as converted: opaque RGB for a movie without alpha and RGBA
+// keeping the movie's alpha.
+BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader const& reader,
+                     MMX_MovieReader::Layout layout, double opacity)
 {
-    bool const setAlpha = opacity > 0.0 && opacity < 100.0;
-    if (setAlpha || movieAlpha)
+    auto const width = static_cast<unsigned int>(reader.GetWidth());
+    auto const height = static_cast<unsigned int>(reader.GetHeight());
+    auto const stride = static_cast<unsigned int>(reader.GetRowBytes(layout));
+    BM_Bitmap* image = nullptr;
+    if (layout == MMX_MovieReader::Layout::eRgba)
     {
-        unsigned int const stride = width * 4u;
-        auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
-        std::copy(rgba.begin(), rgba.end(), bits);
-        if (setAlpha)
+        if (opacity > 0.0 && opacity < 100.0)
         {
             auto const alpha =
                 static_cast<unsigned char>(std::min(255.0, std::floor(opacity * 256.0 / 100.0)));
-            for (std::size_t i = 3; i < rgba.size(); i += 4)
-                bits[i] = alpha;
+            std::size_t const bytes = static_cast<std::size_t>(stride) * height;
+            for (std::size_t i = 3; i < bytes; i += 4)
+                pixels[i] = alpha;
         }
-        return new BM_PixelMap<BM_PixelRgba32>(bits, width, height, stride, true);
+        image = new BM_PixelMap<BM_PixelRgba32>(pixels.get(), width, height, stride, true);
     }
-    unsigned int const stride = (width * 3u + 3u) & ~3u;
-    // Every byte is written below: the pixels, then the padding that rounds a row to 4 bytes.
-    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
-    for (unsigned int y = 0; y < height; ++y)
-    {
-        unsigned char const* __restrict from = rgba.data() + static_cast<std::size_t>(y) * width * 4u;
-        unsigned char* __restrict to = bits + static_cast<std::size_t>(y) * stride;
-        std::fill(to + width * 3u, to + stride, static_cast<unsigned char>(0));
-        if (width == 0)
-            continue;
-        // Four bytes a pixel, the fourth overwritten by the next pixel: one load and one store each, where
-        // three byte copies kept the loop from going faster than memory.
-        for (unsigned int x = 0; x + 1 < width; ++x)
-            std::memcpy(to + x * 3u, from + x * 4u, 4);
-        std::memcpy(to + (width - 1u) * 3u, from + (width - 1u) * 4u, 3);
-    }
-    return new BM_PixelMap<BM_PixelRgb24>(bits, width, height, stride, true);
+    else
+        image = new BM_PixelMap<BM_PixelRgb24>(pixels.get(), width, height, stride, true);
+    pixels.release();
+    return image;
 }
+
+// Decodes the movie's pictures on a thread of its own, a few ahead of the importing thread that converts
+// them into the images it keeps: decoding and converting into fresh memory take about as long, so each goes
+// on while the other does. Where no thread can be started, the importing thread decodes them itself.
+class PictureFeed
+{
+public:
+    explicit PictureFeed(MMX_MovieReader& reader) : m_reader(reader)
+    {
+        try
+        {
+            m_thread = std::thread([this] { Run(); });
+        }
+        catch (std::system_error const&)
+        {
+        }
+    }
+    PictureFeed(PictureFeed const&) = delete;
+    PictureFeed& operator=(PictureFeed const&) = delete;
+
+    ~PictureFeed()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard const lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next picture in decoding order (the one held before goes); false at the end. What failed on the
+    // decoding thread is thrown here.
+    bool Next(MMX_MovieReader::Picture& picture)
+    {
+        if (!m_thread.joinable())
+            return m_reader.NextPicture(picture);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+        if (m_ready.empty())
+        {
+            if (m_failure)
+                std::rethrow_exception(std::exchange(m_failure, nullptr));
+            return false;
+        }
+        std::swap(picture, m_ready.front());
+        m_ready.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    // Enough to even out images that decode slower or faster than the others.
+    static constexpr std::size_t kAhead = 4;
+
+    void Run()
+    {
+        try
+        {
+            for (;;)
+            {
+                MMX_MovieReader::Picture picture;
+                bool const decoded = m_reader.NextPicture(picture);
+                std::unique_lock lock(m_mutex);
+                if (!decoded)
+                    break;
+                m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
+                if (m_stop)
+                    break;
+                m_ready.push_back(std::move(picture));
+                m_changed.notify_all();
+            }
+        }
+        catch (...)
+        {
+            std::lock_guard const lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        {
+            std::lock_guard const lock(m_mutex);
+            m_ended = true;
+        }
+        m_changed.notify_all();
+    }
+
+    MMX_MovieReader& m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<MMX_MovieReader::Picture> m_ready;
+    std::exception_ptr m_failure;
+    bool m_stop = false;
+    bool m_ended = false;
+    std::thread m_thread;
+};
+
+// The blocks of the images kept, backed ahead on a thread of its own: the system's first touch of each page
+// (clearing it) weighs as much as decoding the image, and is paid there beside the decoding and converting.
+// The importing thread itself asks for the blocks (they then come from, and go back to, its own part of the
+// heap, where the next import finds them again) and keeps the thread a few blocks ahead; when it falls
+// behind, or no thread can be started, the importing thread backs its block itself rather than wait. No more
+// than `most` blocks (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
+class BlockSupply
+{
+public:
+    BlockSupply(std::size_t bytes, long long most)
+        : m_bytes(bytes),
+          m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 6)), m_left(most)
+    {
+        try
+        {
+            m_thread = std::thread([this] { Run(); });
+        }
+        catch (std::system_error const&)
+        {
+            m_left = 0;
+        }
+    }
+    BlockSupply(BlockSupply const&) = delete;
+    BlockSupply& operator=(BlockSupply const&) = delete;
+
+    ~BlockSupply()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard const lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    std::unique_ptr<unsigned char[]> Take()
+    {
+        std::unique_ptr<unsigned char[]> block;
+        {
+            std::lock_guard const lock(m_mutex);
+            if (!m_backed.empty())
+            {
+                block = std::move(m_backed.front());
+                m_backed.pop_front();
+                --m_held;
+            }
+        }
+        if (!block)
+        {
+            block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            VS_BackMemory(block.get(), m_bytes);
+        }
+        Refill();
+        return block;
+    }
+
+private:
+    static constexpr std::size_t kAheadBytes = 32u << 20;
+
+    // New blocks for the thread to back, up to the number kept ahead.
+    void Refill()
+    {
+        for (;;)
+        {
+            {
+                std::lock_guard const lock(m_mutex);
+                if (m_held >= m_ahead || m_left <= 0)
+                    return;
+            }
+            auto block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            {
+                std::lock_guard const lock(m_mutex);
+                m_fresh.push_back(std::move(block));
+                ++m_held;
+                --m_left;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;)
+        {
+            m_changed.wait(lock, [this] { return m_stop || !m_fresh.empty(); });
+            if (m_stop)
+                return;
+            std::unique_ptr<unsigned char[]> block = std::move(m_fresh.front());
+            m_fresh.pop_front();
+            lock.unlock();
+            VS_BackMemory(block.get(), m_bytes);
+            lock.lock();
+            m_backed.push_back(std::move(block));
+        }
+    }
+
+    std::size_t const m_bytes;
+    std::size_t const m_ahead;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Blocks waiting to be backed, and backed ones waiting to be taken.
+    std::deque<std::unique_ptr<unsigned char[]>> m_fresh;
+    std::deque<std::unique_ptr<unsigned char[]>> m_backed;
+    // The blocks in either list or being backed, and those it may still ask for.
+    std::size_t m_held = 0;
+    long long m_left;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 struct Captured
 {
@@ -287,12 +490,37 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
         int count = 0;
         if (reader.HasImages())
         {
-            auto const width = static_cast<unsigned int>(reader.GetWidth());
-            auto const height = static_cast<unsigned int>(reader.GetHeight());
-            std::vector<unsigned char> current;
-            std::vector<unsigned char> next;
+            using Layout = MMX_MovieReader::Layout;
+            Layout const layout =
+                (m_opacity > 0.0 && m_opacity < 100.0) || reader.HasAlpha() ? Layout::eRgba : Layout::eRgb;
+            std::size_t const blockBytes = reader.GetBufferBytes(layout);
+            // A clip of unknown length holds at least one image.
+            BlockSupply blocks(blockBytes, frames > 0 ? frames : 1);
+            PictureFeed feed(reader);
+            MMX_MovieReader::Picture picture;
+            // The pixels of the image shown (until an image is made of them) and of the next one. The block
+            // of an image passed over takes the one after it: the scaler writes straight into the memory an
+            // image keeps, and fresh memory is asked for only for images that stay.
+            std::unique_ptr<unsigned char[]> current;
+            std::unique_ptr<unsigned char[]> next;
+            std::unique_ptr<unsigned char[]> spare;
+            auto const nextImage = [&](double& time)
+            {
+                while (feed.Next(picture))
+                {
+                    if (!next)
+                        next = spare ? std::move(spare) : blocks.Take();
+                    if (reader.ConvertPicture(picture, layout, next.get()))
+                    {
+                        time = picture.GetTime();
+                        return true;
+                    }
+                }
+                return false;
+            };
             double nextTime = 0.0;
-            bool haveNext = reader.NextImage(nextTime, next);
+            bool haveNext = nextImage(nextTime);
+            bool haveCurrent = false;
             bool fresh = false;
             for (int n = 0; n < kMaxFrames; ++n)
             {
@@ -300,20 +528,23 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
                 if (frames > 0 && n >= frames)
                     break;
                 // The image shown at t: the last one that began by then (the first one from the start).
-                while (haveNext && (current.empty() || nextTime <= t + kTimeSlack))
+                while (haveNext && (!haveCurrent || nextTime <= t + kTimeSlack))
                 {
-                    current.swap(next);
+                    if (current)
+                        spare = std::move(current);
+                    current = std::move(next);
+                    haveCurrent = true;
                     fresh = true;
-                    haveNext = reader.NextImage(nextTime, next);
+                    haveNext = nextImage(nextTime);
                 }
-                if (current.empty())
+                if (!haveCurrent)
                     break;
                 if (fresh)
                 {
                     if (Cancelled(m_progress))
                         return nullptr;
-                    captured.push_back({n, std::unique_ptr<BM_Bitmap>(MakeImage(
-                                               current, width, height, m_opacity, reader.HasAlpha()))});
+                    captured.push_back({n, std::unique_ptr<BM_Bitmap>(
+                                               MakeImage(std::move(current), reader, layout, m_opacity))});
                     fresh = false;
                 }
                 count = n + 1;

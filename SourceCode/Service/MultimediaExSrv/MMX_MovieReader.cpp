@@ -16,7 +16,9 @@ extern "C"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -33,7 +35,9 @@ struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
+    // The scalers to RGBA and to RGB; only the converting side uses them.
     SwsContext* sws = nullptr;
+    SwsContext* swsRgb = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     // The scaler's output. Its vector code may write whole blocks past the end of a row and of the last
@@ -50,10 +54,13 @@ struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
     bool done = false;
     int errors = 0;
     double lastTime = 0.0;
+    // What NextImage decodes into.
+    Picture picture;
 
     ~State()
     {
         sws_freeContext(sws);
+        sws_freeContext(swsRgb);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
         if (io)
@@ -178,6 +185,66 @@ struct MMX_MovieReader::State : MMX_FFmpegMemoryInput
         return false;
     }
 
+    // The decoded frame scaled to the stream's size into `pixels` (rows of the layout). With `spare` the
+    // block has the room of GetBufferBytes past its rows; without it, exactly its rows. False when the
+    // scaler takes nothing of the frame; its rows are then transparent black.
+    bool Convert(AVFrame const* decoded, Layout layout, std::uint8_t* pixels, bool spare)
+    {
+        bool const sameSize = decoded->width == width && decoded->height == height;
+        bool const aligned = reinterpret_cast<std::uintptr_t>(pixels) % 16u == 0;
+        auto const pixelFormat = static_cast<AVPixelFormat>(decoded->format);
+        std::size_t const rgbaRow = static_cast<std::size_t>(width) * 4u;
+        std::size_t const rgbRow = (static_cast<std::size_t>(width) * 3u + 3u) & ~std::size_t{3};
+        // The scaler writes straight into the pixels where its blocks cannot pass the end of a row or of the
+        // block, and its rows are the ones it would fill in its own buffer: rows of whole 64-byte blocks, no
+        // scaling, the 16-byte boundary its vector stores expect, and an even number of rows or the spare
+        // room for the odd one. Straight RGB gives the same bytes as RGBA without its alpha for every pixel
+        // kind but the 16-bit Bayer ones, whose RGB conversion rounds otherwise; rows of a multiple of 16
+        // pixels hold whole 8-pixel blocks and no padding.
+        bool direct = sameSize && aligned && rgbaRow == static_cast<std::size_t>(scaledStride);
+        if (layout == Layout::eRgba)
+            direct = direct && (spare || height % 2 == 0);
+        else
+        {
+            AVPixFmtDescriptor const* kind = av_pix_fmt_desc_get(pixelFormat);
+            direct = direct && spare && width % 16 == 0 && kind && !(kind->flags & AV_PIX_FMT_FLAG_BAYER);
+        }
+        bool const rgb = layout == Layout::eRgb && direct;
+        SwsContext*& context = rgb ? swsRgb : sws;
+        context = sws_getCachedContext(context, decoded->width, decoded->height, pixelFormat, width, height,
+                                       rgb ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
+                                       nullptr);
+        if (!context)
+            return false;
+        std::size_t const stride = direct ? (rgb ? rgbRow : rgbaRow) : static_cast<std::size_t>(scaledStride);
+        uint8_t* planes[4] = {direct ? pixels : scaled, nullptr, nullptr, nullptr};
+        int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+        int const rows =
+            sws_scale(context, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
+        // Rows the scaler does not reach are transparent black.
+        int const reached = std::clamp(rows, 0, height);
+        if (reached < height)
+            std::memset(planes[0] + stride * static_cast<std::size_t>(reached), 0,
+                        stride * static_cast<std::size_t>(height - reached));
+        if (!direct)
+            for (int y = 0; y < height; ++y)
+            {
+                std::uint8_t const* from = scaled + static_cast<std::size_t>(scaledStride) * y;
+                if (layout == Layout::eRgba)
+                {
+                    std::memcpy(pixels + rgbaRow * y, from, rgbaRow);
+                    continue;
+                }
+                std::uint8_t* __restrict to = pixels + rgbRow * y;
+                std::fill(to + width * 3, to + rgbRow, static_cast<std::uint8_t>(0));
+                // Four bytes a pixel, the fourth overwritten by the next pixel: one load and one store each.
+                for (int x = 0; x + 1 < width; ++x)
+                    std::memcpy(to + x * 3, from + x * 4, 4);
+                std::memcpy(to + (width - 1) * 3, from + (width - 1) * 4, 3);
+            }
+        return rows > 0;
+    }
+
     double TimeOf(AVFrame const* decoded) const
     {
         AVStream const* stream = format->streams[video];
@@ -231,61 +298,90 @@ int MMX_MovieReader::GetHeight() const
     return m_state->height;
 }
 
-bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
+MMX_MovieReader::Picture::Picture() : m_frame(av_frame_alloc())
+{
+    if (!m_frame)
+        throw std::bad_alloc();
+}
+
+MMX_MovieReader::Picture::~Picture()
+{
+    av_frame_free(&m_frame);
+}
+
+MMX_MovieReader::Picture::Picture(Picture&& other) noexcept : m_frame(other.m_frame), m_time(other.m_time)
+{
+    other.m_frame = nullptr;
+}
+
+MMX_MovieReader::Picture& MMX_MovieReader::Picture::operator=(Picture&& other) noexcept
+{
+    std::swap(m_frame, other.m_frame);
+    std::swap(m_time, other.m_time);
+    return *this;
+}
+
+bool MMX_MovieReader::NextPicture(Picture& picture)
 {
     State& s = *m_state;
-    if (s.video < 0)
+    if (s.video < 0 || !picture.m_frame)
         return false;
     while (s.NextFrame())
     {
-        AVFrame const* decoded = s.frame;
-        // A frame of another size than the stream's is scaled to it; one of no size is skipped.
+        AVFrame* decoded = s.frame;
+        // A frame of another size than the stream's is scaled to it; one of no size, or of pixels the scaler
+        // does not take, is skipped.
         if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > kMaxSide ||
-            decoded->height > kMaxSide)
+            decoded->height > kMaxSide || !sws_isSupportedInput(static_cast<AVPixelFormat>(decoded->format)))
         {
-            av_frame_unref(s.frame);
+            av_frame_unref(decoded);
             continue;
         }
-        s.sws = sws_getCachedContext(s.sws, decoded->width, decoded->height,
-                                     static_cast<AVPixelFormat>(decoded->format), s.width, s.height,
-                                     AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
-        if (!s.sws)
-        {
-            av_frame_unref(s.frame);
-            continue;
-        }
-        std::size_t const rowBytes = static_cast<std::size_t>(s.width) * 4u;
-        rgba.resize(rowBytes * static_cast<std::size_t>(s.height));
-        // The scaler writes straight into the image when its blocks cannot pass the end of a row or of the
-        // image: rows of whole 64-byte blocks, an even number of them, no scaling, and the image starting on
-        // the 16-byte boundary its vector stores expect.
-        bool const direct = rowBytes == static_cast<std::size_t>(s.scaledStride) && s.height % 2 == 0 &&
-                            decoded->width == s.width && decoded->height == s.height &&
-                            reinterpret_cast<std::uintptr_t>(rgba.data()) % 16u == 0;
-        uint8_t* planes[4] = {direct ? rgba.data() : s.scaled, nullptr, nullptr, nullptr};
-        int strides[4] = {s.scaledStride, 0, 0, 0};
-        int const rows =
-            sws_scale(s.sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
-        // Rows the scaler does not reach are transparent black.
-        int const reached = std::clamp(rows, 0, s.height);
-        if (reached < s.height)
-            std::memset(
-                planes[0] + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(reached), 0,
-                static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(s.height - reached));
-        if (!direct)
-            for (int y = 0; y < s.height; ++y)
-                std::memcpy(rgba.data() + rowBytes * static_cast<std::size_t>(y),
-                            s.scaled + static_cast<std::size_t>(s.scaledStride) * static_cast<std::size_t>(y),
-                            rowBytes);
-        time = s.TimeOf(decoded);
+        double time = s.TimeOf(decoded);
         // A frame without a time follows the one before it.
         if (time < 0.0)
             time = s.lastTime;
         s.lastTime = time;
-        av_frame_unref(s.frame);
-        if (rows <= 0)
-            continue;
+        av_frame_unref(picture.m_frame);
+        av_frame_move_ref(picture.m_frame, decoded);
+        picture.m_time = time;
         return true;
+    }
+    return false;
+}
+
+std::size_t MMX_MovieReader::GetRowBytes(Layout layout) const
+{
+    auto const width = static_cast<std::size_t>(m_state->width);
+    return layout == Layout::eRgba ? width * 4u : (width * 3u + 3u) & ~std::size_t{3};
+}
+
+std::size_t MMX_MovieReader::GetBufferBytes(Layout layout) const
+{
+    // A spare row as wide as the scaler's own buffer rows, and a vector block beyond it.
+    return GetRowBytes(layout) * static_cast<std::size_t>(m_state->height) +
+           static_cast<std::size_t>(m_state->scaledStride) + 64u;
+}
+
+bool MMX_MovieReader::ConvertPicture(Picture const& picture, Layout layout, unsigned char* pixels)
+{
+    if (m_state->video < 0 || !picture.m_frame || !picture.m_frame->data[0] || !pixels)
+        return false;
+    return m_state->Convert(picture.m_frame, layout, pixels, true);
+}
+
+bool MMX_MovieReader::NextImage(double& time, std::vector<unsigned char>& rgba)
+{
+    State& s = *m_state;
+    while (NextPicture(s.picture))
+    {
+        rgba.resize(GetRowBytes(Layout::eRgba) * static_cast<std::size_t>(s.height));
+        bool const converted = s.Convert(s.picture.m_frame, Layout::eRgba, rgba.data(), false);
+        time = s.picture.m_time;
+        // The decoder may reuse its picture at once.
+        av_frame_unref(s.picture.m_frame);
+        if (converted)
+            return true;
     }
     return false;
 }

@@ -8,9 +8,41 @@
 #include <memory>
 #include <vector>
 
+struct AVFrame;
+
 class MMX_MovieReader
 {
 public:
+    // How converted pixels lie in memory: 32-bit RGBA rows of width × 4 bytes, or 24-bit RGB rows of
+    // width × 3 bytes rounded up to 4 (the padding zero), top row first.
+    enum class Layout
+    {
+        eRgba,
+        eRgb
+    };
+
+    // One decoded image before its conversion to pixels: the decoder's picture, held until the next one
+    // replaces it or it is dropped. It may move to another thread, so that one thread decodes while
+    // another converts.
+    class Picture
+    {
+    public:
+        Picture();
+        ~Picture();
+        Picture(Picture&& other) noexcept;
+        Picture& operator=(Picture&& other) noexcept;
+        Picture(Picture const&) = delete;
+        Picture& operator=(Picture const&) = delete;
+
+        // The time in seconds at which it begins, from the movie's start.
+        double GetTime() const { return m_time; }
+
+    private:
+        friend class MMX_MovieReader;
+        AVFrame* m_frame = nullptr;
+        double m_time = 0.0;
+    };
+
     // Images wider or taller than this are refused.
     static constexpr int kMaxSide = 8192;
 
@@ -33,6 +65,19 @@ public:
     // The next image: the time in seconds at which it begins (from the movie's start) and its pixels, rows of
     // width × 4 bytes, top row first. False once there are no more (or the rest cannot be decoded).
     bool NextImage(double& time, std::vector<unsigned char>& rgba);
+
+    // The next image, decoded only: NextImage is NextPicture followed by ConvertPicture. False once there
+    // are no more. Decoding and converting touch separate parts of the reader: one thread may call this
+    // while another converts the pictures it gave before.
+    bool NextPicture(Picture& picture);
+    // Bytes of one row, and of a block that holds a converted image: its rows and the room past the last one
+    // that the scaler's vector code may write into.
+    std::size_t GetRowBytes(Layout layout) const;
+    std::size_t GetBufferBytes(Layout layout) const;
+    // The picture's pixels into a block of GetBufferBytes bytes: the same bytes as NextImage gives, without
+    // the alpha byte for eRgb. False when the scaler cannot convert this picture; it is then to be passed
+    // over. Not on two threads at once.
+    bool ConvertPicture(Picture const& picture, Layout layout, unsigned char* pixels);
     // Moves to the key image at or before `seconds` (the start when there is none), so that NextImage goes on
     // from there: a player decodes forward from it to the image it shows. False when the movie cannot seek;
     // it then stays where it was.
