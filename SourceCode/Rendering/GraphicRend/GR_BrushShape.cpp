@@ -4,6 +4,7 @@
 #include "CGraphicOpsRend.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
+#include "VS_VectorizationCanvas.h"
 
 #include <QColor>
 #include <QPainter>
@@ -414,6 +415,24 @@ void GR_BrushShape::draw(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d cons
 {
     if (!m_builder)
         return;
+    if (auto* const mask = dynamic_cast<VS_VectorizationCanvas*>(VS_GetCanvas(ops)))
+    {
+        // A tracing mask keeps nothing and fills only the polygon (the centre line is a line list, which a
+        // mask ignores): the polygon goes to it straight, as the recorded fan would replay, without a canvas
+        // object made and dropped for every segment of a stroke.
+        std::vector<GR_Point2d> const polygon = m_builder->polygon(p1, p2, r1, r2, m_angle, m_squash);
+        std::vector<VS_Vector> fan;
+        fan.reserve(polygon.size());
+        for (GR_Point2d const& p : polygon)
+            fan.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+        if (!fan.empty())
+        {
+            mask->SetArrays(fan.data(), nullptr);
+            mask->RenderVertices(29, static_cast<unsigned>(fan.size()), 0, nullptr, nullptr);
+            mask->SetArrays(nullptr, nullptr);
+        }
+        return;
+    }
     std::unique_ptr<VS_CanvasObj> const object(
         m_builder->getCanvasObj(ops, p1, p2, r1, r2, m_angle, m_squash));
     if (object)
