@@ -5,9 +5,10 @@
 // 1920 x 1080 in one layer, every fourth filled. The goal is a release of at most twice the two references
 // together; the counters give the three mean times in milliseconds, that ratio and the number of traced
 // outlines. Each iteration first traces the stroke as its release does, for the references' outlines and
-// mask, releases and undoes it untimed, then draws the same stroke again and times its release. With the
-// draw-on-top option (on for a new user) the release redraws the whole view, the dense layer included.
-// Needs a display: run under xvfb-run (with LIBGL_ALWAYS_SOFTWARE=1 the view is drawn by llvmpipe).
+// mask, releases and undoes it untimed, then draws the same stroke again and times its release. The release
+// draws again only the new layer's box, from the view's kept artwork (partial_draws counts the releases that
+// did), but inside that box the dense layer's strokes are drawn again too. Needs a display: run under
+// xvfb-run (with LIBGL_ALWAYS_SOFTWARE=1 the view is drawn by llvmpipe).
 
 #include "DT_DenseDrawingSession.h"
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <vector>
 
 namespace vs_vectorization_canvas_test
@@ -138,6 +141,144 @@ TEST(VS_VectorizationCanvasTest, CreateReplacesTheMask)
     EXPECT_EQ(0, SetBits(canvas));
     canvas.RenderSpan(2040, 5000, 3);
     EXPECT_EQ(8, SetBits(canvas));
+}
+
+namespace
+{
+// The triangle scan as first written, dividing on every row: the mask the canvas must keep setting bit for
+// bit, however it steps its edges.
+struct ReferenceEdge
+{
+    int endRow = 0;
+    int x = 0;
+    int error = 0;
+    int dx = 0;
+    int dy = -1;
+    int startRow = 0;
+};
+
+void ReferenceSpan(std::vector<unsigned char>& mask, int width, int height, int x0, int x1, int y)
+{
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (y < 0 || y >= height || x1 < 0 || x0 >= width)
+        return;
+    int const rowBytes = (width + 7) / 8;
+    for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x)
+        mask[std::size_t(y) * std::size_t(rowBytes) + std::size_t(x / 8)] |=
+            static_cast<unsigned char>(0x80u >> (x % 8));
+}
+
+void ReferenceTriangle(std::vector<unsigned char>& mask, int width, int height, int const (&xs)[3],
+                       int const (&ys)[3])
+{
+    ReferenceEdge edges[3];
+    int minRow = INT_MAX;
+    int maxRow = INT_MIN;
+    int used = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        int const j = (i + 1) % 3;
+        if (ys[i] == ys[j])
+            continue;
+        int const t = ys[i] < ys[j] ? i : j;
+        int const b = ys[i] < ys[j] ? j : i;
+        minRow = std::min(minRow, ys[t]);
+        maxRow = std::max(maxRow, ys[b]);
+        edges[used++] = ReferenceEdge{ys[b], xs[t], 0, xs[b] - xs[t], ys[b] - ys[t], ys[t]};
+    }
+    if (maxRow <= 0 || minRow >= height)
+        return;
+    ReferenceEdge active[2];
+    for (int y = minRow; y < maxRow;)
+    {
+        for (ReferenceEdge const& e : edges)
+        {
+            if (e.dy == -1 || e.startRow != y)
+                continue;
+            ReferenceEdge& slot = active[0].dy == -1 ? active[0] : active[1];
+            slot = e;
+            slot.error = e.dy;
+        }
+        if (active[0].dy != -1)
+            ReferenceSpan(mask, width, height, active[0].x, active[1].dy != -1 ? active[1].x : active[0].x,
+                          y);
+        ++y;
+        if (active[0].dy != -1 && y == active[0].endRow)
+        {
+            if (active[1].dy != -1 && y == active[1].endRow)
+                active[1] = ReferenceEdge();
+            active[0] = active[1];
+            active[1] = ReferenceEdge();
+        }
+        else if (active[1].dy != -1 && y == active[1].endRow)
+        {
+            active[1] = ReferenceEdge();
+        }
+        for (ReferenceEdge& e : active)
+        {
+            if (e.dy <= 0)
+                continue;
+            e.error += e.dx > 0 ? e.dx : -e.dx;
+            if (e.error > e.dy)
+            {
+                int const step = e.error / e.dy;
+                e.x += e.dx > 0 ? step : -step;
+                e.error %= e.dy;
+            }
+        }
+    }
+}
+} // namespace
+
+TEST(VS_VectorizationCanvasTest, TrianglesAndFansSetTheBitsOfTheDividingScan)
+{
+    // Slivers, steep and shallow edges, edges of exactly one or two pixels a row, shared vertices and
+    // triangles reaching past the mask: the same bits as the scan that divides on every row.
+    int const width = 61;
+    int const height = 47;
+    std::mt19937 random(11);
+    struct Spread
+    {
+        int low;
+        int high;
+    };
+    Spread const spreads[] = {{-20, 80}, {0, 8}, {-3000, 3000}, {10, 14}};
+    for (Spread const spread : spreads)
+    {
+        std::uniform_int_distribution<int> coordinate(spread.low, spread.high);
+        for (int round = 0; round < 400; ++round)
+        {
+            VS_VectorizationCanvas canvas(width, height);
+            std::vector<unsigned char> expected(std::size_t((width + 7) / 8) * height, 0);
+            std::vector<VS_Vector> fan;
+            int const corners = 3 + round % 6;
+            for (int i = 0; i < corners; ++i)
+            {
+                // Some vertices step by exactly their row count, so that x moves a whole number a row.
+                int const y = coordinate(random);
+                int const x =
+                    round % 5 == 0 && i > 0 ? int(fan[0].x) + 2 * (y - int(fan[0].y)) : coordinate(random);
+                fan.emplace_back(float(x), float(y), 0.0f);
+            }
+            for (std::size_t i = 2; i < fan.size(); ++i)
+            {
+                int const xs[3] = {int(fan[0].x), int(fan[i - 1].x), int(fan[i].x)};
+                int const ys[3] = {int(fan[0].y), int(fan[i - 1].y), int(fan[i].y)};
+                ReferenceTriangle(expected, width, height, xs, ys);
+            }
+            Draw(canvas, 29, fan);
+            ASSERT_EQ(expected, MaskBytes(canvas)) << "spread " << spread.low << " round " << round;
+
+            // The same triangles as a list.
+            std::vector<VS_Vector> list;
+            for (std::size_t i = 2; i < fan.size(); ++i)
+                list.insert(list.end(), {fan[0], fan[i - 1], fan[i]});
+            ASSERT_TRUE(canvas.BeginDraw(false, true, false));
+            Draw(canvas, 28, list);
+            ASSERT_EQ(expected, MaskBytes(canvas)) << "spread " << spread.low << " round " << round;
+        }
+    }
 }
 
 } // namespace vs_vectorization_canvas_test

@@ -52,7 +52,7 @@ bool VS_VectorizationCanvas::Create(unsigned width, unsigned height, unsigned)
     m_bits = m_lock.IsNull() ? nullptr : m_lock->GetData();
     m_width = static_cast<int>(m_mask->GetWidth());
     m_height = static_cast<int>(m_mask->GetHeight());
-    ResetEdges();
+    m_stride = m_mask->GetStride();
     return true;
 }
 
@@ -109,9 +109,18 @@ void VS_VectorizationCanvas::RenderVertices(unsigned kind, unsigned count, unsig
         for (unsigned i = 0; i + 2 < count; i += 3)
             ScanConvertTriangle(Project(v[i]), Project(v[i + 1]), Project(v[i + 2]));
         break;
-    case 29: // triangle fan
-        for (unsigned i = 2; i < count; ++i)
-            ScanConvertTriangle(Project(v[0]), Project(v[i - 1]), Project(v[i]));
+    case 29: // triangle fan; each vertex is projected once
+        if (count >= 3)
+        {
+            Point const centre = Project(v[0]);
+            Point previous = Project(v[1]);
+            for (unsigned i = 2; i < count; ++i)
+            {
+                Point const next = Project(v[i]);
+                ScanConvertTriangle(centre, previous, next);
+                previous = next;
+            }
+        }
         break;
     case 32: // polyline
         for (unsigned i = 1; i < count; ++i)
@@ -122,80 +131,44 @@ void VS_VectorizationCanvas::RenderVertices(unsigned kind, unsigned count, unsig
     }
 }
 
-void VS_VectorizationCanvas::ResetEdges()
+VS_VectorizationCanvas::Edge VS_VectorizationCanvas::MakeEdge(Point top, Point bottom)
 {
-    for (Edge& e : m_edges)
-        e = Edge();
-    m_minRow = INT_MAX;
-    m_maxRow = INT_MIN;
-}
-
-void VS_VectorizationCanvas::InsertEdge(Point a, Point b)
-{
-    if (a.y == b.y)
-        return;
-    Point const top = a.y < b.y ? a : b;
-    Point const bottom = a.y < b.y ? b : a;
-    m_minRow = std::min(m_minRow, top.y);
-    m_maxRow = std::max(m_maxRow, bottom.y);
-    for (Edge& e : m_edges)
-    {
-        if (e.dy == -1)
-        {
-            e = Edge{bottom.y, top.x, 0, bottom.x - top.x, bottom.y - top.y, top.y};
-            return;
-        }
-    }
+    Edge e;
+    e.x = top.x;
+    e.dx = bottom.x - top.x;
+    e.dy = bottom.y - top.y;
+    // The error starts at dy: the first row's x is the top's own.
+    e.error = e.dy;
+    int const run = e.dx > 0 ? e.dx : -e.dx;
+    e.quotient = run / e.dy;
+    e.remainder = run % e.dy;
+    return e;
 }
 
 void VS_VectorizationCanvas::ScanConvertTriangle(Point p0, Point p1, Point p2)
 {
-    ResetEdges();
-    InsertEdge(p0, p1);
-    InsertEdge(p1, p2);
-    InsertEdge(p2, p0);
-    // Nothing of a triangle wholly above or below the mask can show.
-    if (m_maxRow <= 0 || m_minRow >= m_height)
+    // Top to bottom; which of two vertices on one row comes first does not matter, as the edges between
+    // them are level and give no rows.
+    if (p1.y < p0.y)
+        std::swap(p0, p1);
+    if (p2.y < p1.y)
+        std::swap(p1, p2);
+    if (p1.y < p0.y)
+        std::swap(p0, p1);
+    // Rows from the top vertex's down to the one before the bottom vertex's; nothing of a triangle wholly
+    // above or below the mask can show, nor of one without height.
+    if (p2.y <= 0 || p0.y >= m_height || p0.y == p2.y)
         return;
-
-    // Active edges; dy -1 marks an empty slot, the error term starts at dy.
-    Edge active[2];
-    for (int y = m_minRow; y < m_maxRow;)
+    Edge longEdge = MakeEdge(p0, p2);
+    Edge shortEdge = p0.y < p1.y ? MakeEdge(p0, p1) : MakeEdge(p1, p2);
+    int const end = std::min(p2.y, m_height);
+    for (int y = p0.y; y < end; ++y)
     {
-        for (Edge const& e : m_edges)
-        {
-            if (e.dy == -1 || e.startRow != y)
-                continue;
-            Edge& slot = active[0].dy == -1 ? active[0] : active[1];
-            slot = e;
-            slot.error = e.dy;
-        }
-        if (active[0].dy != -1)
-            RenderSpan(active[0].x, active[1].dy != -1 ? active[1].x : active[0].x, y);
-        ++y;
-        if (active[0].dy != -1 && y == active[0].endRow)
-        {
-            if (active[1].dy != -1 && y == active[1].endRow)
-                active[1] = Edge();
-            active[0] = active[1];
-            active[1] = Edge();
-        }
-        else if (active[1].dy != -1 && y == active[1].endRow)
-        {
-            active[1] = Edge();
-        }
-        for (Edge& e : active)
-        {
-            if (e.dy <= 0)
-                continue;
-            e.error += e.dx > 0 ? e.dx : -e.dx;
-            if (e.error > e.dy)
-            {
-                int const step = e.error / e.dy;
-                e.x += e.dx > 0 ? step : -step;
-                e.error %= e.dy;
-            }
-        }
+        if (y == p1.y && p0.y < p1.y)
+            shortEdge = MakeEdge(p1, p2);
+        RenderSpan(longEdge.x, shortEdge.x, y);
+        longEdge.Step();
+        shortEdge.Step();
     }
 }
 
@@ -203,7 +176,7 @@ unsigned char* VS_VectorizationCanvas::Row(int y)
 {
     if (!m_bits || y < 0 || y >= m_height)
         return nullptr;
-    return m_bits + static_cast<std::size_t>(y) * m_mask->GetStride();
+    return m_bits + static_cast<std::size_t>(y) * m_stride;
 }
 
 void VS_VectorizationCanvas::RenderSpan(int x0, int x1, int y)

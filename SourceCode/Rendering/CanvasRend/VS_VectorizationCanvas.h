@@ -57,20 +57,51 @@ private:
         int x;
         int y;
     };
+    // One edge of a triangle walked row by row from its top vertex.
     struct Edge
     {
-        int endRow = 0;
         int x = 0;
         int error = 0;
         int dx = 0;
-        int dy = -1;
-        int startRow = 0;
+        int dy = 1;
+        // |dx| split by dy once per edge, so that stepping a row needs no division.
+        int quotient = 0;
+        int remainder = 0;
+        // Steps x by one row: the error runs up by |dx| and every whole dy of it is a pixel along x.
+        void Step()
+        {
+            // The error stays within 0...dy, so error + remainder is below 2 dy: the sum error + |dx| =
+            // quotient dy + t holds quotient or quotient + 1 whole dy. A sum of exactly dy moves nothing.
+            int const t = error + remainder;
+            int step = 0;
+            if (quotient == 0)
+            {
+                if (t > dy)
+                {
+                    step = 1;
+                    error = t - dy;
+                }
+                else
+                {
+                    error = t;
+                }
+            }
+            else if (quotient == 1 && t == 0)
+            {
+                error = dy;
+            }
+            else
+            {
+                step = t >= dy ? quotient + 1 : quotient;
+                error = t >= dy ? t - dy : t;
+            }
+            x += dx > 0 ? step : -step;
+        }
     };
 
     Point Project(VS_Vector const& v);
     void ScanConvertTriangle(Point p0, Point p1, Point p2);
-    void ResetEdges();
-    void InsertEdge(Point a, Point b);
+    static Edge MakeEdge(Point top, Point bottom);
     void DrawLine(Point a, Point b);
     void SetPixel(int x, int y);
     unsigned char* Row(int y);
@@ -80,13 +111,11 @@ private:
     unsigned char* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;
+    std::size_t m_stride = 0;
     VS_Vector* m_vertexArray = nullptr;
     VS_Matrix m_projection;
     VS_Matrix m_model;
     double m_zProjected;
-    Edge m_edges[3];
-    int m_minRow = 0;
-    int m_maxRow = 0;
     // (s, e) for s <= e: the bits of pixels s to e of a byte.
     unsigned char m_spanMasks[8][8] = {};
 };

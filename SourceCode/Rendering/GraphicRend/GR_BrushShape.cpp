@@ -4,6 +4,7 @@
 #include "CGraphicOpsRend.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
+#include "VS_VectorizationCanvas.h"
 
 #include <QColor>
 #include <QPainter>
@@ -35,12 +36,28 @@ double Cross(GR_Vector2d const& o, GR_Vector2d const& a, GR_Vector2d const& b)
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// The convex hull, counter-clockwise, of the points (Andrew's monotone chain); collinear points left out.
-std::vector<GR_Point2d> Hull(std::vector<GR_Point2d> points)
+bool Before(GR_Point2d const& a, GR_Point2d const& b)
 {
-    std::sort(points.begin(), points.end(),
-              [](GR_Point2d const& a, GR_Point2d const& b)
-              { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+// Sorts points that are nearly in order already: each moves only past the few before it that it precedes.
+void SortNearlySorted(std::vector<GR_Point2d>& points)
+{
+    for (std::size_t i = 1; i < points.size(); ++i)
+    {
+        GR_Point2d const p = points[i];
+        std::size_t j = i;
+        for (; j > 0 && Before(p, points[j - 1]); --j)
+            points[j] = points[j - 1];
+        points[j] = p;
+    }
+}
+
+// The convex hull, counter-clockwise, of the points sorted by x, then y (Andrew's monotone chain); collinear
+// points left out.
+std::vector<GR_Point2d> HullOfSorted(std::vector<GR_Point2d> points)
+{
     points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() < 3)
         return points;
@@ -98,6 +115,32 @@ std::array<GR_Vector2d, kTipPoints> const& OvalCircle(double angle, double squas
     return circle;
 }
 
+// The indices of the tip's directions sorted by x, then y; made again only when the tip changes.
+std::array<int, kTipPoints> const& TipOrder(std::array<GR_Vector2d, kTipPoints> const& tip)
+{
+    thread_local std::array<GR_Vector2d, kTipPoints> lastTip;
+    thread_local std::array<int, kTipPoints> order;
+    thread_local bool made = false;
+    bool same = made;
+    for (std::size_t i = 0; same && i < tip.size(); ++i)
+        same = tip[i].x == lastTip[i].x && tip[i].y == lastTip[i].y;
+    if (!same)
+    {
+        lastTip = tip;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&tip](int a, int b)
+                         {
+                             GR_Vector2d const& u = tip[static_cast<std::size_t>(a)];
+                             GR_Vector2d const& v = tip[static_cast<std::size_t>(b)];
+                             return u.x < v.x || (u.x == v.x && u.y < v.y);
+                         });
+        made = true;
+    }
+    return order;
+}
+
 // The larger tip alone when one contains the other, else the hull of both tips and the tangent points.
 std::vector<GR_Point2d> TipHull(std::array<GR_Vector2d, kTipPoints> const& tip, GR_Point2d const& p1,
                                 GR_Point2d const& p2, double r1, double r2,
@@ -113,13 +156,23 @@ std::vector<GR_Point2d> TipHull(std::array<GR_Vector2d, kTipPoints> const& tip, 
             points.push_back(centre + v * r);
         return points;
     }
-    for (GR_Vector2d const& v : tip)
+    // Each tip's points in the order of the tip's own directions by x, then y, which scaling by a radius and
+    // moving keep but for ties: the two runs merged and the tangent points added are nearly sorted, and a
+    // pass of insertion sort gives the order a full sort would, for a fraction of the work.
+    std::array<int, kTipPoints> const& order = TipOrder(tip);
+    std::array<GR_Point2d, kTipPoints> first;
+    std::array<GR_Point2d, kTipPoints> second;
+    for (std::size_t k = 0; k < tip.size(); ++k)
     {
-        points.push_back(p1 + v * r1);
-        points.push_back(p2 + v * r2);
+        GR_Vector2d const& v = tip[static_cast<std::size_t>(order[k])];
+        first[k] = p1 + v * r1;
+        second[k] = p2 + v * r2;
     }
+    points.resize(2 * tip.size());
+    std::merge(first.begin(), first.end(), second.begin(), second.end(), points.begin(), Before);
     points.insert(points.end(), extra.begin(), extra.end());
-    return Hull(points);
+    SortNearlySorted(points);
+    return HullOfSorted(std::move(points));
 }
 
 QColor Opaque(unsigned long colour)
@@ -362,6 +415,24 @@ void GR_BrushShape::draw(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d cons
 {
     if (!m_builder)
         return;
+    if (auto* const mask = dynamic_cast<VS_VectorizationCanvas*>(VS_GetCanvas(ops)))
+    {
+        // A tracing mask keeps nothing and fills only the polygon (the centre line is a line list, which a
+        // mask ignores): the polygon goes to it straight, as the recorded fan would replay, without a canvas
+        // object made and dropped for every segment of a stroke.
+        std::vector<GR_Point2d> const polygon = m_builder->polygon(p1, p2, r1, r2, m_angle, m_squash);
+        std::vector<VS_Vector> fan;
+        fan.reserve(polygon.size());
+        for (GR_Point2d const& p : polygon)
+            fan.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+        if (!fan.empty())
+        {
+            mask->SetArrays(fan.data(), nullptr);
+            mask->RenderVertices(29, static_cast<unsigned>(fan.size()), 0, nullptr, nullptr);
+            mask->SetArrays(nullptr, nullptr);
+        }
+        return;
+    }
     std::unique_ptr<VS_CanvasObj> const object(
         m_builder->getCanvasObj(ops, p1, p2, r1, r2, m_angle, m_squash));
     if (object)
