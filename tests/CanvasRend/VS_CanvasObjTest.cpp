@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -666,6 +667,105 @@ TEST(VS_CanvasObjTest, ATexturedShapeIsTexturedOnlyWhereItsCoordinatesReach)
     object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 1);
     EXPECT_EQ(canvas.Calls("RenderVertices"),
               (std::vector<std::string>{"RenderVertices(28, 3, 0, ptr, ptr)"}));
+}
+
+// The groups a replay confined to the canvas's cull rectangle runs, as the grid of group boxes names them:
+// on many small, some wide and a few special groups, at many rectangles, exactly the values the replay drew.
+TEST(VS_CanvasObjTest, TheGroupsNamedForAConfinedReplayAreThoseItRuns)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    // Model coordinates are the canvas's normalised ones, [-1, 1] over its 100 x 100 pixels. Each group
+    // draws one polyline from its box's corner to the other (its vertices' bounds are its box) in a colour
+    // that tells its value.
+    auto colourOf = [](std::uint32_t value) {
+        return VS_RGBA(static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8), 1,
+                       255);
+    };
+    auto group = [&](VS_Vector const& boxMin, VS_Vector const& boxMax, VS_Vector const& from,
+                     VS_Vector const& to, std::uint32_t value, bool closed)
+    {
+        canvas.BeginFlatObject(boxMin, boxMax, value, 3);
+        canvas.BeginPolyline();
+        canvas.AddColor(colourOf(value));
+        canvas.AddVertice(from);
+        canvas.AddVertice(to);
+        canvas.EndObject();
+        if (closed)
+            canvas.EndFlatObject();
+    };
+    std::mt19937 random(3);
+    // Every box starts inside the canvas: a replay also passes over the groups that lie wholly outside it.
+    std::uniform_real_distribution<float> at(-0.98f, 0.9f);
+    std::uniform_real_distribution<float> small(0.0f, 0.05f);
+    canvas.Begin(false);
+    std::uint32_t value = 1;
+    for (int i = 0; i < 600; ++i, ++value)
+    {
+        VS_Vector const low(at(random), at(random), 0);
+        // One in twenty reaches over much of the canvas.
+        float const size = i % 20 == 0 ? 1.5f : small(random);
+        VS_Vector const high(low.x + size, low.y + small(random) + (i % 20 == 0 ? 1.0f : 0.0f), 0);
+        group(low, high, low, high, value, true);
+    }
+    // A stroke group is one group a stroke under one value: one near the middle, one far off.
+    group(VS_Vector(-0.01f, -0.01f, 0), VS_Vector(0.01f, 0.01f, 0), VS_Vector(-0.01f, -0.01f, 0),
+          VS_Vector(0.01f, 0.01f, 0), 5000, true);
+    group(VS_Vector(40, 40, 0), VS_Vector(41, 41, 0), VS_Vector(40, 40, 0), VS_Vector(41, 41, 0), 5000, true);
+    // Run whatever the rectangle: a group without a box and one without an end, both drawn across the whole
+    // canvas.
+    VS_Vector const across[2] = {VS_Vector(-2, -2, 0), VS_Vector(2, 2, 0)};
+    group(VS_Vector(1, 1, 0), VS_Vector(-1, -1, 0), across[0], across[1], 5001, true);
+    group(VS_Vector(30, 30, 0), VS_Vector(31, 31, 0), across[0], across[1], 5002, false);
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    ASSERT_TRUE(object);
+
+    std::vector<std::uint32_t> named;
+    EXPECT_FALSE(object->GroupValuesDrawnOn(canvas, named)) << "without a cull rectangle every group runs";
+    EXPECT_TRUE(named.empty());
+
+    std::uniform_int_distribution<int> pixel(-10, 110);
+    std::uniform_int_distribution<int> extent(1, 30);
+    std::size_t mostNamed = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        int const left = pixel(random);
+        int const top = pixel(random);
+        // The last rectangles are single pixels, as the paint tool asks.
+        int const width = i < 150 ? extent(random) : 1;
+        int const height = i < 150 ? extent(random) : 1;
+        VS_PixelRect const rect{left, top, left + width, top + height};
+        canvas.SetCullRect(&rect);
+        ASSERT_TRUE(object->GroupValuesDrawnOn(canvas, named));
+        canvas.Clear();
+        object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 3);
+        canvas.SetCullRect(nullptr);
+        std::vector<std::uint32_t> drawn;
+        for (TracingCanvas::Draw const& draw : canvas.m_draws)
+        {
+            ASSERT_FALSE(draw.colours.empty());
+            drawn.push_back(std::uint32_t(draw.colours[0].r) | std::uint32_t(draw.colours[0].g) << 8);
+        }
+        std::sort(drawn.begin(), drawn.end());
+        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+        EXPECT_EQ(named, drawn) << "rectangle " << left << ", " << top << ", " << width << " x " << height;
+        if (i >= 150)
+            mostNamed = std::max(mostNamed, named.size());
+    }
+    // A pixel's groups are a few of the 600.
+    EXPECT_LT(mostNamed, 120u);
+
+    // A matrix in the recording moves shapes away from the canvas's matrices: every group may run.
+    canvas.Begin(false);
+    canvas.PushMatrix();
+    group(VS_Vector(0, 0, 0), VS_Vector(0.1f, 0.1f, 0), VS_Vector(0, 0, 0), VS_Vector(0.1f, 0.1f, 0), 1,
+          true);
+    canvas.PopMatrix();
+    object.reset(canvas.End());
+    VS_PixelRect const corner{0, 0, 1, 1};
+    canvas.SetCullRect(&corner);
+    EXPECT_FALSE(object->GroupValuesDrawnOn(canvas, named));
+    canvas.SetCullRect(nullptr);
 }
 
 } // namespace vs_canvas_obj_test

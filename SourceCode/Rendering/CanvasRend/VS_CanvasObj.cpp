@@ -149,6 +149,205 @@ bool VS_CanvasObj::PartialCullSafe() const
     return safe;
 }
 
+struct VS_CanvasObj::GroupGrid
+{
+    struct Box
+    {
+        VS_Vector min;
+        VS_Vector max;
+        std::uint32_t value = 0;
+    };
+    // The boxes of the groups a replay may skip.
+    std::vector<Box> boxes;
+    // The values of the groups every replay runs: recorded without a box, or without an end to skip to.
+    std::vector<std::uint32_t> always;
+    // Boxes looked at by every question: reaching over too many cells, or not finite.
+    std::vector<std::uint32_t> wide;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double cellWidth = 1.0;
+    double cellHeight = 1.0;
+    int columns = 0;
+    int rows = 0;
+    // Cell (column, row) lists the boxes cellBoxes[cellStart[c]] to cellBoxes[cellStart[c + 1]] (exclusive)
+    // reaching it, c = row * columns + column.
+    std::vector<std::uint32_t> cellStart;
+    std::vector<std::uint32_t> cellBoxes;
+
+    // Monotone in the coordinate and clamped to the grid, so that a box meeting another shares a cell with
+    // it.
+    int Column(float x) const
+    {
+        return static_cast<int>(
+            std::clamp(std::floor((double(x) - x0) / cellWidth), 0.0, double(columns - 1)));
+    }
+    int Row(float y) const
+    {
+        return static_cast<int>(std::clamp(std::floor((double(y) - y0) / cellHeight), 0.0, double(rows - 1)));
+    }
+    static bool Meets(Box const& box, VS_Vector const& low, VS_Vector const& high)
+    {
+        // The test of a replay entering a group, EnterGroup's.
+        return !(box.min.x > high.x || box.max.x < low.x || box.min.y > high.y || box.max.y < low.y);
+    }
+};
+
+void VS_CanvasObj::BuildGroupGrid() const
+{
+    if (!m_groupGrid)
+        m_groupGrid = std::make_unique<GroupGrid>();
+    GroupGrid& grid = *m_groupGrid;
+    grid = GroupGrid();
+    // The groups as the replay's walk meets them, nested ones included.
+    for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+    {
+        if (KindAt(pos) != 1)
+            continue;
+        auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
+        bool const boxed = group.boxMin.x <= group.boxMax.x && group.boxMin.y <= group.boxMax.y;
+        bool const skippable = group.skipOffset > pos && group.skipOffset < PrimitiveEnd();
+        if (boxed && skippable)
+            grid.boxes.push_back({group.boxMin, group.boxMax, group.value});
+        else
+            grid.always.push_back(group.value);
+    }
+    auto const finite = [](GroupGrid::Box const& box)
+    {
+        return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
+               std::isfinite(box.max.y);
+    };
+    // The grid spans the boxes but for a few strays at either side, which the clamped cells at its border
+    // take: one stroke far off would otherwise leave all the others in a cell or two.
+    std::vector<double> lowX;
+    std::vector<double> lowY;
+    std::vector<double> highX;
+    std::vector<double> highY;
+    for (GroupGrid::Box const& box : grid.boxes)
+        if (finite(box))
+        {
+            lowX.push_back(box.min.x);
+            lowY.push_back(box.min.y);
+            highX.push_back(box.max.x);
+            highY.push_back(box.max.y);
+        }
+    std::size_t const placed = lowX.size();
+    if (placed == 0)
+    {
+        for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+            grid.wide.push_back(i);
+        return;
+    }
+    std::size_t const stray = placed / 200;
+    auto const nth = [](std::vector<double>& values, std::size_t n)
+    {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), values.end());
+        return values[n];
+    };
+    grid.x0 = nth(lowX, stray);
+    grid.y0 = nth(lowY, stray);
+    double const x1 = nth(highX, placed - 1 - stray);
+    double const y1 = nth(highY, placed - 1 - stray);
+    // About two boxes a cell.
+    int const side = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(placed) / 2.0))), 1, 256);
+    grid.columns = side;
+    grid.rows = side;
+    grid.cellWidth = (x1 - grid.x0) / side;
+    grid.cellHeight = (y1 - grid.y0) / side;
+    if (!(grid.cellWidth > 0.0) || !std::isfinite(grid.cellWidth))
+        grid.cellWidth = 1.0;
+    if (!(grid.cellHeight > 0.0) || !std::isfinite(grid.cellHeight))
+        grid.cellHeight = 1.0;
+    // A box over more cells than this is cheaper looked at by every question than listed in each.
+    constexpr long kMostCells = 16;
+    std::vector<std::uint32_t> counts(std::size_t(side) * side + 1, 0);
+    std::vector<bool> isWide(grid.boxes.size(), false);
+    for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+    {
+        GroupGrid::Box const& box = grid.boxes[i];
+        if (!finite(box))
+        {
+            isWide[i] = true;
+            grid.wide.push_back(i);
+            continue;
+        }
+        int const c0 = grid.Column(box.min.x);
+        int const c1 = grid.Column(box.max.x);
+        int const r0 = grid.Row(box.min.y);
+        int const r1 = grid.Row(box.max.y);
+        if (long(c1 - c0 + 1) * long(r1 - r0 + 1) > kMostCells)
+        {
+            isWide[i] = true;
+            grid.wide.push_back(i);
+            continue;
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                ++counts[std::size_t(r) * side + c];
+    }
+    grid.cellStart.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c)
+        grid.cellStart[c] = grid.cellStart[c - 1] + counts[c - 1];
+    grid.cellBoxes.resize(grid.cellStart.back());
+    std::vector<std::uint32_t> fill(grid.cellStart.begin(), grid.cellStart.end() - 1);
+    for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+    {
+        if (isWide[i])
+            continue;
+        GroupGrid::Box const& box = grid.boxes[i];
+        int const c0 = grid.Column(box.min.x);
+        int const c1 = grid.Column(box.max.x);
+        int const r0 = grid.Row(box.min.y);
+        int const r1 = grid.Row(box.max.y);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                grid.cellBoxes[fill[std::size_t(r) * side + c]++] = i;
+    }
+}
+
+bool VS_CanvasObj::GroupValuesDrawnOn(VS_Canvas& canvas, std::vector<std::uint32_t>& values) const
+{
+    values.clear();
+    // The same condition as Draw's for a replay confined to the canvas's part.
+    VS_Vector low;
+    VS_Vector high;
+    if (!canvas.CullBoxInModel(low, high) || !PartialCullSafe())
+        return false;
+    // A box that is not finite skips nothing reliably: every group may run.
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y))
+        return false;
+    if (!m_groupGridValid || !m_groupGrid)
+    {
+        BuildGroupGrid();
+        m_groupGridValid = true;
+    }
+    GroupGrid const& grid = *m_groupGrid;
+    values = grid.always;
+    for (std::uint32_t const i : grid.wide)
+        if (GroupGrid::Meets(grid.boxes[i], low, high))
+            values.push_back(grid.boxes[i].value);
+    if (grid.columns > 0)
+    {
+        int const c0 = grid.Column(low.x);
+        int const c1 = grid.Column(high.x);
+        int const r0 = grid.Row(low.y);
+        int const r1 = grid.Row(high.y);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+            {
+                std::size_t const cell = std::size_t(r) * grid.columns + c;
+                for (std::uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k)
+                {
+                    GroupGrid::Box const& box = grid.boxes[grid.cellBoxes[k]];
+                    if (GroupGrid::Meets(box, low, high))
+                        values.push_back(box.value);
+                }
+            }
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return true;
+}
+
 void VS_CanvasObj::Bind(VS_Canvas& canvas, VS_RGBA* colours) const
 {
     if (m_vertices.empty())
@@ -880,6 +1079,8 @@ void VS_CanvasObj::SetDirty(bool dirty)
     m_textures = {};
     m_deformationInfo = {};
     m_usedMemory = 0;
+    m_groupGridValid = false;
+    m_groupGrid.reset();
     ClearColourIndex();
     m_colourGroups.shrink_to_fit();
     m_colourPlaces.shrink_to_fit();
