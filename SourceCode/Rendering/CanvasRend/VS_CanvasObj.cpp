@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <unordered_map>
 
 namespace
 {
@@ -156,9 +157,22 @@ struct VS_CanvasObj::GroupGrid
         VS_Vector min;
         VS_Vector max;
         std::uint32_t value = 0;
+        // Where the group starts and where a replay goes on when it skips the group.
+        std::uint32_t offset = 0;
+        std::uint32_t after = 0;
+        // The run of groups it belongs to, groups that follow one another with nothing between them (so
+        // siblings), each of which a replay may skip; and the run's group before it (-1 for the first).
+        std::uint32_t run = 0;
+        std::int32_t previousInRun = -1;
     };
-    // The boxes of the groups a replay may skip.
+    struct Run
+    {
+        std::uint32_t last = 0;
+        std::uint32_t end = 0;
+    };
+    // The boxes of the groups a replay may skip, in stream order, and their runs.
     std::vector<Box> boxes;
+    std::vector<Run> runs;
     // The values of the groups every replay runs: recorded without a box, or without an end to skip to.
     std::vector<std::uint32_t> always;
     // Boxes looked at by every question: reaching over too many cells, or not finite.
@@ -207,9 +221,33 @@ void VS_CanvasObj::BuildGroupGrid() const
         bool const boxed = group.boxMin.x <= group.boxMax.x && group.boxMin.y <= group.boxMax.y;
         bool const skippable = group.skipOffset > pos && group.skipOffset < PrimitiveEnd();
         if (boxed && skippable)
-            grid.boxes.push_back({group.boxMin, group.boxMax, group.value});
+            grid.boxes.push_back({group.boxMin, group.boxMax, group.value, static_cast<std::uint32_t>(pos),
+                                  static_cast<std::uint32_t>(NextPrimitive(group.skipOffset))});
         else
             grid.always.push_back(group.value);
+    }
+    {
+        // A group continues the run whose last group a replay skips to its start; the runs still open, by
+        // where they would go on.
+        std::unordered_map<std::uint32_t, std::uint32_t> open;
+        for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+        {
+            GroupGrid::Box& box = grid.boxes[i];
+            auto const found = open.find(box.offset);
+            if (found != open.end())
+            {
+                box.run = found->second;
+                box.previousInRun = static_cast<std::int32_t>(grid.runs[box.run].last);
+                open.erase(found);
+            }
+            else
+            {
+                box.run = static_cast<std::uint32_t>(grid.runs.size());
+                grid.runs.emplace_back();
+            }
+            grid.runs[box.run] = {i, box.after};
+            open[box.after] = box.run;
+        }
     }
     auto const finite = [](GroupGrid::Box const& box)
     {
@@ -322,9 +360,28 @@ bool VS_CanvasObj::GroupValuesDrawnOn(VS_Canvas& canvas, std::vector<std::uint32
     }
     GroupGrid const& grid = *m_groupGrid;
     values = grid.always;
+    std::vector<std::uint32_t> meeting;
+    MeetingGroups(low, high, meeting);
+    for (std::uint32_t const i : meeting)
+        values.push_back(grid.boxes[i].value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return true;
+}
+
+void VS_CanvasObj::MeetingGroups(VS_Vector const& low, VS_Vector const& high,
+                                 std::vector<std::uint32_t>& meeting) const
+{
+    meeting.clear();
+    if (!m_groupGridValid || !m_groupGrid)
+    {
+        BuildGroupGrid();
+        m_groupGridValid = true;
+    }
+    GroupGrid const& grid = *m_groupGrid;
     for (std::uint32_t const i : grid.wide)
         if (GroupGrid::Meets(grid.boxes[i], low, high))
-            values.push_back(grid.boxes[i].value);
+            meeting.push_back(i);
     if (grid.columns > 0)
     {
         int const c0 = grid.Column(low.x);
@@ -336,16 +393,42 @@ bool VS_CanvasObj::GroupValuesDrawnOn(VS_Canvas& canvas, std::vector<std::uint32
             {
                 std::size_t const cell = std::size_t(r) * grid.columns + c;
                 for (std::uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k)
-                {
-                    GroupGrid::Box const& box = grid.boxes[grid.cellBoxes[k]];
-                    if (GroupGrid::Meets(box, low, high))
-                        values.push_back(box.value);
-                }
+                    if (GroupGrid::Meets(grid.boxes[grid.cellBoxes[k]], low, high))
+                        meeting.push_back(grid.cellBoxes[k]);
             }
     }
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return true;
+    // In stream order, each once.
+    std::sort(meeting.begin(), meeting.end());
+    meeting.erase(std::unique(meeting.begin(), meeting.end()), meeting.end());
+}
+
+std::size_t VS_CanvasObj::SkipOutsideRun(Replay const& replay, std::size_t pos) const
+{
+    if (!replay.meeting || !m_groupGrid)
+        return pos;
+    std::vector<GroupGrid::Box> const& boxes = m_groupGrid->boxes;
+    auto const byOffset = [](GroupGrid::Box const& box, std::size_t offset) { return box.offset < offset; };
+    auto const here = std::lower_bound(boxes.begin(), boxes.end(), pos, byOffset);
+    if (here == boxes.end() || here->offset != pos || GroupGrid::Meets(*here, replay.boxMin, replay.boxMax))
+        return pos;
+    // The groups of its run from here to the next one that meets the box, or to the run's end, are each
+    // skipped by EnterGroup in turn; the replay goes there at once. Groups nested in them are not the run's.
+    GroupGrid::Run const& run = m_groupGrid->runs[here->run];
+    std::uint32_t const index = static_cast<std::uint32_t>(here - boxes.begin());
+    std::size_t target = run.end;
+    std::uint32_t last = run.last;
+    for (auto next = std::upper_bound(replay.meeting->begin(), replay.meeting->end(), index);
+         next != replay.meeting->end() && boxes[*next].offset < run.end; ++next)
+        if (boxes[*next].run == here->run)
+        {
+            target = boxes[*next].offset;
+            last = static_cast<std::uint32_t>(boxes[*next].previousInRun);
+            break;
+        }
+    // As after the last of them: a skipped group leaves the transform its value.
+    if (replay.transform)
+        replay.transform->SetReference(boxes[last].value);
+    return target;
 }
 
 void VS_CanvasObj::Bind(VS_Canvas& canvas, VS_RGBA* colours) const
@@ -372,6 +455,11 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
     VS_Vector cullMin;
     VS_Vector cullMax;
     bool const partial = !cull && target->CullBoxInModel(cullMin, cullMax) && PartialCullSafe();
+    // The groups that meet the part drawn, found in the grid of their boxes: the replay passes over the
+    // others without reading them.
+    std::vector<std::uint32_t> meeting;
+    if (partial)
+        MeetingGroups(cullMin, cullMax, meeting);
     Replay const replay{ops,
                         *target,
                         transform,
@@ -381,7 +469,8 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
                         flags,
                         colours,
                         m_colors.size(),
-                        partial};
+                        partial,
+                        partial ? &meeting : nullptr};
 
     bool const hardware = BeginReplay(replay);
     int const primitives = RunPrimitives(replay);
@@ -500,8 +589,11 @@ int VS_CanvasObj::RunPrimitives(Replay const& replay)
         switch (kind)
         {
         case 1:
-            next = EnterGroup(replay, pos, next);
+        {
+            std::size_t const jump = SkipOutsideRun(replay, pos);
+            next = jump != pos ? jump : EnterGroup(replay, pos, next);
             break;
+        }
         case 2:
             if (replay.transform)
                 replay.transform->SetReference(0);

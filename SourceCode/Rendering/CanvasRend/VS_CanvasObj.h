@@ -197,6 +197,8 @@ private:
         std::size_t colourCount;
         // The cull box is the canvas's partial redraw: shapes without vertex bounds are drawn all the same.
         bool partial = false;
+        // For a partial redraw: the groups of the grid that meet the cull box, by their index there.
+        std::vector<std::uint32_t> const* meeting = nullptr;
     };
     // The colour pass: the colours a replay draws with, transformed into transformed when there is a
     // transform; by group where the transform needs each group's reference.
@@ -305,6 +307,12 @@ private:
     mutable std::unique_ptr<GroupGrid> m_groupGrid;
     mutable bool m_groupGridValid = false;
     void BuildGroupGrid() const;
+    // The grid's groups whose boxes meet the box, by their index in the grid, in stream order.
+    void MeetingGroups(VS_Vector const& low, VS_Vector const& high,
+                       std::vector<std::uint32_t>& meeting) const;
+    // Where a replay goes on from the group at pos: past it and the groups after it in its run up to the next
+    // one that meets the cull box, when it does not meet it itself; pos otherwise.
+    std::size_t SkipOutsideRun(Replay const& replay, std::size_t pos) const;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
