@@ -835,10 +835,16 @@ TEST(VS_CanvasObjTest, AConfinedReplayDrawsWhatAWalkOfEveryGroupDraws)
         canvas.EndFlatObject();
         // Now and then something between groups that is not one: a run of groups ends there.
         if (i % 50 == 25)
-            canvas.SetLineWidth(2.0f);
+            canvas.SetLineWidth(2.0f + float(i / 50));
     }
     std::unique_ptr<VS_CanvasObj> object(canvas.End());
     ASSERT_TRUE(object);
+
+    // What lies between the groups runs whatever the part drawn.
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 3);
+    std::size_t const widths = canvas.Calls("SetLineWidth").size();
+    EXPECT_GE(widths, 8u);
 
     std::uniform_int_distribution<int> pixel(-10, 110);
     std::uniform_int_distribution<int> extent(1, 40);
@@ -880,6 +886,7 @@ TEST(VS_CanvasObjTest, AConfinedReplayDrawsWhatAWalkOfEveryGroupDraws)
         }
         std::sort(drawn.begin(), drawn.end());
         EXPECT_EQ(drawn, expected) << "rectangle " << rect.left << ", " << rect.top;
+        EXPECT_EQ(canvas.Calls("SetLineWidth").size(), widths);
         nonEmpty += expected.empty() ? 0 : 1;
         // The last group lies wherever it lies: the reference it leaves is its own, entered or not.
         EXPECT_EQ(transform.m_reference, meets(groups.back()) ? 0u : groups.back().value);

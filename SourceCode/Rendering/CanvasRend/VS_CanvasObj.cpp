@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <unordered_map>
 
 namespace
 {
@@ -179,8 +178,9 @@ struct VS_CanvasObj::GroupGrid
     std::vector<std::uint32_t> wide;
     double x0 = 0.0;
     double y0 = 0.0;
-    double cellWidth = 1.0;
-    double cellHeight = 1.0;
+    // Cells a model unit.
+    double perWidth = 1.0;
+    double perHeight = 1.0;
     int columns = 0;
     int rows = 0;
     // Cell (column, row) lists the boxes cellBoxes[cellStart[c]] to cellBoxes[cellStart[c + 1]] (exclusive)
@@ -193,11 +193,11 @@ struct VS_CanvasObj::GroupGrid
     int Column(float x) const
     {
         return static_cast<int>(
-            std::clamp(std::floor((double(x) - x0) / cellWidth), 0.0, double(columns - 1)));
+            std::clamp(std::floor((double(x) - x0) * perWidth), 0.0, double(columns - 1)));
     }
     int Row(float y) const
     {
-        return static_cast<int>(std::clamp(std::floor((double(y) - y0) / cellHeight), 0.0, double(rows - 1)));
+        return static_cast<int>(std::clamp(std::floor((double(y) - y0) * perHeight), 0.0, double(rows - 1)));
     }
     static bool Meets(Box const& box, VS_Vector const& low, VS_Vector const& high)
     {
@@ -212,42 +212,61 @@ void VS_CanvasObj::BuildGroupGrid() const
         m_groupGrid = std::make_unique<GroupGrid>();
     GroupGrid& grid = *m_groupGrid;
     grid = GroupGrid();
-    // The groups as the replay's walk meets them, nested ones included.
-    for (std::size_t pos = 0; pos < PrimitiveEnd(); pos = NextPrimitive(pos))
+    // The groups as the replay's walk meets them, nested ones included: one pass reading the kinds in place,
+    // the groups whole (a large layer's stream runs to megabytes).
+    unsigned char const* const data = m_stream.data();
+    std::size_t const size = m_stream.size();
+    // A group continues the run of the group whose end comes just before it, when a replay skipping that
+    // group goes on at its start. The groups open at the walk's place (-1: one the grid does not hold), and
+    // the one whose end was the last primitive.
+    std::vector<std::int32_t> open;
+    std::int32_t justEnded = -1;
+    for (std::size_t pos = 0; pos + sizeof(std::int32_t) <= size;)
     {
-        if (KindAt(pos) != 1)
-            continue;
-        auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
-        bool const boxed = group.boxMin.x <= group.boxMax.x && group.boxMin.y <= group.boxMax.y;
-        bool const skippable = group.skipOffset > pos && group.skipOffset < PrimitiveEnd();
-        if (boxed && skippable)
-            grid.boxes.push_back({group.boxMin, group.boxMax, group.value, static_cast<std::uint32_t>(pos),
-                                  static_cast<std::uint32_t>(NextPrimitive(group.skipOffset))});
-        else
-            grid.always.push_back(group.value);
-    }
-    {
-        // A group continues the run whose last group a replay skips to its start; the runs still open, by
-        // where they would go on.
-        std::unordered_map<std::uint32_t, std::uint32_t> open;
-        for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+        std::int32_t kind = 0;
+        std::memcpy(&kind, data + pos, sizeof kind);
+        if (kind < 0 || kind > 46)
+            break;
+        std::size_t const at = pos;
+        pos += static_cast<std::size_t>(s_primitiveSizeTable[kind]);
+        std::int32_t const before = justEnded;
+        justEnded = -1;
+        if (kind == 2)
         {
-            GroupGrid::Box& box = grid.boxes[i];
-            auto const found = open.find(box.offset);
-            if (found != open.end())
+            if (!open.empty())
             {
-                box.run = found->second;
-                box.previousInRun = static_cast<std::int32_t>(grid.runs[box.run].last);
-                open.erase(found);
+                justEnded = open.back();
+                open.pop_back();
             }
-            else
-            {
-                box.run = static_cast<std::uint32_t>(grid.runs.size());
-                grid.runs.emplace_back();
-            }
-            grid.runs[box.run] = {i, box.after};
-            open[box.after] = box.run;
+            continue;
         }
+        if (kind != 1)
+            continue;
+        auto const group = ReadPrimitive<BeginFlatObjectPrim>(at);
+        bool const boxed = group.boxMin.x <= group.boxMax.x && group.boxMin.y <= group.boxMax.y;
+        bool const skippable = group.skipOffset > at && group.skipOffset < size;
+        if (!boxed || !skippable)
+        {
+            grid.always.push_back(group.value);
+            open.push_back(-1);
+            continue;
+        }
+        auto const index = static_cast<std::uint32_t>(grid.boxes.size());
+        GroupGrid::Box box{group.boxMin, group.boxMax, group.value, static_cast<std::uint32_t>(at),
+                           static_cast<std::uint32_t>(NextPrimitive(group.skipOffset))};
+        if (before >= 0 && grid.boxes[std::size_t(before)].after == at)
+        {
+            box.run = grid.boxes[std::size_t(before)].run;
+            box.previousInRun = before;
+        }
+        else
+        {
+            box.run = static_cast<std::uint32_t>(grid.runs.size());
+            grid.runs.emplace_back();
+        }
+        grid.runs[box.run] = {index, box.after};
+        grid.boxes.push_back(box);
+        open.push_back(static_cast<std::int32_t>(index));
     }
     auto const finite = [](GroupGrid::Box const& box)
     {
@@ -256,26 +275,32 @@ void VS_CanvasObj::BuildGroupGrid() const
     };
     // The grid spans the boxes but for a few strays at either side, which the clamped cells at its border
     // take: one stroke far off would otherwise leave all the others in a cell or two.
+    // A few thousand boxes tell where the strays begin well enough.
+    std::size_t placed = 0;
+    for (GroupGrid::Box const& box : grid.boxes)
+        placed += finite(box) ? 1 : 0;
+    std::size_t const stride = std::max<std::size_t>(1, placed / 4096);
     std::vector<double> lowX;
     std::vector<double> lowY;
     std::vector<double> highX;
     std::vector<double> highY;
+    std::size_t seen = 0;
     for (GroupGrid::Box const& box : grid.boxes)
-        if (finite(box))
+        if (finite(box) && seen++ % stride == 0)
         {
             lowX.push_back(box.min.x);
             lowY.push_back(box.min.y);
             highX.push_back(box.max.x);
             highY.push_back(box.max.y);
         }
-    std::size_t const placed = lowX.size();
     if (placed == 0)
     {
         for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
             grid.wide.push_back(i);
         return;
     }
-    std::size_t const stray = placed / 200;
+    std::size_t const sampled = lowX.size();
+    std::size_t const stray = sampled / 200;
     auto const nth = [](std::vector<double>& values, std::size_t n)
     {
         std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), values.end());
@@ -283,18 +308,18 @@ void VS_CanvasObj::BuildGroupGrid() const
     };
     grid.x0 = nth(lowX, stray);
     grid.y0 = nth(lowY, stray);
-    double const x1 = nth(highX, placed - 1 - stray);
-    double const y1 = nth(highY, placed - 1 - stray);
+    double const x1 = nth(highX, sampled - 1 - stray);
+    double const y1 = nth(highY, sampled - 1 - stray);
     // About two boxes a cell.
     int const side = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(placed) / 2.0))), 1, 256);
     grid.columns = side;
     grid.rows = side;
-    grid.cellWidth = (x1 - grid.x0) / side;
-    grid.cellHeight = (y1 - grid.y0) / side;
-    if (!(grid.cellWidth > 0.0) || !std::isfinite(grid.cellWidth))
-        grid.cellWidth = 1.0;
-    if (!(grid.cellHeight > 0.0) || !std::isfinite(grid.cellHeight))
-        grid.cellHeight = 1.0;
+    grid.perWidth = side / (x1 - grid.x0);
+    grid.perHeight = side / (y1 - grid.y0);
+    if (!(grid.perWidth > 0.0) || !std::isfinite(grid.perWidth))
+        grid.perWidth = 1.0;
+    if (!(grid.perHeight > 0.0) || !std::isfinite(grid.perHeight))
+        grid.perHeight = 1.0;
     // A box over more cells than this is cheaper looked at by every question than listed in each.
     constexpr long kMostCells = 16;
     std::vector<std::uint32_t> counts(std::size_t(side) * side + 1, 0);
