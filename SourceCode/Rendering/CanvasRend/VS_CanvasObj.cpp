@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -169,6 +170,8 @@ struct VS_CanvasObj::GroupGrid
         std::uint32_t last = 0;
         std::uint32_t end = 0;
     };
+    // Whether the grid holds the stream's groups.
+    bool usable = true;
     // The boxes of the groups a replay may skip, in stream order, and their runs.
     std::vector<Box> boxes;
     std::vector<Run> runs;
@@ -216,6 +219,10 @@ void VS_CanvasObj::BuildGroupGrid() const
     // the groups whole (a large layer's stream runs to megabytes).
     unsigned char const* const data = m_stream.data();
     std::size_t const size = m_stream.size();
+    // Offsets are kept in 32 bits, as the colour places keep them: a longer stream is not gridded.
+    grid.usable = size < std::numeric_limits<std::uint32_t>::max();
+    if (!grid.usable)
+        return;
     // A group continues the run of the group whose end comes just before it, when a replay skipping that
     // group goes on at its start. The groups open at the walk's place (-1: one the grid does not hold), and
     // the one whose end was the last primitive.
@@ -384,6 +391,8 @@ bool VS_CanvasObj::GroupValuesDrawnOn(VS_Canvas& canvas, std::vector<std::uint32
         m_groupGridValid = true;
     }
     GroupGrid const& grid = *m_groupGrid;
+    if (!grid.usable)
+        return false;
     values = grid.always;
     std::vector<std::uint32_t> meeting;
     MeetingGroups(low, high, meeting);
