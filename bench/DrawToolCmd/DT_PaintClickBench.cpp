@@ -9,6 +9,7 @@
 
 #include "DT_DenseDrawingSession.h"
 
+#include "AS_CellIteratorObservable.h"
 #include "CAnimationSetObj.h"
 #include "CPenStyle.h"
 #include "DT_DrawingToolManager.h"
@@ -82,6 +83,19 @@ GR_Layer* TopLayer(GR_VectorDrawingObj const& drawing)
     return top;
 }
 
+// Whether some layer's region around the point has the colour: the fill outlines the region in a layer of its
+// own, under every other when nothing was picked.
+bool PaintedAt(GR_VectorDrawingObj const& drawing, GR_Point2d const& point, CM_ColorId_t colour)
+{
+    for (GR_Layer* const layer : drawing.GetLayers())
+    {
+        GR_Contour const* const region = layer->FindContainingContour(point);
+        if (region && region->GetInsideColor() && region->GetInsideColor()->GetColorID() == colour)
+            return true;
+    }
+    return false;
+}
+
 void Message(Session& session, DT_ToolManager::DrawingViewToolMessage kind, UT_Point const& point)
 {
     // Picking draws into the view's OpenGL context, as the view's own input handling has it current.
@@ -99,6 +113,10 @@ void BM_PaintClickBesideFillAndQPainter(benchmark::State& state)
         return;
     }
     session->tools->OnPaintTool();
+    // The paint tool works on the current cell's drawing, which the tools hold from now on: alone in the
+    // process no other benchmark's gesture has made them take it.
+    AS_GlobalCellIteratorObservable.UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     CPenStyle pen;
     pen.SetColorID(UT_Id(5));
     session->tools->GetVectorToolContext()->SetPenStyle(pen);
@@ -133,6 +151,7 @@ void BM_PaintClickBesideFillAndQPainter(benchmark::State& state)
     long runs = 0;
     long partialDraws = 0;
     bool painted = true;
+    bool clicked = true;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -148,6 +167,13 @@ void BM_PaintClickBesideFillAndQPainter(benchmark::State& state)
         clickSeconds += std::chrono::duration<double>(Clock::now() - clickStart).count();
 
         state.PauseTiming();
+        // A click that painted nothing would time a cheaper path than the one measured.
+        if (!PaintedAt(*session->drawing, inside, CM_ColorId_t(5)))
+        {
+            clicked = false;
+            state.ResumeTiming();
+            break;
+        }
         partialDraws += session->view->canvas.GetLastDrawKind() == 3 ? 1 : 0;
         undo.Undo();
         session->tools->ResetCurrentTool();
@@ -198,6 +224,11 @@ void BM_PaintClickBesideFillAndQPainter(benchmark::State& state)
         access.BeginOperations(GR_DrawingAccess::eNormalFill);
         access.EraseNodeAt(UT_NodePosition(TopLayer(*session->drawing)->GetNode()));
         access.EndOperations(true);
+    }
+    if (!clicked)
+    {
+        state.SkipWithError("the click did not paint the square");
+        return;
     }
     if (!painted)
     {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -666,6 +667,231 @@ TEST(VS_CanvasObjTest, ATexturedShapeIsTexturedOnlyWhereItsCoordinatesReach)
     object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 1);
     EXPECT_EQ(canvas.Calls("RenderVertices"),
               (std::vector<std::string>{"RenderVertices(28, 3, 0, ptr, ptr)"}));
+}
+
+// The groups a replay confined to the canvas's cull rectangle runs, as the grid of group boxes names them:
+// on many small, some wide and a few special groups, at many rectangles, exactly the values the replay drew.
+TEST(VS_CanvasObjTest, TheGroupsNamedForAConfinedReplayAreThoseItRuns)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    // Model coordinates are the canvas's normalised ones, [-1, 1] over its 100 x 100 pixels. Each group
+    // draws one polyline from its box's corner to the other (its vertices' bounds are its box) in a colour
+    // that tells its value.
+    auto colourOf = [](std::uint32_t value) {
+        return VS_RGBA(static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8), 1,
+                       255);
+    };
+    auto group = [&](VS_Vector const& boxMin, VS_Vector const& boxMax, VS_Vector const& from,
+                     VS_Vector const& to, std::uint32_t value, bool closed)
+    {
+        canvas.BeginFlatObject(boxMin, boxMax, value, 3);
+        canvas.BeginPolyline();
+        canvas.AddColor(colourOf(value));
+        canvas.AddVertice(from);
+        canvas.AddVertice(to);
+        canvas.EndObject();
+        if (closed)
+            canvas.EndFlatObject();
+    };
+    std::mt19937 random(3);
+    // Every box starts inside the canvas: a replay also passes over the groups that lie wholly outside it.
+    std::uniform_real_distribution<float> at(-0.98f, 0.9f);
+    std::uniform_real_distribution<float> small(0.0f, 0.05f);
+    canvas.Begin(false);
+    std::uint32_t value = 1;
+    for (int i = 0; i < 600; ++i, ++value)
+    {
+        VS_Vector const low(at(random), at(random), 0);
+        // One in twenty reaches over much of the canvas.
+        float const size = i % 20 == 0 ? 1.5f : small(random);
+        VS_Vector const high(low.x + size, low.y + small(random) + (i % 20 == 0 ? 1.0f : 0.0f), 0);
+        group(low, high, low, high, value, true);
+    }
+    // A stroke group is one group a stroke under one value: one near the middle, one far off.
+    group(VS_Vector(-0.01f, -0.01f, 0), VS_Vector(0.01f, 0.01f, 0), VS_Vector(-0.01f, -0.01f, 0),
+          VS_Vector(0.01f, 0.01f, 0), 5000, true);
+    group(VS_Vector(40, 40, 0), VS_Vector(41, 41, 0), VS_Vector(40, 40, 0), VS_Vector(41, 41, 0), 5000, true);
+    // Run whatever the rectangle: a group without a box and one without an end, both drawn across the whole
+    // canvas.
+    VS_Vector const across[2] = {VS_Vector(-2, -2, 0), VS_Vector(2, 2, 0)};
+    group(VS_Vector(1, 1, 0), VS_Vector(-1, -1, 0), across[0], across[1], 5001, true);
+    group(VS_Vector(30, 30, 0), VS_Vector(31, 31, 0), across[0], across[1], 5002, false);
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    ASSERT_TRUE(object);
+
+    std::vector<std::uint32_t> named;
+    EXPECT_FALSE(object->GroupValuesDrawnOn(canvas, named)) << "without a cull rectangle every group runs";
+    EXPECT_TRUE(named.empty());
+
+    std::uniform_int_distribution<int> pixel(-10, 110);
+    std::uniform_int_distribution<int> extent(1, 30);
+    std::size_t mostNamed = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        int const left = pixel(random);
+        int const top = pixel(random);
+        // The last rectangles are single pixels, as the paint tool asks.
+        int const width = i < 150 ? extent(random) : 1;
+        int const height = i < 150 ? extent(random) : 1;
+        VS_PixelRect const rect{left, top, left + width, top + height};
+        canvas.SetCullRect(&rect);
+        ASSERT_TRUE(object->GroupValuesDrawnOn(canvas, named));
+        canvas.Clear();
+        object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 3);
+        canvas.SetCullRect(nullptr);
+        std::vector<std::uint32_t> drawn;
+        for (TracingCanvas::Draw const& draw : canvas.m_draws)
+        {
+            ASSERT_FALSE(draw.colours.empty());
+            drawn.push_back(std::uint32_t(draw.colours[0].r) | std::uint32_t(draw.colours[0].g) << 8);
+        }
+        std::sort(drawn.begin(), drawn.end());
+        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+        EXPECT_EQ(named, drawn) << "rectangle " << left << ", " << top << ", " << width << " x " << height;
+        if (i >= 150)
+            mostNamed = std::max(mostNamed, named.size());
+    }
+    // A pixel's groups are a few of the 600.
+    EXPECT_LT(mostNamed, 120u);
+
+    // A matrix in the recording moves shapes away from the canvas's matrices: every group may run.
+    canvas.Begin(false);
+    canvas.PushMatrix();
+    group(VS_Vector(0, 0, 0), VS_Vector(0.1f, 0.1f, 0), VS_Vector(0, 0, 0), VS_Vector(0.1f, 0.1f, 0), 1,
+          true);
+    canvas.PopMatrix();
+    object.reset(canvas.End());
+    VS_PixelRect const corner{0, 0, 1, 1};
+    canvas.SetCullRect(&corner);
+    EXPECT_FALSE(object->GroupValuesDrawnOn(canvas, named));
+    canvas.SetCullRect(nullptr);
+}
+
+// A replay confined to the cull rectangle passes over runs of groups outside it at once: it draws what
+// entering every group in turn draws, nested groups within groups that meet the part or do not, and leaves
+// the transform the reference of the last group it passed over.
+TEST(VS_CanvasObjTest, AConfinedReplayDrawsWhatAWalkOfEveryGroupDraws)
+{
+    TracingCanvas canvas;
+    CanvasContext context(&canvas);
+    struct Recorded
+    {
+        VS_Vector low;
+        VS_Vector high;
+        std::uint32_t value;
+        int parent;
+    };
+    std::vector<Recorded> groups;
+    auto colourOf = [](std::uint32_t value) {
+        return VS_RGBA(static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8), 1,
+                       255);
+    };
+    // Opens a group drawing one polyline across its box; the caller closes it.
+    auto open = [&](VS_Vector const& low, VS_Vector const& high, int parent)
+    {
+        std::uint32_t const value = static_cast<std::uint32_t>(groups.size() + 1);
+        groups.push_back({low, high, value, parent});
+        canvas.BeginFlatObject(low, high, value, 3);
+        canvas.BeginPolyline();
+        canvas.AddColor(colourOf(value));
+        canvas.AddVertice(low);
+        canvas.AddVertice(high);
+        canvas.EndObject();
+        return static_cast<int>(groups.size() - 1);
+    };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> at(-0.98f, 0.9f);
+    std::uniform_real_distribution<float> size(0.0f, 0.08f);
+    std::uniform_real_distribution<float> shift(-0.4f, 0.4f);
+    // Every box starts inside the canvas, as in the test above.
+    auto box = [&](float x, float y)
+    {
+        x = std::clamp(x, -0.98f, 0.9f);
+        y = std::clamp(y, -0.98f, 0.9f);
+        return std::pair(VS_Vector(x, y, 0), VS_Vector(x + size(random), y + size(random), 0));
+    };
+    canvas.Begin(false);
+    for (int i = 0; i < 400; ++i)
+    {
+        auto const [low, high] = box(at(random), at(random));
+        int const parent = open(low, high, -1);
+        // Every eighth holds three groups of its own, near it and not always inside its box, one of them
+        // holding another.
+        if (i % 8 == 0)
+            for (int k = 0; k < 3; ++k)
+            {
+                auto const [childLow, childHigh] = box(low.x + shift(random), low.y + shift(random));
+                int const child = open(childLow, childHigh, parent);
+                if (k == 1)
+                {
+                    auto const [innerLow, innerHigh] =
+                        box(childLow.x + shift(random), childLow.y + shift(random));
+                    open(innerLow, innerHigh, child);
+                    canvas.EndFlatObject();
+                }
+                canvas.EndFlatObject();
+            }
+        canvas.EndFlatObject();
+        // Now and then something between groups that is not one: a run of groups ends there.
+        if (i % 50 == 25)
+            canvas.SetLineWidth(2.0f + float(i / 50));
+    }
+    std::unique_ptr<VS_CanvasObj> object(canvas.End());
+    ASSERT_TRUE(object);
+
+    // What lies between the groups runs whatever the part drawn.
+    canvas.Clear();
+    object->Draw(context.Ops(), nullptr, false, VS_Vector(), VS_Vector(), 3);
+    std::size_t const widths = canvas.Calls("SetLineWidth").size();
+    EXPECT_GE(widths, 8u);
+
+    std::uniform_int_distribution<int> pixel(-10, 110);
+    std::uniform_int_distribution<int> extent(1, 40);
+    int nonEmpty = 0;
+    for (int i = 0; i < 150; ++i)
+    {
+        int const left = pixel(random);
+        int const top = pixel(random);
+        VS_PixelRect const rect{left, top, left + extent(random), top + extent(random)};
+        canvas.SetCullRect(&rect);
+        VS_Vector cullLow;
+        VS_Vector cullHigh;
+        ASSERT_TRUE(canvas.CullBoxInModel(cullLow, cullHigh));
+        // Entering each group in turn: a group is drawn when it and every group holding it meet the box.
+        auto meets = [&](Recorded const& g) {
+            return !(g.low.x > cullHigh.x || g.high.x < cullLow.x || g.low.y > cullHigh.y ||
+                     g.high.y < cullLow.y);
+        };
+        std::vector<std::uint32_t> expected;
+        for (Recorded const& g : groups)
+        {
+            bool drawn = meets(g);
+            for (int p = g.parent; drawn && p >= 0; p = groups[std::size_t(p)].parent)
+                drawn = meets(groups[std::size_t(p)]);
+            if (drawn)
+                expected.push_back(g.value);
+        }
+        canvas.Clear();
+        AddRedTransform transform(true);
+        object->Draw(context.Ops(), &transform, false, VS_Vector(), VS_Vector(), 3);
+        canvas.SetCullRect(nullptr);
+        std::vector<std::uint32_t> drawn;
+        for (TracingCanvas::Draw const& draw : canvas.m_draws)
+        {
+            ASSERT_FALSE(draw.colours.empty());
+            // The transform adds one to red.
+            drawn.push_back(std::uint32_t(draw.colours[0].g) << 8 |
+                            std::uint32_t((draw.colours[0].r - 1) & 0xFF));
+        }
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, expected) << "rectangle " << rect.left << ", " << rect.top;
+        EXPECT_EQ(canvas.Calls("SetLineWidth").size(), widths);
+        nonEmpty += expected.empty() ? 0 : 1;
+        // The last group lies wherever it lies: the reference it leaves is its own, entered or not.
+        EXPECT_EQ(transform.m_reference, meets(groups.back()) ? 0u : groups.back().value);
+    }
+    EXPECT_GT(nonEmpty, 50);
 }
 
 } // namespace vs_canvas_obj_test

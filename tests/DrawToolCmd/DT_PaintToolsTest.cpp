@@ -237,6 +237,8 @@ public:
             thing.contour = solid->GetContour();
         return thing;
     }
+    // How many objects the pass numbered.
+    std::size_t Numbered() { return m_pass.GetPickingTransform().GetPickableCount(); }
     int LitPixels()
     {
         int lit = 0;
@@ -331,6 +333,69 @@ TEST_F(PaintToolsTest, APickingPassConfinedToThePressedPixelNamesWhatTheWholePas
     }
     // The confined passes drew far less than the whole picture.
     EXPECT_LT(mostLit, wholeLit / 2);
+}
+
+// On a drawing of many small shapes a pass confined to a pixel numbers the few shapes near it, and still
+// names what the whole pass names there: pressing the paint tool costs no more on a dense drawing than on
+// the shapes around the press.
+TEST_F(PaintToolsTest, APickingPassConfinedToAPixelNumbersOnlyTheShapesNearIt)
+{
+    GR_VectorDrawingObj* const drawing = MakeDrawing(0);
+    ASSERT_NE(drawing, nullptr);
+    // 20 x 15 squares of 24 pixels, 40 pixels apart, each painted, drawn in visible lines.
+    std::vector<GR_StrokeData*> squares;
+    for (int row = 0; row < 15; ++row)
+        for (int column = 0; column < 20; ++column)
+            for (GR_StrokeData* const side : Square(8.0 + 40.0 * column, 8.0 + 40.0 * row, 24.0, 0, Pencil()))
+                squares.push_back(side);
+    AddLayer(squares);
+    GR_Layer* const layer = drawing->GetLayerAt(0);
+    ASSERT_NE(layer, nullptr);
+    {
+        GR_DrawingAccess* const access = tools->GetVectorToolContext()->GetCurrentDrawingAccess();
+        access->BeginOperations(GR_DrawingAccess::eNormalFill);
+        for (auto it = layer->GetComponentBegin(); it != layer->GetComponentEnd(); it.Increment())
+            for (UT_SharedPtr<GR_Contour> const& inside : it->GetInsideContours())
+                access->SetContourAndChildrenColor(
+                    inside.get(), GR_Color::CreateWith(palette->GetColorAt(1)->GetColorId()));
+        access->EndOperations(true);
+    }
+    ASSERT_EQ(Painted(*drawing).size(), 300u);
+
+    PickingPass whole(picking, view.ops, *drawing, nullptr);
+    ASSERT_TRUE(whole.Ok());
+    EXPECT_GE(whole.Numbered(), 600u);
+    // Inside a square, on its line, between squares, at the view's corner and edge.
+    struct Sample
+    {
+        int x;
+        int y;
+    };
+    Sample const samples[] = {{20, 20},   {8, 20},    {32, 32}, {4, 4},     {420, 300},
+                              {428, 308}, {436, 316}, {0, 0},   {799, 599}, {799, 300}};
+    // What the whole pass names, read before the confined passes draw over its picture.
+    std::vector<PickedThing> expected;
+    int regions = 0;
+    int lines = 0;
+    for (Sample const& at : samples)
+    {
+        expected.push_back(whole.At(at.x, at.y));
+        regions += expected.back().contour ? 1 : 0;
+        lines += expected.back().stroke ? 1 : 0;
+    }
+    std::size_t mostNumbered = 0;
+    for (std::size_t i = 0; i < std::size(samples); ++i)
+    {
+        Sample const at = samples[i];
+        VS_PixelRect const pixel{at.x, at.y, at.x + 1, at.y + 1};
+        PickingPass confined(picking, view.ops, *drawing, &pixel);
+        ASSERT_TRUE(confined.Ok());
+        EXPECT_EQ(confined.At(at.x, at.y), expected[i]) << "at " << at.x << ", " << at.y;
+        mostNumbered = std::max(mostNumbered, confined.Numbered());
+    }
+    EXPECT_GE(regions, 3);
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(mostNumbered, 20u);
 }
 
 TEST_F(PaintToolsTest, ALineIsRecolouredWithTheLinesJoinedToItInItsStyle)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -149,6 +150,321 @@ bool VS_CanvasObj::PartialCullSafe() const
     return safe;
 }
 
+struct VS_CanvasObj::GroupGrid
+{
+    struct Box
+    {
+        VS_Vector min;
+        VS_Vector max;
+        std::uint32_t value = 0;
+        // Where the group starts and where a replay goes on when it skips the group.
+        std::uint32_t offset = 0;
+        std::uint32_t after = 0;
+        // The run of groups it belongs to, groups that follow one another with nothing between them (so
+        // siblings), each of which a replay may skip; and the run's group before it (-1 for the first).
+        std::uint32_t run = 0;
+        std::int32_t previousInRun = -1;
+    };
+    struct Run
+    {
+        std::uint32_t last = 0;
+        std::uint32_t end = 0;
+    };
+    // Whether the grid holds the stream's groups.
+    bool usable = true;
+    // The boxes of the groups a replay may skip, in stream order, and their runs.
+    std::vector<Box> boxes;
+    std::vector<Run> runs;
+    // The values of the groups every replay runs: recorded without a box, or without an end to skip to.
+    std::vector<std::uint32_t> always;
+    // Boxes looked at by every question: reaching over too many cells, or not finite.
+    std::vector<std::uint32_t> wide;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    // Cells a model unit.
+    double perWidth = 1.0;
+    double perHeight = 1.0;
+    int columns = 0;
+    int rows = 0;
+    // Cell (column, row) lists the boxes cellBoxes[cellStart[c]] to cellBoxes[cellStart[c + 1]] (exclusive)
+    // reaching it, c = row * columns + column.
+    std::vector<std::uint32_t> cellStart;
+    std::vector<std::uint32_t> cellBoxes;
+
+    // Monotone in the coordinate and clamped to the grid, so that a box meeting another shares a cell with
+    // it.
+    int Column(float x) const
+    {
+        return static_cast<int>(
+            std::clamp(std::floor((double(x) - x0) * perWidth), 0.0, double(columns - 1)));
+    }
+    int Row(float y) const
+    {
+        return static_cast<int>(std::clamp(std::floor((double(y) - y0) * perHeight), 0.0, double(rows - 1)));
+    }
+    static bool Meets(Box const& box, VS_Vector const& low, VS_Vector const& high)
+    {
+        // The test of a replay entering a group, EnterGroup's.
+        return !(box.min.x > high.x || box.max.x < low.x || box.min.y > high.y || box.max.y < low.y);
+    }
+};
+
+void VS_CanvasObj::BuildGroupGrid() const
+{
+    if (!m_groupGrid)
+        m_groupGrid = std::make_unique<GroupGrid>();
+    GroupGrid& grid = *m_groupGrid;
+    grid = GroupGrid();
+    // The groups as the replay's walk meets them, nested ones included: one pass reading the kinds in place,
+    // the groups whole (a large layer's stream runs to megabytes).
+    unsigned char const* const data = m_stream.data();
+    std::size_t const size = m_stream.size();
+    // Offsets are kept in 32 bits, as the colour places keep them: a longer stream is not gridded.
+    grid.usable = size < std::numeric_limits<std::uint32_t>::max();
+    if (!grid.usable)
+        return;
+    // A group continues the run of the group whose end comes just before it, when a replay skipping that
+    // group goes on at its start. The groups open at the walk's place (-1: one the grid does not hold), and
+    // the one whose end was the last primitive.
+    std::vector<std::int32_t> open;
+    std::int32_t justEnded = -1;
+    for (std::size_t pos = 0; pos + sizeof(std::int32_t) <= size;)
+    {
+        std::int32_t kind = 0;
+        std::memcpy(&kind, data + pos, sizeof kind);
+        if (kind < 0 || kind > 46)
+            break;
+        std::size_t const at = pos;
+        pos += static_cast<std::size_t>(s_primitiveSizeTable[kind]);
+        std::int32_t const before = justEnded;
+        justEnded = -1;
+        if (kind == 2)
+        {
+            if (!open.empty())
+            {
+                justEnded = open.back();
+                open.pop_back();
+            }
+            continue;
+        }
+        if (kind != 1)
+            continue;
+        auto const group = ReadPrimitive<BeginFlatObjectPrim>(at);
+        bool const boxed = group.boxMin.x <= group.boxMax.x && group.boxMin.y <= group.boxMax.y;
+        bool const skippable = group.skipOffset > at && group.skipOffset < size;
+        if (!boxed || !skippable)
+        {
+            grid.always.push_back(group.value);
+            open.push_back(-1);
+            continue;
+        }
+        auto const index = static_cast<std::uint32_t>(grid.boxes.size());
+        GroupGrid::Box box{group.boxMin, group.boxMax, group.value, static_cast<std::uint32_t>(at),
+                           static_cast<std::uint32_t>(NextPrimitive(group.skipOffset))};
+        if (before >= 0 && grid.boxes[std::size_t(before)].after == at)
+        {
+            box.run = grid.boxes[std::size_t(before)].run;
+            box.previousInRun = before;
+        }
+        else
+        {
+            box.run = static_cast<std::uint32_t>(grid.runs.size());
+            grid.runs.emplace_back();
+        }
+        grid.runs[box.run] = {index, box.after};
+        grid.boxes.push_back(box);
+        open.push_back(static_cast<std::int32_t>(index));
+    }
+    auto const finite = [](GroupGrid::Box const& box)
+    {
+        return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
+               std::isfinite(box.max.y);
+    };
+    // The grid spans the boxes but for a few strays at either side, which the clamped cells at its border
+    // take: one stroke far off would otherwise leave all the others in a cell or two.
+    // A few thousand boxes tell where the strays begin well enough.
+    std::size_t placed = 0;
+    for (GroupGrid::Box const& box : grid.boxes)
+        placed += finite(box) ? 1 : 0;
+    std::size_t const stride = std::max<std::size_t>(1, placed / 4096);
+    std::vector<double> lowX;
+    std::vector<double> lowY;
+    std::vector<double> highX;
+    std::vector<double> highY;
+    std::size_t seen = 0;
+    for (GroupGrid::Box const& box : grid.boxes)
+        if (finite(box) && seen++ % stride == 0)
+        {
+            lowX.push_back(box.min.x);
+            lowY.push_back(box.min.y);
+            highX.push_back(box.max.x);
+            highY.push_back(box.max.y);
+        }
+    if (placed == 0)
+    {
+        for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+            grid.wide.push_back(i);
+        return;
+    }
+    std::size_t const sampled = lowX.size();
+    std::size_t const stray = sampled / 200;
+    auto const nth = [](std::vector<double>& values, std::size_t n)
+    {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), values.end());
+        return values[n];
+    };
+    grid.x0 = nth(lowX, stray);
+    grid.y0 = nth(lowY, stray);
+    double const x1 = nth(highX, sampled - 1 - stray);
+    double const y1 = nth(highY, sampled - 1 - stray);
+    // About two boxes a cell.
+    int const side = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(placed) / 2.0))), 1, 256);
+    grid.columns = side;
+    grid.rows = side;
+    grid.perWidth = side / (x1 - grid.x0);
+    grid.perHeight = side / (y1 - grid.y0);
+    if (!(grid.perWidth > 0.0) || !std::isfinite(grid.perWidth))
+        grid.perWidth = 1.0;
+    if (!(grid.perHeight > 0.0) || !std::isfinite(grid.perHeight))
+        grid.perHeight = 1.0;
+    // A box over more cells than this is cheaper looked at by every question than listed in each.
+    constexpr long kMostCells = 16;
+    std::vector<std::uint32_t> counts(std::size_t(side) * side + 1, 0);
+    std::vector<bool> isWide(grid.boxes.size(), false);
+    for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+    {
+        GroupGrid::Box const& box = grid.boxes[i];
+        if (!finite(box))
+        {
+            isWide[i] = true;
+            grid.wide.push_back(i);
+            continue;
+        }
+        int const c0 = grid.Column(box.min.x);
+        int const c1 = grid.Column(box.max.x);
+        int const r0 = grid.Row(box.min.y);
+        int const r1 = grid.Row(box.max.y);
+        if (long(c1 - c0 + 1) * long(r1 - r0 + 1) > kMostCells)
+        {
+            isWide[i] = true;
+            grid.wide.push_back(i);
+            continue;
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                ++counts[std::size_t(r) * side + c];
+    }
+    grid.cellStart.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c)
+        grid.cellStart[c] = grid.cellStart[c - 1] + counts[c - 1];
+    grid.cellBoxes.resize(grid.cellStart.back());
+    std::vector<std::uint32_t> fill(grid.cellStart.begin(), grid.cellStart.end() - 1);
+    for (std::uint32_t i = 0; i < grid.boxes.size(); ++i)
+    {
+        if (isWide[i])
+            continue;
+        GroupGrid::Box const& box = grid.boxes[i];
+        int const c0 = grid.Column(box.min.x);
+        int const c1 = grid.Column(box.max.x);
+        int const r0 = grid.Row(box.min.y);
+        int const r1 = grid.Row(box.max.y);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                grid.cellBoxes[fill[std::size_t(r) * side + c]++] = i;
+    }
+}
+
+bool VS_CanvasObj::GroupValuesDrawnOn(VS_Canvas& canvas, std::vector<std::uint32_t>& values) const
+{
+    values.clear();
+    // The same condition as Draw's for a replay confined to the canvas's part.
+    VS_Vector low;
+    VS_Vector high;
+    if (!canvas.CullBoxInModel(low, high) || !PartialCullSafe())
+        return false;
+    // A box that is not finite skips nothing reliably: every group may run.
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y))
+        return false;
+    if (!m_groupGridValid || !m_groupGrid)
+    {
+        BuildGroupGrid();
+        m_groupGridValid = true;
+    }
+    GroupGrid const& grid = *m_groupGrid;
+    if (!grid.usable)
+        return false;
+    values = grid.always;
+    std::vector<std::uint32_t> meeting;
+    MeetingGroups(low, high, meeting);
+    for (std::uint32_t const i : meeting)
+        values.push_back(grid.boxes[i].value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return true;
+}
+
+void VS_CanvasObj::MeetingGroups(VS_Vector const& low, VS_Vector const& high,
+                                 std::vector<std::uint32_t>& meeting) const
+{
+    meeting.clear();
+    if (!m_groupGridValid || !m_groupGrid)
+    {
+        BuildGroupGrid();
+        m_groupGridValid = true;
+    }
+    GroupGrid const& grid = *m_groupGrid;
+    for (std::uint32_t const i : grid.wide)
+        if (GroupGrid::Meets(grid.boxes[i], low, high))
+            meeting.push_back(i);
+    if (grid.columns > 0)
+    {
+        int const c0 = grid.Column(low.x);
+        int const c1 = grid.Column(high.x);
+        int const r0 = grid.Row(low.y);
+        int const r1 = grid.Row(high.y);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+            {
+                std::size_t const cell = std::size_t(r) * grid.columns + c;
+                for (std::uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k)
+                    if (GroupGrid::Meets(grid.boxes[grid.cellBoxes[k]], low, high))
+                        meeting.push_back(grid.cellBoxes[k]);
+            }
+    }
+    // In stream order, each once.
+    std::sort(meeting.begin(), meeting.end());
+    meeting.erase(std::unique(meeting.begin(), meeting.end()), meeting.end());
+}
+
+std::size_t VS_CanvasObj::SkipOutsideRun(Replay const& replay, std::size_t pos) const
+{
+    if (!replay.meeting || !m_groupGrid)
+        return pos;
+    std::vector<GroupGrid::Box> const& boxes = m_groupGrid->boxes;
+    auto const byOffset = [](GroupGrid::Box const& box, std::size_t offset) { return box.offset < offset; };
+    auto const here = std::lower_bound(boxes.begin(), boxes.end(), pos, byOffset);
+    if (here == boxes.end() || here->offset != pos || GroupGrid::Meets(*here, replay.boxMin, replay.boxMax))
+        return pos;
+    // The groups of its run from here to the next one that meets the box, or to the run's end, are each
+    // skipped by EnterGroup in turn; the replay goes there at once. Groups nested in them are not the run's.
+    GroupGrid::Run const& run = m_groupGrid->runs[here->run];
+    std::uint32_t const index = static_cast<std::uint32_t>(here - boxes.begin());
+    std::size_t target = run.end;
+    std::uint32_t last = run.last;
+    for (auto next = std::upper_bound(replay.meeting->begin(), replay.meeting->end(), index);
+         next != replay.meeting->end() && boxes[*next].offset < run.end; ++next)
+        if (boxes[*next].run == here->run)
+        {
+            target = boxes[*next].offset;
+            last = static_cast<std::uint32_t>(boxes[*next].previousInRun);
+            break;
+        }
+    // As after the last of them: a skipped group leaves the transform its value.
+    if (replay.transform)
+        replay.transform->SetReference(boxes[last].value);
+    return target;
+}
+
 void VS_CanvasObj::Bind(VS_Canvas& canvas, VS_RGBA* colours) const
 {
     if (m_vertices.empty())
@@ -173,6 +489,11 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
     VS_Vector cullMin;
     VS_Vector cullMax;
     bool const partial = !cull && target->CullBoxInModel(cullMin, cullMax) && PartialCullSafe();
+    // The groups that meet the part drawn, found in the grid of their boxes: the replay passes over the
+    // others without reading them.
+    std::vector<std::uint32_t> meeting;
+    if (partial)
+        MeetingGroups(cullMin, cullMax, meeting);
     Replay const replay{ops,
                         *target,
                         transform,
@@ -182,7 +503,8 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
                         flags,
                         colours,
                         m_colors.size(),
-                        partial};
+                        partial,
+                        partial ? &meeting : nullptr};
 
     bool const hardware = BeginReplay(replay);
     int const primitives = RunPrimitives(replay);
@@ -301,8 +623,11 @@ int VS_CanvasObj::RunPrimitives(Replay const& replay)
         switch (kind)
         {
         case 1:
-            next = EnterGroup(replay, pos, next);
+        {
+            std::size_t const jump = SkipOutsideRun(replay, pos);
+            next = jump != pos ? jump : EnterGroup(replay, pos, next);
             break;
+        }
         case 2:
             if (replay.transform)
                 replay.transform->SetReference(0);
@@ -880,6 +1205,8 @@ void VS_CanvasObj::SetDirty(bool dirty)
     m_textures = {};
     m_deformationInfo = {};
     m_usedMemory = 0;
+    m_groupGridValid = false;
+    m_groupGrid.reset();
     ClearColourIndex();
     m_colourGroups.shrink_to_fit();
     m_colourPlaces.shrink_to_fit();

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 class CGraphicOps;
@@ -154,6 +155,14 @@ public:
     std::vector<VS_TexturePtr> GetTextureMap() const { return m_textures; }
     void setupFakeTextureCoords();
 
+    // The values of the groups that a replay on the canvas may run, when the canvas confines its replays to a
+    // part of it (its cull rectangle) and this recording lets them skip groups by their recorded boxes: then
+    // true, with each such value once and in increasing order in values (groups a replay runs whatever the
+    // box, those without a box or without an end, among them). False, values empty, when a replay may run
+    // every group. Found in a grid of the groups' boxes kept while the recording stays: a picking pass
+    // confined to a pixel numbers the few groups near it, not every group of a large layer.
+    bool GroupValuesDrawnOn(VS_Canvas& canvas, std::vector<std::uint32_t>& values) const;
+
     bool IsColorPerVertex() const { return m_colorPerVertex; }
     std::vector<unsigned char> const& GetStream() const { return m_stream; }
 
@@ -188,6 +197,8 @@ private:
         std::size_t colourCount;
         // The cull box is the canvas's partial redraw: shapes without vertex bounds are drawn all the same.
         bool partial = false;
+        // For a partial redraw: the groups of the grid that meet the cull box, by their index there.
+        std::vector<std::uint32_t> const* meeting = nullptr;
     };
     // The colour pass: the colours a replay draws with, transformed into transformed when there is a
     // transform; by group where the transform needs each group's reference.
@@ -289,6 +300,19 @@ private:
     // not known for the stream as it is.
     mutable int m_partialCullSafe = -1;
     bool PartialCullSafe() const;
+
+    // The groups' boxes as a replay tests them, in a grid of cells each listing the boxes that reach it;
+    // made at the first question after the stream changed.
+    struct GroupGrid;
+    mutable std::unique_ptr<GroupGrid> m_groupGrid;
+    mutable bool m_groupGridValid = false;
+    void BuildGroupGrid() const;
+    // The grid's groups whose boxes meet the box, by their index in the grid, in stream order.
+    void MeetingGroups(VS_Vector const& low, VS_Vector const& high,
+                       std::vector<std::uint32_t>& meeting) const;
+    // Where a replay goes on from the group at pos: past it and the groups after it in its run up to the next
+    // one that meets the cull box, when it does not meet it itself; pos otherwise.
+    std::size_t SkipOutsideRun(Replay const& replay, std::size_t pos) const;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
@@ -302,6 +326,7 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
     m_colourIndexValid = false;
     m_partialCullSafe = -1;
+    m_groupGridValid = false;
     return offset;
 }
 
@@ -320,5 +345,6 @@ template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const
     // The colour places are found again before the next recolouring.
     m_colourIndexValid = false;
     m_partialCullSafe = -1;
+    m_groupGridValid = false;
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
 }

@@ -18,6 +18,7 @@
 #include "PR_Preferences.h"
 #include "VS_Canvas.h"
 #include "VS_CanvasObj.h"
+#include "VS_GraphicOpsRend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1264,6 +1265,14 @@ void GR_Renderer::updatePickingColors(CGraphicOps& ops, LayerInfos const& record
     GR_PickingColorTransform* const picking = ops.GetPickingTransform();
     if (!object || !builder || !picking)
         return;
+    // A pass confined to a few pixels runs only the groups whose boxes reach them: only those are numbered
+    // (and recoloured). The others keep their colours and are not drawn; a large layer then hands out a few
+    // pickable objects, not one for each of its regions and strokes.
+    std::vector<std::uint32_t> drawn;
+    VS_Canvas* const canvas = VS_GetCanvas(ops);
+    bool const confined = canvas && object->GroupValuesDrawnOn(*canvas, drawn);
+    auto const isDrawn = [&](unsigned id)
+    { return !confined || std::binary_search(drawn.begin(), drawn.end(), std::uint32_t(id)); };
     VS_ArrayType<VS_ColorRef> array;
     for (LayerInfoPtr const& record : records)
     {
@@ -1284,12 +1293,17 @@ void GR_Renderer::updatePickingColors(CGraphicOps& ops, LayerInfos const& record
         }
         for (ContourElem const& element : record->contours)
         {
+            if (!isDrawn(element.id))
+                continue;
             auto const context = picking->BeginPickableObj(
                 new GR_SolidContourData(const_cast<GR_Contour*>(element.contour), layer));
             array.emplace_back(element.id, ops.ApplyColor(0UL), VS_CanvasObjId(), false);
             picking->EndPickableObj(context);
         }
         for (StrokeElem const& group : record->strokes)
+        {
+            if (!isDrawn(group.id))
+                continue;
             for (GR_VectorStroke* stroke : group.strokes)
             {
                 if (!stroke)
@@ -1306,6 +1320,7 @@ void GR_Renderer::updatePickingColors(CGraphicOps& ops, LayerInfos const& record
                 array.emplace_back(group.id, ops.ApplyColor(0UL), VS_CanvasObjId(), false);
                 picking->EndPickableObj(context);
             }
+        }
     }
     builder->ChangeColors(object, array);
 }
