@@ -13,6 +13,7 @@
 #include "AS_VectorGraphicLevelObj.h"
 #include "BM_System.h"
 #include "CAnimationSetObj.h"
+#include "CDatabaseManager.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOpsRend.h"
 #include "CM_BaseColorObj.h"
@@ -21,6 +22,7 @@
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
 #include "DB_RegisterObjList.h"
+#include "DB_SaveLog.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
 #include "DD_DragPayloadObjects.h"
@@ -36,6 +38,7 @@
 #include "RM_CoreResource.h"
 #include "SR_BitMapCanvas.h"
 #include "SR_BitMapRenderer.h"
+#include "SmPtr.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_FileNodes.h"
 #include "TB_LeftTreeCtrl.h"
@@ -44,14 +47,17 @@
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
 #include "UT_Config.h"
+#include "UserSettings.h"
 #include "VS_RGBA.h"
 #include "VS_RenderUtil.h"
 #include "ZVSCoreConfig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -88,110 +94,6 @@ QApplication& Application()
     return *application;
 }
 
-// One library of the template manager: 50 catalogs of 100 files, and a catalog of 500.
-struct Library
-{
-    Library()
-    {
-        Application();
-        TB_TemplateMgr::Clear();
-        root = new TB_CatalogRootNode(UT_String("Bench"));
-        for (int c = 0; c < kCatalogs; ++c)
-        {
-            auto* catalog = new TB_CatalogNode(root, UT_String(QStringLiteral("Catalog %1").arg(c)), false);
-            root->AddChild(catalog);
-            catalogNames.push_back(catalog->GetName().ToQString());
-            for (int n = 0; n < kPerCatalog; ++n)
-                catalog->AddChild(new TB_ImageFileNode(catalog,
-                                                       UT_String(QStringLiteral("Frame %1.png").arg(n)),
-                                                       TB_TemplateNode::Bytes{'p'}, false));
-        }
-        listed = new TB_CatalogNode(root, UT_String("Listed"), false);
-        root->AddChild(listed);
-        for (int n = 0; n < kListed; ++n)
-        {
-            QString const name = QStringLiteral("Pose %1.png").arg(n);
-            listed->AddChild(
-                new TB_ImageFileNode(listed, UT_String(name), TB_TemplateNode::Bytes{'p'}, false));
-            listedNames.push_back(name);
-        }
-        TB_TemplateMgr::GetInstance()->InsertRootNode(root, PL_FileSpec(UT_String("/tmp/Bench/Bench.zvc")),
-                                                      false);
-    }
-    TB_CatalogRootNode* root = nullptr;
-    TB_CatalogNode* listed = nullptr;
-    std::vector<QString> catalogNames;
-    std::vector<QString> listedNames;
-};
-
-Library& Shared()
-{
-    static Library library;
-    return library;
-}
-
-void BM_LibraryTreeLoad(benchmark::State& state)
-{
-    Library& library = Shared();
-    TB_ItemCol items;
-    TB_LeftTreeCtrl tree(items, nullptr, nullptr);
-    for (auto _ : state)
-    {
-        tree.CrtlSyncToRootNodes();
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    }
-    (void)library;
-}
-BENCHMARK(BM_LibraryTreeLoad)->Unit(benchmark::kMillisecond);
-
-void BM_PlainTreeLoad(benchmark::State& state)
-{
-    Library& library = Shared();
-    QTreeWidget tree;
-    for (auto _ : state)
-    {
-        tree.clear();
-        auto* const top = new QTreeWidgetItem(&tree, {QStringLiteral("Bench")});
-        for (QString const& name : library.catalogNames)
-            new QTreeWidgetItem(top, {name});
-        new QTreeWidgetItem(top, {QStringLiteral("Listed")});
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    }
-}
-BENCHMARK(BM_PlainTreeLoad)->Unit(benchmark::kMillisecond);
-
-void BM_TemplateListCatalog(benchmark::State& state)
-{
-    Library& library = Shared();
-    TB_ItemCol items;
-    TB_RightListCtrl list(items, nullptr, nullptr, nullptr, false, false);
-    TB_ItemId const parent = items.Add(TB_ItemElem(library.listed));
-    for (auto _ : state)
-    {
-        list.Refresh(parent, false);
-        benchmark::DoNotOptimize(list.count());
-    }
-}
-BENCHMARK(BM_TemplateListCatalog)->Unit(benchmark::kMillisecond);
-
-void BM_PlainListCatalog(benchmark::State& state)
-{
-    Library& library = Shared();
-    QListWidget list;
-    for (auto _ : state)
-    {
-        list.clear();
-        for (QString const& name : library.listedNames)
-            new QListWidgetItem(name, &list);
-        list.sortItems();
-        benchmark::DoNotOptimize(list.count());
-    }
-}
-BENCHMARK(BM_PlainListCatalog)->Unit(benchmark::kMillisecond);
-} // namespace
-
-namespace
-{
 constexpr int kShapes = 50;          // of four strokes each: 200 strokes
 constexpr int kColumns = 10;         // shapes side by side
 constexpr double kCell = 60.0;       // drawing units from one shape to the next
@@ -276,7 +178,7 @@ CM_ColorId_t Black(CAnimationSetObj& project)
 // A template of one vector level with one drawing, made the way a drag from the project's exposure sheet
 // makes one: its regions take the project's black, which the reference fills with.
 TB_ZorvaneTemplate* MakeTemplate(TB_CatalogNode* catalog, std::vector<Shape> const& shapes,
-                                 CAnimationSetObj& project)
+                                 CAnimationSetObj& project, UT_String const& name = UT_String("Strokes.zvt"))
 {
     CDopeSheetObj* const scene = project.GetCurrentDopeSheet();
     AS_DopeSheetId const id = scene->GetDopeSheetId();
@@ -301,7 +203,7 @@ TB_ZorvaneTemplate* MakeTemplate(TB_CatalogNode* catalog, std::vector<Shape> con
         0, drop.CreateSequence(0, level->GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
     levels->AddLevel(dragged, true);
     DD_DragObject drag(levels, descriptors, nullptr);
-    auto* const node = new TB_ZorvaneTemplate(catalog, UT_String("Strokes.zvt"), drag);
+    auto* const node = new TB_ZorvaneTemplate(catalog, name, drag);
     catalog->AddChild(node);
     return node;
 }
@@ -326,12 +228,15 @@ struct Pictures
         root = new TB_CatalogRootNode(UT_String("Strokes"));
         shapes = MakeShapes();
         node = MakeTemplate(root, shapes, *project);
+        // The library's templates: one shape each, so that writing thousands of them stays quick.
+        small = MakeTemplate(root, {shapes.front()}, *project, UT_String("Small.zvt"));
     }
 
     ~Pictures() { delete root; }
     std::unique_ptr<CAnimationSetObj> project;
     TB_CatalogRootNode* root = nullptr;
     TB_ZorvaneTemplate* node = nullptr;
+    TB_ZorvaneTemplate* small = nullptr;
     std::vector<Shape> shapes;
 };
 
@@ -340,6 +245,145 @@ Pictures& SharedPictures()
     static Pictures pictures;
     return pictures;
 }
+
+// The template manager's libraries: a library of 50 catalogs of 100 templates, and a catalog of 500
+// templates in a library that was saved to disk and opened again, as a user opens one.
+struct Library
+{
+    Library()
+    {
+        Pictures& pictures = SharedPictures();
+        std::unique_ptr<TB_TemplateNode::Bytes> const bytes = pictures.small->CloneFileBuffer();
+        QString const folder = temp.path() + QStringLiteral("/Poses");
+        QDir().mkpath(folder);
+        UserSettings::SetStoreFiles(temp.path() + QStringLiteral("/user.conf"),
+                                    temp.path() + QStringLiteral("/system.conf"));
+        auto fill = [&](TB_CatalogNode* parent, QString const& catalogName, QString const& pattern, int count)
+        {
+            auto* const catalog = new TB_CatalogNode(parent, UT_String(catalogName), true);
+            parent->AddChild(catalog);
+            for (int n = 0; n < count; ++n)
+                catalog->AddChild(new TB_ZorvaneTemplate(catalog, UT_String(pattern.arg(n)),
+                                                         UT_String("Artist"), UT_String("Studio"), "1.0",
+                                                         *bytes));
+        };
+        TB_TemplateMgr::Clear();
+        PL_FileSpec const file(UT_String(folder + QStringLiteral("/Poses.zvc")));
+        TB_CatalogRootNode* const poses =
+            TB_TemplateMgr::GetInstance()->NewGlobalRootNode(file, UT_String("Poses"));
+        poses->Lock(false);
+        fill(poses, QStringLiteral("Listed"), QStringLiteral("Pose %1.zvt"), kListed);
+        SmPtr<DB_SaveLog> const saveLog = CDatabaseManager::GetSaveLog();
+        TB_TemplateMgr::SaveTemplates(true, false, false);
+        saved = !saveLog->IsFailed() && saveLog->Execute();
+        if (saved)
+            TB_TemplateMgr::GetInstance()->SaveWasSuccessfull(true, false);
+        TB_TemplateMgr::Clear();
+        TB_TemplateMgr* const manager = TB_TemplateMgr::GetInstance();
+        if (TB_CatalogRootNode* const opened = manager->OpenGlobalRootNode(file, true, false, false))
+            for (auto it = opened->Begin(); it != opened->End(); ++it)
+                if ((*it)->GetName() == UT_String("Listed"))
+                    listed = (*it)->AsCatalog();
+        for (int n = 0; n < kListed; ++n)
+            listedNames.push_back(QStringLiteral("Pose %1.zvt").arg(n));
+
+        auto* const bench = new TB_CatalogRootNode(UT_String("Bench"));
+        for (int c = 0; c < kCatalogs; ++c)
+            fill(bench, QStringLiteral("Catalog %1").arg(c), QStringLiteral("Frame %1.zvt"), kPerCatalog);
+        manager->InsertRootNode(
+            bench, PL_FileSpec(UT_String(temp.path() + QStringLiteral("/Bench/Bench.zvc"))), false);
+        // What the tree shows: every library and its catalogs, in the manager's order.
+        for (TB_CatalogRootNode* const root : manager->GetRootNodes())
+        {
+            std::vector<QString> catalogs;
+            for (auto it = root->Begin(); it != root->End(); ++it)
+                if ((*it)->AsCatalog())
+                    catalogs.push_back((*it)->GetName().ToQString());
+            libraries.emplace_back(root->GetName().ToQString(), catalogs);
+        }
+    }
+    QTemporaryDir temp;
+    bool saved = false;
+    TB_CatalogNode* listed = nullptr;
+    std::vector<std::pair<QString, std::vector<QString>>> libraries;
+    std::vector<QString> listedNames;
+};
+
+Library& Shared()
+{
+    static Library library;
+    return library;
+}
+
+void BM_LibraryTreeLoad(benchmark::State& state)
+{
+    Library& library = Shared();
+    if (!library.saved || !library.listed)
+    {
+        state.SkipWithError("the library was not saved and opened again");
+        return;
+    }
+    TB_ItemCol items;
+    TB_LeftTreeCtrl tree(items, nullptr, nullptr);
+    for (auto _ : state)
+    {
+        tree.CrtlSyncToRootNodes();
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+}
+BENCHMARK(BM_LibraryTreeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTreeLoad(benchmark::State& state)
+{
+    Library& library = Shared();
+    QTreeWidget tree;
+    for (auto _ : state)
+    {
+        tree.clear();
+        for (auto const& [name, catalogs] : library.libraries)
+        {
+            auto* const top = new QTreeWidgetItem(&tree, {name});
+            for (QString const& catalog : catalogs)
+                new QTreeWidgetItem(top, {catalog});
+        }
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+}
+BENCHMARK(BM_PlainTreeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_TemplateListCatalog(benchmark::State& state)
+{
+    Library& library = Shared();
+    if (!library.saved || !library.listed)
+    {
+        state.SkipWithError("the library was not saved and opened again");
+        return;
+    }
+    TB_ItemCol items;
+    TB_RightListCtrl list(items, nullptr, nullptr, nullptr, false, false);
+    TB_ItemId const parent = items.Add(TB_ItemElem(library.listed));
+    for (auto _ : state)
+    {
+        list.Refresh(parent, false);
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_TemplateListCatalog)->Unit(benchmark::kMillisecond);
+
+void BM_PlainListCatalog(benchmark::State& state)
+{
+    Library& library = Shared();
+    QListWidget list;
+    for (auto _ : state)
+    {
+        list.clear();
+        for (QString const& name : library.listedNames)
+            new QListWidgetItem(name, &list);
+        list.sortItems();
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_PlainListCatalog)->Unit(benchmark::kMillisecond);
 
 // Where the product put the drawing: the box of the pixels that differ from the corner's colour.
 QRectF DrawnBox(QImage const& image)
