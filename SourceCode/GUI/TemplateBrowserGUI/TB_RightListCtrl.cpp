@@ -39,7 +39,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -49,6 +49,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <dirent.h>
 #include <optional>
 
 namespace
@@ -111,6 +112,19 @@ private:
     QSignalBlocker m_icons;
     QSignalBlocker m_details;
 };
+
+// The names of a folder's entries, read as they stand (no entry is looked at).
+QSet<QString> NamesIn(PL_FileSpec const& folder)
+{
+    QSet<QString> names;
+    if (DIR* const dir = ::opendir(folder.GetUTF8Path().c_str()))
+    {
+        while (dirent const* const entry = ::readdir(dir))
+            names.insert(QFile::decodeName(entry->d_name));
+        ::closedir(dir);
+    }
+    return names;
+}
 
 void ErrorBox(int kind, QString const& title, QString const& text)
 {
@@ -387,12 +401,7 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
     if (TB_CatalogNode const* const catalog = parent.GetCatalogNode())
         if (TB_CatalogRootNode const* const root = catalog->GetRoot())
             if (PL_FileSpec folder; root->GetTemplateFolder(folder) && folder.IsFolder())
-            {
-                QDir const dir(folder.GetFilePath().ToQString());
-                QStringList const names =
-                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-                m_seenFolder = SeenFolder{root, folder, QSet<QString>(names.begin(), names.end())};
-            }
+                m_seenFolder = SeenFolder{root, folder, NamesIn(folder)};
     // The dates of the "Last Modified" column are local dates: the time zone is read once for all of them.
     tzset();
     if (TB_CatalogNode* const catalog = parent.GetCatalogNode())
