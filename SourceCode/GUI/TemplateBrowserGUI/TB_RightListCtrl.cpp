@@ -331,7 +331,7 @@ void TB_RightListCtrl::SetItemText(TB_RightListCtrlItem* item) const
     if (!node)
         return;
     item->setText(1, node->GetFileTypeAsString().ToQString());
-    item->setText(2, QString::asprintf("%lu", static_cast<unsigned long>(node->GetSize())));
+    item->setText(2, QString::number(static_cast<unsigned long>(node->GetSize())));
     item->setText(3, FormatModifTime(ModifTimeOf(node), Tr("dd/MM/yyyy")));
     auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(node);
     item->setText(4, zvt ? QString::fromStdString(zvt->GetVersion()) : QString());
@@ -452,9 +452,21 @@ QString TB_RightListCtrl::FormatModifTime(long seconds, QString const& pattern)
     std::tm local{};
     if (pattern.contains(QLatin1Char('t')) || !localtime_r(&at, &local))
         return QDateTime::fromSecsSinceEpoch(seconds).toString(pattern);
+    // Templates saved together share their time: the last text serves again.
+    thread_local std::tm lastTime{};
+    thread_local QString lastPattern;
+    thread_local QString lastText;
+    if (!lastText.isNull() && local.tm_year == lastTime.tm_year && local.tm_mon == lastTime.tm_mon &&
+        local.tm_mday == lastTime.tm_mday && local.tm_hour == lastTime.tm_hour &&
+        local.tm_min == lastTime.tm_min && local.tm_sec == lastTime.tm_sec &&
+        local.tm_wday == lastTime.tm_wday && pattern == lastPattern)
+        return lastText;
     QDateTime const wall(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
                          QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), Qt::UTC);
-    return wall.toString(pattern);
+    lastText = wall.toString(pattern);
+    lastTime = local;
+    lastPattern = pattern;
+    return lastText;
 }
 
 void TB_RightListCtrl::ensureWidgetStackChildVisible(QWidget* widget)
@@ -1238,7 +1250,8 @@ PL_FileSpec TB_RightListCtrl::ThumbnailFileFor(TB_Node const* node) const
 QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
 {
     PL_FileSpec const png = ThumbnailFileFor(node);
-    QString const key = node ? node->GetId().AsString().ToQString() : QString();
+    // Written out only when the cache has anything or a render is to be stored.
+    auto keyOf = [node] { return node ? node->GetId().AsString().ToQString() : QString(); };
     bool saved = false;
     if (png.IsValid())
     {
@@ -1268,13 +1281,14 @@ QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
             }
         }
     }
-    if (auto const hit = m_pixmapCache.find(key); hit != m_pixmapCache.end() && !hit->second.isNull())
-        return hit->second;
+    if (!m_pixmapCache.empty())
+        if (auto const hit = m_pixmapCache.find(keyOf()); hit != m_pixmapCache.end() && !hit->second.isNull())
+            return hit->second;
     if (!noRender && RenderTemplateThumbnail(node, true))
     {
         QPixmap const result = QPixmap::fromImage(CanvasImage());
         (void)saved;
-        if (!key.isEmpty())
+        if (QString const key = keyOf(); !key.isEmpty())
             m_pixmapCache[key] = result;
         ClearCanvas();
         return result;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include <map>
+
 namespace
 {
 constexpr auto kLargeIconWidth = GUT_ConfigGUI::LargeIconWidth;
@@ -77,18 +79,36 @@ QString UI_MultipleListViewItem::text(int column) const
     return m_listEntry->text(column);
 }
 
+namespace
+{
+// One icon for each picture that many items show (the placeholders): a new icon for every item would cost
+// an icon engine each. Thumbnails are pictures of their own; the cache forgets everything past a bound.
+QIcon IconOf(QPixmap const& picture)
+{
+    if (picture.isNull())
+        return QIcon(picture);
+    thread_local std::map<qint64, QIcon> icons;
+    auto const found = icons.find(picture.cacheKey());
+    if (found != icons.end())
+        return found->second;
+    if (icons.size() >= 64)
+        icons.clear();
+    return icons.emplace(picture.cacheKey(), QIcon(picture)).first->second;
+}
+} // namespace
+
 void UI_MultipleListViewItem::setPixmaps(QPixmap const& small, QPixmap const& large)
 {
     m_small = small;
     m_large = large;
     updateIconViewIcon();
-    m_listEntry->setIcon(0, QIcon(m_small));
+    m_listEntry->setIcon(0, IconOf(m_small));
 }
 
 void UI_MultipleListViewItem::updateIconViewIcon()
 {
     bool const large = m_parent && m_parent->mode() == UI_MultipleListView::LargeIcons;
-    m_iconEntry->setIcon(QIcon(large ? m_large : m_small));
+    m_iconEntry->setIcon(IconOf(large ? m_large : m_small));
 }
 
 void UI_MultipleListViewItem::setSelected(bool selected)
