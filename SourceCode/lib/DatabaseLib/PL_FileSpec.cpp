@@ -679,7 +679,8 @@ int PL_FileSpec::Up()
 
 int PL_FileSpec::Add(UT_String const& name)
 {
-    if (!IsFolder())
+    // A refused name asks nothing of the file system.
+    if (IsRefusedComponent(name) || !IsFolder())
         return -1;
     return AddInCheckedFolder(name);
 }
