@@ -340,7 +340,12 @@ TEST_F(PL_FileSpecFiles, AddChecksTheNameAndTheFolder)
         EXPECT_EQ(spec.Add(c.name), c.result) << c.name.utf8();
         EXPECT_EQ(spec.GetFilePath(),
                   c.result == 0 ? At("f").GetFilePath() + U("/") + c.name : At("f").GetFilePath());
+        // The form for a folder already checked refuses the same names and joins the same way.
+        PL_FileSpec checked = At("f");
+        EXPECT_EQ(checked.AddInCheckedFolder(c.name), c.result) << c.name.utf8();
+        EXPECT_EQ(checked.GetFilePath(), spec.GetFilePath()) << c.name.utf8();
     }
+    EXPECT_EQ(PL_FileSpec().AddInCheckedFolder(U("x")), -1);
     PL_FileSpec notFolder = At("plain");
     EXPECT_EQ(notFolder.Add(U("x")), -1);
     PL_FileSpec missing = At("missing");

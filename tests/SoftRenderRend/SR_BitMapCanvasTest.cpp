@@ -103,6 +103,33 @@ TEST(SR_BitMapCanvasTest, QImageCanvasIs32BitBgra)
     EXPECT_EQ(canvas.GetImage()->pixel(3, 1), 0xFFFFFFFFu) << "untouched pixels keep the background";
 }
 
+// Clearing writes the background into every pixel of every row, whatever the layout of the target's pixels
+// (three or four channels, eight or sixteen bits, rows padded or not).
+template <class Pixel> void ExpectClearedEverywhere(unsigned width, unsigned height, int full)
+{
+    BM_PixelMap<Pixel> target(width, height);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(target);
+    canvas.SetBackground(VS_RGBA(10, 20, 255, 255));
+    ASSERT_TRUE(canvas.BeginDraw(false, true, false));
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+        {
+            Pixel const& p = *target.GetPixelAt(x, y);
+            EXPECT_EQ(int(p.r), 10 * full / 255) << x << "," << y;
+            EXPECT_EQ(int(p.g), 20 * full / 255) << x << "," << y;
+            EXPECT_EQ(int(p.b), full) << x << "," << y;
+        }
+}
+
+TEST(SR_BitMapCanvasTest, ClearingFillsEveryRowOfEveryLayout)
+{
+    ExpectClearedEverywhere<BM_PixelRgb24>(5, 3, 255);
+    ExpectClearedEverywhere<BM_PixelBgra32>(5, 3, 255);
+    ExpectClearedEverywhere<BM_PixelRgba32>(1, 4, 255);
+    ExpectClearedEverywhere<BM_PixelRgba64>(3, 3, 32767);
+}
+
 TEST(SR_BitMapCanvasTest, UnsupportedTargetDrawsNothingAndSaysSo)
 {
     BM_PixelMap<BM_PixelGray8> grey(4, 4);

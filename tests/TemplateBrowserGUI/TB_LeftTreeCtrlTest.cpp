@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -119,6 +120,58 @@ TEST_F(TreeTest, ShowsTheProjectFirstThenTheLibrariesAndCaptionsTheirPaths)
     EXPECT_EQ(m_list->count(), 1);
     m_tree->setCurrentItem(animation->child(1));
     EXPECT_EQ(m_list->count(), 0);
+}
+
+// Rebuilt many times over, the tree keeps exactly one record for each of its items, and each item shows what
+// its record says: its expand marker, and the selected or the other icon of its kind.
+TEST_F(TreeTest, EveryItemKeepsOneRecordAndTheLookOfItsRecordThroughRebuildsAndSelections)
+{
+    AddTemplate(m_sub, QStringLiteral("Walk"));
+    TB_CatalogNode* const flat = AddCatalog(m_root, QStringLiteral("Flat"));
+    AddTemplate(flat, QStringLiteral("Hop"));
+    auto items = [this]
+    {
+        std::vector<QTreeWidgetItem*> all;
+        for (QTreeWidgetItemIterator it(m_tree.get()); *it; ++it)
+            all.push_back(*it);
+        return all;
+    };
+    auto check = [&](char const* when)
+    {
+        std::vector<QTreeWidgetItem*> const all = items();
+        EXPECT_EQ(m_items.Size(), all.size() + static_cast<std::size_t>(m_list->count())) << when;
+        for (QTreeWidgetItem* const item : all)
+        {
+            TB_ItemId const id = m_tree->GetItemId(item);
+            ASSERT_NE(id, 0u) << when;
+            EXPECT_EQ(static_cast<QTreeWidgetItem*>(m_tree->GetItemFromId(id)), item) << when;
+            EXPECT_EQ(item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator,
+                      m_tree->IsItemExpandable(id))
+                << when << " " << item->text(0).toStdString();
+            EXPECT_EQ(item->icon(0).cacheKey(), m_tree->GetItemIcon(id, item->isSelected()).cacheKey())
+                << when << " " << item->text(0).toStdString();
+        }
+    };
+    Sync();
+    check("first");
+    QTreeWidgetItem* const root = m_tree->GetItemFromGuid(m_root->GetId());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->childCount(), 2) << "Folder and Flat";
+    EXPECT_EQ(m_tree->GetItemFromGuid(flat->GetId())->childIndicatorPolicy(),
+              QTreeWidgetItem::DontShowIndicatorWhenChildless)
+        << "a catalog of templates only has nothing to expand";
+    EXPECT_EQ(m_tree->GetItemFromGuid(m_folder->GetId())->childIndicatorPolicy(),
+              QTreeWidgetItem::ShowIndicator);
+    Sync();
+    Sync();
+    check("rebuilt");
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_folder->GetId()));
+    check("folder selected");
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_sub->GetId()));
+    check("sub selected");
+    EXPECT_TRUE(m_tree->RemoveTBItem(m_folder, m_folder->GetId()));
+    EXPECT_EQ(m_tree->GetItemFromGuid(m_sub->GetId()), nullptr) << "the subtree went with it";
+    check("folder removed");
 }
 
 TEST_F(TreeTest, PasteIsOfferedOnlyWhereItLands)

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 
 namespace tb_right_list_test
@@ -114,6 +115,34 @@ TEST_F(ListTest, ListsTheCatalogsFilesWithTheirColumnsAndSortsVersionsAfterOther
 
     EXPECT_TRUE(TB_RightListCtrl::FormatModifTime(-1, QStringLiteral("dd/MM/yyyy")).isEmpty());
     EXPECT_EQ(TB_RightListCtrl::FormatModifTime(86400 * 365, QStringLiteral("yyyy")), QStringLiteral("1971"));
+}
+
+// The "Last Modified" cells are written without QDateTime's own conversion to local time: in a zone with
+// summer time, on both sides of its changes, they must read as QDateTime writes them.
+TEST(ListDates, ReadAsQDateTimeWritesTheLocalTimeAcrossSummerTimeChanges)
+{
+    QByteArray const zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    QDateTime const changes[] = {QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC),
+                                 QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC),
+                                 QDateTime(QDate(1999, 12, 31), QTime(22, 59, 59), Qt::UTC)};
+    QString const patterns[] = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd hh:mm:ss"),
+                                QStringLiteral("ddd d MMM yy, h:m:s AP"), QStringLiteral("hh:mm t")};
+    for (QDateTime const& change : changes)
+        for (int hours = -2; hours <= 2; ++hours)
+            for (QString const& pattern : patterns)
+            {
+                long const seconds = static_cast<long>(change.toSecsSinceEpoch()) + hours * 3600 + 1799;
+                EXPECT_EQ(TB_RightListCtrl::FormatModifTime(seconds, pattern),
+                          QDateTime::fromSecsSinceEpoch(seconds).toString(pattern))
+                    << seconds << " " << pattern.toStdString();
+            }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 TEST_F(ListTest, RenamingKeepsTheExtensionAndRefusesBadNames)

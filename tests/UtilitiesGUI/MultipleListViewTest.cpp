@@ -196,3 +196,79 @@ TEST(UI_MultipleListView, SelectAllOnlyWhereSeveralMayBeSelected)
 }
 
 } // namespace multiple_list_view_test
+
+namespace multiple_list_view_test
+{
+namespace
+{
+// An item that counts its own destruction.
+class CountedItem : public UI_MultipleListViewItem
+{
+public:
+    CountedItem(UI_MultipleListView* view, int& gone) : UI_MultipleListViewItem(view), m_gone(gone) {}
+    ~CountedItem() override { ++m_gone; }
+
+private:
+    int& m_gone;
+};
+} // namespace
+
+// Items made in a batch join both views only at its (outermost) end, in the order they were made, with what
+// they were given meanwhile; an item deleted within the batch never joins. Clearing then takes every entry
+// out of both views and deletes every owner, and an icon entry without owner too.
+TEST(UI_MultipleListView, BatchedItemsJoinAtTheEndAndClearingDeletesEveryOwner)
+{
+    UI_MultipleListView view;
+    view.setMode(UI_MultipleListView::List);
+    view.addColumn(QStringLiteral("Name"));
+    view.addColumn(QStringLiteral("Size"));
+    int gone = 0;
+    QPixmap const small = Filled(16, Qt::red);
+    QPixmap const large = Filled(80, Qt::blue);
+    std::vector<UI_MultipleListViewItem*> made;
+    view.BeginBatch();
+    view.BeginBatch();
+    for (char const* name : {"walk", "run", "skip", "jump"})
+    {
+        auto* const item = new CountedItem(&view, gone);
+        item->setText(0, QString::fromUtf8(name));
+        item->setText(1, QString::number(std::strlen(name)));
+        item->setPixmaps(small, large);
+        item->setRenameEnabled(0, true);
+        item->setDragEnabled(true);
+        made.push_back(item);
+    }
+    delete made[2];
+    made.erase(made.begin() + 2);
+    view.EndBatch();
+    EXPECT_EQ(view.count(), 0) << "the inner end is not the end";
+    EXPECT_EQ(view.GetListView()->topLevelItemCount(), 0);
+    view.EndBatch();
+    view.EndBatch(); // one too many changes nothing
+
+    ASSERT_EQ(view.count(), 3);
+    ASSERT_EQ(view.GetListView()->topLevelItemCount(), 3);
+    for (int row = 0; row < 3; ++row)
+    {
+        EXPECT_EQ(view.itemAt(row), made[std::size_t(row)]);
+        EXPECT_EQ(view.GetListView()->topLevelItem(row), made[std::size_t(row)]->GetListEntry());
+        EXPECT_EQ(view.GetListView()->topLevelItem(row)->text(1), made[std::size_t(row)]->text(1));
+        EXPECT_TRUE(made[std::size_t(row)]->GetIconEntry()->flags() & Qt::ItemIsEditable);
+        EXPECT_TRUE(made[std::size_t(row)]->GetListEntry()->flags() & Qt::ItemIsDragEnabled);
+        EXPECT_FALSE(made[std::size_t(row)]->GetIconEntry()->icon().isNull());
+    }
+    EXPECT_EQ(made[0]->GetIconEntry()->icon().cacheKey(), made[1]->GetIconEntry()->icon().cacheKey())
+        << "items showing one picture share its icon";
+    // An item made outside a batch joins at once.
+    auto* const late = new CountedItem(&view, gone);
+    late->setText(0, QStringLiteral("hop"));
+    EXPECT_EQ(view.count(), 4);
+    view.GetIconView()->addItem(QStringLiteral("stray"));
+
+    view.ClearList();
+    EXPECT_EQ(gone, 5) << "the one deleted in the batch and the four cleared";
+    EXPECT_EQ(view.count(), 0);
+    EXPECT_EQ(view.GetIconView()->count(), 0);
+    EXPECT_EQ(view.GetListView()->topLevelItemCount(), 0);
+}
+} // namespace multiple_list_view_test

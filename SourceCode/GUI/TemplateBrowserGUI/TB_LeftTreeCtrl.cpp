@@ -90,14 +90,24 @@ bool IsDescriptorList(DD_DragObjectDescriptor const& descriptor)
 
 TB_LeftTreeCtrlItem::TB_LeftTreeCtrlItem(TB_LeftTreeCtrl* tree, QTreeWidgetItem* parent,
                                          QTreeWidgetItem* after, TB_ItemId id)
+    : TB_LeftTreeCtrlItem(tree, id)
+{
+    PlaceAfter(parent, after);
+}
+
+TB_LeftTreeCtrlItem::TB_LeftTreeCtrlItem(TB_LeftTreeCtrl* tree, TB_ItemId id)
     : QTreeWidgetItem(), m_tree(tree), m_id(id)
+{
+    setFlags(flags() | Qt::ItemIsDragEnabled);
+}
+
+void TB_LeftTreeCtrlItem::PlaceAfter(QTreeWidgetItem* parent, QTreeWidgetItem* after)
 {
     if (parent)
         parent->insertChild(after ? parent->indexOfChild(after) + 1 : parent->childCount(), this);
     else
-        tree->insertTopLevelItem(after ? tree->indexOfTopLevelItem(after) + 1 : tree->topLevelItemCount(),
-                                 this);
-    setFlags(flags() | Qt::ItemIsDragEnabled);
+        m_tree->insertTopLevelItem(
+            after ? m_tree->indexOfTopLevelItem(after) + 1 : m_tree->topLevelItemCount(), this);
 }
 
 TB_LeftTreeCtrlItemIntr* TB_LeftTreeCtrlItem::PreviousSibling() const
@@ -117,15 +127,19 @@ QPixmap TB_LeftTreeCtrlItem::pixmap(int) const
 
 void TB_LeftTreeCtrlItem::setup()
 {
+    Setup(m_tree->IsItemExpandable(m_id));
+}
+
+void TB_LeftTreeCtrlItem::Setup(bool expandable)
+{
     setText(0, m_tree->GetItemText(m_id));
-    setChildIndicatorPolicy(m_tree->IsItemExpandable(m_id) ? QTreeWidgetItem::ShowIndicator
-                                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    setChildIndicatorPolicy(expandable ? QTreeWidgetItem::ShowIndicator
+                                       : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     if (m_tree->IsItemRenameEnabled(m_id))
         setFlags(flags() | Qt::ItemIsEditable);
     else
         setFlags(flags() & ~Qt::ItemIsEditable);
-    QPixmap const picture = pixmap(0);
-    setIcon(0, picture.isNull() ? QIcon() : QIcon(picture));
+    setIcon(0, m_tree->GetItemIcon(m_id, isSelected()));
 }
 
 TB_LeftTreeCtrlItem* TB_LeftTreeCtrlItem::LastChild() const
@@ -148,7 +162,11 @@ TB_LeftTreeCtrl::TB_LeftTreeCtrl(TB_ItemCol& items, TB_PreviewCtrl* preview, QWi
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     for (char const* file : kIconFiles)
+    {
         m_icons.push_back(QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String(file))));
+        // One icon a picture, shared by every item that shows it.
+        m_iconSets.push_back(m_icons.back().isNull() ? QIcon() : QIcon(m_icons.back()));
+    }
 
     for (DD_DragObjectType const* type :
          {DD_DragVectorLevelDescriptor::s_pObjectType, DD_DragBitmapLevelDescriptor::s_pObjectType,
@@ -175,8 +193,7 @@ TB_LeftTreeCtrl::~TB_LeftTreeCtrl()
     GUT_ActionTargetList::UnregisterTarget(this);
     // The records go with the items; the collection outlives the tree in its window.
     blockSignals(true);
-    while (topLevelItemCount())
-        DeleteItem(topLevelItem(0));
+    DeleteAllItems();
 }
 
 void TB_LeftTreeCtrl::CreateMenus()
@@ -229,23 +246,33 @@ TB_LeftTreeCtrlItem* TB_LeftTreeCtrl::InsertRecord(TB_ItemElem const& record, QT
         after = parent ? (parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr)
                        : (topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr);
     QSignalBlocker const quiet(this);
-    auto* const item = new TB_LeftTreeCtrlItem(this, parent, after, id);
+    // The item and its subtree are built aside and join the tree whole: the view then lays out and repaints
+    // once for them, not once for every item and every text or icon set on it.
+    auto* const item = new TB_LeftTreeCtrlItem(this, id);
     if (TB_ItemElem* const stored = m_items.Get(id))
         stored->SetTreeItem(item);
     if (projectItem)
         m_projectItem = item;
-    PopulateItem(item);
-    item->setup();
+    // Populating a catalog goes through its children once, and learns on the way what IsItemExpandable
+    // would go through them again for.
+    int catalogChildren = -1;
+    PopulateItem(item, &catalogChildren);
+    item->Setup(catalogChildren >= 0 ? catalogChildren > 0 : IsItemExpandable(id));
+    item->PlaceAfter(parent, after);
     return item;
 }
 
-void TB_LeftTreeCtrl::PopulateItem(TB_LeftTreeCtrlItem* item)
+void TB_LeftTreeCtrl::PopulateItem(TB_LeftTreeCtrlItem* item, int* catalogChildren)
 {
     TB_ItemElem const record = m_items.At(item->GetItemId());
     if (record.GetNode())
     {
         if (TB_CatalogNode* const catalog = record.GetCatalogNode())
-            AddCatalog(item, catalog);
+        {
+            bool const any = AddCatalog(item, catalog);
+            if (catalogChildren)
+                *catalogChildren = any ? 1 : 0;
+        }
     }
     else if (item == m_projectItem)
         AddAnimationScenes(item);
@@ -260,13 +287,19 @@ void TB_LeftTreeCtrl::PopulateItem(TB_LeftTreeCtrlItem* item)
         AddSceneLevels(item, record.GetSceneId());
 }
 
-void TB_LeftTreeCtrl::AddCatalog(TB_LeftTreeCtrlItem* item, TB_CatalogNode* catalog)
+bool TB_LeftTreeCtrl::AddCatalog(TB_LeftTreeCtrlItem* item, TB_CatalogNode* catalog)
 {
     ++m_populating;
+    bool any = false;
     for (auto it = catalog->Begin(); it != catalog->End(); ++it)
+    {
+        // What TB_CatalogNode::HasChildren asks of each child.
+        any = any || (*it)->GetFileType() == TB_Node::eCatalog;
         if ((*it)->AsCatalog())
             InsertRecord(TB_ItemElem(*it), item, nullptr, false);
+    }
     --m_populating;
+    return any;
 }
 
 void TB_LeftTreeCtrl::AddAnimationScenes(TB_LeftTreeCtrlItem* item)
@@ -312,30 +345,50 @@ TB_LeftTreeCtrlItem* TB_LeftTreeCtrl::AddRootCatalog(TB_CatalogRootNode* root, Q
     return InsertRecord(TB_ItemElem(root), nullptr, after, false);
 }
 
-void TB_LeftTreeCtrl::DeleteAllChildren(QTreeWidgetItem* item)
+void TB_LeftTreeCtrl::ForgetRecords(QTreeWidgetItem* item)
 {
-    while (item->childCount())
-        DeleteItem(item->child(0));
-}
-
-void TB_LeftTreeCtrl::DeleteItem(QTreeWidgetItem* item)
-{
-    QSignalBlocker const quiet(this);
-    DeleteAllChildren(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        ForgetRecords(item->child(i));
     auto* const ours = static_cast<TB_LeftTreeCtrlItem*>(item);
     if (ours == m_remembered)
         m_remembered = nullptr;
     if (ours == m_projectItem)
         m_projectItem = nullptr;
     m_items.RemoveItem(ours->GetItemId());
+}
+
+void TB_LeftTreeCtrl::DeleteAllChildren(QTreeWidgetItem* item)
+{
+    QSignalBlocker const quiet(this);
+    for (int i = 0; i < item->childCount(); ++i)
+        ForgetRecords(item->child(i));
+    qDeleteAll(item->takeChildren());
+}
+
+void TB_LeftTreeCtrl::DeleteItem(QTreeWidgetItem* item)
+{
+    QSignalBlocker const quiet(this);
+    ForgetRecords(item);
+    // Out of the tree first, so that the view lets go of the subtree at once rather than item by item.
+    if (QTreeWidgetItem* const parent = item->parent())
+        parent->removeChild(item);
+    else
+        takeTopLevelItem(indexOfTopLevelItem(item));
     delete item;
+}
+
+void TB_LeftTreeCtrl::DeleteAllItems()
+{
+    QSignalBlocker const quiet(this);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        ForgetRecords(topLevelItem(i));
+    clear();
 }
 
 void TB_LeftTreeCtrl::CreateCtrl()
 {
     QSignalBlocker const quiet(this);
-    while (topLevelItemCount())
-        DeleteItem(topLevelItem(0));
+    DeleteAllItems();
     if (m_set)
         InsertRecord(TB_ItemElem(m_set, AS_DopeSheetId(), AS_CommonLevelId()), nullptr, nullptr, true);
     for (TB_CatalogRootNode* const root : TB_TemplateMgr::GetInstance()->GetRootNodes())
@@ -465,9 +518,8 @@ QString TB_LeftTreeCtrl::GetItemText(TB_ItemId id) const
     return Tr("Animation");
 }
 
-QPixmap TB_LeftTreeCtrl::GetItemPixmap(TB_ItemId id, bool selected) const
+int TB_LeftTreeCtrl::IconPairOf(TB_ItemElem const& record)
 {
-    TB_ItemElem const& record = m_items.At(id);
     int pair = -1;
     if (!record.GetNode() && record.GetAnimationSet())
         pair = (record.IsLevel() || record.IsDrawing())     ? kLevel
@@ -483,9 +535,23 @@ QPixmap TB_LeftTreeCtrl::GetItemPixmap(TB_ItemId id, bool selected) const
         else if (node->AsCatalog())
             pair = kCatalog;
     }
+    return pair;
+}
+
+QPixmap TB_LeftTreeCtrl::GetItemPixmap(TB_ItemId id, bool selected) const
+{
+    int const pair = IconPairOf(m_items.At(id));
     if (pair < 0 || m_icons.size() <= std::size_t(pair + 1))
         return {};
     return m_icons[std::size_t(pair + (selected ? 0 : 1))];
+}
+
+QIcon TB_LeftTreeCtrl::GetItemIcon(TB_ItemId id, bool selected) const
+{
+    int const pair = IconPairOf(m_items.At(id));
+    if (pair < 0 || m_iconSets.size() <= std::size_t(pair + 1))
+        return {};
+    return m_iconSets[std::size_t(pair + (selected ? 0 : 1))];
 }
 
 bool TB_LeftTreeCtrl::IsItemExpandable(TB_ItemId id) const
@@ -545,9 +611,12 @@ void TB_LeftTreeCtrl::OnSelectionChanged()
         for (QTreeWidgetItemIterator it(topLevelItem(i)); *it; ++it)
             if (QTreeWidgetItem* const item = *it; !item->icon(0).isNull() || item->isSelected())
             {
+                // Only the items whose state changed get a new icon: the others keep the shared one.
+                QIcon const icon = GetItemIcon(GetItemId(item), item->isSelected());
+                if (icon.cacheKey() == item->icon(0).cacheKey())
+                    continue;
                 QSignalBlocker const quiet(this);
-                QPixmap const picture = GetItemPixmap(GetItemId(item), item->isSelected());
-                item->setIcon(0, picture.isNull() ? QIcon() : QIcon(picture));
+                item->setIcon(0, icon);
             }
     if (m_populating <= 0)
         NotifyRight();

@@ -10,6 +10,7 @@
 #include "TB_BrowserInterfaces.h"
 #endif
 
+#include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
 
@@ -28,11 +29,17 @@ class TB_LeftTreeCtrlItem : public QTreeWidgetItem, public TB_LeftTreeCtrlItemIn
 {
 public:
     TB_LeftTreeCtrlItem(TB_LeftTreeCtrl* tree, QTreeWidgetItem* parent, QTreeWidgetItem* after, TB_ItemId id);
+    // An item not in the tree yet; PlaceAfter puts it there.
+    TB_LeftTreeCtrlItem(TB_LeftTreeCtrl* tree, TB_ItemId id);
+    // Under the parent (the top level when null), after the sibling (at the end when null).
+    void PlaceAfter(QTreeWidgetItem* parent, QTreeWidgetItem* after);
 
     TB_ItemId GetItemId() const { return m_id; }
     TB_LeftTreeCtrlItemIntr* PreviousSibling() const override;
     QPixmap pixmap(int column) const override;
     void setup() override;
+    // setup() with the expandable flag already known.
+    void Setup(bool expandable);
     void setOpen(bool open) override { setExpanded(open); }
     TB_LeftTreeCtrlItem* LastChild() const;
 
@@ -93,6 +100,7 @@ public:
     // Item look, used by the items.
     QString GetItemText(TB_ItemId id) const;
     QPixmap GetItemPixmap(TB_ItemId id, bool selected) const;
+    QIcon GetItemIcon(TB_ItemId id, bool selected) const;
     bool IsItemExpandable(TB_ItemId id) const;
     bool IsItemRenameEnabled(TB_ItemId id) const;
     QString CaptionOf(TB_ItemId id) const;
@@ -141,13 +149,21 @@ protected:
 private:
     TB_LeftTreeCtrlItem* InsertRecord(TB_ItemElem const& record, QTreeWidgetItem* parent,
                                       QTreeWidgetItem* after, bool projectItem);
-    void PopulateItem(TB_LeftTreeCtrlItem* item);
-    void AddCatalog(TB_LeftTreeCtrlItem* item, TB_CatalogNode* catalog);
+    // For a catalog record, catalogChildren (when given) learns whether the catalog has catalogs among its
+    // children (1) or not (0); it is left alone for other records.
+    void PopulateItem(TB_LeftTreeCtrlItem* item, int* catalogChildren = nullptr);
+    // Whether the catalog has catalogs among its children.
+    bool AddCatalog(TB_LeftTreeCtrlItem* item, TB_CatalogNode* catalog);
     void AddAnimationScenes(TB_LeftTreeCtrlItem* item);
     void AddSceneLevels(TB_LeftTreeCtrlItem* item, AS_DopeSheetId const& scene);
     TB_LeftTreeCtrlItem* AddRootCatalog(TB_CatalogRootNode* root, QTreeWidgetItem* after);
     void DeleteItem(QTreeWidgetItem* item);
     void DeleteAllChildren(QTreeWidgetItem* item);
+    void DeleteAllItems();
+    // Drops the records of the item and of its subtree, and the tree's pointers to them.
+    void ForgetRecords(QTreeWidgetItem* item);
+    // The first of the record's pair of icons (selected, other), -1 for none.
+    static int IconPairOf(TB_ItemElem const& record);
     void CreateCtrl();
     void SetParentName(TB_ItemId id);
     void EditName(QTreeWidgetItem* item);
@@ -171,5 +187,6 @@ private:
     TB_ItemCol& m_items;
     TB_PreviewCtrl* m_preview; // not owned
     std::vector<QPixmap> m_icons;
+    std::vector<QIcon> m_iconSets;
     QMenu* m_contextMenu = nullptr;
 };

@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -46,6 +47,10 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <ctime>
+#include <dirent.h>
+#include <optional>
 
 namespace
 {
@@ -107,6 +112,19 @@ private:
     QSignalBlocker m_icons;
     QSignalBlocker m_details;
 };
+
+// The names of a folder's entries, read as they stand (no entry is looked at).
+QSet<QString> NamesIn(PL_FileSpec const& folder)
+{
+    QSet<QString> names;
+    if (DIR* const dir = ::opendir(folder.GetUTF8Path().c_str()))
+    {
+        while (dirent const* const entry = ::readdir(dir))
+            names.insert(QFile::decodeName(entry->d_name));
+        ::closedir(dir);
+    }
+    return names;
+}
 
 void ErrorBox(int kind, QString const& title, QString const& text)
 {
@@ -313,7 +331,7 @@ void TB_RightListCtrl::SetItemText(TB_RightListCtrlItem* item) const
     if (!node)
         return;
     item->setText(1, node->GetFileTypeAsString().ToQString());
-    item->setText(2, QString::asprintf("%lu", static_cast<unsigned long>(node->GetSize())));
+    item->setText(2, QString::number(static_cast<unsigned long>(node->GetSize())));
     item->setText(3, FormatModifTime(ModifTimeOf(node), Tr("dd/MM/yyyy")));
     auto* const zvt = dynamic_cast<TB_ZorvaneTemplate*>(node);
     item->setText(4, zvt ? QString::fromStdString(zvt->GetVersion()) : QString());
@@ -365,6 +383,27 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
     ClearListCtrl();
     TB_ItemElem const parent = m_items.At(m_parent);
     QStringList failed;
+    // The items join the views together once all are made.
+    struct Batch
+    {
+        explicit Batch(UI_MultipleListView& view) : list(view) { list.BeginBatch(); }
+        ~Batch() { list.EndBatch(); }
+        Batch(Batch const&) = delete;
+        Batch& operator=(Batch const&) = delete;
+        UI_MultipleListView& list;
+    };
+    std::optional<Batch> batch(std::in_place, *this);
+    struct Seen
+    {
+        ~Seen() { folder.reset(); }
+        std::optional<SeenFolder>& folder;
+    } const seen{m_seenFolder};
+    if (TB_CatalogNode const* const catalog = parent.GetCatalogNode())
+        if (TB_CatalogRootNode const* const root = catalog->GetRoot())
+            if (PL_FileSpec folder; root->GetTemplateFolder(folder) && folder.IsFolder())
+                m_seenFolder = SeenFolder{root, folder, NamesIn(folder)};
+    // The dates of the "Last Modified" column are local dates: the time zone is read once for all of them.
+    tzset();
     if (TB_CatalogNode* const catalog = parent.GetCatalogNode())
     {
         for (auto it = catalog->Begin(); it != catalog->End(); ++it)
@@ -385,6 +424,7 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
                 for (auto it = bank->BeginDrawing(); it != bank->EndDrawing(); ++it)
                     AddItem(parent, it->first);
     }
+    batch.reset();
     sort(0, true);
     if (keepPreview && m_preview)
     {
@@ -403,7 +443,30 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
 
 QString TB_RightListCtrl::FormatModifTime(long seconds, QString const& pattern)
 {
-    return seconds == -1 ? QString() : QDateTime::fromSecsSinceEpoch(seconds).toString(pattern);
+    if (seconds == -1)
+        return {};
+    // The local date and time as QDateTime finds them (localtime_r), without the time zone file being read
+    // again for every cell; the fields are then written as a date and time without zone. A pattern that
+    // names the zone ('t') takes QDateTime's own way.
+    std::time_t const at = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (pattern.contains(QLatin1Char('t')) || !localtime_r(&at, &local))
+        return QDateTime::fromSecsSinceEpoch(seconds).toString(pattern);
+    // Templates saved together share their time: the last text serves again.
+    thread_local std::tm lastTime{};
+    thread_local QString lastPattern;
+    thread_local QString lastText;
+    if (!lastText.isNull() && local.tm_year == lastTime.tm_year && local.tm_mon == lastTime.tm_mon &&
+        local.tm_mday == lastTime.tm_mday && local.tm_hour == lastTime.tm_hour &&
+        local.tm_min == lastTime.tm_min && local.tm_sec == lastTime.tm_sec &&
+        local.tm_wday == lastTime.tm_wday && pattern == lastPattern)
+        return lastText;
+    QDateTime const wall(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), Qt::UTC);
+    lastText = wall.toString(pattern);
+    lastTime = local;
+    lastPattern = pattern;
+    return lastText;
 }
 
 void TB_RightListCtrl::ensureWidgetStackChildVisible(QWidget* widget)
@@ -1164,16 +1227,40 @@ bool TB_RightListCtrl::SaveTemplateThumbnailOndisk(TB_Node* node, PL_FileSpec co
     return written;
 }
 
+PL_FileSpec TB_RightListCtrl::ThumbnailFileFor(TB_Node const* node) const
+{
+    TB_CatalogRootNode const* const root = node ? node->GetRoot() : nullptr;
+    if (!m_seenFolder || !root || root != m_seenFolder->root)
+        return ThumbnailFileOf(node);
+    // ThumbnailFileOf and TB_Node::GetFileName step by step, with the folder already known to be one.
+    PL_FileSpec const& folder = m_seenFolder->folder;
+    PL_FileSpec file = folder;
+    if (UT_String const& saved = node->GetSavePath(); !saved.empty() && TB_Names::IsPlainName(saved))
+        if (PL_FileSpec joined(folder); joined.AddInCheckedFolder(saved) == 0)
+            file = joined;
+    UT_String const name =
+        (file.IsValid() ? file.GetName(false) : PL_FileSpec(node->GetName()).GetName(false)) +
+        UT_String(".png");
+    PL_FileSpec png(folder);
+    if (!TB_Names::IsPlainName(name) || png.AddInCheckedFolder(name) != 0)
+        return {};
+    return png;
+}
+
 QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
 {
-    PL_FileSpec const png = ThumbnailFileOf(node);
-    QString const key = node ? node->GetId().AsString().ToQString() : QString();
+    PL_FileSpec const png = ThumbnailFileFor(node);
+    // Written out only when the cache has anything or a render is to be stored.
+    auto keyOf = [node] { return node ? node->GetId().AsString().ToQString() : QString(); };
     bool saved = false;
     if (png.IsValid())
     {
         QString const path = png.GetFilePath().ToQString();
         QPixmap loaded;
-        if (loaded.load(path, "PNG") && !node->GetSavePath().empty())
+        // A file missing from the folder just listed would not load.
+        bool const present = !m_seenFolder || node->GetRoot() != m_seenFolder->root ||
+                             m_seenFolder->names.contains(png.GetName(true).ToQString());
+        if (present && loaded.load(path, "PNG") && !node->GetSavePath().empty())
         {
             auto const fileTime =
                 static_cast<std::uint32_t>(QFileInfo(path).lastModified().toSecsSinceEpoch());
@@ -1194,13 +1281,14 @@ QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
             }
         }
     }
-    if (auto const hit = m_pixmapCache.find(key); hit != m_pixmapCache.end() && !hit->second.isNull())
-        return hit->second;
+    if (!m_pixmapCache.empty())
+        if (auto const hit = m_pixmapCache.find(keyOf()); hit != m_pixmapCache.end() && !hit->second.isNull())
+            return hit->second;
     if (!noRender && RenderTemplateThumbnail(node, true))
     {
         QPixmap const result = QPixmap::fromImage(CanvasImage());
         (void)saved;
-        if (!key.isEmpty())
+        if (QString const key = keyOf(); !key.isEmpty())
             m_pixmapCache[key] = result;
         ClearCanvas();
         return result;

@@ -13,8 +13,11 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <QSet>
+
 #include <map>
 #include <memory>
+#include <optional>
 
 class GR_RendererAdaptor;
 class GUT_CmdUI;
@@ -177,6 +180,8 @@ private:
     QColor Background() const;
     void ClearCanvas();
     void EditAgain(TB_RightListCtrlItem* item);
+    // ThumbnailFileOf, through the folder seen while the list is refilled.
+    PL_FileSpec ThumbnailFileFor(TB_Node const* node) const;
 
     TB_ItemCol& m_items;
     TB_PreviewCtrl* m_preview;                 // not owned
@@ -207,5 +212,14 @@ private:
     int m_renders = 0;
     // Keyed by the thumbnail's path for library nodes and by the drawing's GUID for drawings.
     std::map<QString, QPixmap> m_pixmapCache;
+    // While the list is refilled: the template folder of the shown library, found to be a folder once, and
+    // the names in it, so that the items' thumbnails ask the file system nothing more each.
+    struct SeenFolder
+    {
+        TB_CatalogRootNode const* root = nullptr;
+        PL_FileSpec folder;
+        QSet<QString> names;
+    };
+    std::optional<SeenFolder> m_seenFolder;
     QPixmap m_icons[9];
 };

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include <map>
+
 namespace
 {
 constexpr auto kLargeIconWidth = GUT_ConfigGUI::LargeIconWidth;
@@ -46,15 +48,21 @@ bool ListViewItem::operator<(QTreeWidgetItem const& other) const
 UI_MultipleListViewItem::UI_MultipleListViewItem(UI_MultipleListView* parent)
     : m_iconEntry(new IconViewItem(this)), m_listEntry(new ListViewItem(this)), m_parent(parent)
 {
-    if (parent)
+    if (!parent)
+        return;
+    if (parent->m_batch > 0)
     {
-        parent->GetIconView()->addItem(m_iconEntry);
-        parent->GetListView()->addTopLevelItem(m_listEntry);
+        parent->m_pending.push_back(this);
+        return;
     }
+    parent->GetIconView()->addItem(m_iconEntry);
+    parent->GetListView()->addTopLevelItem(m_listEntry);
 }
 
 UI_MultipleListViewItem::~UI_MultipleListViewItem()
 {
+    if (m_parent && m_parent->m_batch > 0)
+        std::erase(m_parent->m_pending, this);
     delete m_iconEntry;
     delete m_listEntry;
 }
@@ -71,18 +79,36 @@ QString UI_MultipleListViewItem::text(int column) const
     return m_listEntry->text(column);
 }
 
+namespace
+{
+// One icon for each picture that many items show (the placeholders): a new icon for every item would cost
+// an icon engine each. Thumbnails are pictures of their own; the cache forgets everything past a bound.
+QIcon IconOf(QPixmap const& picture)
+{
+    if (picture.isNull())
+        return QIcon(picture);
+    thread_local std::map<qint64, QIcon> icons;
+    auto const found = icons.find(picture.cacheKey());
+    if (found != icons.end())
+        return found->second;
+    if (icons.size() >= 64)
+        icons.clear();
+    return icons.emplace(picture.cacheKey(), QIcon(picture)).first->second;
+}
+} // namespace
+
 void UI_MultipleListViewItem::setPixmaps(QPixmap const& small, QPixmap const& large)
 {
     m_small = small;
     m_large = large;
     updateIconViewIcon();
-    m_listEntry->setIcon(0, QIcon(m_small));
+    m_listEntry->setIcon(0, IconOf(m_small));
 }
 
 void UI_MultipleListViewItem::updateIconViewIcon()
 {
     bool const large = m_parent && m_parent->mode() == UI_MultipleListView::LargeIcons;
-    m_iconEntry->setIcon(QIcon(large ? m_large : m_small));
+    m_iconEntry->setIcon(IconOf(large ? m_large : m_small));
 }
 
 void UI_MultipleListViewItem::setSelected(bool selected)
@@ -499,14 +525,52 @@ void UI_MultipleListView::clear()
 
 void UI_MultipleListView::ClearList()
 {
-    while (m_iconView->count() > 0)
+    // Both views let go of all their entries at once, and only then do the owners go: item by item, each
+    // view would move its current item and lay itself out again for every row removed.
+    std::vector<UI_MultipleListViewItem*> owners;
+    owners.reserve(static_cast<std::size_t>(m_iconView->count()));
+    for (int row = 0; row < m_iconView->count(); ++row)
+        if (UI_MultipleListViewItem* const owner = OwnerOf(m_iconView->item(row)))
+            owners.push_back(owner);
+    int listed = 0;
+    for (UI_MultipleListViewItem* const owner : owners)
+        if (owner->m_listEntry && owner->m_listEntry->treeWidget() == m_listView &&
+            !owner->m_listEntry->parent())
+            ++listed;
+    // The views delete the entries they hold (the icon view's entries without owner too).
+    for (UI_MultipleListViewItem* const owner : owners)
+        owner->m_iconEntry = nullptr;
+    m_iconView->clear();
+    if (listed == m_listView->topLevelItemCount())
     {
-        UI_MultipleListViewItem* const owner = OwnerOf(m_iconView->item(0));
-        if (owner)
-            delete owner;
-        else
-            delete m_iconView->takeItem(0);
+        for (UI_MultipleListViewItem* const owner : owners)
+            if (owner->m_listEntry && owner->m_listEntry->treeWidget() == m_listView)
+                owner->m_listEntry = nullptr;
+        m_listView->clear();
     }
+    for (UI_MultipleListViewItem* const owner : owners)
+        delete owner;
+}
+
+void UI_MultipleListView::BeginBatch()
+{
+    ++m_batch;
+}
+
+void UI_MultipleListView::EndBatch()
+{
+    if (m_batch <= 0 || --m_batch > 0)
+        return;
+    std::vector<UI_MultipleListViewItem*> pending;
+    pending.swap(m_pending);
+    QList<QTreeWidgetItem*> listEntries;
+    listEntries.reserve(static_cast<qsizetype>(pending.size()));
+    for (UI_MultipleListViewItem* const item : pending)
+    {
+        m_iconView->addItem(item->m_iconEntry);
+        listEntries.push_back(item->m_listEntry);
+    }
+    m_listView->addTopLevelItems(listEntries);
 }
 
 void UI_MultipleListView::clearSelection()

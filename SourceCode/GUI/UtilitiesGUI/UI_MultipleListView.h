@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <vector>
+
 class GUT_CmdUI;
 class QDrag;
 class QMimeData;
@@ -153,6 +155,11 @@ public:
     void addColumn(QString const& label, int width = -1);
     void setColumnAlignment(int column, int alignment);
     void updateIconViewIcons();
+    // Between the two calls new items join the views only at EndBatch, all together, with the texts, pictures
+    // and flags they were given meanwhile: the views then take them in one go. The calls nest; count(),
+    // itemAt() and the like see the new items only after the last EndBatch.
+    void BeginBatch();
+    void EndBatch();
 
     IconView* GetIconView() const { return m_iconView; }
     ListView* GetListView() const { return m_listView; }
@@ -187,6 +194,7 @@ signals:
 private:
     friend class IconView;
     friend class ListView;
+    friend class UI_MultipleListViewItem;
     void ConnectViews();
     static UI_MultipleListViewItem* OwnerOf(QListWidgetItem* item);
     static UI_MultipleListViewItem* OwnerOf(QTreeWidgetItem* item);
@@ -197,6 +205,8 @@ private:
     // -1 is no value of Mode.
     int m_mode = -1;
     Mode m_iconModeOfIcons = LargeIcons;
+    int m_batch = 0;
+    std::vector<UI_MultipleListViewItem*> m_pending;
 };
 
 class UI_MultipleListViewItem
@@ -224,6 +234,7 @@ public:
     ListViewItem* GetListEntry() const { return m_listEntry; }
 
 private:
+    friend class UI_MultipleListView;
     QPixmap m_small;
     QPixmap m_large;
     IconViewItem* m_iconEntry;

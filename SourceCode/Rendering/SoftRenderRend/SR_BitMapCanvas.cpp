@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QImage>
 
+#include <cstring>
+
 template <class T>
 void FillBitmap(T* first, int width, int height, int bytesPerRow, int channels, int red, int green, int blue,
                 int alpha, VS_RGBA const& colour)
@@ -16,9 +18,24 @@ void FillBitmap(T* first, int width, int height, int bytesPerRow, int channels, 
     T const g = channel(colour.g);
     T const b = channel(colour.b);
     T const a = channel(colour.a);
-    auto* row = reinterpret_cast<unsigned char*>(first);
+    // When the channels cover every element of a pixel, every row is the first one over again: it is copied.
+    auto within = [channels](int index) { return index >= 0 && index < channels; };
+    std::size_t const rowBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) * sizeof(T);
+    bool const whole =
+        width > 0 && static_cast<std::size_t>(bytesPerRow) >= rowBytes && within(red) && within(green) &&
+        within(blue) &&
+        ((channels == 3 && (1 << red | 1 << green | 1 << blue) == 0x7) ||
+         (channels == 4 && within(alpha) && (1 << red | 1 << green | 1 << blue | 1 << alpha) == 0xF));
+    auto* const top = reinterpret_cast<unsigned char*>(first);
+    auto* row = top;
     for (int y = 0; y < height; ++y, row += bytesPerRow)
     {
+        if (whole && y > 0)
+        {
+            std::memcpy(row, top, rowBytes);
+            continue;
+        }
         T* pixel = reinterpret_cast<T*>(row);
         for (int x = 0; x < width; ++x, pixel += channels)
         {

@@ -679,7 +679,15 @@ int PL_FileSpec::Up()
 
 int PL_FileSpec::Add(UT_String const& name)
 {
+    // A refused name asks nothing of the file system.
     if (IsRefusedComponent(name) || !IsFolder())
+        return -1;
+    return AddInCheckedFolder(name);
+}
+
+int PL_FileSpec::AddInCheckedFolder(UT_String const& name)
+{
+    if (IsRefusedComponent(name) || m_path.empty())
         return -1;
     if (m_path.back() != u'/')
         m_path.push_back(u'/');

@@ -134,6 +134,9 @@ public:
     // Changing the path text.
     int Up();
     int Add(UT_String const& name);
+    // Add for a path the caller has just found to be a folder: the same refusals of the name, without asking
+    // the file system again (for callers that join many names to one folder).
+    int AddInCheckedFolder(UT_String const& name);
     void AddExtension(UT_String const& extension);
     void SetExtension(UT_String const& extension);
 

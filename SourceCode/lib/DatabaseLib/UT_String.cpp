@@ -282,21 +282,24 @@ UT_String operator+(UT_String const& a, UT_String const& b)
 
 int UT_CompareNoCase(UT_String const& a, UT_String const& b)
 {
-    QString const qa = a.ToQString();
-    QString const qb = b.ToQString();
+    // Views on the texts, not copies: lists sort with this, many times over.
+    QStringView const qa(reinterpret_cast<QChar const*>(a.data()), static_cast<qsizetype>(a.size()));
+    QStringView const qb(reinterpret_cast<QChar const*>(b.data()), static_cast<qsizetype>(b.size()));
     // Equal ignoring case is equal whatever the collation says.
     int const plain = qa.compare(qb, Qt::CaseInsensitive);
     if (plain == 0)
         return 0;
     // Building a collator is costly; keep one per thread while the locale stays.
-    thread_local QString collatorLocale;
+    thread_local bool collatorMade = false;
+    thread_local QLocale collatorLocale;
     thread_local QCollator collator;
     QLocale const locale;
-    if (collatorLocale != locale.name() || collatorLocale.isEmpty())
+    if (!collatorMade || collatorLocale != locale)
     {
         collator = QCollator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collatorLocale = locale.name();
+        collatorLocale = locale;
+        collatorMade = true;
     }
     int r = collator.compare(qa, qb);
     // A collation that finds different texts equal falls back on the plain order, so the result stays a total

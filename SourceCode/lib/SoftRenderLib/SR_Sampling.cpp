@@ -230,14 +230,6 @@ void SR_SamplingMask::ClearLastColumnRight(int n)
         w &= LastColumnMask[n];
 }
 
-// ---- SR_SubPixel ------------------------------------------------------------------------------------------
-
-void SR_SubPixel::Reset()
-{
-    m_mask.SetEmpty();
-    m_colour = SR_Colour();
-}
-
 // ---- Fragments --------------------------------------------------------------------------------------------
 
 SR_TransparencySubPixel::SR_TransparencySubPixel(SR_SamplingMask const& mask, SR_Colour const& colour)

@@ -92,7 +92,12 @@ struct SR_SubPixel
     SR_SamplingMask m_mask;
     SR_Colour m_colour;
 
-    void Reset();
+    // Inline: every row of every image resets each of its sub-pixels.
+    void Reset()
+    {
+        m_mask.SetEmpty();
+        m_colour = SR_Colour();
+    }
     inline void Add(SR_SamplingMask const& m, SR_Colour const& c);
 };
 
