@@ -7,6 +7,8 @@
 
 #include "ByteTestSupport.h"
 #include "CDopeSheetObj.h"
+#include "CM_BaseColorObj.h"
+#include "CM_PaletteList.h"
 #include "CPersistentStore.h"
 #include "DB_MemFile.h"
 #include "FX_Effects.h"
@@ -149,6 +151,27 @@ TEST(AS_MediaObjTest, FailedLoadIsFinalUntilCleared)
     media.ClearDopeSheet();
     EXPECT_TRUE(media.Load());
     EXPECT_EQ(broken.m_drops, 2);
+}
+
+// The content's own palettes start empty, yet the fixed colour ids every drawing may use (the default colour,
+// the eraser) must still resolve there, as in any scene; an id nobody holds is no colour.
+TEST(AS_MediaObjTest, TheContentPalettesResolveTheFixedColours)
+{
+    TestTemplateNode walk(UT_Id(21), "Local/Walk", 2);
+    AS_MediaObj media(walk, AS_DopeSheetId(8));
+    ASSERT_TRUE(media.Load());
+    CM_PaletteList const* palettes = media.GetPaletteList();
+    ASSERT_NE(palettes, nullptr);
+    EXPECT_EQ(palettes->GetNumberOfPalettes(), 0);
+    for (int const fixed : {CM_BuiltInColorId::kDefault, CM_BuiltInColorId::kEraser})
+    {
+        CM_BaseColorObj const* colour = palettes->GetColor(AS_DopeSheetId(8), CM_ColorId_t(fixed)).GetColor();
+        ASSERT_NE(colour, nullptr) << fixed;
+        EXPECT_EQ(colour->GetColorId(), CM_ColorId_t(fixed));
+    }
+    CM_BaseColorObj const* unknown = palettes->GetColor(AS_DopeSheetId(8), CM_ColorId_t(9999)).GetColor();
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->GetColorId(), CM_ColorId_t(CM_BuiltInColorId::kNoColor));
 }
 
 TEST(AS_MediaObjTest, StoredFormsReadBack)

@@ -15,10 +15,12 @@
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_Layer.h"
+#include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorModel.h"
+#include "GR_VectorStroke.h"
 #include "GUT_ConfigGUI.h"
 #include "RM_CoreResource.h"
 #include "TB_CatalogRootNode.h"
@@ -31,6 +33,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+
+#include <cstdlib>
 
 namespace tb_gui_test
 {
@@ -56,10 +60,19 @@ void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, 
         layer->InsertStroke(data);
     }
     layer->UpdateTopology();
+    UT_SharedPtr<GR_Color> const fill = GR_Color::CreateWith(colour);
     for (GR_Contour* contour = layer->GetContourBegin(); contour;
          contour = layer->GetNextContour(contour, false))
-        if (!contour->IsOutlineContour())
-            contour->SetInsideColor(GR_Color::CreateWith(colour));
+    {
+        if (contour->IsOutlineContour())
+            continue;
+        // The fill is kept by the strokes' inner sides, as painting leaves it: contours are never stored.
+        std::vector<GR_StrokeAccess> boundary;
+        contour->GetBoundary(boundary);
+        for (GR_StrokeAccess const& side : boundary)
+            side.GetStroke()->SetColor(static_cast<GR_StrokeData::StrokeSide>(side.GetExtremity() & 1), fill);
+        contour->SetInsideColor(fill);
+    }
 }
 } // namespace
 
@@ -104,7 +117,7 @@ TB_CatalogNode* BrowserTest::AddCatalog(TB_CatalogNode* parent, QString const& n
     return catalog;
 }
 
-std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int frames)
+std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int frames, QColor const& fill)
 {
     CAnimationSetObj scratch;
     auto* scene = new CDopeSheetObj();
@@ -116,8 +129,14 @@ std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int f
     if (palettes->GetNumberOfPalettes() == 0)
         palettes->CreateDefaultPalette();
     CM_Palette* const palette = palettes->GetPalette(0u);
-    CM_ColorId_t const colour =
+    CM_ColorId_t colour =
         palette && palette->GetNumberOfColors() ? palette->GetColorAt(0)->GetColorId() : CM_ColorId_t(1);
+    if (fill.isValid())
+        colour = palettes
+                     ->GetOrAddColor(id, CM_Rgba(static_cast<unsigned char>(fill.red()),
+                                                 static_cast<unsigned char>(fill.green()),
+                                                 static_cast<unsigned char>(fill.blue()), 255))
+                     .front();
     auto* level = static_cast<AS_VectorGraphicLevelObj*>(
         AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId()));
     scene->AddLevel(level, false);
@@ -147,12 +166,33 @@ std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int f
     return std::make_unique<DD_DragObject>(levels, descriptors, nullptr);
 }
 
-TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames)
+TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames,
+                                             QColor const& fill)
 {
-    std::unique_ptr<DD_DragObject> const drag = LevelDrag(name, frames);
+    std::unique_ptr<DD_DragObject> const drag = LevelDrag(name, frames, fill);
     auto* const node = new TB_ZorvaneTemplate(catalog, UT_String(name + QStringLiteral(".zvt")), *drag);
     catalog->AddChild(node);
     return node;
+}
+
+TB_ZorvaneTemplate* BrowserTest::ReadBack(TB_CatalogNode* catalog, TB_ZorvaneTemplate const& saved)
+{
+    PL_FileSpec const file = saved.GetFileName();
+    if (!file.IsFile())
+        return nullptr;
+    auto* const node = new TB_ZorvaneTemplate(catalog, saved.GetName(), file);
+    catalog->AddChild(node);
+    return node;
+}
+
+::testing::AssertionResult NearColour(QColor const& actual, QColor const& expected, int tolerance)
+{
+    if (std::abs(actual.red() - expected.red()) <= tolerance &&
+        std::abs(actual.green() - expected.green()) <= tolerance &&
+        std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << actual.name().toStdString() << " is not near " << expected.name().toStdString();
 }
 
 HeldKeys::HeldKeys()

@@ -7,6 +7,7 @@
 #include "PL_Keyboard.h"
 #include "TB_TestSupport.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -29,10 +30,16 @@ protected:
     // A writable global library kept in its own folder under the test's folder.
     TB_CatalogRootNode* NewLibrary(QString const& name);
     static TB_CatalogNode* AddCatalog(TB_CatalogNode* parent, QString const& name);
-    // A template of one vector level "name" exposing `frames` cells, each drawing a square of its own.
-    static TB_ZorvaneTemplate* AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames = 3);
+    // A template of one vector level "name" exposing `frames` cells, each drawing a square of its own filled
+    // with a palette colour of that value (the first colour of a default palette when none is given).
+    static TB_ZorvaneTemplate* AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames = 3,
+                                           QColor const& fill = QColor());
+    // A new node of `catalog` read from the file the library saved `saved` to, as a library opened again
+    // reads it; null when that file cannot be read.
+    static TB_ZorvaneTemplate* ReadBack(TB_CatalogNode* catalog, TB_ZorvaneTemplate const& saved);
     // The drag payload of a vector level of `frames` cells, as the exposure sheet drags one.
-    static std::unique_ptr<DD_DragObject> LevelDrag(QString const& name, int frames);
+    static std::unique_ptr<DD_DragObject> LevelDrag(QString const& name, int frames,
+                                                    QColor const& fill = QColor());
 
     std::unique_ptr<CAnimationSetObj> m_project;
 };
@@ -61,6 +68,9 @@ DropOutcome SendDrop(QWidget* target, QPoint const& at, DD_DragObject const& obj
 
 // Whether the picture matches tests/TemplateBrowserGUI/data/<name> within a per-channel tolerance and a
 // share of differing pixels; a missing or differing picture is written beside the test's output.
+// Whether every channel of `actual` is within `tolerance` of `expected`.
+::testing::AssertionResult NearColour(QColor const& actual, QColor const& expected, int tolerance = 6);
+
 ::testing::AssertionResult MatchesReference(QImage const& actual, char const* name, int tolerance = 8,
                                             double share = 0.01);
 } // namespace tb_gui_test

@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -325,6 +326,45 @@ TEST_F(StripTest, TheShippedLibraryOpensReadOnlyOnce)
             }
     EXPECT_EQ(content[QStringLiteral("Shapes")].size(), 4);
     EXPECT_EQ(content[QStringLiteral("Motion")].size(), 3);
+}
+
+// Every template of the shipped library shows its shape in a colour of its own, not a bare background nor
+// the black of a colour nobody found.
+TEST_F(StripTest, TheShippedTemplatesThumbnailInTheirOwnColours)
+{
+    m_strip->OpenTemplateLibrary();
+    TB_CatalogRootNode* const shipped = TB_TemplateMgr::GetInstance()->GetRootNodes().back();
+    ASSERT_EQ(shipped->GetName(), UT_String("Zorvane Templates"));
+    QRgb const background = m_list->palette().color(QPalette::Base).rgb();
+    int templates = 0;
+    for (auto it = shipped->Begin(); it != shipped->End(); ++it)
+    {
+        TB_CatalogNode* const catalog = (*it)->AsCatalog();
+        if (!catalog)
+            continue;
+        for (auto child = catalog->Begin(); child != catalog->End(); ++child)
+        {
+            auto* const made = dynamic_cast<TB_ZorvaneTemplate*>(*child);
+            ASSERT_NE(made, nullptr);
+            ++templates;
+            QImage const thumbnail = m_list->GetItemPixmaps(made, false).toImage();
+            ASSERT_FALSE(thumbnail.isNull()) << made->GetName().utf8();
+            int painted = 0;
+            int coloured = 0;
+            for (int y = 0; y < thumbnail.height(); ++y)
+                for (int x = 0; x < thumbnail.width(); ++x)
+                {
+                    QColor const pixel = thumbnail.pixelColor(x, y);
+                    painted += pixel.rgb() != background ? 1 : 0;
+                    int const spread = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                                       std::min({pixel.red(), pixel.green(), pixel.blue()});
+                    coloured += spread > 60 ? 1 : 0;
+                }
+            EXPECT_GT(painted, thumbnail.width() * thumbnail.height() / 50) << made->GetName().utf8();
+            EXPECT_GT(coloured, painted / 2) << made->GetName().utf8();
+        }
+    }
+    EXPECT_EQ(templates, 7);
 }
 
 // The book pictures. Templates get a thumbnail saved beside them, newer than they are, which the list shows

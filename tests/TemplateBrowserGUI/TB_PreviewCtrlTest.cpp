@@ -2,10 +2,14 @@
 // project's frame rate, the stop on the last frame and the restart from the first.
 
 #include "TB_PreviewCtrl.h"
+#include "AS_DopeSheetLevelObjFactory.h"
+#include "AS_MediaLinkLevelObj.h"
+#include "CDopeSheetObj.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_ZorvaneTemplate.h"
 
+#include <QImage>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -66,6 +70,40 @@ TEST_F(PreviewTest, PlaysATemplateToItsLastFrameAndStartsAgainFromTheFirst)
     EXPECT_EQ(m_preview->CurrentFrame(), 0) << "playing from the last frame starts again from the first";
     PlayStop()->click();
     EXPECT_FALSE(m_preview->IsPlaying());
+}
+
+// A template its library saved, read back from its file, draws in the colours it was made with: previewed
+// alone, and as a media-link level of a project scene, which draws it through the scene's renderer.
+TEST_F(PreviewTest, ATemplateDrawsInItsOwnColoursAloneAndLinkedInAScene)
+{
+    QColor const fill(40, 90, 200);
+    TB_ZorvaneTemplate* const made = AddTemplate(m_root, QStringLiteral("Leaf"), 2, fill);
+    ASSERT_TRUE(Save());
+    TB_ZorvaneTemplate* const leaf = ReadBack(AddCatalog(m_root, QStringLiteral("Read")), *made);
+    ASSERT_NE(leaf, nullptr);
+    auto const centre = [this]
+    {
+        QImage const picture = m_preview->ShownPicture().toImage();
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    };
+    m_preview->SelectItem(m_items.Add(TB_ItemElem(leaf)));
+    ASSERT_EQ(m_preview->FrameCount(), 2);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(), fill));
+
+    CDopeSheetObj* const scene = m_project->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    scene->AddDefaultLevels(m_project->GetCameraWidth(), m_project->GetCameraHeight());
+    auto* const link = dynamic_cast<AS_MediaLinkLevelObj*>(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(
+        AS_DopeSheetLevelType(AS_DopeSheetLevelType::eMedia), UT_String("Clip"), scene->GetNextLevelId()));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(scene->AddLevel(link, false));
+    link->SetMediaManager(m_project->GetMediaManager());
+    unsigned int length = 0;
+    ASSERT_TRUE(link->DropMedia(*leaf, 0, 1, length));
+    m_preview->SelectItem(
+        m_items.Add(TB_ItemElem(m_project.get(), scene->GetDopeSheetId(), AS_CommonLevelId())));
+    ASSERT_EQ(m_preview->FrameCount(), 2);
+    EXPECT_TRUE(tb_gui_test::NearColour(centre(), fill));
 }
 
 TEST_F(PreviewTest, ShowsNothingForRecordsItCannotPreviewAndForgetsThePreviousItem)

@@ -4,6 +4,7 @@
 #include "TB_RightListCtrl.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_PaletteList.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
 #include "TB_BrowserTestSupport.h"
@@ -23,7 +24,9 @@
 #include <QTest>
 
 #include <ctime>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace tb_right_list_test
 {
@@ -372,6 +375,36 @@ TEST_F(ListTest, TheIconViewRewritesAStaleThumbnailAndTheOtherViewsRenderNothing
     EXPECT_EQ(rewritten.size(), QSize(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize));
     EXPECT_NE(rewritten.pixelColor(40, 40), QColor(Qt::red));
     EXPECT_EQ(walk->GetThumbnailSavePath(), UT_String("Walk.png"));
+}
+
+// Templates the library saved, read back from their files, draw in the colours they were made with: each
+// brings its own palette colours into its content, whatever the project or another template holds.
+TEST_F(ListTest, ThumbnailsOfSavedTemplatesShowTheirOwnColours)
+{
+    struct Fixture
+    {
+        char const* name;
+        QColor fill;
+    } const fixtures[] = {{"Leaf", QColor(40, 150, 60)}, {"Ember", QColor(210, 70, 30)}};
+    std::vector<TB_ZorvaneTemplate*> made;
+    for (Fixture const& fixture : fixtures)
+        made.push_back(AddTemplate(m_root, QString::fromLatin1(fixture.name), 1, fixture.fill));
+    ASSERT_TRUE(Save());
+    int const projectPalettes = m_project->GetMainPaletteList()->GetNumberOfPalettes();
+    TB_CatalogNode* const read = AddCatalog(m_root, QStringLiteral("Read"));
+    QColor const background = m_list->palette().color(QPalette::Base);
+    for (std::size_t i = 0; i < std::size(fixtures); ++i)
+    {
+        TB_ZorvaneTemplate* const node = ReadBack(read, *made[i]);
+        ASSERT_NE(node, nullptr) << fixtures[i].name;
+        QImage const thumbnail = m_list->GetItemPixmaps(node, false).toImage();
+        ASSERT_EQ(thumbnail.size(),
+                  QSize(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize));
+        EXPECT_TRUE(tb_gui_test::NearColour(thumbnail.pixelColor(40, 40), fixtures[i].fill))
+            << fixtures[i].name;
+        EXPECT_EQ(thumbnail.pixelColor(2, 2), background) << fixtures[i].name;
+    }
+    EXPECT_EQ(m_project->GetMainPaletteList()->GetNumberOfPalettes(), projectPalettes);
 }
 
 TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)

@@ -109,7 +109,8 @@ void AS_MediaObj::LoadMedia(AS_TemplateNodeInterface const& node) const
     m_scene.reset();
     m_palettes.reset();
     m_length = -1;
-    auto palettes = std::make_unique<CM_PaletteList>(false);
+    // With the built-in colours, as every scene's list: the fixed ids a drawing may use resolve here too.
+    auto palettes = std::make_unique<CM_PaletteList>();
     auto scene = std::make_unique<CDopeSheetObj>();
     UT_String const name =
         UT_FormatMessage(UT_Translate("Template - %S", kTranslationContext).utf8().c_str(), node.GetName());

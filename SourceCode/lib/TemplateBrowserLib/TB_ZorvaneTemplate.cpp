@@ -300,9 +300,11 @@ bool TB_ZorvaneTemplate::DropIntoScene(CDopeSheetObj& scene, AS_SPCompositionOrd
     // Reading the contents may load them from the file and release them again: the node's state, not its
     // meaning.
     auto& self = const_cast<TB_ZorvaneTemplate&>(*this);
-    return DD_DropTemplateNodeUtil::DropTemplateSequence(self, scene, order, project, true,
-                                                         AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false,
-                                                         banks, DD_DropMode(DD_DropMode::eOverwrite));
+    // The scene's palettes start empty: the drawings bring the colours they were made with.
+    DD_DropMode mode(DD_DropMode::eOverwrite);
+    mode.m_updateColors = true;
+    return DD_DropTemplateNodeUtil::DropTemplateSequence(
+        self, scene, order, project, true, AS_COVisIdx(AS_COVisIdx::eAllGroup, -1), 0, false, banks, mode);
 }
 
 AS_MediaObj* TB_ZorvaneTemplate::GetMediaObj(bool create, bool load)
