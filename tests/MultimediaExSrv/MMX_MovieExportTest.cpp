@@ -892,6 +892,9 @@ TEST_F(HeldPicturesTest, AnAnimationMovieOfHeldPicturesHasEveryFrameAsItsOwnRend
               0);
     ASSERT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))), 0);
 
+    // One render for each run of frames that show the same drawings.
+    EXPECT_EQ(video.GetRenderedFrames(), 6);
+
     // The frame digests of this very movie as it was written when every frame was rendered.
     QByteArray digests;
     ASSERT_EQ(
