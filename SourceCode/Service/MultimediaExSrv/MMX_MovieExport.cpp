@@ -684,8 +684,18 @@ private:
             track.scalerWidth = description.width;
             track.scalerHeight = description.height;
         }
-        if (av_frame_make_writable(track.frame.get()) < 0)
-            return kMemoryFull;
+        // The encoder may still hold the last picture: a fresh buffer, since sws_scale overwrites all of it
+        // (av_frame_make_writable would first copy the old picture over).
+        if (!av_frame_is_writable(track.frame.get()))
+        {
+            AVFrame* frame = track.frame.get();
+            av_frame_unref(frame);
+            frame->format = codec->pix_fmt;
+            frame->width = codec->width;
+            frame->height = codec->height;
+            if (av_frame_get_buffer(frame, 0) < 0)
+                return kMemoryFull;
+        }
         auto const* data = static_cast<std::uint8_t const*>(params.dataPtr);
         int const stride = description.rowBytes;
         sws_scale(track.scaler.get(), &data, &stride, 0, description.height, track.frame->data,
