@@ -912,8 +912,9 @@ TEST_F(HeldPicturesTest, AnAnimationMovieOfHeldPicturesHasEveryFrameAsItsOwnRend
     EXPECT_EQ(lines(digests), lines(reference.readAll()));
     EXPECT_TRUE(DecodedPictures(file) == EachRenderedAlone());
 
-    // A second pass gets each frame's own bytes from the cache, the held frames' too.
-    for (int f : {2, 6, 7, 8, 15})
+    // A second pass gets each frame's own bytes from the cache, the held frames' too, and a frame asked
+    // twice in a row its own bytes again (the canvas holds another frame's).
+    for (int f : {2, 6, 6, 7, 8, 15})
     {
         MovieExportGetDataParams params;
         params.requestedTime = f * 100;
@@ -921,6 +922,72 @@ TEST_F(HeldPicturesTest, AnAnimationMovieOfHeldPicturesHasEveryFrameAsItsOwnRend
         std::vector<unsigned char> const alone = RenderedAlone(f);
         ASSERT_EQ(params.dataSize, static_cast<long>(alone.size()));
         EXPECT_EQ(std::memcmp(params.dataPtr, alone.data(), alone.size()), 0) << "frame " << f;
+    }
+}
+
+int g_repeats = 0;
+
+// The video source's answers, the repeated ones counted.
+int GetDataCountingRepeats(void* source, MovieExportGetDataParams* params)
+{
+    int const answer = MMX_TrackSource::GetDataProc(source, params);
+    if (params->sampleFlags & kMMX_SampleRepeatsLast)
+        ++g_repeats;
+    return answer;
+}
+
+// The video source's answers with the repeat flag hidden: the component converts every sample anew.
+int GetDataWithoutRepeats(void* source, MovieExportGetDataParams* params)
+{
+    int const answer = MMX_TrackSource::GetDataProc(source, params);
+    params->sampleFlags &= ~kMMX_SampleRepeatsLast;
+    return answer;
+}
+
+TEST_F(HeldPicturesTest, HeldPicturesConvertedOnceGiveTheSameFileAsEveryPictureConverted)
+{
+    struct Case
+    {
+        OSType subtype;
+        OSType codec;
+        char const* name;
+    };
+    std::vector<Case> const cases = {
+        {MMX_FourCC("MooV"), MMX_FourCC("rle "), "held.mov"},
+        {MMX_FourCC("M4V "), MMX_FourCC("avc1"), "held.m4v"},
+        // DV repeats pictures to its own rate and size.
+        {MMX_FourCC("dvc!"), MMX_FourCC("dvc "), "held.dv"},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<QByteArray> files;
+        g_repeats = 0;
+        for (MovieExportGetDataProc const proc : {&GetDataCountingRepeats, &GetDataWithoutRepeats})
+        {
+            Component component(c.subtype);
+            QT_AtomContainer settings;
+            MovieExportGetSettingsAsAtomContainer(component.instance, settings);
+            if (std::vector<unsigned char>* spatial = settings.Find(kVideo, MMX_FourCC("sptl")))
+                MMX_WriteBig32(spatial->data(), c.codec);
+            MovieExportSetSettingsFromAtomContainer(component.instance, settings);
+            AS_SceneExportIterator scenes = Scenes();
+            MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+            ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                               &MMX_TrackSource::GetPropertyProc, proc, &video),
+                      0);
+            QString const file = m_folder.Path(c.name);
+            ASSERT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))), 0)
+                << c.name;
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            files.push_back(written.readAll());
+            written.close();
+            QFile::remove(file);
+        }
+        // 16 frames in 6 runs: 10 of them repeat the frame before.
+        EXPECT_EQ(g_repeats, 10) << c.name;
+        EXPECT_FALSE(files[0].isEmpty()) << c.name;
+        EXPECT_TRUE(files[0] == files[1]) << c.name;
     }
 }
 

@@ -278,7 +278,11 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
         reinterpret_cast<MMX_ImageDescription const*>(m_description.get()->bytes.data());
     int const frame = static_cast<int>(params->requestedTime / kTicksPerFrame);
     unsigned char const* cached = nullptr;
-    if (frame != m_lastFrame)
+    // The canvas still shows the last frame only when that frame was answered from it, not from the cache.
+    bool const again = frame == m_lastFrame && m_answeredCanvas;
+    // Whether the answer's bytes are the very bytes of the last answer.
+    bool repeated = again;
+    if (!again)
     {
         if (m_cache && frame >= 0)
             cached = m_cache->GetBitmap(static_cast<unsigned>(frame));
@@ -293,10 +297,12 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
             {
                 if (int const error = KeepPicture())
                     return error;
+                repeated = m_answeredCanvas;
             }
             else
             {
                 m_canvasKeyed = false;
+                m_answeredCanvas = false;
                 // A render cancelled through the progress ends the export as cancelled and a failed one as
                 // failed, never as a shorter movie.
                 if (int const rendered = m_bitmapExporter->RenderFrame(frame, m_progress); rendered != 0)
@@ -333,6 +339,9 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
     }
     AnswerVideoSample(params, static_cast<std::int64_t>(frame) * kTicksPerFrame,
                       cached ? cached : PixelsOf(*m_canvas), m_description.get());
+    if (repeated && !cached)
+        params->sampleFlags |= kMMX_SampleRepeatsLast;
+    m_answeredCanvas = !cached;
     m_lastFrame = frame;
     return 0;
 }

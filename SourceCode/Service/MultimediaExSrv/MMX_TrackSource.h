@@ -94,6 +94,8 @@ private:
     std::vector<void const*> m_canvasKey;
     bool m_canvasKeyed = false;
     int m_canvasFrame = -1;
+    // Whether the last answer was the canvas's pixels, which it still holds.
+    bool m_answeredCanvas = false;
     int m_width;
     int m_height;
     int m_depth;
