@@ -991,5 +991,27 @@ TEST_F(HeldPicturesTest, HeldPicturesConvertedOnceGiveTheSameFileAsEveryPictureC
     }
 }
 
+// The video source's answers until frame 9, where it runs out of memory.
+int GetDataFailingAtFrame9(void* source, MovieExportGetDataParams* params)
+{
+    if (params->requestedTime >= 900)
+        return MMX_TrackSource::kMemoryFull;
+    return MMX_TrackSource::GetDataProc(source, params);
+}
+
+TEST_F(HeldPicturesTest, ASourceFailingWhileFramesWaitToBeWrittenEndsTheExportWithItsAnswerAndNoFile)
+{
+    QString const file = m_folder.Path("failed.mov");
+    AS_SceneExportIterator scenes = Scenes();
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+    ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                       &MMX_TrackSource::GetPropertyProc, &GetDataFailingAtFrame9, &video),
+              0);
+    EXPECT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))),
+              MMX_TrackSource::kMemoryFull);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 } // namespace
 } // namespace mmx_movie_export_test
