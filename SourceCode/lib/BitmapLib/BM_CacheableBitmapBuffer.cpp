@@ -247,7 +247,8 @@ void BM_CacheableBitmapBuffer::LoadImage(UT_String const& path)
             }
             if (m_layout.format == eBM_FormatRgb24)
             {
-                for (unsigned x = 0; x < m_layout.width; ++x)
+                unsigned const width = m_layout.width;
+                for (unsigned x = 0; x < width; ++x)
                 {
                     row[3 * x] = pixels[4 * x + 2];
                     row[3 * x + 1] = pixels[4 * x + 1];

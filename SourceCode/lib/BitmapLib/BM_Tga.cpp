@@ -205,11 +205,16 @@ void BM_TgaReader::ReadPixels(std::function<void(unsigned int, unsigned char con
         m_stream.Read(stored.data(), static_cast<unsigned long>(stored.size()));
         if (direct)
         {
+            // Locals, so that the byte stores cannot be taken to change them.
+            unsigned const width = m_width;
+            unsigned const step = m_pixelBytes;
+            bool const mirrored = m_rightToLeft;
             unsigned char const* in = stored.data();
-            for (unsigned i = 0; i < m_width; ++i, in += m_pixelBytes)
+            unsigned char* const first = out.data();
+            for (unsigned i = 0; i < width; ++i, in += step)
             {
-                unsigned const x = m_rightToLeft ? m_width - 1 - i : i;
-                unsigned char* o = out.data() + static_cast<std::size_t>(x) * 4;
+                unsigned const x = mirrored ? width - 1 - i : i;
+                unsigned char* o = first + static_cast<std::size_t>(x) * 4;
                 o[0] = in[0];
                 o[1] = in[1];
                 o[2] = in[2];
