@@ -999,7 +999,7 @@ int GetDataFailingAtFrame9(void* source, MovieExportGetDataParams* params)
     return MMX_TrackSource::GetDataProc(source, params);
 }
 
-TEST_F(HeldPicturesTest, ASourceFailingWhileFramesWaitToBeWrittenEndsTheExportWithItsAnswerAndNoFile)
+TEST_F(HeldPicturesTest, ASourceFailingMidwayEndsTheExportWithItsAnswerAndNoFile)
 {
     QString const file = m_folder.Path("failed.mov");
     AS_SceneExportIterator scenes = Scenes();
@@ -1011,6 +1011,25 @@ TEST_F(HeldPicturesTest, ASourceFailingWhileFramesWaitToBeWrittenEndsTheExportWi
     EXPECT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))),
               MMX_TrackSource::kMemoryFull);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(HeldPicturesTest, AsTheCameraSeesTheSceneEveryFrameIsRendered)
+{
+    // The camera's view may move from frame to frame whatever the cells hold: no frame is taken for the last.
+    AddCamera(m_scene, 16);
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    ASSERT_TRUE(scenes.InScenePlanning());
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+    for (int f = 0; f < 16; ++f)
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&video, &params), 0);
+        EXPECT_FALSE(params.sampleFlags & kMMX_SampleRepeatsLast) << "frame " << f;
+    }
+    EXPECT_EQ(video.GetRenderedFrames(), 16);
 }
 
 } // namespace
