@@ -778,5 +778,259 @@ TEST_F(RealMovieTest, TheOtherFileTypesAreWrittenAndAFailedExportLeavesNoFile)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// Held pictures, as animation is mostly drawn: a level of gradients whose cells hold each picture a few
+// frames, under a level that shows a picture of its own on two frames only (its other cells are empty).
+class HeldPicturesTest : public MovieExportTest
+{
+protected:
+    static constexpr int kW = 160;
+    static constexpr int kH = 120;
+
+    void SetUp() override
+    {
+        m_project->SettingsChanged(24, kW, kH);
+        ASSERT_TRUE(AddGradientLevel({0, 0, 0, 1, 1, 1, 1, 1, 2, 3, 3, 3, 3, 4, 4, 4}, 0));
+        ASSERT_TRUE(AddGradientLevel({-1, -1, -1, -1, -1, -1, 7, 7, -1, -1, -1, -1, -1, -1, -1, -1}, 1));
+    }
+
+    // pictures[f] names frame f's picture, -1 an empty cell; gradients that differ from picture to picture
+    // and from level to level, so that a stale picture shows in every row.
+    AS_BitmapLevelObj* AddGradientLevel(std::vector<int> const& pictures, int seed)
+    {
+        std::vector<DopeSheetLevelId> ids;
+        std::vector<AS_CommonLevelId> shared;
+        auto* level = dynamic_cast<AS_BitmapLevelObj*>(DC_CreateLevel(
+            &m_scene, 1, UT_String("Gradients"), AS_DopeSheetLevelType(AS_DopeSheetLevelType::eBitmapDrawing),
+            static_cast<int>(pictures.size()), ids, shared));
+        if (!level)
+            return nullptr;
+        level->CreateCells(0, false, static_cast<int>(pictures.size()));
+        std::map<int, DopeSheetDrawingId> made;
+        for (std::size_t f = 0; f < pictures.size(); ++f)
+        {
+            int const picture = pictures[f];
+            if (picture < 0)
+                continue;
+            if (!made.count(picture))
+            {
+                unsigned const stride = kW * 3u;
+                auto* bits = new unsigned char[static_cast<std::size_t>(stride) * kH];
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                    {
+                        unsigned char* p = bits + static_cast<std::size_t>(y) * stride + x * 3u;
+                        p[0] = static_cast<unsigned char>(x + 40 * picture);
+                        p[1] = static_cast<unsigned char>(2 * y + 90 * seed);
+                        p[2] = static_cast<unsigned char>((x + y) / 2 + 25 * picture);
+                    }
+                DopeSheetDrawingId const id = level->CreateDrawing();
+                level->GetDrawing(id)->SetDrawingObj(new GR_BitmapDrawingObj(
+                    new BM_ZVTBitmap(new BM_PixelMap<BM_PixelRgb24>(bits, kW, kH, stride, true))));
+                made[picture] = id;
+            }
+            level->SetCellDrawingId(made[picture], static_cast<int>(f));
+        }
+        return level;
+    }
+
+    AS_SceneExportIterator Scenes()
+    {
+        return SheetExport(*m_project, AS_SceneExportIterator::eAllFrames, -1, -1, false);
+    }
+
+    // Frame f rendered on its own, by an exporter that has rendered nothing before: the canvas's bytes.
+    std::vector<unsigned char> RenderedAlone(int f)
+    {
+        AS_SceneExportIterator const scenes = Scenes();
+        MMX_QuickTimeCanvas canvas;
+        canvas.Create(kW, kH, 32);
+        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+        MMX_BitmapExporter exporter(&renderer, &canvas, scenes, nullptr);
+        if (exporter.RenderFrame(f, nullptr) != 0)
+            return {};
+        QImage const* image = canvas.GetPixMap();
+        return {image->constBits(), image->constBits() + image->sizeInBytes()};
+    }
+
+    // Every frame rendered on its own, as RGB bytes.
+    QByteArray EachRenderedAlone()
+    {
+        QByteArray rgb;
+        for (int f = 0; f < 16; ++f)
+        {
+            std::vector<unsigned char> const bytes = RenderedAlone(f);
+            MMX_QuickTimeCanvas canvas;
+            canvas.Create(kW, kH, 32);
+            QImage const* image = canvas.GetPixMap();
+            std::memcpy(const_cast<uchar*>(image->constBits()), bytes.data(),
+                        std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(image->sizeInBytes())));
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                {
+                    Rgb const c = PixelAt(canvas, x, y);
+                    rgb.append(static_cast<char>(c.r))
+                        .append(static_cast<char>(c.g))
+                        .append(static_cast<char>(c.b));
+                }
+        }
+        return rgb;
+    }
+
+    SoundFolder m_folder;
+};
+
+TEST_F(HeldPicturesTest, AnAnimationMovieOfHeldPicturesHasEveryFrameAsItsOwnRenderShowsIt)
+{
+    QString const file = m_folder.Path("held.mov");
+    AS_SceneExportIterator scenes = Scenes();
+    ASSERT_EQ(scenes.GetTotalNbOfFrames(), 16);
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+    ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                       &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc,
+                                       &video),
+              0);
+    ASSERT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))), 0);
+
+    // One render for each run of frames that show the same drawings.
+    EXPECT_EQ(video.GetRenderedFrames(), 6);
+
+    // The frame digests of this very movie as it was written when every frame was rendered.
+    QByteArray digests;
+    ASSERT_EQ(
+        mmx_movie_export_test::Run("ffmpeg", {"-v", "error", "-i", file, "-f", "framemd5", "-"}, &digests),
+        QString());
+    QFile reference(QStringLiteral(ZVS_TEST_DATA_DIR "/held.framemd5"));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    // The muxer's version line aside.
+    auto const lines = [](QByteArray const& text)
+    {
+        QStringList kept = QString::fromUtf8(text).split('\n');
+        kept.removeIf([](QString const& line) { return line.startsWith("#software"); });
+        return kept;
+    };
+    EXPECT_EQ(lines(digests), lines(reference.readAll()));
+    EXPECT_TRUE(DecodedPictures(file) == EachRenderedAlone());
+
+    // A second pass gets each frame's own bytes from the cache, the held frames' too, and a frame asked
+    // twice in a row its own bytes again (the canvas holds another frame's).
+    for (int f : {2, 6, 6, 7, 8, 15})
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&video, &params), 0);
+        std::vector<unsigned char> const alone = RenderedAlone(f);
+        ASSERT_EQ(params.dataSize, static_cast<long>(alone.size()));
+        EXPECT_EQ(std::memcmp(params.dataPtr, alone.data(), alone.size()), 0) << "frame " << f;
+    }
+}
+
+int g_repeats = 0;
+
+// The video source's answers, the repeated ones counted.
+int GetDataCountingRepeats(void* source, MovieExportGetDataParams* params)
+{
+    int const answer = MMX_TrackSource::GetDataProc(source, params);
+    if (params->sampleFlags & kMMX_SampleRepeatsLast)
+        ++g_repeats;
+    return answer;
+}
+
+// The video source's answers with the repeat flag hidden: the component converts every sample anew.
+int GetDataWithoutRepeats(void* source, MovieExportGetDataParams* params)
+{
+    int const answer = MMX_TrackSource::GetDataProc(source, params);
+    params->sampleFlags &= ~kMMX_SampleRepeatsLast;
+    return answer;
+}
+
+TEST_F(HeldPicturesTest, HeldPicturesConvertedOnceGiveTheSameFileAsEveryPictureConverted)
+{
+    struct Case
+    {
+        OSType subtype;
+        OSType codec;
+        char const* name;
+    };
+    std::vector<Case> const cases = {
+        {MMX_FourCC("MooV"), MMX_FourCC("rle "), "held.mov"},
+        {MMX_FourCC("M4V "), MMX_FourCC("avc1"), "held.m4v"},
+        // DV repeats pictures to its own rate and size.
+        {MMX_FourCC("dvc!"), MMX_FourCC("dvc "), "held.dv"},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<QByteArray> files;
+        g_repeats = 0;
+        for (MovieExportGetDataProc const proc : {&GetDataCountingRepeats, &GetDataWithoutRepeats})
+        {
+            Component component(c.subtype);
+            QT_AtomContainer settings;
+            MovieExportGetSettingsAsAtomContainer(component.instance, settings);
+            if (std::vector<unsigned char>* spatial = settings.Find(kVideo, MMX_FourCC("sptl")))
+                MMX_WriteBig32(spatial->data(), c.codec);
+            MovieExportSetSettingsFromAtomContainer(component.instance, settings);
+            AS_SceneExportIterator scenes = Scenes();
+            MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+            ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                               &MMX_TrackSource::GetPropertyProc, proc, &video),
+                      0);
+            QString const file = m_folder.Path(c.name);
+            ASSERT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))), 0)
+                << c.name;
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            files.push_back(written.readAll());
+            written.close();
+            QFile::remove(file);
+        }
+        // 16 frames in 6 runs: 10 of them repeat the frame before.
+        EXPECT_EQ(g_repeats, 10) << c.name;
+        EXPECT_FALSE(files[0].isEmpty()) << c.name;
+        EXPECT_TRUE(files[0] == files[1]) << c.name;
+    }
+}
+
+// The video source's answers until frame 9, where it runs out of memory.
+int GetDataFailingAtFrame9(void* source, MovieExportGetDataParams* params)
+{
+    if (params->requestedTime >= 900)
+        return MMX_TrackSource::kMemoryFull;
+    return MMX_TrackSource::GetDataProc(source, params);
+}
+
+TEST_F(HeldPicturesTest, ASourceFailingMidwayEndsTheExportWithItsAnswerAndNoFile)
+{
+    QString const file = m_folder.Path("failed.mov");
+    AS_SceneExportIterator scenes = Scenes();
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+    ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                       &MMX_TrackSource::GetPropertyProc, &GetDataFailingAtFrame9, &video),
+              0);
+    EXPECT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))),
+              MMX_TrackSource::kMemoryFull);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(HeldPicturesTest, AsTheCameraSeesTheSceneEveryFrameIsRendered)
+{
+    // The camera's view may move from frame to frame whatever the cells hold: no frame is taken for the last.
+    AddCamera(m_scene, 16);
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    ASSERT_TRUE(scenes.InScenePlanning());
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+    for (int f = 0; f < 16; ++f)
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&video, &params), 0);
+        EXPECT_FALSE(params.sampleFlags & kMMX_SampleRepeatsLast) << "frame " << f;
+    }
+    EXPECT_EQ(video.GetRenderedFrames(), 16);
+}
+
 } // namespace
 } // namespace mmx_movie_export_test

@@ -5,8 +5,11 @@
 #include "AS_CompositionOrder.h"
 #include "AS_DSDrawStrategies.h"
 #include "AS_DopeSheetCompositor.h"
+#include "AS_DopeSheetDrawingObj.h"
 #include "AS_DopeSheetRenderData.h"
 #include "AS_DopeSheetRenderer.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_MediaLinkLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CGraphicOps.h"
 #include "CGraphicOpsRend.h"
@@ -39,6 +42,40 @@ private:
     CGraphicOps& m_ops;
     AS_DopeSheetId m_scene;
     CM_PaletteList const* m_previous = nullptr;
+};
+
+// Reads what the drawing visitor would draw of a level, through the same visits, without drawing it.
+class ContentKeyVisitor : public BaseVisitor,
+                          public Visitor<AS_DopeSheetLevelObj, void>,
+                          public Visitor<AS_BaseLevelElement, void>,
+                          public Visitor<AS_DrawingLevelObj, void>,
+                          public Visitor<AS_MediaLinkLevelObj, void>
+{
+public:
+    ContentKeyVisitor(int frame, std::vector<void const*>& key) : m_frame(frame), m_key(key) {}
+
+    void Visit(AS_DopeSheetLevelObj& level) override { m_key.push_back(&level); }
+    void Visit(AS_BaseLevelElement& level) override
+    {
+        if (dynamic_cast<AS_MediaLinkLevelObj*>(&level))
+            m_keyed = false;
+        m_key.push_back(&level);
+    }
+    void Visit(AS_DrawingLevelObj& level) override
+    {
+        AS_DopeSheetDrawingObj* drawing = level.GetDrawing(m_frame);
+        m_key.push_back(&level);
+        m_key.push_back(drawing ? drawing->GetDrawingObj() : nullptr);
+    }
+    // A linked scene shows its own frames.
+    void Visit(AS_MediaLinkLevelObj&) override { m_keyed = false; }
+
+    bool Keyed() const { return m_keyed; }
+
+private:
+    int m_frame;
+    std::vector<void const*>& m_key;
+    bool m_keyed = true;
 };
 
 GR_RendererAdaptor* AdaptorOf(CGraphicOps const& ops)
@@ -229,6 +266,26 @@ bool VS_FrameRenderer::Render(AS_CellIterator const& iterator, UT_Progress* prog
     bool const result = adaptor->FinishImage(progress);
     m_canvas->EndDraw(true);
     return result;
+}
+
+bool VS_FrameRenderer::GetContentKey(AS_CellIterator const& iterator, std::vector<void const*>& key) const
+{
+    key.clear();
+    // The drawing view looks the same on every frame; bones bend drawings frame by frame.
+    if (m_camera || !m_ops || m_ops->m_deformation || !dynamic_cast<VL_DrawingView const*>(m_view))
+        return false;
+    key.push_back(iterator.GetDopeSheet());
+    AS_CellIterator cells(iterator);
+    int const frame = cells.GetCurrentFrame();
+    ContentKeyVisitor visitor(frame, key);
+    do
+    {
+        if (AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr())
+            level->Accept(visitor);
+        else
+            key.push_back(nullptr);
+    } while (cells.NextLevel() && visitor.Keyed());
+    return visitor.Keyed();
 }
 
 std::pair<unsigned, unsigned> VS_FrameRenderer::GetCanvasSize() const

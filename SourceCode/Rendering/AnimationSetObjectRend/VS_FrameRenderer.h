@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class AS_CellIterator;
 class AS_CompositionOrder;
@@ -40,6 +41,11 @@ public:
     bool Render(int frame, UT_Progress* progress);
     // Drawing mode: the iterator's levels at its frame; camera mode: the iterator's frame.
     bool Render(AS_CellIterator const& iterator, UT_Progress* progress);
+    // What alone decides the picture Render(iterator, ...) draws: the scene, then each level with the drawing
+    // it shows. Two frames with equal keys give the same picture, so an exporter may keep the last one.
+    // False where the picture may depend on the frame itself (camera mode, a view other than the drawing
+    // view, linked scenes, bones): such frames have no key and are rendered.
+    bool GetContentKey(AS_CellIterator const& iterator, std::vector<void const*>& key) const;
     // The canvas's width and height, (0, 0) without a canvas.
     std::pair<unsigned, unsigned> GetCanvasSize() const;
 

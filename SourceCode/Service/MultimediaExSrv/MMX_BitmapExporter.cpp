@@ -57,38 +57,61 @@ MMX_BitmapExporter::~MMX_BitmapExporter()
         delete m_view;
 }
 
-int MMX_BitmapExporter::RenderFrame(int index, UT_Progress* progress)
+bool MMX_BitmapExporter::Locate(int index, AS_SceneExportIterator& scenes, AS_CellIterator& iterator,
+                                int& frame)
 {
-    AS_CellIterator iterator;
-    AS_SceneExportIterator scenes(m_scenes);
-    UT_String const message(QCoreApplication::translate("QObject", "Exporting and compositing Images..."));
-    auto const render = [&](int frame)
-    {
-        if (progress)
-            progress->SetMsg(message);
-        iterator.SetCurrentFrame(frame);
-        return m_frameRenderer.Render(iterator, progress) ? 0 : kUserCanceled;
-    };
     while (scenes.GetNextIterator(iterator))
     {
-        if (progress)
-            progress->PeekAndPump();
-        m_frameRenderer.SetRenderScene(iterator.GetDopeSheet());
         if (scenes.HasExportRange())
         {
             std::vector<int> const range = scenes.GetExportRange(iterator);
             if (index <= static_cast<int>(range.size()) - 1)
-                return render(range[static_cast<std::size_t>(index)]);
+            {
+                frame = range[static_cast<std::size_t>(index)];
+                return true;
+            }
             index -= static_cast<int>(range.size());
             continue;
         }
         int const top = iterator.GetTopFrame();
         int const bottom = iterator.GetBottomFrame();
         if (top + index <= bottom)
-            return render(top + index);
+        {
+            frame = top + index;
+            return true;
+        }
         index -= bottom - top + 1;
     }
-    return kEndOfFile;
+    return false;
+}
+
+int MMX_BitmapExporter::RenderFrame(int index, UT_Progress* progress)
+{
+    AS_CellIterator iterator;
+    AS_SceneExportIterator scenes(m_scenes);
+    if (progress)
+        progress->PeekAndPump();
+    int frame = 0;
+    if (!Locate(index, scenes, iterator, frame))
+        return kEndOfFile;
+    m_frameRenderer.SetRenderScene(iterator.GetDopeSheet());
+    if (progress)
+        progress->SetMsg(
+            UT_String(QCoreApplication::translate("QObject", "Exporting and compositing Images...")));
+    iterator.SetCurrentFrame(frame);
+    return m_frameRenderer.Render(iterator, progress) ? 0 : kUserCanceled;
+}
+
+bool MMX_BitmapExporter::GetContentKey(int index, std::vector<void const*>& key) const
+{
+    key.clear();
+    AS_CellIterator iterator;
+    AS_SceneExportIterator scenes(m_scenes);
+    int frame = 0;
+    if (!Locate(index, scenes, iterator, frame))
+        return false;
+    iterator.SetCurrentFrame(frame);
+    return m_frameRenderer.GetContentKey(iterator, key);
 }
 
 void MMX_BitmapExporter::GetSampleImage(AS_SceneExportIterator const& scenes, SR_BitMapRenderer* renderer,

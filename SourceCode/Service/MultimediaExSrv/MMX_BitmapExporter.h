@@ -5,6 +5,9 @@
 #include "AS_SceneExportIterator.h"
 #include "VS_FrameRenderer.h"
 
+#include <vector>
+
+class AS_CellIterator;
 class SR_BitMapRenderer;
 class UT_Progress;
 class VL_View;
@@ -28,6 +31,9 @@ public:
     // Renders frame index of the whole export: 0, kUserCanceled when rendering failed or was cancelled,
     // kEndOfFile past the last frame of the last scene.
     int RenderFrame(int index, UT_Progress* progress);
+    // What decides the picture of frame index (see VS_FrameRenderer::GetContentKey); false past the end and
+    // where the picture may change with the frame itself.
+    bool GetContentKey(int index, std::vector<void const*>& key) const;
 
     // One sample image of the current scene, as the camera sees its frame 0, for the settings preview.
     static void GetSampleImage(AS_SceneExportIterator const& scenes, SR_BitMapRenderer* renderer,
@@ -36,6 +42,9 @@ public:
     VL_View* GetView() const { return m_view; }
 
 private:
+    // Positions iterator on the scene of frame index, frame receiving that scene's frame; false past the end.
+    static bool Locate(int index, AS_SceneExportIterator& scenes, AS_CellIterator& iterator, int& frame);
+
     SR_BitMapRenderer* m_renderer;
     VS_Canvas* m_canvas;
     VL_View* m_view = nullptr;

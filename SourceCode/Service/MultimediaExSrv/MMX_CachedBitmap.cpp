@@ -120,6 +120,15 @@ bool MMX_CachedBitmap::SetBitmap(unsigned frame, void const* bytes)
     return WriteUsingSingleFile(frame, bytes);
 }
 
+bool MMX_CachedBitmap::ShareBitmap(unsigned frame, unsigned kept)
+{
+    auto const found = m_positions.find(kept);
+    if (found == m_positions.end())
+        return false;
+    m_positions.emplace(frame, found->second);
+    return true;
+}
+
 unsigned char const* MMX_CachedBitmap::GetBitmap(unsigned frame)
 {
     if (m_fileName.empty() || !m_file)

@@ -26,6 +26,9 @@ public:
     // Appends the frame's bytes (frame-size of them) unless the frame is kept already; false, logged, when
     // the cache cannot be written.
     bool SetBitmap(unsigned frame, void const* bytes);
+    // Keeps frame as the very bytes of frame kept, which is kept already, without writing them again;
+    // false when kept is not.
+    bool ShareBitmap(unsigned frame, unsigned kept);
     // The frame's bytes, valid until the next read; null when the frame is not kept or cannot be read.
     unsigned char const* GetBitmap(unsigned frame);
     bool HasBitmap(unsigned frame) const { return m_positions.count(frame) != 0; }

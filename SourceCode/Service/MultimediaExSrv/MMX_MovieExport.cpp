@@ -365,6 +365,9 @@ struct Track
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     int scalerWidth = 0;
     int scalerHeight = 0;
+    // The frame holds the converted bytes of the last sample, of this description.
+    bool converted = false;
+    MMX_ImageDescription convertedFrom;
     std::int64_t lastPts = -1;
     bool constantRate = false;
     // The settings' frame rate differs from the track's: frames are repeated or dropped to it.
@@ -660,18 +663,12 @@ private:
         }
     }
 
-    int WriteVideo(Track& track, MovieExportGetDataParams const& params)
+    // The sample's bytes converted into the track's frame.
+    int Convert(Track& track, MMX_ImageDescription const& description, AVPixelFormat format,
+                void const* bytes)
     {
-        if (!params.desc || params.desc->bytes.size() < sizeof(MMX_ImageDescription) || !params.dataPtr)
-            return kParameterError;
-        MMX_ImageDescription description;
-        std::memcpy(&description, params.desc->bytes.data(), sizeof description);
-        AVPixelFormat const format = SourcePixelFormat(description.cType);
-        if (format == AV_PIX_FMT_NONE || description.width <= 0 || description.height <= 0 ||
-            description.rowBytes <= 0 ||
-            params.dataSize < static_cast<long>(description.rowBytes) * description.height)
-            return kParameterError;
         AVCodecContext* codec = track.codec.get();
+        track.converted = false;
         if (!track.scaler || track.scalerFormat != format || track.scalerWidth != description.width ||
             track.scalerHeight != description.height)
         {
@@ -684,12 +681,44 @@ private:
             track.scalerWidth = description.width;
             track.scalerHeight = description.height;
         }
-        if (av_frame_make_writable(track.frame.get()) < 0)
-            return kMemoryFull;
-        auto const* data = static_cast<std::uint8_t const*>(params.dataPtr);
+        // The encoder may still hold the last picture: a fresh buffer, since sws_scale overwrites all of it
+        // (av_frame_make_writable would first copy the old picture over).
+        if (!av_frame_is_writable(track.frame.get()))
+        {
+            AVFrame* frame = track.frame.get();
+            av_frame_unref(frame);
+            frame->format = codec->pix_fmt;
+            frame->width = codec->width;
+            frame->height = codec->height;
+            if (av_frame_get_buffer(frame, 0) < 0)
+                return kMemoryFull;
+        }
+        auto const* data = static_cast<std::uint8_t const*>(bytes);
         int const stride = description.rowBytes;
         sws_scale(track.scaler.get(), &data, &stride, 0, description.height, track.frame->data,
                   track.frame->linesize);
+        track.converted = true;
+        track.convertedFrom = description;
+        return kNoError;
+    }
+
+    int WriteVideo(Track& track, MovieExportGetDataParams const& params)
+    {
+        if (!params.desc || params.desc->bytes.size() < sizeof(MMX_ImageDescription) || !params.dataPtr)
+            return kParameterError;
+        MMX_ImageDescription description;
+        std::memcpy(&description, params.desc->bytes.data(), sizeof description);
+        AVPixelFormat const format = SourcePixelFormat(description.cType);
+        if (format == AV_PIX_FMT_NONE || description.width <= 0 || description.height <= 0 ||
+            description.rowBytes <= 0 ||
+            params.dataSize < static_cast<long>(description.rowBytes) * description.height)
+            return kParameterError;
+        AVCodecContext* codec = track.codec.get();
+        bool const repeated = (params.sampleFlags & kMMX_SampleRepeatsLast) && track.converted &&
+                              std::memcmp(&track.convertedFrom, &description, sizeof description) == 0;
+        if (!repeated)
+            if (int const error = Convert(track, description, format, params.dataPtr))
+                return error;
         AVRational const scale{1, track.source.scale};
         std::int64_t const start = av_rescale_q(params.actualTime, scale, codec->time_base);
         std::int64_t const end =

@@ -93,6 +93,10 @@ struct MovieExportGetDataParams
     long sampleFlags = 0;
 };
 
+// A sample flag of this program's sources: the sample's bytes are exactly those of the track's last sample
+// (a held picture), so that the component may use again what it made of them rather than convert them anew.
+constexpr long kMMX_SampleRepeatsLast = 0x40000000;
+
 using MovieExportGetPropertyProc = int (*)(void* refCon, long trackID, OSType property, void* value);
 using MovieExportGetDataProc = int (*)(void* refCon, MovieExportGetDataParams* params);
 

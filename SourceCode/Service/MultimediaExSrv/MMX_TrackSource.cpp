@@ -278,23 +278,49 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
         reinterpret_cast<MMX_ImageDescription const*>(m_description.get()->bytes.data());
     int const frame = static_cast<int>(params->requestedTime / kTicksPerFrame);
     unsigned char const* cached = nullptr;
-    if (frame != m_lastFrame)
+    // The canvas still shows the last frame only when that frame was answered from it, not from the cache.
+    bool const again = frame == m_lastFrame && m_answeredCanvas;
+    // Whether the answer's bytes are the very bytes of the last answer.
+    bool repeated = again;
+    if (!again)
     {
         if (m_cache && frame >= 0)
             cached = m_cache->GetBitmap(static_cast<unsigned>(frame));
         if (!cached)
         {
             MMX_CachedBitmap& cache = Cache(static_cast<unsigned long>(description->dataSize));
-            // A render cancelled through the progress ends the export as cancelled and a failed one as
-            // failed, never as a shorter movie.
-            if (int const rendered = m_bitmapExporter->RenderFrame(frame, m_progress); rendered != 0)
+            // Held drawings make runs of frames that show the same picture: it is rendered once.
+            std::vector<void const*> key;
+            bool const keyed = frame >= 0 && m_bitmapExporter->GetContentKey(frame, key);
+            bool const kept = keyed && m_canvasKeyed && key == m_canvasKey;
+            if (kept)
             {
-                if (rendered == MMX_BitmapExporter::kEndOfFile)
-                    return kEndOfData;
-                return CheckCancel(m_progress) ? kUserCanceled : kParameterError;
+                if (int const error = KeepPicture())
+                    return error;
+                repeated = m_answeredCanvas;
             }
-            ++m_rendered;
-            if (frame >= 0 && !cache.SetBitmap(static_cast<unsigned>(frame), PixelsOf(*m_canvas)))
+            else
+            {
+                m_canvasKeyed = false;
+                m_answeredCanvas = false;
+                // A render cancelled through the progress ends the export as cancelled and a failed one as
+                // failed, never as a shorter movie.
+                if (int const rendered = m_bitmapExporter->RenderFrame(frame, m_progress); rendered != 0)
+                {
+                    if (rendered == MMX_BitmapExporter::kEndOfFile)
+                        return kEndOfData;
+                    return CheckCancel(m_progress) ? kUserCanceled : kParameterError;
+                }
+                ++m_rendered;
+                m_canvasKey = std::move(key);
+                m_canvasKeyed = keyed;
+                m_canvasFrame = frame;
+            }
+            auto const at = static_cast<unsigned>(frame);
+            bool const written =
+                frame >= 0 && ((kept && cache.ShareBitmap(at, static_cast<unsigned>(m_canvasFrame))) ||
+                               cache.SetBitmap(at, PixelsOf(*m_canvas)));
+            if (frame >= 0 && !written)
                 qDebug() << "Error! Cached bitmap for export was not written in file.";
         }
     }
@@ -313,8 +339,23 @@ int MMX_VideoTrackSource::GetData(MovieExportGetDataParams* params)
     }
     AnswerVideoSample(params, static_cast<std::int64_t>(frame) * kTicksPerFrame,
                       cached ? cached : PixelsOf(*m_canvas), m_description.get());
+    if (repeated && !cached)
+        params->sampleFlags |= kMMX_SampleRepeatsLast;
+    m_answeredCanvas = !cached;
     m_lastFrame = frame;
     return 0;
+}
+
+int MMX_VideoTrackSource::KeepPicture()
+{
+    if (!m_progress)
+        return 0;
+    // The render steps the progress once a row.
+    m_progress->SetMsg(
+        UT_String(QCoreApplication::translate("QObject", "Exporting and compositing Images...")));
+    for (int row = 0; row < m_height; ++row)
+        m_progress->NextStep();
+    return CheckCancel(m_progress) ? kUserCanceled : 0;
 }
 
 // ---- MMX_PanningVideoImage

@@ -74,11 +74,14 @@ public:
     int GetData(MovieExportGetDataParams* params) override;
 
     MMX_QuickTimeCanvas* GetCanvas() const { return m_canvas.get(); }
-    // How many frames were rendered so far (cached frames are not rendered again).
+    // How many frames were rendered so far (cached frames are not rendered again, nor frames that show
+    // what the canvas holds already).
     int GetRenderedFrames() const { return m_rendered; }
 
 private:
     int Prepare();
+    // Frame shows the very picture the canvas holds: the render's progress steps without rendering.
+    int KeepPicture();
 
     AS_SceneExportIterator& m_scenes;
     VL_DrawingView* m_view;
@@ -87,6 +90,12 @@ private:
     std::unique_ptr<MMX_BitmapExporter> m_bitmapExporter;
     auto_handle m_description;
     int m_lastFrame = -1;
+    // What decided the canvas's picture, and the frame it was rendered for; not keyed, it is never kept.
+    std::vector<void const*> m_canvasKey;
+    bool m_canvasKeyed = false;
+    int m_canvasFrame = -1;
+    // Whether the last answer was the canvas's pixels, which it still holds.
+    bool m_answeredCanvas = false;
     int m_width;
     int m_height;
     int m_depth;

@@ -239,6 +239,23 @@ void BM_CacheableBitmapBuffer::LoadImage(UT_String const& path)
                 std::memcpy(row, pixels, m_layout.width);
                 return;
             }
+            // The reader's blue, green, red, alpha straight into the two commonest layouts.
+            if (m_layout.format == eBM_FormatBgra32)
+            {
+                std::memcpy(row, pixels, static_cast<std::size_t>(m_layout.width) * 4);
+                return;
+            }
+            if (m_layout.format == eBM_FormatRgb24)
+            {
+                unsigned const width = m_layout.width;
+                for (unsigned x = 0; x < width; ++x)
+                {
+                    row[3 * x] = pixels[4 * x + 2];
+                    row[3 * x + 1] = pixels[4 * x + 1];
+                    row[3 * x + 2] = pixels[4 * x];
+                }
+                return;
+            }
             for (unsigned x = 0; x < m_layout.width; ++x)
             {
                 unsigned char const* p = pixels + static_cast<std::size_t>(x) * 4;

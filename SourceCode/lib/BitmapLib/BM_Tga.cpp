@@ -197,9 +197,32 @@ void BM_TgaReader::ReadPixels(std::function<void(unsigned int, unsigned char con
     unsigned const outBytes = m_grey ? 1 : 4;
     std::vector<unsigned char> stored(static_cast<std::size_t>(m_width) * m_pixelBytes);
     std::vector<unsigned char> out(static_cast<std::size_t>(m_width) * outBytes);
+    // True colour of 24 or 32 bits, the kind every cached bitmap is: the pixels are copied as they stand.
+    bool const direct = !m_grey && !m_mapped && (m_bits == 24 || m_bits == 32);
+    bool const alpha = m_bits == 32 && m_alphaBits > 0;
     for (unsigned r = 0; r < m_height; ++r)
     {
         m_stream.Read(stored.data(), static_cast<unsigned long>(stored.size()));
+        if (direct)
+        {
+            // Locals, so that the byte stores cannot be taken to change them.
+            unsigned const width = m_width;
+            unsigned const step = m_pixelBytes;
+            bool const mirrored = m_rightToLeft;
+            unsigned char const* in = stored.data();
+            unsigned char* const first = out.data();
+            for (unsigned i = 0; i < width; ++i, in += step)
+            {
+                unsigned const x = mirrored ? width - 1 - i : i;
+                unsigned char* o = first + static_cast<std::size_t>(x) * 4;
+                o[0] = in[0];
+                o[1] = in[1];
+                o[2] = in[2];
+                o[3] = alpha ? in[3] : 255;
+            }
+            row(m_topDown ? r : m_height - 1 - r, out.data());
+            continue;
+        }
         for (unsigned i = 0; i < m_width; ++i)
         {
             unsigned const x = m_rightToLeft ? m_width - 1 - i : i;

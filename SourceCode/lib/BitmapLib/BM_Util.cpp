@@ -455,19 +455,29 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             return found->second;
         ok = in.Read(y, colours.data()) && ok;
         std::vector<float> out(static_cast<std::size_t>(width) * 4, 0.0f);
+        BM_Color8 const* const pixels = colours.data();
         for (unsigned x = 0; x < width; ++x)
         {
             Contribution const& c = across[x];
+            // Locals, so that the sums' stores cannot be taken to change the weights.
+            float const* const weights = c.weights.data();
+            std::size_t const count = c.weights.size();
+            BM_Color8 const* const from = pixels + c.first;
             float* o = &out[static_cast<std::size_t>(x) * 4];
-            for (std::size_t k = 0; k < c.weights.size(); ++k)
+            float r = o[0], g = o[1], b = o[2], a = o[3];
+            for (std::size_t k = 0; k < count; ++k)
             {
-                BM_Color8 const& p = colours[c.first + k];
-                float const wa = c.weights[k] * p.a;
-                o[0] += wa * p.r;
-                o[1] += wa * p.g;
-                o[2] += wa * p.b;
-                o[3] += wa;
+                BM_Color8 const& p = from[k];
+                float const wa = weights[k] * p.a;
+                r += wa * p.r;
+                g += wa * p.g;
+                b += wa * p.b;
+                a += wa;
             }
+            o[0] = r;
+            o[1] = g;
+            o[2] = b;
+            o[3] = a;
         }
         return rows.emplace(y, std::move(out)).first->second;
     };
@@ -482,8 +492,12 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         for (std::size_t k = 0; k < c.weights.size(); ++k)
         {
             std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
-            for (std::size_t i = 0; i < sum.size(); ++i)
-                sum[i] += c.weights[k] * row[i];
+            float const weight = c.weights[k];
+            float* const to = sum.data();
+            float const* const from = row.data();
+            std::size_t const n = sum.size();
+            for (std::size_t i = 0; i < n; ++i)
+                to[i] += weight * from[i];
         }
         for (unsigned x = 0; x < width; ++x)
         {

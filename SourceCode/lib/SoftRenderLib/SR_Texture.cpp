@@ -695,10 +695,25 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
     int x0, y0, x1, y1;
     float fx, fy;
     GetBilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
-    unsigned char const* a = m_copy->GetPixelAddressAt(static_cast<unsigned>(x0), static_cast<unsigned>(y0));
-    unsigned char const* c = m_copy->GetPixelAddressAt(static_cast<unsigned>(x1), static_cast<unsigned>(y0));
-    unsigned char const* b = m_copy->GetPixelAddressAt(static_cast<unsigned>(x0), static_cast<unsigned>(y1));
-    unsigned char const* d = m_copy->GetPixelAddressAt(static_cast<unsigned>(x1), static_cast<unsigned>(y1));
+    // The copy is this texture's own and held while it is sampled: its rows are read from where they lie,
+    // as GetPixelAddressAt finds them, without asking the buffer four times a pixel.
+    BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
+    unsigned char const* const data = copy.GetRowAddress(0);
+    unsigned const width = copy.GetWidth();
+    unsigned const height = copy.GetHeight();
+    std::size_t const stride = copy.GetStride();
+    auto const at = [&](int x, int y) -> unsigned char const*
+    {
+        auto const ux = static_cast<unsigned>(x);
+        auto const uy = static_cast<unsigned>(y);
+        if (!data || ux >= width || uy >= height)
+            return nullptr;
+        return data + static_cast<std::size_t>(uy) * stride + static_cast<std::size_t>(ux) * 4u;
+    };
+    unsigned char const* a = at(x0, y0);
+    unsigned char const* c = at(x1, y0);
+    unsigned char const* b = at(x0, y1);
+    unsigned char const* d = at(x1, y1);
     if (!a || !b || !c || !d)
     {
         m_sourceTexture->Sample(u, v, out);
