@@ -90,6 +90,7 @@ void CCanvas::SetBackdropObjectCount(unsigned count)
 void CCanvas::InvalidateBackdrop()
 {
     m_backdropValid = false;
+    m_shownKnown = false;
     m_dirty.clear();
 }
 
@@ -240,7 +241,23 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         }
         if (partial)
             m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
-        shown = shown && m_canvas->RestoreBackdrop(nullptr);
+        // Only where the last picture drew over the backdrop, and where the artwork was just drawn again (its
+        // depth and stencil), may the window differ from a whole restore; the window holds the last picture
+        // only while nothing else was drawn into it since.
+        bool given = false;
+        if (shown && m_shownKnown && m_canvas->GetDrawCounter() == m_shownCount + 1)
+        {
+            std::vector<VS_PixelRect> rects = dirty;
+            VS_PixelRect last;
+            last.left = m_shownExtent[0];
+            last.top = m_shownExtent[1];
+            last.right = m_shownExtent[2];
+            last.bottom = m_shownExtent[3];
+            if (!last.IsEmpty())
+                rects.push_back(last);
+            given = m_canvas->RestoreBackdropRects(rects);
+        }
+        shown = shown && (given || m_canvas->RestoreBackdrop(nullptr));
         if (shown)
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)
@@ -271,6 +288,10 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         m_coveredStamp = DrawingStamp();
         m_dirty.clear();
     }
+    // A full draw leaves the artwork's depth and stencil all over the window: the next draw from the
+    // backdrop gives all of it back.
+    bool const clean = shown && m_backdropValid;
+    m_canvas->WatchDrawnExtent(clean);
     DrawRange(sceneOps, artwork, m_objects.size());
     AttachCanvas(sceneOps, previousScene);
     if (extra && extraOps)
@@ -278,6 +299,17 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         VS_Canvas* const previousExtra = AttachCanvas(*extraOps, m_canvas);
         extra->Draw(*extraOps);
         AttachCanvas(*extraOps, previousExtra);
+    }
+    VS_PixelRect extent;
+    m_shownKnown = clean && m_canvas->GetDrawnExtent(extent);
+    m_canvas->WatchDrawnExtent(false);
+    if (m_shownKnown)
+    {
+        m_shownExtent[0] = extent.left;
+        m_shownExtent[1] = extent.top;
+        m_shownExtent[2] = extent.right;
+        m_shownExtent[3] = extent.bottom;
+        m_shownCount = m_canvas->GetDrawCounter();
     }
     m_canvas->EndDraw(true);
 }
