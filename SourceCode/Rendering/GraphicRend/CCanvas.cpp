@@ -223,6 +223,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         return;
     }
     bool shown = false;
+    m_lastInPart = false;
     if (trusted)
     {
         shown = true;
@@ -258,6 +259,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             given = m_canvas->RestoreBackdropRects(rects);
         }
         shown = shown && (given || m_canvas->RestoreBackdrop(nullptr));
+        m_lastInPart = given;
         if (shown)
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)

@@ -77,6 +77,8 @@ public:
     bool CanUseBackdrop(CGraphicOps& ops);
     // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region.
     int GetLastDrawKind() const { return m_lastDrawKind; }
+    // Whether the last draw from the backdrop gave back only part of the window (tests and benchmarks).
+    bool GetLastGaveBackInPart() const { return m_lastInPart; }
     void SetViewport(unsigned x, unsigned y, unsigned width, unsigned height);
 
     // Appends; the canvas owns the object from now on.
@@ -135,6 +137,7 @@ private:
     int m_shownExtent[4] = {};
     unsigned m_shownCount = 0;
     int m_lastDrawKind = 0;
+    bool m_lastInPart = false;
 };
 
 // Several objects drawn as one, in order; owns them.

@@ -12,6 +12,7 @@
 #include "GR_StrokeData.h"
 #include "RenderTestSupport.h"
 #include "UT_Node.h"
+#include "VS_CanvasObj.h"
 #include "VS_RGBA.h"
 
 #include <cstdint>
@@ -64,6 +65,39 @@ public:
         canvas->ClearArrays();
     }
     VS_RGBA m_colour{0, 0, 255, 128};
+};
+
+// Tool feedback that moves: a translucent band, a wide line and large points, placed by step.
+class MarksObj : public CCanvasObj
+{
+public:
+    void Draw(CGraphicOps& ops) override
+    {
+        VS_Canvas* const canvas = GR_GetRendPart(ops)->GetVisualCanvas();
+        float const x = 4.0f + 7.0f * float(m_step);
+        float const y = 6.0f + 5.0f * float(m_step % 4);
+        VS_Vector band[4] = {VS_Vector(x, y, 0), VS_Vector(x + 14, y, 0), VS_Vector(x + 14, y + 9, 0),
+                             VS_Vector(x, y + 9, 0)};
+        canvas->SetArray(band, 4, VS_RGBA(0, 0, 255, 128));
+        canvas->SetColor(VS_RGBA(0, 0, 255, 128));
+        canvas->RenderVertices(29, 4, 0, nullptr, nullptr);
+        canvas->ClearArrays();
+        canvas->SetLineWidth(9.0f);
+        canvas->AddColor(VS_RGBA(20, 160, 20, 255));
+        canvas->BeginPolyline();
+        canvas->AddVertice(VS_Vector(x, y + 22, 0));
+        canvas->AddVertice(VS_Vector(x + 12, y + 30, 0));
+        canvas->EndObject();
+        canvas->SetLineWidth(1.0f);
+        canvas->SetPointSize(7.0f);
+        canvas->AddColor(VS_RGBA(200, 0, 200, 255));
+        canvas->BeginPointList();
+        canvas->AddVertice(VS_Vector(x + 20, y + 2, 0));
+        canvas->AddVertice(VS_Vector(x + 3, y + 40, 0));
+        canvas->EndObject();
+        canvas->SetPointSize(1.0f);
+    }
+    int m_step = 0;
 };
 
 GR_StrokeData Line(double x0, double y0, double x1, double y1, int colour, float thickness)
@@ -265,6 +299,91 @@ TEST_F(CanvasBackdropGLTest, WhatTheBackdropCannotAccountForDrawsEverything)
     m_scene.InvalidateBackdrop();
     Draw();
     EXPECT_EQ(1, m_scene.GetLastDrawKind());
+}
+
+TEST_F(CanvasBackdropGLTest, ShapesDrawnInRunsGiveThePictureOfOneCallEach)
+{
+    // Thin and wide lines over a painted region, at two zooms (each zoom has its own recording).
+    for (float const zoom : {1.0f, 2.5f})
+    {
+        SCOPED_TRACE(zoom);
+        m_context->Zoom(zoom);
+        VS_CanvasObj::s_drawShapeRuns = false;
+        std::vector<unsigned char> const single = FullDraw();
+        VS_CanvasObj::s_drawShapeRuns = true;
+        std::vector<unsigned char> const runs = FullDraw();
+        EXPECT_EQ(0, DifferentPixels(single, runs));
+        // And the picture is not a blank one.
+        std::vector<unsigned char> blank(runs.size(), 255);
+        EXPECT_GT(DifferentPixels(blank, runs), 500);
+    }
+}
+
+TEST_F(CanvasBackdropGLTest, FeedbackMovingOverTheBackdropLeavesNothingBehind)
+{
+    // What each step must show: the scene drawn in full with the marks at that step.
+    MarksObj marks;
+    constexpr int kSteps = 7;
+    std::vector<std::vector<unsigned char>> expected;
+    for (int step = 0; step < kSteps; ++step)
+    {
+        marks.m_step = step;
+        m_scene.InvalidateBackdrop();
+        m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+        ASSERT_EQ(1, m_scene.GetLastDrawKind());
+        expected.push_back(ReadPixels());
+    }
+    ASSERT_GT(DifferentPixels(expected[0], expected[1]), 0);
+
+    // A drag: each step from the backdrop gives back only what the step before drew over. A told edit of
+    // the artwork on the way, and a picture drawn over the window by other means, are given back too.
+    m_scene.InvalidateBackdrop();
+    Draw();
+    std::uint64_t stamp = 0;
+    for (int step = 0; step < kSteps; ++step)
+    {
+        SCOPED_TRACE(step);
+        bool const afterOther = step == 4;
+        if (step == 3)
+        {
+            // The corner layer appears and goes again, told as its box.
+            stamp = GR_DrawingObjModif::m_globalVal;
+            GR_Box2d const box = AddCornerLayer();
+            m_scene.AddDirtyRegion(box, stamp);
+        }
+        if (step == 4)
+        {
+            // The band alone over what is shown: the window no longer holds the last picture only.
+            m_scene.DrawFrom(m_context->Ops(), 1);
+        }
+        marks.m_step = step;
+        m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+        std::vector<unsigned char> const shown = ReadPixels();
+        if (step == 3)
+        {
+            EXPECT_EQ(3, m_scene.GetLastDrawKind());
+            // The expected pictures lack the corner layer: it goes before the comparison.
+            m_scene.InvalidateBackdrop();
+            m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+            EXPECT_EQ(0, DifferentPixels(ReadPixels(), shown));
+            stamp = GR_DrawingObjModif::m_globalVal;
+            GR_Box2d box = TopLayer()->GetBox();
+            box.Enlarge(3.0);
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(&m_drawing.Drawing());
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            access.EraseNodeAt(UT_NodePosition(TopLayer()->GetNode()));
+            access.EndOperations(true);
+            // Drawn once in full and once from the backdrop, so the next step gives back in part again.
+            m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+            m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+            EXPECT_EQ(0, DifferentPixels(expected[3], ReadPixels()));
+            continue;
+        }
+        EXPECT_EQ(2, m_scene.GetLastDrawKind());
+        EXPECT_EQ(step > 0 && !afterOther, m_scene.GetLastGaveBackInPart());
+        EXPECT_EQ(0, DifferentPixels(expected[static_cast<std::size_t>(step)], shown));
+    }
 }
 
 } // namespace c_canvas_backdrop_gl_test
