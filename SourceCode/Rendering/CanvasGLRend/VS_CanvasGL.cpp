@@ -1388,6 +1388,22 @@ bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
     return true;
 }
 
+void VS_CanvasGL::ClearDepthAndStencil()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    if (!gl)
+        return;
+    GLboolean const scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearDepth(1.0);
+    gl->glDepthMask(GL_TRUE);
+    gl->glClearStencil(0);
+    gl->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    if (scissor)
+        gl->glEnable(GL_SCISSOR_TEST);
+}
+
 void VS_CanvasGL::WatchDrawnExtent(bool on)
 {
     m_extent = Extent();

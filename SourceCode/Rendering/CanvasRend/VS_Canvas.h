@@ -182,6 +182,8 @@ public:
     // Gives the backdrop back inside the rectangles only and clears their depth and stencil, as a whole
     // restore clears them everywhere; false when it cannot (the caller restores everything).
     virtual bool RestoreBackdropRects(std::vector<VS_PixelRect> const&) { return false; }
+    // Clears depth and stencil all over, in a picture, as a whole restore of the backdrop does.
+    virtual void ClearDepthAndStencil() {}
     // While watched, the canvas gathers the window rectangle everything it draws may reach (colour, depth or
     // stencil); GetDrawnExtent answers it, false when something drawn could not be bounded or the canvas
     // does not watch. Watching starts afresh (nothing drawn) at each WatchDrawnExtent(true).

@@ -187,6 +187,11 @@ public:
     void AddVertice(VS_Vector const& v) { m_vertices.push_back(v); }
     void AddVertices(GR_Point2d const* points, int count);
     void AddColor(VS_RGBA const& colour);
+    // Polylines in the current colour: the same as BeginPolyline, their vertices and EndObject for each, in
+    // one call of the back end when drawing. The vertices of polyline i are [firsts[i], firsts[i] +
+    // counts[i]).
+    void DrawPolylines(std::vector<VS_Vector>& vertices, std::vector<unsigned> const& firsts,
+                       std::vector<unsigned> const& counts);
     void AddTextureCoord(VS_TextureCoord const& coord) { m_texCoords.push_back(coord); }
     // The builder (and after End the object) owns the texture.
     void AddTexture(VS_CanvasTextureObj const* texture);

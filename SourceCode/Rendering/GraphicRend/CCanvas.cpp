@@ -281,7 +281,13 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         DrawRange(sceneOps, 0, artwork);
         m_backdropValid = keep && m_canvas->SaveBackdrop(nullptr);
         if (m_backdropValid)
+        {
+            // What is drawn over the artwork starts as it does over the backdrop given back: without the
+            // artwork's depth and stencil, so that both pictures are one and the next draw from the backdrop
+            // need give back only what this one draws over.
+            m_canvas->ClearDepthAndStencil();
             m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
+        }
         m_lastDrawKind = keep ? 1 : 0;
     }
     if (m_backdropValid)
@@ -290,9 +296,8 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         m_coveredStamp = DrawingStamp();
         m_dirty.clear();
     }
-    // A full draw leaves the artwork's depth and stencil all over the window: the next draw from the
-    // backdrop gives all of it back.
-    bool const clean = shown && m_backdropValid;
+    // The window is the backdrop now, depth and stencil cleared: what it will differ by is what follows.
+    bool const clean = m_backdropValid;
     m_canvas->WatchDrawnExtent(clean);
     DrawRange(sceneOps, artwork, m_objects.size());
     AttachCanvas(sceneOps, previousScene);

@@ -10,6 +10,7 @@
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
 #include "GR_StrokeData.h"
+#include "GR_VectorStroke.h"
 #include "RenderTestSupport.h"
 #include "UT_Node.h"
 #include "VS_CanvasObj.h"
@@ -381,8 +382,38 @@ TEST_F(CanvasBackdropGLTest, FeedbackMovingOverTheBackdropLeavesNothingBehind)
             continue;
         }
         EXPECT_EQ(2, m_scene.GetLastDrawKind());
-        EXPECT_EQ(step > 0 && !afterOther, m_scene.GetLastGaveBackInPart());
+        EXPECT_EQ(!afterOther, m_scene.GetLastGaveBackInPart());
         EXPECT_EQ(0, DifferentPixels(expected[static_cast<std::size_t>(step)], shown));
+    }
+}
+
+TEST_F(CanvasBackdropGLTest, CentreLinesDrawnInOneCallEqualOneCallEach)
+{
+    std::vector<GR_VectorStroke const*> strokes(m_drawing.Layer().GetStrokes().begin(),
+                                                m_drawing.Layer().GetStrokes().end());
+    ASSERT_GT(strokes.size(), 20u);
+    GR_LayerRenderer renderer;
+    auto picture = [&](bool together, float width)
+    {
+        GR_GetRendPart(m_context->Ops())->SetVisualCanvas(m_canvas.get());
+        EXPECT_TRUE(m_canvas->BeginDraw(true, true, false));
+        if (together)
+            renderer.DrawVectorStrokeCenterLines(m_context->Ops(), strokes, VS_RGBA(30, 60, 250, 180), width);
+        else
+            for (GR_VectorStroke const* const stroke : strokes)
+                renderer.DrawVectorStrokeCenterLine(m_context->Ops(), stroke, VS_RGBA(30, 60, 250, 180),
+                                                    width);
+        m_canvas->EndDraw(true);
+        return ReadPixels();
+    };
+    for (float const width : {1.0f, 3.0f})
+    {
+        SCOPED_TRACE(width);
+        std::vector<unsigned char> const each = picture(false, width);
+        std::vector<unsigned char> const together = picture(true, width);
+        EXPECT_EQ(0, DifferentPixels(each, together));
+        std::vector<unsigned char> blank(each.size(), 255);
+        EXPECT_GT(DifferentPixels(blank, together), 300);
     }
 }
 
