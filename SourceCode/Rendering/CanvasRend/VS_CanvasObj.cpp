@@ -294,14 +294,90 @@ void VS_CanvasObj::EndReplay(VS_Canvas& canvas, bool hardware)
     }
 }
 
+std::vector<VS_CanvasObj::GroupSpan> const& VS_CanvasObj::GroupSpans() const
+{
+    if (m_groupSpansValid)
+        return m_groupSpans;
+    m_groupSpans.clear();
+    int depth = 0;
+    std::size_t pos = 0;
+    while (pos < PrimitiveEnd())
+    {
+        int const kind = KindAt(pos);
+        std::size_t next = NextPrimitive(pos);
+        if (kind == 1 && depth == 0)
+        {
+            auto const group = ReadPrimitive<BeginFlatObjectPrim>(pos);
+            // As a replay skips a group: to the primitive after its end, when that end is known.
+            if (group.skipOffset > pos && group.skipOffset < PrimitiveEnd())
+            {
+                GroupSpan span;
+                span.boxMin = group.boxMin;
+                span.boxMax = group.boxMax;
+                span.value = group.value;
+                span.begin = static_cast<std::uint32_t>(pos);
+                span.next = static_cast<std::uint32_t>(NextPrimitive(group.skipOffset));
+                m_groupSpans.push_back(span);
+                pos = span.next;
+                continue;
+            }
+        }
+        if (kind == 1)
+            ++depth;
+        else if (kind == 2 && depth > 0)
+            --depth;
+        pos = next;
+    }
+    m_groupSpansValid = true;
+    return m_groupSpans;
+}
+
+std::size_t VS_CanvasObj::PassGroupsOutside(Replay const& replay, std::size_t pos, std::size_t& cursor) const
+{
+    std::vector<GroupSpan> const& spans = GroupSpans();
+    while (cursor < spans.size() && spans[cursor].begin < pos)
+        ++cursor;
+    std::size_t at = pos;
+    std::uint32_t value = 0;
+    bool passed = false;
+    while (cursor < spans.size() && spans[cursor].begin == at)
+    {
+        GroupSpan const& span = spans[cursor];
+        // EnterGroup's test for a group outside the part drawn.
+        bool const boxed = span.boxMin.x <= span.boxMax.x && span.boxMin.y <= span.boxMax.y;
+        bool const outside = boxed && (span.boxMin.x > replay.boxMax.x || span.boxMax.x < replay.boxMin.x ||
+                                       span.boxMin.y > replay.boxMax.y || span.boxMax.y < replay.boxMin.y);
+        if (!outside)
+            break;
+        value = span.value;
+        passed = true;
+        at = span.next;
+        ++cursor;
+    }
+    // A skipped group leaves the transform with its value, its end not run.
+    if (passed && replay.transform)
+        replay.transform->SetReference(value);
+    return at;
+}
+
 int VS_CanvasObj::RunPrimitives(Replay const& replay)
 {
     VS_Canvas& canvas = replay.canvas;
     int primitives = 0;
     std::size_t pos = 0;
+    std::size_t cursor = 0;
     while (pos < PrimitiveEnd())
     {
         int const kind = KindAt(pos);
+        if (kind == 1 && replay.partial)
+        {
+            std::size_t const after = PassGroupsOutside(replay, pos, cursor);
+            if (after != pos)
+            {
+                pos = after;
+                continue;
+            }
+        }
         ++primitives;
         std::size_t next = NextPrimitive(pos);
         // Groups and their ends only decide what is run; everything else but shapes may touch the canvas's
@@ -969,6 +1045,8 @@ void VS_CanvasObj::SetDirty(bool dirty)
     m_deformationInfo = {};
     m_usedMemory = 0;
     ClearColourIndex();
+    m_groupSpans = {};
+    m_groupSpansValid = false;
     m_colourGroups.shrink_to_fit();
     m_colourPlaces.shrink_to_fit();
     m_colourRefs.shrink_to_fit();

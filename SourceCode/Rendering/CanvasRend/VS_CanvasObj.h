@@ -312,6 +312,24 @@ private:
     // not known for the stream as it is.
     mutable int m_partialCullSafe = -1;
     bool PartialCullSafe() const;
+    // The groups at the top of the stream whose ends are known, in stream order: a partial redraw passes
+    // a row of them outside the part it draws without reading the stream. Found at the first partial
+    // redraw after the stream changed.
+    struct GroupSpan
+    {
+        VS_Vector boxMin;
+        VS_Vector boxMax;
+        std::uint32_t value = 0;
+        std::uint32_t begin = 0;
+        // The offset after the group's end.
+        std::uint32_t next = 0;
+    };
+    mutable std::vector<GroupSpan> m_groupSpans;
+    mutable bool m_groupSpansValid = false;
+    std::vector<GroupSpan> const& GroupSpans() const;
+    // At a group that starts at pos: the offset after the row of top groups from it on that all lie outside
+    // the part drawn (pos when the first does not); cursor walks the spans along with the replay.
+    std::size_t PassGroupsOutside(Replay const& replay, std::size_t pos, std::size_t& cursor) const;
 };
 
 template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
@@ -325,6 +343,7 @@ template <class T> std::size_t VS_CanvasObj::AddPrimitive(T const& primitive)
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
     m_colourIndexValid = false;
     m_partialCullSafe = -1;
+    m_groupSpansValid = false;
     return offset;
 }
 
@@ -343,5 +362,6 @@ template <class T> void VS_CanvasObj::WritePrimitive(std::size_t offset, T const
     // The colour places are found again before the next recolouring.
     m_colourIndexValid = false;
     m_partialCullSafe = -1;
+    m_groupSpansValid = false;
     std::memcpy(m_stream.data() + offset, &primitive, sizeof(T));
 }
