@@ -15,6 +15,9 @@
 #include "UT_Node.h"
 #include "VS_CanvasObj.h"
 #include "VS_RGBA.h"
+#include "ZVSCanvasGL.h"
+
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -385,6 +388,31 @@ TEST_F(CanvasBackdropGLTest, FeedbackMovingOverTheBackdropLeavesNothingBehind)
         EXPECT_EQ(!afterOther, m_scene.GetLastGaveBackInPart());
         EXPECT_EQ(0, DifferentPixels(expected[static_cast<std::size_t>(step)], shown));
     }
+}
+
+TEST_F(CanvasBackdropGLTest, AFramebufferMadeAnewIsGivenBackInFull)
+{
+    MarksObj marks;
+    marks.m_step = 2;
+    m_scene.InvalidateBackdrop();
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+    std::vector<unsigned char> const expected = ReadPixels();
+    marks.m_step = 1;
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+    ASSERT_TRUE(m_scene.GetLastGaveBackInPart());
+
+    // A resize there and back gives the widget a new, empty framebuffer object of the same size.
+    ZVSCanvasGL* const widget = Widget();
+    widget->resize(kSize + 1, kSize + 1);
+    QCoreApplication::processEvents();
+    widget->resize(kSize, kSize);
+    QCoreApplication::processEvents();
+    m_canvas->SetWindowPos(0, 0, kSize, kSize);
+    marks.m_step = 2;
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+    EXPECT_EQ(2, m_scene.GetLastDrawKind());
+    EXPECT_FALSE(m_scene.GetLastGaveBackInPart());
+    EXPECT_EQ(0, DifferentPixels(expected, ReadPixels()));
 }
 
 TEST_F(CanvasBackdropGLTest, CentreLinesDrawnInOneCallEqualOneCallEach)
