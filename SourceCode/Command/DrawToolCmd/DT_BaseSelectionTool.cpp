@@ -43,13 +43,13 @@ void DT_BaseSelectionTool::ResetTool()
 bool DT_BaseSelectionTool::PerspectiveMode() const
 {
     int const operation = m_objectManipulator.GetOperation();
-    return !SelectionHoldsPageElements() && !GetCurrentToolContext().IsInOverrideMode() &&
-           PL_Keyboard::Flags(true).IsAlternatePressed() &&
-           operation != DT_SelectableObjectManipulator::eMove &&
+    // The keyboard is asked last: asking it is a round trip to the display, at every move of a drag.
+    return operation != DT_SelectableObjectManipulator::eMove &&
            operation != DT_SelectableObjectManipulator::eCopy &&
            operation != DT_SelectableObjectManipulator::eRotate &&
            operation != DT_SelectableObjectManipulator::ePivot &&
-           operation != DT_SelectableObjectManipulator::eRubberBand;
+           operation != DT_SelectableObjectManipulator::eRubberBand && !SelectionHoldsPageElements() &&
+           !GetCurrentToolContext().IsInOverrideMode() && PL_Keyboard::Flags(true).IsAlternatePressed();
 }
 
 GR_Rect2d DT_BaseSelectionTool::GetClientRect() const
