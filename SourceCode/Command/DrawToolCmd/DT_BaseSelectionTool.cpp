@@ -43,13 +43,13 @@ void DT_BaseSelectionTool::ResetTool()
 bool DT_BaseSelectionTool::PerspectiveMode() const
 {
     int const operation = m_objectManipulator.GetOperation();
-    return !SelectionHoldsPageElements() && !GetCurrentToolContext().IsInOverrideMode() &&
-           PL_Keyboard::Flags(true).IsAlternatePressed() &&
-           operation != DT_SelectableObjectManipulator::eMove &&
+    // The keyboard is asked last: asking it is a round trip to the display, at every move of a drag.
+    return operation != DT_SelectableObjectManipulator::eMove &&
            operation != DT_SelectableObjectManipulator::eCopy &&
            operation != DT_SelectableObjectManipulator::eRotate &&
            operation != DT_SelectableObjectManipulator::ePivot &&
-           operation != DT_SelectableObjectManipulator::eRubberBand;
+           operation != DT_SelectableObjectManipulator::eRubberBand && !SelectionHoldsPageElements() &&
+           !GetCurrentToolContext().IsInOverrideMode() && PL_Keyboard::Flags(true).IsAlternatePressed();
 }
 
 GR_Rect2d DT_BaseSelectionTool::GetClientRect() const
@@ -178,9 +178,17 @@ void DT_BaseSelectionTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const*
     bool const noSnap = (m_objectManipulator.GetPageElementFlag() && shift) ||
                         m_objectManipulator.GetSnapData().GetSnappingModes() == 0;
     m_objectManipulator.SetSnap(!noSnap);
-    m_objectManipulator.OnMouseMove(p, *canvas, *ops, GetSelectionBoundingBox(), GetClientRect(), copy);
+    // The box of a large selection costs a walk of its strokes: one for the move and its preview.
+    GR_Box2d const box = GetSelectionBoundingBox();
+    m_objectManipulator.OnMouseMove(p, *canvas, *ops, box, GetClientRect(), copy);
     m_objectManipulator.SetConstrain(false);
     FunctionAdapter adapter(this, &DT_BaseSelectionTool::DrawOnMouseMove);
+    m_previewBox = &box;
+    struct Done
+    {
+        GR_Box2d const*& box;
+        ~Done() { box = nullptr; }
+    } const done{m_previewBox};
     canvas->DrawOverlay(*ops, copy, adapter, false);
 }
 
@@ -192,7 +200,7 @@ void DT_BaseSelectionTool::DrawOnMouseMove(CGraphicOps& ops)
         return;
     }
     int const operation = m_objectManipulator.GetOperation();
-    GR_Box2d const box = GetSelectionBoundingBox();
+    GR_Box2d const box = m_previewBox ? *m_previewBox : GetSelectionBoundingBox();
     if (operation == DT_SelectableObjectManipulator::eRotate)
     {
         m_objectManipulator.DrawRotatePath(ops, box);

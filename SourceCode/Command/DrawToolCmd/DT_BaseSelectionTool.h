@@ -101,4 +101,6 @@ protected:
     DT_SelectableObjectManipulator m_objectManipulator;
     DT_SelectableLatticeManipulator m_latticeManipulator;
     int m_latticeState = eLatticeIdle;
+    // The selection's box while a move draws its preview, read once for the move (null otherwise).
+    GR_Box2d const* m_previewBox = nullptr;
 };

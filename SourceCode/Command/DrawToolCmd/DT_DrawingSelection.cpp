@@ -739,8 +739,10 @@ void DT_DrawingSelection::Draw(CGraphicOps& ops)
     {
         for (GR_Contour const* const contour : entry.second.first)
             renderer.DrawContourOutline(ops, contour, kSelectionColour);
-        for (GR_VectorStroke const* const stroke : entry.second.second)
-            renderer.DrawVectorStrokeCenterLine(ops, stroke, kSelectionColour, 1.0f);
+        // A selection of many strokes is drawn at every move of a drag: one call for all of them.
+        std::vector<GR_VectorStroke const*> const strokes(entry.second.second.begin(),
+                                                          entry.second.second.end());
+        renderer.DrawVectorStrokeCenterLines(ops, strokes, kSelectionColour, 1.0f);
     }
     for (GR_TextLayer const* const textLayer : m_textLayers)
     {

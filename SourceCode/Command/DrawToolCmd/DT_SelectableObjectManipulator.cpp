@@ -265,6 +265,9 @@ bool DT_SelectableObjectManipulator::GeometricPicking(UT_Point const& point, CGr
 
 void DT_SelectableObjectManipulator::CalculatePivot(CGraphicOps const& ops, GR_Box2d const& box)
 {
+    // Only scales and turns have a pivot: a move reads neither the box nor the keyboard.
+    if (!(m_operation >= eScaleX && m_operation <= eScaleXY) && m_operation != eRotate)
+        return;
     GR_Box2d rect;
     GetSelectionRect(box, ops, rect, m_pageElements);
     if (rect.IsEmpty())

@@ -12,6 +12,7 @@
 #include <QOpenGLFunctions_2_1>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -448,6 +449,7 @@ void VS_CanvasGL::RenderVertices(unsigned kind, unsigned count, unsigned first, 
     QOpenGLFunctions_2_1* const gl = GL();
     if (!gl || !m_vertexArray || kind < 28 || kind > 32)
         return;
+    NoteDrawn(m_vertexArray, first, count);
     bool const textured = coords && texture;
     if (textured)
     {
@@ -476,6 +478,7 @@ void VS_CanvasGL::RenderIndexVertices(unsigned kind, unsigned count, unsigned lo
     QOpenGLFunctions_2_1* const gl = GL();
     if (!gl || !indices || kind < 23 || kind > 27)
         return;
+    NoteDrawn(m_vertexArray, indices, count);
     // The recorded indices are unsigned long; OpenGL takes 32-bit ones.
     if constexpr (sizeof(unsigned long) == sizeof(GLuint))
     {
@@ -489,6 +492,62 @@ void VS_CanvasGL::RenderIndexVertices(unsigned kind, unsigned count, unsigned lo
     }
 }
 
+void VS_CanvasGL::RenderVertexRuns(unsigned kind, unsigned const* firsts, unsigned const* counts,
+                                   unsigned runs)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || !m_vertexArray || kind < 28 || kind > 32 || runs == 0)
+        return;
+    static_assert(sizeof(GLint_t) == sizeof(GLint) && sizeof(GLsizei_t) == sizeof(GLsizei));
+    for (unsigned i = 0; i < runs; ++i)
+        NoteDrawn(m_vertexArray, firsts[i], counts[i]);
+    m_runFirsts.assign(firsts, firsts + runs);
+    m_runCounts.assign(counts, counts + runs);
+    gl->glMultiDrawArrays(PrimitiveOf(kind - 28), m_runFirsts.data(), m_runCounts.data(),
+                          static_cast<GLsizei>(runs));
+}
+
+void VS_CanvasGL::RenderIndexRuns(unsigned kind, unsigned long const* const* indices, unsigned const* counts,
+                                  unsigned runs)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || kind < 23 || kind > 27 || runs == 0)
+        return;
+    // The recorded indices are unsigned long; OpenGL takes 32-bit ones, all runs in one array.
+    m_runIndices.clear();
+    m_runCounts.clear();
+    for (unsigned i = 0; i < runs; ++i)
+    {
+        if (!indices[i])
+            continue;
+        NoteDrawn(m_vertexArray, indices[i], counts[i]);
+        m_runIndices.insert(m_runIndices.end(), indices[i], indices[i] + counts[i]);
+        m_runCounts.push_back(static_cast<GLsizei>(counts[i]));
+    }
+    if (m_runCounts.empty())
+        return;
+    GLenum const mode = PrimitiveOf(kind - 23);
+    bool whole = mode == GL_TRIANGLES || mode == GL_LINES;
+    for (GLsizei const count : m_runCounts)
+        whole = whole && count % (mode == GL_TRIANGLES ? 3 : 2) == 0;
+    // Independent triangles or segments make the same picture as one list.
+    if (whole)
+    {
+        gl->glDrawElements(mode, static_cast<GLsizei>(m_runIndices.size()), GL_UNSIGNED_INT,
+                           m_runIndices.data());
+        return;
+    }
+    m_runOffsets.clear();
+    std::size_t at = 0;
+    for (GLsizei const count : m_runCounts)
+    {
+        m_runOffsets.push_back(m_runIndices.data() + at);
+        at += static_cast<std::size_t>(count);
+    }
+    gl->glMultiDrawElements(mode, m_runCounts.data(), GL_UNSIGNED_INT, m_runOffsets.data(),
+                            static_cast<GLsizei>(m_runCounts.size()));
+}
+
 void VS_CanvasGL::Points(unsigned count, unsigned colourCount, VS_Vector const* points,
                          VS_RGBA const* colours)
 {
@@ -498,6 +557,7 @@ void VS_CanvasGL::Points(unsigned count, unsigned colourCount, VS_Vector const* 
     if (!colours)
         colourCount = 0;
     VS_RGBA const fallback = colourCount > 0 ? colours[0] : m_colorRefColor;
+    NoteDrawn(points, 0u, count);
     gl->glBegin(GL_POINTS);
     for (unsigned i = 0; i < count; ++i)
     {
@@ -530,6 +590,7 @@ void VS_CanvasGL::setDeformationVertexInfoPtr(VS_Vector* info)
     QOpenGLFunctions_2_1* const gl = GL();
     if (!gl)
         return;
+    m_deformationArray = info;
     if (info)
     {
         gl->glEnableClientState(GL_NORMAL_ARRAY);
@@ -617,6 +678,7 @@ void VS_CanvasGL::BeginStencil(bool invisible, VS_Shader* shader, VS_Vector cons
             SuppressColourWrites(gl);
         gl->glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
         gl->glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+        NoteDrawnEverywhere();
         gl->glBegin(GL_QUADS);
         gl->glVertex2f(regionMin.x, regionMin.y);
         gl->glVertex2f(regionMin.x, regionMax.y);
@@ -812,6 +874,7 @@ void VS_CanvasGL::PutBuffer(unsigned, unsigned, unsigned width, unsigned height,
     QOpenGLFunctions_2_1* const gl = GL();
     if (!gl || !data)
         return;
+    NoteDrawnEverywhere();
     gl->glPushMatrix();
     gl->glLoadIdentity();
     gl->glMatrixMode(GL_PROJECTION);
@@ -1096,6 +1159,7 @@ void VS_CanvasGL::ClearPicture()
     QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
     if (!gl)
         return;
+    NoteDrawnEverywhere();
     // As BeginDraw clears: every channel, whatever mask the last blend mode left.
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
@@ -1285,4 +1349,207 @@ bool VS_CanvasGL::SaveBackdrop(VS_PixelRect const* rect)
 bool VS_CanvasGL::RestoreBackdrop(VS_PixelRect const* rect)
 {
     return BlitBackdrop(rect, false);
+}
+
+bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
+{
+    if (m_pCurrentCanvas != this && !Current())
+        return false;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (!context || m_backdropContext != context || m_backdropWidth != m_width ||
+        m_backdropHeight != m_height || m_backdropFramebuffer == 0)
+        return false;
+    QOpenGLFunctions* const f = context->functions();
+    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {};
+    f->glGetIntegerv(GL_SCISSOR_BOX, box);
+    for (VS_PixelRect const& rect : rects)
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (!FramebufferRect(&rect, x0, y0, x1, y1))
+            continue;
+        if (!BlitBackdrop(&rect, false))
+            return false;
+        // What a whole restore leaves: no depth, no stencil levels.
+        f->glEnable(GL_SCISSOR_TEST);
+        f->glScissor(x0, y0, x1 - x0, y1 - y0);
+        f->glClearDepthf(1.0f);
+        f->glDepthMask(GL_TRUE);
+        f->glClearStencil(0);
+        f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        f->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    }
+    f->glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor)
+        f->glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void VS_CanvasGL::ClearDepthAndStencil()
+{
+    QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;
+    if (!gl)
+        return;
+    GLboolean const scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearDepth(1.0);
+    gl->glDepthMask(GL_TRUE);
+    gl->glClearStencil(0);
+    gl->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    if (scissor)
+        gl->glEnable(GL_SCISSOR_TEST);
+}
+
+void VS_CanvasGL::WatchDrawnExtent(bool on)
+{
+    m_extent = Extent();
+    m_extent.watching = on;
+}
+
+bool VS_CanvasGL::GetDrawnExtent(VS_PixelRect& rect) const
+{
+    if (!m_extent.watching || m_extent.unbounded)
+        return false;
+    rect = VS_PixelRect();
+    if (m_extent.x0 > m_extent.x1 || m_extent.y0 > m_extent.y1)
+        return true;
+    // Framebuffer pixels (y up) to the window's (y down from the viewport's top), outward.
+    int const h = static_cast<int>(m_height);
+    rect.left = static_cast<int>(std::floor(m_extent.x0)) - m_x;
+    rect.right = static_cast<int>(std::ceil(m_extent.x1)) - m_x;
+    rect.top = h - (static_cast<int>(std::ceil(m_extent.y1)) - m_y);
+    rect.bottom = h - (static_cast<int>(std::floor(m_extent.y0)) - m_y);
+    return true;
+}
+
+bool VS_CanvasGL::ExtentMap(double map[16], double& reach)
+{
+    QOpenGLFunctions_2_1* const gl = GL();
+    if (!gl || m_deformationArray)
+        return false;
+    GLint program = 0;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0)
+        return false;
+    GLfloat model[16];
+    GLfloat projection[16];
+    GLint viewport[4];
+    gl->glGetFloatv(GL_MODELVIEW_MATRIX, model);
+    gl->glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    // viewport x projection x model, column major: clip coordinates, then pixels after the divide.
+    double clip[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += double(projection[k * 4 + row]) * double(model[column * 4 + k]);
+            clip[column * 4 + row] = sum;
+        }
+    for (int column = 0; column < 4; ++column)
+    {
+        double const x = clip[column * 4 + 0];
+        double const y = clip[column * 4 + 1];
+        double const w = clip[column * 4 + 3];
+        map[column * 4 + 0] = viewport[0] * w + (x + w) * 0.5 * viewport[2];
+        map[column * 4 + 1] = viewport[1] * w + (y + w) * 0.5 * viewport[3];
+        map[column * 4 + 2] = clip[column * 4 + 2];
+        map[column * 4 + 3] = w;
+    }
+    GLfloat lineWidth = 1.0f;
+    GLfloat pointSize = 1.0f;
+    gl->glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    gl->glGetFloatv(GL_POINT_SIZE, &pointSize);
+    // Half a wide line or point each side, and a pixel or two of smoothing and rounding.
+    reach = std::ceil(std::max({double(lineWidth), double(pointSize), 1.0}) / 2.0) + 2.0;
+    return true;
+}
+
+template <class Vertex> void VS_CanvasGL::NoteVertices(unsigned count, Vertex vertex)
+{
+    if (!m_extent.watching || m_extent.unbounded || count == 0)
+        return;
+    double map[16];
+    double reach = 0.0;
+    if (!ExtentMap(map, reach))
+    {
+        m_extent.unbounded = true;
+        return;
+    }
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        VS_Vector const* const v = vertex(i);
+        if (!v)
+        {
+            m_extent.unbounded = true;
+            return;
+        }
+        double const w = map[3] * v->x + map[7] * v->y + map[11] * v->z + map[15];
+        // On or behind the eye plane: the image is not bounded by the vertices.
+        if (!(w > 1e-12))
+        {
+            m_extent.unbounded = true;
+            return;
+        }
+        double const x = (map[0] * v->x + map[4] * v->y + map[8] * v->z + map[12]) / w;
+        double const y = (map[1] * v->x + map[5] * v->y + map[9] * v->z + map[13]) / w;
+        if (!std::isfinite(x) || !std::isfinite(y))
+        {
+            m_extent.unbounded = true;
+            return;
+        }
+        x0 = i == 0 ? x : std::min(x0, x);
+        x1 = i == 0 ? x : std::max(x1, x);
+        y0 = i == 0 ? y : std::min(y0, y);
+        y1 = i == 0 ? y : std::max(y1, y);
+    }
+    x0 -= reach;
+    y0 -= reach;
+    x1 += reach;
+    y1 += reach;
+    if (m_extent.x0 > m_extent.x1)
+    {
+        m_extent.x0 = x0;
+        m_extent.y0 = y0;
+        m_extent.x1 = x1;
+        m_extent.y1 = y1;
+        return;
+    }
+    m_extent.x0 = std::min(m_extent.x0, x0);
+    m_extent.y0 = std::min(m_extent.y0, y0);
+    m_extent.x1 = std::max(m_extent.x1, x1);
+    m_extent.y1 = std::max(m_extent.y1, y1);
+}
+
+void VS_CanvasGL::NoteDrawn(VS_Vector const* vertices, unsigned first, unsigned count)
+{
+    if (!m_extent.watching || m_extent.unbounded)
+        return;
+    if (!vertices)
+    {
+        m_extent.unbounded = true;
+        return;
+    }
+    NoteVertices(count, [&](unsigned i) { return vertices + first + i; });
+}
+
+void VS_CanvasGL::NoteDrawn(VS_Vector const* vertices, unsigned long const* indices, unsigned count)
+{
+    if (!m_extent.watching || m_extent.unbounded)
+        return;
+    if (!vertices || !indices)
+    {
+        m_extent.unbounded = true;
+        return;
+    }
+    NoteVertices(count, [&](unsigned i) { return vertices + indices[i]; });
 }

@@ -22,6 +22,10 @@
 
 class QOpenGLFunctions_2_1;
 
+// OpenGL's GLint and GLsizei, without its header here.
+using GLint_t = int;
+using GLsizei_t = int;
+
 class VS_CanvasGL : public VS_Canvas
 {
 public:
@@ -40,6 +44,12 @@ public:
     void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
                         VS_CanvasTextureObj const* texture) override;
     void RenderIndexVertices(unsigned kind, unsigned count, unsigned long const* indices) override;
+    // Runs go to OpenGL as one multiple draw: the same primitives in the same order as one call each.
+    bool DrawsShapeRuns() const override { return true; }
+    void RenderVertexRuns(unsigned kind, unsigned const* firsts, unsigned const* counts,
+                          unsigned runs) override;
+    void RenderIndexRuns(unsigned kind, unsigned long const* const* indices, unsigned const* counts,
+                         unsigned runs) override;
     void Points(unsigned count, unsigned colourCount, VS_Vector const* points,
                 VS_RGBA const* colours) override;
     void SetProjectionMatrixImpl(VS_Matrix const& m) override;
@@ -99,6 +109,13 @@ public:
     // by framebuffer blits, exactly.
     bool SaveBackdrop(VS_PixelRect const* rect) override;
     bool RestoreBackdrop(VS_PixelRect const* rect) override;
+    bool RestoreBackdropRects(std::vector<VS_PixelRect> const& rects) override;
+    void ClearDepthAndStencil() override;
+    // Each draw call is bounded by its vertices as OpenGL's own matrices and viewport place them, widened by
+    // the line width and point size in force; pixels put directly, vertex programs and deformed vertices
+    // cannot be bounded.
+    void WatchDrawnExtent(bool on) override;
+    bool GetDrawnExtent(VS_PixelRect& rect) const override;
     void SetScissor(VS_PixelRect const* rect) override;
     void ClearPicture() override;
     void KeepDrawState(KeptState slot) override;
@@ -156,6 +173,15 @@ private:
     // The window rectangle clamped to the viewport, in framebuffer pixels (y up); false when empty.
     bool FramebufferRect(VS_PixelRect const* rect, int& x0, int& y0, int& x1, int& y1) const;
     void ApplyScissor(QOpenGLFunctions_2_1* gl);
+    // Takes vertices about to be drawn into the extent watched (nothing when not watching); with indices,
+    // the vertices they name.
+    void NoteDrawn(VS_Vector const* vertices, unsigned first, unsigned count);
+    void NoteDrawn(VS_Vector const* vertices, unsigned long const* indices, unsigned count);
+    void NoteDrawnEverywhere() { m_extent.unbounded = true; }
+    // The map from model coordinates to framebuffer pixels in force, and the reach of lines and points;
+    // false when it cannot be had (the extent is then unbounded).
+    bool ExtentMap(double map[16], double& reach);
+    template <class Vertex> void NoteVertices(unsigned count, Vertex vertex);
 
     void SuppressColourWrites(QOpenGLFunctions_2_1* gl);
     void RestoreColourWrites(QOpenGLFunctions_2_1* gl);
@@ -165,6 +191,11 @@ private:
     void ApplyDepthFunction(QOpenGLFunctions_2_1* gl, bool clip);
 
     std::vector<unsigned char> m_overlay;
+    // The runs' arguments as OpenGL takes them, kept from run to run.
+    std::vector<GLint_t> m_runFirsts;
+    std::vector<GLsizei_t> m_runCounts;
+    std::vector<unsigned> m_runIndices;
+    std::vector<void const*> m_runOffsets;
     VS_Matrix m_projection;
     VS_Matrix m_model;
     VS_RGBA m_background{0, 0, 0, 0};
@@ -185,6 +216,17 @@ private:
     PolygonMode_t m_polygonMode = ePolygonFill;
     bool m_scissor = false;
     VS_PixelRect m_scissorRect;
+    struct Extent
+    {
+        bool watching = false;
+        bool unbounded = false;
+        // Framebuffer pixels (y up), empty while min > max.
+        double x0 = 1.0;
+        double y0 = 1.0;
+        double x1 = 0.0;
+        double y1 = 0.0;
+    } m_extent;
+    VS_Vector* m_deformationArray = nullptr;
     // The backdrop's framebuffer object and texture, of the context that made them.
     unsigned m_backdropFramebuffer = 0;
     unsigned m_backdropTexture = 0;

@@ -65,6 +65,18 @@ bool VS_CanvasGLQt::BeginDraw(bool backBuffer, bool clear, bool copyFrontToBack)
             std::fflush(stdout);
         }
     }
+    if (m_widget && !IsDrawing())
+    {
+        // A framebuffer object made anew holds nothing of the last picture: for whoever counts pictures to
+        // know that the window still shows its own, it is as if another had been drawn since.
+        auto const* const view = dynamic_cast<ZVSCanvasGL const*>(m_widget.data());
+        unsigned const framebuffer = m_widget->defaultFramebufferObject();
+        unsigned const generation = view ? view->FramebufferGeneration() : 0;
+        if (framebuffer != m_lastFramebuffer || generation != m_lastGeneration)
+            ++m_drawCounter;
+        m_lastFramebuffer = framebuffer;
+        m_lastGeneration = generation;
+    }
     return VS_CanvasGL::BeginDraw(backBuffer, clear, copyFrontToBack);
 }
 

@@ -38,6 +38,9 @@ private:
     QPointer<QOpenGLWidget> m_widget;
     bool m_backEqFront = false;
     bool m_frontOnlyThisTime = false;
+    // The widget's framebuffer object at the last picture, as its name and its generation.
+    unsigned m_lastFramebuffer = 0;
+    unsigned m_lastGeneration = 0;
     bool m_effectManagerTried;
 };
 

@@ -19,6 +19,12 @@ ZVSCanvasGL::ZVSCanvasGL(QWidget* parent) : QOpenGLWidget(parent)
 
 ZVSCanvasGL::~ZVSCanvasGL() = default;
 
+void ZVSCanvasGL::resizeGL(int, int)
+{
+    // Qt calls it after making the framebuffer object anew (at the first paint and at every resize).
+    ++m_generation;
+}
+
 void ZVSCanvasGL::paintGL()
 {
     if (!m_paint)

@@ -19,11 +19,15 @@ public:
     // True while the paint handler runs: what is drawn then is shown when the paint ends, without asking
     // for another.
     bool IsPainting() const { return m_painting; }
+    // Counts the framebuffer objects the widget was given: one that is new holds nothing drawn before.
+    unsigned FramebufferGeneration() const { return m_generation; }
 
 protected:
     void paintGL() override;
+    void resizeGL(int width, int height) override;
 
 private:
+    unsigned m_generation = 0;
     std::function<void()> m_paint;
     bool m_painting = false;
 };

@@ -179,6 +179,16 @@ public:
     // answer false and the callers draw everything. ---
     virtual bool SaveBackdrop(VS_PixelRect const*) { return false; }
     virtual bool RestoreBackdrop(VS_PixelRect const*) { return false; }
+    // Gives the backdrop back inside the rectangles only and clears their depth and stencil, as a whole
+    // restore clears them everywhere; false when it cannot (the caller restores everything).
+    virtual bool RestoreBackdropRects(std::vector<VS_PixelRect> const&) { return false; }
+    // Clears depth and stencil all over, in a picture, as a whole restore of the backdrop does.
+    virtual void ClearDepthAndStencil() {}
+    // While watched, the canvas gathers the window rectangle everything it draws may reach (colour, depth or
+    // stencil); GetDrawnExtent answers it, false when something drawn could not be bounded or the canvas
+    // does not watch. Watching starts afresh (nothing drawn) at each WatchDrawnExtent(true).
+    virtual void WatchDrawnExtent(bool) {}
+    virtual bool GetDrawnExtent(VS_PixelRect&) const { return false; }
     // The pictures of the next BeginDraw on (its clear included) touch only the rectangle; null: all of it.
     virtual void SetScissor(VS_PixelRect const*) {}
     // Clears colour (to the background), depth and stencil where the scissor lets through, in a picture.

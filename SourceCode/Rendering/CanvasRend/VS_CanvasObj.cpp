@@ -72,6 +72,7 @@ static_assert(sizeof(VS_CanvasObj::AddEllipsePrim) == 28);
 bool VS_CanvasObj::s_renderShape = true;
 bool VS_CanvasObj::s_renderIndexedShape = true;
 bool VS_CanvasObj::s_printCount = false;
+bool VS_CanvasObj::s_drawShapeRuns = true;
 
 VS_CanvasObj::VS_CanvasObj(bool colourPerVertex) : m_colorPerVertex(colourPerVertex) {}
 
@@ -494,6 +495,10 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
     std::vector<std::uint32_t> meeting;
     if (partial)
         MeetingGroups(cullMin, cullMax, meeting);
+    // A layer's strokes are a dozen small shapes each: the canvas's cost per call, not its pixels, would
+    // rule the replay if each went alone.
+    ShapeRun run;
+    bool const runs = s_drawShapeRuns && target->DrawsShapeRuns();
     Replay const replay{ops,
                         *target,
                         transform,
@@ -504,7 +509,8 @@ void VS_CanvasObj::Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool cul
                         colours,
                         m_colors.size(),
                         partial,
-                        partial ? &meeting : nullptr};
+                        partial ? &meeting : nullptr,
+                        runs ? &run : nullptr};
 
     bool const hardware = BeginReplay(replay);
     int const primitives = RunPrimitives(replay);
@@ -620,6 +626,10 @@ int VS_CanvasObj::RunPrimitives(Replay const& replay)
         int const kind = KindAt(pos);
         ++primitives;
         std::size_t next = NextPrimitive(pos);
+        // Groups and their ends only decide what is run; everything else but shapes may touch the canvas's
+        // state, so the shapes held back go first.
+        if (replay.run && !(kind >= 1 && kind <= 2) && !(kind >= 23 && kind <= 32))
+            FlushShapeRun(replay, false);
         switch (kind)
         {
         case 1:
@@ -685,7 +695,67 @@ int VS_CanvasObj::RunPrimitives(Replay const& replay)
         }
         pos = next;
     }
+    if (replay.run)
+        FlushShapeRun(replay, false);
     return primitives;
+}
+
+void VS_CanvasObj::FlushShapeRun(Replay const& replay, bool keepColour) const
+{
+    ShapeRun& run = *replay.run;
+    unsigned const runs = static_cast<unsigned>(run.counts.size());
+    if (runs == 1 && !run.indexed)
+        replay.canvas.RenderVertices(run.kind, run.counts[0], run.firsts[0], nullptr, nullptr);
+    else if (runs == 1)
+        replay.canvas.RenderIndexVertices(run.kind, run.counts[0], run.indices[0]);
+    else if (runs > 1 && !run.indexed)
+        replay.canvas.RenderVertexRuns(run.kind, run.firsts.data(), run.counts.data(), runs);
+    else if (runs > 1)
+        replay.canvas.RenderIndexRuns(run.kind, run.indices.data(), run.counts.data(), runs);
+    run.kind = 0;
+    run.firsts.clear();
+    run.counts.clear();
+    run.indices.clear();
+    if (!keepColour)
+        run.knowsColour = false;
+}
+
+void VS_CanvasObj::SetShapeColour(Replay const& replay, VS_RGBA colour) const
+{
+    ShapeRun* const run = replay.run;
+    if (!run)
+    {
+        replay.canvas.SetColor(colour);
+        return;
+    }
+    if (run->knowsColour && run->colour.r == colour.r && run->colour.g == colour.g &&
+        run->colour.b == colour.b && run->colour.a == colour.a)
+        return;
+    FlushShapeRun(replay, true);
+    replay.canvas.SetColor(colour);
+    run->knowsColour = true;
+    run->colour = colour;
+}
+
+void VS_CanvasObj::HoldShape(Replay const& replay, unsigned kind, bool indexed, unsigned first,
+                             unsigned count, unsigned long const* indices) const
+{
+    ShapeRun& run = *replay.run;
+    if (run.kind != 0 && (run.kind != kind || run.indexed != indexed))
+        FlushShapeRun(replay, true);
+    run.kind = kind;
+    run.indexed = indexed;
+    // Independent triangles or segments that follow one another in the arrays are one range.
+    bool const whole = (kind == 28 && count % 3 == 0) || (kind == 31 && count % 2 == 0);
+    if (!indexed && whole && !run.counts.empty() && run.firsts.back() + run.counts.back() == first &&
+        run.counts.back() % (kind == 28 ? 3 : 2) == 0)
+    {
+        run.counts.back() += count;
+        return;
+    }
+    run.firsts.push_back(first);
+    run.counts.push_back(count);
+    run.indices.push_back(indices);
 }
 
 std::size_t VS_CanvasObj::EnterGroup(Replay const& replay, std::size_t pos, std::size_t next) const
@@ -806,11 +876,17 @@ void VS_CanvasObj::DrawIndexedShape(Replay const& replay, std::size_t pos, int k
 {
     auto const shape = ReadPrimitive<IndexedShapePrim>(pos);
     if (!m_colorPerVertex && replay.colours && shape.firstColor < replay.colourCount)
-        replay.canvas.SetColor(replay.colours[shape.firstColor]);
+        SetShapeColour(replay, replay.colours[shape.firstColor]);
     if (s_renderIndexedShape && shape.firstIndex < m_indices.size() &&
         std::size_t(shape.firstIndex) + shape.indexCount <= m_indices.size())
-        replay.canvas.RenderIndexVertices(static_cast<unsigned>(kind), shape.indexCount,
-                                          m_indices.data() + shape.firstIndex);
+    {
+        if (replay.run)
+            HoldShape(replay, static_cast<unsigned>(kind), true, 0, shape.indexCount,
+                      m_indices.data() + shape.firstIndex);
+        else
+            replay.canvas.RenderIndexVertices(static_cast<unsigned>(kind), shape.indexCount,
+                                              m_indices.data() + shape.firstIndex);
+    }
 }
 
 void VS_CanvasObj::DrawShape(Replay const& replay, std::size_t pos, int kind) const
@@ -829,12 +905,24 @@ void VS_CanvasObj::DrawShape(Replay const& replay, std::size_t pos, int kind) co
         texture = m_textures[shape.textureIndex].get();
         coords = m_texCoords.data();
     }
+    // A textured shape binds its texture around its call: it goes alone.
+    if (replay.run && texture)
+        FlushShapeRun(replay, false);
+    ShapeRun* const run = texture ? nullptr : replay.run;
+    Replay held = replay;
+    held.run = run;
     if (!m_colorPerVertex && replay.colours && shape.firstColor < replay.colourCount)
-        replay.canvas.SetColor(replay.colours[shape.firstColor]);
+        SetShapeColour(held, replay.colours[shape.firstColor]);
     // A shape reaching beyond the recorded vertices is not drawn.
     if (s_renderShape && std::size_t(shape.firstVertex) + shape.vertexCount <= m_vertices.size())
-        replay.canvas.RenderVertices(static_cast<unsigned>(kind), shape.vertexCount, shape.firstVertex,
-                                     coords, texture);
+    {
+        if (run)
+            HoldShape(held, static_cast<unsigned>(kind), false, shape.firstVertex, shape.vertexCount,
+                      nullptr);
+        else
+            replay.canvas.RenderVertices(static_cast<unsigned>(kind), shape.vertexCount, shape.firstVertex,
+                                         coords, texture);
+    }
 }
 
 void VS_CanvasObj::DrawPoints2Colors(Replay const& replay, std::size_t pos) const

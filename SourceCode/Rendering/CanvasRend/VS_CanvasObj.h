@@ -128,6 +128,9 @@ public:
     static bool s_renderShape;
     static bool s_renderIndexedShape;
     static bool s_printCount;
+    // Whether replays hand untextured shapes in a row to a back end that draws runs as runs (tests compare
+    // the pictures with and without).
+    static bool s_drawShapeRuns;
 
     explicit VS_CanvasObj(bool colourPerVertex);
     ~VS_CanvasObj() override;
@@ -182,6 +185,18 @@ private:
     template <class Visit> std::size_t WalkGroup(std::size_t groupOffset, Visit visit) const;
     void Bind(VS_Canvas& canvas, VS_RGBA* colours) const;
 
+    // Shapes of one kind met in a row and not drawn yet, and the colour the canvas was last given while
+    // nothing but shapes ran.
+    struct ShapeRun
+    {
+        unsigned kind = 0;
+        bool indexed = false;
+        bool knowsColour = false;
+        VS_RGBA colour;
+        std::vector<unsigned> firsts;
+        std::vector<unsigned> counts;
+        std::vector<unsigned long const*> indices;
+    };
     // What a replay carries from primitive to primitive: Draw's arguments, the canvas and the colours of this
     // replay (the recorded ones, or their transformed copy).
     struct Replay
@@ -199,7 +214,15 @@ private:
         bool partial = false;
         // For a partial redraw: the groups of the grid that meet the cull box, by their index there.
         std::vector<std::uint32_t> const* meeting = nullptr;
+        // Null when the canvas draws shape by shape.
+        ShapeRun* run = nullptr;
     };
+    // Draws the shapes held back; keepColour: only shapes ran since the colour was set, so it still holds.
+    void FlushShapeRun(Replay const& replay, bool keepColour) const;
+    // Sets the colour of a shape unless the canvas holds it already, drawing what is held back first.
+    void SetShapeColour(Replay const& replay, VS_RGBA colour) const;
+    void HoldShape(Replay const& replay, unsigned kind, bool indexed, unsigned first, unsigned count,
+                   unsigned long const* indices) const;
     // The colour pass: the colours a replay draws with, transformed into transformed when there is a
     // transform; by group where the transform needs each group's reference.
     VS_RGBA* ReplayColours(VS_Canvas const& canvas, VS_ColorTransform* transform,

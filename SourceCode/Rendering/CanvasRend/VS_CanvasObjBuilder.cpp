@@ -163,6 +163,38 @@ void VS_CanvasObjBuilder::AddColor(VS_RGBA const& colour)
         m_colors.push_back(m_currentColor);
 }
 
+void VS_CanvasObjBuilder::DrawPolylines(std::vector<VS_Vector>& vertices, std::vector<unsigned> const& firsts,
+                                        std::vector<unsigned> const& counts)
+{
+    std::size_t const runs = std::min(firsts.size(), counts.size());
+    if (m_currentObj || m_currentShape != 0)
+    {
+        for (std::size_t i = 0; i < runs; ++i)
+        {
+            BeginPolyline();
+            for (unsigned k = 0; k < counts[i] && std::size_t(firsts[i]) + k < vertices.size(); ++k)
+                AddVertice(vertices[firsts[i] + k]);
+            EndObject();
+        }
+        return;
+    }
+    if (runs == 0 || vertices.empty())
+        return;
+    std::vector<unsigned> inside;
+    std::vector<unsigned> sizes;
+    for (std::size_t i = 0; i < runs; ++i)
+    {
+        // As the polyline alone would be: cut where the vertices end.
+        if (firsts[i] >= vertices.size())
+            continue;
+        inside.push_back(firsts[i]);
+        sizes.push_back(static_cast<unsigned>(std::min<std::size_t>(counts[i], vertices.size() - firsts[i])));
+    }
+    SetArray(vertices.data(), static_cast<unsigned long>(vertices.size()), m_currentColor);
+    RenderVertexRuns(32, inside.data(), sizes.data(), static_cast<unsigned>(inside.size()));
+    ClearArrays();
+}
+
 void VS_CanvasObjBuilder::AddTexture(VS_CanvasTextureObj const* texture)
 {
     // The counted pointer holds textures as changeable objects; nothing here changes them.

@@ -115,6 +115,21 @@ public:
     {
     }
     virtual void RenderIndexVertices(unsigned, unsigned, unsigned long const*) {}
+    // Several untextured shapes of one kind in a row, drawn as the same calls one by one would draw them; a
+    // back end that can draw them in one call says so with DrawsShapeRuns, and replays then hand it runs.
+    virtual bool DrawsShapeRuns() const { return false; }
+    virtual void RenderVertexRuns(unsigned kind, unsigned const* firsts, unsigned const* counts,
+                                  unsigned runs)
+    {
+        for (unsigned i = 0; i < runs; ++i)
+            RenderVertices(kind, counts[i], firsts[i], nullptr, nullptr);
+    }
+    virtual void RenderIndexRuns(unsigned kind, unsigned long const* const* indices, unsigned const* counts,
+                                 unsigned runs)
+    {
+        for (unsigned i = 0; i < runs; ++i)
+            RenderIndexVertices(kind, counts[i], indices[i]);
+    }
     virtual void Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA const* colours) = 0;
     virtual void Points(unsigned, unsigned, VS_Vector const*, VS_RGBA const*) {}
     virtual void SetProjectionMatrixImpl(VS_Matrix const& m) = 0;
@@ -172,6 +187,11 @@ public:
     void AddVertice(VS_Vector const& v) { m_vertices.push_back(v); }
     void AddVertices(GR_Point2d const* points, int count);
     void AddColor(VS_RGBA const& colour);
+    // Polylines in the current colour: the same as BeginPolyline, their vertices and EndObject for each, in
+    // one call of the back end when drawing. The vertices of polyline i are [firsts[i], firsts[i] +
+    // counts[i]).
+    void DrawPolylines(std::vector<VS_Vector>& vertices, std::vector<unsigned> const& firsts,
+                       std::vector<unsigned> const& counts);
     void AddTextureCoord(VS_TextureCoord const& coord) { m_texCoords.push_back(coord); }
     // The builder (and after End the object) owns the texture.
     void AddTexture(VS_CanvasTextureObj const* texture);

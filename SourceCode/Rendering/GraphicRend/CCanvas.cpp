@@ -90,6 +90,7 @@ void CCanvas::SetBackdropObjectCount(unsigned count)
 void CCanvas::InvalidateBackdrop()
 {
     m_backdropValid = false;
+    m_shownKnown = false;
     m_dirty.clear();
 }
 
@@ -222,6 +223,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         return;
     }
     bool shown = false;
+    m_lastInPart = false;
     if (trusted)
     {
         shown = true;
@@ -240,7 +242,24 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         }
         if (partial)
             m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
-        shown = shown && m_canvas->RestoreBackdrop(nullptr);
+        // Only where the last picture drew over the backdrop, and where the artwork was just drawn again (its
+        // depth and stencil), may the window differ from a whole restore; the window holds the last picture
+        // only while nothing else was drawn into it since.
+        bool given = false;
+        if (shown && m_shownKnown && m_canvas->GetDrawCounter() == m_shownCount + 1)
+        {
+            std::vector<VS_PixelRect> rects = dirty;
+            VS_PixelRect last;
+            last.left = m_shownExtent[0];
+            last.top = m_shownExtent[1];
+            last.right = m_shownExtent[2];
+            last.bottom = m_shownExtent[3];
+            if (!last.IsEmpty())
+                rects.push_back(last);
+            given = m_canvas->RestoreBackdropRects(rects);
+        }
+        shown = shown && (given || m_canvas->RestoreBackdrop(nullptr));
+        m_lastInPart = given;
         if (shown)
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)
@@ -262,7 +281,13 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         DrawRange(sceneOps, 0, artwork);
         m_backdropValid = keep && m_canvas->SaveBackdrop(nullptr);
         if (m_backdropValid)
+        {
+            // What is drawn over the artwork starts as it does over the backdrop given back: without the
+            // artwork's depth and stencil, so that both pictures are one and the next draw from the backdrop
+            // need give back only what this one draws over.
+            m_canvas->ClearDepthAndStencil();
             m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
+        }
         m_lastDrawKind = keep ? 1 : 0;
     }
     if (m_backdropValid)
@@ -271,6 +296,9 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         m_coveredStamp = DrawingStamp();
         m_dirty.clear();
     }
+    // The window is the backdrop now, depth and stencil cleared: what it will differ by is what follows.
+    bool const clean = m_backdropValid;
+    m_canvas->WatchDrawnExtent(clean);
     DrawRange(sceneOps, artwork, m_objects.size());
     AttachCanvas(sceneOps, previousScene);
     if (extra && extraOps)
@@ -278,6 +306,17 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         VS_Canvas* const previousExtra = AttachCanvas(*extraOps, m_canvas);
         extra->Draw(*extraOps);
         AttachCanvas(*extraOps, previousExtra);
+    }
+    VS_PixelRect extent;
+    m_shownKnown = clean && m_canvas->GetDrawnExtent(extent);
+    m_canvas->WatchDrawnExtent(false);
+    if (m_shownKnown)
+    {
+        m_shownExtent[0] = extent.left;
+        m_shownExtent[1] = extent.top;
+        m_shownExtent[2] = extent.right;
+        m_shownExtent[3] = extent.bottom;
+        m_shownCount = m_canvas->GetDrawCounter();
     }
     m_canvas->EndDraw(true);
 }

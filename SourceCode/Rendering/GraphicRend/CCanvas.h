@@ -11,7 +11,8 @@
 // inside that box only, its retained shapes outside the box skipped. The backdrop is trusted only while the
 // view's matrices, window and background stay, every artwork object gives the same key, and every drawing
 // change since the copy (the drawings' global modification stamp) was told with its box; anything else draws
-// it all.
+// it all. A draw from the backdrop gives back only the part of the window that the last one drew over,
+// when the canvas could bound what it drew.
 
 #include "GR_Box2d.h"
 
@@ -76,6 +77,8 @@ public:
     bool CanUseBackdrop(CGraphicOps& ops);
     // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region.
     int GetLastDrawKind() const { return m_lastDrawKind; }
+    // Whether the last draw from the backdrop gave back only part of the window (tests and benchmarks).
+    bool GetLastGaveBackInPart() const { return m_lastInPart; }
     void SetViewport(unsigned x, unsigned y, unsigned width, unsigned height);
 
     // Appends; the canvas owns the object from now on.
@@ -127,7 +130,14 @@ private:
     std::uint64_t m_coveredStamp = 0;
     // Disjoint boxes: two that meet are one.
     std::vector<GR_Box2d> m_dirty;
+    // Where the window may differ from the backdrop: the window rectangle (left, top, right, bottom) that
+    // the objects above the artwork reached in the last picture drawn from the backdrop, and the canvas's
+    // picture count then; known only while no other picture was drawn since.
+    bool m_shownKnown = false;
+    int m_shownExtent[4] = {};
+    unsigned m_shownCount = 0;
     int m_lastDrawKind = 0;
+    bool m_lastInPart = false;
 };
 
 // Several objects drawn as one, in order; owns them.

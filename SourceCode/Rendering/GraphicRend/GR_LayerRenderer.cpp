@@ -445,6 +445,36 @@ void GR_LayerRenderer::DrawVectorStrokeCenterLine(CGraphicOps& ops, GR_VectorStr
     canvas->EndObject();
 }
 
+void GR_LayerRenderer::DrawVectorStrokeCenterLines(CGraphicOps& ops,
+                                                   std::vector<GR_VectorStroke const*> const& strokes,
+                                                   VS_RGBA colour, float lineWidth)
+{
+    VS_Canvas* const canvas = CanvasOf(ops);
+    if (!canvas || strokes.empty())
+        return;
+    canvas->SetLineWidth(lineWidth);
+    canvas->AddColor(colour);
+    m_vertexPool.clear();
+    m_strokeMap.clear();
+    std::vector<unsigned> firsts;
+    std::vector<unsigned> counts;
+    double const scale = getDiscretizationScale(ops);
+    for (GR_VectorStroke const* const stroke : strokes)
+    {
+        if (!stroke)
+            continue;
+        std::size_t const first = m_vertexPool.size();
+        discretizeBezierPath(scale, m_vertexPool, stroke->GetBezierPath());
+        firsts.push_back(static_cast<unsigned>(first));
+        counts.push_back(static_cast<unsigned>(m_vertexPool.size() - first));
+    }
+    std::vector<VS_Vector> vertices;
+    vertices.reserve(m_vertexPool.size());
+    for (GR_Point2d const& p : m_vertexPool)
+        vertices.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+    canvas->DrawPolylines(vertices, firsts, counts);
+}
+
 void GR_LayerRenderer::DrawSingleContourOutline(CGraphicOps& ops, GR_Contour const* contour, VS_RGBA colour)
 {
     VS_Canvas* const canvas = CanvasOf(ops);

@@ -47,6 +47,9 @@ public:
                         float precision);
     void DrawVectorStrokeCenterLine(CGraphicOps& ops, GR_VectorStroke const* stroke, VS_RGBA colour,
                                     float lineWidth);
+    // The centre lines of the strokes in order, as DrawVectorStrokeCenterLine draws each, in one call.
+    void DrawVectorStrokeCenterLines(CGraphicOps& ops, std::vector<GR_VectorStroke const*> const& strokes,
+                                     VS_RGBA colour, float lineWidth);
     void DrawSingleContourOutline(CGraphicOps& ops, GR_Contour const* contour, VS_RGBA colour);
     void DrawContourOutline(CGraphicOps& ops, GR_Contour const* contour, VS_RGBA colour);
 };

@@ -10,9 +10,14 @@
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
 #include "GR_StrokeData.h"
+#include "GR_VectorStroke.h"
 #include "RenderTestSupport.h"
 #include "UT_Node.h"
+#include "VS_CanvasObj.h"
 #include "VS_RGBA.h"
+#include "ZVSCanvasGL.h"
+
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +69,39 @@ public:
         canvas->ClearArrays();
     }
     VS_RGBA m_colour{0, 0, 255, 128};
+};
+
+// Tool feedback that moves: a translucent band, a wide line and large points, placed by step.
+class MarksObj : public CCanvasObj
+{
+public:
+    void Draw(CGraphicOps& ops) override
+    {
+        VS_Canvas* const canvas = GR_GetRendPart(ops)->GetVisualCanvas();
+        float const x = 4.0f + 7.0f * float(m_step);
+        float const y = 6.0f + 5.0f * float(m_step % 4);
+        VS_Vector band[4] = {VS_Vector(x, y, 0), VS_Vector(x + 14, y, 0), VS_Vector(x + 14, y + 9, 0),
+                             VS_Vector(x, y + 9, 0)};
+        canvas->SetArray(band, 4, VS_RGBA(0, 0, 255, 128));
+        canvas->SetColor(VS_RGBA(0, 0, 255, 128));
+        canvas->RenderVertices(29, 4, 0, nullptr, nullptr);
+        canvas->ClearArrays();
+        canvas->SetLineWidth(9.0f);
+        canvas->AddColor(VS_RGBA(20, 160, 20, 255));
+        canvas->BeginPolyline();
+        canvas->AddVertice(VS_Vector(x, y + 22, 0));
+        canvas->AddVertice(VS_Vector(x + 12, y + 30, 0));
+        canvas->EndObject();
+        canvas->SetLineWidth(1.0f);
+        canvas->SetPointSize(7.0f);
+        canvas->AddColor(VS_RGBA(200, 0, 200, 255));
+        canvas->BeginPointList();
+        canvas->AddVertice(VS_Vector(x + 20, y + 2, 0));
+        canvas->AddVertice(VS_Vector(x + 3, y + 40, 0));
+        canvas->EndObject();
+        canvas->SetPointSize(1.0f);
+    }
+    int m_step = 0;
 };
 
 GR_StrokeData Line(double x0, double y0, double x1, double y1, int colour, float thickness)
@@ -265,6 +303,146 @@ TEST_F(CanvasBackdropGLTest, WhatTheBackdropCannotAccountForDrawsEverything)
     m_scene.InvalidateBackdrop();
     Draw();
     EXPECT_EQ(1, m_scene.GetLastDrawKind());
+}
+
+TEST_F(CanvasBackdropGLTest, ShapesDrawnInRunsGiveThePictureOfOneCallEach)
+{
+    // Thin and wide lines over a painted region, at two zooms (each zoom has its own recording).
+    for (float const zoom : {1.0f, 2.5f})
+    {
+        SCOPED_TRACE(zoom);
+        m_context->Zoom(zoom);
+        VS_CanvasObj::s_drawShapeRuns = false;
+        std::vector<unsigned char> const single = FullDraw();
+        VS_CanvasObj::s_drawShapeRuns = true;
+        std::vector<unsigned char> const runs = FullDraw();
+        EXPECT_EQ(0, DifferentPixels(single, runs));
+        // And the picture is not a blank one.
+        std::vector<unsigned char> blank(runs.size(), 255);
+        EXPECT_GT(DifferentPixels(blank, runs), 500);
+    }
+}
+
+TEST_F(CanvasBackdropGLTest, FeedbackMovingOverTheBackdropLeavesNothingBehind)
+{
+    // What each step must show: the scene drawn in full with the marks at that step.
+    MarksObj marks;
+    constexpr int kSteps = 7;
+    std::vector<std::vector<unsigned char>> expected;
+    for (int step = 0; step < kSteps; ++step)
+    {
+        marks.m_step = step;
+        m_scene.InvalidateBackdrop();
+        m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+        ASSERT_EQ(1, m_scene.GetLastDrawKind());
+        expected.push_back(ReadPixels());
+    }
+    ASSERT_GT(DifferentPixels(expected[0], expected[1]), 0);
+
+    // A drag: each step from the backdrop gives back only what the step before drew over. A told edit of
+    // the artwork on the way, and a picture drawn over the window by other means, are given back too.
+    m_scene.InvalidateBackdrop();
+    Draw();
+    std::uint64_t stamp = 0;
+    for (int step = 0; step < kSteps; ++step)
+    {
+        SCOPED_TRACE(step);
+        bool const afterOther = step == 4;
+        if (step == 3)
+        {
+            // The corner layer appears and goes again, told as its box.
+            stamp = GR_DrawingObjModif::m_globalVal;
+            GR_Box2d const box = AddCornerLayer();
+            m_scene.AddDirtyRegion(box, stamp);
+        }
+        if (step == 4)
+        {
+            // The band alone over what is shown: the window no longer holds the last picture only.
+            m_scene.DrawFrom(m_context->Ops(), 1);
+        }
+        marks.m_step = step;
+        m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+        std::vector<unsigned char> const shown = ReadPixels();
+        if (step == 3)
+        {
+            EXPECT_EQ(3, m_scene.GetLastDrawKind());
+            // The expected pictures lack the corner layer: it goes before the comparison.
+            m_scene.InvalidateBackdrop();
+            m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+            EXPECT_EQ(0, DifferentPixels(ReadPixels(), shown));
+            stamp = GR_DrawingObjModif::m_globalVal;
+            GR_Box2d box = TopLayer()->GetBox();
+            box.Enlarge(3.0);
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(&m_drawing.Drawing());
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            access.EraseNodeAt(UT_NodePosition(TopLayer()->GetNode()));
+            access.EndOperations(true);
+            // Drawn once in full and once from the backdrop, so the next step gives back in part again.
+            m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+            m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+            EXPECT_EQ(0, DifferentPixels(expected[3], ReadPixels()));
+            continue;
+        }
+        EXPECT_EQ(2, m_scene.GetLastDrawKind());
+        EXPECT_EQ(!afterOther, m_scene.GetLastGaveBackInPart());
+        EXPECT_EQ(0, DifferentPixels(expected[static_cast<std::size_t>(step)], shown));
+    }
+}
+
+TEST_F(CanvasBackdropGLTest, AFramebufferMadeAnewIsGivenBackInFull)
+{
+    MarksObj marks;
+    marks.m_step = 2;
+    m_scene.InvalidateBackdrop();
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+    std::vector<unsigned char> const expected = ReadPixels();
+    marks.m_step = 1;
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+    ASSERT_TRUE(m_scene.GetLastGaveBackInPart());
+
+    // A resize there and back gives the widget a new, empty framebuffer object of the same size.
+    ZVSCanvasGL* const widget = Widget();
+    widget->resize(kSize + 1, kSize + 1);
+    QCoreApplication::processEvents();
+    widget->resize(kSize, kSize);
+    QCoreApplication::processEvents();
+    m_canvas->SetWindowPos(0, 0, kSize, kSize);
+    marks.m_step = 2;
+    m_scene.DrawOverlay(m_context->Ops(), m_context->Ops(), marks, false);
+    EXPECT_EQ(2, m_scene.GetLastDrawKind());
+    EXPECT_FALSE(m_scene.GetLastGaveBackInPart());
+    EXPECT_EQ(0, DifferentPixels(expected, ReadPixels()));
+}
+
+TEST_F(CanvasBackdropGLTest, CentreLinesDrawnInOneCallEqualOneCallEach)
+{
+    std::vector<GR_VectorStroke const*> strokes(m_drawing.Layer().GetStrokes().begin(),
+                                                m_drawing.Layer().GetStrokes().end());
+    ASSERT_GT(strokes.size(), 20u);
+    GR_LayerRenderer renderer;
+    auto picture = [&](bool together, float width)
+    {
+        GR_GetRendPart(m_context->Ops())->SetVisualCanvas(m_canvas.get());
+        EXPECT_TRUE(m_canvas->BeginDraw(true, true, false));
+        if (together)
+            renderer.DrawVectorStrokeCenterLines(m_context->Ops(), strokes, VS_RGBA(30, 60, 250, 180), width);
+        else
+            for (GR_VectorStroke const* const stroke : strokes)
+                renderer.DrawVectorStrokeCenterLine(m_context->Ops(), stroke, VS_RGBA(30, 60, 250, 180),
+                                                    width);
+        m_canvas->EndDraw(true);
+        return ReadPixels();
+    };
+    for (float const width : {1.0f, 3.0f})
+    {
+        SCOPED_TRACE(width);
+        std::vector<unsigned char> const each = picture(false, width);
+        std::vector<unsigned char> const together = picture(true, width);
+        EXPECT_EQ(0, DifferentPixels(each, together));
+        std::vector<unsigned char> blank(each.size(), 255);
+        EXPECT_GT(DifferentPixels(blank, together), 300);
+    }
 }
 
 } // namespace c_canvas_backdrop_gl_test
