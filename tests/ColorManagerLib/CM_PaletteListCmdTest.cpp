@@ -296,4 +296,51 @@ TEST(CM_PaletteListCmd, RecoveryIsRecordedWithTheInstalledUndoManager)
     s_manager = nullptr;
 }
 
+TEST(CM_PaletteListCmd, ACollectorTakesRecoveriesFromTheUndoManagerAndUndoesWhatIsLeft)
+{
+    SourceProject source;
+    CM_RecoverColors const map = source.Map(kScene);
+    CM_PaletteList list;
+    list.CreateNewPalette(UT_String("Plants"), UT_String("Only"));
+    UT_UndoRedoManager manager;
+    s_manager = &manager;
+    CM_PaletteListCmd::SetUndoManagerSource(&TestManager);
+
+    std::vector<std::unique_ptr<UT_Command>> taken;
+    {
+        CM_PaletteListCmd::RecoveryCollector outer;
+        {
+            // The innermost collects; one not taken from puts the list back as it found it.
+            CM_PaletteListCmd::RecoveryCollector inner;
+            EXPECT_TRUE(CM_PaletteListCmd::RecoverPalette(&list, map, kScene));
+            EXPECT_EQ(ValueIn(list, CM_ColorId_t(900)), kRed);
+            EXPECT_EQ(list.GetNumberOfPalettes(), 2);
+        }
+        EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(900)), nullptr);
+        EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(901)), nullptr);
+        EXPECT_EQ(list.GetNumberOfPalettes(), 1) << "the Recovered palette went with its colours";
+        EXPECT_TRUE(outer.Take().empty());
+
+        EXPECT_TRUE(CM_PaletteListCmd::RecoverPalette(&list, map, kScene));
+        taken = outer.Take();
+    }
+    EXPECT_EQ(manager.GetUndoCount(), 0u) << "collected recoveries are not recorded";
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(ValueIn(list, CM_ColorId_t(901)), kGreen) << "taken commands stay done";
+
+    // What was taken undoes and redoes as any command.
+    std::unique_ptr<UT_Command> const redo(taken.front()->Execute());
+    EXPECT_EQ(list.GetPaletteForColor(CM_ColorId_t(901)), nullptr);
+    std::unique_ptr<UT_Command> const again(redo->Execute());
+    EXPECT_EQ(ValueIn(list, CM_ColorId_t(900)), kRed);
+
+    // Without a collector the undo manager records again.
+    list.GetPalette(0u)->RemoveColor(CM_ColorId_t(901));
+    EXPECT_TRUE(CM_PaletteListCmd::RecoverPalette(&list, map, kScene));
+    EXPECT_EQ(manager.GetUndoCount(), 1u);
+
+    CM_PaletteListCmd::SetUndoManagerSource(nullptr);
+    s_manager = nullptr;
+}
+
 } // namespace cm_palette_list_cmd_test

@@ -7,6 +7,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CM_PaletteListCmd.h"
 #include "DB_Exception.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_CellCommands.h"
@@ -99,6 +100,39 @@ UT_Command* DD_FileDragAdapter::DropToDopsheetObject(CDopeSheetObj& scene, AS_SP
                                                      DD_DropMode const& mode, bool asNewLevels,
                                                      AS_COVisIdx const& column, int frame, bool asChildren,
                                                      CAnimationSetObj* project, bool recordUndo) const
+{
+    bool const copiesTemplate =
+        dynamic_cast<DD_DragTemplateFileDescriptor const*>(GetDragObjectDescriptor()) && !mode.m_link;
+    if (!copiesTemplate)
+        return DropNode(scene, order, mode, asNewLevels, column, frame, asChildren, project, recordUndo);
+    // A copied template belongs to the project from now on: its drawings must find their colours in the
+    // project's palettes, or they draw unfilled, whatever the paste settings say about updating colours.
+    DD_DropMode copy(mode);
+    copy.m_updateColors = true;
+    if (!recordUndo)
+        return DropNode(scene, order, copy, asNewLevels, column, frame, asChildren, project, false);
+    // The colours come and go with the drop: one undo step. A drop that leaves nothing to undo, or throws,
+    // takes them away again as the collector goes.
+    CM_PaletteListCmd::RecoveryCollector colours;
+    std::unique_ptr<UT_Command> dropped(
+        DropNode(scene, order, copy, asNewLevels, column, frame, asChildren, project, true));
+    if (!dropped)
+        return nullptr;
+    std::vector<std::unique_ptr<UT_Command>> recovered = colours.Take();
+    if (recovered.empty())
+        return dropped.release();
+    // The group runs its last command first: the drop's own undo, then the colours, latest first.
+    auto group = std::make_unique<UT_ComplexCommand>();
+    for (std::unique_ptr<UT_Command>& undo : recovered)
+        group->AddCommand(undo.release());
+    group->AddCommand(dropped.release());
+    return group.release();
+}
+
+UT_Command* DD_FileDragAdapter::DropNode(CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                         DD_DropMode const& mode, bool asNewLevels, AS_COVisIdx const& column,
+                                         int frame, bool asChildren, CAnimationSetObj* project,
+                                         bool recordUndo) const
 {
     if (dynamic_cast<DD_DragExternalFileDescriptor*>(GetDragObjectDescriptor()))
         return DropExtFile(scene, order, mode, asNewLevels, column, frame, asChildren, project, recordUndo);

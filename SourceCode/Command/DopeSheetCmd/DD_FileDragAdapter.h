@@ -56,6 +56,11 @@ public:
     void ReleaseParts();
 
 private:
+    // The drop itself; DropToDopsheetObject adds what a copied template needs of the project's palettes.
+    UT_Command* DropNode(CDopeSheetObj& scene, AS_SPCompositionOrder& order, DD_DropMode const& mode,
+                         bool asNewLevels, AS_COVisIdx const& column, int frame, bool asChildren,
+                         CAnimationSetObj* project, bool recordUndo) const;
+
     UT_Progress* m_progress;
     UT_ImportOptionDlg* m_importOptions;
 };

@@ -21,6 +21,7 @@ namespace
 {
 
 CM_PaletteListCmd::UndoManagerSource s_undoManagerSource = nullptr;
+CM_PaletteListCmd::RecoveryCollector* s_collector = nullptr;
 
 UT_String TranslatePaletteListCmd(char const* text)
 {
@@ -188,6 +189,27 @@ private:
 
 } // namespace
 
+CM_PaletteListCmd::RecoveryCollector::RecoveryCollector() : m_outer(s_collector)
+{
+    s_collector = this;
+}
+
+CM_PaletteListCmd::RecoveryCollector::~RecoveryCollector()
+{
+    s_collector = m_outer;
+    // Latest first, as an undo manager would; the redo each answers is not wanted.
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+    {
+        (*it)->RestoreContext();
+        std::unique_ptr<UT_Command> const redo((*it)->Execute());
+    }
+}
+
+std::vector<std::unique_ptr<UT_Command>> CM_PaletteListCmd::RecoveryCollector::Take()
+{
+    return std::exchange(m_undo, {});
+}
+
 void CM_PaletteListCmd::SetUndoManagerSource(UndoManagerSource source)
 {
     s_undoManagerSource = source;
@@ -256,6 +278,11 @@ bool CM_PaletteListCmd::RecoverPalette(CM_PaletteList* palettes, CM_RecoverColor
     std::unique_ptr<UT_Command> undo = RecoverPaletteCommand(palettes, map, scene);
     if (!undo)
         return false;
+    if (s_collector)
+    {
+        s_collector->m_undo.push_back(std::move(undo));
+        return true;
+    }
     if (s_undoManagerSource)
         if (UT_UndoRedoManager* manager = s_undoManagerSource(palettes))
             manager->AddUndo(std::move(undo), TranslatePaletteListCmd("Colour Recovery"));

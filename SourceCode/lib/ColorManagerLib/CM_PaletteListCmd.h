@@ -10,6 +10,7 @@
 #include "AS_DopeSheetId.h"
 
 #include <memory>
+#include <vector>
 
 class CM_PaletteList;
 class CM_RecoverColors;
@@ -40,4 +41,25 @@ public:
 
     // The name of the palette that takes colours whose own palette is gone.
     static UT_String GetRecoveredPaletteName();
+
+    // While one lives, recoveries hand their undoing commands to it instead of the undo manager, so that an
+    // operation that reads drawings in (a drop) undoes their colours within its own undo step. What is not
+    // taken is undone when the collector goes: the operation left nothing to undo, or failed. GUI thread
+    // only; collectors nest, the innermost collects.
+    class RecoveryCollector
+    {
+    public:
+        RecoveryCollector();
+        ~RecoveryCollector();
+        RecoveryCollector(RecoveryCollector const&) = delete;
+        RecoveryCollector& operator=(RecoveryCollector const&) = delete;
+
+        // The undoing commands gathered so far, in the order the recoveries ran.
+        std::vector<std::unique_ptr<UT_Command>> Take();
+
+    private:
+        friend class CM_PaletteListCmd;
+        RecoveryCollector* m_outer;
+        std::vector<std::unique_ptr<UT_Command>> m_undo;
+    };
 };
