@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -456,6 +457,122 @@ TEST(GR_TopologyEngineTest, DegenerateBatchesBuildNothing)
     EXPECT_EQ(CountRegions(layer).insides, 1);
     GR_TopologyEngine::EndBatch(layer, {taken.get()}, 1);
     EXPECT_EQ(CountRegions(layer).insides, 1);
+}
+
+namespace
+{
+// A shape of four cubic sides bulging out of a square, counter-clockwise, as one closed stroke.
+StrokeSpec Bulged(GR_Point2d c, double half, double bulge, int inside)
+{
+    GR_Point2d const corners[4] = {{c.x - half, c.y - half},
+                                   {c.x + half, c.y - half},
+                                   {c.x + half, c.y + half},
+                                   {c.x - half, c.y + half}};
+    std::vector<std::pair<GR_Point2d, bool>> points;
+    for (int k = 0; k < 4; ++k)
+    {
+        GR_Point2d const a = corners[k];
+        GR_Point2d const b = corners[(k + 1) % 4];
+        double const nx = (b.y - a.y) / (2 * half);
+        double const ny = -(b.x - a.x) / (2 * half);
+        points.push_back({a, true});
+        points.push_back({{a.x + (b.x - a.x) / 3 + nx * bulge, a.y + (b.y - a.y) / 3 + ny * bulge}, false});
+        points.push_back(
+            {{a.x + 2 * (b.x - a.x) / 3 + nx * bulge, a.y + 2 * (b.y - a.y) / 3 + ny * bulge}, false});
+    }
+    points.push_back({corners[0], true});
+    return Curve(points, inside);
+}
+
+// Every contour in layer order: outline or inside, its inside colour, and the place of its parent.
+std::string TreeOf(GR_Layer const& layer)
+{
+    std::vector<GR_Contour const*> seen;
+    std::string tree;
+    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
+    {
+        auto const parent = std::find(seen.begin(), seen.end(), c->GetParent());
+        tree += (c->IsOutlineContour() ? "o" : "i") + std::to_string(IdOf(c->GetInsideColor())) + "^" +
+                std::to_string(parent == seen.end() ? -1 : parent - seen.begin()) + " ";
+        seen.push_back(c);
+    }
+    return tree;
+}
+} // namespace
+
+// Rows of curved shapes with islands and lakes, a wavy line across a row and rings side by side: the rays
+// that nest components pass above, below and through many strokes before they meet one. The regions, their
+// colours and their nesting are pinned, for the batch and for the build of a drawing just read.
+TEST(GR_TopologyEngineTest, CurvedDrawingsKeepTheirRegionsAndNesting)
+{
+    ScopedEngine engine;
+    struct Drawing
+    {
+        std::string name;
+        std::vector<StrokeSpec> strokes;
+        std::string tree;
+    };
+    std::vector<StrokeSpec> grid;
+    for (int i = 0; i < 24; ++i)
+    {
+        GR_Point2d const c((i % 8) * 60.0, (i / 8) * 60.0);
+        grid.push_back(Bulged(c, 12.0 + 4.0 * (i % 3), 6.0 + 2.0 * (i % 4), 2 + i % 5));
+        if (i % 3 == 0)
+            grid.push_back(Bulged(GR_Point2d(c.x + 3.0, c.y - 2.0), 6.0, 2.0, 10 + i % 4));
+        if (i % 6 == 0)
+            grid.push_back(Bulged(GR_Point2d(c.x + 3.0, c.y - 2.0), 2.5, 1.0, 20));
+    }
+    std::vector<StrokeSpec> wavy = grid;
+    std::vector<std::pair<GR_Point2d, bool>> wave;
+    for (int k = 0; k <= 8; ++k)
+    {
+        wave.push_back({{-40.0 + 60.0 * k, 60.0 + (k % 2 ? 9.0 : -9.0)}, true});
+        if (k < 8)
+        {
+            wave.push_back({{-20.0 + 60.0 * k, 90.0}, false});
+            wave.push_back({{0.0 + 60.0 * k, 30.0}, false});
+        }
+    }
+    StrokeSpec across = Curve(wave, kNone);
+    across.left = 30;
+    across.right = 31;
+    wavy.push_back(across);
+    std::vector<StrokeSpec> rings;
+    for (int i = 0; i < 5; ++i)
+    {
+        rings.push_back(Curve(Circle(GR_Point2d(30.0 * i, 0.0), 12.0), 40 + i));
+        rings.push_back(Curve(Circle(GR_Point2d(30.0 * i + 2.0, 1.0), 5.0), 50 + i));
+    }
+    std::vector<Drawing> const drawings = {
+        {"grid", grid,
+         "o-1^-1 i2^0 o-1^1 i10^2 o-1^3 i20^4 o-1^-1 i3^6 o-1^-1 i4^8 o-1^-1 i5^10 o-1^11 i13^12 "
+         "o-1^-1 i6^14 o-1^-1 i2^16 o-1^-1 i3^18 o-1^19 i12^20 o-1^21 i20^22 o-1^-1 i4^24 o-1^-1 "
+         "i5^26 o-1^-1 i6^28 o-1^29 i11^30 o-1^-1 i2^32 o-1^-1 i3^34 o-1^-1 i4^36 o-1^37 i10^38 "
+         "o-1^39 i20^40 o-1^-1 i5^42 o-1^-1 i6^44 o-1^-1 i2^46 o-1^47 i13^48 o-1^-1 i3^50 o-1^-1 "
+         "i4^52 o-1^-1 i5^54 o-1^55 i12^56 o-1^57 i20^58 o-1^-1 i6^60 o-1^-1 i2^62 o-1^-1 i3^64 "
+         "o-1^65 i11^66 o-1^-1 i4^68 o-1^-1 i5^70 "},
+        {"wavy", wavy,
+         "o-1^-1 i2^0 o-1^1 i10^2 o-1^3 i20^4 o-1^-1 i3^6 o-1^-1 i4^8 o-1^-1 i5^10 o-1^11 i13^12 "
+         "o-1^-1 i6^14 o-1^-1 i2^16 o-1^-1 i3^18 o-1^19 i12^20 o-1^21 i20^22 o-1^-1 i4^24 o-1^-1 "
+         "i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 i31^26 "
+         "i30^26 i30^26 i30^26 i30^26 i30^26 i30^26 i30^26 i30^26 i30^26 i30^26 o-1^-1 i3^49 o-1^-1 "
+         "i4^51 o-1^-1 i5^53 o-1^54 i12^55 o-1^56 i20^57 o-1^-1 i6^59 o-1^-1 i2^61 o-1^-1 i3^63 "
+         "o-1^64 i11^65 o-1^-1 i4^67 o-1^-1 i5^69 "},
+        {"rings", rings,
+         "o-1^-1 i40^0 o-1^1 i50^2 o-1^-1 i41^4 o-1^5 i51^6 o-1^-1 i42^8 o-1^9 i52^10 o-1^-1 i43^12 "
+         "o-1^13 i53^14 o-1^-1 i44^16 o-1^17 i54^18 "},
+    };
+    for (Drawing const& drawing : drawings)
+    {
+        SCOPED_TRACE(drawing.name);
+        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+        RunBatch(layer, drawing.strokes, 1);
+        std::string const batch = TreeOf(layer);
+        layer.ClearTopology();
+        GR_TopologyEngine::BuildTopology(layer);
+        EXPECT_EQ(TreeOf(layer), batch);
+        EXPECT_EQ(batch, drawing.tree);
+    }
 }
 
 } // namespace gr_topology_engine_test

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <atomic>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -105,6 +107,13 @@ struct WriteBatch
     int depth = 0;
     std::map<QString, std::unique_ptr<QSettings>> open;
 };
+
+std::atomic<std::uint64_t> g_revision{0};
+
+void Changed()
+{
+    g_revision.fetch_add(1, std::memory_order_relaxed);
+}
 
 WriteBatch& CurrentBatch()
 {
@@ -216,6 +225,12 @@ void UserSettings::SetStoreFiles(QString const& userFile, QString const& systemF
 {
     UserFileOverride() = userFile;
     SystemFileOverride() = systemFile;
+    Changed();
+}
+
+std::uint64_t UserSettings::Revision()
+{
+    return g_revision.load(std::memory_order_relaxed);
 }
 
 QString UserSettings::UserStoreFile()
@@ -328,6 +343,7 @@ bool UserSettings::CFPrefWriteObjectRef(int hKey, UT_String const& section, UT_S
         dictionary.insert(key.ToQString(), value);
         settings.setValue(entry, dictionary);
     }
+    Changed();
     return Commit(settings);
 }
 
@@ -455,6 +471,7 @@ bool UserSettings::PL_DeleteUserSetting(int /*hKey*/, UT_String const& section, 
                 settings.setValue(entry, dictionary);
         }
     }
+    Changed();
     return Commit(settings);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // The settings store of the program: values addressed by a scope, a section and
 // a key, kept in the application's QSettings files (native format, organisation
 // "Zorvane Animation", application name from the core configuration).
@@ -108,6 +110,10 @@ public:
     static void SetStoreFiles(QString const& userFile, QString const& systemFile);
     static QString UserStoreFile();
     static QString SystemStoreFile();
+
+    // Grows with every write, delete and change of store file this program
+    // makes: a reader that keeps what it read may keep it while this stays.
+    static std::uint64_t Revision();
 };
 
 // Two upper-case hexadecimal digits per byte, the high nibble first.

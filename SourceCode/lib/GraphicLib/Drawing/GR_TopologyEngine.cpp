@@ -15,6 +15,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -290,8 +291,8 @@ public:
     }
     // The nearest stroke hit by a ray from the probe to the right among those the filter accepts, and the
     // side of it that faces the probe; false when none is hit or the hit is ambiguous.
-    bool CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
-                 GR_VectorStroke*& hit, int& side) const;
+    template <class Accept>
+    bool CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorStroke*& hit, int& side) const;
     // The stroke side next to the component that its rays meet first: the face on it holds the component or,
     // for the outline face of another component, lies in the face around that one.
     Hit DirectHit(std::size_t component) const;
@@ -495,16 +496,22 @@ void Topology::BindFlatFaces(std::size_t firstFace) const
     }
 }
 
-bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStroke*)> const& accept,
-                       GR_VectorStroke*& hit, int& side) const
+template <class Accept>
+bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorStroke*& hit, int& side) const
 {
     if (!table)
         return false;
-    std::set<GR_VectorStroke*> tested;
+    // Every component casts up to four rays and each widening box asks again: sorted vectors, kept for the
+    // whole ray, cost a fraction of a set node per stroke met.
+    std::vector<GR_VectorStroke*> tested;
+    std::vector<GR_VectorStroke*> near;
+    std::vector<GR_VectorStroke*> merged;
+    std::vector<GR_Segment2d::Intersection> crossings;
     double bestX = rayEnd;
     bool found = false;
     bool ambiguous = false;
     GR_Segment2d const ray(probe, GR_Point2d(rayEnd, probe.y));
+    GR_Box2d const rayBox = ray.GetBox();
     // Look in widening boxes: once a hit lies within the box searched, no stroke outside it is nearer.
     double reach = std::max(table->GetCellWidth(), kRoundStep);
     for (;;)
@@ -516,14 +523,21 @@ bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStro
         GR_Box2d box;
         box.AddClosed(GR_Point2d(probe.x, probe.y - slack));
         box.AddClosed(GR_Point2d(limit, probe.y + slack));
-        std::set<GR_VectorStroke*> near;
+        near.clear();
         table->RangeQuery(box, near);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
         for (GR_VectorStroke* s : near)
         {
-            if (!tested.insert(s).second || !accept(s))
+            if (std::binary_search(tested.begin(), tested.end(), s) || !accept(s))
                 continue;
-            std::vector<GR_Segment2d::Intersection> crossings;
-            s->GetBezierPath().GetIntersections(ray, crossings);
+            GR_BezierPath2d const& path = s->GetBezierPath();
+            // Each piece's box lies in the box of the path's points, and a piece whose box misses the ray's
+            // crosses nothing: most strokes near the ray pass above or below it.
+            if (!rayBox.IsIntersecting(path.GetBox()))
+                continue;
+            crossings.clear();
+            path.GetIntersections(ray, crossings);
             for (GR_Segment2d::Intersection const& c : crossings)
             {
                 double const x = c.first.point.x;
@@ -547,6 +561,9 @@ bool Topology::CastRay(GR_Point2d const& probe, std::function<bool(GR_VectorStro
         }
         if ((found && bestX <= limit) || limit >= rayEnd)
             break;
+        merged.clear();
+        std::set_union(tested.begin(), tested.end(), near.begin(), near.end(), std::back_inserter(merged));
+        tested.swap(merged);
         reach *= 2.0;
     }
     return found && !ambiguous;

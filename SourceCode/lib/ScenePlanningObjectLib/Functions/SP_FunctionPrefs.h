@@ -1,6 +1,6 @@
 #pragma once
 // The user preferences of the section "Scene" that function edits consult, read when an edit needs them so
-// that a change in the preferences applies to the next edit.
+// that a change in the preferences (any write through UserSettings) applies to the next edit.
 
 struct SP_FunctionPrefs
 {
