@@ -3,6 +3,7 @@
 #include "BM_PixelFormats.h"
 #include "BM_PixelMap.h"
 #include "BM_RLECompressedGray8Bitmap.h"
+#include "BM_ResizeKernels.h"
 #include "BM_UncompressedBitmap.h"
 
 #include <QImage>
@@ -459,25 +460,8 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         for (unsigned x = 0; x < width; ++x)
         {
             Contribution const& c = across[x];
-            // Locals, so that the sums' stores cannot be taken to change the weights.
-            float const* const weights = c.weights.data();
-            std::size_t const count = c.weights.size();
-            BM_Color8 const* const from = pixels + c.first;
-            float* o = &out[static_cast<std::size_t>(x) * 4];
-            float r = o[0], g = o[1], b = o[2], a = o[3];
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                BM_Color8 const& p = from[k];
-                float const wa = weights[k] * p.a;
-                r += wa * p.r;
-                g += wa * p.g;
-                b += wa * p.b;
-                a += wa;
-            }
-            o[0] = r;
-            o[1] = g;
-            o[2] = b;
-            o[3] = a;
+            BM_ResizeKernels::AccumulatePixel(pixels + c.first, c.weights.data(), c.weights.size(),
+                                              &out[static_cast<std::size_t>(x) * 4]);
         }
         return rows.emplace(y, std::move(out)).first->second;
     };
@@ -492,12 +476,7 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         for (std::size_t k = 0; k < c.weights.size(); ++k)
         {
             std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
-            float const weight = c.weights[k];
-            float* const to = sum.data();
-            float const* const from = row.data();
-            std::size_t const n = sum.size();
-            for (std::size_t i = 0; i < n; ++i)
-                to[i] += weight * from[i];
+            BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
         }
         for (unsigned x = 0; x < width; ++x)
         {

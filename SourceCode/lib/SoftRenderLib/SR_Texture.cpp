@@ -136,8 +136,12 @@ void SampleGray8(BM_UncompressedBitmap const& bitmap, int x, int y, SR_ColourNon
 
 // ---- Filtering helpers ------------------------------------------------------------------------------------
 
-void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
-                       int& y1, float& fx, float& fy)
+namespace
+{
+// The samplers call these once or four times a pixel: kept here, where they can be inlined, since a
+// library built as position-independent code does not inline its own exported functions.
+inline void BilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
+                           int& y1, float& fx, float& fy)
 {
     float const px = static_cast<float>(width) * u - 0.5f;
     float const py = static_cast<float>(height) * v - 0.5f;
@@ -171,11 +175,23 @@ void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int&
     }
 }
 
-float BiLinear(float a, float c, float b, float d, float fx, float fy)
+inline float Lerp2(float a, float c, float b, float d, float fx, float fy)
 {
     float const bottom = d + fx * (b - d);
     float const top = c + fx * (a - c);
     return bottom + fy * (top - bottom);
+}
+} // namespace
+
+void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
+                       int& y1, float& fx, float& fy)
+{
+    BilinearPoints(u, v, width, height, tiled, x0, y0, x1, y1, fx, fy);
+}
+
+float BiLinear(float a, float c, float b, float d, float fx, float fy)
+{
+    return Lerp2(a, c, b, d, fx, fy);
 }
 
 // ---- SR_Texture -------------------------------------------------------------------------------------------
@@ -472,17 +488,17 @@ void SR_TextureInterpolated::Sample(float u, float v, SR_ColourNonPreMul& out)
     }
     int x0, y0, x1, y1;
     float fx, fy;
-    GetBilinearPoints(u, v, static_cast<int>(m_read->GetWidth()), static_cast<int>(m_read->GetHeight()),
-                      m_tiled, x0, y0, x1, y1, fx, fy);
+    BilinearPoints(u, v, static_cast<int>(m_read->GetWidth()), static_cast<int>(m_read->GetHeight()), m_tiled,
+                   x0, y0, x1, y1, fx, fy);
     SR_ColourNonPreMul a, b, c, d;
     m_sampler(*m_read, x0, y0, a);
     m_sampler(*m_read, x1, y0, c);
     m_sampler(*m_read, x0, y1, b);
     m_sampler(*m_read, x1, y1, d);
-    out.b = BiLinear(a.b, c.b, b.b, d.b, fx, fy);
-    out.g = BiLinear(a.g, c.g, b.g, d.g, fx, fy);
-    out.r = BiLinear(a.r, c.r, b.r, d.r, fx, fy);
-    out.a = BiLinear(a.a, c.a, b.a, d.a, fx, fy);
+    out.b = Lerp2(a.b, c.b, b.b, d.b, fx, fy);
+    out.g = Lerp2(a.g, c.g, b.g, d.g, fx, fy);
+    out.r = Lerp2(a.r, c.r, b.r, d.r, fx, fy);
+    out.a = Lerp2(a.a, c.a, b.a, d.a, fx, fy);
 }
 
 // ---- SR_TextureBox ----------------------------------------------------------------------------------------
@@ -694,7 +710,7 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
     }
     int x0, y0, x1, y1;
     float fx, fy;
-    GetBilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
+    BilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
     // The copy is this texture's own and held while it is sampled: its rows are read from where they lie,
     // as GetPixelAddressAt finds them, without asking the buffer four times a pixel.
     BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
@@ -719,7 +735,7 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
         m_sourceTexture->Sample(u, v, out);
         return;
     }
-    auto channel = [&](int i) { return BiLinear(a[i], c[i], b[i], d[i], fx, fy); };
+    auto channel = [&](int i) { return Lerp2(a[i], c[i], b[i], d[i], fx, fy); };
     out = SR_ColourNonPreMul(channel(0), channel(1), channel(2), channel(3) / 255.0f);
 }
 
