@@ -353,11 +353,11 @@ SR_Sampler SamplerFor(unsigned format)
     }
 }
 
-// The grey level an annotation of the kind gives (the last record of the kind wins), else the default.
-unsigned char GreyLevel(BM_Bitmap const& bitmap, std::uint32_t kind, unsigned char value)
+// The grey level an annotation of the kind gives (the last record of the kind wins), else the default;
+// ref holds the bitmap's bytes.
+unsigned char GreyLevel(BM_Bitmap const& bitmap, BM_Bitmap::BufferRef const& ref, std::uint32_t kind,
+                        unsigned char value)
 {
-    BM_Bitmap::BufferRef ref;
-    bitmap.GetRef(ref, true);
     if (ref.IsNull())
         return value;
     for (auto* record = bitmap.AnnotationBegin(ref); record != bitmap.AnnotationEnd(ref);
@@ -395,8 +395,12 @@ BM_UncompressedBitmap* SR_TextureUnfiltered::GetUncompressedBitmap()
 {
     if (m_read || !m_source)
         return m_read;
-    unsigned char const black = GreyLevel(*m_source, BM_Bitmap::eAnnotationBlackLevel, 0);
-    unsigned char const white = GreyLevel(*m_source, BM_Bitmap::eAnnotationWhiteLevel, 255);
+    // One reference for the annotations and, when the source is read as it is, for the sampling after
+    // them: each reference taken anew may read the bitmap back from the object cache.
+    auto ref = std::make_unique<BM_Bitmap::BufferRef>();
+    m_source->GetRef(*ref, true);
+    unsigned char const black = GreyLevel(*m_source, *ref, BM_Bitmap::eAnnotationBlackLevel, 0);
+    unsigned char const white = GreyLevel(*m_source, *ref, BM_Bitmap::eAnnotationWhiteLevel, 255);
     bool const rescale = black != 0 || white != 255;
     auto const* uncompressed = dynamic_cast<BM_UncompressedBitmap const*>(m_source);
     if (!uncompressed || rescale)
@@ -419,6 +423,11 @@ BM_UncompressedBitmap* SR_TextureUnfiltered::GetUncompressedBitmap()
     else
     {
         m_read = const_cast<BM_UncompressedBitmap*>(uncompressed);
+        if (!ref->IsNull())
+        {
+            m_ref = std::move(ref);
+            return m_read;
+        }
     }
     DropBuffer();
     return m_read;
@@ -661,6 +670,9 @@ bool SR_TextureFiltered::ReCreateBitmap()
         delete m_copy;
         m_copy = copy.release();
         m_ref = std::move(ref);
+        // The reduced copy is what is sampled now: the source's bytes may go back to the object cache.
+        if (m_sourceTexture->GetLockCount() <= 0)
+            m_sourceTexture->ReleaseHeldPixels();
         return true;
     }
     catch (std::exception const&)
@@ -825,6 +837,13 @@ void SR_TextureManager::AdjustMemory(int limit)
     }
     m_limit = limit;
     StartImage();
+}
+
+void SR_TextureManager::ReleaseHeldPixels()
+{
+    for (SR_Texture* texture : m_list)
+        if (texture->GetLockCount() <= 0)
+            texture->ReleaseHeldPixels();
 }
 
 void SR_TextureManager::ClearUnused()
