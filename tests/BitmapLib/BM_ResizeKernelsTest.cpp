@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -64,6 +65,44 @@ TEST(BM_ResizeKernelsTest, FourLaneRowSumEqualsThePlainLoopBitForBitAtEveryLengt
             BM_ResizeKernels::AddScaledRowSse2(lanes.data(), from.data(), w, n);
             ASSERT_EQ(0, std::memcmp(plain.data(), lanes.data(), n * sizeof(float))) << "length " << n;
         }
+}
+TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTiesAndEnds)
+{
+    auto same = [](float r, float g, float b, float a)
+    {
+        float const sum[4] = {r, g, b, a};
+        BM_Color8 plain, lanes;
+        BM_ResizeKernels::ToColourPlain(sum, plain);
+        BM_ResizeKernels::ToColourSse2(sum, lanes);
+        return plain.r == lanes.r && plain.g == lanes.g && plain.b == lanes.b && plain.a == lanes.a;
+    };
+    // Ties round away from zero, just below a tie does not; below 0 and above 255 clamp; no or tiny alpha,
+    // and sums far out of range, as well as NaN.
+    struct Case
+    {
+        float r, g, b, a;
+    };
+    Case const cases[] = {
+        {0.5f, 1.5f, 254.5f, 1.0f},         {0.49999997f, 2.4999998f, 255.49998f, 1.0f},
+        {-0.5f, -0.49999997f, -3.0f, 1.0f}, {255.5f, 300.0f, 1e9f, 1.0f},
+        {10.0f, 20.0f, 30.0f, 0.0f},        {10.0f, 20.0f, 30.0f, -1.0f},
+        {1.0f, 1.0f, 1.0f, 1e-30f},         {127.5f, 63.75f, 31.875f, 0.5f},
+        {std::nanf(""), 1.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, std::nanf("")},
+        {65025.0f, 0.0f, 32512.5f, 255.0f}, {5e6f, -5e6f, 4194303.5f, 1.0f},
+        {1.0f, 2.0f, 3.0f, 255.5f},         {1.0f, 2.0f, 3.0f, 1e30f},
+    };
+    for (Case const& c : cases)
+        EXPECT_TRUE(same(c.r, c.g, c.b, c.a)) << c.r << " " << c.g << " " << c.b << " " << c.a;
+
+    // Sums as resizing makes them: premultiplied channels up to 255 x alpha, alpha up to 255.
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 200000; ++trial)
+    {
+        float const a = trial % 3 == 0 ? 255.0f * unit(random) : 255.0f + 0.01f * unit(random);
+        ASSERT_TRUE(same(a * 256.0f * unit(random), a * 255.0f * unit(random), a * 255.5f * unit(random), a))
+            << "trial " << trial;
+    }
 }
 #endif
 

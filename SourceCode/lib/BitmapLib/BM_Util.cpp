@@ -165,12 +165,6 @@ std::vector<Contribution> Contributions(unsigned srcN, unsigned dstN)
     return result;
 }
 
-unsigned char ToByte(float v)
-{
-    long const r = std::lround(v);
-    return static_cast<unsigned char>(std::clamp<long>(r, 0, 255));
-}
-
 template <class P> void CheckWholeBytes()
 {
     static_assert(!BM_PixelMap<P>::kPacked, "only for pixels of whole bytes");
@@ -479,19 +473,7 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
             BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
         }
         for (unsigned x = 0; x < width; ++x)
-        {
-            float const* s = &sum[static_cast<std::size_t>(x) * 4];
-            BM_Color8& out = colours[x];
-            if (s[3] > 0.0f)
-            {
-                out.r = ToByte(s[0] / s[3]);
-                out.g = ToByte(s[1] / s[3]);
-                out.b = ToByte(s[2] / s[3]);
-            }
-            else
-                out.r = out.g = out.b = 0;
-            out.a = ToByte(s[3]);
-        }
+            BM_ResizeKernels::ToColour(&sum[static_cast<std::size_t>(x) * 4], colours[x]);
         ops->writeRow(data + static_cast<std::size_t>(y) * target.map->GetStride(), 0, width, colours.data());
     }
     target.Finish();

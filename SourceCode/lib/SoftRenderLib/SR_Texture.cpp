@@ -4,6 +4,7 @@
 #include "BM_RLECompressedGray8Bitmap.h"
 #include "BM_UncompressedBitmap.h"
 #include "BM_Util.h"
+#include "SR_BilinearKernels.h"
 
 #include <climits>
 #include <cmath>
@@ -138,8 +139,8 @@ void SampleGray8(BM_UncompressedBitmap const& bitmap, int x, int y, SR_ColourNon
 
 namespace
 {
-// The samplers call these once or four times a pixel: kept here, where they can be inlined, since a
-// library built as position-independent code does not inline its own exported functions.
+// The samplers call this once a pixel: kept here, where it can be inlined, since a library built as
+// position-independent code does not inline its own exported functions.
 inline void BilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
                            int& y1, float& fx, float& fy)
 {
@@ -175,12 +176,6 @@ inline void BilinearPoints(float u, float v, int width, int height, bool tiled, 
     }
 }
 
-inline float Lerp2(float a, float c, float b, float d, float fx, float fy)
-{
-    float const bottom = d + fx * (b - d);
-    float const top = c + fx * (a - c);
-    return bottom + fy * (top - bottom);
-}
 } // namespace
 
 void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
@@ -191,7 +186,7 @@ void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int&
 
 float BiLinear(float a, float c, float b, float d, float fx, float fy)
 {
-    return Lerp2(a, c, b, d, fx, fy);
+    return SR_BilinearKernels::Lerp2(a, c, b, d, fx, fy);
 }
 
 // ---- SR_Texture -------------------------------------------------------------------------------------------
@@ -504,10 +499,10 @@ void SR_TextureInterpolated::Sample(float u, float v, SR_ColourNonPreMul& out)
     m_sampler(*m_read, x1, y0, c);
     m_sampler(*m_read, x0, y1, b);
     m_sampler(*m_read, x1, y1, d);
-    out.b = Lerp2(a.b, c.b, b.b, d.b, fx, fy);
-    out.g = Lerp2(a.g, c.g, b.g, d.g, fx, fy);
-    out.r = Lerp2(a.r, c.r, b.r, d.r, fx, fy);
-    out.a = Lerp2(a.a, c.a, b.a, d.a, fx, fy);
+    out.b = SR_BilinearKernels::Lerp2(a.b, c.b, b.b, d.b, fx, fy);
+    out.g = SR_BilinearKernels::Lerp2(a.g, c.g, b.g, d.g, fx, fy);
+    out.r = SR_BilinearKernels::Lerp2(a.r, c.r, b.r, d.r, fx, fy);
+    out.a = SR_BilinearKernels::Lerp2(a.a, c.a, b.a, d.a, fx, fy);
 }
 
 // ---- SR_TextureBox ----------------------------------------------------------------------------------------
@@ -747,8 +742,9 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
         m_sourceTexture->Sample(u, v, out);
         return;
     }
-    auto channel = [&](int i) { return Lerp2(a[i], c[i], b[i], d[i], fx, fy); };
-    out = SR_ColourNonPreMul(channel(0), channel(1), channel(2), channel(3) / 255.0f);
+    float filtered[4];
+    SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
+    out = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
 }
 
 // ---- SR_TextureList ---------------------------------------------------------------------------------------
