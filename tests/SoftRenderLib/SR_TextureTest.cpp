@@ -1,5 +1,9 @@
 #include "SR_Texture.h"
+#include "BM_CacheableBitmapBuffer.h"
 #include "BM_PixelMap.h"
+#include "ScopedTempRoot.h"
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +238,102 @@ TEST(SR_TextureTest, FailedReducedCopySamplesTheUnfilteredTextureAndRetriesOnceP
     manager.StartImage();
     EXPECT_NEAR(PointSample(filtered, 0.3f, 0.5f).r, 127.5f, 1.0f);
     EXPECT_GT(filtered.UsedMemory(), 0);
+}
+
+namespace
+{
+// Counts the object cache's reads of files while it lives.
+class CacheReads
+{
+public:
+    CacheReads()
+    {
+        s_reads = 0;
+        m_previous = qInstallMessageHandler(&Count);
+    }
+    ~CacheReads() { qInstallMessageHandler(m_previous); }
+    int Count() const { return s_reads; }
+
+private:
+    static void Count(QtMsgType, QMessageLogContext const&, QString const& message)
+    {
+        if (message.startsWith(QLatin1String("LoadFromCache: Loading from disk")))
+            ++s_reads;
+    }
+    static inline int s_reads = 0;
+    QtMessageHandler m_previous;
+};
+
+// Whether the bitmap's bytes are out of memory: reaching them reads them back. The reference taken here
+// goes again at once, which leaves the bytes as they were.
+bool OutOfMemory(BM_Bitmap const& bitmap, CacheReads const& reads)
+{
+    int const before = reads.Count();
+    BM_Bitmap::BufferRef ref;
+    bitmap.GetRef(ref, true);
+    return reads.Count() > before;
+}
+
+// A colour map whose bytes the object cache has written out and freed, as it does with a scene's pictures.
+std::unique_ptr<BM_PixelMap<BM_PixelRgb24>> OutInTheCache(unsigned width, unsigned height)
+{
+    // Owned bytes from new[], as a drawing's bitmap holds them: the cache may write them out and free them.
+    unsigned const stride = width * 3u;
+    auto* bits = new unsigned char[static_cast<std::size_t>(stride) * height];
+    for (unsigned i = 0; i < stride * height; ++i)
+        bits[i] = static_cast<unsigned char>(i * 7u);
+    auto map = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(bits, width, height, stride, true);
+    {
+        BM_Bitmap::BufferRef ref;
+        map->GetRef(ref, true);
+    }
+    return map;
+}
+} // namespace
+
+TEST(SR_TextureTest, PicturesOutInTheObjectCacheAreReadBackOncePerTextureAndLeftToItAfterTheImage)
+{
+    test_support::ScopedTempRoot const cacheRoot;
+    auto const reducedMap = OutInTheCache(64, 32);
+    auto const fullMap = OutInTheCache(8, 8);
+    auto const idleMap = OutInTheCache(8, 8);
+    CacheReads reads;
+    ASSERT_TRUE(OutOfMemory(*reducedMap, reads));
+    ASSERT_TRUE(OutOfMemory(*fullMap, reads));
+    SR_TextureManager manager;
+    manager.AdjustMemory(1 << 20);
+
+    // The annotations and the reduced copy share one reading; the copy is sampled from then on, and the
+    // picture's bytes go back to the cache.
+    int const beforeReduced = reads.Count();
+    SR_Texture* const reduced = SR_Texture::CreateFiltered(SR_TextureKey::ForImage(*reducedMap),
+                                                           reducedMap.get(), 0.125f, 0.125f, false, &manager);
+    ASSERT_NE(dynamic_cast<SR_TextureFiltered*>(reduced), nullptr);
+    for (float u : {0.1f, 0.5f, 0.9f})
+        PointSample(*reduced, u, 0.5f);
+    EXPECT_EQ(reads.Count() - beforeReduced, 1);
+    EXPECT_TRUE(OutOfMemory(*reducedMap, reads));
+
+    // Read as it is: made and sampled on one reading; a locked texture keeps the bytes, an unlocked one
+    // lets them go at the end of the image.
+    int const beforeFull = reads.Count();
+    SR_Texture* const full = SR_Texture::CreateFiltered(SR_TextureKey::ForImage(*fullMap), fullMap.get(),
+                                                        0.0f, 0.0f, false, &manager);
+    ASSERT_NE(dynamic_cast<SR_TextureInterpolated*>(full), nullptr);
+    full->Lock();
+    SR_ColourNonPreMul out;
+    full->Sample(0.5f, 0.5f, out);
+    EXPECT_EQ(reads.Count() - beforeFull, 1);
+    manager.ReleaseHeldPixels();
+    EXPECT_FALSE(OutOfMemory(*fullMap, reads));
+    full->Unlock();
+    EXPECT_TRUE(OutOfMemory(*fullMap, reads));
+
+    // Made but never sampled in the image: its bytes are not kept past it.
+    SR_Texture::CreateFiltered(SR_TextureKey::ForImage(*idleMap), idleMap.get(), 0.0f, 0.0f, false, &manager);
+    EXPECT_FALSE(OutOfMemory(*idleMap, reads));
+    manager.ReleaseHeldPixels();
+    EXPECT_TRUE(OutOfMemory(*idleMap, reads));
 }
 
 } // namespace sr_texture_test

@@ -494,6 +494,8 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
     root.reset();
     m_projectors.clear();
     m_textures->ClearUnused();
+    // Between images the bitmaps' bytes belong to the object cache again.
+    m_textures->ReleaseHeldPixels();
     return !cancelled;
 }
 

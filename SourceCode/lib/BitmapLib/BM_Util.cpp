@@ -3,6 +3,7 @@
 #include "BM_PixelFormats.h"
 #include "BM_PixelMap.h"
 #include "BM_RLECompressedGray8Bitmap.h"
+#include "BM_ResizeKernels.h"
 #include "BM_UncompressedBitmap.h"
 
 #include <QImage>
@@ -162,12 +163,6 @@ std::vector<Contribution> Contributions(unsigned srcN, unsigned dstN)
         }
     }
     return result;
-}
-
-unsigned char ToByte(float v)
-{
-    long const r = std::lround(v);
-    return static_cast<unsigned char>(std::clamp<long>(r, 0, 255));
 }
 
 template <class P> void CheckWholeBytes()
@@ -459,25 +454,8 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         for (unsigned x = 0; x < width; ++x)
         {
             Contribution const& c = across[x];
-            // Locals, so that the sums' stores cannot be taken to change the weights.
-            float const* const weights = c.weights.data();
-            std::size_t const count = c.weights.size();
-            BM_Color8 const* const from = pixels + c.first;
-            float* o = &out[static_cast<std::size_t>(x) * 4];
-            float r = o[0], g = o[1], b = o[2], a = o[3];
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                BM_Color8 const& p = from[k];
-                float const wa = weights[k] * p.a;
-                r += wa * p.r;
-                g += wa * p.g;
-                b += wa * p.b;
-                a += wa;
-            }
-            o[0] = r;
-            o[1] = g;
-            o[2] = b;
-            o[3] = a;
+            BM_ResizeKernels::AccumulatePixel(pixels + c.first, c.weights.data(), c.weights.size(),
+                                              &out[static_cast<std::size_t>(x) * 4]);
         }
         return rows.emplace(y, std::move(out)).first->second;
     };
@@ -492,27 +470,10 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
         for (std::size_t k = 0; k < c.weights.size(); ++k)
         {
             std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
-            float const weight = c.weights[k];
-            float* const to = sum.data();
-            float const* const from = row.data();
-            std::size_t const n = sum.size();
-            for (std::size_t i = 0; i < n; ++i)
-                to[i] += weight * from[i];
+            BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
         }
         for (unsigned x = 0; x < width; ++x)
-        {
-            float const* s = &sum[static_cast<std::size_t>(x) * 4];
-            BM_Color8& out = colours[x];
-            if (s[3] > 0.0f)
-            {
-                out.r = ToByte(s[0] / s[3]);
-                out.g = ToByte(s[1] / s[3]);
-                out.b = ToByte(s[2] / s[3]);
-            }
-            else
-                out.r = out.g = out.b = 0;
-            out.a = ToByte(s[3]);
-        }
+            BM_ResizeKernels::ToColour(&sum[static_cast<std::size_t>(x) * 4], colours[x]);
         ops->writeRow(data + static_cast<std::size_t>(y) * target.map->GetStride(), 0, width, colours.data());
     }
     target.Finish();

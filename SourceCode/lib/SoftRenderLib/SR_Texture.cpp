@@ -4,6 +4,7 @@
 #include "BM_RLECompressedGray8Bitmap.h"
 #include "BM_UncompressedBitmap.h"
 #include "BM_Util.h"
+#include "SR_BilinearKernels.h"
 
 #include <climits>
 #include <cmath>
@@ -136,8 +137,12 @@ void SampleGray8(BM_UncompressedBitmap const& bitmap, int x, int y, SR_ColourNon
 
 // ---- Filtering helpers ------------------------------------------------------------------------------------
 
-void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
-                       int& y1, float& fx, float& fy)
+namespace
+{
+// The samplers call this once a pixel: kept here, where it can be inlined, since a library built as
+// position-independent code does not inline its own exported functions.
+inline void BilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
+                           int& y1, float& fx, float& fy)
 {
     float const px = static_cast<float>(width) * u - 0.5f;
     float const py = static_cast<float>(height) * v - 0.5f;
@@ -171,11 +176,17 @@ void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int&
     }
 }
 
+} // namespace
+
+void GetBilinearPoints(float u, float v, int width, int height, bool tiled, int& x0, int& y0, int& x1,
+                       int& y1, float& fx, float& fy)
+{
+    BilinearPoints(u, v, width, height, tiled, x0, y0, x1, y1, fx, fy);
+}
+
 float BiLinear(float a, float c, float b, float d, float fx, float fy)
 {
-    float const bottom = d + fx * (b - d);
-    float const top = c + fx * (a - c);
-    return bottom + fy * (top - bottom);
+    return SR_BilinearKernels::Lerp2(a, c, b, d, fx, fy);
 }
 
 // ---- SR_Texture -------------------------------------------------------------------------------------------
@@ -337,11 +348,11 @@ SR_Sampler SamplerFor(unsigned format)
     }
 }
 
-// The grey level an annotation of the kind gives (the last record of the kind wins), else the default.
-unsigned char GreyLevel(BM_Bitmap const& bitmap, std::uint32_t kind, unsigned char value)
+// The grey level an annotation of the kind gives (the last record of the kind wins), else the default;
+// ref holds the bitmap's bytes.
+unsigned char GreyLevel(BM_Bitmap const& bitmap, BM_Bitmap::BufferRef const& ref, std::uint32_t kind,
+                        unsigned char value)
 {
-    BM_Bitmap::BufferRef ref;
-    bitmap.GetRef(ref, true);
     if (ref.IsNull())
         return value;
     for (auto* record = bitmap.AnnotationBegin(ref); record != bitmap.AnnotationEnd(ref);
@@ -379,8 +390,12 @@ BM_UncompressedBitmap* SR_TextureUnfiltered::GetUncompressedBitmap()
 {
     if (m_read || !m_source)
         return m_read;
-    unsigned char const black = GreyLevel(*m_source, BM_Bitmap::eAnnotationBlackLevel, 0);
-    unsigned char const white = GreyLevel(*m_source, BM_Bitmap::eAnnotationWhiteLevel, 255);
+    // One reference for the annotations and, when the source is read as it is, for the sampling after
+    // them: each reference taken anew may read the bitmap back from the object cache.
+    auto ref = std::make_unique<BM_Bitmap::BufferRef>();
+    m_source->GetRef(*ref, true);
+    unsigned char const black = GreyLevel(*m_source, *ref, BM_Bitmap::eAnnotationBlackLevel, 0);
+    unsigned char const white = GreyLevel(*m_source, *ref, BM_Bitmap::eAnnotationWhiteLevel, 255);
     bool const rescale = black != 0 || white != 255;
     auto const* uncompressed = dynamic_cast<BM_UncompressedBitmap const*>(m_source);
     if (!uncompressed || rescale)
@@ -403,6 +418,11 @@ BM_UncompressedBitmap* SR_TextureUnfiltered::GetUncompressedBitmap()
     else
     {
         m_read = const_cast<BM_UncompressedBitmap*>(uncompressed);
+        if (!ref->IsNull())
+        {
+            m_ref = std::move(ref);
+            return m_read;
+        }
     }
     DropBuffer();
     return m_read;
@@ -472,17 +492,17 @@ void SR_TextureInterpolated::Sample(float u, float v, SR_ColourNonPreMul& out)
     }
     int x0, y0, x1, y1;
     float fx, fy;
-    GetBilinearPoints(u, v, static_cast<int>(m_read->GetWidth()), static_cast<int>(m_read->GetHeight()),
-                      m_tiled, x0, y0, x1, y1, fx, fy);
+    BilinearPoints(u, v, static_cast<int>(m_read->GetWidth()), static_cast<int>(m_read->GetHeight()), m_tiled,
+                   x0, y0, x1, y1, fx, fy);
     SR_ColourNonPreMul a, b, c, d;
     m_sampler(*m_read, x0, y0, a);
     m_sampler(*m_read, x1, y0, c);
     m_sampler(*m_read, x0, y1, b);
     m_sampler(*m_read, x1, y1, d);
-    out.b = BiLinear(a.b, c.b, b.b, d.b, fx, fy);
-    out.g = BiLinear(a.g, c.g, b.g, d.g, fx, fy);
-    out.r = BiLinear(a.r, c.r, b.r, d.r, fx, fy);
-    out.a = BiLinear(a.a, c.a, b.a, d.a, fx, fy);
+    out.b = SR_BilinearKernels::Lerp2(a.b, c.b, b.b, d.b, fx, fy);
+    out.g = SR_BilinearKernels::Lerp2(a.g, c.g, b.g, d.g, fx, fy);
+    out.r = SR_BilinearKernels::Lerp2(a.r, c.r, b.r, d.r, fx, fy);
+    out.a = SR_BilinearKernels::Lerp2(a.a, c.a, b.a, d.a, fx, fy);
 }
 
 // ---- SR_TextureBox ----------------------------------------------------------------------------------------
@@ -645,6 +665,9 @@ bool SR_TextureFiltered::ReCreateBitmap()
         delete m_copy;
         m_copy = copy.release();
         m_ref = std::move(ref);
+        // The reduced copy is what is sampled now: the source's bytes may go back to the object cache.
+        if (m_sourceTexture->GetLockCount() <= 0)
+            m_sourceTexture->ReleaseHeldPixels();
         return true;
     }
     catch (std::exception const&)
@@ -694,7 +717,7 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
     }
     int x0, y0, x1, y1;
     float fx, fy;
-    GetBilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
+    BilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
     // The copy is this texture's own and held while it is sampled: its rows are read from where they lie,
     // as GetPixelAddressAt finds them, without asking the buffer four times a pixel.
     BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
@@ -719,8 +742,9 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
         m_sourceTexture->Sample(u, v, out);
         return;
     }
-    auto channel = [&](int i) { return BiLinear(a[i], c[i], b[i], d[i], fx, fy); };
-    out = SR_ColourNonPreMul(channel(0), channel(1), channel(2), channel(3) / 255.0f);
+    float filtered[4];
+    SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
+    out = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
 }
 
 // ---- SR_TextureList ---------------------------------------------------------------------------------------
@@ -809,6 +833,13 @@ void SR_TextureManager::AdjustMemory(int limit)
     }
     m_limit = limit;
     StartImage();
+}
+
+void SR_TextureManager::ReleaseHeldPixels()
+{
+    for (SR_Texture* texture : m_list)
+        if (texture->GetLockCount() <= 0)
+            texture->ReleaseHeldPixels();
 }
 
 void SR_TextureManager::ClearUnused()

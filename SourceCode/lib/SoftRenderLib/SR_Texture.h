@@ -75,6 +75,9 @@ public:
     virtual void Unlock();
     // The bytes held that count against the budget.
     virtual int UsedMemory() const { return 0; }
+    // Lets go of the references to bitmap bytes that the texture holds between uses (not of its own
+    // copies), so that the object cache may write those bytes out.
+    virtual void ReleaseHeldPixels() {}
     virtual void Sample(float u, float v, SR_ColourNonPreMul& out) = 0;
     // The average over [u, u + du] x [v, v + dv]; here the point sample at (u, v).
     virtual void Sample(float u, float v, float du, float dv, SR_ColourNonPreMul& out);
@@ -132,6 +135,7 @@ public:
     void Lock() override;
     void Unlock() override;
     int UsedMemory() const override;
+    void ReleaseHeldPixels() override { DropBuffer(); }
     void Sample(float u, float v, SR_ColourNonPreMul& out) override;
     using SR_Texture::Sample;
 
@@ -253,6 +257,8 @@ public:
     void AdjustMemory(int limit);
     // Deletes the textures that no shader uses and that hold no counted memory.
     void ClearUnused();
+    // ReleaseHeldPixels of every unlocked texture.
+    void ReleaseHeldPixels();
     // Deletes every texture.
     void Purge();
     // Tells the textures that a new image starts (a failed reduced copy is tried again once per image).

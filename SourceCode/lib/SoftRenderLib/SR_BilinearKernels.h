@@ -1,0 +1,69 @@
+#pragma once
+// Bilinear filtering of one texel quad of 8-bit BGRA pixels into four straight floats (blue, green, red in
+// 0..255, alpha in 0..1), as the reduced textures sample it.
+//
+// The plain form filters each channel on its own; the SSE2 form (always there on x86-64) filters the four
+// channels in four lanes, each with the very same subtractions, multiplies and adds in the same order and
+// without a fused multiply-add, so that both give the same floats bit for bit.
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstring>
+
+namespace SR_BilinearKernels
+{
+// a = (x0, y0), c = (x1, y0), b = (x0, y1), d = (x1, y1); fx weighs column x0, fy row y0.
+inline float Lerp2(float a, float c, float b, float d, float fx, float fy)
+{
+    float const bottom = d + fx * (b - d);
+    float const top = c + fx * (a - c);
+    return bottom + fy * (top - bottom);
+}
+
+inline void FilterBgraPlain(unsigned char const* a, unsigned char const* c, unsigned char const* b,
+                            unsigned char const* d, float fx, float fy, float* out)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = Lerp2(a[i], c[i], b[i], d[i], fx, fy);
+    out[3] = out[3] / 255.0f;
+}
+
+#if defined(__SSE2__)
+inline __m128 BgraLanes(unsigned char const* p)
+{
+    int bits;
+    std::memcpy(&bits, p, sizeof bits);
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const bytes = _mm_cvtsi32_si128(bits);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+inline void FilterBgraSse2(unsigned char const* a, unsigned char const* c, unsigned char const* b,
+                           unsigned char const* d, float fx, float fy, float* out)
+{
+    __m128 const va = BgraLanes(a);
+    __m128 const vb = BgraLanes(b);
+    __m128 const vc = BgraLanes(c);
+    __m128 const vd = BgraLanes(d);
+    __m128 const wx = _mm_set1_ps(fx);
+    __m128 const wy = _mm_set1_ps(fy);
+    __m128 const bottom = _mm_add_ps(vd, _mm_mul_ps(wx, _mm_sub_ps(vb, vd)));
+    __m128 const top = _mm_add_ps(vc, _mm_mul_ps(wx, _mm_sub_ps(va, vc)));
+    __m128 const filtered = _mm_add_ps(bottom, _mm_mul_ps(wy, _mm_sub_ps(top, bottom)));
+    // Only the alpha lane is divided; the others by one, which leaves them exactly as they are.
+    _mm_storeu_ps(out, _mm_div_ps(filtered, _mm_set_ps(255.0f, 1.0f, 1.0f, 1.0f)));
+}
+#endif
+
+inline void FilterBgra(unsigned char const* a, unsigned char const* c, unsigned char const* b,
+                       unsigned char const* d, float fx, float fy, float* out)
+{
+#if defined(__SSE2__)
+    FilterBgraSse2(a, c, b, d, fx, fy, out);
+#else
+    FilterBgraPlain(a, c, b, d, fx, fy, out);
+#endif
+}
+} // namespace SR_BilinearKernels

@@ -1,0 +1,109 @@
+#include "BM_ResizeKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+#if defined(__SSE2__)
+// The four-lane loops must give the plain loops' floats bit for bit, or resized pictures change.
+TEST(BM_ResizeKernelsTest, FourLanePixelWeightingEqualsThePlainLoopBitForBit)
+{
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> counts(1, 9);
+    std::uniform_real_distribution<float> weight(0.0f, 1.0f);
+    std::uniform_real_distribution<float> start(0.0f, 5000.0f);
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        std::size_t const count = static_cast<std::size_t>(counts(random));
+        std::vector<BM_Color8> pixels(count);
+        std::vector<float> weights(count);
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            // Every fourth trial opaque, as most pictures are; transparent and extreme bytes otherwise.
+            pixels[k] =
+                BM_Color8{static_cast<unsigned char>(byte(random)), static_cast<unsigned char>(byte(random)),
+                          static_cast<unsigned char>(byte(random)),
+                          static_cast<unsigned char>(trial % 4 == 0 ? 255 : byte(random))};
+            weights[k] = weight(random);
+        }
+        float plain[4] = {start(random), start(random), start(random), start(random) / 255.0f};
+        if (trial % 2)
+            plain[0] = plain[1] = plain[2] = plain[3] = 0.0f;
+        float lanes[4];
+        std::memcpy(lanes, plain, sizeof plain);
+        BM_ResizeKernels::AccumulatePixelPlain(pixels.data(), weights.data(), count, plain);
+        BM_ResizeKernels::AccumulatePixelSse2(pixels.data(), weights.data(), count, lanes);
+        ASSERT_EQ(0, std::memcmp(plain, lanes, sizeof plain)) << "trial " << trial;
+    }
+}
+
+TEST(BM_ResizeKernelsTest, FourLaneRowSumEqualsThePlainLoopBitForBitAtEveryLength)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(0.0f, 65025.0f);
+    std::uniform_real_distribution<float> weight(0.0f, 1.0f);
+    // Lengths that are and are not a multiple of four, so that the tail loop is reached too.
+    for (std::size_t n : {1u, 3u, 4u, 5u, 8u, 37u, 5120u})
+        for (int trial = 0; trial < 50; ++trial)
+        {
+            std::vector<float> from(n), plain(n);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                from[i] = value(random);
+                plain[i] = value(random);
+            }
+            std::vector<float> lanes = plain;
+            float const w = weight(random);
+            BM_ResizeKernels::AddScaledRowPlain(plain.data(), from.data(), w, n);
+            BM_ResizeKernels::AddScaledRowSse2(lanes.data(), from.data(), w, n);
+            ASSERT_EQ(0, std::memcmp(plain.data(), lanes.data(), n * sizeof(float))) << "length " << n;
+        }
+}
+TEST(BM_ResizeKernelsTest, FourLaneColourEqualsThePlainRoundingAndClampingAtTiesAndEnds)
+{
+    auto same = [](float r, float g, float b, float a)
+    {
+        float const sum[4] = {r, g, b, a};
+        BM_Color8 plain, lanes;
+        BM_ResizeKernels::ToColourPlain(sum, plain);
+        BM_ResizeKernels::ToColourSse2(sum, lanes);
+        return plain.r == lanes.r && plain.g == lanes.g && plain.b == lanes.b && plain.a == lanes.a;
+    };
+    // Ties round away from zero, just below a tie does not; below 0 and above 255 clamp; no or tiny alpha,
+    // and sums far out of range, as well as NaN.
+    struct Case
+    {
+        float r, g, b, a;
+    };
+    Case const cases[] = {
+        {0.5f, 1.5f, 254.5f, 1.0f},         {0.49999997f, 2.4999998f, 255.49998f, 1.0f},
+        {-0.5f, -0.49999997f, -3.0f, 1.0f}, {255.5f, 300.0f, 1e9f, 1.0f},
+        {10.0f, 20.0f, 30.0f, 0.0f},        {10.0f, 20.0f, 30.0f, -1.0f},
+        {1.0f, 1.0f, 1.0f, 1e-30f},         {127.5f, 63.75f, 31.875f, 0.5f},
+        {std::nanf(""), 1.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, std::nanf("")},
+        {65025.0f, 0.0f, 32512.5f, 255.0f}, {5e6f, -5e6f, 4194303.5f, 1.0f},
+        {1.0f, 2.0f, 3.0f, 255.5f},         {1.0f, 2.0f, 3.0f, 1e30f},
+    };
+    for (Case const& c : cases)
+        EXPECT_TRUE(same(c.r, c.g, c.b, c.a)) << c.r << " " << c.g << " " << c.b << " " << c.a;
+
+    // Sums as resizing makes them: premultiplied channels up to 255 x alpha, alpha up to 255.
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 200000; ++trial)
+    {
+        float const a = trial % 3 == 0 ? 255.0f * unit(random) : 255.0f + 0.01f * unit(random);
+        ASSERT_TRUE(same(a * 256.0f * unit(random), a * 255.0f * unit(random), a * 255.5f * unit(random), a))
+            << "trial " << trial;
+    }
+}
+#endif
+
+} // namespace
