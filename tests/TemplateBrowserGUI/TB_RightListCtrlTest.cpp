@@ -20,9 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 #include <memory>
@@ -442,6 +444,113 @@ TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
     EXPECT_EQ(m_list->RenderCount(), 0)
         << "stored thumbnails newer than their templates are not rendered again";
     EXPECT_TRUE(tb_gui_test::MatchesReference(m_list->grab().toImage(), "icon-view.png"));
+}
+
+// Names in mixed case and with accents: every view lists them as Compare orders them (the user's collation,
+// case ignored; code points in the C locale), not by their character codes as they stand, whether the
+// list was refilled or sorted again.
+TEST_F(ListTest, BothViewsListNamesInCollationOrderIgnoringCase)
+{
+    QString const apple = QStringLiteral("apple.zvt"), banana = QStringLiteral("Banana.zvt"),
+                  emile = QString::fromUtf8("Émile.zvt"), eve = QStringLiteral("eve.zvt"),
+                  zoe = QStringLiteral("Zoe.zvt");
+    for (QString const& name : {eve, zoe, apple, emile, banana})
+        m_root->AddChild(
+            new TB_ImageFileNode(m_root, UT_String(name), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false));
+    auto detailsNames = [this]
+    {
+        QStringList names;
+        for (int row = 0; row < m_list->GetListView()->topLevelItemCount(); ++row)
+            names << m_list->GetListView()->topLevelItem(row)->text(0);
+        return names;
+    };
+    struct Case
+    {
+        QLocale locale;
+        QStringList expected;
+    } const cases[] = {
+        {QLocale(QLocale::French, QLocale::France), {apple, banana, emile, eve, zoe}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {apple, banana, emile, eve, zoe}},
+        {QLocale::c(), {apple, banana, eve, zoe, emile}},
+    };
+    QLocale const before;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        Show(m_root);
+        EXPECT_EQ(Names(), c.expected);
+        EXPECT_EQ(detailsNames(), c.expected);
+        for (int row = 0; row + 1 < m_list->count(); ++row)
+            EXPECT_LT(m_list->Compare(static_cast<TB_RightListCtrlItem*>(m_list->itemAt(row)),
+                                      static_cast<TB_RightListCtrlItem*>(m_list->itemAt(row + 1)), 0),
+                      0)
+                << Names()[row].toStdString();
+
+        QStringList reversed = c.expected;
+        std::reverse(reversed.begin(), reversed.end());
+        m_list->sort(0, false);
+        EXPECT_EQ(Names(), reversed);
+        EXPECT_EQ(detailsNames(), reversed);
+        m_list->sort(0, true);
+        EXPECT_EQ(Names(), c.expected);
+        EXPECT_EQ(detailsNames(), c.expected);
+    }
+    QLocale::setDefault(before);
+}
+
+// The details view's columns are right once it shows, after the list was filled in another view, and the
+// selected item stays selected across the switches.
+TEST_F(ListTest, TheDetailsViewShowsEveryColumnAndKeepsTheSelectionAcrossViews)
+{
+    AddTemplate(m_root, QStringLiteral("Walk"));
+    m_root->AddChild(
+        new TB_ImageFileNode(m_root, UT_String("Tree.png"), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false));
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    Show(m_root);
+    ASSERT_EQ(Names(), (QStringList{"Tree.png", "Walk.zvt"}));
+    TB_RightListCtrlItem* const tree = Item(QStringLiteral("Tree.png"));
+    m_list->setCurrentItem(tree);
+    m_list->setSelected(tree, true);
+
+    m_list->OnViewDetails();
+    ASSERT_EQ(m_list->mode(), UI_MultipleListView::Details);
+    EXPECT_EQ(m_list->currentWidget(), m_list->GetListView());
+    EXPECT_EQ(m_list->selectedItem(), tree);
+    EXPECT_TRUE(tree->isSelected());
+    QTreeWidget const* const details = m_list->GetListView();
+    ASSERT_EQ(details->topLevelItemCount(), 2);
+    struct Row
+    {
+        QString name, type, size, version;
+    } const rows[] = {
+        {"Tree.png", "Image File", "3", ""},
+        {"Walk.zvt", "Template File", "", QString::fromLatin1(TB_Version::kVersionCurrent())},
+    };
+    for (int row = 0; row < 2; ++row)
+    {
+        QTreeWidgetItem const* const entry = details->topLevelItem(row);
+        EXPECT_EQ(entry->text(0), rows[row].name);
+        EXPECT_EQ(entry->text(1), rows[row].type);
+        if (!rows[row].size.isEmpty())
+            EXPECT_EQ(entry->text(2), rows[row].size);
+        else
+            EXPECT_FALSE(entry->text(2).isEmpty());
+        EXPECT_EQ(entry->text(4), rows[row].version);
+        EXPECT_EQ(entry->text(3).isEmpty(), false) << "a file's date";
+    }
+
+    // A rename while the details show writes the new name's row at once.
+    Item(QStringLiteral("Walk.zvt"))->setText(0, QStringLiteral("Stroll"));
+    m_list->OnItemRenamed(Item(QStringLiteral("Walk.zvt")), 0, QStringLiteral("Stroll"));
+    TB_RightListCtrlItem* const stroll = Item(QStringLiteral("Stroll.zvt"));
+    ASSERT_NE(stroll, nullptr);
+    EXPECT_EQ(stroll->GetListEntry()->text(1), QStringLiteral("Template File"));
+
+    m_list->OnViewList();
+    EXPECT_EQ(m_list->mode(), UI_MultipleListView::List);
+    EXPECT_EQ(m_list->selectedItem(), tree);
+    EXPECT_TRUE(tree->isSelected());
 }
 
 } // namespace tb_right_list_test

@@ -4,6 +4,7 @@
 #include "UT_Config.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -270,5 +271,77 @@ TEST(UI_MultipleListView, BatchedItemsJoinAtTheEndAndClearingDeletesEveryOwner)
     EXPECT_EQ(view.count(), 0);
     EXPECT_EQ(view.GetIconView()->count(), 0);
     EXPECT_EQ(view.GetListView()->topLevelItemCount(), 0);
+}
+} // namespace multiple_list_view_test
+
+namespace multiple_list_view_test
+{
+namespace
+{
+// An item whose length column is written only when asked for, counting the writes.
+class LazyItem : public UI_MultipleListViewItem
+{
+public:
+    LazyItem(UI_MultipleListView* view, QString const& name, int& writes)
+        : UI_MultipleListViewItem(view), m_writes(writes)
+    {
+        setText(0, name);
+        deferDetails();
+    }
+
+protected:
+    void writeDetails() override
+    {
+        ++m_writes;
+        setText(1, QString::number(text(0).size()));
+    }
+
+private:
+    int& m_writes;
+};
+} // namespace
+
+// A sort asked for within a batch puts the items into both views in order as the batch ends; texts past
+// column 0 that items put off are written once each, when first read or when the details view shows.
+TEST(UI_MultipleListView, BatchesSortAsTheyEndAndDeferredDetailsAreWrittenOnceWhenNeeded)
+{
+    UI_MultipleListView view;
+    view.addColumn(QStringLiteral("Name"));
+    view.addColumn(QStringLiteral("Length"));
+    int writes = 0;
+    std::vector<std::unique_ptr<LazyItem>> items;
+    view.BeginBatch();
+    for (char const* name : {"walk", "run", "jump"})
+        items.push_back(std::make_unique<LazyItem>(&view, QString::fromUtf8(name), writes));
+    view.sort(0, true);
+    EXPECT_EQ(view.count(), 0);
+    view.EndBatch();
+    ASSERT_EQ(view.count(), 3);
+    QStringList const sorted{"jump", "run", "walk"};
+    for (int row = 0; row < 3; ++row)
+    {
+        EXPECT_EQ(view.itemAt(row)->text(0), sorted[row]);
+        EXPECT_EQ(view.GetListView()->topLevelItem(row)->text(0), sorted[row]);
+    }
+    EXPECT_EQ(view.GetListView()->header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(writes, 0) << "nothing asked for the lengths yet";
+
+    EXPECT_EQ(items[1]->text(1), QStringLiteral("3"));
+    EXPECT_EQ(items[1]->text(1), QStringLiteral("3"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(view.findItem(QStringLiteral("4"), 1, Qt::MatchExactly), items[2].get()) << "jump, the first";
+    EXPECT_EQ(writes, 3);
+
+    // However the details view comes to show, its texts are there.
+    items[2]->deferDetails();
+    items[2]->setText(0, QStringLiteral("hop"));
+    view.setCurrentWidget(view.GetListView());
+    EXPECT_EQ(writes, 4);
+    EXPECT_EQ(items[2]->GetListEntry()->text(1), QStringLiteral("3"));
+    // Sorting by a later column sorts both views by it.
+    view.sort(1, false);
+    EXPECT_EQ(view.itemAt(0)->text(1), QStringLiteral("4"));
+    EXPECT_EQ(view.GetListView()->topLevelItem(0)->text(1), QStringLiteral("4"));
+    EXPECT_EQ(writes, 4);
 }
 } // namespace multiple_list_view_test

@@ -37,6 +37,7 @@
 #include "VS_RenderUtil.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -48,6 +49,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <dirent.h>
 #include <optional>
@@ -135,6 +137,11 @@ void ErrorBox(int kind, QString const& title, QString const& text)
 TB_RightListCtrlItem::TB_RightListCtrlItem(TB_RightListCtrl* list, TB_ItemId id)
     : UI_MultipleListViewItem(list), m_list(list), m_id(id)
 {
+}
+
+void TB_RightListCtrlItem::writeDetails()
+{
+    m_list->SetItemDetails(this);
 }
 
 int TB_RightListCtrlItem::compare(UI_MultipleListViewItem const* other, int column, bool) const
@@ -330,6 +337,23 @@ void TB_RightListCtrl::SetItemText(TB_RightListCtrlItem* item) const
     TB_Node* const node = record.GetNode();
     if (!node)
         return;
+    // A file's properties (size, version, artist) come from its file the first time one is read, and a later
+    // save counts on their being loaded: the list has them read as it lists, whichever view shows.
+    node->GetSize();
+    // Six texts an item, which only the details view shows: an item listed in another view writes them
+    // once that view first shows.
+    if (mode() == Details)
+        SetItemDetails(item);
+    else
+        item->deferDetails();
+}
+
+void TB_RightListCtrl::SetItemDetails(TB_RightListCtrlItem* item) const
+{
+    Writing const writing(m_writing, *this);
+    TB_Node* const node = m_items.At(item->GetItemId()).GetNode();
+    if (!node)
+        return;
     item->setText(1, node->GetFileTypeAsString().ToQString());
     item->setText(2, QString::number(static_cast<unsigned long>(node->GetSize())));
     item->setText(3, FormatModifTime(ModifTimeOf(node), Tr("dd/MM/yyyy")));
@@ -375,6 +399,58 @@ int TB_RightListCtrl::Compare(TB_RightListCtrlItem const* a, TB_RightListCtrlIte
     if (ra.GetAnimationSet() && rb.GetAnimationSet())
         return UT_CompareNoCase(UT_String(GetItemText(a)), UT_String(GetItemText(b)));
     return 0;
+}
+
+void TB_RightListCtrl::SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column,
+                                 bool ascending) const
+{
+    // By name, the library's files compare as Compare compares them (UT_CompareNoCase), but through each
+    // name's collation key, taken once, instead of through the collator in every comparison.
+    struct Keyed
+    {
+        UI_MultipleListViewItem* item;
+        QString name;
+        QCollatorSortKey key;
+    };
+    std::vector<Keyed> keyed;
+    QCollator const& collator = UT_NoCaseCollator();
+    // In the C locale the collator compares code points, ignoring case, but its keys keep the case: there
+    // the names are compared as they are.
+    bool const keys = collator.locale().language() != QLocale::C;
+    if (column == 0)
+    {
+        keyed.reserve(items.size());
+        for (UI_MultipleListViewItem* const item : items)
+        {
+            auto const* const ours = dynamic_cast<TB_RightListCtrlItem const*>(item);
+            TB_Node* const node = ours ? m_items.At(ours->GetItemId()).GetNode() : nullptr;
+            if (!node)
+                break;
+            QString name = node->GetName().ToQString();
+            QCollatorSortKey key = collator.sortKey(keys ? name : QString());
+            keyed.push_back(Keyed{item, std::move(name), std::move(key)});
+        }
+    }
+    if (column != 0 || keyed.size() != items.size())
+    {
+        UI_MultipleListView::SortOrder(items, column, ascending);
+        return;
+    }
+    auto const less = [](Keyed const& a, Keyed const& b)
+    {
+        int const plain = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        if (plain == 0)
+            return false;
+        int const collated = a.key.compare(b.key);
+        return (collated != 0 ? collated : plain) < 0;
+    };
+    if (ascending)
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+    else
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [&less](Keyed const& a, Keyed const& b) { return less(b, a); });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        items[i] = keyed[i].item;
 }
 
 void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
@@ -424,8 +500,9 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
                 for (auto it = bank->BeginDrawing(); it != bank->EndDrawing(); ++it)
                     AddItem(parent, it->first);
     }
-    batch.reset();
+    // Sorted as they join the views, which then need not sort.
     sort(0, true);
+    batch.reset();
     if (keepPreview && m_preview)
     {
         TB_ItemId const found = m_items.FindIf(TB_EqualAllId(shown));

@@ -40,6 +40,9 @@ public:
     void SetThumbnailDone(bool done) { m_done = done; }
     int compare(UI_MultipleListViewItem const* other, int column, bool ascending) const override;
 
+protected:
+    void writeDetails() override;
+
 private:
     TB_RightListCtrl* m_list;
     TB_ItemId m_id;
@@ -93,7 +96,9 @@ public:
     TB_RightListCtrlItem* AddItem(TB_ItemElem const& level, DopeSheetDrawingId const& drawing);
     TB_RightListCtrlItem* ItemOf(TB_ItemId id) const;
     int Compare(TB_RightListCtrlItem const* a, TB_RightListCtrlItem const* b, int column) const;
+    // The name, and the details view's columns (now in the details mode, else when first needed).
     void SetItemText(TB_RightListCtrlItem* item) const;
+    void SetItemDetails(TB_RightListCtrlItem* item) const;
     QString GetItemText(TB_RightListCtrlItem const* item) const;
     void RefreshAllItem(bool keepPreview);
     static void ensureWidgetStackChildVisible(QWidget* widget);
@@ -173,6 +178,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column, bool ascending) const override;
 
 private:
     void CreateMenus();

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -39,10 +40,20 @@ bool IsReturn(QKeyEvent const* key)
 bool ListViewItem::operator<(QTreeWidgetItem const& other) const
 {
     auto const* const peer = dynamic_cast<ListViewItem const*>(&other);
+    if (peer && m_owner->m_parent && m_owner->m_parent->m_ranked)
+        return m_owner->m_rank < peer->Owner()->m_rank;
     int const column = treeWidget() ? treeWidget()->sortColumn() : 0;
     bool const ascending =
         !treeWidget() || treeWidget()->header()->sortIndicatorOrder() == Qt::AscendingOrder;
     return m_owner->compare(peer ? peer->Owner() : nullptr, column, ascending) < 0;
+}
+
+bool IconViewItem::operator<(QListWidgetItem const& other) const
+{
+    auto const* const peer = dynamic_cast<IconViewItem const*>(&other);
+    if (peer && m_owner->m_parent && m_owner->m_parent->m_ranked)
+        return m_owner->m_rank < peer->Owner()->m_rank;
+    return QListWidgetItem::operator<(other);
 }
 
 UI_MultipleListViewItem::UI_MultipleListViewItem(UI_MultipleListView* parent)
@@ -74,8 +85,19 @@ void UI_MultipleListViewItem::setText(int column, QString const& text)
     m_listEntry->setText(column, text);
 }
 
+void UI_MultipleListViewItem::EnsureDetails() const
+{
+    if (!m_detailsDeferred)
+        return;
+    auto* const self = const_cast<UI_MultipleListViewItem*>(this);
+    self->m_detailsDeferred = false;
+    self->writeDetails();
+}
+
 QString UI_MultipleListViewItem::text(int column) const
 {
+    if (column > 0)
+        EnsureDetails();
     return m_listEntry->text(column);
 }
 
@@ -371,6 +393,13 @@ UI_MultipleListView::UI_MultipleListView(QWidget* parent, char const* name, Qt::
     addWidget(m_iconView);
     addWidget(m_listView);
     setMode(List);
+    // However the details view comes to show, it shows every item's texts.
+    connect(this, &QStackedWidget::currentChanged, this,
+            [this](int index)
+            {
+                if (widget(index) == m_listView)
+                    EnsureDetails();
+            });
     m_iconView->setResizeMode(QListView::Adjust);
     m_iconView->setMovement(QListView::Static);
     m_iconView->setDragEnabled(true);
@@ -466,6 +495,7 @@ void UI_MultipleListView::setMode(Mode mode)
     m_mode = mode;
     if (mode == Details)
     {
+        EnsureDetails();
         setCurrentWidget(m_listView);
         emit modeChanged(mode);
         return;
@@ -563,14 +593,40 @@ void UI_MultipleListView::EndBatch()
         return;
     std::vector<UI_MultipleListViewItem*> pending;
     pending.swap(m_pending);
-    QList<QTreeWidgetItem*> listEntries;
-    listEntries.reserve(static_cast<qsizetype>(pending.size()));
-    for (UI_MultipleListViewItem* const item : pending)
+    std::optional<std::pair<int, bool>> sortAfter;
+    sortAfter.swap(m_batchSort);
+    // Into empty views the items go in the order the sort gives, and the views need not sort at all.
+    bool const sortNow = sortAfter && m_iconView->count() == 0 && m_listView->topLevelItemCount() == 0;
+    std::vector<UI_MultipleListViewItem*> sorted;
+    if (sortNow)
     {
-        m_iconView->addItem(item->m_iconEntry);
-        listEntries.push_back(item->m_listEntry);
+        sorted = pending;
+        SortOrder(sorted, std::max(sortAfter->first, 0), sortAfter->second);
+        m_listView->header()->setSortIndicator(std::max(sortAfter->first, 0),
+                                               sortAfter->second ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
+    // sort(-1) leaves the icon order as it is.
+    std::vector<UI_MultipleListViewItem*> const& icons = sortNow && sortAfter->first != -1 ? sorted : pending;
+    std::vector<UI_MultipleListViewItem*> const& entries = sortNow ? sorted : pending;
+    for (UI_MultipleListViewItem* const item : icons)
+        m_iconView->addItem(item->m_iconEntry);
+    QList<QTreeWidgetItem*> listEntries;
+    listEntries.reserve(static_cast<qsizetype>(entries.size()));
+    for (UI_MultipleListViewItem* const item : entries)
+        listEntries.push_back(item->m_listEntry);
     m_listView->addTopLevelItems(listEntries);
+    if (currentWidget() == m_listView)
+        for (UI_MultipleListViewItem* const item : entries)
+            item->EnsureDetails();
+    if (sortAfter && !sortNow)
+        sort(sortAfter->first, sortAfter->second);
+}
+
+void UI_MultipleListView::EnsureDetails() const
+{
+    for (int row = 0; row < m_listView->topLevelItemCount(); ++row)
+        if (UI_MultipleListViewItem* const owner = OwnerOf(m_listView->topLevelItem(row)))
+            owner->EnsureDetails();
 }
 
 void UI_MultipleListView::clearSelection()
@@ -594,6 +650,8 @@ UI_MultipleListViewItem* UI_MultipleListView::selectedItem() const
 UI_MultipleListViewItem* UI_MultipleListView::findItem(QString const& text, int column,
                                                        Qt::MatchFlags flags) const
 {
+    if (column > 0)
+        EnsureDetails();
     QList<QTreeWidgetItem*> const found = m_listView->findItems(text, flags, column);
     return found.isEmpty() ? nullptr : OwnerOf(found.front());
 }
@@ -649,12 +707,46 @@ void UI_MultipleListView::setSelectionMode(SelectionMode mode)
     m_listView->setSelectionMode(qtMode);
 }
 
+void UI_MultipleListView::SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column,
+                                    bool ascending) const
+{
+    // As the views sort: ascending, a before b when a < b; descending, when b < a.
+    if (ascending)
+        std::stable_sort(items.begin(), items.end(),
+                         [column](UI_MultipleListViewItem const* a, UI_MultipleListViewItem const* b)
+                         { return a->compare(b, column, true) < 0; });
+    else
+        std::stable_sort(items.begin(), items.end(),
+                         [column](UI_MultipleListViewItem const* a, UI_MultipleListViewItem const* b)
+                         { return b->compare(a, column, false) < 0; });
+}
+
 void UI_MultipleListView::sort(int column, bool ascending)
 {
+    if (m_batch > 0)
+    {
+        m_batchSort = std::pair(column, ascending);
+        return;
+    }
+    if (column > 0)
+        EnsureDetails();
+    // The order is found once, by the items' own compare for both views; the views then sort by the rank
+    // each item got, which costs them no text comparison.
+    std::vector<UI_MultipleListViewItem*> items;
+    items.reserve(static_cast<std::size_t>(m_listView->topLevelItemCount()));
+    for (int row = 0; row < m_listView->topLevelItemCount(); ++row)
+        if (UI_MultipleListViewItem* const owner = OwnerOf(m_listView->topLevelItem(row)))
+            items.push_back(owner);
+    SortOrder(items, std::max(column, 0), ascending);
+    int const last = static_cast<int>(items.size()) - 1;
+    for (int at = 0; at <= last; ++at)
+        items[std::size_t(at)]->m_rank = ascending ? at : last - at;
     Qt::SortOrder const order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    m_ranked = true;
     if (column != -1)
         m_iconView->sortItems(order);
     m_listView->sortItems(std::max(column, 0), order);
+    m_ranked = false;
 }
 
 void UI_MultipleListView::triggerUpdate()

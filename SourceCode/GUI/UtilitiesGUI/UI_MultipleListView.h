@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class GUT_CmdUI;
@@ -23,6 +25,7 @@ class IconViewItem : public QListWidgetItem
 public:
     explicit IconViewItem(UI_MultipleListViewItem* owner) : m_owner(owner) {}
     UI_MultipleListViewItem* Owner() const { return m_owner; }
+    bool operator<(QListWidgetItem const& other) const override;
 
 private:
     UI_MultipleListViewItem* m_owner;
@@ -160,6 +163,8 @@ public:
     // itemAt() and the like see the new items only after the last EndBatch.
     void BeginBatch();
     void EndBatch();
+    // Every item's texts past column 0, written now where they were put off.
+    void EnsureDetails() const;
 
     IconView* GetIconView() const { return m_iconView; }
     ListView* GetListView() const { return m_listView; }
@@ -170,6 +175,11 @@ public:
     // icon-view drag.
     virtual QMimeData* dragObject() { return nullptr; }
     virtual void startDrag(Qt::DropActions) {}
+
+protected:
+    // Puts the items in the order sort(column, ascending) shows them: by the items' compare, ties kept in
+    // their order. A subclass that can compare faster (sort keys taken once per item) gives the same order.
+    virtual void SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column, bool ascending) const;
 
 signals:
     void horizontalSliderPressed();
@@ -195,6 +205,8 @@ private:
     friend class IconView;
     friend class ListView;
     friend class UI_MultipleListViewItem;
+    friend class IconViewItem;
+    friend class ListViewItem;
     void ConnectViews();
     static UI_MultipleListViewItem* OwnerOf(QListWidgetItem* item);
     static UI_MultipleListViewItem* OwnerOf(QTreeWidgetItem* item);
@@ -207,6 +219,10 @@ private:
     Mode m_iconModeOfIcons = LargeIcons;
     int m_batch = 0;
     std::vector<UI_MultipleListViewItem*> m_pending;
+    // A sort asked for within a batch, done as the batch ends: (column, ascending).
+    std::optional<std::pair<int, bool>> m_batchSort;
+    // While the views sort: their entries compare by the rank sort() gave their owners.
+    bool m_ranked = false;
 };
 
 class UI_MultipleListViewItem
@@ -219,6 +235,10 @@ public:
 
     UI_MultipleListView* parent() const { return m_parent; }
     void setText(int column, QString const& text);
+    // Past column 0 the texts show only in the details view: an item may leave them to writeDetails(), which
+    // runs once, when the details view is first shown or a text past column 0 is first asked for.
+    void deferDetails() { m_detailsDeferred = true; }
+    void EnsureDetails() const;
     QString text(int column) const;
     void setPixmaps(QPixmap const& small, QPixmap const& large);
     void updateIconViewIcon();
@@ -233,12 +253,20 @@ public:
     IconViewItem* GetIconEntry() const { return m_iconEntry; }
     ListViewItem* GetListEntry() const { return m_listEntry; }
 
+protected:
+    // Writes the texts past column 0 that deferDetails() put off.
+    virtual void writeDetails() {}
+
 private:
     friend class UI_MultipleListView;
+    friend class IconViewItem;
+    friend class ListViewItem;
     QPixmap m_small;
     QPixmap m_large;
     IconViewItem* m_iconEntry;
     ListViewItem* m_listEntry;
     UI_MultipleListView* m_parent;
+    int m_rank = 0;
+    bool m_detailsDeferred = false;
 };
 Q_DECLARE_METATYPE(UI_MultipleListViewItem*)

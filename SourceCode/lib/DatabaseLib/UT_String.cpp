@@ -280,15 +280,8 @@ UT_String operator+(UT_String const& a, UT_String const& b)
     return r;
 }
 
-int UT_CompareNoCase(UT_String const& a, UT_String const& b)
+QCollator const& UT_NoCaseCollator()
 {
-    // Views on the texts, not copies: lists sort with this, many times over.
-    QStringView const qa(reinterpret_cast<QChar const*>(a.data()), static_cast<qsizetype>(a.size()));
-    QStringView const qb(reinterpret_cast<QChar const*>(b.data()), static_cast<qsizetype>(b.size()));
-    // Equal ignoring case is equal whatever the collation says.
-    int const plain = qa.compare(qb, Qt::CaseInsensitive);
-    if (plain == 0)
-        return 0;
     // Building a collator is costly; keep one per thread while the locale stays.
     thread_local bool collatorMade = false;
     thread_local QLocale collatorLocale;
@@ -301,7 +294,19 @@ int UT_CompareNoCase(UT_String const& a, UT_String const& b)
         collatorLocale = locale;
         collatorMade = true;
     }
-    int r = collator.compare(qa, qb);
+    return collator;
+}
+
+int UT_CompareNoCase(UT_String const& a, UT_String const& b)
+{
+    // Views on the texts, not copies: lists sort with this, many times over.
+    QStringView const qa(reinterpret_cast<QChar const*>(a.data()), static_cast<qsizetype>(a.size()));
+    QStringView const qb(reinterpret_cast<QChar const*>(b.data()), static_cast<qsizetype>(b.size()));
+    // Equal ignoring case is equal whatever the collation says.
+    int const plain = qa.compare(qb, Qt::CaseInsensitive);
+    if (plain == 0)
+        return 0;
+    int r = UT_NoCaseCollator().compare(qa, qb);
     // A collation that finds different texts equal falls back on the plain order, so the result stays a total
     // order.
     if (r == 0)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class QCollator;
 class QString;
 
 using UT_Char = unsigned short;
@@ -58,6 +59,9 @@ UT_String operator+(UT_String const& a, UT_String const& b);
 
 // Case-insensitive in the user's locale's collation: -1, 0 or 1.
 int UT_CompareNoCase(UT_String const& a, UT_String const& b);
+// The collator UT_CompareNoCase goes through (the user's locale, case ignored), so that a list sorting many
+// texts can take each one's sort key once instead of comparing through it again and again.
+QCollator const& UT_NoCaseCollator();
 
 // 8-bit text in the system encoding; characters it cannot hold become "?".
 void UT_W2S(UT_String const& text, std::string& out);
