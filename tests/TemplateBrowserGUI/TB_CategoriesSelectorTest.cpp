@@ -679,9 +679,11 @@ TEST_F(BookTest, ADroppedTemplateStandsForTheLibraryWhenItIsOpenedAgain)
 
     // Closed and opened again, the library still shows the dropped template.
     PL_FileSpec const file = m_shelf->GetFileName();
+    UT_Id const closed = m_shelf->GetId();
     m_strip->setSelected(book);
     m_strip->OnCloseLibrary();
-    ASSERT_EQ(m_strip->GetItemFromGuid(m_shelf->GetId()), nullptr);
+    m_shelf = nullptr; // closing the library deleted it
+    ASSERT_EQ(m_strip->GetItemFromGuid(closed), nullptr);
     ASSERT_TRUE(m_strip->OpenLibraryFile(file));
     TB_CategoriesSelectorItem* const again = m_strip->Items().back();
     auto* const reopened = dynamic_cast<TB_CatalogRootNode*>(m_items.At(again->GetItemId()).GetNode());
