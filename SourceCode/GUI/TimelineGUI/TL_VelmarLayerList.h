@@ -392,6 +392,17 @@ public slots:
     void DropExtFile();
 
 private:
+    // What a bar update works on: the composition order, the layer at an internal index, its level and the
+    // current scene; false when any of them (or the project) is missing.
+    struct BarTarget
+    {
+        AS_CompositionOrder* order = nullptr;
+        TL_Layer* layer = nullptr;
+        AS_DopeSheetLevelObj* level = nullptr;
+        CDopeSheetObj* scene = nullptr;
+    };
+    bool FindBarTarget(int index, BarTarget& target);
+
     AS_CompositionOrder* Order() const;
     // The scene the edits go to, null when the list is not bound.
     CDopeSheetObj* EditedScene() const;

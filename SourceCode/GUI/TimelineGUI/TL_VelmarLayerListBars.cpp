@@ -121,16 +121,25 @@ void TL_VelmarLayerList::UpdateBarFirstFrame(int row)
         UpdateInternalBarFirstFrame(index, nullptr);
 }
 
+bool TL_VelmarLayerList::FindBarTarget(int index, BarTarget& target)
+{
+    target.order = Order();
+    target.layer = GetInternalLayer(index);
+    target.scene = m_cellIterator != nullptr ? m_cellIterator->GetDopeSheet() : nullptr;
+    if (m_set == nullptr || target.order == nullptr || target.layer == nullptr || target.scene == nullptr)
+        return false;
+    target.level = target.order->GetLevelPtr(static_cast<unsigned int>(index));
+    return target.level != nullptr;
+}
+
 void TL_VelmarLayerList::UpdateInternalBarFirstFrame(int index, UT_ComplexCommand* group)
 {
-    AS_CompositionOrder* order = Order();
-    TL_Layer* layer = GetInternalLayer(index);
-    CDopeSheetObj* scene = m_cellIterator != nullptr ? m_cellIterator->GetDopeSheet() : nullptr;
-    if (m_set == nullptr || order == nullptr || layer == nullptr || scene == nullptr)
+    BarTarget bar;
+    if (!FindBarTarget(index, bar))
         return;
-    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
-    if (level == nullptr)
-        return;
+    TL_Layer* const layer = bar.layer;
+    CDopeSheetObj* const scene = bar.scene;
+    AS_DopeSheetLevelObj* const level = bar.level;
     AS_DopeSheetId const sceneId = scene->GetDopeSheetId();
     DopeSheetLevelId const levelId = level->GetLevelId();
     int const t = layer->GetTrack().GetStartFrame();
@@ -556,14 +565,13 @@ bool TL_VelmarLayerList::RunCameraOrEffectTiming(AS_DopeSheetLevelObj& level, TL
 
 void TL_VelmarLayerList::UpdateInternalBarDuration(int index, bool stretch, bool fromStart, bool childrenOnly)
 {
-    AS_CompositionOrder* order = Order();
-    TL_Layer* layer = GetInternalLayer(index);
-    CDopeSheetObj* scene = m_cellIterator != nullptr ? m_cellIterator->GetDopeSheet() : nullptr;
-    if (m_set == nullptr || order == nullptr || layer == nullptr || scene == nullptr)
+    BarTarget bar;
+    if (!FindBarTarget(index, bar))
         return;
-    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
-    if (level == nullptr)
-        return;
+    AS_CompositionOrder* const order = bar.order;
+    TL_Layer* const layer = bar.layer;
+    CDopeSheetObj* const scene = bar.scene;
+    AS_DopeSheetLevelObj* const level = bar.level;
     AS_DopeSheetId const sceneId = scene->GetDopeSheetId();
     int const n = layer->GetTrack().GetNumberOfFrames();
     int const t = layer->GetTrack().GetStartFrame();
@@ -648,14 +656,13 @@ void TL_VelmarLayerList::UpdateInternalBarDurationStretch(int index, bool stretc
                                                           double ratio, int oldStart, int offset, int anchor,
                                                           int newLength)
 {
-    AS_CompositionOrder* order = Order();
-    TL_Layer* layer = GetInternalLayer(index);
-    CDopeSheetObj* scene = m_cellIterator != nullptr ? m_cellIterator->GetDopeSheet() : nullptr;
-    if (m_set == nullptr || order == nullptr || layer == nullptr || scene == nullptr)
+    BarTarget bar;
+    if (!FindBarTarget(index, bar))
         return;
-    AS_DopeSheetLevelObj* level = order->GetLevelPtr(static_cast<unsigned int>(index));
-    if (level == nullptr)
-        return;
+    AS_CompositionOrder* const order = bar.order;
+    TL_Layer* const layer = bar.layer;
+    CDopeSheetObj* const scene = bar.scene;
+    AS_DopeSheetLevelObj* const level = bar.level;
     AS_DopeSheetId const sceneId = scene->GetDopeSheetId();
     if (RunCameraOrEffectTiming(
             *level, *layer,
