@@ -220,9 +220,12 @@ TEST(DopeSheetWindowTest, SelectionUpdatesAskedInOnePassRunOnce)
     view.UpdateSelection_deferred(true);
     view.UpdateSelection_deferred(false);
     EXPECT_TRUE(counting->m_calls.empty());
+    // A loaded machine may run the pass late: wait for it, then give a second pass the chance to show.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !counting->m_calls.empty(); }, 10000));
     QTest::qWait(20);
     EXPECT_EQ(std::vector<bool>{true}, counting->m_calls);
     view.UpdateSelection_deferred(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counting->m_calls.size() > 1; }, 10000));
     QTest::qWait(20);
     EXPECT_EQ((std::vector<bool>{true, false}), counting->m_calls);
 }

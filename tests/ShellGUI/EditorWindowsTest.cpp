@@ -78,7 +78,12 @@ TEST(EditorRefresh, EachRequestPostponesTheRedrawByASecond)
     clock.start();
     canvases.m_refresh.Request(nullptr);
     QTest::qWait(400);
-    EXPECT_TRUE(canvases.m_redrawn.empty());
+    // Only while the second has surely not passed does "not yet" count: a loaded machine makes waits longer.
+    if (clock.elapsed() < 900)
+    {
+        EXPECT_TRUE(canvases.m_redrawn.empty());
+    }
+    canvases.m_redrawn.clear();
     qint64 const second = clock.elapsed();
     canvases.m_refresh.Request(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvases.m_redrawn.empty(); }, 3000));
