@@ -474,10 +474,10 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
         ~Seen() { folder.reset(); }
         std::optional<SeenFolder>& folder;
     } const seen{m_seenFolder};
-    if (TB_CatalogNode const* const catalog = parent.GetCatalogNode())
-        if (TB_CatalogRootNode const* const root = catalog->GetRoot())
-            if (PL_FileSpec folder; root->GetTemplateFolder(folder) && folder.IsFolder())
-                m_seenFolder = SeenFolder{root, folder, NamesIn(folder)};
+    // Only the large icons show the stored thumbnails; in the other modes they are looked up when the large
+    // icons first show.
+    if (mode() == LargeIcons)
+        SeeFolderOf(parent);
     // The dates of the "Last Modified" column are local dates: the time zone is read once for all of them.
     tzset();
     if (TB_CatalogNode* const catalog = parent.GetCatalogNode())
@@ -1324,6 +1324,39 @@ PL_FileSpec TB_RightListCtrl::ThumbnailFileFor(TB_Node const* node) const
     return png;
 }
 
+void TB_RightListCtrl::SeeFolderOf(TB_ItemElem const& catalog)
+{
+    m_seenFolder.reset();
+    if (TB_CatalogNode const* const node = catalog.GetCatalogNode())
+        if (TB_CatalogRootNode const* const root = node->GetRoot())
+            if (PL_FileSpec folder; root->GetTemplateFolder(folder) && folder.IsFolder())
+                m_seenFolder = SeenFolder{root, folder, NamesIn(folder)};
+}
+
+void TB_RightListCtrl::LookUpPendingThumbnails()
+{
+    std::vector<TB_RightListCtrlItem*> pending;
+    for (int row = 0; row < count(); ++row)
+        if (auto* const item = dynamic_cast<TB_RightListCtrlItem*>(itemAt(row));
+            item && item->IsThumbnailLookupPending())
+            pending.push_back(item);
+    if (pending.empty())
+        return;
+    Writing const writing(m_writing, *this);
+    bool const seen = m_seenFolder.has_value();
+    if (!seen)
+        SeeFolderOf(m_items.At(m_parent));
+    for (TB_RightListCtrlItem* const item : pending)
+        SetItemPixmaps(item, false, true);
+    if (!seen)
+        m_seenFolder.reset();
+}
+
+void TB_RightListCtrl::PrepareLargeIcons()
+{
+    LookUpPendingThumbnails();
+}
+
 QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
 {
     PL_FileSpec const png = ThumbnailFileFor(node);
@@ -1394,6 +1427,14 @@ void TB_RightListCtrl::SetItemPixmaps(TB_RightListCtrlItem* item, bool reuseCach
             return;
         case TB_Node::eTemplateFile:
         {
+            // Listed while another mode shows, the item shows its small icon, which depends on its type
+            // only; its thumbnail is looked up, as here, when the large icons come.
+            item->SetThumbnailLookupPending(placeholderOnly && mode() != LargeIcons);
+            if (item->IsThumbnailLookupPending())
+            {
+                item->setPixmaps(m_icons[kSmallTemplate], m_icons[kLargeError]);
+                return;
+            }
             QPixmap const thumbnail = GetItemPixmaps(node, placeholderOnly);
             item->setPixmaps(m_icons[kSmallTemplate], thumbnail.isNull() ? m_icons[kLargeError] : thumbnail);
             if (!thumbnail.isNull())
@@ -1435,6 +1476,7 @@ void TB_RightListCtrl::OnGenerateThumbnails()
 {
     if (mode() == LargeIcons)
     {
+        LookUpPendingThumbnails();
         if (!m_running)
         {
             m_pending = 0;

@@ -503,6 +503,7 @@ void UI_MultipleListView::setMode(Mode mode)
     setCurrentWidget(m_iconView);
     if (mode == LargeIcons)
     {
+        PrepareLargeIcons();
         int const width = UT_Config<GUT_ConfigGUI>::GetConfig(kLargeIconWidth);
         int const height = UT_Config<GUT_ConfigGUI>::GetConfig(kLargeIconHeight);
         bool const texts = ShowItemTexts();

@@ -180,6 +180,9 @@ protected:
     // Puts the items in the order sort(column, ascending) shows them: by the items' compare, ties kept in
     // their order. A subclass that can compare faster (sort keys taken once per item) gives the same order.
     virtual void SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column, bool ascending) const;
+    // Runs whenever the large-icon mode comes, before any icon entry shows a large picture: a subclass
+    // that puts off finding its items' large pictures while another mode shows finds them here.
+    virtual void PrepareLargeIcons() {}
 
 signals:
     void horizontalSliderPressed();
