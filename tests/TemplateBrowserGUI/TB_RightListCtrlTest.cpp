@@ -564,6 +564,51 @@ TEST_F(ListTest, BothViewsListNamesInCollationOrderIgnoringCase)
     QLocale::setDefault(before);
 }
 
+// Names that differ in case only, in punctuation between the upper and lower case letters, in digits, or
+// in accents beside plain ASCII: the listed order is a stable sort by the names' own comparison
+// (UT_CompareNoCase), in each locale, in both views.
+TEST_F(ListTest, ListedOrderIsAStableSortByTheNamesComparison)
+{
+    QStringList const names{
+        QStringLiteral("run.zvt"),          QStringLiteral("A_b.zvt"), QStringLiteral("RUN.zvt"),
+        QStringLiteral("a-b.zvt"),          QStringLiteral("ab.zvt"),  QStringLiteral("[x].zvt"),
+        QStringLiteral("~z.zvt"),           QStringLiteral("10.zvt"),  QStringLiteral("9.zvt"),
+        QString::fromUtf8("Ärger.zvt"),     QStringLiteral("arg.zvt"), QStringLiteral("Run.zvt"),
+        QString::fromUtf8("run\u00e9.zvt"), QStringLiteral("a^b.zvt")};
+    for (QString const& name : names)
+        m_root->AddChild(
+            new TB_ImageFileNode(m_root, UT_String(name), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false));
+    auto joined = [](QStringList const& list) { return list.join(QStringLiteral(", ")).toStdString(); };
+    QLocale const before;
+    for (QLocale const& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()})
+    {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](QString const& a, QString const& b)
+                         { return UT_CompareNoCase(UT_String(a), UT_String(b)) < 0; });
+        for (auto mode : {UI_MultipleListView::List, UI_MultipleListView::Details})
+        {
+            m_list->setMode(mode);
+            Show(m_root);
+            EXPECT_EQ(joined(Names()), joined(expected)) << mode;
+            QStringList details;
+            for (int row = 0; row < m_list->GetListView()->topLevelItemCount(); ++row)
+                details << m_list->GetListView()->topLevelItem(row)->text(0);
+            EXPECT_EQ(joined(details), joined(expected)) << mode;
+        }
+        QStringList reversed = names;
+        std::stable_sort(reversed.begin(), reversed.end(),
+                         [](QString const& a, QString const& b)
+                         { return UT_CompareNoCase(UT_String(b), UT_String(a)) < 0; });
+        m_list->sort(0, false);
+        EXPECT_EQ(joined(Names()), joined(reversed));
+    }
+    QLocale::setDefault(before);
+}
+
 // The details view's columns are right once it shows, after the list was filled in another view, and the
 // selected item stays selected across the switches.
 TEST_F(ListTest, TheDetailsViewShowsEveryColumnAndKeepsTheSelectionAcrossViews)
