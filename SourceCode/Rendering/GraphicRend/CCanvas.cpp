@@ -92,6 +92,7 @@ void CCanvas::InvalidateBackdrop()
     m_backdropValid = false;
     m_shownKnown = false;
     m_dirty.clear();
+    m_addedLayer = nullptr;
 }
 
 void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before)
@@ -110,6 +111,8 @@ void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t b
 
 void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
 {
+    // Whatever else changed may lie under or over the added layer: the box is drawn again whole.
+    m_addedLayer = nullptr;
     if (!m_backdropValid || before != m_coveredStamp)
     {
         InvalidateBackdrop();
@@ -140,6 +143,18 @@ void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
         }
     }
     m_coveredStamp = DrawingStamp();
+}
+
+void CCanvas::AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer)
+{
+    // Only a change alone on the backdrop is the layer alone: pending boxes hold other changes.
+    bool const alone = m_dirty.empty();
+    AddDirtyRegion(box, before);
+    if (alone && layer && m_backdropValid && !m_dirty.empty())
+    {
+        m_addedLayer = layer;
+        m_addedStamp = m_coveredStamp;
+    }
 }
 
 bool CCanvas::BackdropState::operator==(BackdropState const& other) const
@@ -222,7 +237,13 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         AttachCanvas(sceneOps, previousScene);
         return;
     }
+    // The one pending change added a layer on top: its box may take the kept picture with that layer drawn
+    // over it, when the last artwork object finds the layer is the last thing it draws.
+    GR_Layer const* const added =
+        partial && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
+    m_addedLayer = nullptr;
     bool shown = false;
+    bool onTopOnly = added != nullptr;
     m_lastInPart = false;
     if (trusted)
     {
@@ -233,10 +254,26 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         {
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
             m_canvas->SetScissor(&rect);
-            m_canvas->ClearPicture();
-            m_canvas->SetCullRect(&rect);
-            DrawRange(sceneOps, 0, artwork);
-            m_canvas->SetCullRect(nullptr);
+            bool drawnOnTop = false;
+            if (added && m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
+            {
+                // The window may show more than the backdrop there (the last picture's feedback): the kept
+                // picture comes back first, without depth and stencil, as a whole draw leaves them.
+                m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+                m_canvas->SetCullRect(&rect);
+                drawnOnTop = m_objects[artwork - 1] && m_objects[artwork - 1]->DrawTopLayer(sceneOps, added);
+                m_canvas->SetCullRect(nullptr);
+                if (!drawnOnTop)
+                    m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            }
+            if (!drawnOnTop)
+            {
+                onTopOnly = false;
+                m_canvas->ClearPicture();
+                m_canvas->SetCullRect(&rect);
+                DrawRange(sceneOps, 0, artwork);
+                m_canvas->SetCullRect(nullptr);
+            }
             m_canvas->SetScissor(nullptr);
             shown = shown && m_canvas->SaveBackdrop(&rect);
         }
@@ -263,7 +300,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         if (shown)
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)
-            m_lastDrawKind = partial ? 3 : 2;
+            m_lastDrawKind = !partial ? 2 : onTopOnly ? 4 : 3;
         else
         {
             // The copy failed: the picture is drawn again as a whole, from a clear.
