@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -53,13 +54,19 @@ bool VS_VectorizationCanvas::Create(unsigned width, unsigned height, unsigned)
     m_width = static_cast<int>(m_mask->GetWidth());
     m_height = static_cast<int>(m_mask->GetHeight());
     m_stride = m_mask->GetStride();
+    m_firstDrawnRow = INT_MAX;
+    m_lastDrawnRow = -1;
     return true;
 }
 
 bool VS_VectorizationCanvas::BeginDraw(bool, bool clear, bool)
 {
     if (clear && m_bits)
+    {
         std::memset(m_bits, 0, m_mask->GetPixelDataSize());
+        m_firstDrawnRow = INT_MAX;
+        m_lastDrawnRow = -1;
+    }
     return true;
 }
 
@@ -176,6 +183,8 @@ unsigned char* VS_VectorizationCanvas::Row(int y)
 {
     if (!m_bits || y < 0 || y >= m_height)
         return nullptr;
+    m_firstDrawnRow = std::min(m_firstDrawnRow, y);
+    m_lastDrawnRow = std::max(m_lastDrawnRow, y);
     return m_bits + static_cast<std::size_t>(y) * m_stride;
 }
 
@@ -211,6 +220,33 @@ void VS_VectorizationCanvas::RenderSpan(int x0, int x1, int y)
     }
     if (lastFull >= firstFull)
         std::memset(row + firstFull, 0xFF, static_cast<std::size_t>(lastFull - firstFull + 1));
+}
+
+bool VS_VectorizationCanvas::MergeFrom(VS_VectorizationCanvas const& other)
+{
+    if (!m_bits || !other.m_bits || other.m_width != m_width || other.m_height != m_height ||
+        other.m_stride != m_stride)
+        return false;
+    if (other.m_firstDrawnRow > other.m_lastDrawnRow)
+        return true;
+    std::size_t const from = static_cast<std::size_t>(other.m_firstDrawnRow) * m_stride;
+    std::size_t const to = static_cast<std::size_t>(other.m_lastDrawnRow + 1) * m_stride;
+    // Eight bytes at a time where the rows allow it.
+    std::size_t i = from;
+    for (; i + sizeof(std::uint64_t) <= to; i += sizeof(std::uint64_t))
+    {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, m_bits + i, sizeof a);
+        std::memcpy(&b, other.m_bits + i, sizeof b);
+        a |= b;
+        std::memcpy(m_bits + i, &a, sizeof a);
+    }
+    for (; i < to; ++i)
+        m_bits[i] |= other.m_bits[i];
+    m_firstDrawnRow = std::min(m_firstDrawnRow, other.m_firstDrawnRow);
+    m_lastDrawnRow = std::max(m_lastDrawnRow, other.m_lastDrawnRow);
+    return true;
 }
 
 void VS_VectorizationCanvas::SetPixel(int x, int y)

@@ -13,6 +13,7 @@
 #include "BM_PixelMap.h"
 #include "VS_Canvas.h"
 
+#include <climits>
 #include <memory>
 
 class VS_VectorizationCanvas : public VS_Canvas
@@ -50,6 +51,9 @@ public:
 
     // Sets the bits of pixels x0 to x1 (either order) of row y, clipped to the mask.
     void RenderSpan(int x0, int x1, int y);
+    // Sets every bit set in the other mask, of the same size (false, nothing changed, for another size).
+    // Only the rows the other canvas drew on since it was last cleared are read.
+    bool MergeFrom(VS_VectorizationCanvas const& other);
 
 private:
     struct Point
@@ -109,6 +113,9 @@ private:
     std::unique_ptr<BM_PixelMap<BM_Pixel1>> m_mask;
     BM_Bitmap::BufferRef m_lock;
     unsigned char* m_bits = nullptr;
+    // The rows drawn on since the mask was last cleared (none while the first is past the last).
+    int m_firstDrawnRow = INT_MAX;
+    int m_lastDrawnRow = -1;
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;
