@@ -318,8 +318,16 @@ void DT_BrushTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float
         VS_Canvas* const canvas = VS_GetCanvas(*ops);
         if (canvas && canvas->BeginDraw(true, false, false))
         {
+            // The view is told where the trail went, so that its next draw gives back only that much of
+            // its kept picture.
+            canvas->WatchDrawnExtent(true);
             m_recorder->DrawLastSegment(*ops);
+            VS_PixelRect extent;
+            bool const bounded = canvas->GetDrawnExtent(extent);
+            canvas->WatchDrawnExtent(false);
             canvas->EndDraw(true);
+            if (CCanvas* const view = m_context->GetCanvas())
+                view->NoteDrawnOver(canvas, bounded ? &extent : nullptr);
         }
     }
 }

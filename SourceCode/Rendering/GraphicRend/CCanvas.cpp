@@ -157,6 +157,27 @@ void CCanvas::AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_La
     }
 }
 
+void CCanvas::NoteDrawnOver(VS_Canvas const* canvas, VS_PixelRect const* extent)
+{
+    if (!m_canvas || canvas != m_canvas)
+        return;
+    // Known still only when this picture came right after the last known one, and it could be bounded.
+    if (!m_shownKnown || !extent || m_canvas->GetDrawCounter() != m_shownCount + 1)
+    {
+        m_shownKnown = false;
+        return;
+    }
+    if (!extent->IsEmpty())
+    {
+        bool const none = m_shownExtent[0] >= m_shownExtent[2] || m_shownExtent[1] >= m_shownExtent[3];
+        m_shownExtent[0] = none ? extent->left : std::min(m_shownExtent[0], extent->left);
+        m_shownExtent[1] = none ? extent->top : std::min(m_shownExtent[1], extent->top);
+        m_shownExtent[2] = none ? extent->right : std::max(m_shownExtent[2], extent->right);
+        m_shownExtent[3] = none ? extent->bottom : std::max(m_shownExtent[3], extent->bottom);
+    }
+    m_shownCount = m_canvas->GetDrawCounter();
+}
+
 bool CCanvas::BackdropState::operator==(BackdropState const& other) const
 {
     return std::memcmp(projection, other.projection, sizeof projection) == 0 &&

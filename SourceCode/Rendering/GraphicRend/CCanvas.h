@@ -25,6 +25,7 @@
 class CGraphicOps;
 class GR_Layer;
 class VS_Canvas;
+struct VS_PixelRect;
 
 // Something drawn on an editor canvas: a tool, an overlay, a grid, a layer, a light table.
 class CCanvasObj
@@ -91,6 +92,10 @@ public:
     // box. While nothing else is pending, the next draw asks the last artwork object to draw that layer
     // alone over the backdrop inside the box, and draws the artwork there again when it cannot.
     void AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer);
+    // A picture drawn straight into the canvas, outside the canvas's own draws (a tool's trail while it
+    // moves), reached at most the window rectangle given (null: anywhere): the next draw from the backdrop
+    // still gives back only where the window may differ. Only right after the picture, on the same canvas.
+    void NoteDrawnOver(VS_Canvas const* canvas, VS_PixelRect const* extent);
     // Whether the next draw with these operations may start from the backdrop (tests and benchmarks).
     bool CanUseBackdrop(CGraphicOps& ops);
     // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region,

@@ -665,4 +665,57 @@ TEST_F(CanvasTopLayerGLTest, WhatTheTopLayerAloneCannotShowIsDrawnInFull)
     m_context->Ops().m_flatten = false;
 }
 
+TEST_F(CanvasTopLayerGLTest, ATrailDrawnStraightIntoTheCanvasIsGivenBackWhereItWent)
+{
+    // A gesture's trail drawn over the window between two draws of the canvas, as a brush draws it while
+    // moving, its reach told or not.
+    MarksObj trail;
+    auto drawTrail = [&](int step, bool tell, bool bounded)
+    {
+        GR_GetRendPart(m_context->Ops())->SetVisualCanvas(m_canvas.get());
+        ASSERT_TRUE(m_canvas->BeginDraw(true, false, false));
+        m_canvas->WatchDrawnExtent(true);
+        trail.m_step = step;
+        trail.Draw(m_context->Ops());
+        VS_PixelRect extent;
+        bool const known = m_canvas->GetDrawnExtent(extent);
+        m_canvas->WatchDrawnExtent(false);
+        m_canvas->EndDraw(true);
+        ASSERT_TRUE(known);
+        if (tell)
+            m_top.NoteDrawnOver(m_canvas.get(), bounded ? &extent : nullptr);
+    };
+    struct Case
+    {
+        char const* what;
+        bool tell;
+        bool bounded;
+        bool inPart;
+    };
+    Case const cases[] = {
+        {"told with its reach", true, true, true},
+        {"told without a reach", true, false, false},
+        {"not told", false, false, false},
+    };
+    std::vector<unsigned char> const expected = FullDrawTop();
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DrawTop();
+        // Two pieces of trail, one after the other, the second told too.
+        drawTrail(1, c.tell, c.bounded);
+        drawTrail(3, c.tell, c.bounded);
+        ASSERT_GT(DifferentPixels(expected, ReadPixels()), 50);
+        std::vector<unsigned char> const drawn = DrawTop();
+        EXPECT_EQ(2, m_top.GetLastDrawKind());
+        EXPECT_EQ(c.inPart, m_top.GetLastGaveBackInPart());
+        EXPECT_EQ(0, DifferentPixels(expected, drawn));
+    }
+    // A told trail on another canvas changes nothing here.
+    DrawTop();
+    m_top.NoteDrawnOver(nullptr, nullptr);
+    DrawTop();
+    EXPECT_TRUE(m_top.GetLastGaveBackInPart());
+}
+
 } // namespace c_canvas_backdrop_gl_test
