@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 class VS_VectorizationCanvas : public VS_Canvas
 {
@@ -105,6 +106,10 @@ private:
 
     Point Project(VS_Vector const& v);
     void ScanConvertTriangle(Point p0, Point p1, Point p2);
+    // The triangle's spans, row by row from the top, to the sink (x0, x1, y), rows below the mask left out.
+    template <class Sink> void ScanTriangle(Point p0, Point p1, Point p2, Sink&& sink);
+    // A fan's triangles: the spans of a row that meet are set as one.
+    void ScanConvertFan(VS_Vector const* vertices, unsigned count);
     static Edge MakeEdge(Point top, Point bottom);
     void DrawLine(Point a, Point b);
     void SetPixel(int x, int y);
@@ -112,6 +117,10 @@ private:
 
     std::unique_ptr<BM_PixelMap<BM_Pixel1>> m_mask;
     BM_Bitmap::BufferRef m_lock;
+    // Per row of the fan being filled: the span its triangles gave so far (empty while low is above high).
+    std::vector<int> m_rowLow;
+    std::vector<int> m_rowHigh;
+    std::vector<Point> m_fan;
     unsigned char* m_bits = nullptr;
     // The rows drawn on since the mask was last cleared (none while the first is past the last).
     int m_firstDrawnRow = INT_MAX;
