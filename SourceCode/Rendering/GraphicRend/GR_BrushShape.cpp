@@ -61,7 +61,9 @@ std::vector<GR_Point2d> HullOfSorted(std::vector<GR_Point2d> points)
     points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() < 3)
         return points;
-    std::vector<GR_Point2d> hull(2 * points.size());
+    // The chain is built in room kept by the thread and copied back into the points' own room.
+    thread_local std::vector<GR_Point2d> hull;
+    hull.resize(2 * points.size());
     std::size_t k = 0;
     auto v = [](GR_Point2d const& p) { return GR_Vector2d(p.x, p.y); };
     for (GR_Point2d const& p : points)
@@ -76,8 +78,8 @@ std::vector<GR_Point2d> HullOfSorted(std::vector<GR_Point2d> points)
             --k;
         hull[k++] = points[i];
     }
-    hull.resize(k - 1);
-    return hull;
+    points.assign(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    return points;
 }
 
 std::array<GR_Vector2d, kTipPoints> const& UnitCircle()
@@ -169,10 +171,14 @@ std::vector<GR_Point2d> TipHull(std::array<GR_Vector2d, kTipPoints> const& tip, 
         first[k] = p1 + v * r1;
         second[k] = p2 + v * r2;
     }
+    points.reserve(2 * tip.size() + extra.size());
     points.resize(2 * tip.size());
     std::merge(first.begin(), first.end(), second.begin(), second.end(), points.begin(), Before);
-    points.insert(points.end(), extra.begin(), extra.end());
     SortNearlySorted(points);
+    // The tangent points one after the other into the sorted run, each where a pass of insertion sort would
+    // leave it: after every point it does not precede.
+    for (GR_Point2d const& p : extra)
+        points.insert(std::upper_bound(points.begin(), points.end(), p, Before), p);
     return HullOfSorted(std::move(points));
 }
 
