@@ -29,6 +29,34 @@ void MakeSegment(GR_Point2d const& from, GR_Point2d const& to, GR_Bezier2d& piec
     piece.SetPoint(0, from);
     piece.SetPoint(1, to);
 }
+// The cubic at t exactly as GR_Bezier2d::Evaluate gives it, the same steps in the same order, without a
+// call and a loop over the degree for every sample of the error pass.
+GR_Point2d EvaluateCubic(GR_Bezier2d const& cubic, double t)
+{
+    if (t == 1.0)
+        return cubic.GetPoint(3);
+    double x0 = cubic.GetPoint(0).x;
+    double y0 = cubic.GetPoint(0).y;
+    double x1 = cubic.GetPoint(1).x;
+    double y1 = cubic.GetPoint(1).y;
+    double x2 = cubic.GetPoint(2).x;
+    double y2 = cubic.GetPoint(2).y;
+    double const x3 = cubic.GetPoint(3).x;
+    double const y3 = cubic.GetPoint(3).y;
+    x0 = x0 + (x1 - x0) * t;
+    y0 = y0 + (y1 - y0) * t;
+    x1 = x1 + (x2 - x1) * t;
+    y1 = y1 + (y2 - y1) * t;
+    x2 = x2 + (x3 - x2) * t;
+    y2 = y2 + (y3 - y2) * t;
+    x0 = x0 + (x1 - x0) * t;
+    y0 = y0 + (y1 - y0) * t;
+    x1 = x1 + (x2 - x1) * t;
+    y1 = y1 + (y2 - y1) * t;
+    x0 = x0 + (x1 - x0) * t;
+    y0 = y0 + (y1 - y0) * t;
+    return GR_Point2d(x0, y0);
+}
 } // namespace
 
 GR_BezierPath2dFitter::GR_BezierPath2dFitter(double tolerance, int unused, Method method,
@@ -575,7 +603,7 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& piece)
     piece.errorCount = 0;
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
-        GR_Vector2d const residual = cubic.Evaluate(m_parameters[i]) - m_samples[i];
+        GR_Vector2d const residual = EvaluateCubic(cubic, m_parameters[i]) - m_samples[i];
         m_residuals[i] = residual;
         double const e = residual.Dot(residual);
         piece.sumSqError += e;
