@@ -29,33 +29,30 @@ void MakeSegment(GR_Point2d const& from, GR_Point2d const& to, GR_Bezier2d& piec
     piece.SetPoint(0, from);
     piece.SetPoint(1, to);
 }
-// The cubic at t exactly as GR_Bezier2d::Evaluate gives it, the same steps in the same order, without a
-// call and a loop over the degree for every sample of the error pass.
-GR_Point2d EvaluateCubic(GR_Bezier2d const& cubic, double t)
+// The curve at t exactly as GR_Bezier2d::Evaluate gives it, the same steps in the same order, without a
+// call and a loop over the degree for every sample of the fitting passes: de Casteljau's steps for the
+// cubics and their derivatives, the curve's own evaluation for any other degree.
+GR_Point2d EvaluateInLine(GR_Bezier2d const& curve, double t)
 {
+    unsigned int const degree = curve.GetDegree();
+    if (degree == 0 || degree > 3)
+        return curve.Evaluate(t);
     if (t == 1.0)
-        return cubic.GetPoint(3);
-    double x0 = cubic.GetPoint(0).x;
-    double y0 = cubic.GetPoint(0).y;
-    double x1 = cubic.GetPoint(1).x;
-    double y1 = cubic.GetPoint(1).y;
-    double x2 = cubic.GetPoint(2).x;
-    double y2 = cubic.GetPoint(2).y;
-    double const x3 = cubic.GetPoint(3).x;
-    double const y3 = cubic.GetPoint(3).y;
-    x0 = x0 + (x1 - x0) * t;
-    y0 = y0 + (y1 - y0) * t;
-    x1 = x1 + (x2 - x1) * t;
-    y1 = y1 + (y2 - y1) * t;
-    x2 = x2 + (x3 - x2) * t;
-    y2 = y2 + (y3 - y2) * t;
-    x0 = x0 + (x1 - x0) * t;
-    y0 = y0 + (y1 - y0) * t;
-    x1 = x1 + (x2 - x1) * t;
-    y1 = y1 + (y2 - y1) * t;
-    x0 = x0 + (x1 - x0) * t;
-    y0 = y0 + (y1 - y0) * t;
-    return GR_Point2d(x0, y0);
+        return curve.GetPoint(degree);
+    double x[4];
+    double y[4];
+    for (unsigned int i = 0; i <= degree; ++i)
+    {
+        x[i] = curve.GetPoint(i).x;
+        y[i] = curve.GetPoint(i).y;
+    }
+    for (unsigned int level = degree; level > 0; --level)
+        for (unsigned int i = 0; i < level; ++i)
+        {
+            x[i] = x[i] + (x[i + 1] - x[i]) * t;
+            y[i] = y[i] + (y[i + 1] - y[i]) * t;
+        }
+    return GR_Point2d(x[0], y[0]);
 }
 } // namespace
 
@@ -603,7 +600,7 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& piece)
     piece.errorCount = 0;
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
-        GR_Vector2d const residual = EvaluateCubic(cubic, m_parameters[i]) - m_samples[i];
+        GR_Vector2d const residual = EvaluateInLine(cubic, m_parameters[i]) - m_samples[i];
         m_residuals[i] = residual;
         double const e = residual.Dot(residual);
         piece.sumSqError += e;
@@ -633,8 +630,8 @@ void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo const& piece)
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
         double const t = m_parameters[i];
-        d1 = ToVector(firstDerivative.Evaluate(t));
-        d2 = ToVector(secondDerivative.Evaluate(t));
+        d1 = ToVector(EvaluateInLine(firstDerivative, t));
+        d2 = ToVector(EvaluateInLine(secondDerivative, t));
         residual = m_residuals[i];
         double const denominator = d1.Dot(d1) + residual.Dot(d2);
         if (denominator != 0.0)
