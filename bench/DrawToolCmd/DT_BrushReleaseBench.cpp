@@ -7,8 +7,9 @@
 // outlines. Each iteration first traces the stroke as its release does, for the references' outlines and
 // mask, releases and undoes it untimed, then draws the same stroke again and times its release. The release
 // draws again only the new layer's box, from the view's kept artwork (partial_draws counts the releases that
-// did), but inside that box the dense layer's strokes are drawn again too. Needs a display: run under
-// xvfb-run (with LIBGL_ALWAYS_SOFTWARE=1 the view is drawn by llvmpipe).
+// did); top_layer_draws counts those that drew in that box only the new layer over the kept artwork, not the
+// dense layer's strokes under it. Needs a display: run under xvfb-run (with LIBGL_ALWAYS_SOFTWARE=1 the view
+// is drawn by llvmpipe).
 
 #include "DT_DenseDrawingSession.h"
 
@@ -166,6 +167,7 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
     double potraceSeconds = 0.0;
     long runs = 0;
     long partialDraws = 0;
+    long topLayerDraws = 0;
     std::size_t outlineCount = 0;
     for (auto _ : state)
     {
@@ -220,7 +222,9 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
         session->Finish();
         releaseSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
-        partialDraws += session->view->canvas.GetLastDrawKind() == 3 ? 1 : 0;
+        int const kind = session->view->canvas.GetLastDrawKind();
+        partialDraws += kind == 3 || kind == 4 ? 1 : 0;
+        topLayerDraws += kind == 4 ? 1 : 0;
         undo.Undo();
         ++runs;
         state.ResumeTiming();
@@ -238,6 +242,8 @@ void BM_BrushReleaseBesideBatchAndPotrace(benchmark::State& state)
         state.counters["layers"] = double(session->drawing->GetLayerCount());
         // Releases whose view drew only the new layer's box again.
         state.counters["partial_draws"] = double(partialDraws);
+        // Of those, the releases that drew only the new layer there.
+        state.counters["top_layer_draws"] = double(topLayerDraws);
     }
 }
 BENCHMARK(BM_BrushReleaseBesideBatchAndPotrace)->Unit(benchmark::kMillisecond)->Iterations(10);

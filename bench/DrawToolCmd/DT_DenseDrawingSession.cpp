@@ -10,12 +10,12 @@
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
 #include "CM_PaletteList.h"
+#include "DT_CurrentDrawingCanvasObj.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_ToolContext.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
-#include "GR_LayerRenderer.h"
 #include "GR_StrokeData.h"
 #include "GR_TopologyEngine.h"
 #include "GR_VectorDrawingObj.h"
@@ -50,24 +50,6 @@ namespace dense_drawing
 {
 namespace
 {
-// The current drawing as the drawing view shows it: every layer through the layer renderer.
-class DrawingCanvasObj : public CCanvasObj
-{
-public:
-    explicit DrawingCanvasObj(GR_VectorDrawingObj*& drawing) : m_drawing(drawing) {}
-    void Draw(CGraphicOps& ops) override
-    {
-        if (!m_drawing)
-            return;
-        static GR_LayerRenderer renderer;
-        for (GR_Layer* const layer : m_drawing->GetLayers())
-            renderer.DrawVector(ops, layer);
-    }
-
-private:
-    GR_VectorDrawingObj*& m_drawing;
-};
-
 // What the tools ask of the application: the drawing view has the focus and the one tool manager is current,
 // so that undo and redo put the tools back as the program does.
 class BenchApp : public ZVSAppCommandInterface
@@ -210,14 +192,15 @@ Session* TheSession()
     ops.SetProjectionMatrix(projection);
     GR_GetRendPart(ops)->SetVisualCanvas(session.gl.get());
     session.view->canvas.SetWindow(nullptr, session.gl.get());
-    session.view->canvas.AddCanvasObj(new DrawingCanvasObj(session.drawing));
-    // The drawing is the artwork the drawing view keeps as its backdrop.
-    session.view->canvas.SetBackdropObjectCount(1);
     VS_Framework* const framework = VS_Framework::m_pInst;
     session.view->picking = framework ? framework->CreatePickingCanvas(kViewWidth, kViewHeight)
                                       : new VS_PickingCanvas(kViewWidth, kViewHeight, false);
 
     session.tools = std::make_unique<DT_DrawingToolManager>(session.project.get());
+    // The current cell's drawing, drawn by the drawing view's own canvas object, is the artwork the view
+    // keeps as its backdrop.
+    session.view->canvas.AddCanvasObj(new DT_CurrentDrawingCanvasObj(session.tools.get()));
+    session.view->canvas.SetBackdropObjectCount(1);
     ZVSAppCommandInterface::_instance = new BenchApp(session);
     session.tools->SetDrawingView(session.view.get());
     session.tools->SetCurrentToolManager(true);

@@ -1,7 +1,8 @@
 #pragma once
 // The world of the drawing tool benchmarks: a project whose vector level holds, at frame 0, the dense
 // drawing of the vector-edit benchmark (10,000 short brush arcs over 1920 x 1080 model units in one layer,
-// every fourth filled), shown in a 1440 x 900 OpenGL view (y up) with a drawing tool manager on it. The
+// every fourth filled), shown in a 1440 x 900 OpenGL view (y up) through the drawing view's canvas object
+// for the current cell, with a drawing tool manager on it. The
 // arcs keep the 200-unit square of the top right corner free. Needs a display: null without one.
 
 #include "CCanvas.h"

@@ -281,4 +281,40 @@ TEST(VS_VectorizationCanvasTest, TrianglesAndFansSetTheBitsOfTheDividingScan)
     }
 }
 
+TEST(VS_VectorizationCanvasTest, MasksFilledApartAndMergedHoldTheBitsOfOneFilledWithAll)
+{
+    int const width = 75;
+    int const height = 40;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> coordinate(-10, 85);
+    for (int round = 0; round < 50; ++round)
+    {
+        std::vector<std::vector<VS_Vector>> fans(6);
+        for (std::vector<VS_Vector>& fan : fans)
+            for (int i = 0; i < 5; ++i)
+                fan.emplace_back(float(coordinate(random)), float(coordinate(random) / 2), 0.0f);
+        VS_VectorizationCanvas whole(width, height);
+        VS_VectorizationCanvas first(width, height);
+        VS_VectorizationCanvas second(width, height);
+        for (std::size_t i = 0; i < fans.size(); ++i)
+        {
+            Draw(whole, 29, fans[i]);
+            Draw(i % 2 ? second : first, 29, fans[i]);
+        }
+        // A cleared mask merged in changes nothing; nor does one drawn on and cleared again.
+        VS_VectorizationCanvas cleared(width, height);
+        Draw(cleared, 29, fans[0]);
+        ASSERT_TRUE(cleared.BeginDraw(false, true, false));
+        ASSERT_TRUE(first.MergeFrom(cleared));
+        ASSERT_TRUE(first.MergeFrom(second));
+        ASSERT_EQ(MaskBytes(whole), MaskBytes(first)) << round;
+    }
+    // Masks of another size are refused and leave the mask as it was.
+    VS_VectorizationCanvas mask(width, height);
+    VS_VectorizationCanvas other(width + 1, height);
+    Draw(other, 29, {VS_Vector(0, 0, 0), VS_Vector(50, 0, 0), VS_Vector(50, 30, 0)});
+    EXPECT_FALSE(mask.MergeFrom(other));
+    EXPECT_EQ(0, SetBits(mask));
+}
+
 } // namespace vs_vectorization_canvas_test

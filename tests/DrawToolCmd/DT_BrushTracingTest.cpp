@@ -1,6 +1,8 @@
 // The outlines the brush traces on release, kept as they were recorded: the mask drawing, the tracer and the
 // fitting behind them are free to get faster, never to move a point. Each case draws one stroke with the
-// real tools and compares every traced path, point for point, with a recorded file in data/.
+// real tools and compares every traced path, point for point, with a recorded file in data/. The files were
+// recorded with the mask filled one segment after the other; the long strokes here fill it on several
+// threads wherever the machine has the processors.
 
 #include "DrawToolFixture.h"
 

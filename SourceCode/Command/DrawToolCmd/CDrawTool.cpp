@@ -256,6 +256,16 @@ void CDrawTool::DrawChangedBox(GR_Box2d const& box)
     canvas->Draw(*ops);
 }
 
+void CDrawTool::DrawAddedTopLayer(GR_Layer const& layer, GR_Box2d const& box)
+{
+    CGraphicOps* const ops = GetCurrentGrOps();
+    CCanvas* const canvas = m_context->GetCanvas();
+    if (!canvas || !ops)
+        return;
+    canvas->AddTopLayerRegion(box, m_context->GetManager().GetStampBeforeMessage(), &layer);
+    canvas->Draw(*ops);
+}
+
 void CDrawTool::UpdateAndDrawLayerObject(GR_Layer* layer)
 {
     if (!layer)
@@ -285,8 +295,10 @@ void CDrawTool::UpdateAndDrawLayerObject(GR_Layer* layer)
     }
     // The new layer is a layer of its own until the merge below: only where its strokes reach changed, the
     // view draws that much again (everything when the view cannot tell).
+    // The view may draw just that layer over what it kept when nothing else changed (it checks the layer is
+    // the drawing's top one).
     if (canvas && ops)
-        DrawChangedBox(DrawnBox(*layer));
+        DrawAddedTopLayer(*layer, DrawnBox(*layer));
     if (vector)
         vector->MergeLastTwoLayersPolicy();
     if (canvas && ops)

@@ -141,6 +141,8 @@ public:
     // Draws the view again after the message's changes, all of them inside the box (model coordinates): the
     // view draws that box only when nothing else changed since it was drawn last.
     void DrawChangedBox(GR_Box2d const& box);
+    // The same for a change that only added the layer on top of the drawing, its shapes inside the box.
+    void DrawAddedTopLayer(GR_Layer const& layer, GR_Box2d const& box);
 
 protected:
     CPenStyle m_penStyle;

@@ -25,13 +25,32 @@
 
 #include <QObject>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
 constexpr int kMaskSize = 2048;
+// A tracing mask is filled on at most this many threads, each given at least this many segments: fewer are
+// not worth a thread's start.
+constexpr std::size_t kMostMaskParts = 4;
+constexpr std::size_t kLeastSegmentsPerPart = 256;
+
+// The processors this process may run on (fewer than the machine's when its affinity is limited).
+std::size_t UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 GR_BezierPath2dFitter MakeFitter(double tolerance, int linearInterpolation = 1)
 {
@@ -129,13 +148,101 @@ void DT_FreehandRecorder::DrawPolyline(CGraphicOps& ops, std::vector<GR_Point2d>
         DrawSegment(ops, points[0], points[0], 0.0, 0.0);
         return;
     }
-    double length = 0.0;
+    // The arc length at each point, summed along the polyline.
+    std::vector<double> lengths(points.size(), 0.0);
     for (std::size_t i = 1; i < points.size(); ++i)
+        lengths[i] = lengths[i - 1] + GR_Vector2d(points[i - 1], points[i]).GetLength();
+    if (auto* const mask = dynamic_cast<VS_VectorizationCanvas*>(VS_GetCanvas(ops)))
+        if (DrawPolylineInParts(*mask, points, lengths))
+            return;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        DrawSegment(ops, points[i - 1], points[i], lengths[i - 1], lengths[i]);
+}
+
+bool DT_FreehandRecorder::DrawPolylineInParts(VS_VectorizationCanvas& mask,
+                                              std::vector<GR_Point2d> const& points,
+                                              std::vector<double> const& lengths)
+{
+    BM_PixelMap<BM_Pixel1>* const bitmap = mask.GetBitmap();
+    std::size_t const segments = points.size() - 1;
+    std::size_t const cores = UsableCores();
+    std::size_t const parts = std::min({cores, kMostMaskParts, segments / kLeastSegmentsPerPart});
+    if (!m_shape || !bitmap || parts < 2)
+        return false;
+    // Each point's radius once, here: a segment's ends are its points' radii.
+    std::vector<double> radii(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        radii[i] = ThicknessAt(lengths[i]) / 2.0;
+    VS_Matrix projection;
+    VS_Matrix model;
+    mask.GetProjectionMatrix(projection);
+    mask.GetModelMatrix(model);
+    GR_BrushShape const& shape = *m_shape;
+    auto const fill = [&](VS_VectorizationCanvas& target, std::size_t from, std::size_t to)
     {
-        double const next = length + GR_Vector2d(points[i - 1], points[i]).GetLength();
-        DrawSegment(ops, points[i - 1], points[i], length, next);
-        length = next;
+        for (std::size_t i = from; i < to; ++i)
+            shape.drawInto(target, points[i], points[i + 1], radii[i], radii[i + 1]);
+    };
+    auto const first = [&](std::size_t part) { return segments * part / parts; };
+
+    // Parts after the first go to masks of their own; one that could not be filled is filled here after.
+    struct Part
+    {
+        std::unique_ptr<VS_VectorizationCanvas> mask;
+        bool done = false;
+    };
+    std::vector<Part> others(parts - 1);
+    std::vector<std::thread> threads;
+    threads.reserve(parts - 1);
+    // Every thread is joined before the parts it fills go, however this returns.
+    struct JoinAll
+    {
+        std::vector<std::thread>& threads;
+        ~JoinAll()
+        {
+            for (std::thread& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+    } const joinAll{threads};
+    for (std::size_t k = 1; k < parts; ++k)
+    {
+        Part& part = others[k - 1];
+        try
+        {
+            part.mask =
+                std::make_unique<VS_VectorizationCanvas>(long(bitmap->GetWidth()), long(bitmap->GetHeight()));
+            part.mask->SetProjectionMatrixImpl(projection);
+            part.mask->SetModelMatrixImpl(model);
+            threads.emplace_back(
+                [&fill, &part, from = first(k), to = first(k + 1)]
+                {
+                    try
+                    {
+                        fill(*part.mask, from, to);
+                        part.done = true;
+                    }
+                    catch (...)
+                    {
+                        part.done = false;
+                    }
+                });
+        }
+        catch (...)
+        {
+            part.mask.reset();
+        }
     }
+    fill(mask, 0, first(1));
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t k = 1; k < parts; ++k)
+    {
+        Part const& part = others[k - 1];
+        if (!part.done || !part.mask || !mask.MergeFrom(*part.mask))
+            fill(mask, first(k), first(k + 1));
+    }
+    return true;
 }
 
 void DT_FreehandRecorder::Draw(CGraphicOps& ops)
@@ -211,8 +318,16 @@ void DT_BrushTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, float
         VS_Canvas* const canvas = VS_GetCanvas(*ops);
         if (canvas && canvas->BeginDraw(true, false, false))
         {
+            // The view is told where the trail went, so that its next draw gives back only that much of
+            // its kept picture.
+            canvas->WatchDrawnExtent(true);
             m_recorder->DrawLastSegment(*ops);
+            VS_PixelRect extent;
+            bool const bounded = canvas->GetDrawnExtent(extent);
+            canvas->WatchDrawnExtent(false);
             canvas->EndDraw(true);
+            if (CCanvas* const view = m_context->GetCanvas())
+                view->NoteDrawnOver(canvas, bounded ? &extent : nullptr);
         }
     }
 }

@@ -17,6 +17,7 @@
 class GR_BrushShape;
 class GR_StrokeData;
 class VS_Matrix;
+class VS_VectorizationCanvas;
 
 class DT_FreehandRecorder
 {
@@ -44,6 +45,11 @@ private:
     void DrawSegment(CGraphicOps& ops, GR_Point2d const& from, GR_Point2d const& to, double fromLength,
                      double toLength);
     void DrawPolyline(CGraphicOps& ops, std::vector<GR_Point2d> const& points);
+    // The polyline's segments into a tracing mask, shared among threads that each fill a mask of their own,
+    // merged at the end: the same bits as one segment after the other. False, nothing drawn, when the
+    // polyline is too short to share.
+    bool DrawPolylineInParts(VS_VectorizationCanvas& mask, std::vector<GR_Point2d> const& points,
+                             std::vector<double> const& lengths);
 
     CPressureMap m_pressures;
     GR_BezierPath2d m_path;

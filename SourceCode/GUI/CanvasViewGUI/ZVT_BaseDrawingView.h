@@ -5,6 +5,7 @@
 
 #include "CCanvas.h"
 #include "CCanvasView.h"
+#include "DT_CurrentDrawingCanvasObj.h"
 
 class DT_DrawingToolManager;
 
@@ -13,19 +14,8 @@ class ZVT_BaseDrawingView : public CCanvasView
     Q_OBJECT
 
 public:
-    // Draws the current drawing; faded under its stroke outlines while the tools show strokes.
-    class GlobalCellIteratorCanvasAdapter : public CCanvasObj
-    {
-    public:
-        explicit GlobalCellIteratorCanvasAdapter(DT_DrawingToolManager* tools) : m_tools(tools) {}
-        void Draw(CGraphicOps& ops) override;
-        // The current cell and the wash; none while a tool draws the drawing in its own way.
-        bool GetBackdropKey(std::uint64_t& key) override;
-
-    private:
-        DT_DrawingToolManager* m_tools;
-        bool m_drawnByTool = false;
-    };
+    // The drawing tools' object for the current drawing.
+    using GlobalCellIteratorCanvasAdapter = DT_CurrentDrawingCanvasObj;
 
     ZVT_BaseDrawingView(CAnimationSetObj* project, bool sceneBackgroundAllowed, char const* name);
 

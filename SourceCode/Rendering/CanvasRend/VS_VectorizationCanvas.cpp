@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -53,13 +54,19 @@ bool VS_VectorizationCanvas::Create(unsigned width, unsigned height, unsigned)
     m_width = static_cast<int>(m_mask->GetWidth());
     m_height = static_cast<int>(m_mask->GetHeight());
     m_stride = m_mask->GetStride();
+    m_firstDrawnRow = INT_MAX;
+    m_lastDrawnRow = -1;
     return true;
 }
 
 bool VS_VectorizationCanvas::BeginDraw(bool, bool clear, bool)
 {
     if (clear && m_bits)
+    {
         std::memset(m_bits, 0, m_mask->GetPixelDataSize());
+        m_firstDrawnRow = INT_MAX;
+        m_lastDrawnRow = -1;
+    }
     return true;
 }
 
@@ -109,18 +116,9 @@ void VS_VectorizationCanvas::RenderVertices(unsigned kind, unsigned count, unsig
         for (unsigned i = 0; i + 2 < count; i += 3)
             ScanConvertTriangle(Project(v[i]), Project(v[i + 1]), Project(v[i + 2]));
         break;
-    case 29: // triangle fan; each vertex is projected once
+    case 29: // triangle fan
         if (count >= 3)
-        {
-            Point const centre = Project(v[0]);
-            Point previous = Project(v[1]);
-            for (unsigned i = 2; i < count; ++i)
-            {
-                Point const next = Project(v[i]);
-                ScanConvertTriangle(centre, previous, next);
-                previous = next;
-            }
-        }
+            ScanConvertFan(v, count);
         break;
     case 32: // polyline
         for (unsigned i = 1; i < count; ++i)
@@ -145,7 +143,7 @@ VS_VectorizationCanvas::Edge VS_VectorizationCanvas::MakeEdge(Point top, Point b
     return e;
 }
 
-void VS_VectorizationCanvas::ScanConvertTriangle(Point p0, Point p1, Point p2)
+template <class Sink> void VS_VectorizationCanvas::ScanTriangle(Point p0, Point p1, Point p2, Sink&& sink)
 {
     // Top to bottom; which of two vertices on one row comes first does not matter, as the edges between
     // them are level and give no rows.
@@ -166,16 +164,77 @@ void VS_VectorizationCanvas::ScanConvertTriangle(Point p0, Point p1, Point p2)
     {
         if (y == p1.y && p0.y < p1.y)
             shortEdge = MakeEdge(p1, p2);
-        RenderSpan(longEdge.x, shortEdge.x, y);
+        sink(longEdge.x, shortEdge.x, y);
         longEdge.Step();
         shortEdge.Step();
     }
+}
+
+void VS_VectorizationCanvas::ScanConvertTriangle(Point p0, Point p1, Point p2)
+{
+    ScanTriangle(p0, p1, p2, [this](int x0, int x1, int y) { RenderSpan(x0, x1, y); });
+}
+
+void VS_VectorizationCanvas::ScanConvertFan(VS_Vector const* vertices, unsigned count)
+{
+    // Each vertex projected once; the rows the fan can reach.
+    m_fan.resize(count);
+    for (unsigned i = 0; i < count; ++i)
+        m_fan[i] = Project(vertices[i]);
+    int top = m_fan[0].y;
+    int bottom = m_fan[0].y;
+    for (Point const& p : m_fan)
+    {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_height);
+    if (top >= bottom)
+        return;
+    std::size_t const rows = static_cast<std::size_t>(bottom - top);
+    m_rowLow.assign(rows, INT_MAX);
+    m_rowHigh.assign(rows, INT_MIN);
+    // A span that meets its row's span so far joins it, their union being one span; one apart from it (which
+    // a fan of a polygon bent by rounding may give) is set at once. Either way the bits are those of every
+    // span set on its own.
+    auto const join = [this, top](int x0, int x1, int y)
+    {
+        if (x1 < x0)
+            std::swap(x0, x1);
+        if (y < top)
+            return;
+        std::size_t const row = static_cast<std::size_t>(y - top);
+        int& low = m_rowLow[row];
+        int& high = m_rowHigh[row];
+        if (low > high)
+        {
+            low = x0;
+            high = x1;
+        }
+        else if (x0 <= high + 1 && x1 >= low - 1)
+        {
+            low = std::min(low, x0);
+            high = std::max(high, x1);
+        }
+        else
+        {
+            RenderSpan(x0, x1, y);
+        }
+    };
+    for (unsigned i = 2; i < count; ++i)
+        ScanTriangle(m_fan[0], m_fan[i - 1], m_fan[i], join);
+    for (std::size_t row = 0; row < rows; ++row)
+        if (m_rowLow[row] <= m_rowHigh[row])
+            RenderSpan(m_rowLow[row], m_rowHigh[row], top + static_cast<int>(row));
 }
 
 unsigned char* VS_VectorizationCanvas::Row(int y)
 {
     if (!m_bits || y < 0 || y >= m_height)
         return nullptr;
+    m_firstDrawnRow = std::min(m_firstDrawnRow, y);
+    m_lastDrawnRow = std::max(m_lastDrawnRow, y);
     return m_bits + static_cast<std::size_t>(y) * m_stride;
 }
 
@@ -211,6 +270,33 @@ void VS_VectorizationCanvas::RenderSpan(int x0, int x1, int y)
     }
     if (lastFull >= firstFull)
         std::memset(row + firstFull, 0xFF, static_cast<std::size_t>(lastFull - firstFull + 1));
+}
+
+bool VS_VectorizationCanvas::MergeFrom(VS_VectorizationCanvas const& other)
+{
+    if (!m_bits || !other.m_bits || other.m_width != m_width || other.m_height != m_height ||
+        other.m_stride != m_stride)
+        return false;
+    if (other.m_firstDrawnRow > other.m_lastDrawnRow)
+        return true;
+    std::size_t const from = static_cast<std::size_t>(other.m_firstDrawnRow) * m_stride;
+    std::size_t const to = static_cast<std::size_t>(other.m_lastDrawnRow + 1) * m_stride;
+    // Eight bytes at a time where the rows allow it.
+    std::size_t i = from;
+    for (; i + sizeof(std::uint64_t) <= to; i += sizeof(std::uint64_t))
+    {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, m_bits + i, sizeof a);
+        std::memcpy(&b, other.m_bits + i, sizeof b);
+        a |= b;
+        std::memcpy(m_bits + i, &a, sizeof a);
+    }
+    for (; i < to; ++i)
+        m_bits[i] |= other.m_bits[i];
+    m_firstDrawnRow = std::min(m_firstDrawnRow, other.m_firstDrawnRow);
+    m_lastDrawnRow = std::max(m_lastDrawnRow, other.m_lastDrawnRow);
+    return true;
 }
 
 void VS_VectorizationCanvas::SetPixel(int x, int y)

@@ -13,7 +13,9 @@
 #include "BM_PixelMap.h"
 #include "VS_Canvas.h"
 
+#include <climits>
 #include <memory>
+#include <vector>
 
 class VS_VectorizationCanvas : public VS_Canvas
 {
@@ -50,6 +52,9 @@ public:
 
     // Sets the bits of pixels x0 to x1 (either order) of row y, clipped to the mask.
     void RenderSpan(int x0, int x1, int y);
+    // Sets every bit set in the other mask, of the same size (false, nothing changed, for another size).
+    // Only the rows the other canvas drew on since it was last cleared are read.
+    bool MergeFrom(VS_VectorizationCanvas const& other);
 
 private:
     struct Point
@@ -101,6 +106,10 @@ private:
 
     Point Project(VS_Vector const& v);
     void ScanConvertTriangle(Point p0, Point p1, Point p2);
+    // The triangle's spans, row by row from the top, to the sink (x0, x1, y), rows below the mask left out.
+    template <class Sink> void ScanTriangle(Point p0, Point p1, Point p2, Sink&& sink);
+    // A fan's triangles: the spans of a row that meet are set as one.
+    void ScanConvertFan(VS_Vector const* vertices, unsigned count);
     static Edge MakeEdge(Point top, Point bottom);
     void DrawLine(Point a, Point b);
     void SetPixel(int x, int y);
@@ -108,7 +117,14 @@ private:
 
     std::unique_ptr<BM_PixelMap<BM_Pixel1>> m_mask;
     BM_Bitmap::BufferRef m_lock;
+    // Per row of the fan being filled: the span its triangles gave so far (empty while low is above high).
+    std::vector<int> m_rowLow;
+    std::vector<int> m_rowHigh;
+    std::vector<Point> m_fan;
     unsigned char* m_bits = nullptr;
+    // The rows drawn on since the mask was last cleared (none while the first is past the last).
+    int m_firstDrawnRow = INT_MAX;
+    int m_lastDrawnRow = -1;
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;

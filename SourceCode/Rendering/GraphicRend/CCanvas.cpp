@@ -92,6 +92,7 @@ void CCanvas::InvalidateBackdrop()
     m_backdropValid = false;
     m_shownKnown = false;
     m_dirty.clear();
+    m_addedLayer = nullptr;
 }
 
 void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before)
@@ -110,6 +111,8 @@ void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t b
 
 void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
 {
+    // Whatever else changed may lie under or over the added layer: the box is drawn again whole.
+    m_addedLayer = nullptr;
     if (!m_backdropValid || before != m_coveredStamp)
     {
         InvalidateBackdrop();
@@ -140,6 +143,39 @@ void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
         }
     }
     m_coveredStamp = DrawingStamp();
+}
+
+void CCanvas::AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer)
+{
+    // Only a change alone on the backdrop is the layer alone: pending boxes hold other changes.
+    bool const alone = m_dirty.empty();
+    AddDirtyRegion(box, before);
+    if (alone && layer && m_backdropValid && !m_dirty.empty())
+    {
+        m_addedLayer = layer;
+        m_addedStamp = m_coveredStamp;
+    }
+}
+
+void CCanvas::NoteDrawnOver(VS_Canvas const* canvas, VS_PixelRect const* extent)
+{
+    if (!m_canvas || canvas != m_canvas)
+        return;
+    // Known still only when this picture came right after the last known one, and it could be bounded.
+    if (!m_shownKnown || !extent || m_canvas->GetDrawCounter() != m_shownCount + 1)
+    {
+        m_shownKnown = false;
+        return;
+    }
+    if (!extent->IsEmpty())
+    {
+        bool const none = m_shownExtent[0] >= m_shownExtent[2] || m_shownExtent[1] >= m_shownExtent[3];
+        m_shownExtent[0] = none ? extent->left : std::min(m_shownExtent[0], extent->left);
+        m_shownExtent[1] = none ? extent->top : std::min(m_shownExtent[1], extent->top);
+        m_shownExtent[2] = none ? extent->right : std::max(m_shownExtent[2], extent->right);
+        m_shownExtent[3] = none ? extent->bottom : std::max(m_shownExtent[3], extent->bottom);
+    }
+    m_shownCount = m_canvas->GetDrawCounter();
 }
 
 bool CCanvas::BackdropState::operator==(BackdropState const& other) const
@@ -222,7 +258,13 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         AttachCanvas(sceneOps, previousScene);
         return;
     }
+    // The one pending change added a layer on top: its box may take the kept picture with that layer drawn
+    // over it, when the last artwork object finds the layer is the last thing it draws.
+    GR_Layer const* const added =
+        partial && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
+    m_addedLayer = nullptr;
     bool shown = false;
+    bool onTopOnly = added != nullptr;
     m_lastInPart = false;
     if (trusted)
     {
@@ -233,10 +275,26 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         {
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
             m_canvas->SetScissor(&rect);
-            m_canvas->ClearPicture();
-            m_canvas->SetCullRect(&rect);
-            DrawRange(sceneOps, 0, artwork);
-            m_canvas->SetCullRect(nullptr);
+            bool drawnOnTop = false;
+            if (added && m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
+            {
+                // The window may show more than the backdrop there (the last picture's feedback): the kept
+                // picture comes back first, without depth and stencil, as a whole draw leaves them.
+                m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+                m_canvas->SetCullRect(&rect);
+                drawnOnTop = m_objects[artwork - 1] && m_objects[artwork - 1]->DrawTopLayer(sceneOps, added);
+                m_canvas->SetCullRect(nullptr);
+                if (!drawnOnTop)
+                    m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
+            }
+            if (!drawnOnTop)
+            {
+                onTopOnly = false;
+                m_canvas->ClearPicture();
+                m_canvas->SetCullRect(&rect);
+                DrawRange(sceneOps, 0, artwork);
+                m_canvas->SetCullRect(nullptr);
+            }
             m_canvas->SetScissor(nullptr);
             shown = shown && m_canvas->SaveBackdrop(&rect);
         }
@@ -263,7 +321,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         if (shown)
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)
-            m_lastDrawKind = partial ? 3 : 2;
+            m_lastDrawKind = !partial ? 2 : onTopOnly ? 4 : 3;
         else
         {
             // The copy failed: the picture is drawn again as a whole, from a clear.

@@ -12,7 +12,9 @@
 // view's matrices, window and background stay, every artwork object gives the same key, and every drawing
 // change since the copy (the drawings' global modification stamp) was told with its box; anything else draws
 // it all. A draw from the backdrop gives back only the part of the window that the last one drew over,
-// when the canvas could bound what it drew.
+// when the canvas could bound what it drew. A change that only added a layer on top of the drawing shown
+// (AddTopLayerRegion) lets the last artwork object draw just that layer over the kept picture inside the box,
+// when that object can tell the result is the artwork drawn again (DrawTopLayer).
 
 #include "GR_Box2d.h"
 
@@ -21,7 +23,9 @@
 #include <vector>
 
 class CGraphicOps;
+class GR_Layer;
 class VS_Canvas;
+struct VS_PixelRect;
 
 // Something drawn on an editor canvas: a tool, an overlay, a grid, a layer, a light table.
 class CCanvasObj
@@ -35,6 +39,17 @@ public:
     {
         key = 0;
         return true;
+    }
+    // For the last object of a view's artwork, over its kept picture in the current scissor: when the layer
+    // is the last thing this object draws, drawn after everything under it with nothing of its own over it
+    // and in the state and transform everything else is drawn in, draws that layer alone (exactly what a
+    // whole draw would add) and answers true; otherwise draws nothing and answers false. The layer is only
+    // compared with what the object would draw, never followed, so it may be stale.
+    virtual bool DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+    {
+        (void)ops;
+        (void)layer;
+        return false;
     }
 };
 
@@ -73,9 +88,18 @@ public:
     // the next draw a full one.
     void AddDirtyRegion(GR_Box2d const& box, std::uint64_t before);
     void AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before);
+    // As AddDirtyRegion, for changes that only added the layer on top of its drawing, its shapes inside the
+    // box. While nothing else is pending, the next draw asks the last artwork object to draw that layer
+    // alone over the backdrop inside the box, and draws the artwork there again when it cannot.
+    void AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer);
+    // A picture drawn straight into the canvas, outside the canvas's own draws (a tool's trail while it
+    // moves), reached at most the window rectangle given (null: anywhere): the next draw from the backdrop
+    // still gives back only where the window may differ. Only right after the picture, on the same canvas.
+    void NoteDrawnOver(VS_Canvas const* canvas, VS_PixelRect const* extent);
     // Whether the next draw with these operations may start from the backdrop (tests and benchmarks).
     bool CanUseBackdrop(CGraphicOps& ops);
-    // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region.
+    // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region,
+    // 4 a dirty region where only the added top layer was drawn.
     int GetLastDrawKind() const { return m_lastDrawKind; }
     // Whether the last draw from the backdrop gave back only part of the window (tests and benchmarks).
     bool GetLastGaveBackInPart() const { return m_lastInPart; }
@@ -130,6 +154,10 @@ private:
     std::uint64_t m_coveredStamp = 0;
     // Disjoint boxes: two that meet are one.
     std::vector<GR_Box2d> m_dirty;
+    // The layer the one pending change added on top, and the stamp that change ended at; null when the
+    // pending changes are anything else.
+    GR_Layer const* m_addedLayer = nullptr;
+    std::uint64_t m_addedStamp = 0;
     // Where the window may differ from the backdrop: the window rectangle (left, top, right, bottom) that
     // the objects above the artwork reached in the last picture drawn from the backdrop, and the canvas's
     // picture count then; known only while no other picture was drawn since.

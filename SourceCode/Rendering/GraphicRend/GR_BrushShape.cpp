@@ -61,7 +61,9 @@ std::vector<GR_Point2d> HullOfSorted(std::vector<GR_Point2d> points)
     points.erase(std::unique(points.begin(), points.end()), points.end());
     if (points.size() < 3)
         return points;
-    std::vector<GR_Point2d> hull(2 * points.size());
+    // The chain is built in room kept by the thread and copied back into the points' own room.
+    thread_local std::vector<GR_Point2d> hull;
+    hull.resize(2 * points.size());
     std::size_t k = 0;
     auto v = [](GR_Point2d const& p) { return GR_Vector2d(p.x, p.y); };
     for (GR_Point2d const& p : points)
@@ -76,8 +78,8 @@ std::vector<GR_Point2d> HullOfSorted(std::vector<GR_Point2d> points)
             --k;
         hull[k++] = points[i];
     }
-    hull.resize(k - 1);
-    return hull;
+    points.assign(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    return points;
 }
 
 std::array<GR_Vector2d, kTipPoints> const& UnitCircle()
@@ -96,10 +98,11 @@ std::array<GR_Vector2d, kTipPoints> const& UnitCircle()
 // The ellipse of the oval nib, turned by the angle; made again only when angle or squash change.
 std::array<GR_Vector2d, kTipPoints> const& OvalCircle(double angle, double squash)
 {
-    static std::array<GR_Vector2d, kTipPoints> circle;
-    static bool initialised = false;
-    static double lastAngle = 0.0;
-    static double lastSquash = 1.0;
+    // Per thread: masks are filled on several threads at once.
+    thread_local std::array<GR_Vector2d, kTipPoints> circle;
+    thread_local bool initialised = false;
+    thread_local double lastAngle = 0.0;
+    thread_local double lastSquash = 1.0;
     if (!initialised || angle != lastAngle || squash != lastSquash)
     {
         for (int i = 0; i < kTipPoints; ++i)
@@ -168,10 +171,14 @@ std::vector<GR_Point2d> TipHull(std::array<GR_Vector2d, kTipPoints> const& tip, 
         first[k] = p1 + v * r1;
         second[k] = p2 + v * r2;
     }
+    points.reserve(2 * tip.size() + extra.size());
     points.resize(2 * tip.size());
     std::merge(first.begin(), first.end(), second.begin(), second.end(), points.begin(), Before);
-    points.insert(points.end(), extra.begin(), extra.end());
     SortNearlySorted(points);
+    // The tangent points one after the other into the sorted run, each where a pass of insertion sort would
+    // leave it: after every point it does not precede.
+    for (GR_Point2d const& p : extra)
+        points.insert(std::upper_bound(points.begin(), points.end(), p, Before), p);
     return HullOfSorted(std::move(points));
 }
 
@@ -417,26 +424,34 @@ void GR_BrushShape::draw(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d cons
         return;
     if (auto* const mask = dynamic_cast<VS_VectorizationCanvas*>(VS_GetCanvas(ops)))
     {
-        // A tracing mask keeps nothing and fills only the polygon (the centre line is a line list, which a
-        // mask ignores): the polygon goes to it straight, as the recorded fan would replay, without a canvas
-        // object made and dropped for every segment of a stroke.
-        std::vector<GR_Point2d> const polygon = m_builder->polygon(p1, p2, r1, r2, m_angle, m_squash);
-        std::vector<VS_Vector> fan;
-        fan.reserve(polygon.size());
-        for (GR_Point2d const& p : polygon)
-            fan.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
-        if (!fan.empty())
-        {
-            mask->SetArrays(fan.data(), nullptr);
-            mask->RenderVertices(29, static_cast<unsigned>(fan.size()), 0, nullptr, nullptr);
-            mask->SetArrays(nullptr, nullptr);
-        }
+        drawInto(*mask, p1, p2, r1, r2);
         return;
     }
     std::unique_ptr<VS_CanvasObj> const object(
         m_builder->getCanvasObj(ops, p1, p2, r1, r2, m_angle, m_squash));
     if (object)
         object->Draw(ops, nullptr, false, VS_Vector(), VS_Vector(), 9);
+}
+
+void GR_BrushShape::drawInto(VS_VectorizationCanvas& mask, GR_Point2d const& p1, GR_Point2d const& p2,
+                             double r1, double r2) const
+{
+    if (!m_builder)
+        return;
+    // A tracing mask keeps nothing and fills only the polygon (the centre line is a line list, which a mask
+    // ignores): the polygon goes to it straight, as the recorded fan would replay, without a canvas object
+    // made and dropped for every segment of a stroke.
+    std::vector<GR_Point2d> const polygon = m_builder->polygon(p1, p2, r1, r2, m_angle, m_squash);
+    std::vector<VS_Vector> fan;
+    fan.reserve(polygon.size());
+    for (GR_Point2d const& p : polygon)
+        fan.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+    if (!fan.empty())
+    {
+        mask.SetArrays(fan.data(), nullptr);
+        mask.RenderVertices(29, static_cast<unsigned>(fan.size()), 0, nullptr, nullptr);
+        mask.SetArrays(nullptr, nullptr);
+    }
 }
 
 void GR_BrushShape::drawPreview(QPainter& painter, QRect const& rect, unsigned long colour1,

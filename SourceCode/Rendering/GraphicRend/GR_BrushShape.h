@@ -92,6 +92,8 @@ public:
 };
 
 // One brush tip: a builder (not owned) with its angle and squash.
+class VS_VectorizationCanvas;
+
 class GR_BrushShape
 {
 public:
@@ -101,6 +103,10 @@ public:
     }
     // Builds the segment, draws it at once and drops it.
     void draw(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2, double r1, double r2);
+    // The segment's polygon filled into a tracing mask, as draw fills it there. Safe on several threads at
+    // once, each with a mask of its own.
+    void drawInto(VS_VectorizationCanvas& mask, GR_Point2d const& p1, GR_Point2d const& p2, double r1,
+                  double r2) const;
     void drawPreview(QPainter& painter, QRect const& rect, unsigned long colour1, unsigned long colour2,
                      float inset2, float inset1);
 

@@ -286,6 +286,18 @@ void GR_VectorDrawingDecorator::Draw(CGraphicOps& ops)
     DrawLayers(ops, *drawn, true);
 }
 
+bool GR_VectorDrawingDecorator::DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer)
+{
+    if (!m_drawing || !layer || Deformed(ops) || ops.m_flatten || m_drawing->GetBottomTextNode())
+        return false;
+    GR_LayerNode* const top = m_drawing->GetTopLayerNode();
+    GR_RendererAdaptor* const adaptor = AdaptorOf(ops);
+    if (!top || top->GetNextLayerNode() || top->GetLayer() != layer || !adaptor)
+        return false;
+    adaptor->DrawVector(ops, top->GetLayer());
+    return true;
+}
+
 void GR_VectorDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width)
 {
     if (!m_drawing)

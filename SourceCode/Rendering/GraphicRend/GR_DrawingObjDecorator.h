@@ -13,6 +13,7 @@
 
 class GR_BitmapDrawingObj;
 class GR_DrawingObj;
+class GR_Layer;
 class GR_PageElementObj;
 class GR_PageObj;
 class GR_VectorDrawingObj;
@@ -31,6 +32,10 @@ class GR_VectorDrawingDecorator : public GR_DrawingObjDecoratorBase
 {
 public:
     void Draw(CGraphicOps& ops) override;
+    // What Draw adds after everything under the drawing's top layer, when that is the given layer and Draw
+    // would end with it: drawn alone, true. A drawing with text (drawn after the layers), one flattened (top
+    // layer first) or bent by bones draws nothing here and answers false.
+    bool DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer);
     void DrawOutline(CGraphicOps& ops, VS_RGBA colour) override { DrawOutline(ops, colour, 1.0f); }
     void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) override;
 

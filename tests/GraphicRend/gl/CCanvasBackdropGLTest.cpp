@@ -1,12 +1,16 @@
 // An editor canvas that keeps its artwork as a backdrop draws, after a change it was told the box of, only
 // that box again; the picture is the one a full draw gives, pixel for pixel, in a real OpenGL canvas. Changes
-// it was not told of, another view transform or another artwork key draw everything again.
+// it was not told of, another view transform or another artwork key draw everything again. A change that only
+// added the drawing's top layer draws that layer alone over the kept picture, and the picture is still the
+// full draw's; whatever else changed, or a drawing the layer is not the last thing drawn of, draws the box
+// in full.
 
 #include "GLTestSupport.h"
 
 #include "CCanvas.h"
 #include "GR_DrawingAccess.h"
 #include "GR_DrawingObj.h"
+#include "GR_DrawingObjDecorator.h"
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
 #include "GR_StrokeData.h"
@@ -443,6 +447,275 @@ TEST_F(CanvasBackdropGLTest, CentreLinesDrawnInOneCallEqualOneCallEach)
         std::vector<unsigned char> blank(each.size(), 255);
         EXPECT_GT(DifferentPixels(blank, together), 300);
     }
+}
+
+namespace
+{
+// The drawing as the drawing view's object draws it, through the drawing's decorator, including the added
+// top layer alone; the top layer draws it was asked for are counted.
+class DecoratedDrawingObj : public CCanvasObj
+{
+public:
+    explicit DecoratedDrawingObj(GR_VectorDrawingObj& drawing) : m_drawing(drawing) {}
+    void Draw(CGraphicOps& ops) override
+    {
+        if (GR_DrawingObjDecoratorBase* const decorator =
+                GR_DrawingObjDecoratorFactory::GetDecorator(&m_drawing))
+            decorator->Draw(ops);
+    }
+    bool DrawTopLayer(CGraphicOps& ops, GR_Layer const* layer) override
+    {
+        ++m_asked;
+        auto* const decorator =
+            dynamic_cast<GR_VectorDrawingDecorator*>(GR_DrawingObjDecoratorFactory::GetDecorator(&m_drawing));
+        return decorator && decorator->DrawTopLayer(ops, layer);
+    }
+    int m_asked = 0;
+
+private:
+    GR_VectorDrawingObj& m_drawing;
+};
+
+// The live stroke of a gesture over the artwork, there until the release: a translucent band over the lower
+// left corner, where the new layers go.
+class GestureObj : public CCanvasObj
+{
+public:
+    void Draw(CGraphicOps& ops) override
+    {
+        if (!m_shown)
+            return;
+        VS_Canvas* const canvas = GR_GetRendPart(ops)->GetVisualCanvas();
+        VS_Vector corners[4] = {VS_Vector(2, 2, 0), VS_Vector(18, 2, 0), VS_Vector(18, 15, 0),
+                                VS_Vector(2, 15, 0)};
+        canvas->SetArray(corners, 4, VS_RGBA(0, 0, 255, 128));
+        canvas->SetColor(VS_RGBA(0, 0, 255, 128));
+        canvas->RenderVertices(29, 4, 0, nullptr, nullptr);
+        canvas->ClearArrays();
+    }
+    bool m_shown = false;
+};
+
+class CanvasTopLayerGLTest : public CanvasBackdropGLTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasBackdropGLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_decorated = new DecoratedDrawingObj(m_drawing.Drawing());
+        m_gesture = new GestureObj;
+        m_top.SetWindow(nullptr, m_canvas.get());
+        m_top.AddCanvasObj(m_decorated);
+        m_top.AddCanvasObj(m_gesture);
+        m_top.SetBackdropObjectCount(1);
+    }
+    std::vector<unsigned char> DrawTop()
+    {
+        m_top.Draw(m_context->Ops());
+        return ReadPixels();
+    }
+    std::vector<unsigned char> FullDrawTop()
+    {
+        m_top.InvalidateBackdrop();
+        std::vector<unsigned char> pixels = DrawTop();
+        EXPECT_EQ(1, m_top.GetLastDrawKind());
+        return pixels;
+    }
+    // A layer of crossing lines over the dense strokes of the lower left corner, in the gradient and solid
+    // colours; below the top layer when under is set. Answers the box its lines reach.
+    GR_Box2d AddCrossLayer(bool under)
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&m_drawing.Drawing());
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        GR_Layer* const layer =
+            under ? access.CreateLayerUnder(GR_Layer::eBrushLayer, m_drawing.Layer().GetNode())
+                  : access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+        access.Insert(Line(3, 3, 15, 13, kGradientId, 3.0f), layer);
+        access.Insert(Line(3, 13, 15, 3, kRedId, 2.5f), layer);
+        access.Insert(Line(9, 2, 10, 14, kGreenId, 1.5f), layer);
+        access.EndOperations(true);
+        GR_Box2d box = layer->GetBox();
+        box.Enlarge(3.0);
+        m_added = layer;
+        return box;
+    }
+
+    CCanvas m_top;
+    DecoratedDrawingObj* m_decorated = nullptr;
+    GestureObj* m_gesture = nullptr;
+    GR_Layer* m_added = nullptr;
+};
+} // namespace
+
+TEST_F(CanvasTopLayerGLTest, AnAddedTopLayerAloneOverTheBackdropEqualsAFullRedraw)
+{
+    // Twice: the second layer goes over the first one added.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        // The gesture is drawn over the kept artwork, then released: its layer is added and the band gone.
+        m_gesture->m_shown = true;
+        std::vector<unsigned char> const during = DrawTop();
+        m_gesture->m_shown = false;
+        std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+        GR_Box2d const box = AddCrossLayer(false);
+        int const asked = m_decorated->m_asked;
+        m_top.AddTopLayerRegion(box, stamp, m_added);
+        std::vector<unsigned char> const added = DrawTop();
+        EXPECT_EQ(4, m_top.GetLastDrawKind());
+        EXPECT_EQ(asked + 1, m_decorated->m_asked);
+        EXPECT_GT(DifferentPixels(during, added), 20);
+        EXPECT_EQ(0, DifferentPixels(added, FullDrawTop()));
+        // The kept picture took the layer in: the next draw from it shows it too.
+        m_top.Draw(m_context->Ops());
+        EXPECT_EQ(2, m_top.GetLastDrawKind());
+        EXPECT_EQ(0, DifferentPixels(added, ReadPixels()));
+    }
+}
+
+TEST_F(CanvasTopLayerGLTest, WhatTheTopLayerAloneCannotShowIsDrawnInFull)
+{
+    struct Case
+    {
+        char const* what;
+        // Makes the change and tells the canvas of it.
+        std::function<void()> change;
+        int kind;
+    };
+    std::vector<Case> const cases = {
+        {"a layer put under the others",
+         [this]
+         {
+             std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCrossLayer(true);
+             m_top.AddTopLayerRegion(box, stamp, m_added);
+         },
+         3},
+        {"another change told before it",
+         [this]
+         {
+             std::uint64_t stamp = GR_DrawingObjModif::m_globalVal;
+             // The dense layer's strokes under the corner painted over: they change under the new layer.
+             m_drawing.PaintStrokes(kGreenId);
+             GR_Box2d everything;
+             everything.AddClosed(GR_Point2d(0, 0));
+             everything.AddClosed(GR_Point2d(kSize, kSize));
+             m_top.AddDirtyRegion(everything, stamp);
+             stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCrossLayer(false);
+             m_top.AddTopLayerRegion(box, stamp, m_added);
+         },
+         3},
+        {"another change told after it",
+         [this]
+         {
+             std::uint64_t stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCrossLayer(false);
+             m_top.AddTopLayerRegion(box, stamp, m_added);
+             stamp = GR_DrawingObjModif::m_globalVal;
+             m_drawing.PaintStrokes(kGreenId);
+             m_top.AddDirtyRegion(box, stamp);
+         },
+         3},
+        {"another layer added after it",
+         [this]
+         {
+             std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCrossLayer(false);
+             GR_Layer* const first = m_added;
+             AddCrossLayer(false);
+             m_top.AddTopLayerRegion(box, stamp, first);
+         },
+         3},
+        {"a change not told",
+         [this]
+         {
+             std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCrossLayer(false);
+             m_top.AddTopLayerRegion(box, stamp, m_added);
+             AddCrossLayer(false);
+         },
+         1},
+        {"a flattened drawing, its top layer drawn first",
+         [this]
+         {
+             std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+             GR_Box2d const box = AddCrossLayer(false);
+             m_top.AddTopLayerRegion(box, stamp, m_added);
+             m_context->Ops().m_flatten = true;
+         },
+         3},
+    };
+    for (Case const& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        m_context->Ops().m_flatten = false;
+        FullDrawTop();
+        each.change();
+        int const asked = m_decorated->m_asked;
+        std::vector<unsigned char> const drawn = DrawTop();
+        EXPECT_EQ(each.kind, m_top.GetLastDrawKind());
+        // Asked at most once, and then it declined.
+        EXPECT_LE(m_decorated->m_asked - asked, 1);
+        EXPECT_EQ(0, DifferentPixels(drawn, FullDrawTop()));
+    }
+    m_context->Ops().m_flatten = false;
+}
+
+TEST_F(CanvasTopLayerGLTest, ATrailDrawnStraightIntoTheCanvasIsGivenBackWhereItWent)
+{
+    // A gesture's trail drawn over the window between two draws of the canvas, as a brush draws it while
+    // moving, its reach told or not.
+    MarksObj trail;
+    auto drawTrail = [&](int step, bool tell, bool bounded)
+    {
+        GR_GetRendPart(m_context->Ops())->SetVisualCanvas(m_canvas.get());
+        ASSERT_TRUE(m_canvas->BeginDraw(true, false, false));
+        m_canvas->WatchDrawnExtent(true);
+        trail.m_step = step;
+        trail.Draw(m_context->Ops());
+        VS_PixelRect extent;
+        bool const known = m_canvas->GetDrawnExtent(extent);
+        m_canvas->WatchDrawnExtent(false);
+        m_canvas->EndDraw(true);
+        ASSERT_TRUE(known);
+        if (tell)
+            m_top.NoteDrawnOver(m_canvas.get(), bounded ? &extent : nullptr);
+    };
+    struct Case
+    {
+        char const* what;
+        bool tell;
+        bool bounded;
+        bool inPart;
+    };
+    Case const cases[] = {
+        {"told with its reach", true, true, true},
+        {"told without a reach", true, false, false},
+        {"not told", false, false, false},
+    };
+    std::vector<unsigned char> const expected = FullDrawTop();
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DrawTop();
+        // Two pieces of trail, one after the other, the second told too.
+        drawTrail(1, c.tell, c.bounded);
+        drawTrail(3, c.tell, c.bounded);
+        ASSERT_GT(DifferentPixels(expected, ReadPixels()), 50);
+        std::vector<unsigned char> const drawn = DrawTop();
+        EXPECT_EQ(2, m_top.GetLastDrawKind());
+        EXPECT_EQ(c.inPart, m_top.GetLastGaveBackInPart());
+        EXPECT_EQ(0, DifferentPixels(expected, drawn));
+    }
+    // A told trail on another canvas changes nothing here.
+    DrawTop();
+    m_top.NoteDrawnOver(nullptr, nullptr);
+    DrawTop();
+    EXPECT_TRUE(m_top.GetLastGaveBackInPart());
 }
 
 } // namespace c_canvas_backdrop_gl_test

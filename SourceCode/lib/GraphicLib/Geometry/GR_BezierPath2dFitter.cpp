@@ -29,6 +29,31 @@ void MakeSegment(GR_Point2d const& from, GR_Point2d const& to, GR_Bezier2d& piec
     piece.SetPoint(0, from);
     piece.SetPoint(1, to);
 }
+// The curve at t exactly as GR_Bezier2d::Evaluate gives it, the same steps in the same order, without a
+// call and a loop over the degree for every sample of the fitting passes: de Casteljau's steps for the
+// cubics and their derivatives, the curve's own evaluation for any other degree.
+GR_Point2d EvaluateInLine(GR_Bezier2d const& curve, double t)
+{
+    unsigned int const degree = curve.GetDegree();
+    if (degree == 0 || degree > 3)
+        return curve.Evaluate(t);
+    if (t == 1.0)
+        return curve.GetPoint(degree);
+    double x[4];
+    double y[4];
+    for (unsigned int i = 0; i <= degree; ++i)
+    {
+        x[i] = curve.GetPoint(i).x;
+        y[i] = curve.GetPoint(i).y;
+    }
+    for (unsigned int level = degree; level > 0; --level)
+        for (unsigned int i = 0; i < level; ++i)
+        {
+            x[i] = x[i] + (x[i + 1] - x[i]) * t;
+            y[i] = y[i] + (y[i + 1] - y[i]) * t;
+        }
+    return GR_Point2d(x[0], y[0]);
+}
 } // namespace
 
 GR_BezierPath2dFitter::GR_BezierPath2dFitter(double tolerance, int unused, Method method,
@@ -575,7 +600,7 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& piece)
     piece.errorCount = 0;
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
-        GR_Vector2d const residual = cubic.Evaluate(m_parameters[i]) - m_samples[i];
+        GR_Vector2d const residual = EvaluateInLine(cubic, m_parameters[i]) - m_samples[i];
         m_residuals[i] = residual;
         double const e = residual.Dot(residual);
         piece.sumSqError += e;
@@ -605,8 +630,8 @@ void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo const& piece)
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
         double const t = m_parameters[i];
-        d1 = ToVector(firstDerivative.Evaluate(t));
-        d2 = ToVector(secondDerivative.Evaluate(t));
+        d1 = ToVector(EvaluateInLine(firstDerivative, t));
+        d2 = ToVector(EvaluateInLine(secondDerivative, t));
         residual = m_residuals[i];
         double const denominator = d1.Dot(d1) + residual.Dot(d2);
         if (denominator != 0.0)
