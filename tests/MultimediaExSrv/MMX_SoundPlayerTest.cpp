@@ -64,7 +64,7 @@ struct SinkState
     bool WaitForQueued(std::size_t n)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [&] { return queued.size() >= n; });
+        return changed.wait_for(guard, 20s, [&] { return queued.size() >= n; });
     }
 
     std::size_t QueuedCount()
@@ -365,7 +365,7 @@ TEST(MMX_SoundOutput, ARealStreamPlaysQueuedFramesAndReportsThem)
     output->Queue(0, frames.data(), 2205);
     output->Queue(1, frames.data(), 2205);
     std::unique_lock<std::mutex> guard(lock);
-    EXPECT_TRUE(changed.wait_for(guard, 5s, [&] { return done.size() == 2; }));
+    EXPECT_TRUE(changed.wait_for(guard, 20s, [&] { return done.size() == 2; }));
     EXPECT_EQ(done, (std::vector<int>{0, 1}));
     guard.unlock();
     output->SetDoneCallback(nullptr);

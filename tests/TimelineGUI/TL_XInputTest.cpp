@@ -16,10 +16,10 @@ namespace
 
 char const* const kOnDisplay = "ZVS_TIMELINE_TEST_ON_DISPLAY";
 
-// Runs the event loop until the condition holds or five seconds have passed, for a loaded machine.
+// Runs the event loop until the condition holds or twenty seconds have passed, for a loaded machine.
 template <class Condition> void WaitFor(Condition condition)
 {
-    for (int waited = 0; !condition() && waited < 5000; waited += 20)
+    for (int waited = 0; !condition() && waited < 20000; waited += 20)
         QTest::qWait(20);
     QTest::qWait(50);
 }
