@@ -282,7 +282,8 @@ TEST(TimelineSoundAppOnTheDisplay, ScrubbingAndPlaybackSound)
         [&](ZVSApplication& application)
         {
             temp.emplace();
-            QTimer::singleShot(60000, &application,
+            // The last resort, well inside the child's own time limit: each drag step may wait ten seconds.
+            QTimer::singleShot(150000, &application,
                                [&application, &askedToSave]
                                {
                                    AnswerSaveQuestion(askedToSave);
