@@ -208,6 +208,21 @@ void AnswerSaveQuestion(bool& asked)
         });
 }
 
+QImage SettledGrab(QWidget* window)
+{
+    QImage shot;
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        QApplication::processEvents();
+        QImage const grabbed = window->grab().toImage();
+        if (grabbed == shot)
+            break;
+        shot = grabbed;
+        QTest::qWait(20);
+    }
+    return shot;
+}
+
 long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz)
 {
     if (a.size() != b.size())

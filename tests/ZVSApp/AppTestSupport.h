@@ -10,6 +10,7 @@
 #include <vector>
 
 class QImage;
+class QWidget;
 
 namespace app_test
 {
@@ -71,5 +72,10 @@ void AnswerSaveQuestion(bool& asked);
 
 // Pixels whose colour moved by more than `channelFuzz` in a channel; -1 when the sizes differ.
 long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz);
+
+// The window's picture once two grabs in a row agree: a loaded machine can show a window, or run the deferred
+// updates of a change, later than the step that takes the picture. After a second of disagreeing grabs the
+// last one is returned, and the comparison tells.
+QImage SettledGrab(QWidget* window);
 
 } // namespace app_test

@@ -247,7 +247,7 @@ TEST(DialogScreenshotsAppOnTheDisplay, TheStartPageTheAboutBoxAndThePreferencePa
                         {
                             stage = "waiting for the preferences";
                             auto* const about = qobject_cast<SU_AboutDlg*>(QApplication::activeModalWidget());
-                            shots["about_box.png"] = about->grab().toImage();
+                            shots["about_box.png"] = SettledGrab(about);
                             about->reject();
                             When(preferencesShown,
                                  [&, preferencesShown]
@@ -269,10 +269,9 @@ TEST(DialogScreenshotsAppOnTheDisplay, TheStartPageTheAboutBoxAndThePreferencePa
                                                  categories->findText(QStringLiteral("Help")));
                                              emit categories->textActivated(categories->currentText());
                                          }
-                                         QApplication::processEvents();
                                          shots["preferences_" +
                                                tabs->widget(page)->objectName().toStdString() + ".png"] =
-                                             dialog->grab().toImage();
+                                             SettledGrab(dialog);
                                      }
                                      dialog
                                          ->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))
