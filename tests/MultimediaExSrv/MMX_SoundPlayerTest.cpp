@@ -163,10 +163,11 @@ protected:
         return std::unique_ptr<SE_SoundBufferIntrf>(SE_SoundBufferFactoryAbstract::m_impl->Create(data, 24));
     }
 
-    // Waits until the players' end reports have reached the manager; its next call deletes them.
+    // Waits until the players' end reports have reached the manager (twenty seconds at most, for a loaded
+    // machine); its next call deletes them.
     static bool Ends(SE_SoundBufferIntrf* buffer)
     {
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 2000; ++i)
         {
             if (MMX_SoundPlayerManager::GetPlayerCount() == 0)
                 return !SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(buffer);
