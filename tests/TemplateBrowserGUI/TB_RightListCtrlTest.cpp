@@ -446,6 +446,71 @@ TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
     EXPECT_TRUE(tb_gui_test::MatchesReference(m_list->grab().toImage(), "icon-view.png"));
 }
 
+// Listed while the list or details show, the templates' stored thumbnails are found as the large icons
+// come, before anything is painted: the view then looks as if it had been filled in the large icons, and
+// nothing is rendered. The second path comes back to the large icons without their icons being swapped.
+TEST_F(ListTest, ThumbnailsListedInAnotherModeShowOnceTheLargeIconsCome)
+{
+    struct Fixture
+    {
+        char const* name;
+        QColor colour;
+    } const fixtures[] = {
+        {"Bounce", QColor(200, 60, 40)}, {"Run", QColor(40, 140, 60)}, {"Walk", QColor(50, 80, 190)}};
+    for (Fixture const& fixture : fixtures)
+        AddTemplate(m_root, QString::fromLatin1(fixture.name), 1);
+    ASSERT_TRUE(Save());
+    for (Fixture const& fixture : fixtures)
+    {
+        TB_Node* const node = m_root->Find(UT_String("Root/") + UT_String(fixture.name) + UT_String(".zvt"));
+        ASSERT_NE(node, nullptr) << fixture.name;
+        QImage picture(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize,
+                       QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(fixture.colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(10, 10, 60, 60));
+        painter.end();
+        ASSERT_TRUE(picture.save(TB_RightListCtrl::ThumbnailFileOf(node).GetFilePath().ToQString(), "PNG"));
+    }
+    using Mode = UI_MultipleListView::Mode;
+    struct Path
+    {
+        char const* name;
+        std::vector<Mode> modes; // the last one lists the catalog
+    } const paths[] = {
+        {"from the list", {Mode::List}},
+        {"from the details after the large icons", {Mode::LargeIcons, Mode::Details}},
+    };
+    m_list->show();
+    for (Path const& path : paths)
+    {
+        SCOPED_TRACE(path.name);
+        for (Mode const mode : path.modes)
+            m_list->setMode(mode);
+        Show(m_root);
+        ASSERT_EQ(m_list->count(), 3);
+        // Meanwhile every entry shows the template's small icon, one picture for all.
+        qint64 const small = m_list->itemAt(0)->GetIconEntry()->icon().cacheKey();
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(m_list->itemAt(row)->GetIconEntry()->icon().cacheKey(), small) << row;
+
+        m_list->setMode(Mode::LargeIcons);
+        for (int row = 0; row < 3; ++row)
+        {
+            QImage const shown = m_list->itemAt(row)->GetIconEntry()->icon().pixmap(QSize(80, 80)).toImage();
+            ASSERT_EQ(shown.size(), QSize(80, 80)) << row;
+            EXPECT_TRUE(tb_gui_test::NearColour(shown.pixelColor(40, 40), fixtures[row].colour)) << row;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails(), 3000);
+        QTest::qWait(50);
+        EXPECT_EQ(m_list->RenderCount(), 0) << "stored thumbnails newer than their templates are used";
+        EXPECT_TRUE(tb_gui_test::MatchesReference(m_list->grab().toImage(), "icon-view.png"));
+    }
+}
+
 // Names in mixed case and with accents: every view lists them as Compare orders them (the user's collation,
 // case ignored; code points in the C locale), not by their character codes as they stand, whether the
 // list was refilled or sorted again.
@@ -495,6 +560,51 @@ TEST_F(ListTest, BothViewsListNamesInCollationOrderIgnoringCase)
         m_list->sort(0, true);
         EXPECT_EQ(Names(), c.expected);
         EXPECT_EQ(detailsNames(), c.expected);
+    }
+    QLocale::setDefault(before);
+}
+
+// Names that differ in case only, in punctuation between the upper and lower case letters, in digits, or
+// in accents beside plain ASCII: the listed order is a stable sort by the names' own comparison
+// (UT_CompareNoCase), in each locale, in both views.
+TEST_F(ListTest, ListedOrderIsAStableSortByTheNamesComparison)
+{
+    QStringList const names{
+        QStringLiteral("run.zvt"),          QStringLiteral("A_b.zvt"), QStringLiteral("RUN.zvt"),
+        QStringLiteral("a-b.zvt"),          QStringLiteral("ab.zvt"),  QStringLiteral("[x].zvt"),
+        QStringLiteral("~z.zvt"),           QStringLiteral("10.zvt"),  QStringLiteral("9.zvt"),
+        QString::fromUtf8("Ärger.zvt"),     QStringLiteral("arg.zvt"), QStringLiteral("Run.zvt"),
+        QString::fromUtf8("run\u00e9.zvt"), QStringLiteral("a^b.zvt")};
+    for (QString const& name : names)
+        m_root->AddChild(
+            new TB_ImageFileNode(m_root, UT_String(name), TB_TemplateNode::Bytes{'p', 'n', 'g'}, false));
+    auto joined = [](QStringList const& list) { return list.join(QStringLiteral(", ")).toStdString(); };
+    QLocale const before;
+    for (QLocale const& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()})
+    {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](QString const& a, QString const& b)
+                         { return UT_CompareNoCase(UT_String(a), UT_String(b)) < 0; });
+        for (auto mode : {UI_MultipleListView::List, UI_MultipleListView::Details})
+        {
+            m_list->setMode(mode);
+            Show(m_root);
+            EXPECT_EQ(joined(Names()), joined(expected)) << mode;
+            QStringList details;
+            for (int row = 0; row < m_list->GetListView()->topLevelItemCount(); ++row)
+                details << m_list->GetListView()->topLevelItem(row)->text(0);
+            EXPECT_EQ(joined(details), joined(expected)) << mode;
+        }
+        QStringList reversed = names;
+        std::stable_sort(reversed.begin(), reversed.end(),
+                         [](QString const& a, QString const& b)
+                         { return UT_CompareNoCase(UT_String(b), UT_String(a)) < 0; });
+        m_list->sort(0, false);
+        EXPECT_EQ(joined(Names()), joined(reversed));
     }
     QLocale::setDefault(before);
 }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -271,6 +272,89 @@ TEST(UI_MultipleListView, BatchedItemsJoinAtTheEndAndClearingDeletesEveryOwner)
     EXPECT_EQ(view.count(), 0);
     EXPECT_EQ(view.GetIconView()->count(), 0);
     EXPECT_EQ(view.GetListView()->topLevelItemCount(), 0);
+}
+
+// Filled in a batch while another view shows, the hidden details view takes its entries only when it is
+// needed, but however that comes it then holds what it would have held at once: every item but the one
+// deleted meanwhile, in the list's order, an item made later after them, the selection and current item
+// given. Cleared before it is needed, the list deletes every owner once.
+TEST(UI_MultipleListView, TheHiddenDetailsViewTakesABatchWhenFirstNeededInTheListsOrder)
+{
+    auto select = [](UI_MultipleListView& view, UI_MultipleListViewItem* item)
+    {
+        view.setCurrentItem(item);
+        view.setSelected(item, true);
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<void(UI_MultipleListView&, UI_MultipleListViewItem*)> need;
+        bool selects = false;
+    } const cases[] = {
+        {"the details mode", [](UI_MultipleListView& view, UI_MultipleListViewItem*)
+         { view.setMode(UI_MultipleListView::Details); }},
+        {"shown directly", [](UI_MultipleListView& view, UI_MultipleListViewItem*)
+         { view.setCurrentWidget(view.GetListView()); }},
+        {"a look-up", [](UI_MultipleListView& view, UI_MultipleListViewItem*)
+         { EXPECT_NE(view.findItem(QStringLiteral("skip"), 0, Qt::MatchExactly), nullptr); }},
+        {"a sort", [](UI_MultipleListView& view, UI_MultipleListViewItem*) { view.sort(0, true); }},
+        {"a selection", select, true},
+        {"a later item", [](UI_MultipleListView&, UI_MultipleListViewItem*) {}},
+        {"cleared unseen", nullptr},
+    };
+    for (auto startMode : {UI_MultipleListView::List, UI_MultipleListView::LargeIcons})
+        for (Case const& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) +
+                         (startMode == UI_MultipleListView::List ? ", list" : ", icons"));
+            int gone = 0;
+            {
+                UI_MultipleListView view;
+                view.setMode(startMode);
+                view.addColumn(QStringLiteral("Name"));
+                std::vector<CountedItem*> made;
+                view.BeginBatch();
+                for (char const* name : {"walk", "run", "skip", "jump"})
+                {
+                    made.push_back(new CountedItem(&view, gone));
+                    made.back()->setText(0, QString::fromUtf8(name));
+                }
+                view.sort(0, true);
+                view.EndBatch();
+                ASSERT_EQ(view.count(), 4);
+                // jump, run, skip, walk, and run is taken out before anything needs the details view.
+                delete made[1];
+                if (!c.need)
+                {
+                    view.ClearList();
+                    EXPECT_EQ(gone, 4);
+                    EXPECT_EQ(view.count(), 0);
+                    EXPECT_EQ(view.GetListView()->topLevelItemCount(), 0);
+                    continue;
+                }
+                c.need(view, made[0]);
+                auto* const late = new CountedItem(&view, gone);
+                late->setText(0, QStringLiteral("hop"));
+                if (!c.selects)
+                    select(view, made[0]);
+                QStringList icons, details;
+                for (int row = 0; row < view.count(); ++row)
+                    icons << view.itemAt(row)->text(0);
+                QTreeWidget const* const tree = view.GetListView();
+                for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                    details << tree->topLevelItem(row)->text(0);
+                EXPECT_EQ(icons, (QStringList{"jump", "skip", "walk", "hop"}));
+                EXPECT_EQ(details, icons);
+                EXPECT_EQ(tree->currentItem(), made[0]->GetListEntry());
+                EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{made[0]->GetListEntry()});
+                view.setMode(UI_MultipleListView::Details);
+                EXPECT_EQ(view.selectedItem(), made[0]);
+                EXPECT_TRUE(made[0]->isSelected());
+                view.ClearList();
+                EXPECT_EQ(gone, 5);
+            }
+            EXPECT_EQ(gone, c.need ? 5 : 4) << "nothing deleted twice";
+        }
 }
 } // namespace multiple_list_view_test
 

@@ -53,6 +53,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -100,7 +101,7 @@ class Writing
 {
 public:
     Writing(int& depth, UI_MultipleListView const& list)
-        : m_depth(depth), m_icons(list.GetIconView()), m_details(list.GetListView())
+        : m_depth(depth), m_icons(list.GetIconView()), m_details(list.GetListViewAsItStands())
     {
         ++m_depth;
     }
@@ -411,6 +412,9 @@ void TB_RightListCtrl::SortOrder(std::vector<UI_MultipleListViewItem*>& items, i
         UI_MultipleListViewItem* item;
         QString name;
         QCollatorSortKey key;
+        // The name in lower case when it is all ASCII: case ignored, such names compare as these bytes
+        // compare, without each character being folded again in every comparison.
+        std::optional<std::string> ascii;
     };
     std::vector<Keyed> keyed;
     QCollator const& collator = UT_NoCaseCollator();
@@ -428,7 +432,16 @@ void TB_RightListCtrl::SortOrder(std::vector<UI_MultipleListViewItem*>& items, i
                 break;
             QString name = node->GetName().ToQString();
             QCollatorSortKey key = collator.sortKey(keys ? name : QString());
-            keyed.push_back(Keyed{item, std::move(name), std::move(key)});
+            std::optional<std::string> ascii;
+            if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            {
+                std::string lower = name.toLatin1().toStdString();
+                for (char& c : lower)
+                    if (c >= 'A' && c <= 'Z')
+                        c = static_cast<char>(c - 'A' + 'a');
+                ascii = std::move(lower);
+            }
+            keyed.push_back(Keyed{item, std::move(name), std::move(key), std::move(ascii)});
         }
     }
     if (column != 0 || keyed.size() != items.size())
@@ -436,21 +449,28 @@ void TB_RightListCtrl::SortOrder(std::vector<UI_MultipleListViewItem*>& items, i
         UI_MultipleListView::SortOrder(items, column, ascending);
         return;
     }
-    auto const less = [](Keyed const& a, Keyed const& b)
+    auto const less = [&keyed](std::size_t i, std::size_t j)
     {
-        int const plain = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        Keyed const& a = keyed[i];
+        Keyed const& b = keyed[j];
+        int const plain = a.ascii && b.ascii ? a.ascii->compare(*b.ascii)
+                                             : QString::compare(a.name, b.name, Qt::CaseInsensitive);
         if (plain == 0)
             return false;
         int const collated = a.key.compare(b.key);
         return (collated != 0 ? collated : plain) < 0;
     };
+    // The indices are sorted, not the records, which are costly to move.
+    std::vector<std::size_t> order(keyed.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     if (ascending)
-        std::stable_sort(keyed.begin(), keyed.end(), less);
+        std::stable_sort(order.begin(), order.end(), less);
     else
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [&less](Keyed const& a, Keyed const& b) { return less(b, a); });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        items[i] = keyed[i].item;
+        std::stable_sort(order.begin(), order.end(),
+                         [&less](std::size_t i, std::size_t j) { return less(j, i); });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        items[i] = keyed[order[i]].item;
 }
 
 void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
@@ -474,10 +494,10 @@ void TB_RightListCtrl::RefreshAllItem(bool keepPreview)
         ~Seen() { folder.reset(); }
         std::optional<SeenFolder>& folder;
     } const seen{m_seenFolder};
-    if (TB_CatalogNode const* const catalog = parent.GetCatalogNode())
-        if (TB_CatalogRootNode const* const root = catalog->GetRoot())
-            if (PL_FileSpec folder; root->GetTemplateFolder(folder) && folder.IsFolder())
-                m_seenFolder = SeenFolder{root, folder, NamesIn(folder)};
+    // Only the large icons show the stored thumbnails; in the other modes they are looked up when the large
+    // icons first show.
+    if (mode() == LargeIcons)
+        SeeFolderOf(parent);
     // The dates of the "Last Modified" column are local dates: the time zone is read once for all of them.
     tzset();
     if (TB_CatalogNode* const catalog = parent.GetCatalogNode())
@@ -1324,6 +1344,39 @@ PL_FileSpec TB_RightListCtrl::ThumbnailFileFor(TB_Node const* node) const
     return png;
 }
 
+void TB_RightListCtrl::SeeFolderOf(TB_ItemElem const& catalog)
+{
+    m_seenFolder.reset();
+    if (TB_CatalogNode const* const node = catalog.GetCatalogNode())
+        if (TB_CatalogRootNode const* const root = node->GetRoot())
+            if (PL_FileSpec folder; root->GetTemplateFolder(folder) && folder.IsFolder())
+                m_seenFolder = SeenFolder{root, folder, NamesIn(folder)};
+}
+
+void TB_RightListCtrl::LookUpPendingThumbnails()
+{
+    std::vector<TB_RightListCtrlItem*> pending;
+    for (int row = 0; row < count(); ++row)
+        if (auto* const item = dynamic_cast<TB_RightListCtrlItem*>(itemAt(row));
+            item && item->IsThumbnailLookupPending())
+            pending.push_back(item);
+    if (pending.empty())
+        return;
+    Writing const writing(m_writing, *this);
+    bool const seen = m_seenFolder.has_value();
+    if (!seen)
+        SeeFolderOf(m_items.At(m_parent));
+    for (TB_RightListCtrlItem* const item : pending)
+        SetItemPixmaps(item, false, true);
+    if (!seen)
+        m_seenFolder.reset();
+}
+
+void TB_RightListCtrl::PrepareLargeIcons()
+{
+    LookUpPendingThumbnails();
+}
+
 QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
 {
     PL_FileSpec const png = ThumbnailFileFor(node);
@@ -1394,6 +1447,14 @@ void TB_RightListCtrl::SetItemPixmaps(TB_RightListCtrlItem* item, bool reuseCach
             return;
         case TB_Node::eTemplateFile:
         {
+            // Listed while another mode shows, the item shows its small icon, which depends on its type
+            // only; its thumbnail is looked up, as here, when the large icons come.
+            item->SetThumbnailLookupPending(placeholderOnly && mode() != LargeIcons);
+            if (item->IsThumbnailLookupPending())
+            {
+                item->setPixmaps(m_icons[kSmallTemplate], m_icons[kLargeError]);
+                return;
+            }
             QPixmap const thumbnail = GetItemPixmaps(node, placeholderOnly);
             item->setPixmaps(m_icons[kSmallTemplate], thumbnail.isNull() ? m_icons[kLargeError] : thumbnail);
             if (!thumbnail.isNull())
@@ -1435,6 +1496,7 @@ void TB_RightListCtrl::OnGenerateThumbnails()
 {
     if (mode() == LargeIcons)
     {
+        LookUpPendingThumbnails();
         if (!m_running)
         {
             m_pending = 0;

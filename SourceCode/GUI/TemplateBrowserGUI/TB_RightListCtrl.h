@@ -38,6 +38,9 @@ public:
     TB_ItemId GetItemId() const { return m_id; }
     bool IsThumbnailDone() const { return m_done; }
     void SetThumbnailDone(bool done) { m_done = done; }
+    // Whether the item's stored thumbnail is still to be looked up: only the large icons show it.
+    bool IsThumbnailLookupPending() const { return m_lookupPending; }
+    void SetThumbnailLookupPending(bool pending) { m_lookupPending = pending; }
     int compare(UI_MultipleListViewItem const* other, int column, bool ascending) const override;
 
 protected:
@@ -47,6 +50,7 @@ private:
     TB_RightListCtrl* m_list;
     TB_ItemId m_id;
     bool m_done = false;
+    bool m_lookupPending = false;
 };
 
 class TB_RightListCtrl : public UI_MultipleListView, public DD_DropReceiver, public TB_RightListCtrlIntr
@@ -179,6 +183,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column, bool ascending) const override;
+    void PrepareLargeIcons() override;
 
 private:
     void CreateMenus();
@@ -188,6 +193,10 @@ private:
     void EditAgain(TB_RightListCtrlItem* item);
     // ThumbnailFileOf, through the folder seen while the list is refilled.
     PL_FileSpec ThumbnailFileFor(TB_Node const* node) const;
+    // Reads the template folder of the catalog's library once, for the thumbnails looked up next.
+    void SeeFolderOf(TB_ItemElem const& catalog);
+    // The stored thumbnails of the items listed while another mode showed, looked up all together.
+    void LookUpPendingThumbnails();
 
     TB_ItemCol& m_items;
     TB_PreviewCtrl* m_preview;                 // not owned

@@ -74,6 +74,8 @@ UI_MultipleListViewItem::~UI_MultipleListViewItem()
 {
     if (m_parent && m_parent->m_batch > 0)
         std::erase(m_parent->m_pending, this);
+    if (m_parent && m_awaitingDetails)
+        std::erase(m_parent->m_detailsPending, this);
     delete m_iconEntry;
     delete m_listEntry;
 }
@@ -121,20 +123,23 @@ QIcon IconOf(QPixmap const& picture)
 
 void UI_MultipleListViewItem::setPixmaps(QPixmap const& small, QPixmap const& large)
 {
-    m_small = small;
-    m_large = large;
+    m_small = IconOf(small);
+    m_large = IconOf(large);
     updateIconViewIcon();
-    m_listEntry->setIcon(0, IconOf(m_small));
+    m_listEntry->setIcon(0, m_small);
 }
 
 void UI_MultipleListViewItem::updateIconViewIcon()
 {
     bool const large = m_parent && m_parent->mode() == UI_MultipleListView::LargeIcons;
-    m_iconEntry->setIcon(IconOf(large ? m_large : m_small));
+    m_iconEntry->setIcon(large ? m_large : m_small);
 }
 
 void UI_MultipleListViewItem::setSelected(bool selected)
 {
+    // An entry outside its view keeps no selection.
+    if (m_parent)
+        m_parent->FillDetails();
     m_iconEntry->setSelected(selected);
     m_listEntry->setSelected(selected);
 }
@@ -503,6 +508,7 @@ void UI_MultipleListView::setMode(Mode mode)
     setCurrentWidget(m_iconView);
     if (mode == LargeIcons)
     {
+        PrepareLargeIcons();
         int const width = UT_Config<GUT_ConfigGUI>::GetConfig(kLargeIconWidth);
         int const height = UT_Config<GUT_ConfigGUI>::GetConfig(kLargeIconHeight);
         bool const texts = ShowItemTexts();
@@ -549,6 +555,7 @@ QWidget* UI_MultipleListView::viewport() const
 
 void UI_MultipleListView::clear()
 {
+    FillDetails();
     m_iconView->clear();
     m_listView->clear();
 }
@@ -567,9 +574,15 @@ void UI_MultipleListView::ClearList()
         if (owner->m_listEntry && owner->m_listEntry->treeWidget() == m_listView &&
             !owner->m_listEntry->parent())
             ++listed;
-    // The views delete the entries they hold (the icon view's entries without owner too).
+    // The views delete the entries they hold (the icon view's entries without owner too); the owners
+    // delete those the details view was spared, which then wait for it no more.
     for (UI_MultipleListViewItem* const owner : owners)
+    {
         owner->m_iconEntry = nullptr;
+        owner->m_awaitingDetails = false;
+    }
+    std::erase_if(m_detailsPending,
+                  [](UI_MultipleListViewItem const* item) { return !item->m_awaitingDetails; });
     m_iconView->clear();
     if (listed == m_listView->topLevelItemCount())
     {
@@ -591,6 +604,7 @@ void UI_MultipleListView::EndBatch()
 {
     if (m_batch <= 0 || --m_batch > 0)
         return;
+    FillDetails();
     std::vector<UI_MultipleListViewItem*> pending;
     pending.swap(m_pending);
     std::optional<std::pair<int, bool>> sortAfter;
@@ -610,11 +624,22 @@ void UI_MultipleListView::EndBatch()
     std::vector<UI_MultipleListViewItem*> const& entries = sortNow ? sorted : pending;
     for (UI_MultipleListViewItem* const item : icons)
         m_iconView->addItem(item->m_iconEntry);
-    QList<QTreeWidgetItem*> listEntries;
-    listEntries.reserve(static_cast<qsizetype>(entries.size()));
-    for (UI_MultipleListViewItem* const item : entries)
-        listEntries.push_back(item->m_listEntry);
-    m_listView->addTopLevelItems(listEntries);
+    // The hidden details view, empty, takes the entries only when it is needed; refilled in another view,
+    // the list then costs the details view nothing.
+    if (m_mode != Details && currentWidget() != m_listView && m_listView->topLevelItemCount() == 0)
+    {
+        m_detailsPending = entries;
+        for (UI_MultipleListViewItem* const item : entries)
+            item->m_awaitingDetails = true;
+    }
+    else
+    {
+        QList<QTreeWidgetItem*> listEntries;
+        listEntries.reserve(static_cast<qsizetype>(entries.size()));
+        for (UI_MultipleListViewItem* const item : entries)
+            listEntries.push_back(item->m_listEntry);
+        m_listView->addTopLevelItems(listEntries);
+    }
     if (currentWidget() == m_listView)
         for (UI_MultipleListViewItem* const item : entries)
             item->EnsureDetails();
@@ -622,8 +647,25 @@ void UI_MultipleListView::EndBatch()
         sort(sortAfter->first, sortAfter->second);
 }
 
+void UI_MultipleListView::FillDetails() const
+{
+    if (m_detailsPending.empty())
+        return;
+    std::vector<UI_MultipleListViewItem*> pending;
+    pending.swap(m_detailsPending);
+    QList<QTreeWidgetItem*> entries;
+    entries.reserve(static_cast<qsizetype>(pending.size()));
+    for (UI_MultipleListViewItem* const item : pending)
+    {
+        item->m_awaitingDetails = false;
+        entries.push_back(item->m_listEntry);
+    }
+    m_listView->addTopLevelItems(entries);
+}
+
 void UI_MultipleListView::EnsureDetails() const
 {
+    FillDetails();
     for (int row = 0; row < m_listView->topLevelItemCount(); ++row)
         if (UI_MultipleListViewItem* const owner = OwnerOf(m_listView->topLevelItem(row)))
             owner->EnsureDetails();
@@ -652,6 +694,7 @@ UI_MultipleListViewItem* UI_MultipleListView::findItem(QString const& text, int 
 {
     if (column > 0)
         EnsureDetails();
+    FillDetails();
     QList<QTreeWidgetItem*> const found = m_listView->findItems(text, flags, column);
     return found.isEmpty() ? nullptr : OwnerOf(found.front());
 }
@@ -673,6 +716,7 @@ UI_MultipleListViewItem* UI_MultipleListView::itemAt(int row) const
 
 void UI_MultipleListView::setCurrentItem(UI_MultipleListViewItem* item)
 {
+    FillDetails();
     m_iconView->setCurrentItem(item ? item->GetIconEntry() : nullptr);
     m_listView->setCurrentItem(item ? item->GetListEntry() : nullptr);
 }
@@ -730,6 +774,7 @@ void UI_MultipleListView::sort(int column, bool ascending)
     }
     if (column > 0)
         EnsureDetails();
+    FillDetails();
     // The order is found once, by the items' own compare for both views; the views then sort by the rank
     // each item got, which costs them no text comparison.
     std::vector<UI_MultipleListViewItem*> items;
@@ -768,6 +813,7 @@ void UI_MultipleListView::addColumn(QString const& label, int width)
 
 void UI_MultipleListView::setColumnAlignment(int column, int alignment)
 {
+    FillDetails();
     m_listView->headerItem()->setTextAlignment(column, Qt::Alignment(alignment));
     for (int i = 0; i < m_listView->topLevelItemCount(); ++i)
         m_listView->topLevelItem(i)->setTextAlignment(column, Qt::Alignment(alignment));

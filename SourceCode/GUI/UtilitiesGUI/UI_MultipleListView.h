@@ -3,6 +3,7 @@
 // An icon view (QListWidget) serves both icon modes and a details view (QTreeWidget) the details mode,
 // stacked on each other; every UI_MultipleListViewItem owns one entry in each and keeps them in step, and the
 // views' signals are folded into one set carrying the UI_MultipleListViewItem. Drags are left to subclasses.
+#include <QIcon>
 #include <QItemDelegate>
 #include <QListWidget>
 #include <QMetaType>
@@ -167,7 +168,18 @@ public:
     void EnsureDetails() const;
 
     IconView* GetIconView() const { return m_iconView; }
-    ListView* GetListView() const { return m_listView; }
+    // The details view, holding every item's entry.
+    ListView* GetListView() const
+    {
+        FillDetails();
+        return m_listView;
+    }
+    // The details view as it stands, perhaps still without the entries of the last batch: for what does
+    // not look at its entries (blocking its signals, say).
+    ListView* GetListViewAsItStands() const { return m_listView; }
+    // The entries a batch left out of the details view while another view showed join it now, in their
+    // order. Whatever looks at or changes the details view's entries does this first.
+    void FillDetails() const;
     // The icon mode whose pixmaps the icon entries show.
     Mode IconModeOfIcons() const { return m_iconModeOfIcons; }
 
@@ -180,6 +192,9 @@ protected:
     // Puts the items in the order sort(column, ascending) shows them: by the items' compare, ties kept in
     // their order. A subclass that can compare faster (sort keys taken once per item) gives the same order.
     virtual void SortOrder(std::vector<UI_MultipleListViewItem*>& items, int column, bool ascending) const;
+    // Runs whenever the large-icon mode comes, before any icon entry shows a large picture: a subclass
+    // that puts off finding its items' large pictures while another mode shows finds them here.
+    virtual void PrepareLargeIcons() {}
 
 signals:
     void horizontalSliderPressed();
@@ -223,6 +238,9 @@ private:
     std::optional<std::pair<int, bool>> m_batchSort;
     // While the views sort: their entries compare by the rank sort() gave their owners.
     bool m_ranked = false;
+    // The entries of the last batch, in the details view's order, that the details view has yet to take:
+    // until it is needed, the hidden view is spared taking in and letting go of every entry.
+    mutable std::vector<UI_MultipleListViewItem*> m_detailsPending;
 };
 
 class UI_MultipleListViewItem
@@ -261,12 +279,15 @@ private:
     friend class UI_MultipleListView;
     friend class IconViewItem;
     friend class ListViewItem;
-    QPixmap m_small;
-    QPixmap m_large;
+    // The icons of the two pictures, made once as they are given: a mode switch only hands them out.
+    QIcon m_small;
+    QIcon m_large;
     IconViewItem* m_iconEntry;
     ListViewItem* m_listEntry;
     UI_MultipleListView* m_parent;
     int m_rank = 0;
     bool m_detailsDeferred = false;
+    // Whether the entry waits in the list's m_detailsPending.
+    bool m_awaitingDetails = false;
 };
 Q_DECLARE_METATYPE(UI_MultipleListViewItem*)
