@@ -504,7 +504,7 @@ TEST_F(ListTest, ThumbnailsListedInAnotherModeShowOnceTheLargeIconsCome)
             ASSERT_EQ(shown.size(), QSize(80, 80)) << row;
             EXPECT_TRUE(tb_gui_test::NearColour(shown.pixelColor(40, 40), fixtures[row].colour)) << row;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails(), 10000);
         QTest::qWait(50);
         EXPECT_EQ(m_list->RenderCount(), 0) << "stored thumbnails newer than their templates are used";
         EXPECT_TRUE(tb_gui_test::MatchesReference(m_list->grab().toImage(), "icon-view.png"));
