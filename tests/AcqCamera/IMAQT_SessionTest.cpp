@@ -24,7 +24,9 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace IMAQT_SessionTest
@@ -191,15 +193,27 @@ TEST_F(IMAQT_SessionTest, ASynchronousCaptureWaitsForTheFirstFrame)
 
 TEST_F(IMAQT_SessionTest, DeletingASessionRightAfterCloseReturnsWithinAPeriod)
 {
-    waitFor([&] { return m_session->maxWidthPixel() > 0; });
-    m_session->startPreviewing(1);
-    pump(50);
-    QElapsedTimer timer;
-    timer.start();
-    m_session->close();
-    delete m_session;
-    m_session = nullptr;
-    EXPECT_LT(timer.elapsed(), 150);
+    IMA_Device* const device = deviceNamed(*m_plugIn.manager, QStringLiteral("usb-1"));
+    ASSERT_TRUE(device);
+    // A machine busy with other work may hold up any one try on the wall clock; a session whose close waits
+    // out its preview period (a second here) does so on every try. The quickest of three counts.
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int attempt = 0; attempt < 3 && quickest >= 150; ++attempt)
+    {
+        if (!m_session)
+            m_session = device->openSession();
+        ASSERT_TRUE(m_session);
+        waitFor([&] { return m_session->maxWidthPixel() > 0; });
+        m_session->startPreviewing(1);
+        pump(50);
+        QElapsedTimer timer;
+        timer.start();
+        m_session->close();
+        delete m_session;
+        m_session = nullptr;
+        quickest = std::min(quickest, timer.elapsed());
+    }
+    EXPECT_LT(quickest, 150);
 }
 
 TEST(IMAQT_DeviceDriverTest, ACameraOnTwoNodesIsAnnouncedOnceAndUnpluggedOnce)

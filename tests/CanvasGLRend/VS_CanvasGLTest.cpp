@@ -339,15 +339,20 @@ TEST_F(VS_CanvasGLTest, APictureDrawnByThePaintAsksForNoFurtherPaint)
             if (m_canvas->BeginDraw(true, true, false))
                 m_canvas->EndDraw(true);
         });
-    auto const settle = []
+    // Runs the events until the paint asked for has come (a loaded machine may be slow to bring it), then
+    // for a while longer, so that a further paint the first one wrongly asked for would show as well.
+    auto const settle = [&paints](int atLeast)
     {
         QElapsedTimer timer;
         timer.start();
+        while (paints < atLeast && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        timer.restart();
         while (timer.elapsed() < 400)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     widget.update();
-    settle();
+    settle(1);
     EXPECT_FALSE(widget.IsPainting());
     EXPECT_GE(paints, 1);
     EXPECT_LE(paints, 2);
@@ -355,7 +360,7 @@ TEST_F(VS_CanvasGLTest, APictureDrawnByThePaintAsksForNoFurtherPaint)
     int const before = paints;
     ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
     m_canvas->EndDraw(true);
-    settle();
+    settle(before + 1);
     EXPECT_GE(paints, before + 1);
     EXPECT_LE(paints, before + 2);
     widget.SetPaintHandler(nullptr);

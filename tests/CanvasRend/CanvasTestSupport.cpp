@@ -8,7 +8,11 @@ CanvasContext::CanvasContext(VS_Canvas* canvas) : m_ops(std::make_unique<CGraphi
     VS_GetRendPart(*m_ops)->SetCanvas(canvas);
 }
 
-CanvasContext::~CanvasContext() = default;
+CanvasContext::~CanvasContext()
+{
+    m_ops.reset();
+    GraphicOpsAbstrFactory::m_instance = m_previousFactory;
+}
 
 void AddRedTransform::ApplyColorTransform(VS_RGBA const* first, VS_RGBA const* last, VS_RGBA* out) const
 {

@@ -3,6 +3,7 @@
 // transform that records the references it is given, and a recording effect manager.
 
 #include "CGraphicOps.h"
+#include "GraphicOpsAbstrFactory.h"
 #include "VS_GraphicOpsRend.h"
 #include "VS_Shader.h"
 #include "VS_ShaderManager.h"
@@ -23,6 +24,8 @@ public:
     VS_GraphicOpsRend* Part() { return VS_GetRendPart(*m_ops); }
 
 private:
+    // The factory installed before, back when the context ends: later tests of the same program draw with it.
+    GraphicOpsAbstrFactory* m_previousFactory = GraphicOpsAbstrFactory::m_instance;
     VS_GraphicOpsRendFactory m_factory;
     std::unique_ptr<CGraphicOps> m_ops;
 };

@@ -179,7 +179,7 @@ TEST_F(Playback, ARealTimerShowsEveryFrameOfTheRangeOnceThenStops)
 {
     StoreRates(100, false);
     Control().OnPlay();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Control().IsPlaying(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Control().IsPlaying(); }, 10000));
     EXPECT_EQ(m_view.frames, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     // The stop tells the views last: the selection, then that playback stopped.
     ASSERT_GE(m_view.kinds.size(), 2u);

@@ -240,7 +240,7 @@ TEST_F(Drops, SystemFilesAreImportedOnTheNextTurnOfTheEventLoop)
     EXPECT_TRUE(m_adapter.calls.empty());
     EXPECT_TRUE(Window().HasPendingExternalDrop());
     EXPECT_TRUE(Undo().IsUndoMarkOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_adapter.calls.empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_adapter.calls.empty(); }, 10000));
     EXPECT_EQ(m_adapter.calls, (std::vector<std::string>{"external /tmp/ball.png"}));
     EXPECT_FALSE(Undo().IsUndoMarkOpen());
     EXPECT_EQ(Undo().GetUndoCount(), before + 1);
@@ -248,7 +248,7 @@ TEST_F(Drops, SystemFilesAreImportedOnTheNextTurnOfTheEventLoop)
     // One that imports nothing cancels the mark it opened.
     m_adapter.imports = false;
     EXPECT_TRUE(Window().DropObject(CopyMode(), *ExternalDrag("/tmp/none.png")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().HasPendingExternalDrop(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().HasPendingExternalDrop(); }, 10000));
     EXPECT_FALSE(Undo().IsUndoMarkOpen());
     EXPECT_EQ(Undo().GetUndoCount(), before + 1);
 }

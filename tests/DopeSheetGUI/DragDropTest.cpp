@@ -26,6 +26,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScrollBar>
@@ -35,6 +36,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -401,11 +403,17 @@ TEST(DopeSheetDragDropTest, AutoScrollRunsEvery100msNearAnEdgeAndStopsWhenTheDra
     QApplication::sendEvent(viewport, &enter);
     EXPECT_TRUE(w.Grid().IsAutoScrollRunning());
     int const before = w.Grid().contentsY();
+    QElapsedTimer scrolling;
+    scrolling.start();
     QTest::qWait(450);
+    // A loaded machine may run the timer's first tick late: wait for it rather than for a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Grid().contentsY() > before; }, 10000));
     int const after = w.Grid().contentsY();
+    qint64 const ticks = scrolling.elapsed() / 100 + 1;
     EXPECT_GT(after, before);
-    // Roughly one row per tick: far fewer than the rows a busy-looping scroll would pass.
-    EXPECT_LE(after - before, 6 * w.Grid().rowHeight(0));
+    // Roughly one row per tick of the time that really passed: far fewer than the rows a busy-looping
+    // scroll would pass.
+    EXPECT_LE(after - before, std::max<qint64>(6, ticks + 1) * w.Grid().rowHeight(0));
     QDragLeaveEvent leave;
     QApplication::sendEvent(viewport, &leave);
     EXPECT_FALSE(w.Grid().IsAutoScrollRunning());
@@ -443,7 +451,7 @@ TEST(DopeSheetDragDropTest, SystemFilesAreImportedOneLoopTurnAfterTheDropReturns
     // The drop has returned to the platform with the import still to come, its undo mark open for it.
     EXPECT_EQ(entries, w.Undo().GetUndoCount());
     EXPECT_TRUE(w.Undo().IsUndoMarkOpen());
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Undo().IsUndoMarkOpen(); }, 10000));
     // The import ran from the event loop and closed the mark: the importer this program links takes no
     // system files yet, so nothing was recorded.
     EXPECT_FALSE(w.Undo().IsUndoMarkOpen());

@@ -10,6 +10,7 @@
 #include "PL_Clipboard.h"
 #include "UT_UndoRedoManager.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 namespace dt_drawing_commands_test
@@ -83,6 +84,8 @@ TEST_F(DrawingCommandsTest, OptionCommandsToggleTheirSetting)
 
 TEST_F(DrawingCommandsTest, EditAndSelectionCommandsNeedAToolWithASelection)
 {
+    // A test run before this one in the same program may have left a drawing on the clipboard.
+    QGuiApplication::clipboard()->clear();
     MakeDrawing(0);
     GUT_CmdUI cut;
     tools->updateCut(&cut);

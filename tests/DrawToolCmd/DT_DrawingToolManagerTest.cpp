@@ -160,7 +160,7 @@ TEST_F(ToolManagerTest, TheEraserEndErasesUntilTheOverrideLapses)
     // More than 300 ms later a hover move gives the brush back.
     QElapsedTimer clock;
     clock.start();
-    while (tools->IsEraserOverride() && clock.elapsed() < 2000)
+    while (tools->IsEraserOverride() && clock.elapsed() < 10000)
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);

@@ -36,7 +36,7 @@ PrivateKeyring::PrivateKeyring()
                  QStringLiteral("--print-address=1")});
     QElapsedTimer timer;
     timer.start();
-    while (!m_address.contains('\n') && timer.elapsed() < 5000 && m_bus.state() != QProcess::NotRunning)
+    while (!m_address.contains('\n') && timer.elapsed() < 20000 && m_bus.state() != QProcess::NotRunning)
     {
         m_bus.waitForReadyRead(100);
         m_address += m_bus.readAllStandardOutput();

@@ -204,7 +204,7 @@ TEST(QueuedCanvasOperations, QueuedDrawingsAreReleasedOnePerRefreshInOrder)
 
     QElapsedTimer timer;
     timer.start();
-    while (built.size() < 2 && timer.elapsed() < 5000)
+    while (built.size() < 2 && timer.elapsed() < 10000)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(built, (std::vector<GR_DrawingObj*>{&first, &second}));

@@ -29,7 +29,7 @@ private:
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
-bool waitFor(std::function<bool()> const& condition, int timeoutMs = 3000);
+bool waitFor(std::function<bool()> const& condition, int timeoutMs = 10000);
 // Runs the event loop for that long.
 void pump(int ms);
 // The first device of the manager with that name, after the announcements were delivered.

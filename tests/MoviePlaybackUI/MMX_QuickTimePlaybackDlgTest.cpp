@@ -118,8 +118,8 @@ private:
     std::thread m_thread;
 };
 
-// Runs the event loop until the condition holds or two seconds passed.
-bool Within(std::function<bool()> const& condition, int milliseconds = 2000)
+// Runs the event loop until the condition holds or ten seconds passed: a loaded machine decodes slowly.
+bool Within(std::function<bool()> const& condition, int milliseconds = 10000)
 {
     QDeadlineTimer const deadline(milliseconds);
     while (!condition())

@@ -64,7 +64,7 @@ struct SinkState
     bool WaitForQueued(std::size_t n)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [&] { return queued.size() >= n; });
+        return changed.wait_for(guard, 20s, [&] { return queued.size() >= n; });
     }
 
     std::size_t QueuedCount()
@@ -163,10 +163,11 @@ protected:
         return std::unique_ptr<SE_SoundBufferIntrf>(SE_SoundBufferFactoryAbstract::m_impl->Create(data, 24));
     }
 
-    // Waits until the players' end reports have reached the manager; its next call deletes them.
+    // Waits until the players' end reports have reached the manager (twenty seconds at most, for a loaded
+    // machine); its next call deletes them.
     static bool Ends(SE_SoundBufferIntrf* buffer)
     {
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 2000; ++i)
         {
             if (MMX_SoundPlayerManager::GetPlayerCount() == 0)
                 return !SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(buffer);
@@ -365,7 +366,7 @@ TEST(MMX_SoundOutput, ARealStreamPlaysQueuedFramesAndReportsThem)
     output->Queue(0, frames.data(), 2205);
     output->Queue(1, frames.data(), 2205);
     std::unique_lock<std::mutex> guard(lock);
-    EXPECT_TRUE(changed.wait_for(guard, 5s, [&] { return done.size() == 2; }));
+    EXPECT_TRUE(changed.wait_for(guard, 20s, [&] { return done.size() == 2; }));
     EXPECT_EQ(done, (std::vector<int>{0, 1}));
     guard.unlock();
     output->SetDoneCallback(nullptr);

@@ -70,7 +70,7 @@ TEST(SceneDropDown, ListsScenesInProjectOrderAndSwitches)
     EXPECT_EQ(observer.m_kinds, (std::vector<int>{AS_DopeSheetUpdateData::eCurrentSceneAboutToChange,
                                                   AS_DopeSheetUpdateData::eCurrentSceneChanged}));
     EXPECT_EQ(refreshes, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 10000));
     EXPECT_GE(refreshedAfter, 50);
 
     // Ids outside the menu change nothing.

@@ -194,6 +194,8 @@ TEST_F(SceneManager, MakingASceneCurrentRefreshesTheTimelineAfterAWhile)
     EXPECT_EQ(Project().GetCurrentDopeSheet(), second);
     EXPECT_EQ(Undo().GetUndoCount(), before);
     EXPECT_EQ(refreshes, 0);
+    // The delayed refresh runs once its timer fires, which a loaded machine may let happen late.
+    EXPECT_TRUE(QTest::qWaitFor([&refreshes] { return refreshes > 0; }, 10000));
     QTest::qWait(SQ_SceneListDlg::kLayerRefreshDelayMs + 100);
     EXPECT_EQ(refreshes, 1);
     panel->OnUpdateMakeCurrent(&state);

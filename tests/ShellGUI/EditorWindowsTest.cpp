@@ -61,7 +61,7 @@ TEST(EditorRefresh, RequestsForOneCanvasSpareItAndOthersRedrawAll)
         canvases.m_refresh.Request(c.first < 0 ? nullptr : all[c.first]);
         if (c.second != -2)
             canvases.m_refresh.Request(c.second < 0 ? nullptr : all[c.second]);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !canvases.m_redrawn.empty(); }, 3000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !canvases.m_redrawn.empty(); }, 10000)) << c.name;
         std::vector<QWidget*> expected;
         for (int const k : c.redrawn)
             expected.push_back(all[k]);
@@ -86,7 +86,7 @@ TEST(EditorRefresh, EachRequestPostponesTheRedrawByASecond)
     canvases.m_redrawn.clear();
     qint64 const second = clock.elapsed();
     canvases.m_refresh.Request(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvases.m_redrawn.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !canvases.m_redrawn.empty(); }, 10000));
     EXPECT_GE(clock.elapsed() - second, 950);
     EXPECT_EQ(canvases.m_redrawn.size(), 4u);
 }

@@ -102,7 +102,7 @@ protected:
                 for (QByteArray const& line : file.readAll().split('\n'))
                     if (!line.isEmpty())
                         lines.push_back(QString::fromUtf8(line));
-            if (lines.size() >= expected || clock.elapsed() > 5000)
+            if (lines.size() >= expected || clock.elapsed() > 20000)
                 break;
             QThread::msleep(20);
         }

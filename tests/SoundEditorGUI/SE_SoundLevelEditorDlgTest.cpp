@@ -265,7 +265,7 @@ TEST_F(EditorDialog, ClipPlaybackNearItsEndStartsAgainAndHidingStopsIt)
     ASSERT_TRUE(dialog->IsPlaying());
     EXPECT_FALSE(dialog->IsLevelPlayback());
     EXPECT_FLOAT_EQ(dialog->GetWaveView()->GetPointerTime(), 0.0f);
-    EXPECT_TRUE(PlaysToTheEnd(*dialog, 3000));
+    EXPECT_TRUE(PlaysToTheEnd(*dialog, 10000));
     EXPECT_NEAR(dialog->GetWaveView()->GetPointerTime(), 0.25f, 0.001f);
 
     dialog->Show();

@@ -212,8 +212,8 @@ TEST_F(Recorder, ATakeReplacesTheSoundAndItsFileGoes)
     EXPECT_GT(player->GetSampleCount(), 20000u);
     player->Play();
     EXPECT_TRUE(player->IsPlaying());
-    for (int i = 0; i < 100 && HoldingSink::queued == 0; ++i)
-        QTest::qWait(10);
+    // The player's thread queues the first buffer when the machine lets it run.
+    EXPECT_TRUE(QTest::qWaitFor([] { return HoldingSink::queued > 0; }, 10000));
     EXPECT_GT(HoldingSink::queued, 0u);
     player->Stop();
     player.reset();
@@ -305,7 +305,8 @@ TEST(SE_MoviePreview, ShowsTheMoviesPicturesInTime)
     QImage const first = preview.GetShownImage();
     ASSERT_EQ(first.size(), QSize(64, 48));
     preview.Play();
-    QTest::qWait(400);
+    // A later picture shows once the preview's clock has moved on, however late a loaded machine runs it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview.GetShownImage() != first; }, 10000));
     EXPECT_NE(preview.GetShownImage(), first);
     preview.Rewind();
     EXPECT_EQ(preview.GetShownImage(), first);

@@ -61,7 +61,7 @@ TEST_F(PreviewTest, PlaysATemplateToItsLastFrameAndStartsAgainFromTheFirst)
     EXPECT_TRUE(m_preview->IsPlaying());
     EXPECT_EQ(m_preview->TimerInterval(), 1000 / 24) << "41 ms a frame at 24 frames a second";
     Slider()->setValue(45);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_preview->IsPlaying(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_preview->IsPlaying(), 10000);
     EXPECT_EQ(m_preview->CurrentFrame(), 47) << "play stops on the last frame";
     EXPECT_FALSE(PlayStop()->isChecked());
 

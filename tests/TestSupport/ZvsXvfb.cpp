@@ -23,7 +23,8 @@ namespace test_support
 namespace
 {
 constexpr char const* kCandidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"};
-constexpr int kStartTimeoutMs = 15000;
+// A busy machine may take long to start the server; a test without it is skipped, not run.
+constexpr int kStartTimeoutMs = 60000;
 
 std::string FindXvfb()
 {

@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -547,6 +548,8 @@ TEST(TL_VelmarLayerList, TheCurrentCamerasRowCannotBeDeleted)
 
 TEST(TL_VelmarLayerList, ExposureTestsReadTheCellUnderTheIterator)
 {
+    // A test run before this one in the same program may have left cells on the clipboard.
+    QGuiApplication::clipboard()->clear();
     Commands commands(1);
     Scene& scene = commands.scene;
     Scene::SetCells(*scene.levels[0], "A . B B");

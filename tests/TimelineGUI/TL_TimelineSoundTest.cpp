@@ -52,7 +52,7 @@ struct Queued
     bool WaitFor(std::size_t n)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [&] { return buffers.size() >= n; });
+        return changed.wait_for(guard, 20s, [&] { return buffers.size() >= n; });
     }
     std::size_t Count()
     {

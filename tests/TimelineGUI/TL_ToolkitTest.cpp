@@ -160,7 +160,7 @@ TEST(TL_BasicWindowQT, MouseTimerSlowsDownFrom400To10)
     // The first tick comes after 400 ms, the next ones after the shorter intervals.
     QElapsedTimer clock;
     clock.start();
-    while (window.m_log.empty() && clock.elapsed() < 2000)
+    while (window.m_log.empty() && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_GE(clock.elapsed(), 390);
     EXPECT_EQ(window.Widget()->GetTimerInterval(), 200);

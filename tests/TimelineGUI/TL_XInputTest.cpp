@@ -8,6 +8,7 @@
 #include "ZvsXvfb.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,13 +17,28 @@ namespace
 
 char const* const kOnDisplay = "ZVS_TIMELINE_TEST_ON_DISPLAY";
 
-// Runs the event loop until the condition holds or five seconds have passed, for a loaded machine.
+// Runs the event loop until the condition holds or twenty seconds have passed, for a loaded machine.
 template <class Condition> void WaitFor(Condition condition)
 {
-    for (int waited = 0; !condition() && waited < 5000; waited += 20)
+    for (int waited = 0; !condition() && waited < 20000; waited += 20)
         QTest::qWait(20);
     QTest::qWait(50);
 }
+
+// Where the pointer last moved over the widget it watches, in the widget's own pixels.
+class LastMove : public QObject
+{
+public:
+    QPoint m_position{-1, -1};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_position = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -64,9 +80,14 @@ TEST(TimelineOnTheDisplay, RangeDragAndRulerClick)
     EXPECT_EQ(strip.m_codes, (std::vector<int>{2, 9898, 2, 9899}));
     EXPECT_EQ(strip.m_ruler.GetCurrentFrame(), 12);
     EXPECT_EQ(strip.m_ruler.GetEndFrameRange(), 20);
-    // The pointer leaves the strip so that no hover shows in the picture.
+    // The pointer leaves the strip so that no hover shows in the picture. The picture waits until the window
+    // has seen the move, which a loaded machine may deliver late.
+    LastMove lastMove;
+    widget->installEventFilter(&lastMove);
     input.MoveTo(widget->mapToGlobal(QPoint(5, 95)));
     input.Sync();
+    WaitFor([&] { return lastMove.m_position == QPoint(5, 95); });
+    widget->removeEventFilter(&lastMove);
     QTest::qWait(100);
     QImage const shot = widget->grab().toImage();
     EXPECT_LT(timeline_test::CompareWithReference(shot, "timeline_after_input.png"), 0.01);

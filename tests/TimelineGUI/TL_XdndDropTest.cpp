@@ -34,6 +34,7 @@ char const* const kTarget = "ZVS_TIMELINE_XDND_TARGET";
 char const* const kSource = "ZVS_TIMELINE_XDND_SOURCE";
 char const* const kFiles = "ZVS_TIMELINE_XDND_FILES";
 char const* const kReady = "ZVS_TIMELINE_XDND_READY";
+char const* const kAccepted = "ZVS_TIMELINE_XDND_ACCEPTED";
 QPoint const kSourcePlace(650, 80);
 
 template <class Condition> bool WaitFor(Condition condition, int milliseconds)
@@ -64,6 +65,17 @@ protected:
         auto* mime = new QMimeData;
         mime->setUrls(m_files);
         drag->setMimeData(mime);
+        // The target's acceptance travels back to this program on its own time: the other side waits for
+        // this file, not for a fixed time, before it lets the button go.
+        QObject::connect(drag, &QDrag::actionChanged, this,
+                         [](Qt::DropAction action)
+                         {
+                             if (action != Qt::CopyAction)
+                                 return;
+                             QFile accepted(qEnvironmentVariable(kAccepted));
+                             if (accepted.open(QIODevice::WriteOnly))
+                                 accepted.close();
+                         });
         m_result = drag->exec(Qt::CopyAction);
         m_done = true;
     }
@@ -122,12 +134,14 @@ TEST(TimelineXdndTarget, ThePicturesLandOnTheRowsAsThreeLevelsInOneStep)
         ASSERT_TRUE(image.save(paths.back()));
     }
     QString const ready = folder.filePath(QStringLiteral("ready"));
+    QString const accepted = folder.filePath(QStringLiteral("accepted"));
     QProcess source;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(kTarget));
     environment.insert(QString::fromLatin1(kSource), QStringLiteral("1"));
     environment.insert(QString::fromLatin1(kFiles), paths.join(QLatin1Char('\n')));
     environment.insert(QString::fromLatin1(kReady), ready);
+    environment.insert(QString::fromLatin1(kAccepted), accepted);
     source.setProcessEnvironment(environment);
     source.setProcessChannelMode(QProcess::MergedChannels);
     source.start(QCoreApplication::applicationFilePath(),
@@ -155,6 +169,7 @@ TEST(TimelineXdndTarget, ThePicturesLandOnTheRowsAsThreeLevelsInOneStep)
     // The target's answers travel back before the release.
     input.MoveTo(to + QPoint(1, 0));
     input.Sync();
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(accepted); }, 30000)) << "the drag was never accepted";
     QTest::qWait(300);
     input.Release();
     input.Sync();

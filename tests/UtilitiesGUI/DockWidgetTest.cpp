@@ -34,7 +34,7 @@ void Rest(int ms)
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` passes: a loaded machine may be slow, never early.
-template <typename Done> bool WaitUntil(Done done, int timeoutMs = 5000)
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();

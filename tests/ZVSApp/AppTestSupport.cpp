@@ -22,6 +22,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -206,6 +211,47 @@ void AnswerSaveQuestion(bool& asked)
                 if (box->buttonRole(button) == QMessageBox::DestructiveRole)
                     button->click();
         });
+}
+
+HeldPort::HeldPort()
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_socket < 0)
+        return;
+    int const reuse = 1;
+    ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+    else
+        Release();
+}
+
+void HeldPort::Release()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+QImage SettledGrab(QWidget* window)
+{
+    QImage shot;
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        QApplication::processEvents();
+        QImage const grabbed = window->grab().toImage();
+        if (grabbed == shot)
+            break;
+        shot = grabbed;
+        QTest::qWait(20);
+    }
+    return shot;
 }
 
 long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QImage;
+class QWidget;
 
 namespace app_test
 {
@@ -71,5 +72,31 @@ void AnswerSaveQuestion(bool& asked);
 
 // Pixels whose colour moved by more than `channelFuzz` in a channel; -1 when the sizes differ.
 long DifferingPixels(QImage const& a, QImage const& b, int channelFuzz);
+
+// A port on 127.0.0.1 that nobody listens on, for a test server the program is told of before it starts.
+// The port stays bound (not listening, address reusable) until Release, so that no other process running
+// meanwhile is given it; the test's server, which also binds with the address reusable, may listen on it
+// before that.
+class HeldPort
+{
+public:
+    HeldPort();
+    ~HeldPort() { Release(); }
+    HeldPort(HeldPort const&) = delete;
+    HeldPort& operator=(HeldPort const&) = delete;
+
+    // 0 when no port could be had.
+    quint16 Port() const { return m_port; }
+    void Release();
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+};
+
+// The window's picture once two grabs in a row agree: a loaded machine can show a window, or run the deferred
+// updates of a change, later than the step that takes the picture. After a second of disagreeing grabs the
+// last one is returned, and the comparison tells.
+QImage SettledGrab(QWidget* window);
 
 } // namespace app_test

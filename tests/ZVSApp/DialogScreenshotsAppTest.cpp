@@ -27,11 +27,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <map>
 #include <string>
 
@@ -48,24 +43,6 @@ char const* const kOnDisplay = "ZVS_DIALOG_SHOTS_ON_DISPLAY";
 // A pixel differs when one of its channels moves by more than this; at most this share of pixels may differ.
 constexpr int kChannelTolerance = 24;
 constexpr double kMaxDifferingShare = 0.005;
-
-quint16 FreePort()
-{
-    int const probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    quint16 port = 0;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
-}
 
 // A served picture with something to see in it: two bands and a frame.
 QByteArray Picture()
@@ -192,7 +169,8 @@ TEST(DialogScreenshotsAppOnTheDisplay, TheStartPageTheAboutBoxAndThePreferencePa
         GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 0);
-    quint16 const port = FreePort();
+    HeldPort held;
+    quint16 const port = held.Port();
     ASSERT_NE(port, 0);
     QString const host = QStringLiteral("127.0.0.1:%1").arg(port);
     sandbox.SetPreference(QStringLiteral("WebMessages"), QStringLiteral("server"), host);
@@ -210,6 +188,7 @@ TEST(DialogScreenshotsAppOnTheDisplay, TheStartPageTheAboutBoxAndThePreferencePa
             auto* const server = new Server;
             server->setParent(&application);
             ASSERT_TRUE(server->Listen(port));
+            held.Release();
             Server::TrustCertificate();
             // Both contexts are served: a failed request would close the connection for the whole run.
             int id = 201;
@@ -247,7 +226,7 @@ TEST(DialogScreenshotsAppOnTheDisplay, TheStartPageTheAboutBoxAndThePreferencePa
                         {
                             stage = "waiting for the preferences";
                             auto* const about = qobject_cast<SU_AboutDlg*>(QApplication::activeModalWidget());
-                            shots["about_box.png"] = about->grab().toImage();
+                            shots["about_box.png"] = SettledGrab(about);
                             about->reject();
                             When(preferencesShown,
                                  [&, preferencesShown]
@@ -269,10 +248,9 @@ TEST(DialogScreenshotsAppOnTheDisplay, TheStartPageTheAboutBoxAndThePreferencePa
                                                  categories->findText(QStringLiteral("Help")));
                                              emit categories->textActivated(categories->currentText());
                                          }
-                                         QApplication::processEvents();
                                          shots["preferences_" +
                                                tabs->widget(page)->objectName().toStdString() + ".png"] =
-                                             dialog->grab().toImage();
+                                             SettledGrab(dialog);
                                      }
                                      dialog
                                          ->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))

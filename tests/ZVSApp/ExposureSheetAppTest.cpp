@@ -409,8 +409,7 @@ TEST(ExposureSheetOnTheDisplay, GesturesEndToEnd)
                                              moveLabel = Undo(application).GetUndoLabel().ToQString();
                                              afterGestures = Describe(CurrentScene(application));
                                              grid.clearSelection(true);
-                                             QApplication::processEvents();
-                                             shot = Sheet(application)->grab().toImage();
+                                             shot = SettledGrab(Sheet(application));
                                              UndoRedoSaveReopen(application);
                                          });
                                  });

@@ -286,8 +286,7 @@ TEST(PrintExportOnTheDisplay, PrintingIntoAPdfFileTheSnapshotDialogAndTheDrawing
                           {
                               Mark(stage, "the print dialog");
                               QDialog* const dialog = DialogNamed("EX_ExportPrinterDlg");
-                              QApplication::processEvents();
-                              shots["printer_dialog_on_display.png"] = dialog->grab().toImage();
+                              shots["printer_dialog_on_display.png"] = SettledGrab(dialog);
                               auto* const toFile =
                                   dialog->findChild<QCheckBox*>(QStringLiteral("printToFile"));
                               if (!toFile->isChecked())
@@ -361,8 +360,7 @@ TEST(PrintExportOnTheDisplay, PrintingIntoAPdfFileTheSnapshotDialogAndTheDrawing
                                   {
                                       Mark(stage, "the snapshot dialog");
                                       QDialog* const dialog = DialogNamed("EX_ExportSnapshotDlg");
-                                      QApplication::processEvents();
-                                      shots["snapshot_dialog_on_display.png"] = dialog->grab().toImage();
+                                      shots["snapshot_dialog_on_display.png"] = SettledGrab(dialog);
                                       auto* const buttons = dialog->findChild<UI_OKCancelButtons*>(
                                           QStringLiteral("m_OKCancelButtons"));
                                       input.Click(Centre(buttons->getCancelButton()));

@@ -6,13 +6,19 @@
 #include "CPenStyleEditorDlg.h"
 #include "WUI_DocumentInterface.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace app_test;
 
@@ -80,6 +86,31 @@ void ExpectLooksLike(QImage const& shot, char const* referenceName, QString cons
     EXPECT_LE(differing, static_cast<long>(kMaxDifferingShare * shot.width() * shot.height()))
         << referenceName << " differs; the new image is " << actual.toStdString();
 }
+// Hands on the window's picture once two grabs a fifth of a second apart agree: a loaded machine may still be
+// laying the window out, or painting it, when the conditions for the picture first hold. After twenty seconds
+// the last grab is handed on whatever it shows, and the comparison tells.
+void WhenPictureSettles(QWidget* window, std::function<void(QImage const&)> take)
+{
+    auto* const poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(200);
+    auto last = std::make_shared<QImage>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, window, last, clock, take = std::move(take)]
+                     {
+                         QImage const shot = window->grab().toImage();
+                         if (shot != *last && clock->elapsed() < 20000)
+                         {
+                             *last = shot;
+                             return;
+                         }
+                         poll->stop();
+                         poll->deleteLater();
+                         take(shot);
+                     });
+    poll->start();
+}
 } // namespace
 
 TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
@@ -102,8 +133,12 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
                             {
                                 firstGeometry = QRect(application.GetMainWindow()->frameGeometry().topLeft(),
                                                       application.GetMainWindow()->size());
-                                firstStart = application.GetMainWindow()->grab().toImage();
-                                PressQuit(application);
+                                WhenPictureSettles(application.GetMainWindow(),
+                                                   [&](QImage const& shot)
+                                                   {
+                                                       firstStart = shot;
+                                                       PressQuit(application);
+                                                   });
                             });
                    });
     EXPECT_EQ(first.exitCode, 0) << first.err;
@@ -130,8 +165,12 @@ TEST(Screenshots, FirstStartAndAfterNewLookAsTheReferences)
                            },
                            [&]
                            {
-                               afterNew = application.GetMainWindow()->grab().toImage();
-                               PressQuit(application);
+                               WhenPictureSettles(application.GetMainWindow(),
+                                                  [&](QImage const& shot)
+                                                  {
+                                                      afterNew = shot;
+                                                      PressQuit(application);
+                                                  });
                            });
                    });
     EXPECT_EQ(second.exitCode, 0) << second.err;

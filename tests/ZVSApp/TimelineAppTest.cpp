@@ -436,8 +436,7 @@ TEST(TimelineOnTheDisplay, BarDragEndToEnd)
                                                                              w.GetLayerList().SetSelection(
                                                                                  TL_Selection());
                                                                              w.UpdateViews();
-                                                                             QApplication::processEvents();
-                                                                             shot = w.grab().toImage();
+                                                                             shot = SettledGrab(&w);
                                                                              undoRedoSaveReopen(application);
                                                                          });
                                                                  });

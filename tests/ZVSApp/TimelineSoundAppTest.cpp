@@ -194,15 +194,36 @@ QPoint RulerOnScreen(TL_TracksView& view, int frame)
         QPoint(view.GetRuler().GetPositionX() + frame * cell + cell / 2, 12));
 }
 
-// A press, moves in steps a few milliseconds apart, and a release.
-void SlowDrag(test_support::ZvsXInput& input, QPoint from, QPoint to, int steps, std::function<void()> during,
-              std::function<void()> done)
+// A press, moves in steps, and a release. Each step waits until the program has taken the last one in
+// (`arrived(i)`, 0 for the press), so that a loaded machine, which would merge moves queued together into
+// one, still sees every step; ten seconds at most a step, after which the test's own checks tell what was
+// missed.
+void SlowDrag(test_support::ZvsXInput& input, QPoint from, QPoint to, int steps,
+              std::function<bool(int)> arrived, std::function<void()> during, std::function<void()> done)
 {
     input.MoveTo(from);
     input.Press();
     input.Sync();
     auto step = std::make_shared<std::function<void(int)>>();
-    *step = [&input, from, to, steps, during, done, step](int i)
+    // Polls until step `i` has arrived, then runs `next`.
+    auto whenArrived = [arrived](int i, std::function<void()> next)
+    {
+        auto* const poll = new QTimer(qApp);
+        poll->setInterval(10);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, poll,
+                         [poll, clock, arrived, i, next]
+                         {
+                             if (!arrived(i) && clock->elapsed() < 10000)
+                                 return;
+                             poll->stop();
+                             poll->deleteLater();
+                             next();
+                         });
+        poll->start();
+    };
+    *step = [&input, from, to, steps, during, done, step, whenArrived](int i)
     {
         if (i > steps)
         {
@@ -213,10 +234,14 @@ void SlowDrag(test_support::ZvsXInput& input, QPoint from, QPoint to, int steps,
         }
         input.MoveTo(from + (to - from) * i / steps);
         input.Sync();
-        during();
-        QTimer::singleShot(40, qApp, [step, i] { (*step)(i + 1); });
+        whenArrived(i,
+                    [during, step, i]
+                    {
+                        during();
+                        QTimer::singleShot(40, qApp, [step, i] { (*step)(i + 1); });
+                    });
     };
-    QTimer::singleShot(60, qApp, [step] { (*step)(1); });
+    whenArrived(0, [step] { QTimer::singleShot(60, qApp, [step] { (*step)(1); }); });
 }
 
 void Trigger(MainApplication& application, char const* id)
@@ -257,7 +282,8 @@ TEST(TimelineSoundAppOnTheDisplay, ScrubbingAndPlaybackSound)
         [&](ZVSApplication& application)
         {
             temp.emplace();
-            QTimer::singleShot(60000, &application,
+            // The last resort, well inside the child's own time limit: each drag step may wait ten seconds.
+            QTimer::singleShot(150000, &application,
                                [&application, &askedToSave]
                                {
                                    AnswerSaveQuestion(askedToSave);
@@ -309,6 +335,11 @@ TEST(TimelineSoundAppOnTheDisplay, ScrubbingAndPlaybackSound)
                             // The marker dragged from frame 3 to frame 9 along the ruler.
                             SlowDrag(
                                 input, RulerOnScreen(tracks, 3), RulerOnScreen(tracks, 9), 6,
+                                [&](int i)
+                                {
+                                    return AS_GlobalCellIteratorObservable.GetCurrentFrame() == 3 + i &&
+                                           (i > 0 || timeline.GetSound().IsScrubbing());
+                                },
                                 [&] {
                                     scrubbedDuringDrag =
                                         scrubbedDuringDrag || timeline.GetSound().IsScrubbing();

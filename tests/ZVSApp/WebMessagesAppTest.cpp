@@ -25,11 +25,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace web_messages_app_test
 {
 
@@ -44,26 +39,6 @@ char const* const kOnDisplay = "ZVS_APP_TEST_ON_DISPLAY";
 void Watchdog(ZVSApplication& application)
 {
     QTimer::singleShot(90000, &application, [] { QCoreApplication::exit(99); });
-}
-
-// A port nobody listens on now: the program is told it before it starts, the server listens on it once the
-// program's event loop exists.
-quint16 FreePort()
-{
-    int const probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    quint16 port = 0;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
 }
 
 QByteArray Png(QColor const& colour)
@@ -141,7 +116,8 @@ TEST(WebMessagesAppOnTheDisplay, TheServedMessagesAreShownCachedAndThePreference
         GTEST_SKIP() << "runs in the child on the test's X server";
     AppSandbox sandbox;
     sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 0);
-    quint16 const port = FreePort();
+    HeldPort held;
+    quint16 const port = held.Port();
     ASSERT_NE(port, 0);
     QString const host = QStringLiteral("127.0.0.1:%1").arg(port);
     sandbox.SetPreference(QStringLiteral("WebMessages"), QStringLiteral("server"), host);
@@ -157,6 +133,7 @@ TEST(WebMessagesAppOnTheDisplay, TheServedMessagesAreShownCachedAndThePreference
             auto* const server = new Server;
             server->setParent(&application);
             ASSERT_TRUE(server->Listen(port));
+            held.Release();
             Server::TrustCertificate();
             ServeContext(*server, QStringLiteral("startpage"), 101, startDocument, startPicture);
             ServeContext(*server, QStringLiteral("quit"), 102, Document(102, host), Png(Qt::darkCyan));

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -23,6 +24,8 @@ unsigned long long const kPixelFormats[] = {IMA_PixelFormatRGB32, IMA_PixelForma
                                             IMA_PixelFormatNone};
 // A page larger than this many bytes of 32-bit pixels is refused rather than allocated.
 unsigned long long const kMaxPageBytes = 1ull << 31;
+// How long a failed scan lets the backend's reader thread run before the scan is cancelled.
+constexpr std::chrono::milliseconds kReaderGrace{250};
 
 bool isFeederSource(std::string const& source)
 {
@@ -466,6 +469,13 @@ void IMAIC_Session::scanPages()
         {
             if (!m_abort)
                 report(m_pages == 0, "Error during scanning.");
+            // A read that fails at once (a jammed scanner) comes while the backend's reader thread, started
+            // with the scan, may still be allocating its buffer; SANE's thread helper ends that thread with
+            // an asynchronous cancel, which, landing inside the allocator, would leave the allocator locked
+            // and hang the whole program. A moment's grace lets the reader reach its writes, where the cancel
+            // is harmless. Only a failing scan waits; a cancelled one is ended by the user.
+            if (!m_abort)
+                std::this_thread::sleep_for(kReaderGrace);
             break;
         }
         ++m_pages;
