@@ -715,7 +715,7 @@ bool DT_DrawingSelection::GetLineWidth(unsigned int& width) const
 struct DT_DrawingSelection::StrokeCache
 {
     // What it was made for: the drawings' stamp, then for each selected layer the layer, its change stamp
-    // (a stroke's path set anew touches it), its selected strokes and a zero.
+    // when strokes of it are selected (a stroke's path set anew touches it), those strokes and a zero.
     std::uint64_t stamp = 0;
     std::vector<std::uintptr_t> key;
     std::vector<std::uintptr_t> probe;
@@ -735,7 +735,9 @@ DT_DrawingSelection::StrokeCache& DT_DrawingSelection::CurrentStrokeCache() cons
     for (auto const& entry : m_layerMap)
     {
         cache.probe.push_back(reinterpret_cast<std::uintptr_t>(entry.first));
-        cache.probe.push_back(static_cast<std::uintptr_t>(entry.first->GetChangeStamp()));
+        // Only a layer with selected strokes is asked: what the cache keeps of the others is nothing.
+        if (!entry.second.second.empty())
+            cache.probe.push_back(static_cast<std::uintptr_t>(entry.first->GetChangeStamp()));
         for (GR_VectorStroke const* const stroke : entry.second.second)
             cache.probe.push_back(reinterpret_cast<std::uintptr_t>(stroke));
         cache.probe.push_back(0);
