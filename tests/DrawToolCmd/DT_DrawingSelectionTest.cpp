@@ -6,6 +6,7 @@
 #include "DT_DrawingSelection.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "CGraphicOps.h"
 #include "CPersistentStore.h"
 #include "DB_Exception.h"
 #include "DB_MemFile.h"
@@ -15,8 +16,10 @@
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
+#include "GR_GraphicOpsCanvas.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
+#include "GR_Matrix2x3.h"
 #include "GR_PageElementObj.h"
 #include "GR_PageObj.h"
 #include "GR_PickableObj.h"
@@ -26,10 +29,14 @@
 #include "GR_TextNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "TracingCanvas.h"
+#include "UT_Rect.h"
+#include "VS_Matrix.h"
 
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -434,6 +441,77 @@ TEST_F(DrawingSelectionTest, ARubberBandTakesTheLinesItTouchesAndTheRegionsBesid
     GR_Box2d const box = selection.GetBoundingBox();
     EXPECT_DOUBLE_EQ(box.GetMin().x, 0.0);
     EXPECT_DOUBLE_EQ(box.GetMax().y, 100.0);
+}
+
+TEST_F(DrawingSelectionTest, TheOutlineAndBoxFollowTheSelectionItsLayersAndTheZoom)
+{
+    // A drag asks for the box and the outline at every move; whatever changed in between, they are what a
+    // copy of the selection made afresh gives.
+    auto arc = [](double x)
+    {
+        GR_BezierPath2d path;
+        path.Append(GR_Point2d(x, 0), true);
+        path.Append(GR_Point2d(x + 20, 30), false);
+        path.Append(GR_Point2d(x + 40, 0), true);
+        return path;
+    };
+    GR_Layer* const layer = AddLayer({Data(arc(0), kHairline), Data(arc(100), kHairline)});
+    GR_Layer* const other = AddLayer({Data(arc(300), kHairline)});
+    Selection selection;
+    selection.AddStrokesToSelection(Access(), {StrokeAt(*layer, 0)});
+    TracingCanvas canvas(400, 400);
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect(0, 0, 400, 400));
+    // Zoomed out: ten model units to a pixel, where the curves are flattened coarsely.
+    VS_Matrix projection;
+    projection.OrthoMatrix(-2000.0f, 2000.0f, -2000.0f, 2000.0f, -1.0f, 1.0f);
+    ops.SetProjectionMatrix(projection);
+    GR_GraphicOpsCanvas const binding(ops, &canvas);
+    auto outline = [&](Selection& drawn)
+    {
+        canvas.Clear();
+        drawn.Draw(ops);
+        std::vector<VS_Vector> vertices;
+        for (TracingCanvas::Draw const& draw : canvas.m_draws)
+            vertices.insert(vertices.end(), draw.vertices.begin(), draw.vertices.end());
+        return vertices;
+    };
+    auto expectFresh = [&](char const* step) -> std::size_t
+    {
+        SCOPED_TRACE(step);
+        Selection fresh = selection;
+        std::vector<VS_Vector> const shown = outline(selection);
+        std::vector<VS_Vector> const expected = outline(fresh);
+        EXPECT_EQ(shown.size(), expected.size());
+        EXPECT_FALSE(shown.empty());
+        for (std::size_t i = 0; i < std::min(shown.size(), expected.size()); ++i)
+            EXPECT_TRUE(shown[i].x == expected[i].x && shown[i].y == expected[i].y) << i;
+        GR_Box2d const box = selection.GetBoundingBox();
+        GR_Box2d const freshBox = fresh.GetBoundingBox();
+        EXPECT_EQ(box.GetMin().x, freshBox.GetMin().x);
+        EXPECT_EQ(box.GetMin().y, freshBox.GetMin().y);
+        EXPECT_EQ(box.GetMax().x, freshBox.GetMax().x);
+        EXPECT_EQ(box.GetMax().y, freshBox.GetMax().y);
+        return shown.size();
+    };
+    expectFresh("first");
+    std::size_t const plain = expectFresh("asked again");
+    // The operations' own map alone changes what a move's preview is drawn through.
+    selection.m_layerMap[layer].second.insert(StrokeAt(*layer, 1));
+    EXPECT_GT(expectFresh("a stroke added through the map"), plain);
+    EXPECT_EQ(selection.GetBoundingBox().GetMax().x, 140.0);
+    selection.AddStrokesToSelection(Access(), {StrokeAt(*other, 0)});
+    expectFresh("a stroke of another layer");
+    EXPECT_EQ(selection.GetBoundingBox().GetMax().x, 340.0);
+    // A path set anew in place, on a selected stroke.
+    StrokeAt(*layer, 0)->SetPath(arc(-60));
+    expectFresh("a selected path set anew");
+    EXPECT_EQ(selection.GetBoundingBox().GetMin().x, -60.0);
+    std::size_t const unzoomed = expectFresh("unchanged");
+    ops.TransformModel(GR_Matrix2x3::CreateScale(GR_Vector2d(6.0, 6.0)));
+    EXPECT_GT(expectFresh("zoomed in"), unzoomed) << "the curves are flattened finer";
+    selection.m_layerMap.erase(other);
+    expectFresh("a layer dropped");
 }
 
 TEST_F(DrawingSelectionTest, AnEmptySelectionStoresItsKeyAndThreeZeroCounts)

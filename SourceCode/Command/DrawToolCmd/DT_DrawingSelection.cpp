@@ -7,6 +7,7 @@
 #include "DT_ToolContext.h"
 #include "GR_BezierPath2d.h"
 #include "GR_Contour.h"
+#include "GR_DrawingObj.h"
 #include "GR_DrawingObjDecorator.h"
 #include "GR_Layer.h"
 #include "GR_LayerNode.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -710,15 +712,69 @@ bool DT_DrawingSelection::GetLineWidth(unsigned int& width) const
     return found;
 }
 
+struct DT_DrawingSelection::StrokeCache
+{
+    // What it was made for: the drawings' stamp, then for each selected layer the layer, its change stamp
+    // when strokes of it are selected (a stroke's path set anew touches it), those strokes and a zero.
+    std::uint64_t stamp = 0;
+    std::vector<std::uintptr_t> key;
+    std::vector<std::uintptr_t> probe;
+    // One per entry of the layer map, in its order.
+    bool boxesValid = false;
+    std::vector<GR_Box2d> boxes;
+    bool linesValid = false;
+    std::vector<GR_LayerRenderer::CenterLines> lines;
+};
+
+DT_DrawingSelection::StrokeCache& DT_DrawingSelection::CurrentStrokeCache() const
+{
+    if (!m_strokeCache.cache)
+        m_strokeCache.cache = std::make_shared<StrokeCache>();
+    StrokeCache& cache = *m_strokeCache.cache;
+    cache.probe.clear();
+    for (auto const& entry : m_layerMap)
+    {
+        cache.probe.push_back(reinterpret_cast<std::uintptr_t>(entry.first));
+        // Only a layer with selected strokes is asked: what the cache keeps of the others is nothing.
+        if (!entry.second.second.empty())
+            cache.probe.push_back(static_cast<std::uintptr_t>(entry.first->GetChangeStamp()));
+        for (GR_VectorStroke const* const stroke : entry.second.second)
+            cache.probe.push_back(reinterpret_cast<std::uintptr_t>(stroke));
+        cache.probe.push_back(0);
+    }
+    std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+    if (cache.stamp != stamp || cache.key != cache.probe)
+    {
+        cache.key.swap(cache.probe);
+        cache.stamp = stamp;
+        cache.boxesValid = false;
+        cache.linesValid = false;
+    }
+    return cache;
+}
+
 GR_Box2d DT_DrawingSelection::GetBoundingBox() const
 {
+    StrokeCache& cache = CurrentStrokeCache();
+    if (!cache.boxesValid)
+    {
+        cache.boxes.clear();
+        for (auto const& entry : m_layerMap)
+        {
+            GR_Box2d strokes;
+            for (GR_VectorStroke const* const stroke : entry.second.second)
+                strokes.Add(stroke->GetBox());
+            cache.boxes.push_back(strokes);
+        }
+        cache.boxesValid = true;
+    }
     GR_Box2d box;
+    std::size_t index = 0;
     for (auto const& entry : m_layerMap)
     {
         for (GR_Contour const* const contour : entry.second.first)
             box.Add(contour->GetBox());
-        for (GR_VectorStroke const* const stroke : entry.second.second)
-            box.Add(stroke->GetBox());
+        box.Add(cache.boxes[index++]);
     }
     for (GR_TextLayer const* const textLayer : m_textLayers)
     {
@@ -735,15 +791,29 @@ GR_Box2d DT_DrawingSelection::GetBoundingBox() const
 void DT_DrawingSelection::Draw(CGraphicOps& ops)
 {
     GR_LayerRenderer renderer;
+    StrokeCache& cache = CurrentStrokeCache();
+    // A move only translates the view's operations: the scale, and so the flattened lines, stay.
+    if (cache.linesValid &&
+        (cache.lines.empty() || cache.lines.front().scale != renderer.getDiscretizationScale(ops)))
+        cache.linesValid = false;
+    if (!cache.linesValid)
+        cache.lines.assign(m_layerMap.size(), GR_LayerRenderer::CenterLines());
+    std::size_t index = 0;
     for (auto const& entry : m_layerMap)
     {
         for (GR_Contour const* const contour : entry.second.first)
             renderer.DrawContourOutline(ops, contour, kSelectionColour);
+        GR_LayerRenderer::CenterLines& lines = cache.lines[index++];
+        if (!cache.linesValid)
+        {
+            std::vector<GR_VectorStroke const*> const strokes(entry.second.second.begin(),
+                                                              entry.second.second.end());
+            renderer.FlattenVectorStrokeCenterLines(ops, strokes, lines);
+        }
         // A selection of many strokes is drawn at every move of a drag: one call for all of them.
-        std::vector<GR_VectorStroke const*> const strokes(entry.second.second.begin(),
-                                                          entry.second.second.end());
-        renderer.DrawVectorStrokeCenterLines(ops, strokes, kSelectionColour, 1.0f);
+        renderer.DrawCenterLines(ops, lines, kSelectionColour, 1.0f);
     }
+    cache.linesValid = true;
     for (GR_TextLayer const* const textLayer : m_textLayers)
     {
         GR_Point2d corners[4];

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -217,6 +218,26 @@ public:
     PageElementContainer m_pageElements;
 
 private:
+    // What every move of a drag asks again of the same selection: each layer's strokes' box and their
+    // flattened centre lines; kept while no drawing changed, the same strokes are selected and (for the
+    // lines) the flattening scale is the same. Copies start without it.
+    struct StrokeCache;
+    struct StrokeCacheSlot
+    {
+        StrokeCacheSlot() = default;
+        StrokeCacheSlot(StrokeCacheSlot const&) {}
+        StrokeCacheSlot& operator=(StrokeCacheSlot const&)
+        {
+            cache.reset();
+            return *this;
+        }
+        std::shared_ptr<StrokeCache> cache;
+    };
+    // The cache, emptied first when it is not the current selection's.
+    StrokeCache& CurrentStrokeCache() const;
+
+    mutable StrokeCacheSlot m_strokeCache;
+
     LayerSelection& Entry(GR_Layer const& layer);
     void AppendTextLayer(GR_TextLayer* textLayer);
     // Reads one stroke block's layer records (after the key) into the map.

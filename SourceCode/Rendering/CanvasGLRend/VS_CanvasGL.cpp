@@ -499,12 +499,29 @@ void VS_CanvasGL::RenderVertexRuns(unsigned kind, unsigned const* firsts, unsign
     if (!gl || !m_vertexArray || kind < 28 || kind > 32 || runs == 0)
         return;
     static_assert(sizeof(GLint_t) == sizeof(GLint) && sizeof(GLsizei_t) == sizeof(GLsizei));
-    for (unsigned i = 0; i < runs; ++i)
-        NoteDrawn(m_vertexArray, firsts[i], counts[i]);
+    GLenum const mode = PrimitiveOf(kind - 28);
+    if (mode == GL_LINE_STRIP)
+    {
+        // Every run's vertices reach the extent, as the runs drawn one by one would note them; the strips
+        // go as one list of segments: a strip is rasterised segment by segment, so the picture is the same,
+        // and the driver runs one draw instead of one per strip (a selection's centre lines at every move).
+        NoteRuns(firsts, counts, runs);
+        m_runIndices.clear();
+        for (unsigned i = 0; i < runs; ++i)
+            for (unsigned k = 1; k < counts[i]; ++k)
+            {
+                m_runIndices.push_back(firsts[i] + k - 1);
+                m_runIndices.push_back(firsts[i] + k);
+            }
+        if (!m_runIndices.empty())
+            gl->glDrawElements(GL_LINES, static_cast<GLsizei>(m_runIndices.size()), GL_UNSIGNED_INT,
+                               m_runIndices.data());
+        return;
+    }
+    NoteRuns(firsts, counts, runs);
     m_runFirsts.assign(firsts, firsts + runs);
     m_runCounts.assign(counts, counts + runs);
-    gl->glMultiDrawArrays(PrimitiveOf(kind - 28), m_runFirsts.data(), m_runCounts.data(),
-                          static_cast<GLsizei>(runs));
+    gl->glMultiDrawArrays(mode, m_runFirsts.data(), m_runCounts.data(), static_cast<GLsizei>(runs));
 }
 
 void VS_CanvasGL::RenderIndexRuns(unsigned kind, unsigned long const* const* indices, unsigned const* counts,
@@ -520,12 +537,13 @@ void VS_CanvasGL::RenderIndexRuns(unsigned kind, unsigned long const* const* ind
     {
         if (!indices[i])
             continue;
-        NoteDrawn(m_vertexArray, indices[i], counts[i]);
         m_runIndices.insert(m_runIndices.end(), indices[i], indices[i] + counts[i]);
         m_runCounts.push_back(static_cast<GLsizei>(counts[i]));
     }
     if (m_runCounts.empty())
         return;
+    // One note for all runs: the extent's map is read back from OpenGL at each note.
+    NoteDrawn(m_vertexArray, m_runIndices.data(), static_cast<unsigned>(m_runIndices.size()));
     GLenum const mode = PrimitiveOf(kind - 23);
     bool whole = mode == GL_TRIANGLES || mode == GL_LINES;
     for (GLsizei const count : m_runCounts)
@@ -1540,6 +1558,30 @@ void VS_CanvasGL::NoteDrawn(VS_Vector const* vertices, unsigned first, unsigned 
         return;
     }
     NoteVertices(count, [&](unsigned i) { return vertices + first + i; });
+}
+
+void VS_CanvasGL::NoteDrawn(VS_Vector const* vertices, unsigned const* indices, unsigned count)
+{
+    if (!m_extent.watching || m_extent.unbounded)
+        return;
+    if (!vertices || !indices)
+    {
+        m_extent.unbounded = true;
+        return;
+    }
+    NoteVertices(count, [&](unsigned i) { return vertices + indices[i]; });
+}
+
+void VS_CanvasGL::NoteRuns(unsigned const* firsts, unsigned const* counts, unsigned runs)
+{
+    if (!m_extent.watching || m_extent.unbounded)
+        return;
+    // One note for all runs: the extent's map is read back from OpenGL at each note.
+    m_noteIndices.clear();
+    for (unsigned i = 0; i < runs; ++i)
+        for (unsigned k = 0; k < counts[i]; ++k)
+            m_noteIndices.push_back(firsts[i] + k);
+    NoteDrawn(m_vertexArray, m_noteIndices.data(), static_cast<unsigned>(m_noteIndices.size()));
 }
 
 void VS_CanvasGL::NoteDrawn(VS_Vector const* vertices, unsigned long const* indices, unsigned count)

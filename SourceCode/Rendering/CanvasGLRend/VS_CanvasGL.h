@@ -177,6 +177,9 @@ private:
     // the vertices they name.
     void NoteDrawn(VS_Vector const* vertices, unsigned first, unsigned count);
     void NoteDrawn(VS_Vector const* vertices, unsigned long const* indices, unsigned count);
+    void NoteDrawn(VS_Vector const* vertices, unsigned const* indices, unsigned count);
+    // The vertices of runs of the vertex array.
+    void NoteRuns(unsigned const* firsts, unsigned const* counts, unsigned runs);
     void NoteDrawnEverywhere() { m_extent.unbounded = true; }
     // The map from model coordinates to framebuffer pixels in force, and the reach of lines and points;
     // false when it cannot be had (the extent is then unbounded).
@@ -196,6 +199,7 @@ private:
     std::vector<GLsizei_t> m_runCounts;
     std::vector<unsigned> m_runIndices;
     std::vector<void const*> m_runOffsets;
+    std::vector<unsigned> m_noteIndices;
     VS_Matrix m_projection;
     VS_Matrix m_model;
     VS_RGBA m_background{0, 0, 0, 0};

@@ -449,30 +449,46 @@ void GR_LayerRenderer::DrawVectorStrokeCenterLines(CGraphicOps& ops,
                                                    std::vector<GR_VectorStroke const*> const& strokes,
                                                    VS_RGBA colour, float lineWidth)
 {
-    VS_Canvas* const canvas = CanvasOf(ops);
-    if (!canvas || strokes.empty())
+    if (!CanvasOf(ops) || strokes.empty())
         return;
-    canvas->SetLineWidth(lineWidth);
-    canvas->AddColor(colour);
+    CenterLines lines;
+    FlattenVectorStrokeCenterLines(ops, strokes, lines);
+    DrawCenterLines(ops, lines, colour, lineWidth);
+}
+
+void GR_LayerRenderer::FlattenVectorStrokeCenterLines(CGraphicOps& ops,
+                                                      std::vector<GR_VectorStroke const*> const& strokes,
+                                                      CenterLines& lines)
+{
     m_vertexPool.clear();
     m_strokeMap.clear();
-    std::vector<unsigned> firsts;
-    std::vector<unsigned> counts;
-    double const scale = getDiscretizationScale(ops);
+    lines.scale = getDiscretizationScale(ops);
+    lines.any = !strokes.empty();
+    lines.firsts.clear();
+    lines.counts.clear();
     for (GR_VectorStroke const* const stroke : strokes)
     {
         if (!stroke)
             continue;
         std::size_t const first = m_vertexPool.size();
-        discretizeBezierPath(scale, m_vertexPool, stroke->GetBezierPath());
-        firsts.push_back(static_cast<unsigned>(first));
-        counts.push_back(static_cast<unsigned>(m_vertexPool.size() - first));
+        discretizeBezierPath(lines.scale, m_vertexPool, stroke->GetBezierPath());
+        lines.firsts.push_back(static_cast<unsigned>(first));
+        lines.counts.push_back(static_cast<unsigned>(m_vertexPool.size() - first));
     }
-    std::vector<VS_Vector> vertices;
-    vertices.reserve(m_vertexPool.size());
+    lines.vertices.clear();
+    lines.vertices.reserve(m_vertexPool.size());
     for (GR_Point2d const& p : m_vertexPool)
-        vertices.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
-    canvas->DrawPolylines(vertices, firsts, counts);
+        lines.vertices.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+}
+
+void GR_LayerRenderer::DrawCenterLines(CGraphicOps& ops, CenterLines& lines, VS_RGBA colour, float lineWidth)
+{
+    VS_Canvas* const canvas = CanvasOf(ops);
+    if (!canvas || !lines.any)
+        return;
+    canvas->SetLineWidth(lineWidth);
+    canvas->AddColor(colour);
+    canvas->DrawPolylines(lines.vertices, lines.firsts, lines.counts);
 }
 
 void GR_LayerRenderer::DrawSingleContourOutline(CGraphicOps& ops, GR_Contour const* contour, VS_RGBA colour)

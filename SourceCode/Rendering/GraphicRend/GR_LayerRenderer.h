@@ -6,6 +6,7 @@
 // immediately.
 
 #include "GR_Renderer.h"
+#include "VS_Vector.h"
 
 class GR_BezierPath2d;
 
@@ -50,6 +51,19 @@ public:
     // The centre lines of the strokes in order, as DrawVectorStrokeCenterLine draws each, in one call.
     void DrawVectorStrokeCenterLines(CGraphicOps& ops, std::vector<GR_VectorStroke const*> const& strokes,
                                      VS_RGBA colour, float lineWidth);
+    // Centre lines flattened once, to be drawn again while the strokes and the flattening scale stay (a
+    // selection's outline at every move of a drag): DrawVectorStrokeCenterLines in two halves.
+    struct CenterLines
+    {
+        double scale = 0.0;
+        bool any = false;
+        std::vector<VS_Vector> vertices;
+        std::vector<unsigned> firsts;
+        std::vector<unsigned> counts;
+    };
+    void FlattenVectorStrokeCenterLines(CGraphicOps& ops, std::vector<GR_VectorStroke const*> const& strokes,
+                                        CenterLines& lines);
+    void DrawCenterLines(CGraphicOps& ops, CenterLines& lines, VS_RGBA colour, float lineWidth);
     void DrawSingleContourOutline(CGraphicOps& ops, GR_Contour const* contour, VS_RGBA colour);
     void DrawContourOutline(CGraphicOps& ops, GR_Contour const* contour, VS_RGBA colour);
 };

@@ -438,15 +438,19 @@ TEST_F(CanvasBackdropGLTest, CentreLinesDrawnInOneCallEqualOneCallEach)
         m_canvas->EndDraw(true);
         return ReadPixels();
     };
-    for (float const width : {1.0f, 3.0f})
-    {
-        SCOPED_TRACE(width);
-        std::vector<unsigned char> const each = picture(false, width);
-        std::vector<unsigned char> const together = picture(true, width);
-        EXPECT_EQ(0, DifferentPixels(each, together));
-        std::vector<unsigned char> blank(each.size(), 255);
-        EXPECT_GT(DifferentPixels(blank, together), 300);
-    }
+    // Smoothed lines too: the strips of one call go to OpenGL as one list of segments.
+    for (bool const smooth : {false, true})
+        for (float const width : {1.0f, 3.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "smooth " << smooth << ", width " << width);
+            m_canvas->SetSmoothing(smooth);
+            std::vector<unsigned char> const each = picture(false, width);
+            std::vector<unsigned char> const together = picture(true, width);
+            EXPECT_EQ(0, DifferentPixels(each, together));
+            std::vector<unsigned char> blank(each.size(), 255);
+            EXPECT_GT(DifferentPixels(blank, together), 300);
+        }
+    m_canvas->SetSmoothing(false);
 }
 
 namespace
