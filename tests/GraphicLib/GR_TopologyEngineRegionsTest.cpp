@@ -123,12 +123,12 @@ void Dense(GR_DrawingAccess& access)
 void Holes(GR_DrawingAccess& access)
 {
     std::vector<Drawn> strokes = {
-        {Square(0, 0, 300, 300), -1, 2},       {Square(20, 20, 140, 140), -1, 3},
-        {Circle({80, 80}, 40), -1, 4},         {Square(70, 70, 90, 90), -1, 5},
-        {Circle({220, 80}, 50), -1, 6},        {Circle({220, 80}, 30), -1, 7},
-        {Circle({220, 80}, 10), -1, 8},        {Line({{170, 170}, {170, 280}}), -1, -1},
-        {Circle({210, 210}, 40), 2, 3},        {Square(400, 0, 500, 100), -1, 4},
-        {Square(420, 20, 440, 40), -1, 5},     {Square(460, 60, 480, 80), -1, 6},
+        {Square(0, 0, 300, 300), -1, 2},      {Square(20, 20, 140, 140), -1, 3},
+        {Circle({80, 80}, 40), -1, 4},        {Square(70, 70, 90, 90), -1, 5},
+        {Circle({220, 80}, 50), -1, 6},       {Circle({220, 80}, 30), -1, 7},
+        {Circle({220, 80}, 10), -1, 8},       {Line({{170, 170}, {170, 280}}), -1, -1},
+        {Circle({210, 210}, 40), 2, 3},       {Square(400, 0, 500, 100), -1, 4},
+        {Square(420, 20, 440, 40), -1, 5},    {Square(460, 60, 480, 80), -1, 6},
         {Line({{430, 30}, {470, 70}}), 7, 8},
     };
     AddBatch(access, strokes);
@@ -158,14 +158,15 @@ void Bulging(GR_DrawingAccess& access)
     {
         double const cx = (i % 10) * 60.0, cy = (i / 10) * 60.0;
         double const half = 12.0 + 4.0 * (i % 3), bulge = 6.0 + 2.0 * (i % 4);
-        GR_Point2d const c[4] = {{cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half},
-                                 {cx - half, cy + half}};
+        GR_Point2d const c[4] = {
+            {cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half}, {cx - half, cy + half}};
         for (int k = 0; k < 4; ++k)
         {
             GR_Point2d const a = c[k], b = c[(k + 1) % 4];
             double const nx = (b.y - a.y) / (2 * half), ny = -(b.x - a.x) / (2 * half);
             GR_Point2d const c1(a.x + (b.x - a.x) / 3 + nx * bulge, a.y + (b.y - a.y) / 3 + ny * bulge);
-            GR_Point2d const c2(a.x + 2 * (b.x - a.x) / 3 + nx * bulge, a.y + 2 * (b.y - a.y) / 3 + ny * bulge);
+            GR_Point2d const c2(a.x + 2 * (b.x - a.x) / 3 + nx * bulge,
+                                a.y + 2 * (b.y - a.y) / 3 + ny * bulge);
             strokes.push_back({{{a, true}, {c1, false}, {c2, false}, {b, true}}, -1, 2 + i % 3});
         }
     }

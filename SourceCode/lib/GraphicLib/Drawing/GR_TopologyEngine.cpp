@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -205,6 +206,101 @@ std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> c
     return table;
 }
 
+// The position of each stroke in the topology's list. Every walk step, union and ray test asks it, so it is
+// an open-addressing table of pointers (no node per stroke, one multiply per look-up) with the part of
+// std::unordered_map's interface the engine uses; strokes are only ever added.
+class StrokeIndexMap
+{
+public:
+    struct Slot
+    {
+        GR_VectorStroke* first = nullptr;
+        int second = 0;
+    };
+    using iterator = Slot*;
+    using const_iterator = Slot const*;
+
+    const_iterator find(GR_VectorStroke const* s) const
+    {
+        if (m_slots.empty() || !s)
+            return nullptr;
+        for (std::size_t i = Home(s);; i = (i + 1) & m_mask)
+        {
+            Slot const& slot = m_slots[i];
+            if (slot.first == s)
+                return &slot;
+            if (!slot.first)
+                return nullptr;
+        }
+    }
+    iterator find(GR_VectorStroke const* s)
+    {
+        return const_cast<iterator>(static_cast<StrokeIndexMap const&>(*this).find(s));
+    }
+    const_iterator end() const { return nullptr; }
+    iterator end() { return nullptr; }
+    std::size_t count(GR_VectorStroke const* s) const { return find(s) ? 1 : 0; }
+    int const& at(GR_VectorStroke const* s) const
+    {
+        const_iterator const it = find(s);
+        if (!it)
+            throw std::out_of_range("stroke index");
+        return it->second;
+    }
+    std::pair<iterator, bool> emplace(GR_VectorStroke* s, int index)
+    {
+        if (iterator const it = find(s))
+            return {it, false};
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        std::size_t i = Home(s);
+        while (m_slots[i].first)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{s, index};
+        ++m_size;
+        return {&m_slots[i], true};
+    }
+    int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
+    std::size_t size() const { return m_size; }
+    void reserve(std::size_t count)
+    {
+        while (2 * count > m_slots.size())
+            Grow();
+    }
+
+private:
+    std::size_t Home(GR_VectorStroke const* s) const
+    {
+        // Fibonacci hashing of the address: its low bits are alignment, its high bits vary.
+        auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        std::size_t const capacity = old.empty() ? 16 : 2 * old.size();
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        m_shift = 64;
+        for (std::size_t c = capacity; c > 1; c >>= 1)
+            --m_shift;
+        for (Slot const& slot : old)
+            if (slot.first)
+            {
+                std::size_t i = Home(slot.first);
+                while (m_slots[i].first)
+                    i = (i + 1) & m_mask;
+                m_slots[i] = slot;
+            }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    std::size_t m_mask = 0;
+    int m_shift = 64;
+};
+
 // The faces, components and nesting of a layer's strokes.
 class Topology
 {
@@ -227,7 +323,7 @@ public:
     };
 
     std::vector<GR_VectorStroke*> strokes;
-    std::unordered_map<GR_VectorStroke*, int> strokeIndex;
+    StrokeIndexMap strokeIndex;
     // Face on side 0 and side 1 of each stroke.
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
@@ -321,42 +417,68 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double turn;
         Access access;
     };
-    std::unordered_map<GridKey, std::vector<Entry>, GridKeyHash> ends;
-    std::vector<GridKey> order;
-    for (std::size_t i = first; i < strokes.size(); ++i)
-        for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
-        {
-            Access const a(strokes[i], e);
-            GR_Vector2d tangent;
-            GR_Vector2d further;
-            LeavingDirections(a, tangent, further);
-            double const angle = Angle(tangent);
-            double turn = Angle(further) - angle;
-            if (turn > M_PI)
-                turn -= 2.0 * M_PI;
-            if (turn <= -M_PI)
-                turn += 2.0 * M_PI;
-            GridKey const key = KeyOf(a.GetJointPosition());
-            auto& list = ends[key];
-            if (list.empty())
-                order.push_back(key);
-            list.push_back(Entry{angle, turn, a});
-        }
-    for (GridKey const& key : order)
+    // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
+    // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
+    std::size_t const count = 2 * (strokes.size() - std::min(first, strokes.size()));
+    std::unordered_map<GridKey, int, GridKeyHash> groupOf;
+    groupOf.reserve(count);
+    std::vector<int> group(count);
+    std::vector<GridKey> keys;
+    std::vector<int> sizes;
+    for (std::size_t n = 0; n < count; ++n)
     {
-        auto& list = ends[key];
+        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        GridKey const key = KeyOf(a.GetJointPosition());
+        auto const [it, added] = groupOf.emplace(key, static_cast<int>(keys.size()));
+        if (added)
+        {
+            keys.push_back(key);
+            sizes.push_back(0);
+        }
+        group[n] = it->second;
+        ++sizes[static_cast<std::size_t>(it->second)];
+    }
+    std::vector<std::size_t> begin(keys.size() + 1, 0);
+    for (std::size_t g = 0; g < keys.size(); ++g)
+        begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
+    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access()});
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        std::size_t const g = static_cast<std::size_t>(group[n]);
+        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        Entry& entry = entries[next[g]++];
+        entry.access = a;
+        // An end alone at its point has nothing to be ordered against.
+        if (sizes[g] < 2)
+            continue;
+        GR_Vector2d tangent;
+        GR_Vector2d further;
+        LeavingDirections(a, tangent, further);
+        entry.angle = Angle(tangent);
+        entry.turn = Angle(further) - entry.angle;
+        if (entry.turn > M_PI)
+            entry.turn -= 2.0 * M_PI;
+        if (entry.turn <= -M_PI)
+            entry.turn += 2.0 * M_PI;
+    }
+    std::vector<Access> ring;
+    for (std::size_t g = 0; g < keys.size(); ++g)
+    {
+        auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
+        auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
         // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
-        std::stable_sort(list.begin(), list.end(),
+        std::stable_sort(from, to,
                          [](Entry const& a, Entry const& b)
                          {
                              if (a.angle != b.angle)
                                  return a.angle > b.angle;
                              return a.turn > b.turn;
                          });
-        std::vector<Access> ring;
-        ring.reserve(list.size());
-        for (Entry const& entry : list)
-            ring.push_back(entry.access);
+        ring.clear();
+        for (auto it = from; it != to; ++it)
+            ring.push_back(it->access);
+        GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
         layer.CreateJoint(position)->SetRing(ring);
     }
