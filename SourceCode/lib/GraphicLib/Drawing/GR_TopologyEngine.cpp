@@ -340,6 +340,9 @@ public:
     };
     std::vector<Hit> hitOf;
     std::unique_ptr<GR_GeometricHashTable> table;
+    // While Nest casts its rays: the box of each stroke's path, by stroke index, which every ray near the
+    // stroke would otherwise work out again from its points. Empty at any other time, when strokes change.
+    std::vector<GR_Box2d> pathBoxes;
     double rayEnd = 0.0;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
@@ -656,7 +659,9 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
             GR_BezierPath2d const& path = s->GetBezierPath();
             // Each piece's box lies in the box of the path's points, and a piece whose box misses the ray's
             // crosses nothing: most strokes near the ray pass above or below it.
-            if (!rayBox.IsIntersecting(path.GetBox()))
+            auto const known = pathBoxes.empty() ? strokeIndex.end() : strokeIndex.find(s);
+            if (!rayBox.IsIntersecting(known ? pathBoxes[static_cast<std::size_t>(known->second)]
+                                             : path.GetBox()))
                 continue;
             crossings.clear();
             path.GetIntersections(ray, crossings);
@@ -717,12 +722,18 @@ void Topology::Nest()
     if (count < 2)
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
+    pathBoxes.clear();
+    pathBoxes.reserve(strokes.size());
+    for (GR_VectorStroke* s : strokes)
+        pathBoxes.push_back(s->GetBezierPath().GetBox());
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
         hitOf[c] = DirectHit(c);
         direct[c] = FaceOfHit(hitOf[c]);
     }
+    pathBoxes.clear();
+    pathBoxes.shrink_to_fit();
     Resolve(direct);
 }
 

@@ -101,9 +101,37 @@ bool GR_Bezier2d::IsFlat() const
 
 void GR_Bezier2d::Halve(GR_Bezier2d& first, GR_Bezier2d& second) const
 {
-    first = GR_Bezier2d(m_degree, Closed, Closed);
-    second = GR_Bezier2d(m_degree, Closed, Closed);
-    SplitAndRound(0.5, first, second);
+    // What assigning fresh pieces of this degree and SplitAndRound(0.5) into them leave, written straight
+    // into the halves: every crossing, tangent and closest-point search halves pieces over and over, and
+    // the temporaries and copies of that route cost more than the cut itself. The halves keep this piece's
+    // outer ends, boundaries and range, are closed at the cut, share the rounded cut point and keep their
+    // own points beyond the degree, as assignment does. Everything is read before either half is written,
+    // since a half may be this piece.
+    GR_Point2d l[4];
+    GR_Point2d r[4];
+    Casteljau(0.5, l, r);
+    unsigned int const degree = m_degree;
+    double const from = m_startParameter;
+    double const to = m_endParameter;
+    double const m = GetParameter(0.5);
+    GR_Constants::Boundary const startBoundary = m_startBoundary;
+    GR_Constants::Boundary const endBoundary = m_endBoundary;
+    r[0].Round(kRoundStep);
+    l[degree] = r[0];
+    auto const fill = [degree](GR_Bezier2d& half, GR_Point2d const* points, double start, double end,
+                               GR_Constants::Boundary startKind, GR_Constants::Boundary endKind)
+    {
+        half.m_startParameter = start;
+        half.m_endParameter = end;
+        half.m_degree = degree;
+        half.m_startBoundary = startKind;
+        half.m_endBoundary = endKind;
+        half.InvalidateBox();
+        for (unsigned int i = 0; i <= degree; ++i)
+            half.m_points[i] = points[i];
+    };
+    fill(first, l, from, m, startBoundary, Closed);
+    fill(second, r, m, to, Closed, endBoundary);
 }
 
 GR_Segment2d GR_Bezier2d::GetChord() const
