@@ -343,6 +343,15 @@ public:
     // While Nest casts its rays: the box of each stroke's path, by stroke index, which every ray near the
     // stroke would otherwise work out again from its points. Empty at any other time, when strokes change.
     std::vector<GR_Box2d> pathBoxes;
+    // What a ray cast works in, emptied by each cast (never holds anything between casts).
+    struct RayScratch
+    {
+        std::vector<GR_VectorStroke*> tested;
+        std::vector<GR_VectorStroke*> near;
+        std::vector<GR_VectorStroke*> merged;
+        std::vector<GR_Segment2d::Intersection> crossings;
+    };
+    mutable RayScratch rayScratch;
     double rayEnd = 0.0;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
@@ -423,23 +432,41 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
     // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
     std::size_t const count = 2 * (strokes.size() - std::min(first, strokes.size()));
-    std::unordered_map<GridKey, int, GridKeyHash> groupOf;
-    groupOf.reserve(count);
-    std::vector<int> group(count);
-    std::vector<GridKey> keys;
-    std::vector<int> sizes;
+    // Sorting the ends by grid point (then by their order) puts each point's ends together with the first
+    // of them at the front; the groups are then numbered in the order of their first ends.
+    struct Keyed
+    {
+        GridKey key;
+        std::size_t n;
+    };
+    std::vector<Keyed> keyed(count);
     for (std::size_t n = 0; n < count; ++n)
     {
         Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        GridKey const key = KeyOf(a.GetJointPosition());
-        auto const [it, added] = groupOf.emplace(key, static_cast<int>(keys.size()));
-        if (added)
-        {
-            keys.push_back(key);
-            sizes.push_back(0);
-        }
-        group[n] = it->second;
-        ++sizes[static_cast<std::size_t>(it->second)];
+        keyed[n] = Keyed{KeyOf(a.GetJointPosition()), n};
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](Keyed const& a, Keyed const& b) { return std::tie(a.key, a.n) < std::tie(b.key, b.n); });
+    std::vector<std::size_t> heads; // per group (in key order): its position in `keyed`
+    for (std::size_t i = 0; i < count; ++i)
+        if (i == 0 || !(keyed[i].key == keyed[i - 1].key))
+            heads.push_back(i);
+    std::vector<std::size_t> byFirst(heads.size());
+    for (std::size_t g = 0; g < heads.size(); ++g)
+        byFirst[g] = g;
+    std::sort(byFirst.begin(), byFirst.end(),
+              [&](std::size_t a, std::size_t b) { return keyed[heads[a]].n < keyed[heads[b]].n; });
+    std::vector<int> group(count);
+    std::vector<GridKey> keys(heads.size());
+    std::vector<int> sizes(heads.size());
+    for (std::size_t g = 0; g < byFirst.size(); ++g)
+    {
+        std::size_t const from = heads[byFirst[g]];
+        std::size_t const to = byFirst[g] + 1 < heads.size() ? heads[byFirst[g] + 1] : count;
+        keys[g] = keyed[from].key;
+        sizes[g] = static_cast<int>(to - from);
+        for (std::size_t i = from; i < to; ++i)
+            group[keyed[i].n] = static_cast<int>(g);
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
     for (std::size_t g = 0; g < keys.size(); ++g)
@@ -627,11 +654,13 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
     if (!table)
         return false;
     // Every component casts up to four rays and each widening box asks again: sorted vectors, kept for the
-    // whole ray, cost a fraction of a set node per stroke met.
-    std::vector<GR_VectorStroke*> tested;
-    std::vector<GR_VectorStroke*> near;
-    std::vector<GR_VectorStroke*> merged;
-    std::vector<GR_Segment2d::Intersection> crossings;
+    // whole ray, cost a fraction of a set node per stroke met; their memory serves every ray of the build.
+    RayScratch& scratch = rayScratch;
+    std::vector<GR_VectorStroke*>& tested = scratch.tested;
+    std::vector<GR_VectorStroke*>& near = scratch.near;
+    std::vector<GR_VectorStroke*>& merged = scratch.merged;
+    std::vector<GR_Segment2d::Intersection>& crossings = scratch.crossings;
+    tested.clear();
     double bestX = rayEnd;
     bool found = false;
     bool ambiguous = false;
