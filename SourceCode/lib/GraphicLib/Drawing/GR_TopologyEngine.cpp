@@ -41,6 +41,9 @@ constexpr double kEndParameter = 1e-9;
 // A face whose area is at most this part of the square of its extent encloses nothing: what is left is the
 // rounding of a walk that goes straight back along its strokes.
 constexpr double kFlatAreaRatio = 1e-9;
+// How far outside the box of a path's points a crossing with it may be found: each halving of the crossing
+// search rounds its cut point to the grid, half a step at most, and no search halves a thousand times.
+constexpr double kCrossingSlack = 1.0;
 
 using Access = GR_StrokeAccess;
 
@@ -350,6 +353,7 @@ public:
         std::vector<GR_VectorStroke*> near;
         std::vector<GR_VectorStroke*> merged;
         std::vector<GR_Segment2d::Intersection> crossings;
+        std::vector<std::pair<double, GR_VectorStroke*>> candidates;
     };
     mutable RayScratch rayScratch;
     double rayEnd = 0.0;
@@ -660,6 +664,7 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
     std::vector<GR_VectorStroke*>& near = scratch.near;
     std::vector<GR_VectorStroke*>& merged = scratch.merged;
     std::vector<GR_Segment2d::Intersection>& crossings = scratch.crossings;
+    std::vector<std::pair<double, GR_VectorStroke*>>& candidates = scratch.candidates;
     tested.clear();
     double bestX = rayEnd;
     bool found = false;
@@ -681,19 +686,32 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
         table->RangeQuery(box, near);
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        // The strokes to cross, from the left: what the ray finds is the nearest crossing and whether it is
+        // the only one there, whatever the order the strokes are looked at in, so a stroke whose box starts
+        // beyond the nearest crossing found so far can add nothing and neither can any after it. The slack
+        // covers the cut points the crossing search rounds to the grid, which may stand a little outside
+        // the box of the path's points.
+        candidates.clear();
         for (GR_VectorStroke* s : near)
         {
             if (std::binary_search(tested.begin(), tested.end(), s) || !accept(s))
                 continue;
-            GR_BezierPath2d const& path = s->GetBezierPath();
             // Each piece's box lies in the box of the path's points, and a piece whose box misses the ray's
             // crosses nothing: most strokes near the ray pass above or below it.
             auto const known = pathBoxes.empty() ? strokeIndex.end() : strokeIndex.find(s);
-            if (!rayBox.IsIntersecting(known ? pathBoxes[static_cast<std::size_t>(known->second)]
-                                             : path.GetBox()))
+            GR_Box2d const pathBox =
+                known ? pathBoxes[static_cast<std::size_t>(known->second)] : s->GetBezierPath().GetBox();
+            if (!rayBox.IsIntersecting(pathBox))
                 continue;
+            candidates.emplace_back(pathBox.GetMin().x, s);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (auto const& [left, s] : candidates)
+        {
+            if (left - kCrossingSlack > bestX)
+                break;
             crossings.clear();
-            path.GetIntersections(ray, crossings);
+            s->GetBezierPath().GetIntersections(ray, crossings);
             for (GR_Segment2d::Intersection const& c : crossings)
             {
                 double const x = c.first.point.x;

@@ -1,5 +1,6 @@
 #include "GR_Bezier2d.h"
 
+#include <cmath>
 #include <limits>
 
 using GR_Constants::Closed;
@@ -418,11 +419,52 @@ int GR_Bezier2d::GetCurveCharacteristic() const
     }
 }
 
+namespace
+{
+// The perimeter of the box of the points when every coordinate is finite (the box's own perimeter then: its
+// open or closed sides and ties change no side's value); false otherwise, where only the box's own rules
+// say which points count.
+bool FinitePerimeter(GR_Point2d const* points, unsigned int degree, double& perimeter)
+{
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    bool finite = std::isfinite(minX) && std::isfinite(minY);
+    for (unsigned int i = 1; i <= degree; ++i)
+    {
+        GR_Point2d const& p = points[i];
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        minX = p.x < minX ? p.x : minX;
+        maxX = p.x > maxX ? p.x : maxX;
+        minY = p.y < minY ? p.y : minY;
+        maxY = p.y > maxY ? p.y : maxY;
+    }
+    perimeter = 2.0 * ((maxX - minX) + (maxY - minY));
+    return finite;
+}
+} // namespace
+
+// The tangents halve the piece towards its end until it is flat, as TruncateFromAndRound and
+// TruncateToAndRound would, without a box worked out side by side at every step: every joint of a layer asks
+// for them. A coordinate that is no longer finite hands the rest to the box's rules.
 GR_Vector2d GR_Bezier2d::GetFromTangent() const
 {
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
+    double perimeter = 0.0;
+    while (FinitePerimeter(copy.m_points, copy.m_degree, perimeter))
+    {
+        if (!IsAboveFlatSize(perimeter))
+            return copy.m_points[copy.m_degree] - copy.m_points[0];
+        GR_Point2d l[4];
+        GR_Point2d r[4];
+        copy.Casteljau(0.5, l, r);
+        for (unsigned int i = 0; i <= copy.m_degree; ++i)
+            copy.m_points[i] = l[i];
+        copy.m_endParameter = copy.GetParameter(0.5);
+        copy.m_endBoundary = Closed;
+        copy.InvalidateBox();
+        copy.m_points[copy.m_degree].Round(kRoundStep);
+    }
     while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
         copy.TruncateFromAndRound(0.5);
     return copy.m_points[copy.m_degree] - copy.m_points[0];
@@ -433,6 +475,21 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
+    double perimeter = 0.0;
+    while (FinitePerimeter(copy.m_points, copy.m_degree, perimeter))
+    {
+        if (!IsAboveFlatSize(perimeter))
+            return copy.m_points[copy.m_degree] - copy.m_points[0];
+        GR_Point2d l[4];
+        GR_Point2d r[4];
+        copy.Casteljau(0.5, l, r);
+        for (unsigned int i = 0; i <= copy.m_degree; ++i)
+            copy.m_points[i] = r[i];
+        copy.m_startParameter = copy.GetParameter(0.5);
+        copy.m_startBoundary = Closed;
+        copy.InvalidateBox();
+        copy.m_points[0].Round(kRoundStep);
+    }
     while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
         copy.TruncateToAndRound(0.5);
     return copy.m_points[copy.m_degree] - copy.m_points[0];
