@@ -421,40 +421,35 @@ int GR_Bezier2d::GetCurveCharacteristic() const
 
 namespace
 {
-// The perimeter of the box of the points when every coordinate is finite (the box's own perimeter then: its
-// open or closed sides and ties change no side's value); false otherwise, where only the box's own rules
-// say which points count.
-bool FinitePerimeter(GR_Point2d const* points, unsigned int degree, double& perimeter)
+// The perimeter GetBoxRef's box of the points gives. Its sides take the least and greatest coordinates,
+// skipping a NaN after the first point and keeping one in the first, as these comparisons do; which of two
+// equal values a side keeps (an open side keeps the old one, a closed side the new) differs only in the
+// sign of a zero, which changes no perimeter's comparison with the flat size.
+double BoxPerimeter(GR_Point2d const* points, unsigned int degree)
 {
     double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    bool finite = std::isfinite(minX) && std::isfinite(minY);
     for (unsigned int i = 1; i <= degree; ++i)
     {
         GR_Point2d const& p = points[i];
-        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         minX = p.x < minX ? p.x : minX;
         maxX = p.x > maxX ? p.x : maxX;
         minY = p.y < minY ? p.y : minY;
         maxY = p.y > maxY ? p.y : maxY;
     }
-    perimeter = 2.0 * ((maxX - minX) + (maxY - minY));
-    return finite;
+    return 2.0 * ((maxX - minX) + (maxY - minY));
 }
 } // namespace
 
 // The tangents halve the piece towards its end until it is flat, as TruncateFromAndRound and
-// TruncateToAndRound would, without a box worked out side by side at every step: every joint of a layer asks
-// for them. A coordinate that is no longer finite hands the rest to the box's rules.
+// TruncateToAndRound do, without working out a box with its sides' kinds at every step: every joint of a
+// layer asks for them.
 GR_Vector2d GR_Bezier2d::GetFromTangent() const
 {
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    double perimeter = 0.0;
-    while (FinitePerimeter(copy.m_points, copy.m_degree, perimeter))
+    while (IsAboveFlatSize(BoxPerimeter(copy.m_points, copy.m_degree)))
     {
-        if (!IsAboveFlatSize(perimeter))
-            return copy.m_points[copy.m_degree] - copy.m_points[0];
         GR_Point2d l[4];
         GR_Point2d r[4];
         copy.Casteljau(0.5, l, r);
@@ -465,8 +460,6 @@ GR_Vector2d GR_Bezier2d::GetFromTangent() const
         copy.InvalidateBox();
         copy.m_points[copy.m_degree].Round(kRoundStep);
     }
-    while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
-        copy.TruncateFromAndRound(0.5);
     return copy.m_points[copy.m_degree] - copy.m_points[0];
 }
 
@@ -475,11 +468,8 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    double perimeter = 0.0;
-    while (FinitePerimeter(copy.m_points, copy.m_degree, perimeter))
+    while (IsAboveFlatSize(BoxPerimeter(copy.m_points, copy.m_degree)))
     {
-        if (!IsAboveFlatSize(perimeter))
-            return copy.m_points[copy.m_degree] - copy.m_points[0];
         GR_Point2d l[4];
         GR_Point2d r[4];
         copy.Casteljau(0.5, l, r);
@@ -490,7 +480,5 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
         copy.InvalidateBox();
         copy.m_points[0].Round(kRoundStep);
     }
-    while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
-        copy.TruncateToAndRound(0.5);
     return copy.m_points[copy.m_degree] - copy.m_points[0];
 }
