@@ -147,10 +147,21 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
     bool const start = a.extremity == GR_StrokeEnd::Start;
     GR_Point2d const from = start ? path.GetFromPoint() : path.GetToPoint();
     int const pieces = path.GetNumPieces();
-    // The on-curve point one piece along, or the middle of a one-piece path.
-    double const along = pieces > 1 ? (start ? 1.0 : pieces - 1.0) : 0.5;
-    further = path.Evaluate(along) - from;
-    tangent = start ? path.GetFromTangent() : -path.GetToTangent();
+    if (pieces == 1)
+    {
+        // The path's tangent and its middle from its one piece, taken once: what GetFromTangent,
+        // GetToTangent and Evaluate(0.5) each take it out for.
+        GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+        path.GetBezier(0, piece);
+        further = piece.Evaluate(0.5) - from;
+        tangent = start ? piece.GetFromTangent() : -piece.GetToTangent();
+    }
+    else
+    {
+        // The on-curve point one piece along.
+        further = path.Evaluate(start ? 1.0 : pieces - 1.0) - from;
+        tangent = start ? path.GetFromTangent() : -path.GetToTangent();
+    }
     if (tangent.IsZero())
         tangent = further;
 }
