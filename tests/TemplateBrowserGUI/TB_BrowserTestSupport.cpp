@@ -14,6 +14,7 @@
 #include "DD_QtDragSource.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
@@ -73,6 +74,77 @@ void PaintSquare(GR_VectorDrawingObj& drawing, double x0, double y0, double x1, 
             side.GetStroke()->SetColor(static_cast<GR_StrokeData::StrokeSide>(side.GetExtremity() & 1), fill);
         contour->SetInsideColor(fill);
     }
+}
+// The drag payload of the level, as the exposure sheet drags all its cells.
+std::unique_ptr<DD_DragObject> DragOfLevel(AS_VectorGraphicLevelObj& level, QString const& name,
+                                           AS_DopeSheetId const& id)
+{
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    auto* levels = new DD_DragLevelList(UT_String(name), id);
+    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
+    descriptor->AddSequence(0, level.GetCellCount());
+    descriptors->AddObjectDescriptor(descriptor, true);
+    DD_DrawingLevelDrop drop(level);
+    DB_RegisterObjList registers;
+    auto* dragged = new DD_DragLevel;
+    dragged->SetProperties(drop.CreateLevelProperties(), true);
+    dragged->AddSequence(
+        0, drop.CreateSequence(0, level.GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
+    levels->AddLevel(dragged, true);
+    return std::make_unique<DD_DragObject>(levels, descriptors, nullptr);
+}
+
+// Fifty squares with bulging sides, each side one cubic stroke filled on its inner side, and in each an
+// unpainted square hole, inserted in one batch that resolves the fills from the strokes' sides.
+void PaintShapes(GR_VectorDrawingObj& drawing, CM_ColorId_t const (&colours)[3])
+{
+    GR_TopologyEngine::Install();
+    GR_VectorModel::Install();
+    GR_DrawingAccess access(nullptr);
+    access.SetCurrentDrawing(&drawing);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
+    GR_LineStyle const none(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true);
+    auto insert = [&](GR_BezierPath2d const& path, UT_SharedPtr<GR_Color> const& right,
+                      UT_SharedPtr<GR_Color> const& left)
+    {
+        GR_StrokeData data;
+        data.SetPath(path);
+        data.SetLineStyle(none);
+        data.SetColor(GR_StrokeData::FirstSide, right);
+        data.SetColor(GR_StrokeData::SecondSide, left);
+        access.Insert(data, layer);
+    };
+    for (int i = 0; i < 50; ++i)
+    {
+        double const cx = (i % 10) * 60.0, cy = (i / 10) * 60.0;
+        double const half = 12.0 + 4.0 * (i % 3), bulge = 6.0 + 2.0 * (i % 4);
+        UT_SharedPtr<GR_Color> const fill = GR_Color::CreateWith(colours[i % 3]);
+        GR_Point2d const c[4] = {GR_Point2d(cx - half, cy - half), GR_Point2d(cx + half, cy - half),
+                                 GR_Point2d(cx + half, cy + half), GR_Point2d(cx - half, cy + half)};
+        for (int k = 0; k < 4; ++k)
+        {
+            GR_Point2d const a = c[k], b = c[(k + 1) % 4];
+            double const nx = (b.y - a.y) / (2 * half), ny = -(b.x - a.x) / (2 * half);
+            GR_BezierPath2d path;
+            path.Append(a, true);
+            path.Append(GR_Point2d(a.x + (b.x - a.x) / 3 + nx * bulge, a.y + (b.y - a.y) / 3 + ny * bulge),
+                        false);
+            path.Append(
+                GR_Point2d(a.x + 2 * (b.x - a.x) / 3 + nx * bulge, a.y + 2 * (b.y - a.y) / 3 + ny * bulge),
+                false);
+            path.Append(b, true);
+            insert(path, UT_SharedPtr<GR_Color>(), fill);
+        }
+        double const hole = half / 3;
+        GR_BezierPath2d path;
+        for (GR_Point2d const& p : {GR_Point2d(cx - hole, cy - hole), GR_Point2d(cx + hole, cy - hole),
+                                    GR_Point2d(cx + hole, cy + hole), GR_Point2d(cx - hole, cy + hole),
+                                    GR_Point2d(cx - hole, cy - hole)})
+            path.Append(p, true);
+        insert(path, fill, UT_SharedPtr<GR_Color>());
+    }
+    access.EndOperations(true);
 }
 } // namespace
 
@@ -151,25 +223,42 @@ std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int f
         made->SetDrawingObj(drawing);
         level->SetCellDrawingId(made->GetDrawingId(), n);
     }
-    auto* descriptors = new DD_DragLevelDescriptorList;
-    auto* levels = new DD_DragLevelList(UT_String(name), id);
-    auto* descriptor = new DD_DragVectorLevelDescriptor(1, true, false);
-    descriptor->AddSequence(0, level->GetCellCount());
-    descriptors->AddObjectDescriptor(descriptor, true);
-    DD_DrawingLevelDrop drop(*level);
-    DB_RegisterObjList registers;
-    auto* dragged = new DD_DragLevel;
-    dragged->SetProperties(drop.CreateLevelProperties(), true);
-    dragged->AddSequence(
-        0, drop.CreateSequence(0, level->GetCellCount(), registers, DD_DragMode(), id, nullptr), true);
-    levels->AddLevel(dragged, true);
-    return std::make_unique<DD_DragObject>(levels, descriptors, nullptr);
+    return DragOfLevel(*level, name, id);
 }
 
 TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString const& name, int frames,
                                              QColor const& fill)
 {
     std::unique_ptr<DD_DragObject> const drag = LevelDrag(name, frames, fill);
+    auto* const node = new TB_ZorvaneTemplate(catalog, UT_String(name + QStringLiteral(".zvt")), *drag);
+    catalog->AddChild(node);
+    return node;
+}
+
+TB_ZorvaneTemplate* BrowserTest::AddShapesTemplate(TB_CatalogNode* catalog, QString const& name)
+{
+    CAnimationSetObj scratch;
+    auto* scene = new CDopeSheetObj();
+    AS_DopeSheetId const id = scratch.GetNextDopeSheetId();
+    scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
+    scratch.AddDopeSheet(scene, -1);
+    scratch.GetMainPaletteList()->AddNewScene(id);
+    CM_PaletteList* const palettes = scratch.GetMainPaletteList();
+    if (palettes->GetNumberOfPalettes() == 0)
+        palettes->CreateDefaultPalette();
+    CM_ColorId_t const colours[3] = {palettes->GetOrAddColor(id, CM_Rgba(200, 60, 40, 255)).front(),
+                                     palettes->GetOrAddColor(id, CM_Rgba(40, 140, 60, 255)).front(),
+                                     palettes->GetOrAddColor(id, CM_Rgba(50, 80, 190, 255)).front()};
+    auto* level = static_cast<AS_VectorGraphicLevelObj*>(
+        AS_VectorGraphicLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId()));
+    scene->AddLevel(level, false);
+    level->CreateCells(0, false, 1);
+    auto* drawing = new GR_VectorDrawingObj;
+    PaintShapes(*drawing, colours);
+    AS_DopeSheetDrawingObj* const made = level->CreateDopeSheetDrawingObj(UT_String("1"));
+    made->SetDrawingObj(drawing);
+    level->SetCellDrawingId(made->GetDrawingId(), 0);
+    std::unique_ptr<DD_DragObject> const drag = DragOfLevel(*level, name, id);
     auto* const node = new TB_ZorvaneTemplate(catalog, UT_String(name + QStringLiteral(".zvt")), *drag);
     catalog->AddChild(node);
     return node;

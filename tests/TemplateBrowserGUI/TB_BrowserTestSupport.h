@@ -37,6 +37,10 @@ protected:
     // A new node of `catalog` read from the file the library saved `saved` to, as a library opened again
     // reads it; null when that file cannot be read.
     static TB_ZorvaneTemplate* ReadBack(TB_CatalogNode* catalog, TB_ZorvaneTemplate const& saved);
+    // A template of one vector level "name" with one drawing: fifty squares with bulging sides, ten to a
+    // row, each filled with one of three colours and holding an unpainted square hole, drawn in one
+    // editing batch as a user draws them.
+    static TB_ZorvaneTemplate* AddShapesTemplate(TB_CatalogNode* catalog, QString const& name);
     // The drag payload of a vector level of `frames` cells, as the exposure sheet drags one.
     static std::unique_ptr<DD_DragObject> LevelDrag(QString const& name, int frames,
                                                     QColor const& fill = QColor());

@@ -409,6 +409,22 @@ TEST_F(ListTest, ThumbnailsOfSavedTemplatesShowTheirOwnColours)
     EXPECT_EQ(m_project->GetMainPaletteList()->GetNumberOfPalettes(), projectPalettes);
 }
 
+// The thumbnail of a template whose drawing has many regions, holes among them, rendered from the template's
+// stored form (its regions found again from its strokes): the same picture, pixel for pixel, as the one
+// checked in, so that no change to how regions are found or drawn alters a thumbnail unnoticed.
+TEST_F(ListTest, AThumbnailOfManyRegionsWithHolesIsThePictureItWas)
+{
+    TB_ZorvaneTemplate* const node = AddShapesTemplate(m_root, QStringLiteral("Shapes"));
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
+    QImage const thumbnail = m_list->CanvasImage();
+    ASSERT_EQ(thumbnail.size(), QSize(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize));
+    EXPECT_TRUE(tb_gui_test::MatchesReference(thumbnail, "thumbnail-shapes.png", 0, 0.0));
+    // Rendered again, from the same stored bytes, it does not change.
+    ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
+    EXPECT_EQ(m_list->CanvasImage(), thumbnail);
+}
+
 TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
 {
     struct Fixture

@@ -356,9 +356,11 @@ void TB_ZorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& lev
     AutoLoadFromFile();
     if (Bytes const* contents = GetContents())
     {
-        Bytes copy(*contents);
+        // Read in place: a buffer stream only reads from what it is given (its writes do nothing), and the
+        // contents stay until the reading is done; every thumbnail and drop reads a template this way.
         DB_BufferFile stream;
-        stream.SetBuffer(copy.data(), static_cast<unsigned int>(copy.size()), false);
+        stream.SetBuffer(const_cast<unsigned char*>(contents->data()),
+                         static_cast<unsigned int>(contents->size()), false);
         CPersistentStore store(&stream, false);
         try
         {

@@ -469,7 +469,12 @@ void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* 
     for (GR_StrokeAccess const& access : boundary)
         if (HasStroke(access.stroke))
             access.stroke->m_contours[access.extremity & 1] = contour.get();
-    contour->ComputeBox();
+    // ComputeBox's union, from the walk just taken rather than a second walk into a set: stroke boxes are
+    // closed, so neither order nor a stroke met twice changes it.
+    contour->m_box.SetEmpty();
+    for (GR_StrokeAccess const& access : boundary)
+        if (!access.stroke->GetBezierPath().IsEmpty())
+            contour->m_box.Add(access.stroke->GetBox());
 }
 
 GR_Contour* GR_Layer::GetContourBegin() const

@@ -19,7 +19,8 @@ CPersistentStore& operator<<(CPersistentStore& store, GR_LineStyle const& style)
 CPersistentStore& operator>>(CPersistentStore& store, GR_LineStyle& style)
 {
     unsigned int type = 0;
-    CM_ColorId_t colour;
+    // Read over at once: not a new unique id, which would cost a clock reading per stroke read.
+    CM_ColorId_t colour(0);
     float thickness = 0.0f;
     bool round = true;
     store >> type >> colour >> thickness;

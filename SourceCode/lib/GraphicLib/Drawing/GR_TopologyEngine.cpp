@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,6 +41,9 @@ constexpr double kEndParameter = 1e-9;
 // A face whose area is at most this part of the square of its extent encloses nothing: what is left is the
 // rounding of a walk that goes straight back along its strokes.
 constexpr double kFlatAreaRatio = 1e-9;
+// How far outside the box of a path's points a crossing with it may be found: each halving of the crossing
+// search rounds its cut point to the grid, half a step at most, and no search halves a thousand times.
+constexpr double kCrossingSlack = 1.0;
 
 using Access = GR_StrokeAccess;
 
@@ -143,10 +147,21 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
     bool const start = a.extremity == GR_StrokeEnd::Start;
     GR_Point2d const from = start ? path.GetFromPoint() : path.GetToPoint();
     int const pieces = path.GetNumPieces();
-    // The on-curve point one piece along, or the middle of a one-piece path.
-    double const along = pieces > 1 ? (start ? 1.0 : pieces - 1.0) : 0.5;
-    further = path.Evaluate(along) - from;
-    tangent = start ? path.GetFromTangent() : -path.GetToTangent();
+    if (pieces == 1)
+    {
+        // The path's tangent and its middle from its one piece, taken once: what GetFromTangent,
+        // GetToTangent and Evaluate(0.5) each take it out for.
+        GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+        path.GetBezier(0, piece);
+        further = piece.Evaluate(0.5) - from;
+        tangent = start ? piece.GetFromTangent() : -piece.GetToTangent();
+    }
+    else
+    {
+        // The on-curve point one piece along.
+        further = path.Evaluate(start ? 1.0 : pieces - 1.0) - from;
+        tangent = start ? path.GetFromTangent() : -path.GetToTangent();
+    }
     if (tangent.IsZero())
         tangent = further;
 }
@@ -205,6 +220,101 @@ std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> c
     return table;
 }
 
+// The position of each stroke in the topology's list. Every walk step, union and ray test asks it, so it is
+// an open-addressing table of pointers (no node per stroke, one multiply per look-up) with the part of
+// std::unordered_map's interface the engine uses; strokes are only ever added.
+class StrokeIndexMap
+{
+public:
+    struct Slot
+    {
+        GR_VectorStroke* first = nullptr;
+        int second = 0;
+    };
+    using iterator = Slot*;
+    using const_iterator = Slot const*;
+
+    const_iterator find(GR_VectorStroke const* s) const
+    {
+        if (m_slots.empty() || !s)
+            return nullptr;
+        for (std::size_t i = Home(s);; i = (i + 1) & m_mask)
+        {
+            Slot const& slot = m_slots[i];
+            if (slot.first == s)
+                return &slot;
+            if (!slot.first)
+                return nullptr;
+        }
+    }
+    iterator find(GR_VectorStroke const* s)
+    {
+        return const_cast<iterator>(static_cast<StrokeIndexMap const&>(*this).find(s));
+    }
+    const_iterator end() const { return nullptr; }
+    iterator end() { return nullptr; }
+    std::size_t count(GR_VectorStroke const* s) const { return find(s) ? 1 : 0; }
+    int const& at(GR_VectorStroke const* s) const
+    {
+        const_iterator const it = find(s);
+        if (!it)
+            throw std::out_of_range("stroke index");
+        return it->second;
+    }
+    std::pair<iterator, bool> emplace(GR_VectorStroke* s, int index)
+    {
+        if (iterator const it = find(s))
+            return {it, false};
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        std::size_t i = Home(s);
+        while (m_slots[i].first)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{s, index};
+        ++m_size;
+        return {&m_slots[i], true};
+    }
+    int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
+    std::size_t size() const { return m_size; }
+    void reserve(std::size_t count)
+    {
+        while (2 * count > m_slots.size())
+            Grow();
+    }
+
+private:
+    std::size_t Home(GR_VectorStroke const* s) const
+    {
+        // Fibonacci hashing of the address: its low bits are alignment, its high bits vary.
+        auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        std::size_t const capacity = old.empty() ? 16 : 2 * old.size();
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        m_shift = 64;
+        for (std::size_t c = capacity; c > 1; c >>= 1)
+            --m_shift;
+        for (Slot const& slot : old)
+            if (slot.first)
+            {
+                std::size_t i = Home(slot.first);
+                while (m_slots[i].first)
+                    i = (i + 1) & m_mask;
+                m_slots[i] = slot;
+            }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    std::size_t m_mask = 0;
+    int m_shift = 64;
+};
+
 // The faces, components and nesting of a layer's strokes.
 class Topology
 {
@@ -227,7 +337,7 @@ public:
     };
 
     std::vector<GR_VectorStroke*> strokes;
-    std::unordered_map<GR_VectorStroke*, int> strokeIndex;
+    StrokeIndexMap strokeIndex;
     // Face on side 0 and side 1 of each stroke.
     std::vector<int> faceOf[2];
     std::vector<Face> faces;
@@ -244,6 +354,19 @@ public:
     };
     std::vector<Hit> hitOf;
     std::unique_ptr<GR_GeometricHashTable> table;
+    // While Nest casts its rays: the box of each stroke's path, by stroke index, which every ray near the
+    // stroke would otherwise work out again from its points. Empty at any other time, when strokes change.
+    std::vector<GR_Box2d> pathBoxes;
+    // What a ray cast works in, emptied by each cast (never holds anything between casts).
+    struct RayScratch
+    {
+        std::vector<GR_VectorStroke*> tested;
+        std::vector<GR_VectorStroke*> near;
+        std::vector<GR_VectorStroke*> merged;
+        std::vector<GR_Segment2d::Intersection> crossings;
+        std::vector<std::pair<double, GR_VectorStroke*>> candidates;
+    };
+    mutable RayScratch rayScratch;
     double rayEnd = 0.0;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
@@ -321,42 +444,86 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double turn;
         Access access;
     };
-    std::unordered_map<GridKey, std::vector<Entry>, GridKeyHash> ends;
-    std::vector<GridKey> order;
-    for (std::size_t i = first; i < strokes.size(); ++i)
-        for (GR_StrokeEnd::StrokeExtremity e : {GR_StrokeEnd::Start, GR_StrokeEnd::End})
-        {
-            Access const a(strokes[i], e);
-            GR_Vector2d tangent;
-            GR_Vector2d further;
-            LeavingDirections(a, tangent, further);
-            double const angle = Angle(tangent);
-            double turn = Angle(further) - angle;
-            if (turn > M_PI)
-                turn -= 2.0 * M_PI;
-            if (turn <= -M_PI)
-                turn += 2.0 * M_PI;
-            GridKey const key = KeyOf(a.GetJointPosition());
-            auto& list = ends[key];
-            if (list.empty())
-                order.push_back(key);
-            list.push_back(Entry{angle, turn, a});
-        }
-    for (GridKey const& key : order)
+    // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
+    // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
+    std::size_t const count = 2 * (strokes.size() - std::min(first, strokes.size()));
+    // Sorting the ends by grid point (then by their order) puts each point's ends together with the first
+    // of them at the front; the groups are then numbered in the order of their first ends.
+    struct Keyed
     {
-        auto& list = ends[key];
+        GridKey key;
+        std::size_t n;
+    };
+    std::vector<Keyed> keyed(count);
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        keyed[n] = Keyed{KeyOf(a.GetJointPosition()), n};
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](Keyed const& a, Keyed const& b) { return std::tie(a.key, a.n) < std::tie(b.key, b.n); });
+    std::vector<std::size_t> heads; // per group (in key order): its position in `keyed`
+    for (std::size_t i = 0; i < count; ++i)
+        if (i == 0 || !(keyed[i].key == keyed[i - 1].key))
+            heads.push_back(i);
+    std::vector<std::size_t> byFirst(heads.size());
+    for (std::size_t g = 0; g < heads.size(); ++g)
+        byFirst[g] = g;
+    std::sort(byFirst.begin(), byFirst.end(),
+              [&](std::size_t a, std::size_t b) { return keyed[heads[a]].n < keyed[heads[b]].n; });
+    std::vector<int> group(count);
+    std::vector<GridKey> keys(heads.size());
+    std::vector<int> sizes(heads.size());
+    for (std::size_t g = 0; g < byFirst.size(); ++g)
+    {
+        std::size_t const from = heads[byFirst[g]];
+        std::size_t const to = byFirst[g] + 1 < heads.size() ? heads[byFirst[g] + 1] : count;
+        keys[g] = keyed[from].key;
+        sizes[g] = static_cast<int>(to - from);
+        for (std::size_t i = from; i < to; ++i)
+            group[keyed[i].n] = static_cast<int>(g);
+    }
+    std::vector<std::size_t> begin(keys.size() + 1, 0);
+    for (std::size_t g = 0; g < keys.size(); ++g)
+        begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
+    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access()});
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        std::size_t const g = static_cast<std::size_t>(group[n]);
+        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        Entry& entry = entries[next[g]++];
+        entry.access = a;
+        // An end alone at its point has nothing to be ordered against.
+        if (sizes[g] < 2)
+            continue;
+        GR_Vector2d tangent;
+        GR_Vector2d further;
+        LeavingDirections(a, tangent, further);
+        entry.angle = Angle(tangent);
+        entry.turn = Angle(further) - entry.angle;
+        if (entry.turn > M_PI)
+            entry.turn -= 2.0 * M_PI;
+        if (entry.turn <= -M_PI)
+            entry.turn += 2.0 * M_PI;
+    }
+    std::vector<Access> ring;
+    for (std::size_t g = 0; g < keys.size(); ++g)
+    {
+        auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
+        auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
         // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
-        std::stable_sort(list.begin(), list.end(),
+        std::stable_sort(from, to,
                          [](Entry const& a, Entry const& b)
                          {
                              if (a.angle != b.angle)
                                  return a.angle > b.angle;
                              return a.turn > b.turn;
                          });
-        std::vector<Access> ring;
-        ring.reserve(list.size());
-        for (Entry const& entry : list)
-            ring.push_back(entry.access);
+        ring.clear();
+        for (auto it = from; it != to; ++it)
+            ring.push_back(it->access);
+        GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
         layer.CreateJoint(position)->SetRing(ring);
     }
@@ -502,11 +669,14 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
     if (!table)
         return false;
     // Every component casts up to four rays and each widening box asks again: sorted vectors, kept for the
-    // whole ray, cost a fraction of a set node per stroke met.
-    std::vector<GR_VectorStroke*> tested;
-    std::vector<GR_VectorStroke*> near;
-    std::vector<GR_VectorStroke*> merged;
-    std::vector<GR_Segment2d::Intersection> crossings;
+    // whole ray, cost a fraction of a set node per stroke met; their memory serves every ray of the build.
+    RayScratch& scratch = rayScratch;
+    std::vector<GR_VectorStroke*>& tested = scratch.tested;
+    std::vector<GR_VectorStroke*>& near = scratch.near;
+    std::vector<GR_VectorStroke*>& merged = scratch.merged;
+    std::vector<GR_Segment2d::Intersection>& crossings = scratch.crossings;
+    std::vector<std::pair<double, GR_VectorStroke*>>& candidates = scratch.candidates;
+    tested.clear();
     double bestX = rayEnd;
     bool found = false;
     bool ambiguous = false;
@@ -527,17 +697,32 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
         table->RangeQuery(box, near);
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        // The strokes to cross, from the left: what the ray finds is the nearest crossing and whether it is
+        // the only one there, whatever the order the strokes are looked at in, so a stroke whose box starts
+        // beyond the nearest crossing found so far can add nothing and neither can any after it. The slack
+        // covers the cut points the crossing search rounds to the grid, which may stand a little outside
+        // the box of the path's points.
+        candidates.clear();
         for (GR_VectorStroke* s : near)
         {
             if (std::binary_search(tested.begin(), tested.end(), s) || !accept(s))
                 continue;
-            GR_BezierPath2d const& path = s->GetBezierPath();
             // Each piece's box lies in the box of the path's points, and a piece whose box misses the ray's
             // crosses nothing: most strokes near the ray pass above or below it.
-            if (!rayBox.IsIntersecting(path.GetBox()))
+            auto const known = pathBoxes.empty() ? strokeIndex.end() : strokeIndex.find(s);
+            GR_Box2d const pathBox =
+                known ? pathBoxes[static_cast<std::size_t>(known->second)] : s->GetBezierPath().GetBox();
+            if (!rayBox.IsIntersecting(pathBox))
                 continue;
+            candidates.emplace_back(pathBox.GetMin().x, s);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (auto const& [left, s] : candidates)
+        {
+            if (left - kCrossingSlack > bestX)
+                break;
             crossings.clear();
-            path.GetIntersections(ray, crossings);
+            s->GetBezierPath().GetIntersections(ray, crossings);
             for (GR_Segment2d::Intersection const& c : crossings)
             {
                 double const x = c.first.point.x;
@@ -595,12 +780,18 @@ void Topology::Nest()
     if (count < 2)
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
+    pathBoxes.clear();
+    pathBoxes.reserve(strokes.size());
+    for (GR_VectorStroke* s : strokes)
+        pathBoxes.push_back(s->GetBezierPath().GetBox());
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
         hitOf[c] = DirectHit(c);
         direct[c] = FaceOfHit(hitOf[c]);
     }
+    pathBoxes.clear();
+    pathBoxes.shrink_to_fit();
     Resolve(direct);
 }
 

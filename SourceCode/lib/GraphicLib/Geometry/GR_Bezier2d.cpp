@@ -1,5 +1,6 @@
 #include "GR_Bezier2d.h"
 
+#include <cmath>
 #include <limits>
 
 using GR_Constants::Closed;
@@ -101,9 +102,37 @@ bool GR_Bezier2d::IsFlat() const
 
 void GR_Bezier2d::Halve(GR_Bezier2d& first, GR_Bezier2d& second) const
 {
-    first = GR_Bezier2d(m_degree, Closed, Closed);
-    second = GR_Bezier2d(m_degree, Closed, Closed);
-    SplitAndRound(0.5, first, second);
+    // What assigning fresh pieces of this degree and SplitAndRound(0.5) into them leave, written straight
+    // into the halves: every crossing, tangent and closest-point search halves pieces over and over, and
+    // the temporaries and copies of that route cost more than the cut itself. The halves keep this piece's
+    // outer ends, boundaries and range, are closed at the cut, share the rounded cut point and keep their
+    // own points beyond the degree, as assignment does. Everything is read before either half is written,
+    // since a half may be this piece.
+    GR_Point2d l[4];
+    GR_Point2d r[4];
+    Casteljau(0.5, l, r);
+    unsigned int const degree = m_degree;
+    double const from = m_startParameter;
+    double const to = m_endParameter;
+    double const m = GetParameter(0.5);
+    GR_Constants::Boundary const startBoundary = m_startBoundary;
+    GR_Constants::Boundary const endBoundary = m_endBoundary;
+    r[0].Round(kRoundStep);
+    l[degree] = r[0];
+    auto const fill = [degree](GR_Bezier2d& half, GR_Point2d const* points, double start, double end,
+                               GR_Constants::Boundary startKind, GR_Constants::Boundary endKind)
+    {
+        half.m_startParameter = start;
+        half.m_endParameter = end;
+        half.m_degree = degree;
+        half.m_startBoundary = startKind;
+        half.m_endBoundary = endKind;
+        half.InvalidateBox();
+        for (unsigned int i = 0; i <= degree; ++i)
+            half.m_points[i] = points[i];
+    };
+    fill(first, l, from, m, startBoundary, Closed);
+    fill(second, r, m, to, Closed, endBoundary);
 }
 
 GR_Segment2d GR_Bezier2d::GetChord() const
@@ -390,13 +419,47 @@ int GR_Bezier2d::GetCurveCharacteristic() const
     }
 }
 
+namespace
+{
+// The perimeter GetBoxRef's box of the points gives. Its sides take the least and greatest coordinates,
+// skipping a NaN after the first point and keeping one in the first, as these comparisons do; which of two
+// equal values a side keeps (an open side keeps the old one, a closed side the new) differs only in the
+// sign of a zero, which changes no perimeter's comparison with the flat size.
+double BoxPerimeter(GR_Point2d const* points, unsigned int degree)
+{
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (unsigned int i = 1; i <= degree; ++i)
+    {
+        GR_Point2d const& p = points[i];
+        minX = p.x < minX ? p.x : minX;
+        maxX = p.x > maxX ? p.x : maxX;
+        minY = p.y < minY ? p.y : minY;
+        maxY = p.y > maxY ? p.y : maxY;
+    }
+    return 2.0 * ((maxX - minX) + (maxY - minY));
+}
+} // namespace
+
+// The tangents halve the piece towards its end until it is flat, as TruncateFromAndRound and
+// TruncateToAndRound do, without working out a box with its sides' kinds at every step: every joint of a
+// layer asks for them.
 GR_Vector2d GR_Bezier2d::GetFromTangent() const
 {
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
-        copy.TruncateFromAndRound(0.5);
+    while (IsAboveFlatSize(BoxPerimeter(copy.m_points, copy.m_degree)))
+    {
+        GR_Point2d l[4];
+        GR_Point2d r[4];
+        copy.Casteljau(0.5, l, r);
+        for (unsigned int i = 0; i <= copy.m_degree; ++i)
+            copy.m_points[i] = l[i];
+        copy.m_endParameter = copy.GetParameter(0.5);
+        copy.m_endBoundary = Closed;
+        copy.InvalidateBox();
+        copy.m_points[copy.m_degree].Round(kRoundStep);
+    }
     return copy.m_points[copy.m_degree] - copy.m_points[0];
 }
 
@@ -405,7 +468,17 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    while (IsAboveFlatSize(copy.GetBoxRef().GetPerimeter()))
-        copy.TruncateToAndRound(0.5);
+    while (IsAboveFlatSize(BoxPerimeter(copy.m_points, copy.m_degree)))
+    {
+        GR_Point2d l[4];
+        GR_Point2d r[4];
+        copy.Casteljau(0.5, l, r);
+        for (unsigned int i = 0; i <= copy.m_degree; ++i)
+            copy.m_points[i] = r[i];
+        copy.m_startParameter = copy.GetParameter(0.5);
+        copy.m_startBoundary = Closed;
+        copy.InvalidateBox();
+        copy.m_points[0].Round(kRoundStep);
+    }
     return copy.m_points[copy.m_degree] - copy.m_points[0];
 }

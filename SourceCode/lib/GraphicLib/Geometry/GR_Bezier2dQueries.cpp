@@ -80,26 +80,37 @@ bool GR_Bezier2d::GetClosestPoint(GR_Point2d const& p, double& bestSq, double& p
     return true;
 }
 
-int GR_Bezier2d::GetIntersections(GR_Segment2d const& segment, std::vector<Intersection>& out) const
+namespace
 {
-    if (!segment.GetBox().IsIntersecting(GetBoxRef()))
+// The halving of GetIntersections with the segment's box worked out once: every level of the recursion asks
+// whether its half meets it.
+int SegmentCrossings(GR_Bezier2d const& piece, GR_Segment2d const& segment, GR_Box2d const& segmentBox,
+                     std::vector<Intersection>& out)
+{
+    if (!segmentBox.IsIntersecting(piece.GetBoxRef()))
         return 0;
-    if (!IsFlat())
+    if (!piece.IsFlat())
     {
         GR_Bezier2d first;
         GR_Bezier2d second;
-        Halve(first, second);
-        int const n = first.GetIntersections(segment, out);
-        return n + second.GetIntersections(segment, out);
+        piece.Halve(first, second);
+        int const n = SegmentCrossings(first, segment, segmentBox, out);
+        return n + SegmentCrossings(second, segment, segmentBox, out);
     }
     Intersection records[2];
-    int const n = GetChord().GetIntersection(segment, records[0], records[1]);
+    int const n = piece.GetChord().GetIntersection(segment, records[0], records[1]);
     for (int i = 0; i < n; ++i)
     {
-        records[i].first.ratio = GetParameter(records[i].first.ratio);
+        records[i].first.ratio = piece.GetParameter(records[i].first.ratio);
         out.push_back(records[i]);
     }
     return n;
+}
+} // namespace
+
+int GR_Bezier2d::GetIntersections(GR_Segment2d const& segment, std::vector<Intersection>& out) const
+{
+    return SegmentCrossings(*this, segment, segment.GetBox(), out);
 }
 
 int GR_Bezier2d::GetIntersections(GR_Bezier2d const& other, std::vector<Intersection>& out) const

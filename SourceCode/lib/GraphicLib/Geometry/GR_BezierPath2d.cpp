@@ -581,9 +581,27 @@ void GR_BezierPath2d::Round(double step)
 
 GR_Box2d GR_BezierPath2d::GetBox() const
 {
+    // AddClosed point by point, its comparisons kept (a NaN coordinate is taken only as the first), without
+    // a call and four side writes per point: the topology asks every stroke's box many times.
     GR_Box2d box;
-    for (auto const& p : m_points)
-        box.AddClosed(p.GetPoint());
+    if (m_points.empty())
+        return box;
+    GR_Point2d const first = m_points.front().GetPoint();
+    double minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
+    for (std::size_t i = 1; i < m_points.size(); ++i)
+    {
+        GR_Point2d const p = m_points[i].GetPoint();
+        if (minX >= p.x)
+            minX = p.x;
+        if (minY >= p.y)
+            minY = p.y;
+        if (p.x >= maxX)
+            maxX = p.x;
+        if (p.y >= maxY)
+            maxY = p.y;
+    }
+    box.AddClosed(GR_Point2d(minX, minY));
+    box.AddClosed(GR_Point2d(maxX, maxY));
     return box;
 }
 

@@ -1,0 +1,272 @@
+// The regions the engine finds in drawings read back from their stored form (where every layer's topology
+// is built lazily from its strokes) must stay what they were when the digests under data/ were written: the
+// number of contours, their nesting, fills, boxes and boundary walks, stroke end by stroke end. Speed-ups of
+// the build are checked here against the results of the plain build they replace.
+#include "GR_TopologyEngine.h"
+
+#include "CPersistentStore.h"
+#include "DB_MemFile.h"
+#include "DrawingTestSupport.h"
+#include "GR_Contour.h"
+#include "GR_DrawingAccess.h"
+#include "GR_Layer.h"
+#include "GR_Paint.h"
+#include "GR_VectorDrawingObj.h"
+#include "GR_VectorStroke.h"
+#include "VectorEditTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gr_topology_regions_test
+{
+
+using namespace drawing_test;
+
+namespace
+{
+
+using Points = std::vector<std::pair<GR_Point2d, bool>>;
+
+UT_SharedPtr<GR_Color> Colour(int id)
+{
+    return id < 0 ? UT_SharedPtr<GR_Color>() : GR_Color::CreateWith(CM_ColorId_t(id));
+}
+
+GR_BezierPath2d PathOf(Points const& points)
+{
+    GR_BezierPath2d path;
+    for (auto const& [p, onCurve] : points)
+        path.Append(p, onCurve);
+    return path;
+}
+
+Points Line(std::vector<GR_Point2d> const& points)
+{
+    Points out;
+    for (GR_Point2d const& p : points)
+        out.emplace_back(p, true);
+    return out;
+}
+
+// A counter-clockwise circle of four cubic pieces.
+Points Circle(GR_Point2d c, double r)
+{
+    double const k = 0.5523 * r;
+    return {{{c.x + r, c.y}, true}, {{c.x + r, c.y + k}, false}, {{c.x + k, c.y + r}, false},
+            {{c.x, c.y + r}, true}, {{c.x - k, c.y + r}, false}, {{c.x - r, c.y + k}, false},
+            {{c.x - r, c.y}, true}, {{c.x - r, c.y - k}, false}, {{c.x - k, c.y - r}, false},
+            {{c.x, c.y - r}, true}, {{c.x + k, c.y - r}, false}, {{c.x + r, c.y - k}, false},
+            {{c.x + r, c.y}, true}};
+}
+
+Points Square(double x0, double y0, double x1, double y1)
+{
+    return Line({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+}
+
+struct Drawn
+{
+    Points points;
+    int right = -1; // colour id of side 0
+    int left = -1;  // colour id of side 1
+};
+
+// The strokes inserted into a new layer in one batch, which splits them where they cross and fills the
+// regions from their sides.
+void AddBatch(GR_DrawingAccess& access, std::vector<Drawn> const& strokes)
+{
+    GR_LineStyle const line(GR_LineStyle::Thick, CM_ColorId_t(5), 1.0f, true);
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eBrushLayer, nullptr);
+    for (Drawn const& s : strokes)
+        access.Insert(Stroke(PathOf(s.points), line, Colour(s.right), Colour(s.left)), layer);
+    access.EndOperations(true);
+}
+
+// Many lines and curves crossing each other in a small square: many small regions, split strokes, joints of
+// four and more ends.
+void Dense(GR_DrawingAccess& access)
+{
+    std::mt19937 random(20261219u);
+    auto coordinate = [&random] { return static_cast<double>(random() % 100000u) / 1000.0; };
+    std::vector<Drawn> strokes;
+    for (int i = 0; i < 40; ++i)
+    {
+        GR_Point2d const a(coordinate(), coordinate());
+        GR_Point2d const b(coordinate(), coordinate());
+        if (i % 3 == 0)
+        {
+            GR_Point2d const c1(coordinate(), coordinate());
+            GR_Point2d const c2(coordinate(), coordinate());
+            strokes.push_back({{{a, true}, {c1, false}, {c2, false}, {b, true}}, 2 + i % 5, 3 + i % 4});
+        }
+        else
+            strokes.push_back({Line({a, b}), i % 2 ? 7 : -1, 2 + i % 6});
+    }
+    strokes.push_back({Square(0, 0, 100, 100), -1, 9});
+    AddBatch(access, strokes);
+}
+
+// Rings with holes, islands in the holes, a bowl beside a stem (a "b") and circles in squares.
+void Holes(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes = {
+        {Square(0, 0, 300, 300), -1, 2},      {Square(20, 20, 140, 140), -1, 3},
+        {Circle({80, 80}, 40), -1, 4},        {Square(70, 70, 90, 90), -1, 5},
+        {Circle({220, 80}, 50), -1, 6},       {Circle({220, 80}, 30), -1, 7},
+        {Circle({220, 80}, 10), -1, 8},       {Line({{170, 170}, {170, 280}}), -1, -1},
+        {Circle({210, 210}, 40), 2, 3},       {Square(400, 0, 500, 100), -1, 4},
+        {Square(420, 20, 440, 40), -1, 5},    {Square(460, 60, 480, 80), -1, 6},
+        {Line({{430, 30}, {470, 70}}), 7, 8},
+    };
+    AddBatch(access, strokes);
+    // A second layer over the first: each layer has topology of its own.
+    AddBatch(access, {{Circle({150, 150}, 120), -1, 9}, {Square(140, 140, 160, 160), -1, 2}});
+}
+
+// A square with an opening narrower than the gap setting, painted: the paint layer's region is closed by
+// the bridge the setting allows.
+void GapClosed(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes = {{Line({{0, 0}, {100, 0}})},
+                                  {Line({{100, 0}, {100, 100}})},
+                                  {Line({{0, 0}, {0, 100}})},
+                                  {Line({{0, 100}, {97, 100}})},
+                                  {Line({{30, 30}, {70, 30}, {70, 70}, {30, 70}, {30, 30}})}};
+    AddBatch(access, strokes);
+    GR_Paint(access, false, 4, 100).Paint({10, 10}, nullptr);
+}
+
+// The shapes of the template of the library's thumbnail figure: fifty squares with bulging sides, each
+// side one stroke, in ten columns.
+void Bulging(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes;
+    for (int i = 0; i < 50; ++i)
+    {
+        double const cx = (i % 10) * 60.0, cy = (i / 10) * 60.0;
+        double const half = 12.0 + 4.0 * (i % 3), bulge = 6.0 + 2.0 * (i % 4);
+        GR_Point2d const c[4] = {
+            {cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half}, {cx - half, cy + half}};
+        for (int k = 0; k < 4; ++k)
+        {
+            GR_Point2d const a = c[k], b = c[(k + 1) % 4];
+            double const nx = (b.y - a.y) / (2 * half), ny = -(b.x - a.x) / (2 * half);
+            GR_Point2d const c1(a.x + (b.x - a.x) / 3 + nx * bulge, a.y + (b.y - a.y) / 3 + ny * bulge);
+            GR_Point2d const c2(a.x + 2 * (b.x - a.x) / 3 + nx * bulge,
+                                a.y + 2 * (b.y - a.y) / 3 + ny * bulge);
+            strokes.push_back({{{a, true}, {c1, false}, {c2, false}, {b, true}}, -1, 2 + i % 3});
+        }
+    }
+    AddBatch(access, strokes);
+}
+
+std::string Number(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// Every contour of the layer in the layer's order: depth, kind, fill, box and the boundary walk as stroke
+// indices and ends.
+std::string Digest(GR_Layer const& layer)
+{
+    std::map<GR_VectorStroke const*, int> index;
+    int n = 0;
+    for (GR_VectorStroke const* s : layer.GetStrokes())
+        index[s] = n++;
+    std::ostringstream out;
+    out << "layer strokes " << n << " contours " << layer.GetContourCount() << "\n";
+    for (GR_Contour* c = layer.GetContourBegin(); c; c = layer.GetNextContour(c, false))
+    {
+        int depth = 0;
+        for (GR_Contour const* p = c->GetParent(); p; p = p->GetParent())
+            ++depth;
+        GR_Box2d const& box = c->GetBox();
+        out << depth << (c->IsOutlineContour() ? " outline" : " inside") << " fill "
+            << (c->GetInsideColor() ? static_cast<int>(c->GetInsideColor()->GetColorID().GetLowWord()) : -1)
+            << " box " << Number(box.GetMin().x) << " " << Number(box.GetMin().y) << " "
+            << Number(box.GetMax().x) << " " << Number(box.GetMax().y) << " walk";
+        std::vector<GR_StrokeAccess> walk;
+        c->GetBoundary(walk);
+        for (GR_StrokeAccess const& a : walk)
+            out << " " << index[a.GetStroke()] << (a.GetExtremity() == GR_StrokeEnd::Start ? "s" : "e");
+        out << "\n";
+    }
+    return out.str();
+}
+
+// The drawing written and read into a fresh one, whose layers then build their topology from the strokes.
+std::string DigestOfReadBack(GR_VectorDrawingObj const& drawing)
+{
+    std::vector<unsigned char> const bytes = BytesOfDrawing(drawing);
+    DB_MemFile memory;
+    Fill(memory, bytes);
+    CPersistentStore store(&memory, true);
+    GR_VectorDrawingObj read;
+    read.Load(store);
+    std::string digest;
+    for (int i = 0; i < read.GetLayerCount(); ++i)
+        digest += Digest(*read.GetLayerAt(i));
+    return digest;
+}
+
+std::string Expected(std::string const& name)
+{
+    std::string path = ZVS_TEST_DATA_DIR "/regions/";
+    path += name;
+    path += ".txt";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(GR_TopologyEngineRegionsTest, ReadDrawingsFindTheRegionsTheyAlwaysFound)
+{
+    ScopedEngine engine;
+    struct Case
+    {
+        char const* name;
+        std::function<void(GR_DrawingAccess&)> draw;
+    };
+    std::vector<Case> const cases = {
+        {"dense", Dense}, {"holes", Holes}, {"gap-closed", GapClosed}, {"bulging", Bulging}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_VectorDrawingObj drawing;
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&drawing);
+        c.draw(access);
+        // What the drawing's batches built, and what its layers build from their strokes once read back.
+        std::string digest = "drawn\n";
+        for (int i = 0; i < drawing.GetLayerCount(); ++i)
+            digest += Digest(*drawing.GetLayerAt(i));
+        digest += "read back\n";
+        digest += DigestOfReadBack(drawing);
+        EXPECT_NE(digest.find(" inside "), std::string::npos);
+        // Regenerating the digests is a deliberate act: only with the variable set, on a build whose
+        // results are known to be right.
+        if (char const* folder = std::getenv("ZVS_WRITE_REGION_DIGESTS"))
+            std::ofstream(std::string(folder) + "/" + c.name + ".txt") << digest;
+        EXPECT_EQ(digest, Expected(c.name));
+    }
+}
+
+} // namespace gr_topology_regions_test
