@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace dt_select_tool_test
 {
@@ -122,6 +123,38 @@ TEST_F(SelectToolTest, ADragMovesTheSelectionAsOneStepAndASmallOneNeverMoves)
 
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Tree(*drawing), tree);
+}
+
+// The tools keep a copy of their selection to restore after a change empties it: after a move it names the
+// moved strokes, and undo and redo give back the drawing's bytes from before and after the move.
+TEST_F(SelectToolTest, AMoveKeepsTheMovedStrokesToRestoreAndUndoesAndRedoesToTheSameBytes)
+{
+    RubberBand({50, 50}, {350, 250});
+    ASSERT_EQ(SelectedStrokes(), 3);
+    std::vector<unsigned char> const before = Tree(*drawing);
+    Down(150, 150);
+    Move({UT_Point(200, 150), UT_Point(250, 150)});
+    Up(250, 150);
+    std::vector<unsigned char> const after = Tree(*drawing);
+    ASSERT_NE(after, before);
+    std::set<GR_Layer*> moved;
+    for (auto const& [layer, entry] : Selection().m_layerMap)
+        moved.insert(layer);
+    ASSERT_FALSE(moved.empty());
+
+    tools->ClearSelection(false);
+    ASSERT_EQ(SelectedStrokes(), 0);
+    tools->RestoreSelection();
+    EXPECT_EQ(SelectedStrokes(), 3);
+    for (auto const& [layer, entry] : Selection().m_layerMap)
+        EXPECT_TRUE(moved.count(layer)) << "the copy names the moved layers, not the sources";
+
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Tree(*drawing), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Tree(*drawing), after);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Tree(*drawing), before);
 }
 
 TEST_F(SelectToolTest, AltDragCopiesAndLeavesTheSources)
