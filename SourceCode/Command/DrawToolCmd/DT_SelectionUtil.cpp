@@ -385,7 +385,7 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
         // The batch's first change empties the tools' selection, keeping a copy of it to restore, and that
         // copy is replaced by one of the moved strokes when the batch ends: when the selection moved is the
         // tools' own, it is let go without a copy that nothing would read.
-        bool const ownSelection = &context.GetManager().GetSelection() == &selection;
+        bool ownSelection = &context.GetManager().GetSelection() == &selection;
         if (drawing)
         {
             for (auto it = transformed.rbegin(); it != transformed.rend(); ++it)
@@ -394,7 +394,10 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
                 if (!source)
                     continue;
                 if (ownSelection)
+                {
                     context.GetManager().FlushSelection();
+                    ownSelection = false;
+                }
                 GR_Layer* const layer = access->CreateLayerAbove(source->GetLayerType(), source->GetNode());
                 if (layer)
                 {
