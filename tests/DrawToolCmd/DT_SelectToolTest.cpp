@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace dt_select_tool_test
 {
@@ -122,6 +123,109 @@ TEST_F(SelectToolTest, ADragMovesTheSelectionAsOneStepAndASmallOneNeverMoves)
 
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Tree(*drawing), tree);
+}
+
+// The tools keep a copy of their selection to restore after a change empties it: after a move it names the
+// moved strokes, and undo and redo give back the drawing's bytes from before and after the move.
+TEST_F(SelectToolTest, AMoveKeepsTheMovedStrokesToRestoreAndUndoesAndRedoesToTheSameBytes)
+{
+    RubberBand({50, 50}, {350, 250});
+    ASSERT_EQ(SelectedStrokes(), 3);
+    std::vector<unsigned char> const before = Tree(*drawing);
+    Down(150, 150);
+    Move({UT_Point(200, 150), UT_Point(250, 150)});
+    Up(250, 150);
+    std::vector<unsigned char> const after = Tree(*drawing);
+    ASSERT_NE(after, before);
+    std::set<GR_Layer*> moved;
+    for (auto const& [layer, entry] : Selection().m_layerMap)
+        moved.insert(layer);
+    ASSERT_FALSE(moved.empty());
+
+    tools->ClearSelection(false);
+    ASSERT_EQ(SelectedStrokes(), 0);
+    tools->RestoreSelection();
+    EXPECT_EQ(SelectedStrokes(), 3);
+    for (auto const& [layer, entry] : Selection().m_layerMap)
+        EXPECT_TRUE(moved.count(layer)) << "the copy names the moved layers, not the sources";
+
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Tree(*drawing), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Tree(*drawing), after);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Tree(*drawing), before);
+}
+
+// The release draws again only the boxes it tells the view: each moved, scaled or turned layer's drawn box
+// (its lines' thickness included) lies inside one of them, and a move tells no more than that box.
+TEST_F(SelectToolTest, APermanentTransformTellsBoxesHoldingWhatItsStrokesReachAfter)
+{
+    RubberBand({50, 50}, {350, 250});
+    ASSERT_EQ(SelectedStrokes(), 3);
+    DT_VectorToolContext* const vector = tools->GetVectorToolContext();
+    ASSERT_TRUE(vector && vector->GetSelection());
+    for (auto const& [layer, entry] : Selection().m_layerMap)
+        for (GR_VectorStroke const* const stroke : layer->GetStrokes())
+            ASSERT_GT(stroke->GetLineStyle().GetThickness(), 0.0f) << "the lines' reach is what is checked";
+    GR_Point2d const centre = Selection().GetBoundingBox().GetCenter();
+    auto const about = [&](GR_Matrix2x3 const& m)
+    {
+        return GR_Matrix2x3::CreateTranslate(GR_Vector2d(-centre.x, -centre.y)) * m *
+               GR_Matrix2x3::CreateTranslate(GR_Vector2d(centre.x, centre.y));
+    };
+    struct Case
+    {
+        char const* name;
+        GR_Matrix2x3 matrix;
+        bool move;
+    };
+    Case const cases[] = {
+        {"a move", GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, -40)), true},
+        {"half the size", about(GR_Matrix2x3::CreateScale(GR_Vector2d(0.5, 0.5))), false},
+        {"twice the size", about(GR_Matrix2x3::CreateScale(GR_Vector2d(2, 2))), false},
+        {"a quarter turn", about(GR_Matrix2x3::CreateRotate(std::numbers::pi / 2)), false},
+        {"an eighth of a turn", about(GR_Matrix2x3::CreateRotate(std::numbers::pi / 4)), false},
+    };
+    // The moved paths are kept in single precision: a box is compared to a thousandth of a unit.
+    double const e = 1e-3;
+    auto const inside = [e](GR_Box2d const& box, GR_Box2d const& outer)
+    {
+        return box.GetMin().x >= outer.GetMin().x - e && box.GetMin().y >= outer.GetMin().y - e &&
+               box.GetMax().x <= outer.GetMax().x + e && box.GetMax().y <= outer.GetMax().y + e;
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<GR_Box2d> const told = DT_SelectTool::ChangedBoxes(Selection(), c.matrix);
+        ASSERT_EQ(told.size(), 2 * Selection().m_layerMap.size());
+        for (std::size_t i = 0; i < told.size(); i += 2)
+            EXPECT_TRUE(std::any_of(Selection().m_layerMap.begin(), Selection().m_layerMap.end(),
+                                    [&](auto const& entry)
+                                    { return inside(CDrawTool::DrawnBox(*entry.first), told[i]); }));
+        DT_SelectionUtil::TransformSelection(*vector, *vector->GetSelection(), c.matrix, true,
+                                             UT_String("Transform"));
+        ASSERT_EQ(SelectedStrokes(), 3);
+        for (auto const& [layer, entry] : Selection().m_layerMap)
+        {
+            GR_Box2d const reach = CDrawTool::DrawnBox(*layer);
+            bool held = false;
+            bool same = false;
+            for (std::size_t i = 1; i < told.size(); i += 2)
+            {
+                held = held || inside(reach, told[i]);
+                same = same || (inside(reach, told[i]) && inside(told[i], reach));
+            }
+            EXPECT_TRUE(held);
+            if (c.move)
+            {
+                EXPECT_TRUE(same) << "a move tells the moved reach, no wider";
+            }
+        }
+        ASSERT_TRUE(Undo().Undo());
+        RubberBand({50, 50}, {350, 250});
+        ASSERT_EQ(SelectedStrokes(), 3);
+    }
 }
 
 TEST_F(SelectToolTest, AltDragCopiesAndLeavesTheSources)

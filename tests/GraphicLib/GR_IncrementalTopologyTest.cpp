@@ -556,6 +556,98 @@ TEST(GR_IncrementalTopologyTest, RecolouringBatchesEndAsTheFullRebuildEndsThem)
     }
 }
 
+// Deleting a selection makes its lines invisible and clears its regions in one batch, several changes per
+// stroke at times, some strokes erased after they were changed; each batch beside the full rebuild of the
+// same batch: the same bytes, events and contours, and a layer left with nothing goes.
+TEST(GR_IncrementalTopologyTest, DeletingManyStrokesInOneBatchEndsAsTheFullRebuildEndsIt)
+{
+    ScopedEngine engine;
+    auto const invisibleAll = [](GR_DrawingAccess& a, GR_Layer& l)
+    {
+        std::vector<GR_VectorStroke*> const strokes(l.GetStrokes().begin(), l.GetStrokes().end());
+        for (GR_VectorStroke* s : strokes)
+            a.SetLineStyle(s, Line(GR_LineStyle::NoLine));
+    };
+    auto const clearRooms = [](GR_DrawingAccess& a, GR_Layer& l)
+    {
+        for (GR_Point2d const p : {GR_Point2d(5, 5), GR_Point2d(15, 5), GR_Point2d(45, 5)})
+            if (GR_Contour* const room = l.FindContainingContour(p))
+                a.SetContourAndChildrenColor(room, {});
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<void(GR_DrawingAccess&, GR_Layer&)> edit;
+    };
+    Case const cases[] = {
+        {"every stroke and region of the layer",
+         [&](GR_DrawingAccess& a, GR_Layer& l)
+         {
+             clearRooms(a, l);
+             invisibleAll(a, l);
+         }},
+        {"every stroke, the rooms keeping their fills", invisibleAll},
+        {"the walls of both rooms, each changed twice",
+         [&](GR_DrawingAccess& a, GR_Layer& l)
+         {
+             std::vector<GR_VectorStroke*> walls;
+             for (GR_VectorStroke* s : l.GetStrokes())
+                 if (s->Head().x == 10 && s->Tail().x == 10)
+                     walls.push_back(s);
+             ASSERT_EQ(walls.size(), 3u);
+             for (int round = 0; round < 2; ++round)
+                 for (GR_VectorStroke* s : walls)
+                 {
+                     a.SetColor(s, {}, GR_StrokeData::FirstSide);
+                     a.SetLineStyle(s, Line(GR_LineStyle::NoLine));
+                 }
+         }},
+        {"strokes changed, then some of them erased",
+         [&](GR_DrawingAccess& a, GR_Layer& l)
+         {
+             invisibleAll(a, l);
+             GR_VectorStroke* const piece = StrokeThrough(l, {60, 5}, {70, 5});
+             GR_VectorStroke* const square = StrokeThrough(l, {40, 0}, {40, 0}, false);
+             ASSERT_TRUE(piece && square);
+             a.Erase(piece);
+             a.Erase(square);
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Side kept(true);
+        Side rebuilt(false);
+        std::string text[2];
+        std::vector<unsigned char> bytes[2];
+        std::string events[2];
+        for (Side* side : {&kept, &rebuilt})
+        {
+            GR_TopologyEngine::SetIncremental(side->incremental);
+            GR_Layer* layer = TwoRoomsAndACross(*side);
+            // One batch after the set-up leaves the crossing strokes split: what the layer keeps then
+            // answers for all of it.
+            side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            side->access.SetLineStyle(StrokeThrough(*layer, {60, 5}, {80, 5}), Line(GR_LineStyle::Thick));
+            side->access.EndOperations(true);
+            EditRecorder recorder;
+            side->access.AddListener(&recorder);
+            side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            c.edit(side->access, *layer);
+            side->access.EndOperations(true);
+            side->access.RemoveListener(&recorder);
+            int const i = side == &kept ? 0 : 1;
+            text[i] = ContoursOf(side->drawing);
+            bytes[i] = BytesOfDrawing(side->drawing);
+            events[i] = EventsText(recorder.Events());
+            GR_TopologyEngine::SetIncremental(true);
+        }
+        EXPECT_EQ(text[0], text[1]);
+        EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
+        EXPECT_EQ(events[0], events[1]);
+    }
+}
+
 // Layers grown stroke by stroke, as a user draws: most batches insert one or two strokes that cross, meet
 // or run along what is there (coarse grid points make shared ends and strokes through joints common), some
 // fill a region. After every batch both sides hold the same bytes, heard the same events and have the same

@@ -550,6 +550,41 @@ bool DT_SelectTool::SelectAll()
     return true;
 }
 
+std::vector<GR_Box2d> DT_SelectTool::ChangedBoxes(DT_DrawingSelection const& selection,
+                                                  GR_Matrix2x3 const& matrix)
+{
+    std::vector<GR_Box2d> changed;
+    for (auto const& entry : selection.GetLayerMap())
+    {
+        if (!entry.first)
+            continue;
+        GR_Box2d const before = DrawnBox(*entry.first);
+        if (before.IsEmpty())
+            continue;
+        // The paths' box is what the matrix takes: taking the drawn box would carry the lines' reach along
+        // and widen it again, and every extra unit of the box is more of the drawing under it drawn again.
+        GR_Box2d paths;
+        double thickness = 0.0;
+        for (GR_VectorStroke const* const stroke : entry.first->GetStrokes())
+        {
+            if (stroke->GetBezierPath().IsEmpty())
+                continue;
+            paths.Add(stroke->GetBox());
+            thickness = std::max(thickness, std::fabs(double(stroke->GetLineStyle().GetThickness())));
+        }
+        GR_Box2d after;
+        after.AddClosed(matrix.Transform(paths.GetMin()));
+        after.AddClosed(matrix.Transform(paths.GetMax()));
+        after.AddClosed(matrix.Transform(GR_Point2d(paths.GetMin().x, paths.GetMax().y)));
+        after.AddClosed(matrix.Transform(GR_Point2d(paths.GetMax().x, paths.GetMin().y)));
+        if (thickness > 0.0)
+            after.Enlarge(thickness);
+        changed.push_back(before);
+        changed.push_back(after);
+    }
+    return changed;
+}
+
 void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool move)
 {
     DT_ToolContext& context = GetCurrentToolContext();
@@ -563,29 +598,7 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
     // view is drawn again for them.
     DT_DrawingSelection const& painted = selection->GetPaintedZoneSelection();
     bool boxed = !painted.HasText() && !painted.HasPageElements();
-    std::vector<GR_Box2d> changed;
-    double const scale = std::max(
-        {1.0, std::fabs(matrix.m00) + std::fabs(matrix.m01), std::fabs(matrix.m10) + std::fabs(matrix.m11)});
-    for (auto const& entry : painted.GetLayerMap())
-    {
-        if (!entry.first)
-            continue;
-        GR_Box2d const before = DrawnBox(*entry.first);
-        if (before.IsEmpty())
-            continue;
-        double thickness = 0.0;
-        for (GR_VectorStroke const* const stroke : entry.first->GetStrokes())
-            thickness = std::max(thickness, std::fabs(double(stroke->GetLineStyle().GetThickness())));
-        GR_Box2d after;
-        after.AddClosed(matrix.Transform(before.GetMin()));
-        after.AddClosed(matrix.Transform(before.GetMax()));
-        after.AddClosed(matrix.Transform(GR_Point2d(before.GetMin().x, before.GetMax().y)));
-        after.AddClosed(matrix.Transform(GR_Point2d(before.GetMax().x, before.GetMin().y)));
-        if (thickness > 0.0)
-            after.Enlarge(thickness * scale);
-        changed.push_back(before);
-        changed.push_back(after);
-    }
+    std::vector<GR_Box2d> const changed = ChangedBoxes(painted, matrix);
     UT_UndoRedoManager* const undo = context.GetUndoRedoManager();
     if (undo)
         undo->OpenUndoMark();

@@ -9,6 +9,7 @@
 #include "DT_SelectToolClipboard.h"
 
 #include <memory>
+#include <vector>
 
 class DT_BezierPathRecorder;
 class OB_FontPropUpdateData;
@@ -56,6 +57,11 @@ public:
     void DrawSelectionOutline(CGraphicOps& ops) override;
     void DrawPerspectiveTransform(CGraphicOps& ops) override;
     void ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool move) override;
+    // Where a permanent transform of the selection by the matrix changes the picture (model coordinates):
+    // each selected layer's drawn box as it is, and the box of its strokes as the matrix takes them, widened
+    // by the thickest of their lines (a transform moves and turns the paths; line thickness stays).
+    static std::vector<GR_Box2d> ChangedBoxes(DT_DrawingSelection const& selection,
+                                              GR_Matrix2x3 const& matrix);
     void ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection) override;
     DT_DrawingSelection* GetSelection() const override { return m_selection; }
 

@@ -2,6 +2,7 @@
 
 #include "CCanvas.h"
 #include "DT_DrawingSelection.h"
+#include "DT_DrawingToolManager.h"
 #include "DT_Selection.h"
 #include "DT_SelectionManipulator.h"
 #include "DT_ToolContext.h"
@@ -381,6 +382,10 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
         access->AddListener(&listener);
         access->BeginOperations(GR_DrawingAccess::eNormalFill);
         GR_VectorDrawingObj* const drawing = access->GetCurrentDrawing();
+        // The batch's first change empties the tools' selection, keeping a copy of it to restore, and that
+        // copy is replaced by one of the moved strokes when the batch ends: when the selection moved is the
+        // tools' own, it is let go without a copy that nothing would read.
+        bool ownSelection = &context.GetManager().GetSelection() == &selection;
         if (drawing)
         {
             for (auto it = transformed.rbegin(); it != transformed.rend(); ++it)
@@ -388,6 +393,11 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
                 GR_Layer* const source = drawing->GetLayerAt(it->first);
                 if (!source)
                     continue;
+                if (ownSelection)
+                {
+                    context.GetManager().FlushSelection();
+                    ownSelection = false;
+                }
                 GR_Layer* const layer = access->CreateLayerAbove(source->GetLayerType(), source->GetNode());
                 if (layer)
                 {

@@ -228,14 +228,17 @@ void GR_DrawingAccess::NotifyModified(GR_Layer const& layer)
 
 void GR_DrawingAccess::AddBatchStroke(GR_VectorStroke* stroke)
 {
-    if (stroke && std::find(m_batchStrokes.begin(), m_batchStrokes.end(), stroke) == m_batchStrokes.end())
+    // A set beside the ordered list: a batch changing a whole selection adds each of its strokes once, and
+    // a search of the list for each would make it quadratic.
+    if (stroke && m_batchSet.insert(stroke).second)
         m_batchStrokes.push_back(stroke);
 }
 
 void GR_DrawingAccess::DropBatchStroke(GR_VectorStroke* stroke)
 {
-    m_batchStrokes.erase(std::remove(m_batchStrokes.begin(), m_batchStrokes.end(), stroke),
-                         m_batchStrokes.end());
+    if (m_batchSet.erase(stroke))
+        m_batchStrokes.erase(std::remove(m_batchStrokes.begin(), m_batchStrokes.end(), stroke),
+                             m_batchStrokes.end());
     m_insertedStrokes.erase(stroke);
 }
 
@@ -263,6 +266,7 @@ void GR_DrawingAccess::ForgetBatch()
     m_touched.clear();
     m_touchedSet.clear();
     m_batchStrokes.clear();
+    m_batchSet.clear();
     m_insertedStrokes.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -194,7 +195,8 @@ private:
     FillType m_fill = eNormalFill;
     std::vector<GR_Layer*> m_touched; // in order of their first change
     std::set<GR_Layer*> m_touchedSet;
-    std::vector<GR_VectorStroke*> m_batchStrokes; // inserted or changed in this batch
-    std::set<GR_VectorStroke*> m_insertedStrokes; // inserted in this batch (an erase drops them)
-    std::vector<GR_Layer*> m_temporaryLayers;     // erasing layers to drop when the batch ends
+    std::vector<GR_VectorStroke*> m_batchStrokes;    // inserted or changed in this batch
+    std::unordered_set<GR_VectorStroke*> m_batchSet; // the same strokes, to look them up
+    std::set<GR_VectorStroke*> m_insertedStrokes;    // inserted in this batch (an erase drops them)
+    std::vector<GR_Layer*> m_temporaryLayers;        // erasing layers to drop when the batch ends
 };

@@ -2950,8 +2950,9 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
         box.Enlarge(2.0 * kRoundStep);
         std::set<GR_VectorStroke*> near;
         NearBox(*topology.table, box, near);
+        // Most strokes share their ends with no other: the reversed path is made only for one that does.
         GR_BezierPath2d reversed;
-        s->GetBezierPath().GetReverse(reversed);
+        bool reversedMade = false;
         for (GR_VectorStroke* other : near)
         {
             if (other == s || !IsUsable(other))
@@ -2960,6 +2961,11 @@ bool RecolourKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
             GridKey const b = KeyOf(other->Tail());
             if (!((a == head && b == tail) || (a == tail && b == head)))
                 continue;
+            if (!reversedMade)
+            {
+                s->GetBezierPath().GetReverse(reversed);
+                reversedMade = true;
+            }
             if (other->GetBezierPath() == s->GetBezierPath() || other->GetBezierPath() == reversed)
                 return false;
         }
