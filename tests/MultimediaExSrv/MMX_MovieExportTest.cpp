@@ -37,8 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -641,7 +644,8 @@ protected:
     }
 
     // Exports the scene through the component as the exporter does, with the codec type and depth.
-    int Export(OSType subtype, OSType codec, int depth, QString const& file)
+    int Export(OSType subtype, OSType codec, int depth, QString const& file,
+               MovieExportGetDataProc videoData = &MMX_TrackSource::GetDataProc)
     {
         Component component(subtype);
         QT_AtomContainer settings;
@@ -657,8 +661,7 @@ protected:
         MMX_VideoTrackSource video(component.instance, kW, kH, depth, scenes, nullptr);
         MMX_AudioTrackSource sound(component.instance, m_track, scenes.GetTotalNbOfFrames() - 1, 24);
         int error = MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
-                                             &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc,
-                                             &video);
+                                             &MMX_TrackSource::GetPropertyProc, videoData, &video);
         if (error)
             return error;
         error = MovieExportAddDataSource(component.instance, kSound, 44100, &sound.GetTrackID(),
@@ -776,6 +779,86 @@ TEST_F(RealMovieTest, TheOtherFileTypesAreWrittenAndAFailedExportLeavesNoFile)
     QString const nowhere = m_folder.Path("missing/scene.mov");
     EXPECT_NE(Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, nowhere), 0);
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// Exports encode on a thread of their own unless a test says otherwise; this puts the default back.
+struct EncodingAside
+{
+    explicit EncodingAside(bool aside) { MMX_SetMovieExportEncodesAside(aside); }
+    ~EncodingAside() { MMX_SetMovieExportEncodesAside(true); }
+};
+
+QByteArray Contents(QString const& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+TEST_F(RealMovieTest, EncodingBesideTheRendersWritesTheSameFilesAsEncodingInTurn)
+{
+    struct Case
+    {
+        OSType subtype;
+        OSType codec;
+        char const* name;
+    };
+    std::vector<Case> const cases = {
+        {MMX_FourCC("MooV"), MMX_FourCC("rle "), "scene.mov"},
+        {MMX_FourCC("M4V "), MMX_FourCC("avc1"), "scene.m4v"},
+        {MMX_FourCC("grex"), MMX_FourCC("png "), "frames.png"},
+    };
+    for (Case const& c : cases)
+    {
+        QByteArray written[2];
+        for (bool const aside : {true, false})
+        {
+            EncodingAside const encoding(aside);
+            QString const file = m_folder.Path(c.name);
+            ASSERT_EQ(Export(c.subtype, c.codec, 24, file), 0) << c.name;
+            QByteArray& bytes = written[aside ? 0 : 1];
+            if (c.subtype == MMX_FourCC("grex"))
+                for (int f = 1; f <= 48; ++f)
+                    bytes += Contents(m_folder.Path(QString("frames%1.png").arg(f, 4, 10, QChar('0'))));
+            else
+                bytes = Contents(file);
+            QFile::remove(file);
+        }
+        EXPECT_GT(written[0].size(), 48 * 100) << c.name;
+        EXPECT_TRUE(written[0] == written[1]) << c.name;
+    }
+}
+
+// The video source's answers until frame 30, where the user cancels.
+int GetDataCancelledAtFrame30(void* source, MovieExportGetDataParams* params)
+{
+    if (params->requestedTime >= 3000)
+        return -128;
+    return MMX_TrackSource::GetDataProc(source, params);
+}
+
+TEST_F(RealMovieTest, AFailedWriteOrACancelMidwayEndsTheExportWithItsAnswerAndNoFile)
+{
+    for (bool const aside : {true, false})
+    {
+        EncodingAside const encoding(aside);
+        QString const file = m_folder.Path("scene.mov");
+        // The file may not grow past 64 KiB (the sound alone is 344 KiB): the muxer's writes fail midway.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        auto const previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        int const failed = Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, file);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(failed, -36) << "aside " << aside;
+        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
+
+        EXPECT_EQ(Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, file, &GetDataCancelledAtFrame30), -128)
+            << "aside " << aside;
+        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
+    }
 }
 
 // Held pictures, as animation is mostly drawn: a level of gradients whose cells hold each picture a few
