@@ -644,8 +644,7 @@ protected:
     }
 
     // Exports the scene through the component as the exporter does, with the codec type and depth.
-    int Export(OSType subtype, OSType codec, int depth, QString const& file,
-               MovieExportGetDataProc videoData = &MMX_TrackSource::GetDataProc)
+    int Export(OSType subtype, OSType codec, int depth, QString const& file)
     {
         Component component(subtype);
         QT_AtomContainer settings;
@@ -661,7 +660,8 @@ protected:
         MMX_VideoTrackSource video(component.instance, kW, kH, depth, scenes, nullptr);
         MMX_AudioTrackSource sound(component.instance, m_track, scenes.GetTotalNbOfFrames() - 1, 24);
         int error = MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
-                                             &MMX_TrackSource::GetPropertyProc, videoData, &video);
+                                             &MMX_TrackSource::GetPropertyProc, &MMX_TrackSource::GetDataProc,
+                                             &video);
         if (error)
             return error;
         error = MovieExportAddDataSource(component.instance, kSound, 44100, &sound.GetTrackID(),
@@ -825,39 +825,6 @@ TEST_F(RealMovieTest, EncodingBesideTheRendersWritesTheSameFilesAsEncodingInTurn
         }
         EXPECT_GT(written[0].size(), 48 * 100) << c.name;
         EXPECT_TRUE(written[0] == written[1]) << c.name;
-    }
-}
-
-// The video source's answers until frame 30, where the user cancels.
-int GetDataCancelledAtFrame30(void* source, MovieExportGetDataParams* params)
-{
-    if (params->requestedTime >= 3000)
-        return -128;
-    return MMX_TrackSource::GetDataProc(source, params);
-}
-
-TEST_F(RealMovieTest, AFailedWriteOrACancelMidwayEndsTheExportWithItsAnswerAndNoFile)
-{
-    for (bool const aside : {true, false})
-    {
-        EncodingAside const encoding(aside);
-        QString const file = m_folder.Path("scene.mov");
-        // The file may not grow past 64 KiB (the sound alone is 344 KiB): the muxer's writes fail midway.
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 64 * 1024;
-        auto const previous = std::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        int const failed = Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, file);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_EQ(failed, -36) << "aside " << aside;
-        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
-
-        EXPECT_EQ(Export(MMX_FourCC("MooV"), MMX_FourCC("rle "), 24, file, &GetDataCancelledAtFrame30), -128)
-            << "aside " << aside;
-        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
     }
 }
 
@@ -1094,6 +1061,52 @@ TEST_F(HeldPicturesTest, ASourceFailingMidwayEndsTheExportWithItsAnswerAndNoFile
     EXPECT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))),
               MMX_TrackSource::kMemoryFull);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The video source's answers until frame 9, where the user cancels.
+int GetDataCancelledAtFrame9(void* source, MovieExportGetDataParams* params)
+{
+    if (params->requestedTime >= 900)
+        return -128;
+    return MMX_TrackSource::GetDataProc(source, params);
+}
+
+TEST_F(HeldPicturesTest, AFailedWriteOrACancelMidwayEndsTheExportWithItsAnswerAndNoFile)
+{
+    QString const file = m_folder.Path("stopped.mov");
+    auto const exportMovie = [&](MovieExportGetDataProc proc)
+    {
+        AS_SceneExportIterator scenes = Scenes();
+        Component component(MMX_FourCC("MooV"));
+        MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+        if (int const error = MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                                       &MMX_TrackSource::GetPropertyProc, proc, &video))
+            return error;
+        return MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file)));
+    };
+    for (bool const aside : {true, false})
+    {
+        EncodingAside const encoding(aside);
+        // The file may not grow past 16 KiB (the movie is some 200 KiB): the muxer's writes fail midway.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 16 * 1024;
+        auto const previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        int const failed = exportMovie(&MMX_TrackSource::GetDataProc);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(failed, -36) << "aside " << aside;
+        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
+
+        EXPECT_EQ(exportMovie(&GetDataCancelledAtFrame9), -128) << "aside " << aside;
+        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
+        // Nothing of either stays in the way of the next export.
+        EXPECT_EQ(exportMovie(&MMX_TrackSource::GetDataProc), 0) << "aside " << aside;
+        EXPECT_GT(QFile(file).size(), 16 * 1024) << "aside " << aside;
+        QFile::remove(file);
+    }
 }
 
 TEST_F(HeldPicturesTest, AsTheCameraSeesTheSceneEveryFrameIsRendered)
