@@ -26,6 +26,7 @@ extern "C"
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -459,7 +460,16 @@ private:
                 m_queued -= job.bytes;
             }
             m_room.notify_one();
-            int const error = Do(job);
+            int error = kNoError;
+            // Nothing may leave the thread: memory running out on the way is an answer like any other.
+            try
+            {
+                error = Do(job);
+            }
+            catch (std::bad_alloc const&)
+            {
+                error = kMemoryFull;
+            }
             job.frame.reset();
             if (error != kNoError)
             {
