@@ -37,8 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -778,6 +781,19 @@ TEST_F(RealMovieTest, TheOtherFileTypesAreWrittenAndAFailedExportLeavesNoFile)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// Exports encode on a thread of their own unless a test says otherwise; this puts the default back.
+struct EncodingAside
+{
+    explicit EncodingAside(bool aside) { MMX_SetMovieExportEncodesAside(aside); }
+    ~EncodingAside() { MMX_SetMovieExportEncodesAside(true); }
+};
+
+QByteArray Contents(QString const& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
 // Held pictures, as animation is mostly drawn: a level of gradients whose cells hold each picture a few
 // frames, under a level that shows a picture of its own on two frames only (its other cells are empty).
 class HeldPicturesTest : public MovieExportTest
@@ -1011,6 +1027,155 @@ TEST_F(HeldPicturesTest, ASourceFailingMidwayEndsTheExportWithItsAnswerAndNoFile
     EXPECT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))),
               MMX_TrackSource::kMemoryFull);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A 44.1 kHz 16-bit stereo sine of the given length as a WAV file, written here rather than by a program
+// (a child process would hide this test's threads from the thread checker).
+QString WriteTone(QString const& file, double seconds)
+{
+    auto const frames = static_cast<std::uint32_t>(seconds * 44100.0);
+    QByteArray wav;
+    auto const put32 = [&](std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            wav.append(static_cast<char>(v >> (8 * i)));
+    };
+    auto const put16 = [&](std::uint16_t v)
+    {
+        wav.append(static_cast<char>(v));
+        wav.append(static_cast<char>(v >> 8));
+    };
+    wav.append("RIFF");
+    put32(36 + frames * 4);
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(44100 * 4);
+    put16(4);
+    put16(16);
+    wav.append("data");
+    put32(frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i)
+    {
+        auto const v =
+            static_cast<std::int16_t>(std::lround(12000.0 * std::sin(i * 2.0 * M_PI * 440.0 / 44100.0)));
+        put16(static_cast<std::uint16_t>(v));
+        put16(static_cast<std::uint16_t>(-v));
+    }
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(wav) == wav.size() ? file : QString();
+}
+
+TEST_F(HeldPicturesTest, EncodingBesideTheRendersWritesTheSameFilesAsEncodingInTurn)
+{
+    QString const tone = WriteTone(m_folder.Path("tone.wav"), 16.0 / 24.0);
+    ASSERT_FALSE(tone.isEmpty());
+    AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("tone"), m_scene.GetNextLevelId());
+    ASSERT_GE(level->Import(Imported(tone, "tone.wav"), 0), 0);
+    ASSERT_TRUE(m_scene.AddLevel(level, false));
+    AS_SoundCol track;
+    level->CollectSound(track, true, 0);
+
+    struct Case
+    {
+        OSType subtype;
+        OSType codec;
+        char const* name;
+    };
+    std::vector<Case> const cases = {
+        {MMX_FourCC("MooV"), MMX_FourCC("rle "), "held.mov"},
+        {MMX_FourCC("M4V "), MMX_FourCC("avc1"), "held.m4v"},
+        {MMX_FourCC("grex"), MMX_FourCC("png "), "held.png"},
+    };
+    for (Case const& c : cases)
+    {
+        QByteArray written[2];
+        for (bool const aside : {true, false})
+        {
+            EncodingAside const encoding(aside);
+            Component component(c.subtype);
+            QT_AtomContainer settings;
+            MovieExportGetSettingsAsAtomContainer(component.instance, settings);
+            if (std::vector<unsigned char>* spatial = settings.Find(kVideo, MMX_FourCC("sptl")))
+                MMX_WriteBig32(spatial->data(), c.codec);
+            MovieExportSetSettingsFromAtomContainer(component.instance, settings);
+            AS_SceneExportIterator scenes = Scenes();
+            MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+            MMX_AudioTrackSource sound(component.instance, track, scenes.GetTotalNbOfFrames() - 1, 24);
+            ASSERT_EQ(MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                               &MMX_TrackSource::GetPropertyProc,
+                                               &MMX_TrackSource::GetDataProc, &video),
+                      0);
+            ASSERT_EQ(MovieExportAddDataSource(component.instance, kSound, 44100, &sound.GetTrackID(),
+                                               &MMX_TrackSource::GetPropertyProc,
+                                               &MMX_TrackSource::GetDataProc, &sound),
+                      0);
+            QString const file = m_folder.Path(c.name);
+            ASSERT_EQ(MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file))), 0)
+                << c.name;
+            QByteArray& bytes = written[aside ? 0 : 1];
+            if (c.subtype == MMX_FourCC("grex"))
+                for (int f = 1; f <= 16; ++f)
+                {
+                    QString const image = m_folder.Path(QString("held%1.png").arg(f, 4, 10, QChar('0')));
+                    bytes += Contents(image);
+                    QFile::remove(image);
+                }
+            else
+                bytes = Contents(file);
+            QFile::remove(file);
+        }
+        EXPECT_GT(written[0].size(), 16 * 1000) << c.name;
+        EXPECT_TRUE(written[0] == written[1]) << c.name;
+    }
+}
+
+// The video source's answers until frame 9, where the user cancels.
+int GetDataCancelledAtFrame9(void* source, MovieExportGetDataParams* params)
+{
+    if (params->requestedTime >= 900)
+        return -128;
+    return MMX_TrackSource::GetDataProc(source, params);
+}
+
+TEST_F(HeldPicturesTest, AFailedWriteOrACancelMidwayEndsTheExportWithItsAnswerAndNoFile)
+{
+    QString const file = m_folder.Path("stopped.mov");
+    auto const exportMovie = [&](MovieExportGetDataProc proc)
+    {
+        AS_SceneExportIterator scenes = Scenes();
+        Component component(MMX_FourCC("MooV"));
+        MMX_VideoTrackSource video(component.instance, kW, kH, 24, scenes, nullptr);
+        if (int const error = MovieExportAddDataSource(component.instance, kVideo, 2400, &video.GetTrackID(),
+                                                       &MMX_TrackSource::GetPropertyProc, proc, &video))
+            return error;
+        return MovieExportFromProceduresToDataRef(component.instance, PL_FileSpec(UT_String(file)));
+    };
+    for (bool const aside : {true, false})
+    {
+        EncodingAside const encoding(aside);
+        // The file may not grow past 16 KiB (the movie is some 200 KiB): the muxer's writes fail midway.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 16 * 1024;
+        auto const previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        int const failed = exportMovie(&MMX_TrackSource::GetDataProc);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(failed, -36) << "aside " << aside;
+        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
+
+        EXPECT_EQ(exportMovie(&GetDataCancelledAtFrame9), -128) << "aside " << aside;
+        EXPECT_FALSE(QFile::exists(file)) << "aside " << aside;
+        // Nothing of either stays in the way of the next export.
+        EXPECT_EQ(exportMovie(&MMX_TrackSource::GetDataProc), 0) << "aside " << aside;
+        EXPECT_GT(QFile(file).size(), 16 * 1024) << "aside " << aside;
+        QFile::remove(file);
+    }
 }
 
 TEST_F(HeldPicturesTest, AsTheCameraSeesTheSceneEveryFrameIsRendered)

@@ -18,10 +18,18 @@ extern "C"
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -278,11 +286,13 @@ public:
                 m_path.substr(0, m_path.rfind('.') == std::string::npos ? m_path.size() : m_path.rfind('.'));
             char number[16];
             std::snprintf(number, sizeof number, "%04d", ++m_imageCount);
-            QFile file(QString::fromStdString(base + number + ".png"));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(reinterpret_cast<char const*>(packet->data), packet->size) != packet->size)
+            // A plain C file: this runs on the encoding thread, which touches no Qt object.
+            std::FILE* file = std::fopen((base + number + ".png").c_str(), "wb");
+            if (!file)
                 return kIOError;
-            return kNoError;
+            std::size_t const size = static_cast<std::size_t>(packet->size);
+            bool const written = std::fwrite(packet->data, 1, size, file) == size;
+            return std::fclose(file) == 0 && written ? kNoError : kIOError;
         }
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
@@ -327,6 +337,171 @@ int Encode(Output& output, AVCodecContext* codec, AVStream* stream, AVFrame* fra
         if (written != kNoError)
             return written;
     }
+}
+
+std::atomic<bool> gEncodeAside{true};
+
+// One picture or block of sound for an encoder, or (no frame) the encoder's end. A picture is shown
+// `count` frames from `pts` on, as a held picture is sent again and again.
+struct EncodeJob
+{
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    FramePtr frame;
+    std::int64_t pts = 0;
+    std::int64_t count = 1;
+    // What the frame holds, for the queue's bound.
+    std::size_t bytes = 0;
+};
+
+// Encodes and writes the jobs on a thread of its own, in the order they came, while the caller renders
+// the next picture. The thread touches only what the jobs hand it: the encoders, the output (its
+// AVFormatContext and file) and the frames, each of which moves to it with its job; the caller does not
+// touch those again until the thread has ended. Without the thread (it could not start, or it is not
+// wanted) each job is encoded at once on the caller's.
+class Encoder
+{
+public:
+    explicit Encoder(Output& output) : m_output(output) {}
+    ~Encoder() { Stop(); }
+    Encoder(Encoder const&) = delete;
+    Encoder& operator=(Encoder const&) = delete;
+
+    void Start()
+    {
+        if (!gEncodeAside.load())
+            return;
+        try
+        {
+            m_thread = std::thread(&Encoder::Work, this);
+        }
+        catch (std::system_error const&)
+        {
+            // No thread: the caller encodes, as before there was one.
+        }
+    }
+
+    // The job's frame is the encoder's from now on. An error of an earlier job (written on the thread)
+    // is answered here, and the job dropped.
+    int Submit(EncodeJob job)
+    {
+        if (!m_thread.joinable())
+            return Do(job);
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // At least one job waits whatever its size, so that a picture larger than the bound still goes.
+            m_room.wait(lock, [&]
+                        { return m_error != kNoError || m_jobs.empty() || m_queued + job.bytes <= kBound; });
+            if (m_error != kNoError)
+                return m_error;
+            m_queued += job.bytes;
+            m_jobs.push_back(std::move(job));
+        }
+        m_ready.notify_one();
+        return kNoError;
+    }
+
+    // Waits until every job is written; the first error.
+    int Finish()
+    {
+        if (!m_thread.joinable())
+            return kNoError;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+        }
+        m_ready.notify_one();
+        m_thread.join();
+        return m_error;
+    }
+
+    // Cancel or an error: what waits is dropped, and the thread has ended before the file is closed.
+    void Stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_one();
+        m_thread.join();
+        m_jobs.clear();
+    }
+
+private:
+    // Frames waiting beyond this many bytes hold the caller back (some 12 pictures of 1280 × 720).
+    static constexpr std::size_t kBound = std::size_t{32} << 20;
+
+    int Do(EncodeJob& job)
+    {
+        for (std::int64_t i = 0; i < job.count; ++i)
+        {
+            if (job.frame)
+                job.frame->pts = job.pts + i;
+            if (int const error = Encode(m_output, job.codec, job.stream, job.frame.get()))
+                return error;
+        }
+        return kNoError;
+    }
+
+    void Work()
+    {
+        for (;;)
+        {
+            EncodeJob job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [&] { return m_stopping || m_closing || !m_jobs.empty(); });
+                if (m_stopping || m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                m_queued -= job.bytes;
+            }
+            m_room.notify_one();
+            int error = kNoError;
+            // Nothing may leave the thread: memory running out on the way is an answer like any other.
+            try
+            {
+                error = Do(job);
+            }
+            catch (std::bad_alloc const&)
+            {
+                error = kMemoryFull;
+            }
+            job.frame.reset();
+            if (error != kNoError)
+            {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_error = error;
+                }
+                m_room.notify_one();
+                return;
+            }
+        }
+    }
+
+    Output& m_output;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<EncodeJob> m_jobs;
+    std::size_t m_queued = 0;
+    bool m_closing = false;
+    bool m_stopping = false;
+    int m_error = kNoError;
+};
+
+std::size_t FrameBytes(AVFrame const* frame)
+{
+    std::size_t bytes = 0;
+    for (AVBufferRef* const buffer : frame->buf)
+        if (buffer)
+            bytes += buffer->size;
+    return bytes;
 }
 
 AVPixelFormat SourcePixelFormat(OSType format)
@@ -376,6 +551,33 @@ struct Track
     std::unique_ptr<SwrContext, SwrFree> resampler;
     std::unique_ptr<AVAudioFifo, FifoFree> fifo;
     std::int64_t samplesOut = 0;
+    // What the samples' side needs of the encoder, taken before the encoding thread has it.
+    AVRational timeBase{0, 1};
+    int width = 0;
+    int height = 0;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
+    int sampleRate = 0;
+    AVChannelLayout layout{};
+    int frameSize = 0;
+
+    Track() = default;
+    Track(Track const&) = delete;
+    Track& operator=(Track const&) = delete;
+    ~Track() { av_channel_layout_uninit(&layout); }
+
+    int TakeEncoderShape()
+    {
+        AVCodecContext const* c = codec.get();
+        timeBase = c->time_base;
+        width = c->width;
+        height = c->height;
+        pixelFormat = c->pix_fmt;
+        sampleFormat = c->sample_fmt;
+        sampleRate = c->sample_rate;
+        frameSize = c->frame_size;
+        return av_channel_layout_copy(&layout, &c->ch_layout) < 0 ? kMemoryFull : kNoError;
+    }
 
     double NextSeconds() const { return source.scale > 0 ? static_cast<double>(next) / source.scale : 0.0; }
 };
@@ -442,17 +644,29 @@ public:
             if (error != kNoError)
                 return error;
             if (track->codec)
+            {
+                if (int const shaped = track->TakeEncoderShape())
+                    return shaped;
                 m_tracks.push_back(std::move(track));
+            }
         }
         if (m_tracks.empty())
             return kParameterError;
         if (int const error = m_output.Begin())
             return error;
-        if (int const error = Pull())
-            return error;
+        // From here on the encoders and the output are the encoding thread's until Finish or Stop.
+        m_encoder.Start();
+        int error = Pull();
         for (auto& track : m_tracks)
-            if (int const error = Flush(*track))
-                return error;
+            if (error == kNoError)
+                error = Flush(*track);
+        if (error != kNoError)
+        {
+            m_encoder.Stop();
+            return error;
+        }
+        if (int const encoded = m_encoder.Finish())
+            return encoded;
         return m_output.Finish();
     }
 
@@ -667,13 +881,12 @@ private:
     int Convert(Track& track, MMX_ImageDescription const& description, AVPixelFormat format,
                 void const* bytes)
     {
-        AVCodecContext* codec = track.codec.get();
         track.converted = false;
         if (!track.scaler || track.scalerFormat != format || track.scalerWidth != description.width ||
             track.scalerHeight != description.height)
         {
-            track.scaler.reset(sws_getContext(description.width, description.height, format, codec->width,
-                                              codec->height, codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
+            track.scaler.reset(sws_getContext(description.width, description.height, format, track.width,
+                                              track.height, track.pixelFormat, SWS_BICUBIC, nullptr, nullptr,
                                               nullptr));
             if (!track.scaler)
                 return kMemoryFull;
@@ -681,15 +894,16 @@ private:
             track.scalerWidth = description.width;
             track.scalerHeight = description.height;
         }
-        // The encoder may still hold the last picture: a fresh buffer, since sws_scale overwrites all of it
-        // (av_frame_make_writable would first copy the old picture over).
+        // The encoder (or a job still waiting for it) may hold the last picture: then a fresh buffer, since
+        // sws_scale overwrites all of it (av_frame_make_writable would first copy the old picture over). A
+        // buffer only this frame refers to is no one else's any more.
         if (!av_frame_is_writable(track.frame.get()))
         {
             AVFrame* frame = track.frame.get();
             av_frame_unref(frame);
-            frame->format = codec->pix_fmt;
-            frame->width = codec->width;
-            frame->height = codec->height;
+            frame->format = track.pixelFormat;
+            frame->width = track.width;
+            frame->height = track.height;
             if (av_frame_get_buffer(frame, 0) < 0)
                 return kMemoryFull;
         }
@@ -713,28 +927,35 @@ private:
             description.rowBytes <= 0 ||
             params.dataSize < static_cast<long>(description.rowBytes) * description.height)
             return kParameterError;
-        AVCodecContext* codec = track.codec.get();
         bool const repeated = (params.sampleFlags & kMMX_SampleRepeatsLast) && track.converted &&
                               std::memcmp(&track.convertedFrom, &description, sizeof description) == 0;
         if (!repeated)
             if (int const error = Convert(track, description, format, params.dataPtr))
                 return error;
         AVRational const scale{1, track.source.scale};
-        std::int64_t const start = av_rescale_q(params.actualTime, scale, codec->time_base);
+        std::int64_t const start = av_rescale_q(params.actualTime, scale, track.timeBase);
         std::int64_t const end =
-            av_rescale_q(params.actualTime + params.durationPerSample, scale, codec->time_base);
+            av_rescale_q(params.actualTime + params.durationPerSample, scale, track.timeBase);
         // A constant-rate stream shows the frame on every picture it lasts; others take it once.
         std::int64_t const last = track.resampled      ? end
                                   : track.constantRate ? std::max(start + 1, end)
                                                        : start + 1;
-        for (std::int64_t pts = std::max(start, track.lastPts + 1); pts < last; ++pts)
-        {
-            track.frame->pts = pts;
-            track.lastPts = pts;
-            if (int const error = Encode(m_output, codec, track.stream, track.frame.get()))
-                return error;
-        }
-        return kNoError;
+        std::int64_t const first = std::max(start, track.lastPts + 1);
+        if (first >= last)
+            return kNoError;
+        // The encoder gets a frame of its own on the same picture; the picture stays ours for the held
+        // frames after this one.
+        EncodeJob job;
+        job.codec = track.codec.get();
+        job.stream = track.stream;
+        job.frame.reset(av_frame_clone(track.frame.get()));
+        if (!job.frame)
+            return kMemoryFull;
+        job.pts = first;
+        job.count = last - first;
+        job.bytes = FrameBytes(job.frame.get());
+        track.lastPts = last - 1;
+        return m_encoder.Submit(std::move(job));
     }
 
     int WriteSound(Track& track, MovieExportGetDataParams const& params)
@@ -742,15 +963,14 @@ private:
         if (!params.dataPtr || params.actualSampleCount <= 0 ||
             params.dataSize < params.actualSampleCount * 4)
             return kParameterError;
-        AVCodecContext* codec = track.codec.get();
         int const room =
             swr_get_out_samples(track.resampler.get(), static_cast<int>(params.actualSampleCount));
         FramePtr converted(av_frame_alloc());
         if (!converted || room < 0)
             return kMemoryFull;
-        converted->format = codec->sample_fmt;
-        converted->sample_rate = codec->sample_rate;
-        av_channel_layout_copy(&converted->ch_layout, &codec->ch_layout);
+        converted->format = track.sampleFormat;
+        converted->sample_rate = track.sampleRate;
+        av_channel_layout_copy(&converted->ch_layout, &track.layout);
         converted->nb_samples = std::max(1, room);
         if (av_frame_get_buffer(converted.get(), 0) < 0)
             return kMemoryFull;
@@ -768,8 +988,7 @@ private:
     // Encodes whole frames of the fifo; at the end also what is left.
     int Drain(Track& track, bool all)
     {
-        AVCodecContext* codec = track.codec.get();
-        int const frameSize = codec->frame_size > 0 ? codec->frame_size : 1024;
+        int const frameSize = track.frameSize > 0 ? track.frameSize : 1024;
         while (av_audio_fifo_size(track.fifo.get()) >= frameSize ||
                (all && av_audio_fifo_size(track.fifo.get()) > 0))
         {
@@ -777,17 +996,22 @@ private:
             FramePtr frame(av_frame_alloc());
             if (!frame)
                 return kMemoryFull;
-            frame->format = codec->sample_fmt;
-            frame->sample_rate = codec->sample_rate;
-            av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
+            frame->format = track.sampleFormat;
+            frame->sample_rate = track.sampleRate;
+            av_channel_layout_copy(&frame->ch_layout, &track.layout);
             frame->nb_samples = n;
             if (av_frame_get_buffer(frame.get(), 0) < 0)
                 return kMemoryFull;
             if (av_audio_fifo_read(track.fifo.get(), reinterpret_cast<void**>(frame->data), n) < n)
                 return kIOError;
-            frame->pts = track.samplesOut;
+            EncodeJob job;
+            job.codec = track.codec.get();
+            job.stream = track.stream;
+            job.pts = track.samplesOut;
+            job.bytes = FrameBytes(frame.get());
+            job.frame = std::move(frame);
             track.samplesOut += n;
-            if (int const error = Encode(m_output, codec, track.stream, frame.get()))
+            if (int const error = m_encoder.Submit(std::move(job)))
                 return error;
         }
         return kNoError;
@@ -799,10 +1023,9 @@ private:
         {
             // What the resampler still holds, then the fifo's rest.
             FramePtr rest(av_frame_alloc());
-            AVCodecContext* codec = track.codec.get();
-            rest->format = codec->sample_fmt;
-            rest->sample_rate = codec->sample_rate;
-            av_channel_layout_copy(&rest->ch_layout, &codec->ch_layout);
+            rest->format = track.sampleFormat;
+            rest->sample_rate = track.sampleRate;
+            av_channel_layout_copy(&rest->ch_layout, &track.layout);
             rest->nb_samples = 4096;
             if (av_frame_get_buffer(rest.get(), 0) < 0)
                 return kMemoryFull;
@@ -812,12 +1035,18 @@ private:
             if (int const error = Drain(track, true))
                 return error;
         }
-        return Encode(m_output, track.codec.get(), track.stream, nullptr);
+        // The encoder's end.
+        EncodeJob job;
+        job.codec = track.codec.get();
+        job.stream = track.stream;
+        return m_encoder.Submit(std::move(job));
     }
 
     MMX_MovieExportComponent& m_component;
     Output m_output;
     std::vector<std::unique_ptr<Track>> m_tracks;
+    // Last, so that its thread has ended before the tracks' encoders are freed and the file is closed.
+    Encoder m_encoder{m_output};
 };
 } // namespace
 
@@ -888,6 +1117,11 @@ int MovieExportAddDataSource(ComponentInstance component, OSType trackType, std:
     component->sources.push_back(source);
     *trackID = source.id;
     return kNoError;
+}
+
+void MMX_SetMovieExportEncodesAside(bool aside)
+{
+    gEncodeAside.store(aside);
 }
 
 int MovieExportFromProceduresToDataRef(ComponentInstance component, PL_FileSpec const& file)

@@ -135,6 +135,11 @@ int MovieExportAddDataSource(ComponentInstance component, OSType trackType, std:
 // it, "name0001.png" on).
 int MovieExportFromProceduresToDataRef(ComponentInstance component, PL_FileSpec const& file);
 
+// Whether an export encodes and writes on a thread of its own while the sources render the next picture
+// (on unless set otherwise). Off, all of it runs on the calling thread, as it does when that thread cannot
+// start; the files are the same byte for byte.
+void MMX_SetMovieExportEncodesAside(bool aside);
+
 // Byte order of the settings' values.
 std::uint32_t MMX_ReadBig32(unsigned char const* bytes);
 std::uint16_t MMX_ReadBig16(unsigned char const* bytes);
