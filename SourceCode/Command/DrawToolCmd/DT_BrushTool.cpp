@@ -41,6 +41,8 @@ constexpr int kMaskSize = 2048;
 // not worth a thread's start.
 constexpr std::size_t kMostMaskParts = 4;
 constexpr std::size_t kLeastSegmentsPerPart = 256;
+// Discretizer units per pixel when a traced stroke is flattened.
+constexpr double kFlatteningPerPixel = 8.0;
 
 // The processors this process may run on (fewer than the machine's when its affinity is limited).
 std::size_t UsableCores()
@@ -255,7 +257,10 @@ void DT_FreehandRecorder::Draw(CGraphicOps& ops)
     }
     else
     {
-        GR_BezierPathDiscretizer discretizer(ops.ModelToDevice(1.0), nullptr);
+        // The discretizer looks for bends only halfway along its steps and can step over a crest by a few of
+        // its units: the path is cut that much finer than the pixels it is filled into, so that it strays
+        // from the curve by no more than about a quarter of a pixel.
+        GR_BezierPathDiscretizer discretizer(kFlatteningPerPixel * ops.ModelToDevice(1.0), nullptr);
         discretizer.Discretize(m_path, points);
     }
     DrawPolyline(ops, points);
@@ -394,9 +399,7 @@ bool DT_BrushTool::Vectorize(std::vector<GR_StrokeData*>& strokes, double smooth
     CColorList colours;
     colours.ApplyColorTransform(VS_RGBA(), m_penStyle.GetColorID());
     maskOps.SetColorTransform(&colours);
-    maskOps.SetModelMatrix(VS_Matrix::CreateIdentity());
-    maskOps.SetViewMatrix(VS_Matrix::CreateIdentity());
-    maskOps.SetProjectionMatrix(ops->GetModelToDeviceMatrix() * toMask);
+    DT_VectorToolContext::AimAtMask(maskOps, ops->GetModelToDeviceMatrix() * toMask);
     auto* const rend = maskOps.RendPart<CGraphicOpsRend>();
     if (!rend)
         return false;

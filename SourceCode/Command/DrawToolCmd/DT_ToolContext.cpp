@@ -1,5 +1,6 @@
 #include "DT_ToolContext.h"
 
+#include "CGraphicOps.h"
 #include "DT_DrawingToolManager.h"
 #include "DT_TextAccess.h"
 #include "DT_VectorDrawingCommand.h"
@@ -7,6 +8,8 @@
 #include "GR_LayerNode.h"
 #include "GR_VectorDrawingObj.h"
 #include "UT_NodePosition.h"
+#include "UT_Rect.h"
+#include "VS_Matrix.h"
 #include "VS_VectorizationCanvas.h"
 
 #include <set>
@@ -75,6 +78,16 @@ VS_VectorizationCanvas* DT_VectorToolContext::GetVectCanvas()
     if (!m_vectCanvas)
         m_vectCanvas = std::make_unique<VS_VectorizationCanvas>(2048, 2048);
     return m_vectCanvas.get();
+}
+
+void DT_VectorToolContext::AimAtMask(CGraphicOps& maskOps, VS_Matrix const& toMask)
+{
+    maskOps.SetModelMatrix(VS_Matrix::CreateIdentity());
+    maskOps.SetViewMatrix(VS_Matrix::CreateIdentity());
+    maskOps.SetProjectionMatrix(toMask);
+    // Width 2 and height -2 about the origin: the viewport's scale (w / 2, -h / 2) and offset
+    // (left + w / 2, top + h / 2) are exactly 1, 1 and 0, 0.
+    maskOps.SetWindowCoord(UT_Rect(-1, 1, 1, -1));
 }
 
 void DT_VectorToolContext::BeginUndo(UT_String const& label)

@@ -25,6 +25,7 @@ class GR_DrawingObj;
 class UT_String;
 class UT_UndoRedoManager;
 class VS_Canvas;
+class VS_Matrix;
 class VS_VectorizationCanvas;
 
 class DT_ToolContext
@@ -85,6 +86,12 @@ public:
     GR_DrawingAccess& GetDrawingAccessObject() const { return *m_access; }
     DT_Selection* GetSelection() const { return m_selection; }
     VS_VectorizationCanvas* GetVectCanvas();
+    // Aims a context (a copy of the view's) at the tracing mask: model coordinates through toMask straight to
+    // mask pixels. The mask takes what the projection gives as its pixels, with no viewport step, so the
+    // context's window must be the one whose viewport is the identity: else the context maps toMask to the
+    // view's window a second time and everything it flattens (curves, tips, lines) is cut to the scale of
+    // that doubled map, hundreds of times finer than the mask can show.
+    static void AimAtMask(CGraphicOps& maskOps, VS_Matrix const& toMask);
 
     void BeginUndo(UT_String const& label);
     void EndUndo();
