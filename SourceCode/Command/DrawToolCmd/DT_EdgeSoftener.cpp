@@ -255,9 +255,7 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& context, int bandCount, int wi
     selection.Backup(context);
     MaskMapping const mapping(bounds);
     CGraphicOps maskOps(*ops);
-    maskOps.SetModelMatrix(VS_Matrix::CreateIdentity());
-    maskOps.SetViewMatrix(VS_Matrix::CreateIdentity());
-    maskOps.SetProjectionMatrix(mapping.ToMask());
+    DT_VectorToolContext::AimAtMask(maskOps, mapping.ToMask());
     auto* const rend = maskOps.RendPart<CGraphicOpsRend>();
     BM_PixelMap<BM_Pixel2> visited(kMaskSize, kMaskSize);
     GR_LayerRenderer renderer;

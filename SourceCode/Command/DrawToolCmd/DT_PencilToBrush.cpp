@@ -106,9 +106,7 @@ void Convert(std::vector<GR_VectorStroke*> const& lines, GR_DrawingAccess& acces
         CColorList colours;
         colours.ApplyColorTransform(VS_RGBA(), group.colour);
         maskOps.SetColorTransform(&colours);
-        maskOps.SetModelMatrix(VS_Matrix::CreateIdentity());
-        maskOps.SetViewMatrix(VS_Matrix::CreateIdentity());
-        maskOps.SetProjectionMatrix(toMask);
+        DT_VectorToolContext::AimAtMask(maskOps, toMask);
         auto* const rend = maskOps.RendPart<CGraphicOpsRend>();
         if (!rend)
             continue;
