@@ -8,6 +8,7 @@
 #include "AS_DrawingLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CDrawTool.h"
+#include "CGraphicOps.h"
 #include "CM_CorrectedColor.h"
 #include "CM_Palette.h"
 #include "CM_PaletteList.h"
@@ -27,7 +28,9 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
 #include "UT_Config.h"
+#include "UT_Rect.h"
 #include "UT_UndoRedoManager.h"
+#include "VS_Matrix.h"
 #include "ZVSCoreConfig.h"
 
 #include <cmath>
@@ -146,6 +149,35 @@ TEST(DT_BrushToolTest, TheTracingMaskScalesWideStrokesDownAndSmallOnesUp)
                           {1000, 2.0f}, {300, 3.0f},  {10, 3.0f}};
     for (Case const& c : cases)
         EXPECT_EQ(DT_BrushTool::AxisScale(c.extent), c.scale) << c.extent;
+}
+
+// A context aimed at the tracing mask maps the model to mask pixels exactly as the mask canvas does (the
+// projection alone), whatever window the view it was copied from had: its lengths are mask pixels, so what
+// it flattens is cut at the mask's resolution, not at that resolution times the view's window.
+TEST(DT_BrushToolTest, AContextAimedAtTheMaskHasTheMasksPixelsAsDevice)
+{
+    VS_Matrix const toMask = VS_Matrix::CreateTranslate(VS_Vector(-100.0f, -50.0f, 0.0f)) *
+                             VS_Matrix::CreateScale(VS_Vector(3.0f, 0.5f, 1.0f));
+    UT_Rect const windows[] = {UT_Rect(0, 0, 1440, 900), UT_Rect(0, 0, 500, 500), UT_Rect(20, 30, 820, 630)};
+    for (UT_Rect const& window : windows)
+    {
+        CGraphicOps view;
+        view.SetWindowCoord(window);
+        view.SetProjectionMatrix(VS_Matrix::CreateScale(VS_Vector(0.01f, 0.02f, 1.0f)));
+        CGraphicOps mask(view);
+        DT_VectorToolContext::AimAtMask(mask, toMask);
+        SCOPED_TRACE(window.Width());
+        GR_Point2d device;
+        mask.ModelToDevice(GR_Point2d(110.0, 70.0), device);
+        EXPECT_DOUBLE_EQ(device.x, 30.0);
+        EXPECT_DOUBLE_EQ(device.y, 10.0);
+        // The image of the unit diagonal: |(3, 0.5)| / sqrt(2).
+        EXPECT_NEAR(mask.ModelToDevice(1.0), std::sqrt(9.25 / 2.0), 1e-6);
+        GR_Point2d model;
+        ASSERT_TRUE(mask.DeviceToModel(GR_Point2d(0.0, 0.0), model));
+        EXPECT_NEAR(model.x, 100.0, 1e-9);
+        EXPECT_NEAR(model.y, 50.0, 1e-9);
+    }
 }
 
 TEST_F(DrawingToolsTest, ABrushStrokeIsOneBrushLayerAndOneUndoStep)
