@@ -251,8 +251,9 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     std::size_t const artwork = keep ? std::min<std::size_t>(m_backdropCount, m_objects.size()) : 0;
     // The one pending change added a layer on top: its box may take the kept picture with that layer drawn
     // over it, when the last artwork object finds the layer is the last thing it draws.
+    bool const hasAdded = trusted && m_addedLayer;
     GR_Layer const* const added =
-        trusted && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
+        hasAdded && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
     m_addedLayer = nullptr;
     auto const toDevice = [&sceneOps](GR_Box2d const& box)
     {
@@ -268,7 +269,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     // The added layer's box comes first: it starts from the kept picture, which the boxes drawn again whole
     // then overwrite where they overlap it.
     std::vector<VS_PixelRect> dirty;
-    if (added)
+    if (hasAdded)
         dirty.push_back(toDevice(m_addedBox));
     if (trusted)
         for (GR_Box2d const& box : m_dirty)
@@ -296,7 +297,8 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
             m_canvas->SetScissor(&rect);
             bool drawnOnTop = false;
-            if (added && i == 0 && m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
+            bool const addedBox = hasAdded && i == 0;
+            if (added && addedBox && m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
             {
                 // The window may show more than the backdrop there (the last picture's feedback): the kept
                 // picture comes back first, without depth and stencil, as a whole draw leaves them.
@@ -309,7 +311,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             }
             if (!drawnOnTop)
             {
-                if (added && i == 0)
+                if (addedBox)
                     onTopOnly = false;
                 else
                     redrawnWhole = true;
