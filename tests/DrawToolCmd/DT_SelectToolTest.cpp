@@ -228,6 +228,49 @@ TEST_F(SelectToolTest, APermanentTransformTellsBoxesHoldingWhatItsStrokesReachAf
     }
 }
 
+// A release may have the view draw the moved strokes' layer alone over what it kept only when the move made
+// one layer and it is the drawing's top one.
+TEST_F(SelectToolTest, OnlyOneMovedLayerOnTopOfTheDrawingIsTakenForAnAddedTopLayer)
+{
+    DT_VectorToolContext* const vector = tools->GetVectorToolContext();
+    ASSERT_TRUE(vector && vector->GetSelection());
+    struct Case
+    {
+        char const* what;
+        std::vector<int> lines;
+        bool top;
+    };
+    Case const cases[] = {
+        {"the line of the top layer", {200}, true},
+        {"a line of a layer under the top one", {100}, false},
+        {"lines of two layers, the top one's among them", {150, 200}, false},
+    };
+    PL_Keyboard::Flags const shift = PL_Keyboard::Flags::FromBits(PL_Keyboard::Flags::kShift);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+        {
+            keys.modifiers = i ? Qt::ShiftModifier : Qt::NoModifier;
+            RubberBand({50, c.lines[i] - 10}, {350, c.lines[i] + 10}, i ? shift : PL_Keyboard::Flags());
+        }
+        keys.modifiers = Qt::NoModifier;
+        ASSERT_EQ(SelectedStrokes(), int(c.lines.size()));
+        DT_SelectionUtil::TransformSelection(*vector, *vector->GetSelection(),
+                                             GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, -40)), true,
+                                             UT_String("Move Object"));
+        GR_Layer const* const added = DT_SelectTool::AddedTopLayer(*vector, Selection());
+        if (c.top)
+        {
+            ASSERT_NE(added, nullptr);
+            EXPECT_EQ(added, drawing->GetTopLayer());
+        }
+        else
+            EXPECT_EQ(added, nullptr);
+        ASSERT_TRUE(Undo().Undo());
+    }
+}
+
 TEST_F(SelectToolTest, AltDragCopiesAndLeavesTheSources)
 {
     RubberBand({50, 90}, {350, 110});

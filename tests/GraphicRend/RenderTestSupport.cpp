@@ -61,6 +61,9 @@ Palettes::Palettes()
     gradient->AddColorMarker(day, CM_GradientData(0.0, CM_Rgba(0, 0, 255, 255)));
     gradient->AddColorMarker(day, CM_GradientData(1.0, CM_Rgba(255, 255, 255, 255)));
     palette->AddColor(gradient);
+    auto* glass = new CM_Color(day, UT_String("glass"), CM_Color::eSolidColor, kGlassId, true);
+    glass->AddColorMarker(day, CM_GradientData(0.0, CM_Rgba(0, 0, 255, 128)));
+    palette->AddColor(glass);
     palette->SetCurrentType(0);
     list.AddNewScene(kScene);
 }

@@ -23,6 +23,8 @@ inline constexpr int kRedId = 500;
 inline constexpr int kGreenId = 501;
 // A linear gradient from blue to white.
 inline constexpr int kGradientId = 502;
+// Half-transparent blue: drawn twice over itself it shows.
+inline constexpr int kGlassId = 503;
 
 // A context drawing on a canvas, one world unit a pixel. Picking canvases count rows from the top: the
 // flipped form maps world (x, y) on pixel column x, row y.

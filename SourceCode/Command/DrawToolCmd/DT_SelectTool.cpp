@@ -607,11 +607,34 @@ void DT_SelectTool::ModifySelectionPermenantly(GR_Matrix2x3 const& matrix, bool 
         undo->CloseUndoMark(label);
     if (CCanvas* const canvas = context.GetCanvas())
     {
-        if (boxed)
-            canvas->AddDirtyRegion(changed, context.GetManager().GetStampBeforeMessage());
-        else
+        if (!boxed)
             canvas->InvalidateBackdrop();
+        else if (GR_Layer const* const added = AddedTopLayer(*vector, selection->GetPaintedZoneSelection()))
+        {
+            // The moved strokes are the drawing's new top layer: where they land, the view may draw that
+            // layer alone over what it kept; where they were (a copy leaves its sources as they were), the
+            // artwork is drawn again.
+            std::vector<GR_Box2d> left;
+            if (move)
+                for (std::size_t i = 0; i < changed.size(); i += 2)
+                    left.push_back(changed[i]);
+            canvas->AddTopLayerRegion(DrawnBox(*added), context.GetManager().GetStampBeforeMessage(), added,
+                                      left);
+        }
+        else
+            canvas->AddDirtyRegion(changed, context.GetManager().GetStampBeforeMessage());
     }
+}
+
+GR_Layer const* DT_SelectTool::AddedTopLayer(DT_VectorToolContext& context, DT_DrawingSelection const& moved)
+{
+    GR_DrawingAccess* const access = context.GetCurrentDrawingAccess();
+    GR_VectorDrawingObj const* const drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (!drawing || moved.HasText() || moved.HasPageElements() || moved.GetLayerMap().size() != 1)
+        return nullptr;
+    GR_Layer const* const layer = moved.GetLayerMap().begin()->first;
+    GR_LayerNode const* const top = drawing->GetTopLayerNode();
+    return layer && top && top->GetLayer() == layer ? layer : nullptr;
 }
 
 void DT_SelectTool::ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DT_BezierPathRecorder;
+class DT_VectorToolContext;
 class OB_FontPropUpdateData;
 
 class DT_SelectTool : public DT_BaseSelectionTool
@@ -62,6 +63,9 @@ public:
     // by the thickest of their lines (a transform moves and turns the paths; line thickness stays).
     static std::vector<GR_Box2d> ChangedBoxes(DT_DrawingSelection const& selection,
                                               GR_Matrix2x3 const& matrix);
+    // The one layer a transform made of the selection's strokes when it is the drawing's top layer, else
+    // null.
+    static GR_Layer const* AddedTopLayer(DT_VectorToolContext& context, DT_DrawingSelection const& moved);
     void ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection) override;
     DT_DrawingSelection* GetSelection() const override { return m_selection; }
 

@@ -111,50 +111,62 @@ void CCanvas::AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t b
 
 void CCanvas::AddDirtyRegion(GR_Box2d const& box, std::uint64_t before)
 {
-    // Whatever else changed may lie under or over the added layer: the box is drawn again whole.
-    m_addedLayer = nullptr;
+    // Whatever else changed may lie under or over the added layer: its box is drawn again whole.
+    if (m_addedLayer)
+    {
+        m_addedLayer = nullptr;
+        GR_Box2d const added = m_addedBox;
+        MergeDirty(added);
+    }
     if (!m_backdropValid || before != m_coveredStamp)
     {
         InvalidateBackdrop();
         return;
     }
     if (!box.IsEmpty())
-    {
-        GR_Box2d merged = box;
-        for (bool grew = true; grew;)
-        {
-            grew = false;
-            for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it)
-                if (Meet(*it, merged))
-                {
-                    merged.Add(*it);
-                    m_dirty.erase(it);
-                    grew = true;
-                    break;
-                }
-        }
-        m_dirty.push_back(merged);
-        if (m_dirty.size() > kMostDirtyBoxes)
-        {
-            GR_Box2d all;
-            for (GR_Box2d const& each : m_dirty)
-                all.Add(each);
-            m_dirty.assign(1, all);
-        }
-    }
+        MergeDirty(box);
     m_coveredStamp = DrawingStamp();
 }
 
-void CCanvas::AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer)
+void CCanvas::MergeDirty(GR_Box2d const& box)
+{
+    GR_Box2d merged = box;
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it)
+            if (Meet(*it, merged))
+            {
+                merged.Add(*it);
+                m_dirty.erase(it);
+                grew = true;
+                break;
+            }
+    }
+    m_dirty.push_back(merged);
+    if (m_dirty.size() > kMostDirtyBoxes)
+    {
+        GR_Box2d all;
+        for (GR_Box2d const& each : m_dirty)
+            all.Add(each);
+        m_dirty.assign(1, all);
+    }
+}
+
+void CCanvas::AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer,
+                                std::vector<GR_Box2d> const& redrawn)
 {
     // Only a change alone on the backdrop is the layer alone: pending boxes hold other changes.
-    bool const alone = m_dirty.empty();
-    AddDirtyRegion(box, before);
-    if (alone && layer && m_backdropValid && !m_dirty.empty())
+    bool const alone = m_dirty.empty() && !m_addedLayer;
+    AddDirtyRegion(redrawn, before);
+    if (alone && layer && m_backdropValid && !box.IsEmpty())
     {
         m_addedLayer = layer;
+        m_addedBox = box;
         m_addedStamp = m_coveredStamp;
     }
+    else
+        AddDirtyRegion(box, m_coveredStamp);
 }
 
 void CCanvas::NoteDrawnOver(VS_Canvas const* canvas, VS_PixelRect const* extent)
@@ -237,19 +249,31 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
     bool const trusted =
         keep && m_backdropValid && m_coveredStamp == DrawingStamp() && state == m_backdropState;
     std::size_t const artwork = keep ? std::min<std::size_t>(m_backdropCount, m_objects.size()) : 0;
+    // The one pending change added a layer on top: its box may take the kept picture with that layer drawn
+    // over it, when the last artwork object finds the layer is the last thing it draws.
+    bool const hasAdded = trusted && m_addedLayer;
+    GR_Layer const* const added =
+        hasAdded && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
+    m_addedLayer = nullptr;
+    auto const toDevice = [&sceneOps](GR_Box2d const& box)
+    {
+        UT_Rect device;
+        sceneOps.ModelToDevice(box, device);
+        VS_PixelRect rect;
+        rect.left = device.left - kDirtyReach;
+        rect.top = device.top - kDirtyReach;
+        rect.right = device.right + kDirtyReach;
+        rect.bottom = device.bottom + kDirtyReach;
+        return rect;
+    };
+    // The added layer's box comes first: it starts from the kept picture, which the boxes drawn again whole
+    // then overwrite where they overlap it.
     std::vector<VS_PixelRect> dirty;
+    if (hasAdded)
+        dirty.push_back(toDevice(m_addedBox));
     if (trusted)
         for (GR_Box2d const& box : m_dirty)
-        {
-            UT_Rect device;
-            sceneOps.ModelToDevice(box, device);
-            VS_PixelRect rect;
-            rect.left = device.left - kDirtyReach;
-            rect.top = device.top - kDirtyReach;
-            rect.right = device.right + kDirtyReach;
-            rect.bottom = device.bottom + kDirtyReach;
-            dirty.push_back(rect);
-        }
+            dirty.push_back(toDevice(box));
     bool const partial = !dirty.empty();
     m_canvas->SetScissor(nullptr);
     // From the backdrop nothing is cleared (the backdrop covers it all); dirty boxes are cleared one by one.
@@ -258,25 +282,23 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         AttachCanvas(sceneOps, previousScene);
         return;
     }
-    // The one pending change added a layer on top: its box may take the kept picture with that layer drawn
-    // over it, when the last artwork object finds the layer is the last thing it draws.
-    GR_Layer const* const added =
-        partial && artwork > 0 && m_addedStamp == DrawingStamp() ? m_addedLayer : nullptr;
-    m_addedLayer = nullptr;
     bool shown = false;
     bool onTopOnly = added != nullptr;
+    bool redrawnWhole = false;
     m_lastInPart = false;
     if (trusted)
     {
         shown = true;
         if (partial)
             m_canvas->KeepDrawState(VS_Canvas::eStateAtStart);
-        for (VS_PixelRect const& rect : dirty)
+        for (std::size_t i = 0; i < dirty.size(); ++i)
         {
+            VS_PixelRect const& rect = dirty[i];
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAtStart);
             m_canvas->SetScissor(&rect);
             bool drawnOnTop = false;
-            if (added && m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
+            bool const addedBox = hasAdded && i == 0;
+            if (added && addedBox && m_canvas->RestoreBackdropRects(std::vector<VS_PixelRect>(1, rect)))
             {
                 // The window may show more than the backdrop there (the last picture's feedback): the kept
                 // picture comes back first, without depth and stencil, as a whole draw leaves them.
@@ -289,7 +311,10 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             }
             if (!drawnOnTop)
             {
-                onTopOnly = false;
+                if (addedBox)
+                    onTopOnly = false;
+                else
+                    redrawnWhole = true;
                 m_canvas->ClearPicture();
                 m_canvas->SetCullRect(&rect);
                 DrawRange(sceneOps, 0, artwork);
@@ -321,7 +346,7 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         if (shown)
             m_canvas->ApplyKeptDrawState(VS_Canvas::eStateAfterArtwork);
         if (shown)
-            m_lastDrawKind = !partial ? 2 : onTopOnly ? 4 : 3;
+            m_lastDrawKind = !partial ? 2 : !onTopOnly ? 3 : redrawnWhole ? 5 : 4;
         else
         {
             // The copy failed: the picture is drawn again as a whole, from a clear.

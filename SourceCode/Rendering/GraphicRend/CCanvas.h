@@ -14,7 +14,9 @@
 // it all. A draw from the backdrop gives back only the part of the window that the last one drew over,
 // when the canvas could bound what it drew. A change that only added a layer on top of the drawing shown
 // (AddTopLayerRegion) lets the last artwork object draw just that layer over the kept picture inside the box,
-// when that object can tell the result is the artwork drawn again (DrawTopLayer).
+// when that object can tell the result is the artwork drawn again (DrawTopLayer); the same change may also
+// have changed the drawing inside other boxes (strokes moved from under to the new top layer), which are
+// drawn again whole after the layer's box, so that where they overlap it the whole artwork wins.
 
 #include "GR_Box2d.h"
 
@@ -88,10 +90,12 @@ public:
     // the next draw a full one.
     void AddDirtyRegion(GR_Box2d const& box, std::uint64_t before);
     void AddDirtyRegion(std::vector<GR_Box2d> const& boxes, std::uint64_t before);
-    // As AddDirtyRegion, for changes that only added the layer on top of its drawing, its shapes inside the
-    // box. While nothing else is pending, the next draw asks the last artwork object to draw that layer
-    // alone over the backdrop inside the box, and draws the artwork there again when it cannot.
-    void AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer);
+    // As AddDirtyRegion, for changes that added the layer on top of its drawing, its shapes inside the box,
+    // and changed nothing else outside the redrawn boxes. While nothing else is pending, the next draw asks
+    // the last artwork object to draw that layer alone over the backdrop inside the box, and draws the
+    // artwork there again when it cannot; the redrawn boxes are drawn again whole in any case.
+    void AddTopLayerRegion(GR_Box2d const& box, std::uint64_t before, GR_Layer const* layer,
+                           std::vector<GR_Box2d> const& redrawn = {});
     // A picture drawn straight into the canvas, outside the canvas's own draws (a tool's trail while it
     // moves), reached at most the window rectangle given (null: anywhere): the next draw from the backdrop
     // still gives back only where the window may differ. Only right after the picture, on the same canvas.
@@ -99,7 +103,8 @@ public:
     // Whether the next draw with these operations may start from the backdrop (tests and benchmarks).
     bool CanUseBackdrop(CGraphicOps& ops);
     // How the last scene draw went: 0 without a backdrop, 1 in full, 2 from the backdrop, 3 a dirty region,
-    // 4 a dirty region where only the added top layer was drawn.
+    // 4 a dirty region where only the added top layer was drawn, 5 dirty regions where the added top layer
+    // was drawn alone in its box and the artwork again in the others.
     int GetLastDrawKind() const { return m_lastDrawKind; }
     // Whether the last draw from the backdrop gave back only part of the window (tests and benchmarks).
     bool GetLastGaveBackInPart() const { return m_lastInPart; }
@@ -138,6 +143,8 @@ private:
         bool operator==(BackdropState const& other) const;
     };
     bool MakeBackdropState(CGraphicOps& ops, BackdropState& state);
+    // Joins the box to the dirty boxes, merging those it meets.
+    void MergeDirty(GR_Box2d const& box);
     // The whole scene with sceneOps, then the extra object (if any) with extraOps: from the backdrop when it
     // may be trusted, else in full (keeping a new backdrop when the view has one).
     void DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* extraOps);
@@ -154,9 +161,10 @@ private:
     std::uint64_t m_coveredStamp = 0;
     // Disjoint boxes: two that meet are one.
     std::vector<GR_Box2d> m_dirty;
-    // The layer the one pending change added on top, and the stamp that change ended at; null when the
-    // pending changes are anything else.
+    // The layer the one pending change added on top, its box (apart from the dirty boxes) and the stamp that
+    // change ended at; null when the pending changes are anything else.
     GR_Layer const* m_addedLayer = nullptr;
+    GR_Box2d m_addedBox;
     std::uint64_t m_addedStamp = 0;
     // Where the window may differ from the backdrop: the window rectangle (left, top, right, bottom) that
     // the objects above the artwork reached in the last picture drawn from the backdrop, and the canvas's

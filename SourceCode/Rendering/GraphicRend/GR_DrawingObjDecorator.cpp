@@ -2,6 +2,8 @@
 
 #include "BM_ZVTBitmap.h"
 #include "CGraphicOpsRend.h"
+#include "CM_Color.h"
+#include "CM_StylizedColor.h"
 #include "GR_BitmapDrawingObj.h"
 #include "GR_DeformedData.h"
 #include "GR_DiscretizeAndShadeDrawingInterface.h"
@@ -294,6 +296,26 @@ bool GR_VectorDrawingDecorator::DrawTopLayer(CGraphicOps& ops, GR_Layer const* l
     GR_RendererAdaptor* const adaptor = AdaptorOf(ops);
     if (!top || top->GetNextLayerNode() || top->GetLayer() != layer || !adaptor)
         return false;
+    // A line not quite opaque writes the window's alpha as the channels stand when it is drawn, and in a
+    // whole draw the layers under it may have changed which channels those are: only opaque lines, which
+    // leave the alpha as they find it, are the same drawn alone. The colours are taken as the renderer takes
+    // them for a line it draws.
+    for (GR_VectorStroke const* const stroke : layer->GetStrokes())
+    {
+        GR_LineStyle const& style = stroke->GetLineStyle();
+        if (style.GetLineType() != GR_LineStyle::Hairline && style.GetLineType() != GR_LineStyle::Thick)
+            continue;
+        CM_StylizedColor const stylized = ops.GetColor(style.GetColorID());
+        CM_BaseColorObj const* const object = stylized.GetColor();
+        if (object && object->GetKindOfColor() == CM_BaseColorObj::eTexture)
+            continue;
+        auto const* const asColor = dynamic_cast<CM_Color const*>(object);
+        bool const opaque = asColor && asColor->GetColorType() != eSolidColor
+                                ? asColor->IsOpaque(stylized.GetStyle())
+                                : ops.ApplyColor(style.GetColorID()).a == 255;
+        if (!opaque)
+            return false;
+    }
     adaptor->DrawVector(ops, top->GetLayer());
     return true;
 }

@@ -13,6 +13,7 @@
 #include "GR_DrawingObjDecorator.h"
 #include "GR_LayerNode.h"
 #include "GR_LayerRenderer.h"
+#include "GR_Matrix2x3.h"
 #include "GR_StrokeData.h"
 #include "GR_VectorStroke.h"
 #include "RenderTestSupport.h"
@@ -667,6 +668,106 @@ TEST_F(CanvasTopLayerGLTest, WhatTheTopLayerAloneCannotShowIsDrawnInFull)
         EXPECT_EQ(0, DifferentPixels(drawn, FullDrawTop()));
     }
     m_context->Ops().m_flatten = false;
+}
+
+// Strokes moved out of a layer into a new layer above it, as the select tool's release leaves them: where
+// they land the new layer is drawn alone over the kept picture, where they were the artwork is drawn again,
+// and the picture is the full draw's, the two places overlapping or not; a new layer that is not the top one,
+// or another change pending, draws both places in full.
+TEST_F(CanvasTopLayerGLTest, StrokesMovedToANewTopLayerEqualAFullRedraw)
+{
+    struct Case
+    {
+        char const* what;
+        double dx;
+        double dy;
+        // How many of the layer's three strokes move.
+        std::size_t moved;
+        bool copy;
+        bool under;
+        bool pending;
+        int kind;
+    };
+    Case const cases[] = {
+        {"moved clear of where they were, over the dense strokes and the square", 30, 26, 3, false, false,
+         false, 5},
+        {"moved onto part of where they were", 4, 3, 3, false, false, false, 5},
+        {"two of three moved, one left behind", 30, 26, 2, false, false, false, 5},
+        {"copied, the sources kept", 30, 26, 3, true, false, false, 4},
+        {"moved from a layer under the top one", 30, 26, 3, false, true, false, 3},
+        {"another change pending", 30, 26, 3, false, false, true, 3},
+    };
+    // Opaque, and in a translucent colour, which may write the window's alpha where the whole draw does not:
+    // that falls back.
+    for (bool const glass : {false, true})
+        for (Case const& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (glass ? ", translucent" : ""));
+            m_canvas->SetTransparency(glass);
+            GR_Box2d const left = AddCrossLayer(c.under);
+            GR_Layer* const source = m_added;
+            FullDrawTop();
+            // The drag's feedback over the kept picture, gone at the release.
+            m_gesture->m_shown = true;
+            DrawTop();
+            m_gesture->m_shown = false;
+            std::uint64_t stamp = GR_DrawingObjModif::m_globalVal;
+            if (c.pending)
+            {
+                m_drawing.PaintStrokes(kGreenId);
+                GR_Box2d everything;
+                everything.AddClosed(GR_Point2d(0, 0));
+                everything.AddClosed(GR_Point2d(kSize, kSize));
+                m_top.AddDirtyRegion(everything, stamp);
+                stamp = GR_DrawingObjModif::m_globalVal;
+            }
+            GR_Layer* placed = nullptr;
+            {
+                GR_DrawingAccess access(nullptr);
+                access.SetCurrentDrawing(&m_drawing.Drawing());
+                access.BeginOperations(GR_DrawingAccess::eNormalFill);
+                placed = access.CreateLayerAbove(GR_Layer::eBrushLayer, source->GetNode());
+                std::vector<GR_VectorStroke*> const strokes(source->GetStrokes().begin(),
+                                                            source->GetStrokes().end());
+                GR_Matrix2x3 const shift = GR_Matrix2x3::CreateTranslate(GR_Vector2d(c.dx, c.dy));
+                for (std::size_t i = 0; i < c.moved && i < strokes.size(); ++i)
+                {
+                    GR_StrokeData data;
+                    strokes[i]->GetStrokeData(data);
+                    data.GetPath() *= shift;
+                    if (glass)
+                        data.SetLineStyle(
+                            GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(kGlassId), 3.0f, true));
+                    access.Insert(data, placed);
+                    if (!c.copy && c.moved < strokes.size())
+                        access.Erase(strokes[i]);
+                }
+                if (!c.copy && c.moved >= strokes.size())
+                    access.EraseNodeAt(UT_NodePosition(source->GetNode()));
+                access.EndOperations(true);
+            }
+            ASSERT_TRUE(placed);
+            GR_Box2d taken = placed->GetBox();
+            taken.Enlarge(3.0);
+            m_top.AddTopLayerRegion(taken, stamp, placed,
+                                    c.copy ? std::vector<GR_Box2d>() : std::vector<GR_Box2d>(1, left));
+            std::vector<unsigned char> const drawn = DrawTop();
+            EXPECT_EQ(glass ? 3 : c.kind, m_top.GetLastDrawKind());
+            EXPECT_EQ(0, DifferentPixels(drawn, FullDrawTop()));
+            // The kept picture took the change in.
+            m_top.Draw(m_context->Ops());
+            EXPECT_EQ(2, m_top.GetLastDrawKind());
+            EXPECT_EQ(0, DifferentPixels(drawn, ReadPixels()));
+            // The next case starts from the dense drawing alone.
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(&m_drawing.Drawing());
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
+                if (layer != &m_drawing.Layer())
+                    access.EraseNodeAt(UT_NodePosition(layer->GetNode()));
+            access.EndOperations(true);
+        }
+    m_canvas->SetTransparency(false);
 }
 
 TEST_F(CanvasTopLayerGLTest, ATrailDrawnStraightIntoTheCanvasIsGivenBackWhereItWent)
