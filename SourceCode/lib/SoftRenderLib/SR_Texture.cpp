@@ -245,9 +245,13 @@ T* FindOrAdd(SR_TextureKey const& key, BM_Bitmap const* bitmap, bool tiled, SR_T
 // How many texels one output pixel's size d (in texture space) leaves of a side of n pixels.
 int ReducedSize(float d, unsigned n)
 {
-    float const inverse = 1.0f / d;
+    // d reaches us rounded to a float, so a picture mapped one texel to one pixel may give 1 / d a hair
+    // below its width (1 / (float)(1 / 7) is 6.9999995): truncated as it stands, that would shrink the
+    // picture by one texel and sample the blurred copy back. A float carries d to about six parts in 10^8;
+    // a part in a million more absorbs that and moves no mapping that is really smaller.
+    double const inverse = (1.0 / static_cast<double>(d)) * (1.0 + 1e-6);
     // A zero or tiny footprint keeps the full size (and keeps the conversion to int defined).
-    if (!(inverse < static_cast<float>(INT_MAX)))
+    if (!(inverse < static_cast<double>(INT_MAX)))
         return static_cast<int>(n);
     int const size = static_cast<int>(inverse);
     if (size <= 0)
