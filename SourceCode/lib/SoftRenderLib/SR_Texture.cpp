@@ -635,7 +635,7 @@ SR_TextureFiltered::SR_TextureFiltered(SR_TextureKey const& key, BM_Bitmap const
 
 SR_TextureFiltered::~SR_TextureFiltered()
 {
-    m_ref.reset();
+    DropRef();
     delete m_copy;
     m_sourceTexture->RemoveUser();
 }
@@ -665,7 +665,7 @@ bool SR_TextureFiltered::ReCreateBitmap()
         if (ref->IsNull())
             return false;
         m_manager->AllocateMemory(bytes);
-        m_ref.reset();
+        DropRef();
         delete m_copy;
         m_copy = copy.release();
         m_ref = std::move(ref);
@@ -682,7 +682,7 @@ bool SR_TextureFiltered::ReCreateBitmap()
 
 void SR_TextureFiltered::Unlock()
 {
-    m_ref.reset();
+    DropRef();
     SR_Texture::Unlock();
 }
 
@@ -695,7 +695,7 @@ int SR_TextureFiltered::FreeMemory()
 {
     int n = UsedMemory();
     n += m_sourceTexture->FreeMemory();
-    m_ref.reset();
+    DropRef();
     delete m_copy;
     m_copy = nullptr;
     return n;
@@ -719,13 +719,17 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
         m_ref = std::make_unique<BM_Bitmap::BufferRef>();
         m_copy->GetRef(*m_ref, true);
     }
+    // Each ask for the buffer's bytes goes through the object cache's checks: asked once while the reference
+    // holds them in place, not once a pixel.
+    if (!m_rows)
+        m_rows = m_copy->GetRowAddress(0);
     int x0, y0, x1, y1;
     float fx, fy;
     BilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
     // The copy is this texture's own and held while it is sampled: its rows are read from where they lie,
     // as GetPixelAddressAt finds them, without asking the buffer four times a pixel.
     BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
-    unsigned char const* const data = copy.GetRowAddress(0);
+    unsigned char const* const data = m_rows;
     unsigned const width = copy.GetWidth();
     unsigned const height = copy.GetHeight();
     std::size_t const stride = copy.GetStride();
