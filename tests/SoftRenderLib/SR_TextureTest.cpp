@@ -77,6 +77,47 @@ TEST(SR_TextureTest, InterpolatedSampleBlendsNeighbours)
     EXPECT_FLOAT_EQ(PointSample(texture, 0.5f, 0.5f).g, 15.0f);
 }
 
+// A picture shown one texel to one pixel is sampled in full, whatever its size: the footprint reaches the
+// texture as a float, and 1 / (float)(1 / n) falls just below n for many n (7, 13, 1279, ...).
+TEST(SR_TextureTest, OneTexelToOnePixelSamplesTheFullPictureUnblurred)
+{
+    for (unsigned const width : {7u, 13u, 60u, 640u, 1279u, 1280u, 1920u})
+    {
+        unsigned const height = 3;
+        auto const map = Ramp(width, height);
+        SR_TextureManager manager;
+        manager.AdjustMemory(1 << 24);
+        SR_Texture* const texture = SR_Texture::CreateFiltered(
+            SR_TextureKey::ForImage(*map), map.get(), static_cast<float>(1.0 / width),
+            static_cast<float>(1.0 / height), false, &manager);
+        ASSERT_NE(dynamic_cast<SR_TextureInterpolated*>(texture), nullptr) << width;
+        // Every pixel centre reads its own texel, unblurred.
+        texture->Lock();
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x)
+            {
+                SR_ColourNonPreMul out;
+                texture->Sample((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
+                                (static_cast<float>(y) + 0.5f) / static_cast<float>(height), out);
+                // Within the rounding of u; the ramp steps by 10 a texel, and wraps.
+                ASSERT_NEAR(out.g, static_cast<float>(static_cast<unsigned char>(10 * x + y)), 0.1f)
+                    << width << " at " << x << ", " << y;
+            }
+        texture->Unlock();
+
+        // A footprint really wider than a texel still reduces, by the whole texels it leaves.
+        auto* const reduced = dynamic_cast<SR_TextureFiltered*>(SR_Texture::CreateFiltered(
+            SR_TextureKey::ForImage(*map), map.get(), static_cast<float>(1.0 / (width - 0.5)),
+            static_cast<float>(1.0 / height), false, &manager));
+        if (width > 1)
+        {
+            ASSERT_NE(reduced, nullptr) << width;
+            EXPECT_EQ(reduced->GetReducedWidth(), static_cast<int>(width) - 1);
+            EXPECT_EQ(reduced->GetReducedHeight(), static_cast<int>(height));
+        }
+    }
+}
+
 TEST(SR_TextureTest, FilteredSizeFollowsTheOutput)
 {
     auto const map = Ramp(100, 100);

@@ -60,21 +60,6 @@ void SR_TextureSpaceDependentShader::SetMultiplicativeColourTransform(float r, f
         m_transparent = true;
 }
 
-GR_Point2d SR_TextureSpaceDependentShader::ScreenSpaceToTextureSpace(GR_Point2d const& p) const
-{
-    double const* m = m_screenToModel.m;
-    double const h = p.x * m[3] + p.y * m[7] + m[15];
-    double const x = (p.x * m[0] + p.y * m[4] + m[12]) / h;
-    double const y = (p.x * m[1] + p.y * m[5] + m[13]) / h;
-    return ModelSpaceToTextureSpace(GR_Point2d(x, y));
-}
-
-GR_Point2d SR_TextureSpaceDependentShader::ModelSpaceToTextureSpace(GR_Point2d const& p) const
-{
-    GR_Matrix2x3 const& t = m_modelToTexture;
-    return GR_Point2d(p.x * t.m00 + p.y * t.m10 + t.tx, p.x * t.m01 + p.y * t.m11 + t.ty);
-}
-
 void SR_TextureSpaceDependentShader::ModelSpaceToTextureSpace(GR_Domain2d const& in, GR_Domain2d& out) const
 {
     out.clear();
@@ -89,28 +74,6 @@ void SR_TextureSpaceDependentShader::ModelSpaceToTextureSpace(GR_Domain2d const&
         box.AddClosed(ModelSpaceToTextureSpace(GR_Point2d(hi.x, lo.y)));
         out.add(box);
     }
-}
-
-void SR_TextureSpaceDependentShader::Transform(SR_ColourNonPreMul const& in, SR_Colour& out) const
-{
-    if (!m_transformActive)
-    {
-        out = SR_Colour(in);
-        return;
-    }
-    float const a = in.a * m_multiply[3] + m_add[3];
-    if (a <= 0.0f)
-    {
-        out = SR_Colour(0, 0, 0, 0);
-        return;
-    }
-    float const r = in.r * m_multiply[0] + m_add[0];
-    float const g = in.g * m_multiply[1] + m_add[1];
-    float const b = in.b * m_multiply[2] + m_add[2];
-    if (a >= 1.0f)
-        out = SR_Colour(b, g, r, 1.0f);
-    else
-        out = SR_Colour(b * a, g * a, r * a, a);
 }
 
 void SR_TextureSpaceDependentShader::shadeDeformed(GR_Point2d const& p, SR_Colour& out,

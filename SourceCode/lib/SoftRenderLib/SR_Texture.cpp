@@ -245,9 +245,13 @@ T* FindOrAdd(SR_TextureKey const& key, BM_Bitmap const* bitmap, bool tiled, SR_T
 // How many texels one output pixel's size d (in texture space) leaves of a side of n pixels.
 int ReducedSize(float d, unsigned n)
 {
-    float const inverse = 1.0f / d;
+    // d reaches us rounded to a float, so a picture mapped one texel to one pixel may give 1 / d a hair
+    // below its width (1 / (float)(1 / 7) is 6.9999995): truncated as it stands, that would shrink the
+    // picture by one texel and sample the blurred copy back. A float carries d to about six parts in 10^8;
+    // a part in a million more absorbs that and moves no mapping that is really smaller.
+    double const inverse = (1.0 / static_cast<double>(d)) * (1.0 + 1e-6);
     // A zero or tiny footprint keeps the full size (and keeps the conversion to int defined).
-    if (!(inverse < static_cast<float>(INT_MAX)))
+    if (!(inverse < static_cast<double>(INT_MAX)))
         return static_cast<int>(n);
     int const size = static_cast<int>(inverse);
     if (size <= 0)
@@ -631,7 +635,7 @@ SR_TextureFiltered::SR_TextureFiltered(SR_TextureKey const& key, BM_Bitmap const
 
 SR_TextureFiltered::~SR_TextureFiltered()
 {
-    m_ref.reset();
+    DropRef();
     delete m_copy;
     m_sourceTexture->RemoveUser();
 }
@@ -661,7 +665,7 @@ bool SR_TextureFiltered::ReCreateBitmap()
         if (ref->IsNull())
             return false;
         m_manager->AllocateMemory(bytes);
-        m_ref.reset();
+        DropRef();
         delete m_copy;
         m_copy = copy.release();
         m_ref = std::move(ref);
@@ -678,7 +682,7 @@ bool SR_TextureFiltered::ReCreateBitmap()
 
 void SR_TextureFiltered::Unlock()
 {
-    m_ref.reset();
+    DropRef();
     SR_Texture::Unlock();
 }
 
@@ -691,7 +695,7 @@ int SR_TextureFiltered::FreeMemory()
 {
     int n = UsedMemory();
     n += m_sourceTexture->FreeMemory();
-    m_ref.reset();
+    DropRef();
     delete m_copy;
     m_copy = nullptr;
     return n;
@@ -715,13 +719,17 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
         m_ref = std::make_unique<BM_Bitmap::BufferRef>();
         m_copy->GetRef(*m_ref, true);
     }
+    // Each ask for the buffer's bytes goes through the object cache's checks: asked once while the reference
+    // holds them in place, not once a pixel.
+    if (!m_rows)
+        m_rows = m_copy->GetRowAddress(0);
     int x0, y0, x1, y1;
     float fx, fy;
     BilinearPoints(u, v, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
     // The copy is this texture's own and held while it is sampled: its rows are read from where they lie,
     // as GetPixelAddressAt finds them, without asking the buffer four times a pixel.
     BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
-    unsigned char const* const data = copy.GetRowAddress(0);
+    unsigned char const* const data = m_rows;
     unsigned const width = copy.GetWidth();
     unsigned const height = copy.GetHeight();
     std::size_t const stride = copy.GetStride();

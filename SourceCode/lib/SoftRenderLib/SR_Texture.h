@@ -192,9 +192,17 @@ public:
     SR_TextureUnfiltered* GetSourceTexture() const { return m_sourceTexture; }
 
 private:
+    void DropRef()
+    {
+        m_ref.reset();
+        m_rows = nullptr;
+    }
+
     SR_TextureUnfiltered* m_sourceTexture;
     BM_PixelMap<BM_PixelBgra32>* m_copy = nullptr;
     std::unique_ptr<BM_Bitmap::BufferRef> m_ref;
+    // The copy's first row while m_ref holds the copy's bytes; null otherwise.
+    unsigned char const* m_rows = nullptr;
     int m_width;
     int m_height;
     // The image in which making the copy last failed, so that it is tried once per image only.
