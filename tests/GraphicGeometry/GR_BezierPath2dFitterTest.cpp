@@ -85,12 +85,16 @@ public:
         m_residuals.assign(samples.size(), GR_Vector2d());
     }
 
+    using GR_BezierPath2dFitter::ComputeError;
     using GR_BezierPath2dFitter::ComputeParametrization;
     using GR_BezierPath2dFitter::Curvature;
     using GR_BezierPath2dFitter::DetectCorners;
     using GR_BezierPath2dFitter::FitSingleCubic;
+    using GR_BezierPath2dFitter::GetCubicBezier;
     using GR_BezierPath2dFitter::m_parameters;
+    using GR_BezierPath2dFitter::m_residuals;
     using GR_BezierPath2dFitter::OptimizeCubic;
+    using GR_BezierPath2dFitter::Reparametrize;
     using GR_BezierPath2dFitter::SolveTridiagonal;
 
     // The first least-squares fit, without reparametrisation.
@@ -444,6 +448,69 @@ TEST(GR_BezierPath2dFitterTest, ReparametrisationOnlyForNearMisses)
     Info piece = start;
     none.FitSingleCubic(piece);
     EXPECT_EQ(none.m_parameters, chordParameters);
+}
+
+// The passes evaluate the piece and its derivatives in their own unrolled steps; every residual, error and
+// Newton step must be bit for bit what the curve's own Evaluate and GetDerivative give, or fitted outlines
+// would drift from the pinned ones.
+TEST(GR_BezierPath2dFitterTest, PassesEvaluateExactlyAsTheCurve)
+{
+    std::vector<GR_Point2d> const samples = QuarterCircle(40, 37.3);
+    using Info = GR_BezierPath2dFitter::CubicBezierInfo;
+    struct Case
+    {
+        GR_Vector2d startTangent;
+        GR_Vector2d endTangent;
+        double tolerance;
+    } const cases[] = {
+        {GR_Vector2d(0, 1), GR_Vector2d(-1, 0), 0.7},
+        {GR_Vector2d(0.6, 0.8), GR_Vector2d(-0.8, -0.6), 0.01}, // skewed tangents: loose fit, large residuals
+        {GR_Vector2d(1, 0), GR_Vector2d(0, 1), 5.0},            // behind the ends: the one-third fallback
+    };
+    for (Case const& c : cases)
+    {
+        FitterProbe probe(c.tolerance);
+        probe.Load(samples);
+        Info piece = probe.FirstFit(Info(0, 39, c.startTangent, c.endTangent));
+        // Odd parameters too: outside [0, 1] after Newton steps, and exactly 1, where the end point is
+        // returned as stored.
+        probe.m_parameters[5] = 1.0;
+        probe.m_parameters[6] = -0.125;
+        probe.m_parameters[7] = 1.0625;
+        probe.m_parameters[8] = 0.1 + 0.2;
+        std::vector<double> const before = probe.m_parameters;
+        probe.ComputeError(piece);
+
+        GR_Bezier2d cubic;
+        probe.GetCubicBezier(piece, cubic);
+        GR_Bezier2d first;
+        cubic.GetDerivative(first);
+        GR_Bezier2d second;
+        first.GetDerivative(second);
+        double sum = 0.0;
+        double maximum = 0.0;
+        for (int i = 1; i < 39; ++i)
+        {
+            GR_Vector2d const residual = cubic.Evaluate(before[i]) - samples[i];
+            EXPECT_EQ(probe.m_residuals[i].x, residual.x) << i;
+            EXPECT_EQ(probe.m_residuals[i].y, residual.y) << i;
+            sum += residual.Dot(residual);
+            maximum = std::max(maximum, residual.Dot(residual));
+        }
+        EXPECT_EQ(piece.sumSqError, sum);
+        EXPECT_EQ(piece.maxSqError, maximum);
+
+        probe.Reparametrize(piece);
+        for (int i = 1; i < 39; ++i)
+        {
+            GR_Vector2d const d1 = first.Evaluate(before[i]) - GR_Point2d();
+            GR_Vector2d const d2 = second.Evaluate(before[i]) - GR_Point2d();
+            GR_Vector2d const r = probe.m_residuals[i];
+            double const denominator = d1.Dot(d1) + r.Dot(d2);
+            double const expected = denominator != 0.0 ? before[i] - r.Dot(d1) / denominator : before[i];
+            EXPECT_EQ(probe.m_parameters[i], expected) << i;
+        }
+    }
 }
 
 TEST(GR_BezierPath2dFitterTest, ControlPointsBehindTheEndsFallBackToThirds)

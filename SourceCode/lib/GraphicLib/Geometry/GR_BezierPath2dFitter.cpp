@@ -29,31 +29,81 @@ void MakeSegment(GR_Point2d const& from, GR_Point2d const& to, GR_Bezier2d& piec
     piece.SetPoint(0, from);
     piece.SetPoint(1, to);
 }
-// The curve at t exactly as GR_Bezier2d::Evaluate gives it, the same steps in the same order, without a
-// call and a loop over the degree for every sample of the fitting passes: de Casteljau's steps for the
-// cubics and their derivatives, the curve's own evaluation for any other degree.
-GR_Point2d EvaluateInLine(GR_Bezier2d const& curve, double t)
+// A piece's cubic and its two derivatives as plain coordinates, taken once per pass, so that the loops over
+// the samples evaluate them without a call and a loop over the degree: the same steps in the same order as
+// GR_Bezier2d::GetDerivative and GR_Bezier2d::Evaluate (de Casteljau, the end point as stored at t = 1),
+// unrolled, so every sample's value is bit for bit the one the curves give.
+struct CubicControls
 {
-    unsigned int const degree = curve.GetDegree();
-    if (degree == 0 || degree > 3)
-        return curve.Evaluate(t);
-    if (t == 1.0)
-        return curve.GetPoint(degree);
+    explicit CubicControls(GR_Bezier2d const& cubic)
+    {
+        for (unsigned int i = 0; i < 4; ++i)
+        {
+            x[i] = cubic.GetPoint(i).x;
+            y[i] = cubic.GetPoint(i).y;
+        }
+    }
+
+    GR_Point2d At(double t) const
+    {
+        if (t == 1.0)
+            return GR_Point2d(x[3], y[3]);
+        double const x0 = x[0] + (x[1] - x[0]) * t;
+        double const x1 = x[1] + (x[2] - x[1]) * t;
+        double const x2 = x[2] + (x[3] - x[2]) * t;
+        double const y0 = y[0] + (y[1] - y[0]) * t;
+        double const y1 = y[1] + (y[2] - y[1]) * t;
+        double const y2 = y[2] + (y[3] - y[2]) * t;
+        double const x01 = x0 + (x1 - x0) * t;
+        double const x12 = x1 + (x2 - x1) * t;
+        double const y01 = y0 + (y1 - y0) * t;
+        double const y12 = y1 + (y2 - y1) * t;
+        return GR_Point2d(x01 + (x12 - x01) * t, y01 + (y12 - y01) * t);
+    }
+
     double x[4];
     double y[4];
-    for (unsigned int i = 0; i <= degree; ++i)
+};
+
+struct CubicDerivatives
+{
+    explicit CubicDerivatives(CubicControls const& c)
     {
-        x[i] = curve.GetPoint(i).x;
-        y[i] = curve.GetPoint(i).y;
-    }
-    for (unsigned int level = degree; level > 0; --level)
-        for (unsigned int i = 0; i < level; ++i)
+        for (unsigned int i = 0; i < 3; ++i)
         {
-            x[i] = x[i] + (x[i + 1] - x[i]) * t;
-            y[i] = y[i] + (y[i + 1] - y[i]) * t;
+            dx[i] = 3.0 * (c.x[i + 1] - c.x[i]);
+            dy[i] = 3.0 * (c.y[i + 1] - c.y[i]);
         }
-    return GR_Point2d(x[0], y[0]);
-}
+        for (unsigned int i = 0; i < 2; ++i)
+        {
+            ddx[i] = 2.0 * (dx[i + 1] - dx[i]);
+            ddy[i] = 2.0 * (dy[i + 1] - dy[i]);
+        }
+    }
+
+    GR_Vector2d First(double t) const
+    {
+        if (t == 1.0)
+            return GR_Vector2d(dx[2], dy[2]);
+        double const x0 = dx[0] + (dx[1] - dx[0]) * t;
+        double const x1 = dx[1] + (dx[2] - dx[1]) * t;
+        double const y0 = dy[0] + (dy[1] - dy[0]) * t;
+        double const y1 = dy[1] + (dy[2] - dy[1]) * t;
+        return GR_Vector2d(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+    }
+
+    GR_Vector2d Second(double t) const
+    {
+        if (t == 1.0)
+            return GR_Vector2d(ddx[1], ddy[1]);
+        return GR_Vector2d(ddx[0] + (ddx[1] - ddx[0]) * t, ddy[0] + (ddy[1] - ddy[0]) * t);
+    }
+
+    double dx[3];
+    double dy[3];
+    double ddx[2];
+    double ddy[2];
+};
 } // namespace
 
 GR_BezierPath2dFitter::GR_BezierPath2dFitter(double tolerance, int unused, Method method,
@@ -594,13 +644,14 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& piece)
 {
     GR_Bezier2d cubic;
     GetCubicBezier(piece, cubic);
+    CubicControls const controls(cubic);
     piece.sumSqError = 0.0;
     piece.maxSqError = 0.0;
     piece.maxErrorIndex = piece.start;
     piece.errorCount = 0;
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
-        GR_Vector2d const residual = EvaluateInLine(cubic, m_parameters[i]) - m_samples[i];
+        GR_Vector2d const residual = controls.At(m_parameters[i]) - m_samples[i];
         m_residuals[i] = residual;
         double const e = residual.Dot(residual);
         piece.sumSqError += e;
@@ -616,23 +667,15 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& piece)
 
 void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo const& piece)
 {
-    // Kept across calls (and shared by every fitter) so that the hot loop builds no curves.
-    static GR_Bezier2d cubic;
-    static GR_Bezier2d firstDerivative;
-    static GR_Bezier2d secondDerivative;
-    static GR_Vector2d d1;
-    static GR_Vector2d d2;
-    static GR_Vector2d residual;
-
+    GR_Bezier2d cubic;
     GetCubicBezier(piece, cubic);
-    cubic.GetDerivative(firstDerivative);
-    firstDerivative.GetDerivative(secondDerivative);
+    CubicDerivatives const derivatives{CubicControls(cubic)};
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
         double const t = m_parameters[i];
-        d1 = ToVector(EvaluateInLine(firstDerivative, t));
-        d2 = ToVector(EvaluateInLine(secondDerivative, t));
-        residual = m_residuals[i];
+        GR_Vector2d const d1 = derivatives.First(t);
+        GR_Vector2d const d2 = derivatives.Second(t);
+        GR_Vector2d const& residual = m_residuals[i];
         double const denominator = d1.Dot(d1) + residual.Dot(d2);
         if (denominator != 0.0)
             m_parameters[i] = t - residual.Dot(d1) / denominator;

@@ -3,9 +3,6 @@
 // cubic Bezier pieces that stays within a distance tolerance of the samples. The samples are cut at detected
 // corners; each span is fitted by least squares with fixed end tangents, Newton reparametrisation of the
 // samples and recursive splitting at the sample of largest error.
-//
-// Not re-entrant: the reparametrisation keeps its scratch curves in function-level statics, so two fits
-// must not run at the same time.
 
 #include <vector>
 
