@@ -85,6 +85,7 @@ public:
         m_residuals.assign(samples.size(), GR_Vector2d());
     }
 
+    using GR_BezierPath2dFitter::ComputeCubicSums;
     using GR_BezierPath2dFitter::ComputeError;
     using GR_BezierPath2dFitter::ComputeParametrization;
     using GR_BezierPath2dFitter::Curvature;
@@ -501,6 +502,16 @@ TEST(GR_BezierPath2dFitterTest, PassesEvaluateExactlyAsTheCurve)
         EXPECT_EQ(piece.maxSqError, maximum);
 
         probe.Reparametrize(piece);
+        // The sums come with the new parameters, as a separate pass over them gives them.
+        Info summed = piece;
+        probe.ComputeCubicSums(summed);
+        EXPECT_EQ(piece.C11, summed.C11);
+        EXPECT_EQ(piece.C12, summed.C12);
+        EXPECT_EQ(piece.C22, summed.C22);
+        EXPECT_EQ(piece.X1.x, summed.X1.x);
+        EXPECT_EQ(piece.X1.y, summed.X1.y);
+        EXPECT_EQ(piece.X2.x, summed.X2.x);
+        EXPECT_EQ(piece.X2.y, summed.X2.y);
         for (int i = 1; i < 39; ++i)
         {
             GR_Vector2d const d1 = first.Evaluate(before[i]) - GR_Point2d();

@@ -563,7 +563,6 @@ void GR_BezierPath2dFitter::FitSingleCubic(CubicBezierInfo& piece)
                       : copy.maxSqError > kLaterPassLimitSq * m_toleranceSq)
             break;
         Reparametrize(copy);
-        ComputeCubicSums(copy);
         OptimizeCubic(copy);
         ComputeError(copy);
         if (piece.maxSqError >= copy.maxSqError)
@@ -665,20 +664,42 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& piece)
     }
 }
 
-void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo const& piece)
+void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo& piece)
 {
     GR_Bezier2d cubic;
     GetCubicBezier(piece, cubic);
     CubicDerivatives const derivatives{CubicControls(cubic)};
+    // The sums of ComputeCubicSums, taken in the same loop: each sample's new parameter depends on that
+    // sample alone, and the sums are added in the same order, so they are exactly what a second pass over
+    // the new parameters would give.
+    GR_Vector2d const P0 = ToVector(m_samples[piece.start]);
+    GR_Vector2d const P3 = ToVector(m_samples[piece.end]);
+    piece.C11 = piece.C12 = piece.C22 = 0.0;
+    piece.X1 = GR_Vector2d();
+    piece.X2 = GR_Vector2d();
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
-        double const t = m_parameters[i];
+        double t = m_parameters[i];
         GR_Vector2d const d1 = derivatives.First(t);
         GR_Vector2d const d2 = derivatives.Second(t);
         GR_Vector2d const& residual = m_residuals[i];
         double const denominator = d1.Dot(d1) + residual.Dot(d2);
         if (denominator != 0.0)
-            m_parameters[i] = t - residual.Dot(d1) / denominator;
+        {
+            t = t - residual.Dot(d1) / denominator;
+            m_parameters[i] = t;
+        }
+        double const s = 1.0 - t;
+        double const B0 = s * s * s;
+        double const B1 = 3.0 * t * s * s;
+        double const B2 = 3.0 * t * t * s;
+        double const B3 = t * t * t;
+        GR_Vector2d const r = ToVector(m_samples[i]) - P0 * (B0 + B1) - P3 * (B2 + B3);
+        piece.C11 += B1 * B1;
+        piece.C12 += B1 * B2;
+        piece.C22 += B2 * B2;
+        piece.X1 += r * B1;
+        piece.X2 += r * B2;
     }
 }
 

@@ -122,7 +122,9 @@ protected:
     void OptimizeCubic(CubicBezierInfo& piece) const;
     void SetDefaultCubic(CubicBezierInfo& piece) const;
     void ComputeError(CubicBezierInfo& piece);
-    void Reparametrize(CubicBezierInfo const& piece);
+    // Newton steps for the samples' parameters against the piece, and the piece's least-squares sums over
+    // the new parameters.
+    void Reparametrize(CubicBezierInfo& piece);
     void GetCubicBezier(CubicBezierInfo const& piece, GR_Bezier2d& cubic) const;
     void OptimizeTangents(int first, int last);
     static bool SolveTridiagonal(std::vector<double> const& sub, std::vector<double> const& diagonal,
