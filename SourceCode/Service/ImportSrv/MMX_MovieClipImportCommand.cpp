@@ -129,6 +129,20 @@ BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader co
     return image;
 }
 
+// Ends a worker thread: its stop flag is raised under its lock and the thread is woken and joined. A thread
+// that never started is left as it is.
+void StopAndJoin(std::thread& thread, std::mutex& mutex, bool& stop, std::condition_variable& changed)
+{
+    if (!thread.joinable())
+        return;
+    {
+        std::lock_guard const lock(mutex);
+        stop = true;
+    }
+    changed.notify_all();
+    thread.join();
+}
+
 // Decodes the movie's pictures on a thread of its own, a few ahead of the importing thread that converts
 // them into the images it keeps: decoding and converting into fresh memory take about as long, so each goes
 // on while the other does. Where no thread can be started, the importing thread decodes them itself.
@@ -148,17 +162,7 @@ public:
     PictureFeed(PictureFeed const&) = delete;
     PictureFeed& operator=(PictureFeed const&) = delete;
 
-    ~PictureFeed()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard const lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    ~PictureFeed() { StopAndJoin(m_thread, m_mutex, m_stop, m_changed); }
 
     // The next picture in decoding order (the one held before goes); false at the end. What failed on the
     // decoding thread is thrown here.
@@ -249,17 +253,7 @@ public:
     BlockSupply(BlockSupply const&) = delete;
     BlockSupply& operator=(BlockSupply const&) = delete;
 
-    ~BlockSupply()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard const lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    ~BlockSupply() { StopAndJoin(m_thread, m_mutex, m_stop, m_changed); }
 
     std::unique_ptr<unsigned char[]> Take()
     {

@@ -104,6 +104,25 @@ struct CubicDerivatives
     double ddx[2];
     double ddy[2];
 };
+
+// One sample's share of the least-squares sums of a piece with ends P0 and P3, at parameter t. Both the
+// first pass and the Newton steps add through here, so their sums agree to the bit.
+template <class Piece>
+void AddToCubicSums(Piece& piece, double t, GR_Vector2d const& sample, GR_Vector2d const& P0,
+                    GR_Vector2d const& P3)
+{
+    double const s = 1.0 - t;
+    double const B0 = s * s * s;
+    double const B1 = 3.0 * t * s * s;
+    double const B2 = 3.0 * t * t * s;
+    double const B3 = t * t * t;
+    GR_Vector2d const r = sample - P0 * (B0 + B1) - P3 * (B2 + B3);
+    piece.C11 += B1 * B1;
+    piece.C12 += B1 * B2;
+    piece.C22 += B2 * B2;
+    piece.X1 += r * B1;
+    piece.X2 += r * B2;
+}
 } // namespace
 
 GR_BezierPath2dFitter::GR_BezierPath2dFitter(double tolerance, int unused, Method method,
@@ -591,17 +610,7 @@ void GR_BezierPath2dFitter::ComputeCubicSums(CubicBezierInfo& piece) const
     for (int i = piece.start + 1; i < piece.end; ++i)
     {
         double const t = m_parameters[i];
-        double const s = 1.0 - t;
-        double const B0 = s * s * s;
-        double const B1 = 3.0 * t * s * s;
-        double const B2 = 3.0 * t * t * s;
-        double const B3 = t * t * t;
-        GR_Vector2d const r = ToVector(m_samples[i]) - P0 * (B0 + B1) - P3 * (B2 + B3);
-        piece.C11 += B1 * B1;
-        piece.C12 += B1 * B2;
-        piece.C22 += B2 * B2;
-        piece.X1 += r * B1;
-        piece.X2 += r * B2;
+        AddToCubicSums(piece, t, ToVector(m_samples[i]), P0, P3);
     }
 }
 
@@ -689,17 +698,7 @@ void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo& piece)
             t = t - residual.Dot(d1) / denominator;
             m_parameters[i] = t;
         }
-        double const s = 1.0 - t;
-        double const B0 = s * s * s;
-        double const B1 = 3.0 * t * s * s;
-        double const B2 = 3.0 * t * t * s;
-        double const B3 = t * t * t;
-        GR_Vector2d const r = ToVector(m_samples[i]) - P0 * (B0 + B1) - P3 * (B2 + B3);
-        piece.C11 += B1 * B1;
-        piece.C12 += B1 * B2;
-        piece.C22 += B2 * B2;
-        piece.X1 += r * B1;
-        piece.X2 += r * B2;
+        AddToCubicSums(piece, t, ToVector(m_samples[i]), P0, P3);
     }
 }
 
