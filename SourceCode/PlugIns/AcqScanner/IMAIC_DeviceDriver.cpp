@@ -1,5 +1,6 @@
 #include "IMAIC_DeviceDriver.h"
 
+#include "IMAIC_BackendThreads.h"
 #include "IMAIC_Session.h"
 
 #include <QFileSystemWatcher>
@@ -48,6 +49,7 @@ void acquire()
     std::lock_guard<std::mutex> guard(s_saneLock);
     if (s_saneUsers++ == 0)
     {
+        IMAIC_BackendThreads::PrepareThreadEnds();
         SANE_Int version = 0;
         sane_init(&version, nullptr);
     }

@@ -1,5 +1,6 @@
 #include "IMAIC_Session.h"
 
+#include "IMAIC_BackendThreads.h"
 #include "IMAIC_DeviceDriver.h"
 #include "IMAIC_SaneOptions.h"
 #include "IMAIC_ScanConverter.h"
@@ -24,8 +25,9 @@ unsigned long long const kPixelFormats[] = {IMA_PixelFormatRGB32, IMA_PixelForma
                                             IMA_PixelFormatNone};
 // A page larger than this many bytes of 32-bit pixels is refused rather than allocated.
 unsigned long long const kMaxPageBytes = 1ull << 31;
-// How long a failed scan lets the backend's reader thread run before the scan is cancelled.
-constexpr std::chrono::milliseconds kReaderGrace{250};
+// How long a scan ended early waits for the backend's reader threads to reach a safe point before it is
+// cancelled anyway.
+constexpr std::chrono::milliseconds kReaderSettle{5000};
 
 bool isFeederSource(std::string const& source)
 {
@@ -97,7 +99,22 @@ void IMAIC_Session::cancelScan()
     // when its scan ends, so the handle is only used under the lock.
     std::lock_guard<std::mutex> guard(m_handleLock);
     if (m_handle)
+    {
+        settleBackendThreads();
         sane_cancel(m_handle);
+    }
+}
+
+void IMAIC_Session::settleBackendThreads()
+{
+    // Backends that read on a thread of their own end it, on cancel, with an asynchronous thread cancel; one
+    // landing while the thread is still allocating its buffer leaves the allocator locked and hangs the whole
+    // program. Waiting until the threads started since the scan began sleep in the kernel (blocked on their
+    // writes) or have ended makes the cancel harmless; a thread still running after the limit is cancelled
+    // anyway rather than the scan never ending. Before a scan has started, or after it has ended, there is
+    // nothing to wait for.
+    if (!m_threadsBeforeScan.empty())
+        IMAIC_BackendThreads::WaitUntilAsleep(m_threadsBeforeScan, kReaderSettle);
 }
 
 bool IMAIC_Session::openScanner()
@@ -450,6 +467,13 @@ void IMAIC_Session::scanPages()
 {
     // The worker thread: only the handle and the queued capture, which the GUI thread leaves alone until the
     // scan has ended, are used here.
+    {
+        std::lock_guard<std::mutex> guard(m_handleLock);
+        m_threadsBeforeScan = IMAIC_BackendThreads::Current();
+    }
+    // A scan that stops before its data has run out (an error, a cancel) lets the backend's threads settle
+    // before it is cancelled.
+    bool endedEarly = false;
     for (;;)
     {
         if (m_abort)
@@ -469,13 +493,7 @@ void IMAIC_Session::scanPages()
         {
             if (!m_abort)
                 report(m_pages == 0, "Error during scanning.");
-            // A read that fails at once (a jammed scanner) comes while the backend's reader thread, started
-            // with the scan, may still be allocating its buffer; SANE's thread helper ends that thread with
-            // an asynchronous cancel, which, landing inside the allocator, would leave the allocator locked
-            // and hang the whole program. A moment's grace lets the reader reach its writes, where the cancel
-            // is harmless. Only a failing scan waits; a cancelled one is ended by the user.
-            if (!m_abort)
-                std::this_thread::sleep_for(kReaderGrace);
+            endedEarly = true;
             break;
         }
         ++m_pages;
@@ -489,7 +507,10 @@ void IMAIC_Session::scanPages()
     {
         // The scanner is free again as soon as the scan has ended, not only at the next capture.
         std::lock_guard<std::mutex> guard(m_handleLock);
+        if (endedEarly)
+            settleBackendThreads();
         sane_cancel(m_handle);
+        m_threadsBeforeScan.clear();
         closeScanner();
     }
     // The end of the scan, without pixels, tells the host the capture is over. The session counts as free

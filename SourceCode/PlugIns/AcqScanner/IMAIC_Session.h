@@ -8,6 +8,8 @@
 
 #include <sane/sane.h>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -99,6 +101,9 @@ private:
     IMA_PixelDataPtr firstPageFor(IMA_PixelData* sink);
     // Ends a scan still running on the worker, from the GUI thread.
     void cancelScan();
+    // Before a scan is cancelled: waits, for a while, until the backend's threads can be ended safely. Called
+    // with the handle's lock held.
+    void settleBackendThreads();
     void scanPages();
     // Reads one page (all its frames) into the sink; progress is told when `report` is set.
     SANE_Status readPage(IMA_PixelData* sink, bool report);
@@ -112,6 +117,9 @@ private:
     // Held while the worker closes the handle at the end of its scan and while another thread cancels through
     // it.
     std::mutex m_handleLock;
+    // The process's threads before the running scan began, under the handle's lock: any other was started
+    // for the scan.
+    std::vector<pid_t> m_threadsBeforeScan;
     bool m_valid = false;
     bool m_closed = false;
 
