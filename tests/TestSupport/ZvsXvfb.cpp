@@ -1,5 +1,7 @@
 #include "ZvsXvfb.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
@@ -14,6 +16,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <chrono>
 #include <thread>
@@ -37,9 +43,29 @@ std::string FindXvfb()
 }
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace
+{
+// The leak check of a program that drew on the server, made once its tests have run, while the server, the
+// display connection and the driver's threads are all still there. At the process's exit they are being torn
+// down as the leak checker walks every thread's memory, and the walk can trip over a thread's half-released
+// state.
+class LeakCheckWhileTheDisplayIsUp : public ::testing::Environment
+{
+public:
+    void TearDown() override { __lsan_do_leak_check(); }
+};
+} // namespace
+#endif
+
 ZvsXvfb& ZvsXvfb::Instance()
 {
     static ZvsXvfb server;
+#if defined(__SANITIZE_ADDRESS__)
+    static bool const kChecked =
+        (::testing::AddGlobalTestEnvironment(new LeakCheckWhileTheDisplayIsUp), true);
+    (void)kChecked;
+#endif
     return server;
 }
 
