@@ -210,6 +210,12 @@ void SR_Texture::Sample(float u, float v, float, float, SR_ColourNonPreMul& out)
     Sample(u, v, out);
 }
 
+void SR_Texture::SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out)
+{
+    for (int i = 0; i < n; ++i)
+        Sample(u[i], v[i], out[i]);
+}
+
 namespace
 {
 // The first texture of class T with the key, or null.
@@ -701,7 +707,7 @@ int SR_TextureFiltered::FreeMemory()
     return n;
 }
 
-void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
+inline void SR_TextureFiltered::SampleHere(float u, float v, SR_ColourNonPreMul& out)
 {
     if (!m_copy)
     {
@@ -753,6 +759,17 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
     float filtered[4];
     SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
     out = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
+}
+
+void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
+{
+    SampleHere(u, v, out);
+}
+
+void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out)
+{
+    for (int i = 0; i < n; ++i)
+        SampleHere(u[i], v[i], out[i]);
 }
 
 // ---- SR_TextureList ---------------------------------------------------------------------------------------
