@@ -130,7 +130,7 @@ namespace SR_ColourBytes
 {
 #if defined(__SSE2__)
 // ClampValue<unsigned char> of lanes 0 to 2, as the low three bytes.
-inline unsigned ClampLanes(__m128 x)
+[[gnu::always_inline]] inline unsigned ClampLanes(__m128 x)
 {
     __m128i const scaled = _mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(255.0f)));
     // Comparisons with NaN are false: NaN gives 0, as in ClampValue.
@@ -143,14 +143,14 @@ inline unsigned ClampLanes(__m128 x)
     return static_cast<unsigned>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
-inline void Write(unsigned char* pixel, int red, int green, int blue, unsigned bytes)
+[[gnu::always_inline]] inline void Write(unsigned char* pixel, int red, int green, int blue, unsigned bytes)
 {
     pixel[blue] = static_cast<unsigned char>(bytes);
     pixel[green] = static_cast<unsigned char>(bytes >> 8);
     pixel[red] = static_cast<unsigned char>(bytes >> 16);
 }
 
-inline __m128 Lanes(SR_Colour const& c)
+[[gnu::always_inline]] inline __m128 Lanes(SR_Colour const& c)
 {
     float lanes[4];
     std::memcpy(lanes, &c, sizeof lanes);
@@ -159,12 +159,13 @@ inline __m128 Lanes(SR_Colour const& c)
 #endif
 
 // Whether the three channels are three bytes: one byte for all (grey) is written channel after channel.
-inline bool Apart(int red, int green, int blue)
+[[gnu::always_inline]] inline bool Apart(int red, int green, int blue)
 {
     return red != green && green != blue && red != blue;
 }
 
-inline void Copy(SR_Colour const& c, unsigned char* pixel, int red, int green, int blue)
+[[gnu::always_inline]] inline void Copy(SR_Colour const& c, unsigned char* pixel, int red, int green,
+                                        int blue)
 {
 #if defined(__SSE2__)
     static_assert(sizeof(SR_Colour) == 4 * sizeof(float));
@@ -179,7 +180,8 @@ inline void Copy(SR_Colour const& c, unsigned char* pixel, int red, int green, i
 #endif
 }
 
-inline void Compose(SR_Colour const& c, unsigned char* pixel, int red, int green, int blue)
+[[gnu::always_inline]] inline void Compose(SR_Colour const& c, unsigned char* pixel, int red, int green,
+                                           int blue)
 {
 #if defined(__SSE2__)
     if (!Apart(red, green, blue))

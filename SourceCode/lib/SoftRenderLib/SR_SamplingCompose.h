@@ -8,7 +8,8 @@
 
 // SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
 template <class T>
-inline void ComposeChannels(SR_Colour const& colour, T* pixel, int red, int green, int blue)
+[[gnu::always_inline]] inline void ComposeChannels(SR_Colour const& colour, T* pixel, int red, int green,
+                                                   int blue)
 {
     if constexpr (std::is_same_v<T, unsigned char>)
         SR_ColourBytes::Compose(colour, pixel, red, green, blue);

@@ -3,6 +3,7 @@
 #include "SR_Sampling.h"
 #include "SR_Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -405,9 +406,15 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
     thread_local std::vector<float> vs;
     thread_local std::vector<int> at;
     thread_local std::vector<SR_ColourNonPreMul> samples;
-    us.clear();
-    vs.clear();
-    at.clear();
+    std::size_t const most = static_cast<std::size_t>(std::max(0, last - first + 1));
+    if (us.size() < most)
+    {
+        us.resize(most);
+        vs.resize(most);
+        at.resize(most);
+        samples.resize(most);
+    }
+    int n = 0;
     double const* m = m_screenToModel.m;
     // Without perspective the divisor is 1 exactly at every pixel, and dividing by 1 changes nothing.
     bool const affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
@@ -434,16 +441,16 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
             Transform(SR_ColourNonPreMul(0, 0, 0, 0), out[x - first]);
             continue;
         }
-        us.push_back(u);
-        vs.push_back(1.0f - v);
-        at.push_back(x - first);
+        us[static_cast<std::size_t>(n)] = u;
+        vs[static_cast<std::size_t>(n)] = 1.0f - v;
+        at[static_cast<std::size_t>(n)] = x - first;
+        ++n;
     }
-    if (at.empty())
+    if (n == 0)
         return;
-    samples.resize(at.size());
-    m_texture->SampleSpan(static_cast<int>(at.size()), us.data(), vs.data(), samples.data());
-    for (std::size_t i = 0; i < at.size(); ++i)
-        Transform(samples[i], out[at[i]]);
+    m_texture->SampleSpan(n, us.data(), vs.data(), samples.data());
+    for (int i = 0; i < n; ++i)
+        Transform(samples[static_cast<std::size_t>(i)], out[at[static_cast<std::size_t>(i)]]);
 }
 
 void SR_BitMapShader::shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const
