@@ -295,6 +295,40 @@ TEST(BM_UtilTest, ResizeToTheSameSizeOrIntoItselfAndAcrossFormats)
     EXPECT_TRUE(colour.IsEmpty());
 }
 
+// Large pictures are made in two halves on two threads: every byte must be the one a single pass makes,
+// the rows on either side of the cut (which both halves read) included.
+TEST(BM_UtilTest, ALargePictureResizedInHalvesHasTheBytesOfOnePass)
+{
+    struct Case
+    {
+        char const* name;
+        unsigned format; // index into ColourFormats(); the result is BGRA as textures keep it
+        unsigned sw, sh, dw, dh;
+    };
+    std::vector<Case> const cases = {
+        {"movie frame to the view", 0, 1280, 720, 676, 380},
+        {"odd rows, cut between shared rows", 3, 701, 513, 333, 257},
+        {"to two rows", 2, 640, 480, 311, 2},
+        {"enlarged", 4, 600, 450, 1001, 777},
+        {"wider, shorter", 1, 900, 300, 1800, 149},
+    };
+    for (Case const& c : cases)
+    {
+        std::unique_ptr<BM_Bitmap> const source = ColourFormats()[c.format].make(c.sw, c.sh);
+        FillPattern(*source, c.sw + c.sh);
+        BM_PixelMap<BM_PixelBgra32> halves;
+        BM_PixelMap<BM_PixelBgra32> whole;
+        BM_Util::SetResizeInHalves(true);
+        ASSERT_TRUE(BM_Util::Resize(*source, c.dw, c.dh, halves)) << c.name;
+        BM_Util::SetResizeInHalves(false);
+        ASSERT_TRUE(BM_Util::Resize(*source, c.dw, c.dh, whole)) << c.name;
+        BM_Util::SetResizeInHalves(true);
+        ASSERT_EQ(halves.GetWidth(), c.dw) << c.name;
+        ASSERT_EQ(halves.GetHeight(), c.dh) << c.name;
+        EXPECT_TRUE(BytesOf(halves) == BytesOf(whole)) << c.name;
+    }
+}
+
 TEST(BM_UtilTest, FastResizeTakesThePixelUnderEachCentre)
 {
     Grey const source({{0, 1, 2, 3}, {10, 11, 12, 13}, {20, 21, 22, 23}, {30, 31, 32, 33}});

@@ -435,6 +435,80 @@ TEST_F(MovieExportTest, TheCacheFolderIsPrivateAndGoesWithTheCache)
     EXPECT_FALSE(QFile::exists(folder));
 }
 
+// Frames of a movie's size go to the file on the cache's own thread: read back, shared or asked again, each
+// gives its own bytes, and the file holds each written frame once.
+TEST_F(MovieExportTest, LargeFramesWrittenAsideComeBackAsTheyWere)
+{
+    unsigned long const size = MMX_CachedBitmap::kWrittenAsideFrom + 4099;
+    std::vector<std::vector<unsigned char>> frames(7, std::vector<unsigned char>(size));
+    std::uint32_t state = 17;
+    for (auto& frame : frames)
+        for (unsigned char& byte : frame)
+        {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<unsigned char>(state >> 24);
+        }
+    QString file;
+    {
+        MMX_CachedBitmap cache(size);
+        for (unsigned f = 0; f < 5; ++f)
+            ASSERT_TRUE(cache.SetBitmap(f, frames[f].data())) << f;
+        // Kept already: not written again, whatever the bytes.
+        ASSERT_TRUE(cache.SetBitmap(3, frames[6].data()));
+        ASSERT_TRUE(cache.ShareBitmap(5, 2));
+        // A read in the middle of the writes, then more writes.
+        unsigned char const* back = cache.GetBitmap(1);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::memcmp(back, frames[1].data(), size), 0);
+        ASSERT_TRUE(cache.SetBitmap(6, frames[6].data()));
+        for (unsigned f : {6u, 0u, 2u, 3u, 4u, 5u})
+        {
+            back = cache.GetBitmap(f);
+            ASSERT_TRUE(back) << f;
+            EXPECT_EQ(std::memcmp(back, frames[f == 5 ? 2 : f].data(), size), 0) << f;
+        }
+        EXPECT_EQ(cache.GetBitmap(9), nullptr);
+        file = cache.GetFilePath().ToQString();
+        EXPECT_EQ(QFile(file).size(), static_cast<qint64>(6 * size));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// A write that fails on the cache's thread (the file may not grow past two and a half frames) is logged;
+// that frame and the ones after it are not kept, those before it still are, and nothing more is queued.
+TEST_F(MovieExportTest, AFailedWriteAsideDropsThatFrameAndTheOnesAfterIt)
+{
+    unsigned long const size = MMX_CachedBitmap::kWrittenAsideFrom;
+    std::vector<unsigned char> const first(size, 11);
+    std::vector<unsigned char> const other(size, 22);
+    DebugLines const lines;
+    MMX_CachedBitmap cache(size);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = size * 5 / 2;
+    auto const previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_TRUE(cache.SetBitmap(0, first.data()));
+    for (unsigned f = 1; f < 5; ++f)
+        cache.SetBitmap(f, other.data());
+    cache.WaitForWrites();
+    bool const afterFailure = cache.SetBitmap(7, other.data());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(afterFailure);
+    EXPECT_TRUE(cache.HasBitmap(0));
+    EXPECT_TRUE(cache.HasBitmap(1));
+    for (unsigned f : {2u, 3u, 4u, 7u})
+        EXPECT_FALSE(cache.HasBitmap(f)) << f;
+    EXPECT_EQ(cache.GetBitmap(2), nullptr);
+    unsigned char const* back = cache.GetBitmap(0);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::memcmp(back, first.data(), size), 0);
+    EXPECT_TRUE(lines.Has("Error! ")) << lines.All().join('\n').toStdString();
+}
+
 TEST_F(MovieExportTest, TheSoundSourceServesItsWholeDurationTheLastFramesSoundIncluded)
 {
     SoundFolder const folder;
@@ -1176,6 +1250,41 @@ TEST_F(HeldPicturesTest, AFailedWriteOrACancelMidwayEndsTheExportWithItsAnswerAn
         EXPECT_GT(QFile(file).size(), 16 * 1024) << "aside " << aside;
         QFile::remove(file);
     }
+}
+
+TEST_F(HeldPicturesTest, AtAMoviesSizeASecondPassGetsEachFramesBytesFromTheCache)
+{
+    // 640 x 480 frames go to the cache on its own thread while the next picture renders.
+    constexpr int kMovieW = 640;
+    constexpr int kMovieH = 480;
+    ASSERT_GE(static_cast<unsigned long>(kMovieW) * kMovieH * 4, MMX_CachedBitmap::kWrittenAsideFrom);
+    AS_SceneExportIterator scenes = Scenes();
+    Component component(MMX_FourCC("MooV"));
+    MMX_VideoTrackSource video(component.instance, kMovieW, kMovieH, 24, scenes, nullptr);
+    std::vector<std::vector<unsigned char>> firstPass;
+    for (int f = 0; f < 16; ++f)
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&video, &params), 0);
+        auto const* bytes = static_cast<unsigned char const*>(params.dataPtr);
+        firstPass.emplace_back(bytes, bytes + params.dataSize);
+    }
+    EXPECT_EQ(video.GetRenderedFrames(), 6);
+    // Frame 15, asked again right after the first pass, would come from the canvas still showing it.
+    for (int f : {0, 15, 6, 7, 8, 2, 2})
+    {
+        MovieExportGetDataParams params;
+        params.requestedTime = f * 100;
+        ASSERT_EQ(MMX_TrackSource::GetDataProc(&video, &params), 0);
+        ASSERT_EQ(params.dataSize, static_cast<long>(firstPass[static_cast<std::size_t>(f)].size()));
+        EXPECT_EQ(std::memcmp(params.dataPtr, firstPass[static_cast<std::size_t>(f)].data(),
+                              firstPass[static_cast<std::size_t>(f)].size()),
+                  0)
+            << "frame " << f;
+        EXPECT_NE(params.dataPtr, video.GetCanvas()->GetPixMap()->constBits()) << "frame " << f;
+    }
+    EXPECT_EQ(video.GetRenderedFrames(), 6);
 }
 
 TEST_F(HeldPicturesTest, AsTheCameraSeesTheSceneEveryFrameIsRendered)

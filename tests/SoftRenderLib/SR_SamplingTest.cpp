@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -313,6 +314,71 @@ TEST(SR_SamplingTest, StencilsAndFlatten)
     SR_MaskLine line(3, 0), other(3, 0);
     line.Add(other);
     EXPECT_FALSE(line.IsTouched());
+}
+
+// A row of colours added in one call leaves the row as adding them pixel by pixel does: opaque, dithered and
+// listed translucent colours over what the row held already.
+TEST(SR_SamplingTest, ARowOfColoursAddedInOneCallEqualsAddingEachPixel)
+{
+    constexpr int kLength = 96;
+    std::mt19937 random(11);
+    auto mask = [&]
+    {
+        SR_SamplingMask m;
+        int const kind = static_cast<int>(random() % 4);
+        if (kind == 0)
+            m.SetFull();
+        else if (kind >= 2)
+        {
+            m.SetAllBits(false);
+            for (std::uint32_t& w : m.m_bits)
+                w = static_cast<std::uint32_t>(random()) & static_cast<std::uint32_t>(random());
+        }
+        return m;
+    };
+    for (bool const lists : {false, true})
+        for (bool const translucent : {false, true})
+        {
+            std::unique_ptr<SR_TSP_MemoryPool> pool(lists ? SR_Sampling::CreatePool(kLength) : nullptr);
+            std::unique_ptr<SR_TSP_MemoryPool> pool2(lists ? SR_Sampling::CreatePool(kLength) : nullptr);
+            SR_Sampling one(kLength, 0, lists, true, pool.get());
+            SR_Sampling each(kLength, 0, lists, true, pool2.get());
+            SR_MaskLine lineOne(kLength, 0);
+            SR_MaskLine lineEach(kLength, 0);
+            std::vector<SR_Colour> colours(kLength);
+            for (int layer = 0; layer < 3; ++layer)
+            {
+                for (int x = 0; x < kLength; ++x)
+                {
+                    lineOne[x] = lineEach[x] = mask();
+                    float const a = translucent ? static_cast<float>(random() % 256) / 255.0f : 1.0f;
+                    colours[static_cast<std::size_t>(x)] = SR_Colour(
+                        static_cast<float>(random() % 256) * a, static_cast<float>(random() % 256) * a,
+                        static_cast<float>(random() % 256) * a, a);
+                }
+                ResetOrderNo();
+                one.AddLine(lineOne, 1, kLength - 2, colours.data() + 1, translucent);
+                ResetOrderNo();
+                for (int x = 1; x <= kLength - 2; ++x)
+                {
+                    if (lineEach[x].IsEmpty())
+                        continue;
+                    if (translucent)
+                        each.AddWithAlpha(x, lineEach[x], colours[static_cast<std::size_t>(x)]);
+                    else
+                        each.AddNoAlpha(x, lineEach[x], colours[static_cast<std::size_t>(x)]);
+                }
+            }
+            for (int x = 0; x < kLength; ++x)
+            {
+                SR_Colour const a = one.ResolvedColour(x);
+                SR_Colour const b = each.ResolvedColour(x);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << lists << translucent << " at " << x;
+                EXPECT_EQ(one.GetSubPixel(x).m_mask.Area(), each.GetSubPixel(x).m_mask.Area()) << x;
+                EXPECT_EQ(one.GetSubPixel(x).m_mask.m_kind, each.GetSubPixel(x).m_mask.m_kind) << x;
+                EXPECT_EQ(lineOne[x].m_kind, lineEach[x].m_kind) << x;
+            }
+        }
 }
 
 TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)

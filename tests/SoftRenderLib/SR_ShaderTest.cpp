@@ -1,8 +1,12 @@
 #include "SR_Shader.h"
 #include "BM_PixelMap.h"
+#include "SR_Sampling.h"
 #include "SR_Texture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
 
 namespace sr_shader_test
 {
@@ -175,6 +179,91 @@ TEST(SR_ShaderTest, BitmapShaderTilesOrClipsTextureSpace)
     EXPECT_EQ(corner.r, 30.0f);
     EXPECT_EQ(corner.g, 0.0f);
     ExpectColour(ShadeAt(clipped, 1.0001, 0.5), 0, 0, 0, 0);
+}
+
+// A row shaded in one call must give every covered pixel the very floats Shade gives it alone, through
+// every kind of texture, with or without perspective, tiled or clipped, with a colour transform or without.
+TEST(SR_ShaderTest, ARowShadedInOneCallGivesEachCoveredPixelItsOwnShade)
+{
+    std::mt19937 random(7);
+    BM_PixelMap<BM_PixelBgra32> bitmap(64, 48);
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            bitmap.SetPixelAt(
+                x, y,
+                BM_PixelBgra32{static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+                               static_cast<unsigned char>(random()), static_cast<unsigned char>(random())});
+    SR_TextureKey const key = SR_TextureKey::ForImage(bitmap);
+
+    // Screen to model: texture space 0..1 across `span` pixels from `origin`, perspective when `w` is not 0.
+    auto screen = [](double span, double origin, double w)
+    {
+        SR_Matrix m(SR_Matrix::eScale, 1.0 / span, 1.0 / span, 1.0);
+        m.m[12] = -origin / span;
+        m.m[13] = -origin / span + 0.013;
+        m.m[3] = w;
+        return m;
+    };
+    struct Case
+    {
+        char const* name;
+        double span, origin, w;
+        bool tiled, filtered, box, transform;
+    };
+    std::vector<Case> const cases = {
+        {"reduced copy", 30.0, 3.0, 0.0, false, true, false, false},
+        {"reduced copy, transformed", 30.0, 3.0, 0.0, false, true, false, true},
+        {"reduced copy, tiled", 23.0, -5.0, 0.0, true, true, false, false},
+        {"full size, interpolated", 100.0, 10.0, 0.0, false, true, false, false},
+        {"nearest pixel, perspective", 60.0, 4.0, 0.004, false, false, false, true},
+        {"reduced copy, perspective", 40.0, 2.0, 0.002, false, true, false, false},
+        {"box footprint", 50.0, 1.0, 0.0, true, false, true, false},
+    };
+    for (Case const& c : cases)
+    {
+        SR_TextureManager manager;
+        manager.AdjustMemory(64 << 20);
+        SR_BitMapShader shader(GR_Matrix2x3(1.1, 0.05, -0.02, 0.9, 0.01, 0.02), screen(c.span, c.origin, c.w),
+                               key, &bitmap, c.tiled, c.filtered, &manager, false, c.box);
+        if (c.transform)
+        {
+            shader.SetMultiplicativeColourTransform(0.5f, 1.2f, 0.9f, 0.7f);
+            shader.SetAdditiveColourTransform(10.0f, -20.0f, 5.0f, 0.1f);
+        }
+        constexpr int kLength = 160;
+        SR_MaskLine line(kLength, 0);
+        for (int x = 0; x < kLength; ++x)
+        {
+            int const kind = static_cast<int>(random() % 3);
+            if (kind == 0)
+                line[x].SetFull();
+            else if (kind == 1)
+            {
+                line[x].SetAllBits(false);
+                line[x].m_bits[random() % 8] = static_cast<std::uint32_t>(random());
+            }
+        }
+        for (double const row : {0.0, 17.0, 39.0, 130.0})
+        {
+            int const first = 2;
+            int const last = kLength - 3;
+            std::vector<SR_Colour> span(kLength, SR_Colour(-1, -1, -1, -1));
+            shader.Lock();
+            shader.ShadeSpan(line, first, last, row, span.data());
+            shader.Unlock();
+            shader.Lock();
+            for (int x = first; x <= last; ++x)
+            {
+                SR_Colour alone(-1, -1, -1, -1);
+                if (!line[x].IsEmpty())
+                    shader.Shade(GR_Point2d(x, row), alone);
+                SR_Colour const& batched = span[static_cast<std::size_t>(x - first)];
+                EXPECT_EQ(std::memcmp(&alone, &batched, sizeof alone), 0)
+                    << c.name << " at " << x << ", " << row << ": " << alone.b << " " << batched.b;
+            }
+            shader.Unlock();
+        }
+    }
 }
 
 } // namespace sr_shader_test

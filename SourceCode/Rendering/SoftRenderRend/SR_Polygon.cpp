@@ -476,6 +476,17 @@ void SR_ScanLine::Shade(SR_Sampling& sampling, SR_Shader& shader) const
     bool const deformed = shader.isDeformable() || !projector;
     bool const transparent = shader.IsTransparent();
     double const row = sampling.GetRow();
+    if (!projector)
+    {
+        // Without a back projector every point is shaded as it lies on the screen: the row's colours in one
+        // call, then added in order (shading draws no dither arrangement, so the order of the two is free).
+        thread_local std::vector<SR_Colour> colours;
+        colours.assign(static_cast<std::size_t>(last - first + 1), SR_Colour());
+        shader.ShadeSpan(line, first, last, row, colours.data());
+        sampling.AddLine(line, first, last, colours.data(), transparent);
+        shader.Unlock();
+        return;
+    }
     for (int x = first; x <= last; ++x)
     {
         SR_SamplingMask& mask = line[x];

@@ -9,10 +9,14 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -56,6 +60,7 @@ public:
         return m_bitmap.IsEmpty() || m_lock.ReadData() != nullptr;
     }
     bool IsRunLengthCoded() const { return m_rle != nullptr; }
+    BM_FormatOps const* Ops() const { return m_ops; }
     unsigned char const* RawRow(unsigned y) const
     {
         return m_lock.ReadData() + static_cast<std::size_t>(y) * m_bitmap.GetStride();
@@ -405,6 +410,18 @@ bool BM_Util::Convert(BM_Bitmap const& source, QImage& image)
 
 // ---------------------------------------------------------------- resizing
 
+namespace
+{
+// Below this many source pixels a second thread costs more than the half of the work it takes.
+constexpr unsigned long long kHalvesFromSourcePixels = 512ull * 512ull;
+std::atomic<bool> g_resizeInHalves{true};
+} // namespace
+
+void BM_Util::SetResizeInHalves(bool halves)
+{
+    g_resizeInHalves = halves;
+}
+
 bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int height, BM_Bitmap& dest)
 {
     // Resampling into the source itself works on a copy.
@@ -439,43 +456,114 @@ bool BM_Util::Resize(BM_Bitmap const& source, unsigned int width, unsigned int h
 
     std::vector<Contribution> const across = Contributions(sw, width);
     std::vector<Contribution> const down = Contributions(sh, height);
-    std::vector<BM_Color8> colours(std::max(sw, width));
-    // Source rows resampled across (premultiplied RGBA floats), kept while later rows still need them.
-    std::map<unsigned, std::vector<float>> rows;
-    bool ok = true;
-    auto resampledRow = [&](unsigned y) -> std::vector<float> const&
+    BM_FormatOps const* ops = BM_FindFormatOps(target.map->GetPixelFormat());
+    std::size_t const stride = target.map->GetStride();
+
+    // Destination rows first .. last - 1. Each call keeps its own buffers, so that two calls over rows
+    // apart may run at once; every row is made by the very same operations in either case.
+    auto resizeRows = [&](auto read, unsigned first, unsigned last) -> bool
     {
-        auto found = rows.find(y);
-        if (found != rows.end())
-            return found->second;
-        ok = in.Read(y, colours.data()) && ok;
-        std::vector<float> out(static_cast<std::size_t>(width) * 4, 0.0f);
-        BM_Color8 const* const pixels = colours.data();
-        for (unsigned x = 0; x < width; ++x)
+        std::vector<BM_Color8> colours(std::max(sw, width));
+        // Source rows resampled across (premultiplied RGBA floats), kept while later rows still need them.
+        std::map<unsigned, std::vector<float>> rows;
+        bool readOk = true;
+        auto resampledRow = [&](unsigned y) -> std::vector<float> const&
         {
-            Contribution const& c = across[x];
-            BM_ResizeKernels::AccumulatePixel(pixels + c.first, c.weights.data(), c.weights.size(),
-                                              &out[static_cast<std::size_t>(x) * 4]);
+            auto found = rows.find(y);
+            if (found != rows.end())
+                return found->second;
+            readOk = read(y, colours.data()) && readOk;
+            std::vector<float> out(static_cast<std::size_t>(width) * 4, 0.0f);
+            BM_Color8 const* const pixels = colours.data();
+            for (unsigned x = 0; x < width; ++x)
+            {
+                Contribution const& c = across[x];
+                BM_ResizeKernels::AccumulatePixel(pixels + c.first, c.weights.data(), c.weights.size(),
+                                                  &out[static_cast<std::size_t>(x) * 4]);
+            }
+            return rows.emplace(y, std::move(out)).first->second;
+        };
+        std::vector<float> sum(static_cast<std::size_t>(width) * 4);
+        for (unsigned y = first; y < last; ++y)
+        {
+            Contribution const& c = down[y];
+            rows.erase(rows.begin(), rows.lower_bound(c.first));
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            for (std::size_t k = 0; k < c.weights.size(); ++k)
+            {
+                std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
+                BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
+            }
+            for (unsigned x = 0; x < width; ++x)
+                BM_ResizeKernels::ToColour(&sum[static_cast<std::size_t>(x) * 4], colours[x]);
+            ops->writeRow(data + static_cast<std::size_t>(y) * stride, 0, width, colours.data());
         }
-        return rows.emplace(y, std::move(out)).first->second;
+        return readOk;
     };
 
-    BM_FormatOps const* ops = BM_FindFormatOps(target.map->GetPixelFormat());
-    std::vector<float> sum(static_cast<std::size_t>(width) * 4);
-    for (unsigned y = 0; y < height; ++y)
+    bool ok = true;
+    // A large picture (as each new picture of a movie reduced to the view's size) is resized in two halves
+    // at once. A reader of run-length-coded rows decodes into a buffer of its own, so those stay in one
+    // piece.
+    unsigned const split = g_resizeInHalves && !in.IsRunLengthCoded() && height >= 2 &&
+                                   static_cast<unsigned long long>(sw) * sh >= kHalvesFromSourcePixels
+                               ? height / 2
+                               : height;
+    if (split < height)
     {
-        Contribution const& c = down[y];
-        rows.erase(rows.begin(), rows.lower_bound(c.first));
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (std::size_t k = 0; k < c.weights.size(); ++k)
+        // Both halves read the rows straight from the bytes found here, once: the bitmap's buffer is asked
+        // on this thread only.
+        BM_FormatOps const* const readOps = in.Ops();
+        unsigned char const* const pixels = in.RawRow(0);
+        std::size_t const sourceStride = src->GetStride();
+        auto readRow = [&](unsigned y, BM_Color8* out)
         {
-            std::vector<float> const& row = resampledRow(c.first + static_cast<unsigned>(k));
-            BM_ResizeKernels::AddScaledRow(sum.data(), row.data(), c.weights[k], sum.size());
+            readOps->readRow(pixels + static_cast<std::size_t>(y) * sourceStride, 0, sw, out);
+            return true;
+        };
+        bool lowerOk = true;
+        std::exception_ptr lowerFailure;
+        auto lowerHalf = [&]
+        {
+            try
+            {
+                lowerOk = resizeRows(readRow, split, height);
+            }
+            catch (...)
+            {
+                lowerFailure = std::current_exception();
+            }
+        };
+        std::thread lower;
+        try
+        {
+            lower = std::thread(lowerHalf);
         }
-        for (unsigned x = 0; x < width; ++x)
-            BM_ResizeKernels::ToColour(&sum[static_cast<std::size_t>(x) * 4], colours[x]);
-        ops->writeRow(data + static_cast<std::size_t>(y) * target.map->GetStride(), 0, width, colours.data());
+        catch (std::system_error const&)
+        {
+            // No thread to be had: this one makes both halves.
+        }
+        std::exception_ptr upperFailure;
+        try
+        {
+            ok = resizeRows(readRow, 0, split);
+        }
+        catch (...)
+        {
+            upperFailure = std::current_exception();
+        }
+        if (lower.joinable())
+            lower.join();
+        else if (!upperFailure)
+            lowerHalf();
+        if (upperFailure)
+            std::rethrow_exception(upperFailure);
+        if (lowerFailure)
+            std::rethrow_exception(lowerFailure);
+        ok = ok && lowerOk;
     }
+    else
+        ok = resizeRows([&](unsigned y, BM_Color8* out) { return in.Read(y, out); }, 0, height);
     target.Finish();
     return ok;
 }

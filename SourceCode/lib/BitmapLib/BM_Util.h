@@ -50,6 +50,9 @@ public:
     // Resamples source to width x height into dest's format (see above); a plain conversion when the size is
     // unchanged. False as Convert.
     static bool Resize(BM_Bitmap const& source, unsigned int width, unsigned int height, BM_Bitmap& dest);
+    // Whether Resize may make the two halves of a large picture on two threads at once (it does unless
+    // told otherwise); the bytes are the same either way.
+    static void SetResizeInHalves(bool halves);
     // Nearest-pixel resampling of a map of whole-byte pixels into a map of the same type: fast, for
     // previews and thumbnails.
     template <class P>

@@ -57,6 +57,64 @@ inline void FilterBgraSse2(unsigned char const* a, unsigned char const* c, unsig
 }
 #endif
 
+#if defined(__SSE2__)
+// The four neighbours and weights of four texture points at once, as GetBilinearPoints finds them for each:
+// x = width x u - 0.5 (the multiply, then the subtraction), x0 its floor as an int (INT_MIN where the floor
+// is out of the int range or NaN, as the conversion of a float gives it), fx = 1 - (x - x0); the same for
+// y; then -1 and the side's length moved to the other end (tiled) or onto the edge.
+inline void Points4(float const* u, float const* v, int width, int height, bool tiled, int* x0, int* y0,
+                    int* x1, int* y1, float* fx, float* fy)
+{
+    __m128i const indefinite = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    auto const floorOf = [&](__m128 p) -> __m128i
+    {
+        __m128i const whole = _mm_cvttps_epi32(p);
+        // Truncation rounds up below zero: one less where the truncated value lies above, unless the
+        // conversion failed (it would wrap round).
+        __m128i const above = _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(whole), p));
+        __m128i const failed = _mm_cmpeq_epi32(whole, indefinite);
+        return _mm_add_epi32(whole, _mm_andnot_si128(failed, above));
+    };
+    __m128 const half = _mm_set1_ps(0.5f);
+    __m128 const one = _mm_set1_ps(1.0f);
+    __m128 const px = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(static_cast<float>(width)), _mm_loadu_ps(u)), half);
+    __m128 const py = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(static_cast<float>(height)), _mm_loadu_ps(v)), half);
+    __m128i const ix = floorOf(px);
+    __m128i const iy = floorOf(py);
+    _mm_storeu_ps(fx, _mm_sub_ps(one, _mm_sub_ps(px, _mm_cvtepi32_ps(ix))));
+    _mm_storeu_ps(fy, _mm_sub_ps(one, _mm_sub_ps(py, _mm_cvtepi32_ps(iy))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x0), ix);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0), iy);
+    for (int i = 0; i < 4; ++i)
+    {
+        x1[i] = x0[i] + 1;
+        y1[i] = y0[i] + 1;
+        if (tiled)
+        {
+            if (x0[i] == -1)
+                x0[i] = width - 1;
+            if (y0[i] == -1)
+                y0[i] = height - 1;
+            if (x1[i] == width)
+                x1[i] = 0;
+            if (y1[i] == height)
+                y1[i] = 0;
+        }
+        else
+        {
+            if (x0[i] == -1)
+                x0[i] = 0;
+            if (y0[i] == -1)
+                y0[i] = 0;
+            if (x1[i] == width)
+                x1[i] = width - 1;
+            if (y1[i] == height)
+                y1[i] = height - 1;
+        }
+    }
+}
+#endif
+
 inline void FilterBgra(unsigned char const* a, unsigned char const* c, unsigned char const* b,
                        unsigned char const* d, float fx, float fy, float* out)
 {

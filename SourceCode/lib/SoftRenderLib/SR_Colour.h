@@ -6,6 +6,11 @@
 #include "VS_RGBA.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct SR_ColourNonPreMul
 {
@@ -116,6 +121,92 @@ struct SR_Colour
         pixel[alpha] = static_cast<T>(SR_ChannelMax<T>::value);
     }
 };
+
+// The 8-bit writers of every composed pixel: SR_Colour's Copy and Compose of three channels, the colour's
+// blue, green and red in three lanes at once where SSE2 is there (always on x86-64). Each lane divides,
+// multiplies and adds as the plain form does for its channel, in the same order and without a fused
+// multiply-add, and clamps as ClampValue does, so both give the same bytes.
+namespace SR_ColourBytes
+{
+#if defined(__SSE2__)
+// ClampValue<unsigned char> of lanes 0 to 2, as the low three bytes.
+[[gnu::always_inline]] inline unsigned ClampLanes(__m128 x)
+{
+    __m128i const scaled = _mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(255.0f)));
+    // Comparisons with NaN are false: NaN gives 0, as in ClampValue.
+    __m128i const atLeastOne = _mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(1.0f)));
+    __m128i const positive = _mm_castps_si128(_mm_cmpgt_ps(x, _mm_setzero_ps()));
+    __m128i const inside = _mm_andnot_si128(atLeastOne, _mm_and_si128(scaled, positive));
+    __m128i const values = _mm_or_si128(inside, _mm_and_si128(atLeastOne, _mm_set1_epi32(255)));
+    // Every value is 0 to 255: the saturating packs keep them as they are.
+    __m128i const words = _mm_packs_epi32(values, values);
+    return static_cast<unsigned>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+[[gnu::always_inline]] inline void Write(unsigned char* pixel, int red, int green, int blue, unsigned bytes)
+{
+    pixel[blue] = static_cast<unsigned char>(bytes);
+    pixel[green] = static_cast<unsigned char>(bytes >> 8);
+    pixel[red] = static_cast<unsigned char>(bytes >> 16);
+}
+
+[[gnu::always_inline]] inline __m128 Lanes(SR_Colour const& c)
+{
+    float lanes[4];
+    std::memcpy(lanes, &c, sizeof lanes);
+    return _mm_loadu_ps(lanes);
+}
+#endif
+
+// Whether the three channels are three bytes: one byte for all (grey) is written channel after channel.
+[[gnu::always_inline]] inline bool Apart(int red, int green, int blue)
+{
+    return red != green && green != blue && red != blue;
+}
+
+[[gnu::always_inline]] inline void Copy(SR_Colour const& c, unsigned char* pixel, int red, int green,
+                                        int blue)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(SR_Colour) == 4 * sizeof(float));
+    if (!Apart(red, green, blue))
+    {
+        c.Copy(pixel, red, green, blue);
+        return;
+    }
+    Write(pixel, red, green, blue, ClampLanes(_mm_div_ps(Lanes(c), _mm_set1_ps(255.0f))));
+#else
+    c.Copy(pixel, red, green, blue);
+#endif
+}
+
+[[gnu::always_inline]] inline void Compose(SR_Colour const& c, unsigned char* pixel, int red, int green,
+                                           int blue)
+{
+#if defined(__SSE2__)
+    if (!Apart(red, green, blue))
+    {
+        c.Compose(pixel, red, green, blue);
+        return;
+    }
+    if (c.a <= 0.0f)
+        return;
+    if (c.a >= 1.0f)
+    {
+        Copy(c, pixel, red, green, blue);
+        return;
+    }
+    // The present value x 1 (the 8-bit scale) x keep + the colour's channel, over 255.
+    __m128 const present = _mm_set_ps(0.0f, static_cast<float>(pixel[red]), static_cast<float>(pixel[green]),
+                                      static_cast<float>(pixel[blue]));
+    __m128 const keep = _mm_set1_ps(1.0f - c.a);
+    __m128 const sum = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(present, _mm_set1_ps(1.0f)), keep), Lanes(c));
+    Write(pixel, red, green, blue, ClampLanes(_mm_div_ps(sum, _mm_set1_ps(255.0f))));
+#else
+    c.Compose(pixel, red, green, blue);
+#endif
+}
+} // namespace SR_ColourBytes
 
 // Each component a + (b - a) x t.
 void Mix(SR_ColourNonPreMul const& a, SR_ColourNonPreMul const& b, float t, SR_ColourNonPreMul& out);

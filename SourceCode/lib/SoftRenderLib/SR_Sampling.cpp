@@ -725,6 +725,22 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
         addAll([&](int x, SR_SamplingMask& m) { AddNoAlphaHere(x, m, c); });
 }
 
+void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const* colours, bool translucent)
+{
+    if (translucent)
+    {
+        for (int x = first; x <= last; ++x)
+            if (!line[x].IsEmpty())
+                AddWithAlphaHere(x, line[x], colours[x - first]);
+    }
+    else
+    {
+        for (int x = first; x <= last; ++x)
+            if (!line[x].IsEmpty())
+                AddNoAlphaHere(x, line[x], colours[x - first]);
+    }
+}
+
 void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];

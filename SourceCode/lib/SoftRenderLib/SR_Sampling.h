@@ -278,6 +278,9 @@ public:
     // the line holds there: the inside of a wide shape needs no mask written and read back.
     void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent,
                  std::span<SR_PixelRun const> fullRuns);
+    // A colour a pixel, colours[x - first] for pixel x, as AddWithAlpha (translucent) or AddNoAlpha at each
+    // pixel whose mask is not empty, in ascending order.
+    void AddLine(SR_MaskLine& line, int first, int last, SR_Colour const* colours, bool translucent);
 
     // Stencils: a pushed line holds, inside its extent, the sub-samples to exclude; outside it everything.
     void PushMask(SR_MaskLine const& line);

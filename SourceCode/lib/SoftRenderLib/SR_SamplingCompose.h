@@ -4,6 +4,19 @@
 
 #include "SR_DrawingObject.h"
 
+#include <type_traits>
+
+// SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
+template <class T>
+[[gnu::always_inline]] inline void ComposeChannels(SR_Colour const& colour, T* pixel, int red, int green,
+                                                   int blue)
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        SR_ColourBytes::Compose(colour, pixel, red, green, blue);
+    else
+        colour.Compose(pixel, red, green, blue);
+}
+
 template <class T>
 void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, int red, int green, int blue,
                           int alpha) const
@@ -29,7 +42,7 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
         }
         else if (m_transparencyList)
         {
-            colour.Compose(pixel, red, green, blue);
+            ComposeChannels(colour, pixel, red, green, blue);
             if (fourChannels)
                 pixel[alpha] = kMax;
         }
@@ -37,15 +50,19 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
         {
             if (fourChannels)
                 pixel[alpha] = kMax;
-            colour.Copy(pixel, red, green, blue);
+            if constexpr (std::is_same_v<T, unsigned char>)
+                SR_ColourBytes::Copy(colour, pixel, red, green, blue);
+            else
+                colour.Copy(pixel, red, green, blue);
         }
         else if (fourChannels)
         {
-            colour.Compose(pixel, red, green, blue, alpha);
+            ComposeChannels(colour, pixel, red, green, blue);
+            pixel[alpha] = kMax;
         }
         else
         {
-            colour.Compose(pixel, red, green, blue);
+            ComposeChannels(colour, pixel, red, green, blue);
         }
     }
 }

@@ -1,12 +1,22 @@
 #include "SR_Shader.h"
 
+#include "SR_Sampling.h"
 #include "SR_Texture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 GR_ShaderBackProjector::~GR_ShaderBackProjector() = default;
 
 SR_Shader::~SR_Shader() = default;
+
+void SR_Shader::ShadeSpan(SR_MaskLine const& line, int first, int last, double row, SR_Colour* out) const
+{
+    for (int x = first; x <= last; ++x)
+        if (!line[x].IsEmpty())
+            Shade(GR_Point2d(x, row), out[x - first]);
+}
 
 void SR_Shader::shadeDeformed(GR_Point2d const& p, SR_Colour& out, GR_ShaderBackProjector*) const
 {
@@ -386,6 +396,61 @@ void SR_BitMapShader::Shade(GR_Point2d const& p, SR_Colour& out) const
     SR_ColourNonPreMul sample;
     m_texture->Sample(u, 1.0f - v, sample);
     Transform(sample, out);
+}
+
+void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, double row,
+                                SR_Colour* out) const
+{
+    // The texture points of the row's covered pixels, as Shade finds them, sampled in one call.
+    thread_local std::vector<float> us;
+    thread_local std::vector<float> vs;
+    thread_local std::vector<int> at;
+    thread_local std::vector<SR_ColourNonPreMul> samples;
+    std::size_t const most = static_cast<std::size_t>(std::max(0, last - first + 1));
+    if (us.size() < most)
+    {
+        us.resize(most);
+        vs.resize(most);
+        at.resize(most);
+        samples.resize(most);
+    }
+    int n = 0;
+    double const* m = m_screenToModel.m;
+    // Without perspective the divisor is 1 exactly at every pixel, and dividing by 1 changes nothing.
+    bool const affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
+    for (int x = first; x <= last; ++x)
+    {
+        if (line[x].IsEmpty())
+            continue;
+        GR_Point2d const p(x, row);
+        GR_Point2d t;
+        if (affine)
+            t = ModelSpaceToTextureSpace(
+                GR_Point2d(p.x * m[0] + p.y * m[4] + m[12], p.x * m[1] + p.y * m[5] + m[13]));
+        else
+            t = ScreenSpaceToTextureSpace(p);
+        float u = static_cast<float>(t.x);
+        float v = static_cast<float>(t.y);
+        if (m_tiled)
+        {
+            u -= std::floor(u);
+            v -= std::floor(v);
+        }
+        else if (u > 1.0f || v > 1.0f || u < 0.0f || v < 0.0f)
+        {
+            Transform(SR_ColourNonPreMul(0, 0, 0, 0), out[x - first]);
+            continue;
+        }
+        us[static_cast<std::size_t>(n)] = u;
+        vs[static_cast<std::size_t>(n)] = 1.0f - v;
+        at[static_cast<std::size_t>(n)] = x - first;
+        ++n;
+    }
+    if (n == 0)
+        return;
+    m_texture->SampleSpan(n, us.data(), vs.data(), samples.data());
+    for (int i = 0; i < n; ++i)
+        Transform(samples[static_cast<std::size_t>(i)], out[at[static_cast<std::size_t>(i)]]);
 }
 
 void SR_BitMapShader::shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const

@@ -15,6 +15,7 @@
 #include <vector>
 
 class BM_Bitmap;
+class SR_MaskLine;
 class SR_Texture;
 class SR_TextureManager;
 struct SR_TextureKey;
@@ -37,6 +38,9 @@ public:
 
     // The colour at an output point.
     virtual void Shade(GR_Point2d const& p, SR_Colour& out) const = 0;
+    // Shade at each point (x, row) of x = first .. last whose mask in line is not empty, into
+    // out[x - first]; the other entries stay as they are. One call a row rather than one a pixel.
+    virtual void ShadeSpan(SR_MaskLine const& line, int first, int last, double row, SR_Colour* out) const;
     // The colour of a region given in model space.
     virtual void ShadePixel(GR_Domain2d const& d, SR_Colour& out) const = 0;
     virtual void Lock() {}
@@ -226,6 +230,7 @@ public:
     void Lock() override;
     void Unlock() override;
     void Shade(GR_Point2d const& p, SR_Colour& out) const override;
+    void ShadeSpan(SR_MaskLine const& line, int first, int last, double row, SR_Colour* out) const override;
     void shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const override;
 
     SR_Texture* GetTexture() const { return m_texture; }

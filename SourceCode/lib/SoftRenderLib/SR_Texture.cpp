@@ -210,6 +210,12 @@ void SR_Texture::Sample(float u, float v, float, float, SR_ColourNonPreMul& out)
     Sample(u, v, out);
 }
 
+void SR_Texture::SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out)
+{
+    for (int i = 0; i < n; ++i)
+        Sample(u[i], v[i], out[i]);
+}
+
 namespace
 {
 // The first texture of class T with the key, or null.
@@ -701,7 +707,7 @@ int SR_TextureFiltered::FreeMemory()
     return n;
 }
 
-void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
+inline void SR_TextureFiltered::SampleHere(float u, float v, SR_ColourNonPreMul& out)
 {
     if (!m_copy)
     {
@@ -753,6 +759,68 @@ void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
     float filtered[4];
     SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
     out = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
+}
+
+void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
+{
+    SampleHere(u, v, out);
+}
+
+void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out)
+{
+    int i = 0;
+    // Pixel by pixel as Sample goes until the copy's rows are held (the first pixel makes them); then they
+    // stay where they are for the rest of the span, since sampling frees nothing.
+    for (; i < n && !(m_copy && m_ref && m_rows); ++i)
+        SampleHere(u[i], v[i], out[i]);
+    if (i == n)
+        return;
+    BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
+    unsigned char const* const data = m_rows;
+    unsigned const width = copy.GetWidth();
+    unsigned const height = copy.GetHeight();
+    std::size_t const stride = copy.GetStride();
+    auto const at = [&](int x, int y) -> unsigned char const*
+    {
+        auto const ux = static_cast<unsigned>(x);
+        auto const uy = static_cast<unsigned>(y);
+        if (ux >= width || uy >= height)
+            return nullptr;
+        return data + static_cast<std::size_t>(uy) * stride + static_cast<std::size_t>(ux) * 4u;
+    };
+    // One pixel from its neighbours and weights, as SampleHere has it.
+    auto const filter = [&](int k, int x0, int y0, int x1, int y1, float fx, float fy)
+    {
+        unsigned char const* a = at(x0, y0);
+        unsigned char const* c = at(x1, y0);
+        unsigned char const* b = at(x0, y1);
+        unsigned char const* d = at(x1, y1);
+        if (!a || !b || !c || !d)
+        {
+            m_sourceTexture->Sample(u[k], v[k], out[k]);
+            return;
+        }
+        float filtered[4];
+        SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
+        out[k] = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
+    };
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+    {
+        int x0[4], y0[4], x1[4], y1[4];
+        float fx[4], fy[4];
+        SR_BilinearKernels::Points4(u + i, v + i, m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
+        for (int k = 0; k < 4; ++k)
+            filter(i + k, x0[k], y0[k], x1[k], y1[k], fx[k], fy[k]);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        int x0, y0, x1, y1;
+        float fx, fy;
+        BilinearPoints(u[i], v[i], m_width, m_height, m_tiled, x0, y0, x1, y1, fx, fy);
+        filter(i, x0, y0, x1, y1, fx, fy);
+    }
 }
 
 // ---- SR_TextureList ---------------------------------------------------------------------------------------

@@ -79,6 +79,8 @@ public:
     // copies), so that the object cache may write those bytes out.
     virtual void ReleaseHeldPixels() {}
     virtual void Sample(float u, float v, SR_ColourNonPreMul& out) = 0;
+    // Sample at (u[i], v[i]) into out[i] for i < n, in that order: one call for a row of pixels.
+    virtual void SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out);
     // The average over [u, u + du] x [v, v + dv]; here the point sample at (u, v).
     virtual void Sample(float u, float v, float du, float dv, SR_ColourNonPreMul& out);
     virtual bool MayContainsAlpha() const = 0;
@@ -183,6 +185,7 @@ public:
     void Unlock() override;
     int UsedMemory() const override;
     void Sample(float u, float v, SR_ColourNonPreMul& out) override;
+    void SampleSpan(int n, float const* u, float const* v, SR_ColourNonPreMul* out) override;
     using SR_Texture::Sample;
 
     // Makes the reduced copy; false when the source has no pixels or resizing fails.
@@ -197,6 +200,8 @@ private:
         m_ref.reset();
         m_rows = nullptr;
     }
+    // The body of Sample, inline into the span's loop.
+    inline void SampleHere(float u, float v, SR_ColourNonPreMul& out);
 
     SR_TextureUnfiltered* m_sourceTexture;
     BM_PixelMap<BM_PixelBgra32>* m_copy = nullptr;
