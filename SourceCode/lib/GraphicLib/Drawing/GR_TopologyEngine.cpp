@@ -139,6 +139,66 @@ GridKey KeyOf(GR_Point2d const& p)
                    static_cast<std::int64_t>(std::llround(r.y * 1024.0))};
 }
 
+// The perimeter of the box of a piece's control points, as GR_Bezier2d's tangents measure it.
+double ControlBoxPerimeter(GR_Point2d const* points, unsigned int degree)
+{
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (unsigned int i = 1; i <= degree; ++i)
+    {
+        GR_Point2d const& p = points[i];
+        minX = p.x < minX ? p.x : minX;
+        maxX = p.x > maxX ? p.x : maxX;
+        minY = p.y < minY ? p.y : minY;
+        maxY = p.y > maxY ? p.y : maxY;
+    }
+    return 2.0 * ((maxX - minX) + (maxY - minY));
+}
+
+// GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step: the piece halved towards that end
+// until it is flat, the new end point rounded to the grid each time. Only the half kept is worked out, on
+// the points alone, without copying the piece and its parameters at every halving: every end at a shared
+// joint asks for its tangent.
+GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
+{
+    unsigned int const degree = piece.GetDegree();
+    if (degree <= 1 || degree > 3)
+        return fromStart ? piece.GetFromTangent() : piece.GetToTangent();
+    GR_Point2d p[4];
+    for (unsigned int i = 0; i <= degree; ++i)
+        p[i] = piece.GetPoint(i);
+    auto const mid = [](GR_Point2d const& a, GR_Point2d const& b)
+    { return GR_Point2d(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5); };
+    while (GR_Bezier2d::IsAboveFlatSize(ControlBoxPerimeter(p, degree)))
+    {
+        GR_Point2d level[4];
+        for (unsigned int i = 0; i <= degree; ++i)
+            level[i] = p[i];
+        if (fromStart)
+        {
+            // The left half: the first point of every level of de Casteljau's construction.
+            for (unsigned int k = 1; k <= degree; ++k)
+            {
+                for (unsigned int i = 0; i + k <= degree; ++i)
+                    level[i] = mid(level[i], level[i + 1]);
+                p[k] = level[0];
+            }
+            p[degree].Round(kRoundStep);
+        }
+        else
+        {
+            // The right half: the last point of every level.
+            for (unsigned int k = 1; k <= degree; ++k)
+            {
+                for (unsigned int i = 0; i + k <= degree; ++i)
+                    level[i] = mid(level[i], level[i + 1]);
+                p[degree - k] = level[degree - k];
+            }
+            p[0].Round(kRoundStep);
+        }
+    }
+    return p[degree] - p[0];
+}
+
 // The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
 // strokes that leave tangent to each other).
 void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
@@ -154,7 +214,7 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
         GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
         path.GetBezier(0, piece);
         further = piece.Evaluate(0.5) - from;
-        tangent = start ? piece.GetFromTangent() : -piece.GetToTangent();
+        tangent = start ? EndTangent(piece, true) : -EndTangent(piece, false);
     }
     else
     {
@@ -538,6 +598,8 @@ void Topology::WalkFaces(std::size_t first)
     faceOf[1].resize(first);
     faceOf[0].resize(strokes.size(), -1);
     faceOf[1].resize(strokes.size(), -1);
+    // Every face takes at least one stroke side: room for the most there can be, so that no face is moved.
+    faces.reserve(faces.size() + 2 * (strokes.size() - std::min(first, strokes.size())));
     for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
@@ -595,19 +657,21 @@ void Topology::FindComponents(std::size_t firstFace)
                 parent[static_cast<std::size_t>(other)] = root;
         }
     }
-    std::unordered_map<int, int> componentOfRoot;
+    // Roots are stroke indices: the component of each, by index (-1 until its first face is met).
+    std::vector<int> componentOfRoot(strokes.size(), -1);
     std::size_t const firstComponent = outlineOf.size();
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
         Face& face = faces[f];
         int const root = find(strokeIndex[face.walk.front().stroke]);
-        auto [it, added] = componentOfRoot.emplace(root, static_cast<int>(outlineOf.size()));
-        if (added)
+        int& component = componentOfRoot[static_cast<std::size_t>(root)];
+        if (component < 0)
         {
+            component = static_cast<int>(outlineOf.size());
             outlineOf.push_back(-1);
             firstStrokeOf.push_back(static_cast<int>(face.key / 2));
         }
-        face.component = it->second;
+        face.component = component;
     }
     // A component's outline is the face walked clockwise round it all: the one of least signed area.
     for (std::size_t f = firstFace; f < faces.size(); ++f)
