@@ -600,6 +600,9 @@ void Topology::WalkFaces(std::size_t first)
     faceOf[1].resize(strokes.size(), -1);
     // Every face takes at least one stroke side: room for the most there can be, so that no face is moved.
     faces.reserve(faces.size() + 2 * (strokes.size() - std::min(first, strokes.size())));
+    // Each walk is taken into one list kept for all of them and then copied at its length, instead of
+    // growing a list of its own step by step.
+    std::vector<Access> walk;
     for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
@@ -612,6 +615,7 @@ void Topology::WalkFaces(std::size_t first)
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
             Access current = start;
             double twice = 0.0;
+            walk.clear();
             // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken ring.
             for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
             {
@@ -620,12 +624,13 @@ void Topology::WalkFaces(std::size_t first)
                 if (faceOf[side][k] >= 0)
                     break;
                 faceOf[side][k] = id;
-                face.walk.push_back(current);
+                walk.push_back(current);
                 twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
                 current = current.GetRightTurn().GetOtherExtremity();
                 if (current == start)
                     break;
             }
+            face.walk.assign(walk.begin(), walk.end());
             face.area = 0.5 * twice;
         }
 }

@@ -58,6 +58,14 @@ void GR_BezierPath2d::Append(GR_Point2d const& p, bool onCurve)
         m_onCurve.push_back(std::uint16_t(m_points.size() - 1));
 }
 
+void GR_BezierPath2d::AssignStored(std::vector<Point>&& points, std::vector<std::uint16_t>&& onCurve)
+{
+    m_points = std::move(points);
+    m_onCurve = std::move(onCurve);
+    m_fixedDegree = 0;
+    OptimizeMemory();
+}
+
 bool GR_BezierPath2d::IsOnCurve(int i) const
 {
     if (m_fixedDegree > 0)
