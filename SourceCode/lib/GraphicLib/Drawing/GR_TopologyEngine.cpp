@@ -168,6 +168,14 @@ GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
         p[i] = piece.GetPoint(i);
     auto const mid = [](GR_Point2d const& a, GR_Point2d const& b)
     { return GR_Point2d(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5); };
+    // GR_Point2d::Round(kRoundStep), in line: the grid step is a power of two, so multiplying by its
+    // inverse gives the quotient exactly.
+    auto const round = [](GR_Point2d& q)
+    {
+        q.x = std::floor(q.x * 1024.0 + 0.5) * kRoundStep;
+        q.y = std::floor(q.y * 1024.0 + 0.5) * kRoundStep;
+    };
+    static_assert(kRoundStep * 1024.0 == 1.0);
     while (GR_Bezier2d::IsAboveFlatSize(ControlBoxPerimeter(p, degree)))
     {
         GR_Point2d level[4];
@@ -182,7 +190,7 @@ GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
                     level[i] = mid(level[i], level[i + 1]);
                 p[k] = level[0];
             }
-            p[degree].Round(kRoundStep);
+            round(p[degree]);
         }
         else
         {
@@ -193,7 +201,7 @@ GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
                     level[i] = mid(level[i], level[i + 1]);
                 p[degree - k] = level[degree - k];
             }
-            p[0].Round(kRoundStep);
+            round(p[0]);
         }
     }
     return p[degree] - p[0];
@@ -264,11 +272,17 @@ void NearBox(GR_GeometricHashTable const& table, GR_Box2d box, std::set<GR_Vecto
     table.RangeQuery(box, near);
 }
 
-std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> const& strokes)
+// boxes: each stroke's box, in the order of the strokes, when the caller has them (else null).
+std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> const& strokes,
+                                                 std::vector<GR_Box2d> const* boxes = nullptr)
 {
     GR_Box2d box;
-    for (GR_VectorStroke* s : strokes)
-        box.Add(s->GetBox());
+    if (boxes && boxes->size() == strokes.size())
+        for (GR_Box2d const& b : *boxes)
+            box.Add(b);
+    else
+        for (GR_VectorStroke* s : strokes)
+            box.Add(s->GetBox());
     if (box.IsEmpty())
         box.AddClosed(GR_Point2d(0.0, 0.0));
     // About one stroke per cell keeps queries near constant; the grid never exceeds 512 x 512 cells.
@@ -417,6 +431,16 @@ public:
     // While Nest casts its rays: the box of each stroke's path, by stroke index, which every ray near the
     // stroke would otherwise work out again from its points. Empty at any other time, when strokes change.
     std::vector<GR_Box2d> pathBoxes;
+    // While a whole-layer build runs: the box of each stroke's path, by stroke index, worked out once for
+    // the steps that each need every one of them. Empty at any other time.
+    std::vector<GR_Box2d> buildBoxes;
+    GR_Box2d const& BoxOf(GR_VectorStroke const* s, int index, GR_Box2d& scratch) const
+    {
+        if (buildBoxes.size() == strokes.size())
+            return buildBoxes[static_cast<std::size_t>(index)];
+        scratch = s->GetBox();
+        return scratch;
+    }
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
     {
@@ -432,10 +456,12 @@ public:
     GR_Box2d strokeBox;
     // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
     std::vector<GR_VectorStroke*> wide;
-    void Note(GR_VectorStroke* s)
+    void Note(GR_VectorStroke* s) { Note(s, s->GetBox()); }
+    // pathBox: the stroke's box, already known.
+    void Note(GR_VectorStroke* s, GR_Box2d const& pathBox)
     {
-        GR_Box2d box = s->GetBox();
-        box.Add(s->GetBezierPath().GetBox());
+        GR_Box2d box = pathBox;
+        box.Add(pathBox);
         strokeBox.Add(box);
         if (box.GetWidth() > kWideStroke || box.GetHeight() > kWideStroke)
             wide.push_back(s);
@@ -700,8 +726,9 @@ void Topology::FindComponents(std::size_t firstFace)
         if (face.outline)
             continue;
         GR_Box2d box;
+        GR_Box2d scratch;
         for (Access const& a : face.walk)
-            box.Add(a.stroke->GetBox());
+            box.Add(BoxOf(a.stroke, strokeIndex[a.stroke], scratch));
         double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
         flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
         faces[f].flat = flat[f];
@@ -850,9 +877,14 @@ void Topology::Nest()
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
     pathBoxes.clear();
-    pathBoxes.reserve(strokes.size());
-    for (GR_VectorStroke* s : strokes)
-        pathBoxes.push_back(s->GetBezierPath().GetBox());
+    if (buildBoxes.size() == strokes.size())
+        pathBoxes = buildBoxes;
+    else
+    {
+        pathBoxes.reserve(strokes.size());
+        for (GR_VectorStroke* s : strokes)
+            pathBoxes.push_back(s->GetBezierPath().GetBox());
+    }
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
@@ -944,14 +976,19 @@ void Topology::Build(GR_Layer& layer)
             strokeIndex.emplace(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
         }
+    buildBoxes.reserve(strokes.size());
+    for (GR_VectorStroke* s : strokes)
+        buildBoxes.push_back(s->GetBezierPath().GetBox());
     BuildJoints(layer);
     WalkFaces();
     FindComponents();
-    table = MakeTable(strokes);
-    for (GR_VectorStroke* s : strokes)
-        Note(s);
+    table = MakeTable(strokes, &buildBoxes);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        Note(strokes[i], buildBoxes[i]);
     rayEnd = layer.GetBox().GetMax().x + 1.0;
     Nest();
+    buildBoxes.clear();
+    buildBoxes.shrink_to_fit();
     Install(layer);
     layer.SetTopologyValid();
 }
