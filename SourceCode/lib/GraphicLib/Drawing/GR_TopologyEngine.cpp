@@ -599,13 +599,26 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
         auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
         // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
-        std::stable_sort(from, to,
-                         [](Entry const& a, Entry const& b)
-                         {
-                             if (a.angle != b.angle)
-                                 return a.angle > b.angle;
-                             return a.turn > b.turn;
-                         });
+        auto const before = [](Entry const& a, Entry const& b)
+        {
+            if (a.angle != b.angle)
+                return a.angle > b.angle;
+            return a.turn > b.turn;
+        };
+        // Most joints hold two or three ends: sorting them by insertion, which is stable too and so puts
+        // them in the very same order, spares std::stable_sort's buffer at every joint. Where a NaN would
+        // leave the order undefined, the library's sort decides as it always has.
+        bool const small =
+            to - from <= 8 &&
+            std::all_of(from, to, [](Entry const& e) { return !std::isnan(e.angle) && !std::isnan(e.turn); });
+        if (small)
+        {
+            for (auto it = from + (from != to ? 1 : 0); it != to; ++it)
+                for (auto at = it; at != from && before(*at, *(at - 1)); --at)
+                    std::iter_swap(at, at - 1);
+        }
+        else
+            std::stable_sort(from, to, before);
         ring.clear();
         for (auto it = from; it != to; ++it)
             ring.push_back(it->access);
