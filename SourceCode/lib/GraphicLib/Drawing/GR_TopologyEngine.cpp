@@ -132,11 +132,13 @@ struct GridKeyHash
     }
 };
 
+// The grid point's coordinates in steps: what rounding to the grid and scaling back by 1024 gives, for
+// scaling by a power of two is exact both ways, without the rounded point in between.
 GridKey KeyOf(GR_Point2d const& p)
 {
-    GR_Point2d const r = Rounded(p);
-    return GridKey{static_cast<std::int64_t>(std::llround(r.x * 1024.0)),
-                   static_cast<std::int64_t>(std::llround(r.y * 1024.0))};
+    static_assert(kRoundStep * 1024.0 == 1.0);
+    return GridKey{static_cast<std::int64_t>(std::llround(std::floor(p.x * 1024.0 + 0.5))),
+                   static_cast<std::int64_t>(std::llround(std::floor(p.y * 1024.0 + 0.5)))};
 }
 
 // The perimeter of the box of a piece's control points, as GR_Bezier2d's tangents measure it.
