@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "GR_BezierPath2d.h"
 #include "GR_Point2d.h"
 #include "UT_Point.h"
 
@@ -37,6 +38,38 @@ TEST(GR_Point2dTest, RoundHalvesGoUpward)
         v.Round(c.step);
         EXPECT_EQ(v.x, c.out) << c.in << " step " << c.step;
     }
+}
+
+// The grids of the curve code are rounded to by multiplying instead of dividing: every coordinate must land
+// exactly where the quotient put it, halves, negatives, the far and the tiny included.
+TEST(GR_Point2dTest, RoundingToTheCurveGridsMatchesTheQuotientExactly)
+{
+    std::vector<double> values = {0.0,          -0.0,          0.5 / 1024.0,  -0.5 / 1024.0,
+                                  1.5 / 1024.0, -1.5 / 1024.0, 0.25 / 2048.0, 123.456789,
+                                  -987.654321,  1e-300,        -1e-300,       4.9e-324,
+                                  1e15 + 0.3,   -3e12 - 0.7,   1e300,         -1e300};
+    // Many coordinates near and between grid points, as drawings make them.
+    for (int i = -4000; i <= 4000; ++i)
+    {
+        values.push_back(i * 0.0001220703125 + i * 1e-7);
+        values.push_back(i / 3.0 + 0.5 / 1024.0);
+        values.push_back(std::ldexp(double(i) + 0.5, -11));
+    }
+    auto const quotient = [](double c, double step) { return std::floor(c / step + 0.5) * step; };
+    for (double const step : {1.0 / 1024.0, 1.0 / 2048.0, 1.0 / 4096.0, 0.1, 0.5})
+        for (double const c : values)
+        {
+            GR_Point2d p(c, -c);
+            p.Round(step);
+            ASSERT_EQ(p.x, quotient(c, step)) << c << " step " << step;
+            ASSERT_EQ(p.y, quotient(-c, step)) << c << " step " << step;
+            // The stored points of paths, in float, on the same grids.
+            GR_BezierPath2d::Point stored(GR_Point2d(c, -c));
+            float const fx = stored.x, fy = stored.y;
+            stored.Round(step);
+            ASSERT_EQ(stored.x, float(quotient(double(fx), step))) << c << " step " << step;
+            ASSERT_EQ(stored.y, float(quotient(double(fy), step))) << c << " step " << step;
+        }
 }
 
 TEST(GR_Point2dTest, RoundTowardDirectionUsesCeilOnlyForPositiveComponents)

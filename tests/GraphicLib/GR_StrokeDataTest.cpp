@@ -255,6 +255,47 @@ TEST(GR_StrokeDataTest, ValidPathFormsOfEveryShapeComeBack)
     }
 }
 
+// A path read back is the path its points make appended one by one and compacted: the same points, the same
+// on-curve points and the same inner form (a fixed degree where every piece has one), whatever the shape.
+TEST(GR_StrokeDataTest, PathsReadBackHaveTheInnerFormOfTheirPointsAppended)
+{
+    using Points = std::vector<std::pair<GR_Point2d, bool>>;
+    Points const cubics = {{{0, 0}, true},   {{1, 2}, false},  {{3, 2}, false},    {{4, 0}, true},
+                           {{5, -2}, false}, {{7, -2}, false}, {{8, 0.125f}, true}};
+    Points const polyline = {{{0, 0}, true}, {{1, 0}, true}, {{1, 1}, true}, {{-2.5, 1e6}, true}};
+    Points const quadratics = {
+        {{0, 0}, true}, {{1, 1}, false}, {{2, 0}, true}, {{3, -1}, false}, {{4, 0}, true}};
+    Points const mixed = {{{0, 0}, true},       {{1, 2}, false}, {{3, 2}, false}, {{4, 0}, true},
+                          {{6.5, -1.25}, true}, {{7, 1}, false}, {{8, 0}, true}};
+    Points const single = {{{2.5, -3.0}, true}};
+    for (Points const* points : {&cubics, &polyline, &quadratics, &mixed, &single})
+    {
+        GR_BezierPath2d appended;
+        for (auto const& [p, onCurve] : *points)
+            appended.Append(p, onCurve);
+        appended.OptimizeMemory();
+        std::vector<unsigned char> const bytes =
+            Written([&](CPersistentStore& s) { GR_StorePath(s, appended); });
+        DB_MemFile memory;
+        Fill(memory, bytes);
+        CPersistentStore store(&memory, true);
+        GR_BezierPath2d back = CurveAndLine();
+        GR_LoadPath(store, back);
+        SCOPED_TRACE(points->size());
+        EXPECT_EQ(back, appended);
+        EXPECT_EQ(back.GetFixedDegree(), appended.GetFixedDegree());
+        ASSERT_EQ(back.GetNumPoints(), appended.GetNumPoints());
+        ASSERT_EQ(back.GetNumPointsOnCurve(), appended.GetNumPointsOnCurve());
+        for (unsigned int i = 0; i < back.GetNumPoints(); ++i)
+        {
+            EXPECT_EQ(back.GetStoredPoint(i), appended.GetStoredPoint(i)) << i;
+            EXPECT_EQ(back.IsOnCurve(int(i)), appended.IsOnCurve(int(i))) << i;
+        }
+        for (int k = 0; k < back.GetNumPointsOnCurve(); ++k)
+            EXPECT_EQ(back.GetOnCurveIndex(k), appended.GetOnCurveIndex(k)) << k;
+    }
+}
+
 // Every prefix of a record's bytes fails cleanly; every damaged byte either loads or fails cleanly.
 TEST(GR_StrokeDataTest, TruncatedAndDamagedRecordsFailCleanly)
 {

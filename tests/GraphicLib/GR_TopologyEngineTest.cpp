@@ -313,6 +313,86 @@ TEST(GR_TopologyEngineTest, CrossingsSplitAtRoundedPointsIntoClockwiseJoints)
     EXPECT_EQ(CountRegions(layer).insides, 0);
 }
 
+// The ends at a joint go round it clockwise by the direction each leaves in, as the curve's own tangents give
+// it, and of ends leaving the same way the one turning left first comes first; equal ends keep the strokes'
+// order. Fans of few and of many curved ends, some arriving and some leaving, some sharing a tangent.
+TEST(GR_TopologyEngineTest, JointRingsFollowTheCurvesTangentsClockwise)
+{
+    ScopedEngine engine;
+    for (int const count : {2, 3, 5, 8, 9, 14})
+    {
+        SCOPED_TRACE(count);
+        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+        std::vector<GR_BezierPath2d> paths;
+        for (int i = 0; i < count; ++i)
+        {
+            // Directions in pairs round the compass. A short curve is flat enough to take its chord as its
+            // tangent, so the two of a short pair, ending on one line and bulging to either side of it, leave
+            // in the very same direction and only their turns tell them apart; longer ones are halved first.
+            static GR_Vector2d const compass[] = {{1, 0}, {0, 1},  {-1, 0},  {0, -1},
+                                                  {2, 1}, {-1, 2}, {-2, -1}, {1, -2}};
+            GR_Vector2d const d = compass[(i / 2) % 8];
+            GR_Vector2d const n(-d.y, d.x);
+            double const bend = (i % 2 ? -1.5 : 1.5) * (1 + (i / 2) % 2);
+            double const length = (i / 2) % 3 == 2 ? 30.0 + 5.0 * i : (i % 2 ? 6.0 : 9.0);
+            GR_Point2d const o(0.0, 0.0);
+            GR_Point2d const c1 = o + d * (length / 3.0) + n * bend;
+            GR_Point2d const c2 = o + d * (2.0 * length / 3.0) + n * bend;
+            GR_Point2d const end = o + d * length;
+            GR_BezierPath2d path;
+            // Every third stroke arrives at the joint instead of leaving it.
+            bool const arriving = i % 3 == 2;
+            std::vector<GR_Point2d> const points =
+                arriving ? std::vector<GR_Point2d>{end, c2, c1, o} : std::vector<GR_Point2d>{o, c1, c2, end};
+            for (std::size_t k = 0; k < points.size(); ++k)
+                path.Append(points[k], k == 0 || k + 1 == points.size());
+            paths.push_back(path);
+            GR_StrokeData data;
+            data.SetPath(path);
+            data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 1.0f, true));
+            layer.InsertStroke(data);
+        }
+        layer.UpdateTopology();
+        GR_Joint const* centre = nullptr;
+        for (auto const& joint : layer.GetJoints())
+            if (joint->GetPosition() == GR_Point2d(0.0, 0.0))
+                centre = joint.get();
+        ASSERT_NE(centre, nullptr);
+        // The order worked out from the pieces' own tangents, stroke by stroke.
+        struct End
+        {
+            double angle;
+            double turn;
+            std::size_t stroke;
+        };
+        std::vector<End> expected;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+        {
+            GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+            paths[i].GetBezier(0, piece);
+            bool const leaving = paths[i].GetFromPoint() == GR_Point2d(0.0, 0.0);
+            GR_Point2d const from = leaving ? paths[i].GetFromPoint() : paths[i].GetToPoint();
+            GR_Vector2d const further = piece.Evaluate(0.5) - from;
+            GR_Vector2d const tangent = leaving ? piece.GetFromTangent() : -piece.GetToTangent();
+            double const a = std::atan2(tangent.y, tangent.x);
+            double turn = std::atan2(further.y, further.x) - a;
+            if (turn > M_PI)
+                turn -= 2.0 * M_PI;
+            if (turn <= -M_PI)
+                turn += 2.0 * M_PI;
+            expected.push_back(End{a, turn, i});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](End const& a, End const& b)
+                         { return a.angle != b.angle ? a.angle > b.angle : a.turn > b.turn; });
+        std::vector<GR_VectorStroke*> strokes(layer.GetStrokes().begin(), layer.GetStrokes().end());
+        std::vector<GR_StrokeAccess> const& ring = centre->GetRing();
+        ASSERT_EQ(ring.size(), expected.size());
+        for (std::size_t k = 0; k < ring.size(); ++k)
+            EXPECT_EQ(ring[k].stroke, strokes[expected[k].stroke]) << k;
+    }
+}
+
 TEST(GR_TopologyEngineTest, StrokesSharingAPathSplitTheSameWay)
 {
     ScopedEngine engine;

@@ -136,6 +136,9 @@ void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
     auto [entry, inserted] = m_strokes.try_emplace(stroke);
     if (!inserted)
         return;
+    // Most strokes touch a few cells: room for them at once. The records are linked into the cells only
+    // once all are made, so their list never moves after that.
+    entry->second.reserve(4);
     RangeQuery(stroke->GetBezierPath(), entry->second);
     InsertShare(stroke, entry->second);
 }

@@ -23,6 +23,8 @@ void GR_Joint::SetRing(std::vector<GR_StrokeAccess> const& ring)
 {
     Unlink();
     m_ring.clear();
+    // The ring takes at most the ends given: one allocation instead of growing end by end.
+    m_ring.reserve(ring.size());
     for (GR_StrokeAccess const& end : ring)
     {
         if (!end.stroke || std::find(m_ring.begin(), m_ring.end(), end) != m_ring.end())

@@ -463,7 +463,9 @@ void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* 
     siblings.push_back(contour);
     m_hasTopology = true;
     contour->m_layer = this;
+    // Room for the usual region at once, rather than growing the list stroke by stroke.
     std::vector<GR_StrokeAccess> boundary;
+    boundary.reserve(16);
     contour->GetBoundary(boundary);
     // The region lies on side e of a stroke reached at extremity e.
     for (GR_StrokeAccess const& access : boundary)

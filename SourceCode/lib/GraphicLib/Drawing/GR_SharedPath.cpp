@@ -61,20 +61,22 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
     unsigned int const n = store.ReadCount(kPointBytes);
     if (n > kMaxPoints)
         store.ThrowUnexpectedData();
-    std::vector<GR_Point2d> points(n);
-    for (GR_Point2d& p : points)
+    // Read straight into the path's own lists: one of points and one of indices, no per-point growth.
+    std::vector<GR_BezierPath2d::Point> points(n);
+    for (GR_BezierPath2d::Point& p : points)
     {
         float x = 0.0f;
         float y = 0.0f;
         store >> x >> y;
         if (!std::isfinite(x) || !std::isfinite(y))
             store.ThrowUnexpectedData();
-        p = GR_Point2d(x, y);
+        p.x = x;
+        p.y = y;
     }
     unsigned int const k = store.ReadCount(kIndexBytes);
     if (k > n || (n > 0 && k == 0))
         store.ThrowUnexpectedData();
-    std::vector<bool> onCurve(n, false);
+    std::vector<std::uint16_t> onCurve(k);
     unsigned int previous = 0;
     for (unsigned int i = 0; i < k; ++i)
     {
@@ -83,15 +85,13 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
         bool const valid = i == 0 ? index == 0 : index > previous && index - previous <= kMaxDegree;
         if (!valid || index >= n)
             store.ThrowUnexpectedData();
-        onCurve[index] = true;
+        onCurve[i] = index;
         previous = index;
     }
     if (n > 0 && previous != n - 1)
         store.ThrowUnexpectedData();
 
     GR_BezierPath2d loaded;
-    for (unsigned int i = 0; i < n; ++i)
-        loaded.Append(points[i], onCurve[i]);
-    loaded.OptimizeMemory();
+    loaded.AssignStored(std::move(points), std::move(onCurve));
     path = std::move(loaded);
 }

@@ -132,11 +132,81 @@ struct GridKeyHash
     }
 };
 
+// The grid point's coordinates in steps: what rounding to the grid and scaling back by 1024 gives, for
+// scaling by a power of two is exact both ways, without the rounded point in between.
 GridKey KeyOf(GR_Point2d const& p)
 {
-    GR_Point2d const r = Rounded(p);
-    return GridKey{static_cast<std::int64_t>(std::llround(r.x * 1024.0)),
-                   static_cast<std::int64_t>(std::llround(r.y * 1024.0))};
+    static_assert(kRoundStep * 1024.0 == 1.0);
+    return GridKey{static_cast<std::int64_t>(std::llround(std::floor(p.x * 1024.0 + 0.5))),
+                   static_cast<std::int64_t>(std::llround(std::floor(p.y * 1024.0 + 0.5)))};
+}
+
+// The perimeter of the box of a piece's control points, as GR_Bezier2d's tangents measure it.
+double ControlBoxPerimeter(GR_Point2d const* points, unsigned int degree)
+{
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (unsigned int i = 1; i <= degree; ++i)
+    {
+        GR_Point2d const& p = points[i];
+        minX = p.x < minX ? p.x : minX;
+        maxX = p.x > maxX ? p.x : maxX;
+        minY = p.y < minY ? p.y : minY;
+        maxY = p.y > maxY ? p.y : maxY;
+    }
+    return 2.0 * ((maxX - minX) + (maxY - minY));
+}
+
+// GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step: the piece halved towards that end
+// until it is flat, the new end point rounded to the grid each time. Only the half kept is worked out, on
+// the points alone, without copying the piece and its parameters at every halving: every end at a shared
+// joint asks for its tangent.
+GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
+{
+    unsigned int const degree = piece.GetDegree();
+    if (degree <= 1 || degree > 3)
+        return fromStart ? piece.GetFromTangent() : piece.GetToTangent();
+    GR_Point2d p[4];
+    for (unsigned int i = 0; i <= degree; ++i)
+        p[i] = piece.GetPoint(i);
+    auto const mid = [](GR_Point2d const& a, GR_Point2d const& b)
+    { return GR_Point2d(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5); };
+    // GR_Point2d::Round(kRoundStep), in line: the grid step is a power of two, so multiplying by its
+    // inverse gives the quotient exactly.
+    auto const round = [](GR_Point2d& q)
+    {
+        q.x = std::floor(q.x * 1024.0 + 0.5) * kRoundStep;
+        q.y = std::floor(q.y * 1024.0 + 0.5) * kRoundStep;
+    };
+    static_assert(kRoundStep * 1024.0 == 1.0);
+    while (GR_Bezier2d::IsAboveFlatSize(ControlBoxPerimeter(p, degree)))
+    {
+        GR_Point2d level[4];
+        for (unsigned int i = 0; i <= degree; ++i)
+            level[i] = p[i];
+        if (fromStart)
+        {
+            // The left half: the first point of every level of de Casteljau's construction.
+            for (unsigned int k = 1; k <= degree; ++k)
+            {
+                for (unsigned int i = 0; i + k <= degree; ++i)
+                    level[i] = mid(level[i], level[i + 1]);
+                p[k] = level[0];
+            }
+            round(p[degree]);
+        }
+        else
+        {
+            // The right half: the last point of every level.
+            for (unsigned int k = 1; k <= degree; ++k)
+            {
+                for (unsigned int i = 0; i + k <= degree; ++i)
+                    level[i] = mid(level[i], level[i + 1]);
+                p[degree - k] = level[degree - k];
+            }
+            round(p[0]);
+        }
+    }
+    return p[degree] - p[0];
 }
 
 // The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
@@ -154,7 +224,7 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
         GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
         path.GetBezier(0, piece);
         further = piece.Evaluate(0.5) - from;
-        tangent = start ? piece.GetFromTangent() : -piece.GetToTangent();
+        tangent = start ? EndTangent(piece, true) : -EndTangent(piece, false);
     }
     else
     {
@@ -204,11 +274,17 @@ void NearBox(GR_GeometricHashTable const& table, GR_Box2d box, std::set<GR_Vecto
     table.RangeQuery(box, near);
 }
 
-std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> const& strokes)
+// boxes: each stroke's box, in the order of the strokes, when the caller has them (else null).
+std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> const& strokes,
+                                                 std::vector<GR_Box2d> const* boxes = nullptr)
 {
     GR_Box2d box;
-    for (GR_VectorStroke* s : strokes)
-        box.Add(s->GetBox());
+    if (boxes && boxes->size() == strokes.size())
+        for (GR_Box2d const& b : *boxes)
+            box.Add(b);
+    else
+        for (GR_VectorStroke* s : strokes)
+            box.Add(s->GetBox());
     if (box.IsEmpty())
         box.AddClosed(GR_Point2d(0.0, 0.0));
     // About one stroke per cell keeps queries near constant; the grid never exceeds 512 x 512 cells.
@@ -357,6 +433,16 @@ public:
     // While Nest casts its rays: the box of each stroke's path, by stroke index, which every ray near the
     // stroke would otherwise work out again from its points. Empty at any other time, when strokes change.
     std::vector<GR_Box2d> pathBoxes;
+    // While a whole-layer build runs: the box of each stroke's path, by stroke index, worked out once for
+    // the steps that each need every one of them. Empty at any other time.
+    std::vector<GR_Box2d> buildBoxes;
+    GR_Box2d const& BoxOf(GR_VectorStroke const* s, int index, GR_Box2d& scratch) const
+    {
+        if (buildBoxes.size() == strokes.size())
+            return buildBoxes[static_cast<std::size_t>(index)];
+        scratch = s->GetBox();
+        return scratch;
+    }
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
     {
@@ -372,10 +458,12 @@ public:
     GR_Box2d strokeBox;
     // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
     std::vector<GR_VectorStroke*> wide;
-    void Note(GR_VectorStroke* s)
+    void Note(GR_VectorStroke* s) { Note(s, s->GetBox()); }
+    // pathBox: the stroke's box, already known.
+    void Note(GR_VectorStroke* s, GR_Box2d const& pathBox)
     {
-        GR_Box2d box = s->GetBox();
-        box.Add(s->GetBezierPath().GetBox());
+        GR_Box2d box = pathBox;
+        box.Add(pathBox);
         strokeBox.Add(box);
         if (box.GetWidth() > kWideStroke || box.GetHeight() > kWideStroke)
             wide.push_back(s);
@@ -513,13 +601,26 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
         auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
         // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
-        std::stable_sort(from, to,
-                         [](Entry const& a, Entry const& b)
-                         {
-                             if (a.angle != b.angle)
-                                 return a.angle > b.angle;
-                             return a.turn > b.turn;
-                         });
+        auto const before = [](Entry const& a, Entry const& b)
+        {
+            if (a.angle != b.angle)
+                return a.angle > b.angle;
+            return a.turn > b.turn;
+        };
+        // Most joints hold two or three ends: sorting them by insertion, which is stable too and so puts
+        // them in the very same order, spares std::stable_sort's buffer at every joint. Where a NaN would
+        // leave the order undefined, the library's sort decides as it always has.
+        bool const small =
+            to - from <= 8 &&
+            std::all_of(from, to, [](Entry const& e) { return !std::isnan(e.angle) && !std::isnan(e.turn); });
+        if (small)
+        {
+            for (auto it = from + (from != to ? 1 : 0); it != to; ++it)
+                for (auto at = it; at != from && before(*at, *(at - 1)); --at)
+                    std::iter_swap(at, at - 1);
+        }
+        else
+            std::stable_sort(from, to, before);
         ring.clear();
         for (auto it = from; it != to; ++it)
             ring.push_back(it->access);
@@ -538,6 +639,11 @@ void Topology::WalkFaces(std::size_t first)
     faceOf[1].resize(first);
     faceOf[0].resize(strokes.size(), -1);
     faceOf[1].resize(strokes.size(), -1);
+    // Every face takes at least one stroke side: room for the most there can be, so that no face is moved.
+    faces.reserve(faces.size() + 2 * (strokes.size() - std::min(first, strokes.size())));
+    // Each walk is taken into one list kept for all of them and then copied at its length, instead of
+    // growing a list of its own step by step.
+    std::vector<Access> walk;
     for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
@@ -550,6 +656,7 @@ void Topology::WalkFaces(std::size_t first)
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
             Access current = start;
             double twice = 0.0;
+            walk.clear();
             // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken ring.
             for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
             {
@@ -558,12 +665,13 @@ void Topology::WalkFaces(std::size_t first)
                 if (faceOf[side][k] >= 0)
                     break;
                 faceOf[side][k] = id;
-                face.walk.push_back(current);
+                walk.push_back(current);
                 twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
                 current = current.GetRightTurn().GetOtherExtremity();
                 if (current == start)
                     break;
             }
+            face.walk.assign(walk.begin(), walk.end());
             face.area = 0.5 * twice;
         }
 }
@@ -595,19 +703,21 @@ void Topology::FindComponents(std::size_t firstFace)
                 parent[static_cast<std::size_t>(other)] = root;
         }
     }
-    std::unordered_map<int, int> componentOfRoot;
+    // Roots are stroke indices: the component of each, by index (-1 until its first face is met).
+    std::vector<int> componentOfRoot(strokes.size(), -1);
     std::size_t const firstComponent = outlineOf.size();
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
         Face& face = faces[f];
         int const root = find(strokeIndex[face.walk.front().stroke]);
-        auto [it, added] = componentOfRoot.emplace(root, static_cast<int>(outlineOf.size()));
-        if (added)
+        int& component = componentOfRoot[static_cast<std::size_t>(root)];
+        if (component < 0)
         {
+            component = static_cast<int>(outlineOf.size());
             outlineOf.push_back(-1);
             firstStrokeOf.push_back(static_cast<int>(face.key / 2));
         }
-        face.component = it->second;
+        face.component = component;
     }
     // A component's outline is the face walked clockwise round it all: the one of least signed area.
     for (std::size_t f = firstFace; f < faces.size(); ++f)
@@ -631,8 +741,9 @@ void Topology::FindComponents(std::size_t firstFace)
         if (face.outline)
             continue;
         GR_Box2d box;
+        GR_Box2d scratch;
         for (Access const& a : face.walk)
-            box.Add(a.stroke->GetBox());
+            box.Add(BoxOf(a.stroke, strokeIndex[a.stroke], scratch));
         double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
         flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
         faces[f].flat = flat[f];
@@ -781,9 +892,14 @@ void Topology::Nest()
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
     pathBoxes.clear();
-    pathBoxes.reserve(strokes.size());
-    for (GR_VectorStroke* s : strokes)
-        pathBoxes.push_back(s->GetBezierPath().GetBox());
+    if (buildBoxes.size() == strokes.size())
+        pathBoxes = buildBoxes;
+    else
+    {
+        pathBoxes.reserve(strokes.size());
+        for (GR_VectorStroke* s : strokes)
+            pathBoxes.push_back(s->GetBezierPath().GetBox());
+    }
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
@@ -875,14 +991,19 @@ void Topology::Build(GR_Layer& layer)
             strokeIndex.emplace(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
         }
+    buildBoxes.reserve(strokes.size());
+    for (GR_VectorStroke* s : strokes)
+        buildBoxes.push_back(s->GetBezierPath().GetBox());
     BuildJoints(layer);
     WalkFaces();
     FindComponents();
-    table = MakeTable(strokes);
-    for (GR_VectorStroke* s : strokes)
-        Note(s);
+    table = MakeTable(strokes, &buildBoxes);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        Note(strokes[i], buildBoxes[i]);
     rayEnd = layer.GetBox().GetMax().x + 1.0;
     Nest();
+    buildBoxes.clear();
+    buildBoxes.shrink_to_fit();
     Install(layer);
     layer.SetTopologyValid();
 }

@@ -16,6 +16,14 @@ GR_Bezier2d MakeWorkingPiece()
 
 GR_BezierPath2d::Point& GR_BezierPath2d::Point::Round(double step)
 {
+    // On the usual grid, multiplying by its exact inverse gives the quotient without a division.
+    double const inverse = step == kRoundStep ? 1024.0 : 0.0;
+    if (inverse != 0.0)
+    {
+        x = float(std::floor(double(x) * inverse + 0.5) * step);
+        y = float(std::floor(double(y) * inverse + 0.5) * step);
+        return *this;
+    }
     x = float(std::floor(double(x) / step + 0.5) * step);
     y = float(std::floor(double(y) / step + 0.5) * step);
     return *this;
@@ -48,6 +56,14 @@ void GR_BezierPath2d::Append(GR_Point2d const& p, bool onCurve)
     m_points.emplace_back(p);
     if (onCurve)
         m_onCurve.push_back(std::uint16_t(m_points.size() - 1));
+}
+
+void GR_BezierPath2d::AssignStored(std::vector<Point>&& points, std::vector<std::uint16_t>&& onCurve)
+{
+    m_points = std::move(points);
+    m_onCurve = std::move(onCurve);
+    m_fixedDegree = 0;
+    OptimizeMemory();
 }
 
 bool GR_BezierPath2d::IsOnCurve(int i) const

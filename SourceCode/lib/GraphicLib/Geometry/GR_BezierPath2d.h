@@ -96,6 +96,10 @@ public:
     // Construction and raw access.
     void Clear();
     void Append(GR_Point2d const& p, bool onCurve);
+    // Replaces the path by these points and on-curve indices, which the caller has checked (increasing, the
+    // first and last point on the curve), and compacts it as OptimizeMemory does: what appending them one
+    // by one would give, without growing the lists point by point.
+    void AssignStored(std::vector<Point>&& points, std::vector<std::uint16_t>&& onCurve);
     unsigned int GetNumPoints() const { return unsigned(m_points.size()); }
     GR_Point2d GetPoint(unsigned int i) const { return m_points[i].GetPoint(); }
     void SetPoint(unsigned int i, GR_Point2d const& p) { m_points[i].SetPoint(p); }

@@ -75,9 +75,8 @@ int GR_BezierPathDiscretizer::Discretize(GR_BezierPath2d const& path, std::vecto
     for (int k = 0; k < pieces; ++k)
     {
         path.GetBezier(k, piece);
-        int count = discretizer.Init(piece);
-        std::vector<GR_Point2d> const& points = discretizer.GetPoints();
-        out.insert(out.end(), points.begin(), points.end());
+        // Straight into the caller's list: a list of the piece's own would be grown and copied per piece.
+        int count = discretizer.Discretize(piece, out);
         // The piece's end is the next piece's start; the path's exact end closes the list.
         if (count > 0)
             out.pop_back();

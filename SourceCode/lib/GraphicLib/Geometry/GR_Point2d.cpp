@@ -34,8 +34,14 @@ GR_Point2d& GR_Point2d::operator*=(GR_Matrix2x3 const& m)
 
 namespace
 {
+// The grids the geometry rounds to are powers of two: dividing by one is multiplying by its exact inverse,
+// the same correctly rounded number, without a division's latency on every joint, cut and tangent.
 double RoundNearest(double c, double step)
 {
+    if (step == 1.0 / 1024.0)
+        return std::floor(c * 1024.0 + 0.5) * step;
+    if (step == 1.0 / 2048.0)
+        return std::floor(c * 2048.0 + 0.5) * step;
     return std::floor(c / step + 0.5) * step;
 }
 
