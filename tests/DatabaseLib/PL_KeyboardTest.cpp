@@ -24,11 +24,16 @@ using Flags = PL_Keyboard::Flags;
 class HeldKeys : public PL_KeyboardState
 {
 public:
-    Qt::KeyboardModifiers CurrentModifiers() const override { return modifiers; }
+    Qt::KeyboardModifiers CurrentModifiers() const override
+    {
+        ++reads;
+        return modifiers;
+    }
     bool IsSpaceDown() const override { return space; }
 
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool space = false;
+    mutable int reads = 0;
 };
 
 // The product's configuration with the four switches the key combinations read.
@@ -159,6 +164,42 @@ TEST_F(PL_KeyboardTest, ReadNowGoesThroughTheInstalledStateAndKeepsMouseBitsClea
     EXPECT_FALSE(PL_Keyboard::IsSpacePressed());
     m_keys.space = true;
     EXPECT_TRUE(PL_Keyboard::IsSpacePressed());
+}
+
+TEST_F(PL_KeyboardTest, WhileOneReadingIsOpenTheHeldKeysAreReadOnce)
+{
+    m_keys.modifiers = Qt::ShiftModifier;
+    EXPECT_EQ(Flags(true).GetBits(), S);
+    EXPECT_EQ(Flags(true).GetBits(), S);
+    EXPECT_EQ(m_keys.reads, 2) << "without a scope every reading asks";
+    m_keys.reads = 0;
+    {
+        PL_Keyboard::OneReading const outer;
+        EXPECT_EQ(Flags(true).GetBits(), S);
+        m_keys.modifiers = Qt::AltModifier;
+        {
+            PL_Keyboard::OneReading const inner;
+            EXPECT_EQ(Flags(true).GetBits(), S);
+        }
+        EXPECT_EQ(Flags(true).GetBits(), S) << "an inner scope's end keeps the outer reading";
+        EXPECT_EQ(m_keys.reads, 1);
+        // Another source installed meanwhile is read afresh.
+        HeldKeys other;
+        other.modifiers = Qt::ControlModifier;
+        PL_Keyboard::SetKeyboardState(&other);
+        EXPECT_EQ(Flags(true).GetBits(), M);
+        EXPECT_EQ(Flags(true).GetBits(), M);
+        EXPECT_EQ(other.reads, 1);
+        PL_Keyboard::SetKeyboardState(&m_keys);
+        EXPECT_EQ(Flags(true).GetBits(), O);
+        EXPECT_EQ(m_keys.reads, 2);
+    }
+    // Closed: the keys held now again.
+    m_keys.modifiers = Qt::NoModifier;
+    EXPECT_EQ(Flags(true).GetBits(), 0u);
+    EXPECT_EQ(m_keys.reads, 3);
+    EXPECT_EQ(Flags(false).GetBits(), 0u);
+    EXPECT_EQ(m_keys.reads, 3);
 }
 
 TEST_F(PL_KeyboardTest, PlainTestsReadTheirBits)
