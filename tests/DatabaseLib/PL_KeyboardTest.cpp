@@ -4,11 +4,13 @@
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,37 @@ TEST_F(PL_KeyboardTest, WhileOneReadingIsOpenTheHeldKeysAreReadOnce)
     EXPECT_EQ(m_keys.reads, 3);
     EXPECT_EQ(Flags(false).GetBits(), 0u);
     EXPECT_EQ(m_keys.reads, 3);
+}
+
+// A dialog run inside a message has an event loop of its own, in which the user may change the keys: there,
+// and after it, they are read afresh.
+TEST_F(PL_KeyboardTest, AnEventLoopRunInsideOneReadingReadsTheKeysAfresh)
+{
+    // Any application runs an event loop: the GUI one the tests share, or a console one made before.
+    if (!test_support::GuiTestApplication() && !QCoreApplication::instance())
+        GTEST_SKIP() << "no application to run an event loop";
+    m_keys.modifiers = Qt::ShiftModifier;
+    PL_Keyboard::OneReading const reading;
+    EXPECT_EQ(Flags(true).GetBits(), S);
+    m_keys.modifiers = Qt::AltModifier;
+    std::uint32_t inside = 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop,
+                       [&]
+                       {
+                           inside = Flags(true).GetBits();
+                           loop.quit();
+                       });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(15000);
+    loop.exec();
+    EXPECT_EQ(inside, O);
+    m_keys.modifiers = Qt::ControlModifier;
+    EXPECT_EQ(Flags(true).GetBits(), M) << "after the loop the keys are read again";
+    m_keys.modifiers = Qt::NoModifier;
+    EXPECT_EQ(Flags(true).GetBits(), M) << "and kept again for the rest of the message";
 }
 
 TEST_F(PL_KeyboardTest, PlainTestsReadTheirBits)

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QThread>
 
 #include <atomic>
 
@@ -150,6 +151,8 @@ struct KeptReading
 {
     int depth = 0;
     PL_KeyboardState const* source = nullptr;
+    // The event loop it was read in: a modal loop run meanwhile (a dialog) lets the user change the keys.
+    int loopLevel = 0;
     Qt::KeyboardModifiers modifiers;
 };
 thread_local KeptReading t_reading;
@@ -159,10 +162,12 @@ Qt::KeyboardModifiers ReadModifiers()
     PL_KeyboardState const& state = PL_Keyboard::GetKeyboardState();
     if (t_reading.depth == 0)
         return state.CurrentModifiers();
-    if (t_reading.source != &state)
+    int const loopLevel = QThread::currentThread()->loopLevel();
+    if (t_reading.source != &state || t_reading.loopLevel != loopLevel)
     {
         t_reading.modifiers = state.CurrentModifiers();
         t_reading.source = &state;
+        t_reading.loopLevel = loopLevel;
     }
     return t_reading.modifiers;
 }
