@@ -4,11 +4,13 @@
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,16 @@ using Flags = PL_Keyboard::Flags;
 class HeldKeys : public PL_KeyboardState
 {
 public:
-    Qt::KeyboardModifiers CurrentModifiers() const override { return modifiers; }
+    Qt::KeyboardModifiers CurrentModifiers() const override
+    {
+        ++reads;
+        return modifiers;
+    }
     bool IsSpaceDown() const override { return space; }
 
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool space = false;
+    mutable int reads = 0;
 };
 
 // The product's configuration with the four switches the key combinations read.
@@ -159,6 +166,73 @@ TEST_F(PL_KeyboardTest, ReadNowGoesThroughTheInstalledStateAndKeepsMouseBitsClea
     EXPECT_FALSE(PL_Keyboard::IsSpacePressed());
     m_keys.space = true;
     EXPECT_TRUE(PL_Keyboard::IsSpacePressed());
+}
+
+TEST_F(PL_KeyboardTest, WhileOneReadingIsOpenTheHeldKeysAreReadOnce)
+{
+    m_keys.modifiers = Qt::ShiftModifier;
+    EXPECT_EQ(Flags(true).GetBits(), S);
+    EXPECT_EQ(Flags(true).GetBits(), S);
+    EXPECT_EQ(m_keys.reads, 2) << "without a scope every reading asks";
+    m_keys.reads = 0;
+    {
+        PL_Keyboard::OneReading const outer;
+        EXPECT_EQ(Flags(true).GetBits(), S);
+        m_keys.modifiers = Qt::AltModifier;
+        {
+            PL_Keyboard::OneReading const inner;
+            EXPECT_EQ(Flags(true).GetBits(), S);
+        }
+        EXPECT_EQ(Flags(true).GetBits(), S) << "an inner scope's end keeps the outer reading";
+        EXPECT_EQ(m_keys.reads, 1);
+        // Another source installed meanwhile is read afresh.
+        HeldKeys other;
+        other.modifiers = Qt::ControlModifier;
+        PL_Keyboard::SetKeyboardState(&other);
+        EXPECT_EQ(Flags(true).GetBits(), M);
+        EXPECT_EQ(Flags(true).GetBits(), M);
+        EXPECT_EQ(other.reads, 1);
+        PL_Keyboard::SetKeyboardState(&m_keys);
+        EXPECT_EQ(Flags(true).GetBits(), O);
+        EXPECT_EQ(m_keys.reads, 2);
+    }
+    // Closed: the keys held now again.
+    m_keys.modifiers = Qt::NoModifier;
+    EXPECT_EQ(Flags(true).GetBits(), 0u);
+    EXPECT_EQ(m_keys.reads, 3);
+    EXPECT_EQ(Flags(false).GetBits(), 0u);
+    EXPECT_EQ(m_keys.reads, 3);
+}
+
+// A dialog run inside a message has an event loop of its own, in which the user may change the keys: there,
+// and after it, they are read afresh.
+TEST_F(PL_KeyboardTest, AnEventLoopRunInsideOneReadingReadsTheKeysAfresh)
+{
+    // Any application runs an event loop: the GUI one the tests share, or a console one made before.
+    if (!test_support::GuiTestApplication() && !QCoreApplication::instance())
+        GTEST_SKIP() << "no application to run an event loop";
+    m_keys.modifiers = Qt::ShiftModifier;
+    PL_Keyboard::OneReading const reading;
+    EXPECT_EQ(Flags(true).GetBits(), S);
+    m_keys.modifiers = Qt::AltModifier;
+    std::uint32_t inside = 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop,
+                       [&]
+                       {
+                           inside = Flags(true).GetBits();
+                           loop.quit();
+                       });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(15000);
+    loop.exec();
+    EXPECT_EQ(inside, O);
+    m_keys.modifiers = Qt::ControlModifier;
+    EXPECT_EQ(Flags(true).GetBits(), M) << "after the loop the keys are read again";
+    m_keys.modifiers = Qt::NoModifier;
+    EXPECT_EQ(Flags(true).GetBits(), M) << "and kept again for the rest of the message";
 }
 
 TEST_F(PL_KeyboardTest, PlainTestsReadTheirBits)

@@ -125,6 +125,34 @@ TEST_F(SelectToolTest, ADragMovesTheSelectionAsOneStepAndASmallOneNeverMoves)
     EXPECT_EQ(Tree(*drawing), tree);
 }
 
+// The tool and the cursor ask for the modifiers held now more than once in one message (Alt for a copy, the
+// lasso key for the cursor): each message asks the window system once, and a copy still follows Alt.
+TEST_F(SelectToolTest, EachMessageOfADragReadsTheHeldKeysOnce)
+{
+    RubberBand({50, 50}, {350, 250});
+    ASSERT_EQ(SelectedStrokes(), 3);
+    std::size_t const strokes = StrokeCount(*drawing);
+    // Each drag starts on the middle line where the last one left it.
+    int x = 150;
+    for (bool const copy : {false, true})
+    {
+        SCOPED_TRACE(copy ? "Alt held: a copy" : "a move");
+        keys.modifiers = copy ? Qt::AltModifier : Qt::NoModifier;
+        Down(x, 150);
+        keys.reads = 0;
+        Move({UT_Point(x + 50, 150), UT_Point(x + 100, 150)});
+        EXPECT_EQ(keys.reads, 1);
+        keys.reads = 0;
+        Up(x + 100, 150);
+        x += 100;
+        EXPECT_EQ(keys.reads, 1);
+        EXPECT_EQ(Undo().GetUndoLabel(), UT_String(copy ? "Copy Object" : "Move Object"));
+    }
+    keys.modifiers = Qt::NoModifier;
+    EXPECT_EQ(VisibleCount(*drawing), 6) << "the copy left its sources";
+    EXPECT_GE(StrokeCount(*drawing), strokes + 3);
+}
+
 // The tools keep a copy of their selection to restore after a change empties it: after a move it names the
 // moved strokes, and undo and redo give back the drawing's bytes from before and after the move.
 TEST_F(SelectToolTest, AMoveKeepsTheMovedStrokesToRestoreAndUndoesAndRedoesToTheSameBytes)

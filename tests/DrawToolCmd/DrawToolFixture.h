@@ -38,10 +38,16 @@ namespace draw_tool_fixture
 class HeldKeys : public PL_KeyboardState
 {
 public:
-    Qt::KeyboardModifiers CurrentModifiers() const override { return modifiers; }
+    Qt::KeyboardModifiers CurrentModifiers() const override
+    {
+        ++reads;
+        return modifiers;
+    }
     bool IsSpaceDown() const override { return space; }
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool space = false;
+    // How many times the modifiers were asked for.
+    mutable int reads = 0;
 };
 
 class TestView : public CCanvasViewInterface

@@ -835,6 +835,8 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage kind, PL_Ke
 {
     if (m_playback || !points || count <= 0)
         return false;
+    // The tool and the cursor ask for the modifiers held now several times in one message.
+    PL_Keyboard::OneReading const reading;
     m_stampBeforeMessage = GR_DrawingObjModif::m_globalVal;
     if (DT_ToolContext* const context = GetCurrentToolContext())
         if (CGraphicOps* const ops = context->GetGrOps())

@@ -1406,6 +1406,45 @@ bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
     return true;
 }
 
+bool VS_CanvasGL::ClearDepthAndStencilRects(std::vector<VS_PixelRect> const& rects)
+{
+    if (m_pCurrentCanvas != this && !Current())
+        return false;
+    QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (!context)
+        return false;
+    QOpenGLFunctions* const f = context->functions();
+    // A multisampled window keeps samples of its own where a restore would give every sample the resolved
+    // colour: what is drawn over them next could come out otherwise.
+    GLint samples = 0;
+    f->glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples > 1)
+        return false;
+    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {};
+    f->glGetIntegerv(GL_SCISSOR_BOX, box);
+    for (VS_PixelRect const& rect : rects)
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (!FramebufferRect(&rect, x0, y0, x1, y1))
+            continue;
+        f->glEnable(GL_SCISSOR_TEST);
+        f->glScissor(x0, y0, x1 - x0, y1 - y0);
+        f->glClearDepthf(1.0f);
+        f->glDepthMask(GL_TRUE);
+        f->glClearStencil(0);
+        f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        f->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+    }
+    f->glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor)
+        f->glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
 void VS_CanvasGL::ClearDepthAndStencil()
 {
     QOpenGLFunctions_2_1* const gl = m_drawing ? GL() : nullptr;

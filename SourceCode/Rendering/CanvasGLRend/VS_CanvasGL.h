@@ -110,6 +110,7 @@ public:
     bool SaveBackdrop(VS_PixelRect const* rect) override;
     bool RestoreBackdrop(VS_PixelRect const* rect) override;
     bool RestoreBackdropRects(std::vector<VS_PixelRect> const& rects) override;
+    bool ClearDepthAndStencilRects(std::vector<VS_PixelRect> const& rects) override;
     void ClearDepthAndStencil() override;
     // Each draw call is bounded by its vertices as OpenGL's own matrices and viewport place them, widened by
     // the line width and point size in force; pixels put directly, vertex programs and deformed vertices

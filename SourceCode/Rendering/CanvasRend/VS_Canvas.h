@@ -182,6 +182,10 @@ public:
     // Gives the backdrop back inside the rectangles only and clears their depth and stencil, as a whole
     // restore clears them everywhere; false when it cannot (the caller restores everything).
     virtual bool RestoreBackdropRects(std::vector<VS_PixelRect> const&) { return false; }
+    // Clears depth and stencil inside the rectangles only, colour left as it is: what a restore of rectangles
+    // that already hold the backdrop's pixels leaves. False when the colour would not come out the same (the
+    // caller restores them).
+    virtual bool ClearDepthAndStencilRects(std::vector<VS_PixelRect> const&) { return false; }
     // Clears depth and stencil all over, in a picture, as a whole restore of the backdrop does.
     virtual void ClearDepthAndStencil() {}
     // While watched, the canvas gathers the window rectangle everything it draws may reach (colour, depth or

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -32,6 +33,38 @@ bool Meet(GR_Box2d const& a, GR_Box2d const& b)
 std::uint64_t DrawingStamp()
 {
     return GR_DrawingObjModif::m_globalVal;
+}
+
+// The parts of a rectangle outside all the others, as rectangles that do not overlap.
+std::vector<VS_PixelRect> Outside(VS_PixelRect const& rect, std::vector<VS_PixelRect> const& others)
+{
+    std::vector<VS_PixelRect> parts(1, rect);
+    for (VS_PixelRect const& cut : others)
+    {
+        if (cut.IsEmpty())
+            continue;
+        std::vector<VS_PixelRect> kept;
+        for (VS_PixelRect const& part : parts)
+        {
+            VS_PixelRect const inner{std::max(part.left, cut.left), std::max(part.top, cut.top),
+                                     std::min(part.right, cut.right), std::min(part.bottom, cut.bottom)};
+            if (inner.IsEmpty())
+            {
+                kept.push_back(part);
+                continue;
+            }
+            // The bands above and below the cut, full width; left and right of it, its height.
+            VS_PixelRect const pieces[4] = {{part.left, part.top, part.right, inner.top},
+                                            {part.left, inner.bottom, part.right, part.bottom},
+                                            {part.left, inner.top, inner.left, inner.bottom},
+                                            {inner.right, inner.top, part.right, inner.bottom}};
+            for (VS_PixelRect const& piece : pieces)
+                if (!piece.IsEmpty())
+                    kept.push_back(piece);
+        }
+        parts = std::move(kept);
+    }
+    return parts;
 }
 } // namespace
 
@@ -331,15 +364,23 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
         bool given = false;
         if (shown && m_shownKnown && m_canvas->GetDrawCounter() == m_shownCount + 1)
         {
-            std::vector<VS_PixelRect> rects = dirty;
             VS_PixelRect last;
             last.left = m_shownExtent[0];
             last.top = m_shownExtent[1];
             last.right = m_shownExtent[2];
             last.bottom = m_shownExtent[3];
-            if (!last.IsEmpty())
-                rects.push_back(last);
-            given = m_canvas->RestoreBackdropRects(rects);
+            // Each box was saved as it was drawn, so the window holds the backdrop's colours there already:
+            // only their depth and stencil go. Colour comes back where the last picture drew outside them.
+            std::vector<VS_PixelRect> const over =
+                last.IsEmpty() ? std::vector<VS_PixelRect>() : Outside(last, dirty);
+            given = m_canvas->ClearDepthAndStencilRects(dirty) && m_canvas->RestoreBackdropRects(over);
+            if (!given)
+            {
+                std::vector<VS_PixelRect> rects = dirty;
+                if (!last.IsEmpty())
+                    rects.push_back(last);
+                given = m_canvas->RestoreBackdropRects(rects);
+            }
         }
         shown = shown && (given || m_canvas->RestoreBackdrop(nullptr));
         m_lastInPart = given;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QThread>
 
 #include <atomic>
 
@@ -143,13 +144,53 @@ PL_Keyboard::Flags::Flags(int state)
         m_bits |= kLeftButton;
 }
 
+namespace
+{
+// The reading kept while a OneReading scope is open, with the source it came from.
+struct KeptReading
+{
+    int depth = 0;
+    PL_KeyboardState const* source = nullptr;
+    // The event loop it was read in: a modal loop run meanwhile (a dialog) lets the user change the keys.
+    int loopLevel = 0;
+    Qt::KeyboardModifiers modifiers;
+};
+thread_local KeptReading t_reading;
+
+Qt::KeyboardModifiers ReadModifiers()
+{
+    PL_KeyboardState const& state = PL_Keyboard::GetKeyboardState();
+    if (t_reading.depth == 0)
+        return state.CurrentModifiers();
+    int const loopLevel = QThread::currentThread()->loopLevel();
+    if (t_reading.source != &state || t_reading.loopLevel != loopLevel)
+    {
+        t_reading.modifiers = state.CurrentModifiers();
+        t_reading.source = &state;
+        t_reading.loopLevel = loopLevel;
+    }
+    return t_reading.modifiers;
+}
+} // namespace
+
+PL_Keyboard::OneReading::OneReading()
+{
+    ++t_reading.depth;
+}
+
+PL_Keyboard::OneReading::~OneReading()
+{
+    if (--t_reading.depth == 0)
+        t_reading.source = nullptr;
+}
+
 PL_Keyboard::Flags::Flags(bool readNow)
 {
     if (!readNow)
         return;
     // Only the keyboard part: a modifier value never carries button bits, but
     // a source could hand back anything.
-    int const modifiers = static_cast<int>(GetKeyboardState().CurrentModifiers().toInt());
+    int const modifiers = static_cast<int>(ReadModifiers().toInt());
     m_bits = Flags(modifiers).m_bits & (kShift | kControl | kOption | kCommand);
 }
 

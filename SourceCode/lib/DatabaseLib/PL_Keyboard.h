@@ -111,4 +111,15 @@ public:
     // through the application's key events. The caller keeps ownership.
     static void SetKeyboardState(PL_KeyboardState* state);
     static PL_KeyboardState& GetKeyboardState();
+
+    // While one is alive on a thread, the modifier keys held now are read once there: one mouse message's
+    // handling sees one state, and asks the window system (a round trip to it) only once.
+    class OneReading
+    {
+    public:
+        OneReading();
+        ~OneReading();
+        OneReading(OneReading const&) = delete;
+        OneReading& operator=(OneReading const&) = delete;
+    };
 };

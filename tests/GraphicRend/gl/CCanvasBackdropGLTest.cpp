@@ -491,14 +491,16 @@ public:
         if (!m_shown)
             return;
         VS_Canvas* const canvas = GR_GetRendPart(ops)->GetVisualCanvas();
-        VS_Vector corners[4] = {VS_Vector(2, 2, 0), VS_Vector(18, 2, 0), VS_Vector(18, 15, 0),
-                                VS_Vector(2, 15, 0)};
+        VS_Vector corners[4] = {VS_Vector(m_low.x, m_low.y, 0), VS_Vector(m_high.x, m_low.y, 0),
+                                VS_Vector(m_high.x, m_high.y, 0), VS_Vector(m_low.x, m_high.y, 0)};
         canvas->SetArray(corners, 4, VS_RGBA(0, 0, 255, 128));
         canvas->SetColor(VS_RGBA(0, 0, 255, 128));
         canvas->RenderVertices(29, 4, 0, nullptr, nullptr);
         canvas->ClearArrays();
     }
     bool m_shown = false;
+    GR_Point2d m_low{2, 2};
+    GR_Point2d m_high{18, 15};
 };
 
 class CanvasTopLayerGLTest : public CanvasBackdropGLTest
@@ -768,6 +770,77 @@ TEST_F(CanvasTopLayerGLTest, StrokesMovedToANewTopLayerEqualAFullRedraw)
             access.EndOperations(true);
         }
     m_canvas->SetTransparency(false);
+}
+
+// The drag's feedback is taken away where it went, inside the two boxes drawn again at the release, across
+// their edges, over and beyond both, or clear of them: only the window outside the boxes is given back from
+// the kept picture, the boxes keeping what they were drawn with.
+TEST_F(CanvasTopLayerGLTest, FeedbackAnywhereIsGoneAfterStrokesMovedToANewTopLayer)
+{
+    struct Case
+    {
+        char const* what;
+        GR_Point2d low;
+        GR_Point2d high;
+    };
+    Case const cases[] = {
+        {"inside where the strokes land", {34, 30}, {44, 40}},
+        {"across the edge of where they land", {40, 20}, {62, 40}},
+        {"over both places and beyond", {1, 1}, {55, 52}},
+        {"clear of both places", {50, 2}, {62, 12}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GR_Box2d const left = AddCrossLayer(false);
+        GR_Layer* const source = m_added;
+        FullDrawTop();
+        m_gesture->m_low = c.low;
+        m_gesture->m_high = c.high;
+        m_gesture->m_shown = true;
+        std::vector<unsigned char> const during = DrawTop();
+        m_gesture->m_shown = false;
+        std::uint64_t const stamp = GR_DrawingObjModif::m_globalVal;
+        GR_Layer* placed = nullptr;
+        {
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(&m_drawing.Drawing());
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            placed = access.CreateLayerAbove(GR_Layer::eBrushLayer, source->GetNode());
+            GR_Matrix2x3 const shift = GR_Matrix2x3::CreateTranslate(GR_Vector2d(30, 26));
+            for (GR_VectorStroke* const stroke : source->GetStrokes())
+            {
+                GR_StrokeData data;
+                stroke->GetStrokeData(data);
+                data.GetPath() *= shift;
+                access.Insert(data, placed);
+            }
+            access.EraseNodeAt(UT_NodePosition(source->GetNode()));
+            access.EndOperations(true);
+        }
+        ASSERT_TRUE(placed);
+        GR_Box2d taken = placed->GetBox();
+        taken.Enlarge(3.0);
+        m_top.AddTopLayerRegion(taken, stamp, placed, std::vector<GR_Box2d>(1, left));
+        std::vector<unsigned char> const drawn = DrawTop();
+        EXPECT_EQ(5, m_top.GetLastDrawKind());
+        EXPECT_TRUE(m_top.GetLastGaveBackInPart());
+        EXPECT_GT(DifferentPixels(during, drawn), 20);
+        EXPECT_EQ(0, DifferentPixels(drawn, FullDrawTop()));
+        // What the boxes were drawn with is the kept picture too.
+        m_top.Draw(m_context->Ops());
+        EXPECT_EQ(2, m_top.GetLastDrawKind());
+        EXPECT_EQ(0, DifferentPixels(drawn, ReadPixels()));
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&m_drawing.Drawing());
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
+            if (layer != &m_drawing.Layer())
+                access.EraseNodeAt(UT_NodePosition(layer->GetNode()));
+        access.EndOperations(true);
+    }
+    m_gesture->m_low = GR_Point2d(2, 2);
+    m_gesture->m_high = GR_Point2d(18, 15);
 }
 
 TEST_F(CanvasTopLayerGLTest, ATrailDrawnStraightIntoTheCanvasIsGivenBackWhereItWent)
