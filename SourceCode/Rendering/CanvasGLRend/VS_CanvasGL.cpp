@@ -1369,6 +1369,22 @@ bool VS_CanvasGL::RestoreBackdrop(VS_PixelRect const* rect)
     return BlitBackdrop(rect, false);
 }
 
+namespace
+{
+// No depth and no stencil levels inside the framebuffer rectangle (x0, y0)-(x1, y1): what a whole restore of
+// the backdrop leaves there. The scissor is left on, set to that rectangle.
+void ClearDepthAndStencilIn(QOpenGLFunctions* f, int x0, int y0, int x1, int y1, bool depthModeEnabled)
+{
+    f->glEnable(GL_SCISSOR_TEST);
+    f->glScissor(x0, y0, x1 - x0, y1 - y0);
+    f->glClearDepthf(1.0f);
+    f->glDepthMask(GL_TRUE);
+    f->glClearStencil(0);
+    f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    f->glDepthMask(depthModeEnabled ? GL_TRUE : GL_FALSE);
+}
+} // namespace
+
 bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
 {
     if (m_pCurrentCanvas != this && !Current())
@@ -1392,13 +1408,7 @@ bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
         if (!BlitBackdrop(&rect, false))
             return false;
         // What a whole restore leaves: no depth, no stencil levels.
-        f->glEnable(GL_SCISSOR_TEST);
-        f->glScissor(x0, y0, x1 - x0, y1 - y0);
-        f->glClearDepthf(1.0f);
-        f->glDepthMask(GL_TRUE);
-        f->glClearStencil(0);
-        f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        f->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+        ClearDepthAndStencilIn(f, x0, y0, x1, y1, m_depthModeEnabled);
     }
     f->glScissor(box[0], box[1], box[2], box[3]);
     if (!scissor)
@@ -1431,13 +1441,7 @@ bool VS_CanvasGL::ClearDepthAndStencilRects(std::vector<VS_PixelRect> const& rec
         int y1 = 0;
         if (!FramebufferRect(&rect, x0, y0, x1, y1))
             continue;
-        f->glEnable(GL_SCISSOR_TEST);
-        f->glScissor(x0, y0, x1 - x0, y1 - y0);
-        f->glClearDepthf(1.0f);
-        f->glDepthMask(GL_TRUE);
-        f->glClearStencil(0);
-        f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        f->glDepthMask(m_depthModeEnabled ? GL_TRUE : GL_FALSE);
+        ClearDepthAndStencilIn(f, x0, y0, x1, y1, m_depthModeEnabled);
     }
     f->glScissor(box[0], box[1], box[2], box[3]);
     if (!scissor)

@@ -378,17 +378,29 @@ void SR_BitMapShader::Unlock()
     m_texture->Unlock();
 }
 
-void SR_BitMapShader::Shade(GR_Point2d const& p, SR_Colour& out) const
+namespace
 {
-    GR_Point2d const t = ScreenSpaceToTextureSpace(p);
-    float u = static_cast<float>(t.x);
-    float v = static_cast<float>(t.y);
-    if (m_tiled)
+// The texture point of a point in texture space: wrapped into the texture when it is tiled; false when it
+// falls outside a texture that is not.
+inline bool TexturePoint(GR_Point2d const& t, bool tiled, float& u, float& v)
+{
+    u = static_cast<float>(t.x);
+    v = static_cast<float>(t.y);
+    if (tiled)
     {
         u -= std::floor(u);
         v -= std::floor(v);
+        return true;
     }
-    else if (u > 1.0f || v > 1.0f || u < 0.0f || v < 0.0f)
+    return !(u > 1.0f || v > 1.0f || u < 0.0f || v < 0.0f);
+}
+} // namespace
+
+void SR_BitMapShader::Shade(GR_Point2d const& p, SR_Colour& out) const
+{
+    float u = 0;
+    float v = 0;
+    if (!TexturePoint(ScreenSpaceToTextureSpace(p), m_tiled, u, v))
     {
         Transform(SR_ColourNonPreMul(0, 0, 0, 0), out);
         return;
@@ -429,14 +441,9 @@ void SR_BitMapShader::ShadeSpan(SR_MaskLine const& line, int first, int last, do
                 GR_Point2d(p.x * m[0] + p.y * m[4] + m[12], p.x * m[1] + p.y * m[5] + m[13]));
         else
             t = ScreenSpaceToTextureSpace(p);
-        float u = static_cast<float>(t.x);
-        float v = static_cast<float>(t.y);
-        if (m_tiled)
-        {
-            u -= std::floor(u);
-            v -= std::floor(v);
-        }
-        else if (u > 1.0f || v > 1.0f || u < 0.0f || v < 0.0f)
+        float u = 0;
+        float v = 0;
+        if (!TexturePoint(t, m_tiled, u, v))
         {
             Transform(SR_ColourNonPreMul(0, 0, 0, 0), out[x - first]);
             continue;

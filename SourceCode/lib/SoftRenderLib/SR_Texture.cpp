@@ -707,6 +707,34 @@ int SR_TextureFiltered::FreeMemory()
     return n;
 }
 
+namespace
+{
+// The colour filtered from the four neighbours (x0, y0)-(x1, y1) of a point in a 32-bit copy whose rows start
+// at `data`; false, with `out` untouched, when one of them lies outside the copy.
+inline bool FilterFromCopy(unsigned char const* data, unsigned width, unsigned height, std::size_t stride,
+                           int x0, int y0, int x1, int y1, float fx, float fy, SR_ColourNonPreMul& out)
+{
+    auto const at = [&](int x, int y) -> unsigned char const*
+    {
+        auto const ux = static_cast<unsigned>(x);
+        auto const uy = static_cast<unsigned>(y);
+        if (!data || ux >= width || uy >= height)
+            return nullptr;
+        return data + static_cast<std::size_t>(uy) * stride + static_cast<std::size_t>(ux) * 4u;
+    };
+    unsigned char const* a = at(x0, y0);
+    unsigned char const* c = at(x1, y0);
+    unsigned char const* b = at(x0, y1);
+    unsigned char const* d = at(x1, y1);
+    if (!a || !b || !c || !d)
+        return false;
+    float filtered[4];
+    SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
+    out = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
+    return true;
+}
+} // namespace
+
 inline void SR_TextureFiltered::SampleHere(float u, float v, SR_ColourNonPreMul& out)
 {
     if (!m_copy)
@@ -735,30 +763,9 @@ inline void SR_TextureFiltered::SampleHere(float u, float v, SR_ColourNonPreMul&
     // The copy is this texture's own and held while it is sampled: its rows are read from where they lie,
     // as GetPixelAddressAt finds them, without asking the buffer four times a pixel.
     BM_PixelMap<BM_PixelBgra32> const& copy = *m_copy;
-    unsigned char const* const data = m_rows;
-    unsigned const width = copy.GetWidth();
-    unsigned const height = copy.GetHeight();
-    std::size_t const stride = copy.GetStride();
-    auto const at = [&](int x, int y) -> unsigned char const*
-    {
-        auto const ux = static_cast<unsigned>(x);
-        auto const uy = static_cast<unsigned>(y);
-        if (!data || ux >= width || uy >= height)
-            return nullptr;
-        return data + static_cast<std::size_t>(uy) * stride + static_cast<std::size_t>(ux) * 4u;
-    };
-    unsigned char const* a = at(x0, y0);
-    unsigned char const* c = at(x1, y0);
-    unsigned char const* b = at(x0, y1);
-    unsigned char const* d = at(x1, y1);
-    if (!a || !b || !c || !d)
-    {
+    if (!FilterFromCopy(m_rows, copy.GetWidth(), copy.GetHeight(), copy.GetStride(), x0, y0, x1, y1, fx, fy,
+                        out))
         m_sourceTexture->Sample(u, v, out);
-        return;
-    }
-    float filtered[4];
-    SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
-    out = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
 }
 
 void SR_TextureFiltered::Sample(float u, float v, SR_ColourNonPreMul& out)
@@ -780,29 +787,11 @@ void SR_TextureFiltered::SampleSpan(int n, float const* u, float const* v, SR_Co
     unsigned const width = copy.GetWidth();
     unsigned const height = copy.GetHeight();
     std::size_t const stride = copy.GetStride();
-    auto const at = [&](int x, int y) -> unsigned char const*
-    {
-        auto const ux = static_cast<unsigned>(x);
-        auto const uy = static_cast<unsigned>(y);
-        if (ux >= width || uy >= height)
-            return nullptr;
-        return data + static_cast<std::size_t>(uy) * stride + static_cast<std::size_t>(ux) * 4u;
-    };
     // One pixel from its neighbours and weights, as SampleHere has it.
     auto const filter = [&](int k, int x0, int y0, int x1, int y1, float fx, float fy)
     {
-        unsigned char const* a = at(x0, y0);
-        unsigned char const* c = at(x1, y0);
-        unsigned char const* b = at(x0, y1);
-        unsigned char const* d = at(x1, y1);
-        if (!a || !b || !c || !d)
-        {
+        if (!FilterFromCopy(data, width, height, stride, x0, y0, x1, y1, fx, fy, out[k]))
             m_sourceTexture->Sample(u[k], v[k], out[k]);
-            return;
-        }
-        float filtered[4];
-        SR_BilinearKernels::FilterBgra(a, c, b, d, fx, fy, filtered);
-        out[k] = SR_ColourNonPreMul(filtered[0], filtered[1], filtered[2], filtered[3]);
     };
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4)

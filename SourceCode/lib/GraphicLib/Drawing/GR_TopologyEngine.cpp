@@ -2,6 +2,7 @@
 
 #include "GR_Bezier2d.h"
 #include "GR_BezierPath2d.h"
+#include "GR_BoxPerimeter.h"
 #include "GR_Contour.h"
 #include "GR_GeometricHashTable.h"
 #include "GR_Joint.h"
@@ -141,21 +142,6 @@ GridKey KeyOf(GR_Point2d const& p)
                    static_cast<std::int64_t>(std::llround(std::floor(p.y * 1024.0 + 0.5)))};
 }
 
-// The perimeter of the box of a piece's control points, as GR_Bezier2d's tangents measure it.
-double ControlBoxPerimeter(GR_Point2d const* points, unsigned int degree)
-{
-    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (unsigned int i = 1; i <= degree; ++i)
-    {
-        GR_Point2d const& p = points[i];
-        minX = p.x < minX ? p.x : minX;
-        maxX = p.x > maxX ? p.x : maxX;
-        minY = p.y < minY ? p.y : minY;
-        maxY = p.y > maxY ? p.y : maxY;
-    }
-    return 2.0 * ((maxX - minX) + (maxY - minY));
-}
-
 // GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step: the piece halved towards that end
 // until it is flat, the new end point rounded to the grid each time. Only the half kept is worked out, on
 // the points alone, without copying the piece and its parameters at every halving: every end at a shared
@@ -178,7 +164,7 @@ GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
         q.y = std::floor(q.y * 1024.0 + 0.5) * kRoundStep;
     };
     static_assert(kRoundStep * 1024.0 == 1.0);
-    while (GR_Bezier2d::IsAboveFlatSize(ControlBoxPerimeter(p, degree)))
+    while (GR_Bezier2d::IsAboveFlatSize(GR_BoxPerimeter(p, degree)))
     {
         GR_Point2d level[4];
         for (unsigned int i = 0; i <= degree; ++i)

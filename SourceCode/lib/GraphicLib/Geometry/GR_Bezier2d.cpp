@@ -1,5 +1,7 @@
 #include "GR_Bezier2d.h"
 
+#include "GR_BoxPerimeter.h"
+
 #include <cmath>
 #include <limits>
 
@@ -419,27 +421,6 @@ int GR_Bezier2d::GetCurveCharacteristic() const
     }
 }
 
-namespace
-{
-// The perimeter GetBoxRef's box of the points gives. Its sides take the least and greatest coordinates,
-// skipping a NaN after the first point and keeping one in the first, as these comparisons do; which of two
-// equal values a side keeps (an open side keeps the old one, a closed side the new) differs only in the
-// sign of a zero, which changes no perimeter's comparison with the flat size.
-double BoxPerimeter(GR_Point2d const* points, unsigned int degree)
-{
-    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (unsigned int i = 1; i <= degree; ++i)
-    {
-        GR_Point2d const& p = points[i];
-        minX = p.x < minX ? p.x : minX;
-        maxX = p.x > maxX ? p.x : maxX;
-        minY = p.y < minY ? p.y : minY;
-        maxY = p.y > maxY ? p.y : maxY;
-    }
-    return 2.0 * ((maxX - minX) + (maxY - minY));
-}
-} // namespace
-
 // The tangents halve the piece towards its end until it is flat, as TruncateFromAndRound and
 // TruncateToAndRound do, without working out a box with its sides' kinds at every step: every joint of a
 // layer asks for them.
@@ -448,7 +429,7 @@ GR_Vector2d GR_Bezier2d::GetFromTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    while (IsAboveFlatSize(BoxPerimeter(copy.m_points, copy.m_degree)))
+    while (IsAboveFlatSize(GR_BoxPerimeter(copy.m_points, copy.m_degree)))
     {
         GR_Point2d l[4];
         GR_Point2d r[4];
@@ -468,7 +449,7 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
     GR_Bezier2d copy(*this);
-    while (IsAboveFlatSize(BoxPerimeter(copy.m_points, copy.m_degree)))
+    while (IsAboveFlatSize(GR_BoxPerimeter(copy.m_points, copy.m_degree)))
     {
         GR_Point2d l[4];
         GR_Point2d r[4];
