@@ -1383,6 +1383,32 @@ void ClearDepthAndStencilIn(QOpenGLFunctions* f, int x0, int y0, int x1, int y1,
     f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     f->glDepthMask(depthModeEnabled ? GL_TRUE : GL_FALSE);
 }
+
+// Runs `each` on the framebuffer rectangle (as `toFramebuffer` finds it) of every one of `rects` that has
+// one, and puts the scissor back as it was; false at once, the scissor left as it is, when `each` fails.
+template <class ToFramebuffer, class Each>
+bool ForEachFramebufferRect(QOpenGLFunctions* f, std::vector<VS_PixelRect> const& rects,
+                            ToFramebuffer toFramebuffer, Each each)
+{
+    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {};
+    f->glGetIntegerv(GL_SCISSOR_BOX, box);
+    for (VS_PixelRect const& rect : rects)
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (!toFramebuffer(rect, x0, y0, x1, y1))
+            continue;
+        if (!each(rect, x0, y0, x1, y1))
+            return false;
+    }
+    f->glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor)
+        f->glDisable(GL_SCISSOR_TEST);
+    return true;
+}
 } // namespace
 
 bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
@@ -1394,26 +1420,17 @@ bool VS_CanvasGL::RestoreBackdropRects(std::vector<VS_PixelRect> const& rects)
         m_backdropHeight != m_height || m_backdropFramebuffer == 0)
         return false;
     QOpenGLFunctions* const f = context->functions();
-    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
-    GLint box[4] = {};
-    f->glGetIntegerv(GL_SCISSOR_BOX, box);
-    for (VS_PixelRect const& rect : rects)
-    {
-        int x0 = 0;
-        int y0 = 0;
-        int x1 = 0;
-        int y1 = 0;
-        if (!FramebufferRect(&rect, x0, y0, x1, y1))
-            continue;
-        if (!BlitBackdrop(&rect, false))
-            return false;
-        // What a whole restore leaves: no depth, no stencil levels.
-        ClearDepthAndStencilIn(f, x0, y0, x1, y1, m_depthModeEnabled);
-    }
-    f->glScissor(box[0], box[1], box[2], box[3]);
-    if (!scissor)
-        f->glDisable(GL_SCISSOR_TEST);
-    return true;
+    auto const framebufferRect = [this](VS_PixelRect const& rect, int& x0, int& y0, int& x1, int& y1)
+    { return FramebufferRect(&rect, x0, y0, x1, y1); };
+    return ForEachFramebufferRect(f, rects, framebufferRect,
+                                  [&](VS_PixelRect const& rect, int x0, int y0, int x1, int y1)
+                                  {
+                                      if (!BlitBackdrop(&rect, false))
+                                          return false;
+                                      // What a whole restore leaves: no depth, no stencil levels.
+                                      ClearDepthAndStencilIn(f, x0, y0, x1, y1, m_depthModeEnabled);
+                                      return true;
+                                  });
 }
 
 bool VS_CanvasGL::ClearDepthAndStencilRects(std::vector<VS_PixelRect> const& rects)
@@ -1430,23 +1447,14 @@ bool VS_CanvasGL::ClearDepthAndStencilRects(std::vector<VS_PixelRect> const& rec
     f->glGetIntegerv(GL_SAMPLES, &samples);
     if (samples > 1)
         return false;
-    GLboolean const scissor = f->glIsEnabled(GL_SCISSOR_TEST);
-    GLint box[4] = {};
-    f->glGetIntegerv(GL_SCISSOR_BOX, box);
-    for (VS_PixelRect const& rect : rects)
-    {
-        int x0 = 0;
-        int y0 = 0;
-        int x1 = 0;
-        int y1 = 0;
-        if (!FramebufferRect(&rect, x0, y0, x1, y1))
-            continue;
-        ClearDepthAndStencilIn(f, x0, y0, x1, y1, m_depthModeEnabled);
-    }
-    f->glScissor(box[0], box[1], box[2], box[3]);
-    if (!scissor)
-        f->glDisable(GL_SCISSOR_TEST);
-    return true;
+    auto const framebufferRect = [this](VS_PixelRect const& rect, int& x0, int& y0, int& x1, int& y1)
+    { return FramebufferRect(&rect, x0, y0, x1, y1); };
+    return ForEachFramebufferRect(f, rects, framebufferRect,
+                                  [&](VS_PixelRect const&, int x0, int y0, int x1, int y1)
+                                  {
+                                      ClearDepthAndStencilIn(f, x0, y0, x1, y1, m_depthModeEnabled);
+                                      return true;
+                                  });
 }
 
 void VS_CanvasGL::ClearDepthAndStencil()

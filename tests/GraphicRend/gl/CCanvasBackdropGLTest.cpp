@@ -530,6 +530,18 @@ protected:
         EXPECT_EQ(1, m_top.GetLastDrawKind());
         return pixels;
     }
+    // Every layer but the dense drawing's own goes.
+    void KeepOnlyTheDenseLayer()
+    {
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(&m_drawing.Drawing());
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
+            if (layer != &m_drawing.Layer())
+                access.EraseNodeAt(UT_NodePosition(layer->GetNode()));
+        access.EndOperations(true);
+    }
+
     // A layer of crossing lines over the dense strokes of the lower left corner, in the gradient and solid
     // colours; below the top layer when under is set. Answers the box its lines reach.
     GR_Box2d AddCrossLayer(bool under)
@@ -761,13 +773,7 @@ TEST_F(CanvasTopLayerGLTest, StrokesMovedToANewTopLayerEqualAFullRedraw)
             EXPECT_EQ(2, m_top.GetLastDrawKind());
             EXPECT_EQ(0, DifferentPixels(drawn, ReadPixels()));
             // The next case starts from the dense drawing alone.
-            GR_DrawingAccess access(nullptr);
-            access.SetCurrentDrawing(&m_drawing.Drawing());
-            access.BeginOperations(GR_DrawingAccess::eNormalFill);
-            for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
-                if (layer != &m_drawing.Layer())
-                    access.EraseNodeAt(UT_NodePosition(layer->GetNode()));
-            access.EndOperations(true);
+            KeepOnlyTheDenseLayer();
         }
     m_canvas->SetTransparency(false);
 }
@@ -831,13 +837,7 @@ TEST_F(CanvasTopLayerGLTest, FeedbackAnywhereIsGoneAfterStrokesMovedToANewTopLay
         m_top.Draw(m_context->Ops());
         EXPECT_EQ(2, m_top.GetLastDrawKind());
         EXPECT_EQ(0, DifferentPixels(drawn, ReadPixels()));
-        GR_DrawingAccess access(nullptr);
-        access.SetCurrentDrawing(&m_drawing.Drawing());
-        access.BeginOperations(GR_DrawingAccess::eNormalFill);
-        for (GR_Layer* const layer : m_drawing.Drawing().GetLayers())
-            if (layer != &m_drawing.Layer())
-                access.EraseNodeAt(UT_NodePosition(layer->GetNode()));
-        access.EndOperations(true);
+        KeepOnlyTheDenseLayer();
     }
     m_gesture->m_low = GR_Point2d(2, 2);
     m_gesture->m_high = GR_Point2d(18, 15);
