@@ -454,6 +454,40 @@ GR_Layer* TwoRoomsAndACross(Side& side)
     return layer;
 }
 
+// The rooms and the cross on a side that keeps its topology and on one that rebuilds it, `prepare` run on
+// each, then `edit` as one batch of that fill: both end with the same contours and bytes and told the same
+// events.
+void ExpectOneBatchOnTwoRoomsToEndAsTheRebuild(GR_DrawingAccess::FillType fill,
+                                               std::function<void(Side&, GR_Layer&)> const& prepare,
+                                               std::function<void(GR_DrawingAccess&, GR_Layer&)> const& edit)
+{
+    Side kept(true);
+    Side rebuilt(false);
+    std::string text[2];
+    std::vector<unsigned char> bytes[2];
+    std::string events[2];
+    for (Side* side : {&kept, &rebuilt})
+    {
+        GR_TopologyEngine::SetIncremental(side->incremental);
+        GR_Layer* layer = TwoRoomsAndACross(*side);
+        prepare(*side, *layer);
+        EditRecorder recorder;
+        side->access.AddListener(&recorder);
+        side->access.BeginOperations(fill);
+        edit(side->access, *layer);
+        side->access.EndOperations(true);
+        side->access.RemoveListener(&recorder);
+        int const i = side == &kept ? 0 : 1;
+        text[i] = ContoursOf(side->drawing);
+        bytes[i] = BytesOfDrawing(side->drawing);
+        events[i] = EventsText(recorder.Events());
+        GR_TopologyEngine::SetIncremental(true);
+    }
+    EXPECT_EQ(text[0], text[1]);
+    EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
+    EXPECT_EQ(events[0], events[1]);
+}
+
 // The layer's stroke with these ends; with `straight` one of a single segment.
 GR_VectorStroke* StrokeThrough(GR_Layer& layer, GR_Point2d const& head, GR_Point2d const& tail,
                                bool straight = true)
@@ -528,31 +562,9 @@ TEST(GR_IncrementalTopologyTest, RecolouringBatchesEndAsTheFullRebuildEndsThem)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Side kept(true);
-        Side rebuilt(false);
-        std::string text[2];
-        std::vector<unsigned char> bytes[2];
-        std::string events[2];
-        for (Side* side : {&kept, &rebuilt})
-        {
-            GR_TopologyEngine::SetIncremental(side->incremental);
-            GR_Layer* layer = TwoRoomsAndACross(*side);
-            EditRecorder recorder;
-            side->access.AddListener(&recorder);
-            side->access.BeginOperations(c.fill == 3 ? GR_DrawingAccess::eContourEditorFill
-                                                     : GR_DrawingAccess::eNormalFill);
-            c.edit(side->access, *layer);
-            side->access.EndOperations(true);
-            side->access.RemoveListener(&recorder);
-            int const i = side == &kept ? 0 : 1;
-            text[i] = ContoursOf(side->drawing);
-            bytes[i] = BytesOfDrawing(side->drawing);
-            events[i] = EventsText(recorder.Events());
-            GR_TopologyEngine::SetIncremental(true);
-        }
-        EXPECT_EQ(text[0], text[1]);
-        EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
-        EXPECT_EQ(events[0], events[1]);
+        ExpectOneBatchOnTwoRoomsToEndAsTheRebuild(
+            c.fill == 3 ? GR_DrawingAccess::eContourEditorFill : GR_DrawingAccess::eNormalFill,
+            [](Side&, GR_Layer&) {}, c.edit);
     }
 }
 
@@ -616,35 +628,17 @@ TEST(GR_IncrementalTopologyTest, DeletingManyStrokesInOneBatchEndsAsTheFullRebui
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Side kept(true);
-        Side rebuilt(false);
-        std::string text[2];
-        std::vector<unsigned char> bytes[2];
-        std::string events[2];
-        for (Side* side : {&kept, &rebuilt})
-        {
-            GR_TopologyEngine::SetIncremental(side->incremental);
-            GR_Layer* layer = TwoRoomsAndACross(*side);
-            // One batch after the set-up leaves the crossing strokes split: what the layer keeps then
-            // answers for all of it.
-            side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
-            side->access.SetLineStyle(StrokeThrough(*layer, {60, 5}, {80, 5}), Line(GR_LineStyle::Thick));
-            side->access.EndOperations(true);
-            EditRecorder recorder;
-            side->access.AddListener(&recorder);
-            side->access.BeginOperations(GR_DrawingAccess::eNormalFill);
-            c.edit(side->access, *layer);
-            side->access.EndOperations(true);
-            side->access.RemoveListener(&recorder);
-            int const i = side == &kept ? 0 : 1;
-            text[i] = ContoursOf(side->drawing);
-            bytes[i] = BytesOfDrawing(side->drawing);
-            events[i] = EventsText(recorder.Events());
-            GR_TopologyEngine::SetIncremental(true);
-        }
-        EXPECT_EQ(text[0], text[1]);
-        EXPECT_EQ(ToHex(bytes[0]), ToHex(bytes[1]));
-        EXPECT_EQ(events[0], events[1]);
+        ExpectOneBatchOnTwoRoomsToEndAsTheRebuild(
+            GR_DrawingAccess::eNormalFill,
+            [](Side& side, GR_Layer& layer)
+            {
+                // One batch after the set-up leaves the crossing strokes split: what the layer keeps then
+                // answers for all of it.
+                side.access.BeginOperations(GR_DrawingAccess::eNormalFill);
+                side.access.SetLineStyle(StrokeThrough(layer, {60, 5}, {80, 5}), Line(GR_LineStyle::Thick));
+                side.access.EndOperations(true);
+            },
+            c.edit);
     }
 }
 

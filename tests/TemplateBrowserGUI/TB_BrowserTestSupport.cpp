@@ -146,6 +146,32 @@ void PaintShapes(GR_VectorDrawingObj& drawing, CM_ColorId_t const (&colours)[3])
     }
     access.EndOperations(true);
 }
+// A project of one scene, with a palette, that a template is made in; the scene and its levels go with it.
+struct ScratchScene
+{
+    ScratchScene()
+    {
+        project.AddDopeSheet(scene, -1);
+        palettes->AddNewScene(id);
+        if (palettes->GetNumberOfPalettes() == 0)
+            palettes->CreateDefaultPalette();
+    }
+    ScratchScene(ScratchScene const&) = delete;
+    ScratchScene& operator=(ScratchScene const&) = delete;
+
+    CAnimationSetObj project;
+    AS_DopeSheetId const id = project.GetNextDopeSheetId();
+    CM_PaletteList* const palettes = project.GetMainPaletteList();
+    CDopeSheetObj* const scene = MadeScene(id, palettes);
+
+private:
+    static CDopeSheetObj* MadeScene(AS_DopeSheetId id, CM_PaletteList* palettes)
+    {
+        auto* made = new CDopeSheetObj();
+        made->Initialize(id, UT_String("Scratch"), palettes);
+        return made;
+    }
+};
 } // namespace
 
 void BrowserTest::SetUp()
@@ -191,15 +217,10 @@ TB_CatalogNode* BrowserTest::AddCatalog(TB_CatalogNode* parent, QString const& n
 
 std::unique_ptr<DD_DragObject> BrowserTest::LevelDrag(QString const& name, int frames, QColor const& fill)
 {
-    CAnimationSetObj scratch;
-    auto* scene = new CDopeSheetObj();
-    AS_DopeSheetId const id = scratch.GetNextDopeSheetId();
-    scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
-    scratch.AddDopeSheet(scene, -1);
-    scratch.GetMainPaletteList()->AddNewScene(id);
-    CM_PaletteList* const palettes = scratch.GetMainPaletteList();
-    if (palettes->GetNumberOfPalettes() == 0)
-        palettes->CreateDefaultPalette();
+    ScratchScene scratch;
+    CDopeSheetObj* const scene = scratch.scene;
+    AS_DopeSheetId const id = scratch.id;
+    CM_PaletteList* const palettes = scratch.palettes;
     CM_Palette* const palette = palettes->GetPalette(0u);
     CM_ColorId_t colour =
         palette && palette->GetNumberOfColors() ? palette->GetColorAt(0)->GetColorId() : CM_ColorId_t(1);
@@ -237,15 +258,10 @@ TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString co
 
 TB_ZorvaneTemplate* BrowserTest::AddShapesTemplate(TB_CatalogNode* catalog, QString const& name)
 {
-    CAnimationSetObj scratch;
-    auto* scene = new CDopeSheetObj();
-    AS_DopeSheetId const id = scratch.GetNextDopeSheetId();
-    scene->Initialize(id, UT_String("Scratch"), scratch.GetMainPaletteList());
-    scratch.AddDopeSheet(scene, -1);
-    scratch.GetMainPaletteList()->AddNewScene(id);
-    CM_PaletteList* const palettes = scratch.GetMainPaletteList();
-    if (palettes->GetNumberOfPalettes() == 0)
-        palettes->CreateDefaultPalette();
+    ScratchScene scratch;
+    CDopeSheetObj* const scene = scratch.scene;
+    AS_DopeSheetId const id = scratch.id;
+    CM_PaletteList* const palettes = scratch.palettes;
     CM_ColorId_t const colours[3] = {palettes->GetOrAddColor(id, CM_Rgba(200, 60, 40, 255)).front(),
                                      palettes->GetOrAddColor(id, CM_Rgba(40, 140, 60, 255)).front(),
                                      palettes->GetOrAddColor(id, CM_Rgba(50, 80, 190, 255)).front()};

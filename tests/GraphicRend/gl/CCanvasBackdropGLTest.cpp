@@ -161,18 +161,22 @@ protected:
         m_scene.SetBackdropObjectCount(1);
     }
 
-    std::vector<unsigned char> Draw()
+    // The scene drawn as the view draws it, and the window's pixels after.
+    std::vector<unsigned char> DrawScene(CCanvas& scene)
     {
-        m_scene.Draw(m_context->Ops());
+        scene.Draw(m_context->Ops());
         return ReadPixels();
     }
-    std::vector<unsigned char> FullDraw()
+    // The same, the kept picture put aside first: every object drawn again.
+    std::vector<unsigned char> FullDrawScene(CCanvas& scene)
     {
-        m_scene.InvalidateBackdrop();
-        std::vector<unsigned char> pixels = Draw();
-        EXPECT_EQ(1, m_scene.GetLastDrawKind());
+        scene.InvalidateBackdrop();
+        std::vector<unsigned char> pixels = DrawScene(scene);
+        EXPECT_EQ(1, scene.GetLastDrawKind());
         return pixels;
     }
+    std::vector<unsigned char> Draw() { return DrawScene(m_scene); }
+    std::vector<unsigned char> FullDraw() { return FullDrawScene(m_scene); }
 
     // A layer of its own with a few lines in the lower left corner, as a brush or a shape tool adds one;
     // answers the box its lines reach.
@@ -518,18 +522,8 @@ protected:
         m_top.AddCanvasObj(m_gesture);
         m_top.SetBackdropObjectCount(1);
     }
-    std::vector<unsigned char> DrawTop()
-    {
-        m_top.Draw(m_context->Ops());
-        return ReadPixels();
-    }
-    std::vector<unsigned char> FullDrawTop()
-    {
-        m_top.InvalidateBackdrop();
-        std::vector<unsigned char> pixels = DrawTop();
-        EXPECT_EQ(1, m_top.GetLastDrawKind());
-        return pixels;
-    }
+    std::vector<unsigned char> DrawTop() { return DrawScene(m_top); }
+    std::vector<unsigned char> FullDrawTop() { return FullDrawScene(m_top); }
     // Every layer but the dense drawing's own goes.
     void KeepOnlyTheDenseLayer()
     {
