@@ -24,6 +24,7 @@
 #include "MMX_QuickTimeCanvas.h"
 #include "MMX_SoundTrackExporter.h"
 #include "MMX_TrackSource.h"
+#include "PL_FileChange.h"
 #include "PL_FileSpec.h"
 #include "SR_BitMapRenderer.h"
 #include "SceneTestSupport.h"
@@ -40,9 +41,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -472,6 +476,51 @@ TEST_F(MovieExportTest, LargeFramesWrittenAsideComeBackAsTheyWere)
         EXPECT_EQ(QFile(file).size(), static_cast<qint64>(6 * size));
     }
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A frame the cache was never given is answered at once, even while the cache's thread is still writing
+// another: a new frame's render does not wait for the last picture to reach the disk. The writer is held
+// inside its write until the answer has come.
+TEST_F(MovieExportTest, AFrameNeverKeptIsAnsweredWhileAWriteAsideIsUnderWay)
+{
+    unsigned long const size = MMX_CachedBitmap::kWrittenAsideFrom;
+    std::vector<unsigned char> const bytes(size, 33);
+    std::promise<void> entered;
+    std::future<void> writing = entered.get_future();
+    std::promise<void> release;
+    std::shared_future<void> const released = release.get_future().share();
+    std::atomic<bool> held{false};
+    std::atomic<bool> stillHeld{false};
+    struct Unwatch
+    {
+        ~Unwatch() { PL_SetFileChangeWatcherForTesting({}); }
+    } const unwatch;
+    PL_SetFileChangeWatcherForTesting(
+        [&](unsigned long, PL_FileCall call)
+        {
+            if (call == PL_FileCall::eFlush && !held.exchange(true))
+            {
+                stillHeld = true;
+                entered.set_value();
+                released.wait_for(std::chrono::seconds(20));
+                stillHeld = false;
+            }
+            return 0;
+        });
+    bool answeredWhileHeld = false;
+    {
+        MMX_CachedBitmap cache(size);
+        ASSERT_TRUE(cache.SetBitmap(0, bytes.data()));
+        ASSERT_EQ(writing.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(cache.GetBitmap(5), nullptr);
+        answeredWhileHeld = stillHeld;
+        release.set_value();
+        // A frame that is kept waits for its write, then comes back whole.
+        unsigned char const* back = cache.GetBitmap(0);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::memcmp(back, bytes.data(), size), 0);
+    }
+    EXPECT_TRUE(answeredWhileHeld) << "the answer waited for the write of another frame";
 }
 
 // A write that fails on the cache's thread (the file may not grow past two and a half frames) is logged;

@@ -237,7 +237,7 @@ void MMX_CachedBitmap::Write()
 void MMX_CachedBitmap::WaitForWrites()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_jobs.empty() && !m_writing; });
+    m_changed.wait(lock, [&] { return WritesSettled(); });
 }
 
 void MMX_CachedBitmap::StopWriter()
@@ -272,10 +272,15 @@ unsigned char const* MMX_CachedBitmap::GetBitmap(unsigned frame)
 {
     if (m_fileName.empty() || !m_file)
         return nullptr;
-    WaitForWrites();
     long long position = 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        // A frame the cache has never been given is answered at once: waiting for the writer here would
+        // hold every new frame's render until the last picture is on disk.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_positions.count(frame) == 0)
+            return nullptr;
+        m_changed.wait(lock, [&] { return WritesSettled(); });
+        // A failed write takes its frame (and those queued after it) out again.
         auto const found = m_positions.find(frame);
         if (found == m_positions.end())
             return nullptr;

@@ -52,6 +52,9 @@ public:
     UT_String GetFilePath();
 
 private:
+    // Under the mutex: nothing queued and nothing being written.
+    bool WritesSettled() const { return m_jobs.empty() && !m_writing; }
+
     struct Job
     {
         unsigned frame = 0;
