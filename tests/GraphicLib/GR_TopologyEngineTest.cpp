@@ -393,6 +393,97 @@ TEST(GR_TopologyEngineTest, JointRingsFollowTheCurvesTangentsClockwise)
     }
 }
 
+// Lines, quadratics and cubics at one joint, leaving or arriving, some pairs leaving in one direction and
+// told apart by their turns only, others each in a direction of its own: the ring is the order of the pieces'
+// own tangents and middles, end for end.
+TEST(GR_TopologyEngineTest, JointRingsOfLinesQuadraticsAndCubicsFollowTheirTangents)
+{
+    ScopedEngine engine;
+    struct Case
+    {
+        char const* name;
+        int count;
+        // Whether the two strokes of each pair leave in one direction (else each takes its own).
+        bool paired;
+    };
+    for (Case const& c :
+         {Case{"two", 2, false}, Case{"three apart", 3, false}, Case{"four paired", 4, true},
+          Case{"seven apart", 7, false}, Case{"eight paired", 8, true}, Case{"twelve paired", 12, true}})
+    {
+        SCOPED_TRACE(c.name);
+        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+        std::vector<GR_BezierPath2d> paths;
+        for (int i = 0; i < c.count; ++i)
+        {
+            static GR_Vector2d const compass[] = {{1, 0},   {0, 1},  {-1, 0}, {0, -1}, {2, 1},   {-1, 2},
+                                                  {-2, -1}, {1, -2}, {3, 1},  {-1, 3}, {-3, -1}, {1, -3}};
+            GR_Vector2d const d = compass[(c.paired ? i / 2 : i) % 12];
+            GR_Vector2d const n(-d.y, d.x);
+            int const degree = 1 + i % 3;
+            double const bend = degree == 1 ? 0.0 : (i % 2 ? 2.0 : -2.0) * (1 + i % 4);
+            double const length = i % 4 == 3 ? 40.0 + 3.0 * i : 7.0 + i;
+            GR_Point2d const o(0.0, 0.0);
+            std::vector<GR_Point2d> points{o};
+            if (degree == 2)
+                points.push_back(o + d * (length / 2.0) + n * bend);
+            if (degree == 3)
+            {
+                points.push_back(o + d * (length / 3.0) + n * bend);
+                points.push_back(o + d * (2.0 * length / 3.0) + n * (0.5 * bend));
+            }
+            points.push_back(o + d * length);
+            // Half the strokes, long ones among them, arrive at the joint instead of leaving it.
+            if (i % 4 >= 2)
+                std::reverse(points.begin(), points.end());
+            GR_BezierPath2d path;
+            for (std::size_t k = 0; k < points.size(); ++k)
+                path.Append(points[k], k == 0 || k + 1 == points.size());
+            paths.push_back(path);
+            GR_StrokeData data;
+            data.SetPath(path);
+            data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 1.0f, true));
+            layer.InsertStroke(data);
+        }
+        layer.UpdateTopology();
+        GR_Joint const* centre = nullptr;
+        for (auto const& joint : layer.GetJoints())
+            if (joint->GetPosition() == GR_Point2d(0.0, 0.0))
+                centre = joint.get();
+        ASSERT_NE(centre, nullptr);
+        struct End
+        {
+            double angle;
+            double turn;
+            std::size_t stroke;
+        };
+        std::vector<End> expected;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+        {
+            GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+            paths[i].GetBezier(0, piece);
+            bool const leaving = paths[i].GetFromPoint() == GR_Point2d(0.0, 0.0);
+            GR_Point2d const from = leaving ? paths[i].GetFromPoint() : paths[i].GetToPoint();
+            GR_Vector2d const further = piece.Evaluate(0.5) - from;
+            GR_Vector2d const tangent = leaving ? piece.GetFromTangent() : -piece.GetToTangent();
+            double const a = std::atan2(tangent.y, tangent.x);
+            double turn = std::atan2(further.y, further.x) - a;
+            if (turn > M_PI)
+                turn -= 2.0 * M_PI;
+            if (turn <= -M_PI)
+                turn += 2.0 * M_PI;
+            expected.push_back(End{a, turn, i});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](End const& a, End const& b)
+                         { return a.angle != b.angle ? a.angle > b.angle : a.turn > b.turn; });
+        std::vector<GR_VectorStroke*> strokes(layer.GetStrokes().begin(), layer.GetStrokes().end());
+        std::vector<GR_StrokeAccess> const& ring = centre->GetRing();
+        ASSERT_EQ(ring.size(), expected.size());
+        for (std::size_t k = 0; k < ring.size(); ++k)
+            EXPECT_EQ(ring[k].stroke, strokes[expected[k].stroke]) << k;
+    }
+}
+
 TEST(GR_TopologyEngineTest, StrokesSharingAPathSplitTheSameWay)
 {
     ScopedEngine engine;

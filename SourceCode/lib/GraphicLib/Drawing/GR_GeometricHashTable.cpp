@@ -132,7 +132,12 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 
 void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
 {
-    Enlarge(stroke->GetBox());
+    Insert(stroke, stroke->GetBox());
+}
+
+void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, GR_Box2d const& box)
+{
+    Enlarge(box);
     auto [entry, inserted] = m_strokes.try_emplace(stroke);
     if (!inserted)
         return;

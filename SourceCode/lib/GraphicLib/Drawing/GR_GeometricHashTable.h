@@ -55,6 +55,8 @@ public:
 
     // A stroke already present is left as it is.
     void Insert(GR_VectorStroke* stroke);
+    // The same, for a caller that already holds the stroke's box (stroke->GetBox()).
+    void Insert(GR_VectorStroke* stroke, GR_Box2d const& box);
     // Nothing happens for a stroke that is not present.
     void Erase(GR_VectorStroke* stroke);
     // Grows the grid until it contains box, re-indexing every stroke.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -142,18 +143,17 @@ GridKey KeyOf(GR_Point2d const& p)
                    static_cast<std::int64_t>(std::llround(std::floor(p.y * 1024.0 + 0.5)))};
 }
 
-// GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step: the piece halved towards that end
-// until it is flat, the new end point rounded to the grid each time. Only the half kept is worked out, on
-// the points alone, without copying the piece and its parameters at every halving: every end at a shared
-// joint asks for its tangent.
-GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
+// GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step, on a piece's control points: the
+// piece halved towards that end until it is flat, the new end point rounded to the grid each time. Only the
+// half kept is worked out, on the points alone, without copying the piece and its parameters at every
+// halving: every end at a shared joint asks for its tangent. The degree and the end are fixed for the
+// compiler, so that the construction unrolls into straight code; each point takes the very operations of
+// the general form, in the same order.
+template <unsigned int Degree, bool FromStart> GR_Vector2d EndTangentOf(GR_Point2d const* points)
 {
-    unsigned int const degree = piece.GetDegree();
-    if (degree <= 1 || degree > 3)
-        return fromStart ? piece.GetFromTangent() : piece.GetToTangent();
-    GR_Point2d p[4];
-    for (unsigned int i = 0; i <= degree; ++i)
-        p[i] = piece.GetPoint(i);
+    GR_Point2d p[Degree + 1];
+    for (unsigned int i = 0; i <= Degree; ++i)
+        p[i] = points[i];
     auto const mid = [](GR_Point2d const& a, GR_Point2d const& b)
     { return GR_Point2d(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5); };
     // GR_Point2d::Round(kRoundStep), in line: the grid step is a power of two, so multiplying by its
@@ -164,35 +164,66 @@ GR_Vector2d EndTangent(GR_Bezier2d const& piece, bool fromStart)
         q.y = std::floor(q.y * 1024.0 + 0.5) * kRoundStep;
     };
     static_assert(kRoundStep * 1024.0 == 1.0);
-    while (GR_Bezier2d::IsAboveFlatSize(GR_BoxPerimeter(p, degree)))
+    // GR_Bezier2d::IsAboveFlatSize, in line.
+    auto const aboveFlat = [](double perimeter)
+    { return perimeter >= GR_Bezier2d::kFlatPerimeter && perimeter <= std::numeric_limits<double>::max(); };
+    while (aboveFlat(GR_BoxPerimeter(p, Degree)))
     {
-        GR_Point2d level[4];
-        for (unsigned int i = 0; i <= degree; ++i)
+        GR_Point2d level[Degree + 1];
+        for (unsigned int i = 0; i <= Degree; ++i)
             level[i] = p[i];
-        if (fromStart)
+        if constexpr (FromStart)
         {
             // The left half: the first point of every level of de Casteljau's construction.
-            for (unsigned int k = 1; k <= degree; ++k)
+            for (unsigned int k = 1; k <= Degree; ++k)
             {
-                for (unsigned int i = 0; i + k <= degree; ++i)
+                for (unsigned int i = 0; i + k <= Degree; ++i)
                     level[i] = mid(level[i], level[i + 1]);
                 p[k] = level[0];
             }
-            round(p[degree]);
+            round(p[Degree]);
         }
         else
         {
             // The right half: the last point of every level.
-            for (unsigned int k = 1; k <= degree; ++k)
+            for (unsigned int k = 1; k <= Degree; ++k)
             {
-                for (unsigned int i = 0; i + k <= degree; ++i)
+                for (unsigned int i = 0; i + k <= Degree; ++i)
                     level[i] = mid(level[i], level[i + 1]);
-                p[degree - k] = level[degree - k];
+                p[Degree - k] = level[Degree - k];
             }
             round(p[0]);
         }
     }
-    return p[degree] - p[0];
+    return p[Degree] - p[0];
+}
+
+// The tangent at either end of a piece of the given degree (at most 3) from its control points: pieces of
+// degree 0 and 1 are flat already, their tangent their chord.
+GR_Vector2d EndTangent(GR_Point2d const* points, unsigned int degree, bool fromStart)
+{
+    switch (degree)
+    {
+    case 2:
+        return fromStart ? EndTangentOf<2, true>(points) : EndTangentOf<2, false>(points);
+    case 3:
+        return fromStart ? EndTangentOf<3, true>(points) : EndTangentOf<3, false>(points);
+    default:
+        return points[degree] - points[0];
+    }
+}
+
+// GR_Bezier2d::Evaluate(0.5) on a piece's control points: de Casteljau's construction, in its order.
+GR_Point2d Middle(GR_Point2d const* points, unsigned int degree)
+{
+    GR_Point2d scratch[4];
+    for (unsigned int i = 0; i <= degree; ++i)
+        scratch[i] = points[i];
+    for (unsigned int level = degree; level > 0; --level)
+        for (unsigned int i = 0; i < level; ++i)
+            scratch[i] = GR_Point2d(scratch[i].x + (scratch[i + 1].x - scratch[i].x) * 0.5,
+                                    scratch[i].y + (scratch[i + 1].y - scratch[i].y) * 0.5);
+    return scratch[0];
 }
 
 // The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
@@ -205,12 +236,15 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
     int const pieces = path.GetNumPieces();
     if (pieces == 1)
     {
-        // The path's tangent and its middle from its one piece, taken once: what GetFromTangent,
-        // GetToTangent and Evaluate(0.5) each take it out for.
-        GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-        path.GetBezier(0, piece);
-        further = piece.Evaluate(0.5) - from;
-        tangent = start ? EndTangent(piece, true) : -EndTangent(piece, false);
+        // The path's tangent and its middle from the control points of its one piece, read once from the
+        // path: what GetBezier would copy into a piece for GetFromTangent, GetToTangent and Evaluate(0.5).
+        int const first = path.GetOnCurveIndex(0);
+        auto const degree = static_cast<unsigned int>(std::clamp(path.GetOnCurveIndex(1) - first, 0, 3));
+        GR_Point2d points[4];
+        for (unsigned int i = 0; i <= degree; ++i)
+            points[i] = path.GetPoint(static_cast<unsigned int>(first) + i);
+        further = Middle(points, degree) - from;
+        tangent = start ? EndTangent(points, degree, true) : -EndTangent(points, degree, false);
     }
     else
     {
@@ -277,8 +311,12 @@ std::unique_ptr<GR_GeometricHashTable> MakeTable(std::vector<GR_VectorStroke*> c
     int const side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(strokes.size()))) + 1, 1, 512);
     double const extent = std::max({box.GetWidth(), box.GetHeight(), 1.0});
     auto table = std::make_unique<GR_GeometricHashTable>(box, side, extent / side * 1.01);
-    for (GR_VectorStroke* s : strokes)
-        table->Insert(s);
+    if (boxes && boxes->size() == strokes.size())
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            table->Insert(strokes[i], (*boxes)[i]);
+    else
+        for (GR_VectorStroke* s : strokes)
+            table->Insert(s);
     return table;
 }
 
@@ -429,6 +467,23 @@ public:
         scratch = s->GetBox();
         return scratch;
     }
+    // GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable strokes taken
+    // from buildBoxes while a whole-layer build holds them.
+    GR_Box2d LayerBox(GR_Layer const& layer) const
+    {
+        if (buildBoxes.size() != strokes.size())
+            return layer.GetBox();
+        GR_Box2d box;
+        std::size_t k = 0;
+        for (GR_VectorStroke const* s : layer.GetStrokes())
+        {
+            if (k < strokes.size() && s == strokes[k])
+                box.Add(buildBoxes[k++]);
+            else if (!s->GetBezierPath().IsEmpty())
+                box.Add(s->GetBox());
+        }
+        return box;
+    }
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
     {
@@ -517,6 +572,9 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double angle;
         double turn;
         Access access;
+        // The direction to a point further on, which `turn` is worked out from where angles alone do not
+        // order the ring.
+        GR_Vector2d further;
     };
     // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
     // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
@@ -561,7 +619,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     for (std::size_t g = 0; g < keys.size(); ++g)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
-    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access()});
+    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d()});
     for (std::size_t n = 0; n < count; ++n)
     {
         std::size_t const g = static_cast<std::size_t>(group[n]);
@@ -572,20 +630,35 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         if (sizes[g] < 2)
             continue;
         GR_Vector2d tangent;
-        GR_Vector2d further;
-        LeavingDirections(a, tangent, further);
+        LeavingDirections(a, tangent, entry.further);
         entry.angle = Angle(tangent);
-        entry.turn = Angle(further) - entry.angle;
+    }
+    auto const setTurn = [](Entry& entry)
+    {
+        entry.turn = Angle(entry.further) - entry.angle;
         if (entry.turn > M_PI)
             entry.turn -= 2.0 * M_PI;
         if (entry.turn <= -M_PI)
             entry.turn += 2.0 * M_PI;
-    }
+    };
     std::vector<Access> ring;
     for (std::size_t g = 0; g < keys.size(); ++g)
     {
         auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
         auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
+        // The turns decide only between ends leaving at one angle: where a few ends leave at angles all
+        // different (and no NaN), the angles give the one order whatever the turns, and the ends need none.
+        bool const distinct =
+            to - from <= 8 &&
+            std::all_of(from, to,
+                        [from, to](Entry const& e)
+                        {
+                            return !std::isnan(e.angle) &&
+                                   std::count_if(from, to,
+                                                 [&e](Entry const& o) { return o.angle == e.angle; }) == 1;
+                        });
+        if (!distinct)
+            std::for_each(from, to, setTurn);
         // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
         auto const before = [](Entry const& a, Entry const& b)
         {
@@ -986,7 +1059,7 @@ void Topology::Build(GR_Layer& layer)
     table = MakeTable(strokes, &buildBoxes);
     for (std::size_t i = 0; i < strokes.size(); ++i)
         Note(strokes[i], buildBoxes[i]);
-    rayEnd = layer.GetBox().GetMax().x + 1.0;
+    rayEnd = LayerBox(layer).GetMax().x + 1.0;
     Nest();
     buildBoxes.clear();
     buildBoxes.shrink_to_fit();
