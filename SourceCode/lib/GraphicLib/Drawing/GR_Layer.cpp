@@ -440,22 +440,24 @@ void GR_Layer::DetachContour(GR_Contour& contour)
         contour.Detach();
 }
 
-void GR_Layer::AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent)
+void GR_Layer::AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent,
+                            KnownStrokeBoxes const* boxes)
 {
     if (!component || (parent && (parent->m_layer != this || parent->IsOutlineContour())))
         return;
-    BindContour(component, parent, parent ? parent->m_children : m_components);
+    BindContour(component, parent, parent ? parent->m_children : m_components, boxes);
 }
 
-void GR_Layer::AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour)
+void GR_Layer::AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour,
+                                KnownStrokeBoxes const* boxes)
 {
     if (!component || !contour || component->m_layer != this || !component->IsOutlineContour())
         return;
-    BindContour(contour, component, component->m_children);
+    BindContour(contour, component, component->m_children, boxes);
 }
 
 void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent,
-                           std::vector<UT_SharedPtr<GR_Contour>>& siblings)
+                           std::vector<UT_SharedPtr<GR_Contour>>& siblings, KnownStrokeBoxes const* boxes)
 {
     Touch();
     contour->m_parent = parent;
@@ -476,7 +478,10 @@ void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* 
     contour->m_box.SetEmpty();
     for (GR_StrokeAccess const& access : boundary)
         if (!access.stroke->GetBezierPath().IsEmpty())
-            contour->m_box.Add(access.stroke->GetBox());
+        {
+            GR_Box2d const* const known = boxes ? boxes->Find(access.stroke) : nullptr;
+            contour->m_box.Add(known ? *known : access.stroke->GetBox());
+        }
 }
 
 GR_Contour* GR_Layer::GetContourBegin() const

@@ -153,10 +153,23 @@ public:
     // Drops joints and contours; contours still held elsewhere are detached from the layer.
     void ClearTopology();
     GR_Joint* CreateJoint(GR_Point2d const& position);
+    // The boxes of strokes that a caller binding many contours holds already, each what the stroke's GetBox
+    // gives: binding a contour takes the box of every stroke round it.
+    class KnownStrokeBoxes
+    {
+    public:
+        // The stroke's box; null when it is not known.
+        virtual GR_Box2d const* Find(GR_VectorStroke const* stroke) const = 0;
+
+    protected:
+        ~KnownStrokeBoxes() = default;
+    };
     // Adds a component at the top of the layer (parent null) or nested in an inside contour of this layer.
-    void AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent);
+    void AddComponent(UT_SharedPtr<GR_Contour> const& component, GR_Contour* parent,
+                      KnownStrokeBoxes const* boxes = nullptr);
     // Adds an inside contour to a component of this layer.
-    void AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour);
+    void AddInsideContour(GR_Contour* component, UT_SharedPtr<GR_Contour> const& contour,
+                          KnownStrokeBoxes const* boxes = nullptr);
     // Marks the topology as built, so that queries use it as it is.
     void SetTopologyValid()
     {
@@ -216,7 +229,8 @@ private:
     // Puts the contour last among its siblings (the list of the parent's children, or of the components),
     // under the parent, and links it and its boundary strokes to the layer.
     void BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* parent,
-                     std::vector<UT_SharedPtr<GR_Contour>>& siblings);
+                     std::vector<UT_SharedPtr<GR_Contour>>& siblings,
+                     KnownStrokeBoxes const* boxes = nullptr);
     std::vector<UT_SharedPtr<GR_Contour>> const& GetComponents() const { return m_components; }
 
     GR_VectorDrawingObj* m_drawing;

@@ -1014,6 +1014,20 @@ void Topology::Install(GR_Layer& layer)
         else
             nested[static_cast<std::size_t>(parentFace[c])].push_back(c);
     std::reverse(todo.begin(), todo.end());
+    // The boxes of the strokes, while the build holds them.
+    struct Boxes : GR_Layer::KnownStrokeBoxes
+    {
+        explicit Boxes(Topology const& built) : topology(built) {}
+        GR_Box2d const* Find(GR_VectorStroke const* stroke) const override
+        {
+            if (topology.buildBoxes.size() != topology.strokes.size())
+                return nullptr;
+            auto const it = topology.strokeIndex.find(stroke);
+            return it ? &topology.buildBoxes[static_cast<std::size_t>(it->second)] : nullptr;
+        }
+        Topology const& topology;
+    };
+    Boxes const boxes(*this);
     while (!todo.empty())
     {
         std::size_t const c = todo.back();
@@ -1022,13 +1036,13 @@ void Topology::Install(GR_Layer& layer)
         outline.contour = new GR_Contour(outline.walk.front(), true);
         GR_Contour* parent =
             parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
-        layer.AddComponent(outline.contour, parent);
+        layer.AddComponent(outline.contour, parent, &boxes);
         for (int f : insideFaces[c])
         {
             Face& inside = faces[static_cast<std::size_t>(f)];
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
-            layer.AddInsideContour(outline.contour.get(), inside.contour);
+            layer.AddInsideContour(outline.contour.get(), inside.contour, &boxes);
             for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
                  it != nested[static_cast<std::size_t>(f)].rend(); ++it)
                 todo.push_back(*it);
@@ -1061,9 +1075,9 @@ void Topology::Build(GR_Layer& layer)
         Note(strokes[i], buildBoxes[i]);
     rayEnd = LayerBox(layer).GetMax().x + 1.0;
     Nest();
+    Install(layer);
     buildBoxes.clear();
     buildBoxes.shrink_to_fit();
-    Install(layer);
     layer.SetTopologyValid();
 }
 
