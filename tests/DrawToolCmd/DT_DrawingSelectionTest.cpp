@@ -40,6 +40,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace dt_drawing_selection_test
@@ -578,6 +579,69 @@ TEST_F(DrawingSelectionTest, StoreAndRestoreOnAnUnchangedDrawingGiveTheSameSelec
     Selection elsewhere;
     EXPECT_TRUE(elsewhere.Restore(Context(), store, nullptr));
     EXPECT_TRUE(elsewhere.IsEmpty());
+}
+
+// The record's stroke block is what StoreStrokes writes of the containers GetSelection makes, whatever the
+// selection mixes: filled regions whose boundary strokes are selected too, strokes picked one by one in any
+// order, layers in groups and layers whose map order is not their order in the drawing.
+TEST_F(DrawingSelectionTest, TheRecordsStrokeBlockIsThatOfTheSelectionsContainers)
+{
+    auto const throughContainers = [this](Selection const& selection)
+    {
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, true);
+            if (store.GetFileVersion() >= 64)
+                store << int(0);
+            Selection::ConstStrokeDataMap map;
+            if (!selection.m_layerMap.empty())
+                selection.GetSelection(map);
+            Selection::StoreStrokes(Context(), store, map);
+            store << 0u << 0u;
+        }
+        return Bytes(memory);
+    };
+    GR_Layer* const squares = AddLayer(
+        {Data(Square(0, 0, 10), kHairline, 5), Data(Square(5, 5, 10), kHairline, 6),
+         Data(Polyline({{-5, 3}, {30, 3}}), kHairline), Data(Polyline({{0, 100}, {40, 100}}), kNoLine)});
+    std::vector<GR_Layer*> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(
+            AddLayer({Data(Polyline({{0.0, 200.0 + 10 * i}, {40.0, 200.0 + 10 * i}}), kHairline),
+                      Data(Polyline({{20.0, 190.0 + 10 * i}, {20.0, 215.0 + 10 * i}}), kHairline)}));
+    AddGroupAt(Position({0, 1}));
+    GR_Layer* const grouped = AddLayerAt(Position({0, 1, 0}), 400);
+    ASSERT_TRUE(squares && grouped);
+    for (GR_Layer* const layer : lines)
+        ASSERT_NE(layer, nullptr);
+
+    std::vector<Selection> cases(5);
+    cases[1].AddToSelection(*squares);
+    // The squares' regions with some of their boundary strokes, picked last first.
+    cases[2].AddToSelection(*squares);
+    cases[2].RemoveStyledStrokeFromSelection();
+    std::set<GR_VectorStroke*> picked;
+    for (std::size_t i = squares->GetStrokeCount(); i-- > 0;)
+        if (i % 2 == 0)
+            picked.insert(StrokeAt(*squares, i));
+    cases[2].AddStrokesToSelection(Access(), picked);
+    // Every layer, the grouped one among them, and the crossing lines' pieces one by one.
+    for (GR_Layer* const layer : lines)
+        cases[3].AddToSelection(*layer);
+    cases[3].AddToSelection(*grouped);
+    cases[3].AddToSelection(*squares);
+    std::set<GR_VectorStroke*> pieces;
+    for (GR_Layer* const layer : lines)
+        for (GR_VectorStroke* const stroke : layer->GetStrokes())
+            pieces.insert(stroke);
+    cases[4].AddStrokesToSelection(Access(), pieces);
+    ASSERT_TRUE(cases[0].IsEmpty());
+    for (std::size_t i = 1; i < cases.size(); ++i)
+        ASSERT_FALSE(cases[i].IsEmpty()) << i;
+    ASSERT_GT(cases[3].m_layerMap.size(), 6u);
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(Stored(cases[i]), throughContainers(cases[i])) << "selection " << i;
 }
 
 TEST_F(DrawingSelectionTest, WithoutADrawingTheRecordIsReadThroughAndNothingChanges)
