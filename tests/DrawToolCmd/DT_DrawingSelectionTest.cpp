@@ -11,6 +11,7 @@
 #include "DB_Exception.h"
 #include "DB_MemFile.h"
 #include "DT_Selection.h"
+#include "DT_SelectionManipulator.h"
 #include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
 #include "GR_Color.h"
@@ -642,6 +643,60 @@ TEST_F(DrawingSelectionTest, TheRecordsStrokeBlockIsThatOfTheSelectionsContainer
 
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(Stored(cases[i]), throughContainers(cases[i])) << "selection " << i;
+}
+
+// A move's records of the selected strokes, by matrix: each stroke's own data with its path taken by the
+// matrix and neither side painted, one stroke region each, in the order the selection holds the strokes.
+TEST_F(DrawingSelectionTest, TheMovedRecordsAreTheStrokesDataUnderTheMatrix)
+{
+    GR_Layer* const layer =
+        AddLayer({Data(Square(0, 0, 10), kHairline), Data(Polyline({{0, 100}, {40, 130}}), kHairline),
+                  Data(Polyline({{0, 200}, {40, 200}}), kOtherHairline)});
+    ASSERT_NE(layer, nullptr);
+    Selection selection;
+    std::set<GR_VectorStroke*> strokes(layer->GetStrokes().begin(), layer->GetStrokes().end());
+    selection.AddStrokesToSelection(Access(), strokes);
+    ASSERT_EQ(selection.m_layerMap.size(), 1u);
+    Selection::StrokeSet const& held = selection.m_layerMap.begin()->second.second;
+    ASSERT_TRUE(selection.m_layerMap.begin()->second.first.empty());
+    ASSERT_EQ(held.size(), layer->GetStrokeCount());
+
+    GR_Matrix2x3 const none;
+    GR_Matrix2x3 const moved = GR_Matrix2x3::CreateTranslate(GR_Vector2d(-40.5, 17.25));
+    GR_Matrix2x3 const scaled = GR_Matrix2x3::CreateScale(GR_Vector2d(2.0, 0.5));
+    for (GR_Matrix2x3 const* const matrix : {&none, &moved, &scaled})
+    {
+        DT_SelectionManipulator manipulator;
+        DT_SelectionManipulator::StrokeMap records;
+        if (matrix == &none)
+            manipulator.GetOriginalStrokes(selection, records);
+        else
+            manipulator.GetTransformedStrokes(selection, records, *matrix);
+        ASSERT_EQ(records.size(), 1u);
+        Selection::StrokeDataContainer const& container = records.begin()->second;
+        EXPECT_EQ(records.begin()->first, UT_NodePosition(layer->GetNode()));
+        ASSERT_EQ(container.strokes.size(), held.size());
+        ASSERT_EQ(container.regions.size(), held.size());
+        std::size_t i = 0;
+        for (GR_VectorStroke const* const stroke : held)
+        {
+            GR_StrokeData expected;
+            stroke->GetStrokeData(expected);
+            expected.SetColor(GR_StrokeData::FirstSide, UT_SharedPtr<GR_Color>());
+            expected.SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
+            expected.GetPath() *= *matrix;
+            ASSERT_NE(container.strokes[i], nullptr);
+            EXPECT_TRUE(*container.strokes[i] == expected) << "stroke " << i;
+            ++i;
+        }
+        std::uint32_t index = 0;
+        for (Selection::Region const& region : container.regions)
+        {
+            EXPECT_TRUE(region.stroke);
+            EXPECT_EQ(region.indices, std::set<std::uint32_t>{index++});
+        }
+        DT_SelectionManipulator::ClearContainer(records);
+    }
 }
 
 TEST_F(DrawingSelectionTest, WithoutADrawingTheRecordIsReadThroughAndNothingChanges)

@@ -248,9 +248,19 @@ void DT_SelectionManipulator::GetTransformedStrokesPriv(
     {
         if (!stroke)
             continue;
-        GR_StrokeData data;
-        stroke->GetStrokeData(data);
-        GR_StrokeData* const copy = TransformStroke(data, transform);
+        // Untransformed, the stroke's data is read into the record itself rather than into a copy of it.
+        GR_StrokeData* copy = nullptr;
+        if (transform)
+        {
+            GR_StrokeData data;
+            stroke->GetStrokeData(data);
+            copy = TransformStroke(data, true);
+        }
+        else
+        {
+            copy = new GR_StrokeData();
+            stroke->GetStrokeData(*copy);
+        }
         copy->SetColor(GR_StrokeData::FirstSide, UT_SharedPtr<GR_Color>());
         copy->SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
         DT_DrawingSelection::Region region;
