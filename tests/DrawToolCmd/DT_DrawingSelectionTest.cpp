@@ -11,6 +11,7 @@
 #include "DB_Exception.h"
 #include "DB_MemFile.h"
 #include "DT_Selection.h"
+#include "DT_SelectionManipulator.h"
 #include "DT_ToolContext.h"
 #include "DrawToolFixture.h"
 #include "GR_Color.h"
@@ -40,6 +41,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace dt_drawing_selection_test
@@ -578,6 +580,123 @@ TEST_F(DrawingSelectionTest, StoreAndRestoreOnAnUnchangedDrawingGiveTheSameSelec
     Selection elsewhere;
     EXPECT_TRUE(elsewhere.Restore(Context(), store, nullptr));
     EXPECT_TRUE(elsewhere.IsEmpty());
+}
+
+// The record's stroke block is what StoreStrokes writes of the containers GetSelection makes, whatever the
+// selection mixes: filled regions whose boundary strokes are selected too, strokes picked one by one in any
+// order, layers in groups and layers whose map order is not their order in the drawing.
+TEST_F(DrawingSelectionTest, TheRecordsStrokeBlockIsThatOfTheSelectionsContainers)
+{
+    auto const throughContainers = [this](Selection const& selection)
+    {
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, true);
+            if (store.GetFileVersion() >= 64)
+                store << int(0);
+            Selection::ConstStrokeDataMap map;
+            if (!selection.m_layerMap.empty())
+                selection.GetSelection(map);
+            Selection::StoreStrokes(Context(), store, map);
+            store << 0u << 0u;
+        }
+        return Bytes(memory);
+    };
+    GR_Layer* const squares = AddLayer(
+        {Data(Square(0, 0, 10), kHairline, 5), Data(Square(5, 5, 10), kHairline, 6),
+         Data(Polyline({{-5, 3}, {30, 3}}), kHairline), Data(Polyline({{0, 100}, {40, 100}}), kNoLine)});
+    std::vector<GR_Layer*> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(
+            AddLayer({Data(Polyline({{0.0, 200.0 + 10 * i}, {40.0, 200.0 + 10 * i}}), kHairline),
+                      Data(Polyline({{20.0, 190.0 + 10 * i}, {20.0, 215.0 + 10 * i}}), kHairline)}));
+    AddGroupAt(Position({0, 1}));
+    GR_Layer* const grouped = AddLayerAt(Position({0, 1, 0}), 400);
+    ASSERT_TRUE(squares && grouped);
+    for (GR_Layer* const layer : lines)
+        ASSERT_NE(layer, nullptr);
+
+    std::vector<Selection> cases(5);
+    cases[1].AddToSelection(*squares);
+    // The squares' regions with some of their boundary strokes, picked last first.
+    cases[2].AddToSelection(*squares);
+    cases[2].RemoveStyledStrokeFromSelection();
+    std::set<GR_VectorStroke*> picked;
+    for (std::size_t i = squares->GetStrokeCount(); i-- > 0;)
+        if (i % 2 == 0)
+            picked.insert(StrokeAt(*squares, i));
+    cases[2].AddStrokesToSelection(Access(), picked);
+    // Every layer, the grouped one among them, and the crossing lines' pieces one by one.
+    for (GR_Layer* const layer : lines)
+        cases[3].AddToSelection(*layer);
+    cases[3].AddToSelection(*grouped);
+    cases[3].AddToSelection(*squares);
+    std::set<GR_VectorStroke*> pieces;
+    for (GR_Layer* const layer : lines)
+        for (GR_VectorStroke* const stroke : layer->GetStrokes())
+            pieces.insert(stroke);
+    cases[4].AddStrokesToSelection(Access(), pieces);
+    ASSERT_TRUE(cases[0].IsEmpty());
+    for (std::size_t i = 1; i < cases.size(); ++i)
+        ASSERT_FALSE(cases[i].IsEmpty()) << i;
+    ASSERT_GT(cases[3].m_layerMap.size(), 6u);
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(Stored(cases[i]), throughContainers(cases[i])) << "selection " << i;
+}
+
+// A move's records of the selected strokes, by matrix: each stroke's own data with its path taken by the
+// matrix and neither side painted, one stroke region each, in the order the selection holds the strokes.
+TEST_F(DrawingSelectionTest, TheMovedRecordsAreTheStrokesDataUnderTheMatrix)
+{
+    GR_Layer* const layer =
+        AddLayer({Data(Square(0, 0, 10), kHairline), Data(Polyline({{0, 100}, {40, 130}}), kHairline),
+                  Data(Polyline({{0, 200}, {40, 200}}), kOtherHairline)});
+    ASSERT_NE(layer, nullptr);
+    Selection selection;
+    std::set<GR_VectorStroke*> strokes(layer->GetStrokes().begin(), layer->GetStrokes().end());
+    selection.AddStrokesToSelection(Access(), strokes);
+    ASSERT_EQ(selection.m_layerMap.size(), 1u);
+    Selection::StrokeSet const& held = selection.m_layerMap.begin()->second.second;
+    ASSERT_TRUE(selection.m_layerMap.begin()->second.first.empty());
+    ASSERT_EQ(held.size(), layer->GetStrokeCount());
+
+    GR_Matrix2x3 const none;
+    GR_Matrix2x3 const moved = GR_Matrix2x3::CreateTranslate(GR_Vector2d(-40.5, 17.25));
+    GR_Matrix2x3 const scaled = GR_Matrix2x3::CreateScale(GR_Vector2d(2.0, 0.5));
+    for (GR_Matrix2x3 const* const matrix : {&none, &moved, &scaled})
+    {
+        DT_SelectionManipulator manipulator;
+        DT_SelectionManipulator::StrokeMap records;
+        if (matrix == &none)
+            manipulator.GetOriginalStrokes(selection, records);
+        else
+            manipulator.GetTransformedStrokes(selection, records, *matrix);
+        ASSERT_EQ(records.size(), 1u);
+        Selection::StrokeDataContainer const& container = records.begin()->second;
+        EXPECT_EQ(records.begin()->first, UT_NodePosition(layer->GetNode()));
+        ASSERT_EQ(container.strokes.size(), held.size());
+        ASSERT_EQ(container.regions.size(), held.size());
+        std::size_t i = 0;
+        for (GR_VectorStroke const* const stroke : held)
+        {
+            GR_StrokeData expected;
+            stroke->GetStrokeData(expected);
+            expected.SetColor(GR_StrokeData::FirstSide, UT_SharedPtr<GR_Color>());
+            expected.SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
+            expected.GetPath() *= *matrix;
+            ASSERT_NE(container.strokes[i], nullptr);
+            EXPECT_TRUE(*container.strokes[i] == expected) << "stroke " << i;
+            ++i;
+        }
+        std::uint32_t index = 0;
+        for (Selection::Region const& region : container.regions)
+        {
+            EXPECT_TRUE(region.stroke);
+            EXPECT_EQ(region.indices, std::set<std::uint32_t>{index++});
+        }
+        DT_SelectionManipulator::ClearContainer(records);
+    }
 }
 
 TEST_F(DrawingSelectionTest, WithoutADrawingTheRecordIsReadThroughAndNothingChanges)

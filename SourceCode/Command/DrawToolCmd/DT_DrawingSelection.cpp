@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <unordered_map>
 
 namespace
@@ -141,6 +142,57 @@ template <class Map> bool SG_StoreStrokes(CPersistentStore& store, Map const& ma
         for (auto const* stroke : container.strokes)
             GR_StorePath(store, PathOf(stroke));
         DT_DrawingSelection::StoreTopography(store, container.regions);
+    }
+    return true;
+}
+
+// The stroke block of what the selection holds, written from its layers as they stand: the same bytes as the
+// records GetSelection makes stored by SG_StoreStrokes, without a region object (a set within a set) for each
+// selected stroke. A drag's release stores its selection twice (the step's selection and the backup), and
+// those objects, one per stroke, cost it more than all the rest of the writing.
+bool StoreSelectedStrokes(CPersistentStore& store, DT_DrawingSelection::LayerMap const& layers,
+                          AS_DrawingKey const& key)
+{
+    // Ordered by position as the records are; of two layers at one position the later one stands.
+    std::map<UT_NodePosition, DT_DrawingSelection::LayerMap::value_type const*> byPosition;
+    for (auto const& entry : layers)
+        byPosition[UT_NodePosition(entry.first->GetNode())] = &entry;
+    store << key;
+    store << static_cast<unsigned int>(byPosition.size());
+    if (byPosition.empty())
+        return false;
+    std::vector<std::uint32_t> strokeIndices;
+    for (auto const& [position, entry] : byPosition)
+    {
+        DT_DrawingSelection::ConstStrokeDataContainer container;
+        std::unordered_map<GR_VectorStroke*, std::uint32_t> indices;
+        for (GR_Contour const* const contour : entry->second.first)
+            AddContourRegion(*contour, container, indices);
+        strokeIndices.clear();
+        for (GR_VectorStroke* const stroke : entry->second.second)
+            strokeIndices.push_back(IndexOf(container, indices, stroke));
+        std::sort(strokeIndices.begin(), strokeIndices.end());
+        strokeIndices.erase(std::unique(strokeIndices.begin(), strokeIndices.end()), strokeIndices.end());
+
+        WritePosition(store, position);
+        store << static_cast<unsigned int>(container.strokes.size());
+        for (GR_VectorStroke const* const stroke : container.strokes)
+            GR_StorePath(store, PathOf(stroke));
+        // As the set of regions orders them: the filled contours first, then one region a stroke by index.
+        store << static_cast<unsigned int>(container.regions.size() + strokeIndices.size());
+        for (DT_DrawingSelection::Region const& region : container.regions)
+        {
+            store << region.stroke;
+            store << static_cast<unsigned int>(region.indices.size());
+            for (std::uint32_t const index : region.indices)
+                store << static_cast<unsigned int>(index);
+        }
+        for (std::uint32_t const index : strokeIndices)
+        {
+            store << true;
+            store << 1u;
+            store << static_cast<unsigned int>(index);
+        }
     }
     return true;
 }
@@ -845,7 +897,8 @@ bool DT_DrawingSelection::GetSelection(GR_Layer const& layer, ConstStrokeDataCon
         Region region;
         region.stroke = true;
         region.indices.insert(IndexOf(container, indices, stroke));
-        container.regions.insert(region);
+        // Strokes not on a selected region's boundary come in index order, after every region before them.
+        container.regions.insert(container.regions.end(), std::move(region));
     }
     return !container.strokes.empty();
 }
@@ -980,10 +1033,7 @@ bool DT_DrawingSelection::Store(DT_ToolContext& context, CPersistentStore& store
 {
     if (store.GetFileVersion() >= 64)
         store << int(0);
-    ConstStrokeDataMap map;
-    if (!m_layerMap.empty())
-        GetSelection(map);
-    bool const layers = StoreStrokes(context, store, map);
+    bool const layers = StoreSelectedStrokes(store, m_layerMap, context.GetCurrentDrawingId());
 
     store << static_cast<unsigned int>(m_textLayers.size());
     for (GR_TextLayer const* const textLayer : m_textLayers)

@@ -248,16 +248,28 @@ void DT_SelectionManipulator::GetTransformedStrokesPriv(
     {
         if (!stroke)
             continue;
-        GR_StrokeData data;
-        stroke->GetStrokeData(data);
-        GR_StrokeData* const copy = TransformStroke(data, transform);
+        // Untransformed, the stroke's data is read into the record itself rather than into a copy of it.
+        GR_StrokeData* copy = nullptr;
+        if (transform)
+        {
+            GR_StrokeData data;
+            stroke->GetStrokeData(data);
+            copy = TransformStroke(data, true);
+        }
+        else
+        {
+            copy = new GR_StrokeData();
+            stroke->GetStrokeData(*copy);
+        }
         copy->SetColor(GR_StrokeData::FirstSide, UT_SharedPtr<GR_Color>());
         copy->SetColor(GR_StrokeData::SecondSide, UT_SharedPtr<GR_Color>());
         DT_DrawingSelection::Region region;
         region.stroke = true;
         region.indices.insert(static_cast<std::uint32_t>(container.strokes.size()));
         container.strokes.push_back(copy);
-        container.regions.insert(region);
+        // Each stroke's region is the largest yet (stroke regions follow the contours', by index): placed at
+        // the end, moved rather than copied.
+        container.regions.insert(container.regions.end(), std::move(region));
     }
 }
 
@@ -345,18 +357,26 @@ void DT_SelectionManipulator::DeleteContour(GR_DrawingAccess& access, GR_Contour
     access.SetContourAndChildrenColor(&contour, UT_SharedPtr<GR_Color>());
 }
 
+namespace
+{
+// The regions and strokes of a layer's selection that no change of the drawing can empty meanwhile.
+void DeleteOwnedSelection(GR_DrawingAccess& access, DT_DrawingSelection::LayerSelection const& owned)
+{
+    for (GR_Contour* const contour : owned.first)
+        if (contour)
+            DT_SelectionManipulator::DeleteContour(access, *contour);
+    for (GR_VectorStroke* const stroke : owned.second)
+        if (stroke)
+            access.SetLineStyle(stroke, InvisibleLine());
+}
+} // namespace
+
 void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access,
                                               DT_DrawingSelection::LayerMap::value_type const& entry)
 {
-    // The selection may be the tool manager's, which a change of the drawing empties: work from copies.
-    DT_DrawingSelection::ContourSet const contours = entry.second.first;
-    DT_DrawingSelection::StrokeSet const strokes = entry.second.second;
-    for (GR_Contour* const contour : contours)
-        if (contour)
-            DeleteContour(access, *contour);
-    for (GR_VectorStroke* const stroke : strokes)
-        if (stroke)
-            access.SetLineStyle(stroke, InvisibleLine());
+    // The selection may be the tool manager's, which a change of the drawing empties: work from a copy.
+    DT_DrawingSelection::LayerSelection const copy = entry.second;
+    DeleteOwnedSelection(access, copy);
 }
 
 void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_DrawingSelection const& selection,
@@ -372,9 +392,10 @@ void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_Drawi
 
 void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_DrawingSelection const& selection)
 {
+    // One copy of the whole map, which nothing else holds: its entries need no copies of their own.
     DT_DrawingSelection::LayerMap const entries = selection.m_layerMap;
     for (auto const& entry : entries)
-        DeleteSelection(access, entry);
+        DeleteOwnedSelection(access, entry.second);
 }
 
 void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_DrawingSelection const& selection,
