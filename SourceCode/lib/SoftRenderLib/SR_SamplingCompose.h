@@ -4,6 +4,7 @@
 
 #include "SR_DrawingObject.h"
 
+#include <algorithm>
 #include <type_traits>
 
 // SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
@@ -31,7 +32,26 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                 pixels[x * channels + alpha] = kMax;
         return;
     }
-    for (int x = 0; x < m_length; ++x)
+    // A pixel left as Reset leaves it holds no colour: its channels keep the background and only a fourth
+    // channel is written, cleared where alpha is kept and opaque otherwise, as the loop below would write it.
+    int const first = std::max(m_touchedFirst, 0);
+    int const last = std::min(m_touchedLast, m_length - 1);
+    auto const untouched = [&](int from, int to)
+    {
+        if (!fourChannels)
+            return;
+        T const value = options.m_keepAlpha ? static_cast<T>(0) : kMax;
+        for (int x = from; x < to; ++x)
+            pixels[x * channels + alpha] = value;
+    };
+    if (first > last)
+    {
+        untouched(0, m_length);
+        return;
+    }
+    untouched(0, first);
+    untouched(last + 1, m_length);
+    for (int x = first; x <= last; ++x)
     {
         T* const pixel = pixels + x * channels;
         SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
