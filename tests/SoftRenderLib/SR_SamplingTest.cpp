@@ -562,6 +562,23 @@ TEST(SR_SamplingTest, RowsResetAndComposedWhereDrawnEqualTheWholeRowDone)
                     EXPECT_EQ(Composed(reused, shorts, keepAlpha, channels),
                               Composed(whole, shorts, keepAlpha, channels))
                         << "16 bits, keep alpha " << keepAlpha << ", channels " << channels;
+                    if (channels == 4)
+                    {
+                        // Blue, green, red, alpha pixels are written a word at a time: the same bytes as
+                        // red, green, blue, alpha ones written channel by channel, in their own places.
+                        auto swapped = [](std::vector<unsigned char> line)
+                        {
+                            for (std::size_t i = 0; i < line.size(); i += 4)
+                                std::swap(line[i], line[i + 2]);
+                            return line;
+                        };
+                        SR_Options options;
+                        options.m_keepAlpha = keepAlpha;
+                        std::vector<unsigned char> rgba = swapped(bytes);
+                        reused.Compose(options, rgba.data(), 4, 0, 1, 2, 3);
+                        EXPECT_EQ(Composed(reused, bytes, keepAlpha, 4), swapped(rgba))
+                            << "blue first against red first, keep alpha " << keepAlpha;
+                    }
                 }
         }
         reused.Reset(0);
