@@ -219,6 +219,103 @@ TEST(BM_TgaTest, WriterLayout)
     EXPECT_EQ(d.rows.at(0), (Bytes{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Straight into a picture's rows, true-colour images come out as the very colours ReadPixels delivers, for
+// both origins and directions, with and without alpha, over images of one row, of one block and of several
+// blocks; the bytes between the rows stay as they were. Damaged images fail as ReadPixels fails.
+TEST(BM_TgaTest, ReadIntoGivesTheColoursOfReadPixels)
+{
+    struct Case
+    {
+        unsigned bits;
+        unsigned descriptor;
+        unsigned width;
+        unsigned height;
+    };
+    Case const cases[] = {
+        {24, 0x00, 7, 5}, {24, 0x20, 1, 1}, {24, 0x10, 13, 4},    {24, 0x30, 300, 500}, {32, 0x08, 9, 3},
+        {32, 0x00, 5, 6}, {32, 0x28, 1, 9}, {32, 0x18, 211, 700}, {32, 0x38, 4, 2},     {24, 0x00, 1280, 90},
+    };
+    std::uint32_t state = 7u;
+    auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<unsigned char>(state >> 24);
+    };
+    for (Case const& c : cases)
+        for (BM_TgaReader::Layout const layout : {BM_TgaReader::Layout::eBgra, BM_TgaReader::Layout::eRgb})
+        {
+            bool const rgb = layout == BM_TgaReader::Layout::eRgb;
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, descriptor " << c.descriptor << ", "
+                                            << c.width << " x " << c.height << (rgb ? ", rgb" : ", bgra"));
+            Bytes pixels(static_cast<std::size_t>(c.width) * c.height * (c.bits / 8));
+            for (unsigned char& b : pixels)
+                b = next();
+            Bytes const file = Header(2, c.width, c.height, c.bits, c.descriptor) + pixels;
+            Decoded const expected = Decode(file);
+
+            unsigned const outBytes = rgb ? 3 : 4;
+            std::size_t const stride = static_cast<std::size_t>(c.width) * outBytes + 3;
+            Bytes rows(stride * c.height, 0x5A);
+            Bytes copy = file;
+            DB_BufferFile stream;
+            stream.SetBuffer(copy.data(), static_cast<unsigned int>(copy.size()), false);
+            BM_TgaReader reader(stream);
+            ASSERT_TRUE(reader.ReadHeader());
+            ASSERT_TRUE(reader.CanReadInto());
+            reader.ReadInto(rows.data(), stride, layout);
+            for (unsigned y = 0; y < c.height; ++y)
+            {
+                Bytes const& want = expected.rows.at(y);
+                Bytes got(rows.begin() + static_cast<long>(y * stride),
+                          rows.begin() + static_cast<long>(y * stride + c.width * outBytes));
+                Bytes arranged;
+                for (unsigned x = 0; x < c.width; ++x)
+                {
+                    unsigned char const* p = want.data() + static_cast<std::size_t>(x) * 4;
+                    if (rgb)
+                        arranged.insert(arranged.end(), {p[2], p[1], p[0]});
+                    else
+                        arranged.insert(arranged.end(), p, p + 4);
+                }
+                ASSERT_EQ(got, arranged) << "row " << y;
+                for (std::size_t i = c.width * outBytes; i < stride; ++i)
+                    ASSERT_EQ(rows[y * stride + i], 0x5A) << "padding of row " << y;
+            }
+        }
+
+    // Only uncompressed true colour of 24 or 32 bits is taken; the rest say so and read nothing.
+    for (Bytes const& other :
+         {Header(10, 2, 1, 24, 0) + Bytes{0x81, 1, 2, 3}, Header(3, 2, 1, 8, 0) + Bytes{1, 2},
+          Header(2, 2, 1, 16, 0) + Bytes{1, 2, 3, 4}})
+    {
+        Bytes copy = other;
+        DB_BufferFile stream;
+        stream.SetBuffer(copy.data(), static_cast<unsigned int>(copy.size()), false);
+        BM_TgaReader reader(stream);
+        ASSERT_TRUE(reader.ReadHeader());
+        EXPECT_FALSE(reader.CanReadInto());
+    }
+
+    // Too few pixel bytes: the file's message, before anything is written.
+    Bytes short24 = Header(2, 4, 3, 24, 0) + Bytes(35, 9);
+    DB_BufferFile stream;
+    stream.SetBuffer(short24.data(), static_cast<unsigned int>(short24.size()), false);
+    BM_TgaReader reader(stream);
+    ASSERT_TRUE(reader.ReadHeader());
+    Bytes rows(36, 0);
+    UT_String message;
+    try
+    {
+        reader.ReadInto(rows.data(), 12, BM_TgaReader::Layout::eRgb);
+    }
+    catch (DB_Exception const& e)
+    {
+        message = e.GetMessage();
+    }
+    EXPECT_EQ(message, UT_String("Error Reading - Truncated file.\n[E1017]"));
+    EXPECT_EQ(rows, Bytes(36, 0));
+}
+
 // Thousands of damaged variants of each kind of image: every one either decodes within its bounds or fails
 // with a message. Run under the address sanitizer this is the reader's safety net.
 TEST(BM_TgaTest, MutatedImagesNeverReadOrWriteOutOfBounds)

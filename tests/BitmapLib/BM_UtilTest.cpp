@@ -5,6 +5,7 @@
 #include "BM_ReducedBitmap.h"
 #include "BitmapTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,60 @@ TEST(BM_UtilTest, ALargePictureResizedInHalvesHasTheBytesOfOnePass)
         ASSERT_EQ(halves.GetWidth(), c.dw) << c.name;
         ASSERT_EQ(halves.GetHeight(), c.dh) << c.name;
         EXPECT_TRUE(BytesOf(halves) == BytesOf(whole)) << c.name;
+    }
+}
+
+// Resized bytes, as digests of pictures of every kind of pattern, made once by the first form of the
+// resampler: any faster form must give exactly these bytes (shrinking by fractions and whole factors, to
+// one pixel, enlarging, one axis each way, opaque, translucent and grey sources).
+TEST(BM_UtilTest, ResizedPicturesKeepTheirKnownBytes)
+{
+    struct Case
+    {
+        char const* name;
+        unsigned format; // index into ColourFormats(), or 6 for grey
+        unsigned sw, sh, dw, dh;
+        char const* digest;
+    };
+    std::vector<Case> const cases = {
+        {"movie frame to the view", 0, 1280, 720, 676, 380, "266c2b453991e65a9f40f4f044a3e7d5"},
+        {"by a third", 2, 300, 90, 100, 30, "0712f811b441aaec90e93975cb0c39aa"},
+        {"by fractions", 3, 701, 513, 333, 257, "d8beeeda84aa0e50c6a8ad42b5dafc76"},
+        {"slightly smaller", 1, 97, 61, 95, 60, "043eaae137b3f48698bd4a3829eb526b"},
+        {"to one pixel", 5, 37, 23, 1, 1, "085fd8d3254e94aa19266c9e85b42a35"},
+        {"to one column", 4, 40, 30, 1, 29, "2415c40ca596e0d9cc1ecee2941e1091"},
+        {"enlarged", 4, 60, 45, 101, 77, "0fcdcecdc12bef75a3d5b2d68ce8ab17"},
+        {"wider, shorter", 0, 90, 30, 180, 14, "01c919176e6c0fcf1db30567aa46499d"},
+        {"grey", 6, 211, 97, 64, 33, "4352f9d81b6a7a936a90ba038ed2846d"},
+        {"large, translucent", 2, 1024, 600, 512, 301, "a42efefe9e1ff0bd61ead4b8b2f1c795"},
+    };
+    for (Case const& c : cases)
+    {
+        std::unique_ptr<BM_Bitmap> source =
+            c.format < 6
+                ? ColourFormats()[c.format].make(c.sw, c.sh)
+                : std::unique_ptr<BM_Bitmap>(std::make_unique<BM_PixelMap<BM_PixelGray8>>(c.sw, c.sh));
+        {
+            // Every byte of every pixel from a fixed sequence; padding stays zero.
+            BM_Bitmap::PixelLock const lock(*source);
+            std::uint32_t state = c.sw * 7919u + c.sh;
+            unsigned const bytes = source->GetDepth() / 8;
+            for (unsigned y = 0; y < c.sh; ++y)
+                for (unsigned i = 0; i < c.sw * bytes; ++i)
+                {
+                    state = state * 1664525u + 1013904223u;
+                    lock.Data()[static_cast<std::size_t>(y) * source->GetStride() + i] =
+                        static_cast<unsigned char>(state >> 24);
+                }
+        }
+        BM_PixelMap<BM_PixelBgra32> out;
+        ASSERT_TRUE(BM_Util::Resize(*source, c.dw, c.dh, out)) << c.name;
+        Bytes const bytes = BytesOf(out);
+        QByteArray const digest =
+            QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                     QCryptographicHash::Md5)
+                .toHex();
+        EXPECT_EQ(digest.toStdString(), c.digest) << c.name;
     }
 }
 

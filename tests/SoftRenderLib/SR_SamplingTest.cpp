@@ -381,6 +381,211 @@ TEST(SR_SamplingTest, ARowOfColoursAddedInOneCallEqualsAddingEachPixel)
         }
 }
 
+namespace
+{
+// One addition of a drawn row, replayed the same way into several samplings.
+struct Addition
+{
+    enum Kind
+    {
+        eLine,
+        eLineWithRuns,
+        eColours,
+        eNoAlpha,
+        eWithAlpha,
+        eOpaque,
+        eTransparent
+    } kind;
+    int first;
+    int last;
+    bool translucent;
+    std::vector<SR_SamplingMask> masks; // pixels first .. last
+    std::vector<SR_Colour> colours;     // one, or one a pixel
+    std::vector<SR_PixelRun> runs;
+};
+
+void Replay(SR_Sampling& sampling, std::vector<Addition> const& additions)
+{
+    ResetOrderNo();
+    int const length = sampling.GetLength();
+    for (Addition const& a : additions)
+    {
+        SR_MaskLine line(length, sampling.GetRow());
+        for (int x = a.first; x <= a.last; ++x)
+            line[x] = a.masks[static_cast<std::size_t>(x - a.first)];
+        SR_SamplingMask one = a.masks.front();
+        switch (a.kind)
+        {
+        case Addition::eLine:
+            sampling.AddLine(line, a.first, a.last, a.colours.front(), a.translucent);
+            break;
+        case Addition::eLineWithRuns:
+            sampling.AddLine(line, a.first, a.last, a.colours.front(), a.translucent, a.runs);
+            break;
+        case Addition::eColours:
+            sampling.AddLine(line, a.first, a.last, a.colours.data(), a.translucent);
+            break;
+        case Addition::eNoAlpha:
+            sampling.AddNoAlpha(a.first, one, a.colours.front());
+            break;
+        case Addition::eWithAlpha:
+            sampling.AddWithAlpha(a.first, one, a.colours.front());
+            break;
+        case Addition::eOpaque:
+            sampling.AddOpaque(a.first, one, a.colours.front());
+            break;
+        case Addition::eTransparent:
+            sampling.AddTransparent(a.first, one, a.colours.front());
+            break;
+        }
+    }
+}
+
+template <class T>
+std::vector<T> Composed(SR_Sampling const& sampling, std::vector<T> const& background, bool keepAlpha,
+                        int channels)
+{
+    SR_Options options;
+    options.m_keepAlpha = keepAlpha;
+    std::vector<T> pixels = background;
+    if (channels == 4)
+        sampling.Compose(options, pixels.data(), 4, 2, 1, 0, 3);
+    else
+        sampling.Compose(options, pixels.data(), 3, 0, 1, 2, 0);
+    return pixels;
+}
+} // namespace
+
+// A sampling used row after row resets and composes only the pixels drawn since the last reset. Pinned on
+// random rows against a new sampling per row whose whole row is marked drawn beforehand (the full reset and
+// compose of every pixel): same sub-pixels, same bytes, for every kind of addition, with and without
+// fragment lists, alpha kept or not, three or four channels of bytes or of 16 bits.
+TEST(SR_SamplingTest, RowsResetAndComposedWhereDrawnEqualTheWholeRowDone)
+{
+    constexpr int kLength = 80;
+    std::mt19937 random(29);
+    auto mask = [&]
+    {
+        SR_SamplingMask m;
+        int const kind = static_cast<int>(random() % 5);
+        if (kind == 0)
+            m.SetFull();
+        else if (kind >= 2)
+        {
+            m.SetAllBits(false);
+            for (std::uint32_t& w : m.m_bits)
+                w = static_cast<std::uint32_t>(random()) & static_cast<std::uint32_t>(random());
+        }
+        return m;
+    };
+    auto colour = [&](bool translucent)
+    {
+        float const a = translucent ? static_cast<float>(random() % 256) / 255.0f : 1.0f;
+        return SR_Colour(static_cast<float>(random() % 256) * a, static_cast<float>(random() % 256) * a,
+                         static_cast<float>(random() % 256) * a, a);
+    };
+    for (bool const lists : {false, true})
+    {
+        std::unique_ptr<SR_TSP_MemoryPool> pool(lists ? SR_Sampling::CreatePool(64) : nullptr);
+        SR_Sampling reused(kLength, 0, lists, true, pool.get());
+        for (int row = 0; row < 60; ++row)
+        {
+            // Drawn somewhere inside lo .. hi, a few rows not at all.
+            int const lo = static_cast<int>(random() % kLength);
+            int const hi = std::min(kLength - 1, lo + static_cast<int>(random() % 40));
+            int const count = row % 7 == 3 ? 0 : 1 + static_cast<int>(random() % 5);
+            std::vector<Addition> additions;
+            for (int k = 0; k < count; ++k)
+            {
+                Addition a;
+                a.kind = static_cast<Addition::Kind>(random() % 7);
+                a.translucent = random() % 2 == 0;
+                a.first = lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1));
+                bool const line = a.kind <= Addition::eColours;
+                a.last = line ? a.first + static_cast<int>(random() % static_cast<unsigned>(hi - a.first + 1))
+                              : a.first;
+                for (int x = a.first; x <= a.last; ++x)
+                    a.masks.push_back(mask());
+                bool const translucentColour = a.translucent || a.kind == Addition::eTransparent;
+                int const colours = a.kind == Addition::eColours ? a.last - a.first + 1 : 1;
+                for (int i = 0; i < colours; ++i)
+                    a.colours.push_back(a.kind == Addition::eTransparent && !lists
+                                            ? colour(true)
+                                            : colour(translucentColour));
+                if (a.kind == Addition::eLineWithRuns && a.last - a.first >= 4)
+                    a.runs.push_back(SR_PixelRun{a.first + 1, a.first + 2});
+                additions.push_back(std::move(a));
+            }
+            reused.Reset(row);
+            Replay(reused, additions);
+
+            std::unique_ptr<SR_TSP_MemoryPool> wholePool(lists ? SR_Sampling::CreatePool(64) : nullptr);
+            SR_Sampling whole(kLength, row, lists, true, wholePool.get());
+            SR_MaskLine nothing(kLength, row);
+            whole.AddLine(nothing, 0, kLength - 1, SR_Colour(1, 1, 1, 1), false);
+            ASSERT_EQ(whole.GetTouchedFirst(), 0);
+            ASSERT_EQ(whole.GetTouchedLast(), kLength - 1);
+            Replay(whole, additions);
+
+            SCOPED_TRACE(testing::Message() << "lists " << lists << ", row " << row);
+            for (Addition const& a : additions)
+            {
+                EXPECT_LE(reused.GetTouchedFirst(), a.first);
+                EXPECT_GE(reused.GetTouchedLast(), a.last);
+            }
+            ASSERT_EQ(reused.IsRowEmpty(), whole.IsRowEmpty());
+            for (int x = 0; x < kLength; ++x)
+            {
+                SR_Colour const a = reused.ResolvedColour(x);
+                SR_Colour const b = whole.ResolvedColour(x);
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << " at " << x;
+                ASSERT_EQ(reused.GetSubPixel(x).m_mask.m_kind, whole.GetSubPixel(x).m_mask.m_kind) << x;
+                // An empty or full mask's bits mean nothing (a reset leaves them as they were).
+                if (whole.GetSubPixel(x).m_mask.IsPartial())
+                {
+                    ASSERT_EQ(reused.GetSubPixel(x).m_mask.Area(), whole.GetSubPixel(x).m_mask.Area()) << x;
+                }
+            }
+            for (bool const keepAlpha : {false, true})
+                for (int const channels : {3, 4})
+                {
+                    std::vector<unsigned char> bytes(static_cast<std::size_t>(kLength * channels));
+                    std::vector<short> shorts(bytes.size());
+                    for (std::size_t i = 0; i < bytes.size(); ++i)
+                    {
+                        bytes[i] = static_cast<unsigned char>(random());
+                        shorts[i] = static_cast<short>(random() % 32768);
+                    }
+                    EXPECT_EQ(Composed(reused, bytes, keepAlpha, channels),
+                              Composed(whole, bytes, keepAlpha, channels))
+                        << "bytes, keep alpha " << keepAlpha << ", channels " << channels;
+                    EXPECT_EQ(Composed(reused, shorts, keepAlpha, channels),
+                              Composed(whole, shorts, keepAlpha, channels))
+                        << "16 bits, keep alpha " << keepAlpha << ", channels " << channels;
+                    if (channels == 4)
+                    {
+                        // Blue, green, red, alpha pixels are written a word at a time: the same bytes as
+                        // red, green, blue, alpha ones written channel by channel, in their own places.
+                        auto swapped = [](std::vector<unsigned char> line)
+                        {
+                            for (std::size_t i = 0; i < line.size(); i += 4)
+                                std::swap(line[i], line[i + 2]);
+                            return line;
+                        };
+                        SR_Options options;
+                        options.m_keepAlpha = keepAlpha;
+                        std::vector<unsigned char> rgba = swapped(bytes);
+                        reused.Compose(options, rgba.data(), 4, 0, 1, 2, 3);
+                        EXPECT_EQ(Composed(reused, bytes, keepAlpha, 4), swapped(rgba))
+                            << "blue first against red first, keep alpha " << keepAlpha;
+                    }
+                }
+        }
+        reused.Reset(0);
+        EXPECT_GT(reused.GetTouchedFirst(), reused.GetTouchedLast()) << "a reset row has nothing drawn";
+    }
+}
+
 TEST(SR_SamplingMaskTest, QuarterPixelCellsSetFourByFourBlocks)
 {
     SR_SamplingMask mask;

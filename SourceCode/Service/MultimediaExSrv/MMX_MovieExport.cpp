@@ -430,7 +430,7 @@ public:
     }
 
 private:
-    // Frames waiting beyond this many bytes hold the caller back (some 12 pictures of 1280 × 720).
+    // Pictures waiting beyond this many bytes hold the caller back (some 12 pictures of 1280 × 720).
     static constexpr std::size_t kBound = std::size_t{32} << 20;
 
     int Do(EncodeJob& job)
@@ -953,7 +953,9 @@ private:
             return kMemoryFull;
         job.pts = first;
         job.count = last - first;
-        job.bytes = FrameBytes(job.frame.get());
+        // A held picture's frames share the buffer of its first: only that one holds memory of its own, so
+        // the frames after it never keep the caller waiting while the encoder still has pictures to do.
+        job.bytes = repeated ? 0 : FrameBytes(job.frame.get());
         track.lastPts = last - 1;
         return m_encoder.Submit(std::move(job));
     }

@@ -167,9 +167,10 @@ unsigned int BM_CacheableBitmapBuffer::FreeMemory()
 
 // ---------------------------------------------------------------- reading
 
-void BM_CacheableBitmapBuffer::AllocateForLoad()
+void BM_CacheableBitmapBuffer::AllocateForLoad(bool cleared)
 {
-    m_data = new (std::nothrow) unsigned char[m_byteCount]();
+    m_data = cleared ? new (std::nothrow) unsigned char[m_byteCount]()
+                     : new (std::nothrow) unsigned char[m_byteCount];
     if (!m_data)
         BM_Messages::ThrowReadError();
 }
@@ -227,6 +228,25 @@ void BM_CacheableBitmapBuffer::LoadImage(UT_String const& path)
         reader.IsRunLengthCoded() || reader.IsGrey() != (depth == 8) ||
         (depth != 8 && reader.StoredBits() != depth))
         BM_Messages::ThrowReadError();
+    std::size_t const imageBytes = static_cast<std::size_t>(m_layout.stride) * m_layout.height;
+    // The two commonest layouts take the reader's colours straight into their rows; every byte of the block
+    // is written then, the rows' padding cleared here.
+    bool const direct =
+        reader.CanReadInto() && (m_layout.format == eBM_FormatBgra32 || m_layout.format == eBM_FormatRgb24);
+    if (direct)
+    {
+        AllocateForLoad(false);
+        std::size_t const used = static_cast<std::size_t>(m_layout.width) * (depth / 8);
+        if (used < m_layout.stride)
+            for (unsigned y = 0; y < m_layout.height; ++y)
+                std::memset(m_data + static_cast<std::size_t>(y) * m_layout.stride + used, 0,
+                            m_layout.stride - used);
+        reader.ReadInto(m_data, m_layout.stride,
+                        m_layout.format == eBM_FormatRgb24 ? BM_TgaReader::Layout::eRgb
+                                                           : BM_TgaReader::Layout::eBgra);
+        in.Read(m_data + imageBytes, m_byteCount - imageBytes);
+        return;
+    }
     AllocateForLoad();
     BM_FormatOps const* ops = BM_FindFormatOps(m_layout.format);
     std::vector<BM_Color8> colours(m_layout.width);
@@ -263,8 +283,7 @@ void BM_CacheableBitmapBuffer::LoadImage(UT_String const& path)
             }
             ops->writeRow(row, 0, m_layout.width, colours.data());
         });
-    std::size_t const pixels = static_cast<std::size_t>(m_layout.stride) * m_layout.height;
-    in.Read(m_data + pixels, m_byteCount - pixels);
+    in.Read(m_data + imageBytes, m_byteCount - imageBytes);
 }
 
 void BM_CacheableBitmapBuffer::LoadUsingSingleFile(DB_File* file)

@@ -76,8 +76,9 @@ public:
     UT_String GetFilePath(UT_String const& base) const override;
 
 private:
-    // An owned block of m_byteCount bytes, or a DB_Exception when memory is short.
-    void AllocateForLoad();
+    // An owned block of m_byteCount bytes, zero unless the caller writes every byte itself, or a DB_Exception
+    // when memory is short.
+    void AllocateForLoad(bool cleared = true);
     void LoadRaw(UT_String const& path);
     void LoadImage(UT_String const& path);
 

@@ -233,6 +233,103 @@ void BM_TgaReader::ReadPixels(std::function<void(unsigned int, unsigned char con
     }
 }
 
+namespace
+{
+// One stored row of In bytes a pixel (blue, green, red, alpha) written as Out.
+template <unsigned In, BM_TgaReader::Layout Out>
+void ConvertRow(unsigned char const* __restrict in, unsigned char* __restrict out, unsigned width, bool alpha,
+                bool mirrored)
+{
+    constexpr bool kRgb = Out == BM_TgaReader::Layout::eRgb;
+    constexpr unsigned kOutBytes = kRgb ? 3 : 4;
+    if (!mirrored)
+    {
+        if constexpr (In == 4 && !kRgb)
+        {
+            if (alpha)
+            {
+                std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+                return;
+            }
+        }
+        for (unsigned x = 0; x < width; ++x, in += In, out += kOutBytes)
+        {
+            if constexpr (kRgb)
+            {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+            else
+            {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                out[3] = In == 4 && alpha ? in[3] : 255;
+            }
+        }
+        return;
+    }
+    for (unsigned i = 0; i < width; ++i, in += In)
+    {
+        unsigned char* const o = out + static_cast<std::size_t>(width - 1 - i) * kOutBytes;
+        if constexpr (kRgb)
+        {
+            o[0] = in[2];
+            o[1] = in[1];
+            o[2] = in[0];
+        }
+        else
+        {
+            o[0] = in[0];
+            o[1] = in[1];
+            o[2] = in[2];
+            o[3] = In == 4 && alpha ? in[3] : 255;
+        }
+    }
+}
+
+// The largest block of stored rows ReadInto reads at once.
+constexpr std::size_t kReadIntoBlock = 256 * 1024;
+} // namespace
+
+bool BM_TgaReader::CanReadInto() const
+{
+    return m_width > 0 && m_height > 0 && !m_rle && !m_grey && !m_mapped && (m_bits == 24 || m_bits == 32);
+}
+
+void BM_TgaReader::ReadInto(unsigned char* rows, std::size_t stride, Layout layout)
+{
+    if (!CanReadInto())
+        BM_Messages::ThrowReadError();
+    std::size_t const rowBytes = static_cast<std::size_t>(m_width) * m_pixelBytes;
+    unsigned long long const need = static_cast<unsigned long long>(rowBytes) * m_height;
+    unsigned long long const left = m_stream.BytesLeft();
+    if (left != DB_Stream::kUnknownLength && left < need)
+        BM_Messages::ThrowTruncated();
+    auto const convert = [&]() -> void (*)(unsigned char const*, unsigned char*, unsigned, bool, bool)
+    {
+        bool const rgb = layout == Layout::eRgb;
+        if (m_pixelBytes == 3)
+            return rgb ? &ConvertRow<3, Layout::eRgb> : &ConvertRow<3, Layout::eBgra>;
+        return rgb ? &ConvertRow<4, Layout::eRgb> : &ConvertRow<4, Layout::eBgra>;
+    }();
+    bool const alpha = m_bits == 32 && m_alphaBits > 0;
+    unsigned const perBlock = static_cast<unsigned>(std::max<std::size_t>(1, kReadIntoBlock / rowBytes));
+    std::vector<unsigned char> block(static_cast<std::size_t>(std::min(perBlock, m_height)) * rowBytes);
+    for (unsigned r = 0; r < m_height;)
+    {
+        unsigned const count = std::min(perBlock, m_height - r);
+        m_stream.Read(block.data(), static_cast<unsigned long>(count * rowBytes));
+        for (unsigned k = 0; k < count; ++k, ++r)
+        {
+            unsigned const y = m_topDown ? r : m_height - 1 - r;
+            convert(block.data() + k * rowBytes, rows + static_cast<std::size_t>(y) * stride, m_width, alpha,
+                    m_rightToLeft);
+        }
+    }
+}
+
 void BM_TgaReader::ReadRunLengthCoded(std::function<void(unsigned int, unsigned char const*)> const& row)
 {
     BufferedSource source(m_stream);

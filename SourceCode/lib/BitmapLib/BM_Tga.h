@@ -6,9 +6,10 @@
 //
 // Every count read from the bytes is bounded: the header is checked before anything is decoded, the pixel
 // bytes of an uncompressed image must all be present before any is read, colour-map indexes are checked, and
-// a run-length packet never writes past the image. Memory is only ever one row; the caller decides how large
-// an image it accepts before it allocates the pixels.
+// a run-length packet never writes past the image. Memory is only ever one row (a block of rows of at most
+// 256 KiB for ReadInto); the caller decides how large an image it accepts before it allocates the pixels.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,6 +39,22 @@ public:
     // they are stored). An uncompressed image reads exactly its pixel bytes, so the stream then stands just
     // after them. Damaged bytes throw DB_Exception with the file messages.
     void ReadPixels(std::function<void(unsigned int y, unsigned char const* pixels)> const& row);
+
+    // The arrangements ReadInto writes: the reader's own blue, green, red, alpha, or red, green, blue.
+    enum class Layout
+    {
+        eBgra,
+        eRgb
+    };
+    // Whether ReadInto takes this image: uncompressed true colour of 24 or 32 bits, the kind every cached
+    // bitmap is.
+    bool CanReadInto() const;
+    // The pixels of such an image straight into rows of `stride` bytes at `rows`, counted from the top: the
+    // very colours ReadPixels hands over, arranged as `layout` says (alpha dropped for eRgb). The stored
+    // bytes are read in blocks of whole rows; a loaded picture costs no call per row and no pass through a
+    // row of its own. The bytes after each row's pixels are left as they are. Damaged bytes throw as in
+    // ReadPixels.
+    void ReadInto(unsigned char* rows, std::size_t stride, Layout layout);
 
 private:
     void ExpandPixel(unsigned char const* stored, unsigned char* out) const;

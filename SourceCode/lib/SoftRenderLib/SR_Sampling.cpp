@@ -540,8 +540,8 @@ std::vector<SR_WideMaskLine::Span> const& SR_WideMaskLine::GetTouchedSpans()
 
 SR_Sampling::SR_Sampling(int length, int row, bool transparencyList, bool antiAlias, SR_TSP_MemoryPool* pool)
     : m_transparencyList(transparencyList), m_antiAlias(antiAlias), m_length(length), m_row(row),
-      m_subPixels(std::make_unique<SR_SubPixel[]>(static_cast<std::size_t>(length))), m_lineMask(length, row),
-      m_secondLineMask(length, row), m_wideLine(length, row), m_pool(pool),
+      m_subPixels(std::make_unique<SR_SubPixel[]>(static_cast<std::size_t>(length))), m_touchedFirst(length),
+      m_lineMask(length, row), m_secondLineMask(length, row), m_wideLine(length, row), m_pool(pool),
       m_flattenMasks(std::make_unique<SR_SamplingMask[]>(static_cast<std::size_t>(length)))
 {
 }
@@ -560,8 +560,11 @@ void SR_Sampling::DeletePool(SR_TSP_MemoryPool* pool)
 
 void SR_Sampling::Reset(int row)
 {
-    for (int x = 0; x < m_length; ++x)
+    // Only what was touched differs from the reset state.
+    for (int x = m_touchedFirst; x <= m_touchedLast; ++x)
         m_subPixels[static_cast<std::size_t>(x)].Reset();
+    m_touchedFirst = m_length;
+    m_touchedLast = -1;
     m_listsActive = false;
     if (m_pool)
         m_pool->Rewind();
@@ -676,16 +679,19 @@ inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour cons
 
 void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
+    Touch(x, x);
     AddNoAlphaHere(x, m, c);
 }
 
 void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
+    Touch(x, x);
     AddWithAlphaHere(x, m, c);
 }
 
 void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
+    Touch(x, x);
     AddOpaqueHere(x, m, c);
 }
 
@@ -697,6 +703,7 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
 void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const& c, bool translucent,
                           std::span<SR_PixelRun const> fullRuns)
 {
+    Touch(first, last);
     // One loop per kind here rather than a call per pixel from the shapes: the additions inline into it.
     // Pixels go in ascending order, runs or not, so that dithering takes its arrangements as before.
     auto addAll = [&](auto add)
@@ -727,6 +734,7 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
 
 void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const* colours, bool translucent)
 {
+    Touch(first, last);
     if (translucent)
     {
         for (int x = first; x <= last; ++x)
@@ -743,6 +751,7 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
 
 void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
+    Touch(x, x);
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
     if (m_transparencyList && m_pool)
     {

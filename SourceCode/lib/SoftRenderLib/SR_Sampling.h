@@ -11,6 +11,7 @@
 #include "SR_Colour.h"
 #include "SR_Matrix.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -301,8 +302,12 @@ public:
     int GetLength() const { return m_length; }
     int GetRow() const { return m_row; }
     bool IsRowEmpty() const { return m_rowEmpty; }
-    SR_SubPixel& GetSubPixel(int x) { return m_subPixels[static_cast<std::size_t>(x)]; }
+    // Read only: the pixels are changed through the Add entries alone, which keep the touched extent.
     SR_SubPixel const& GetSubPixel(int x) const { return m_subPixels[static_cast<std::size_t>(x)]; }
+    // The pixels first .. last that may have changed since the last Reset (empty when first > last); every
+    // other pixel is as Reset leaves it.
+    int GetTouchedFirst() const { return m_touchedFirst; }
+    int GetTouchedLast() const { return m_touchedLast; }
     SR_TransparencySubPixel* GetFragments(int x) const
     {
         return m_listsActive ? m_heads[static_cast<std::size_t>(x)] : nullptr;
@@ -323,6 +328,12 @@ public:
 
 private:
     SR_Colour ResolvedWithFragments(int x) const;
+    // Widens the touched extent over pixels first .. last (clipped to the row).
+    void Touch(int first, int last)
+    {
+        m_touchedFirst = std::min(m_touchedFirst, std::max(first, 0));
+        m_touchedLast = std::max(m_touchedLast, std::min(last, m_length - 1));
+    }
     // The bodies of the Add entries, inline into AddLine; defined and used in the implementation only.
     inline void AddNoAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c);
     inline void AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c);
@@ -333,6 +344,9 @@ private:
     int m_length;
     int m_row;
     std::unique_ptr<SR_SubPixel[]> m_subPixels;
+    // A row is reset and composed only where it was drawn: a picture often covers a part of the frame.
+    int m_touchedFirst;
+    int m_touchedLast = -1;
     SR_MaskLine m_lineMask;
     SR_MaskLine m_secondLineMask;
     SR_WideMaskLine m_wideLine;

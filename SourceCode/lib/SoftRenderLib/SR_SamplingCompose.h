@@ -4,6 +4,9 @@
 
 #include "SR_DrawingObject.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
@@ -31,7 +34,64 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                 pixels[x * channels + alpha] = kMax;
         return;
     }
-    for (int x = 0; x < m_length; ++x)
+    // A pixel left as Reset leaves it holds no colour: its channels keep the background and only a fourth
+    // channel is written, cleared where alpha is kept and opaque otherwise, as the loop below would write it.
+    int const first = std::max(m_touchedFirst, 0);
+    int const last = std::min(m_touchedLast, m_length - 1);
+    auto const untouched = [&](int from, int to)
+    {
+        if (!fourChannels)
+            return;
+        T const value = options.m_keepAlpha ? static_cast<T>(0) : kMax;
+        for (int x = from; x < to; ++x)
+            pixels[x * channels + alpha] = value;
+    };
+    if (first > last)
+    {
+        untouched(0, m_length);
+        return;
+    }
+    untouched(0, first);
+    untouched(last + 1, m_length);
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, unsigned char>)
+    {
+        // The canvas's own layout, blue, green, red, alpha, made opaque: each pixel is one word, written at
+        // once, of the bytes the loop below writes one by one (the same lanes, the same operations).
+        if (fourChannels && !options.m_keepAlpha && blue == 0 && green == 1 && red == 2 && alpha == 3 &&
+            !(m_transparencyList && m_listsActive))
+        {
+            using namespace SR_ColourBytes;
+            constexpr std::uint32_t kOpaque = 0xFF000000u;
+            auto const store = [](unsigned char* pixel, std::uint32_t word) { std::memcpy(pixel, &word, 4); };
+            for (int x = first; x <= last; ++x)
+            {
+                unsigned char* const pixel = pixels + x * 4;
+                SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
+                SR_Colour const& colour = sub.m_colour;
+                // Copied where the mask is full (without lists), else laid over what the pixel holds.
+                if ((!m_transparencyList && sub.m_mask.IsFull()) || colour.a >= 1.0f)
+                {
+                    store(pixel, ClampLanes(_mm_div_ps(Lanes(colour), _mm_set1_ps(255.0f))) | kOpaque);
+                    continue;
+                }
+                if (colour.a <= 0.0f)
+                {
+                    pixel[3] = kMax;
+                    continue;
+                }
+                __m128 const present = _mm_set_ps(0.0f, static_cast<float>(pixel[2]),
+                                                  static_cast<float>(pixel[1]), static_cast<float>(pixel[0]));
+                __m128 const keep = _mm_set1_ps(1.0f - colour.a);
+                __m128 const sum =
+                    _mm_add_ps(_mm_mul_ps(_mm_mul_ps(present, _mm_set1_ps(1.0f)), keep), Lanes(colour));
+                store(pixel, ClampLanes(_mm_div_ps(sum, _mm_set1_ps(255.0f))) | kOpaque);
+            }
+            return;
+        }
+    }
+#endif
+    for (int x = first; x <= last; ++x)
     {
         T* const pixel = pixels + x * channels;
         SR_SubPixel const& sub = m_subPixels[static_cast<std::size_t>(x)];
