@@ -122,6 +122,58 @@ struct Scenario
     std::vector<Probe> probes;
 };
 
+// The paths as strokes of one layer, built: the ring of the joint at the origin must be the order worked out
+// from the pieces' own tangents and middles, stroke by stroke (clockwise by the direction each end leaves in,
+// of ends leaving the same way the one turning left first, equal ends in the strokes' order).
+void ExpectTheRingAtTheOriginFollowsThePieces(std::vector<GR_BezierPath2d> const& paths)
+{
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    for (GR_BezierPath2d const& path : paths)
+    {
+        GR_StrokeData data;
+        data.SetPath(path);
+        data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 1.0f, true));
+        layer.InsertStroke(data);
+    }
+    layer.UpdateTopology();
+    GR_Joint const* centre = nullptr;
+    for (auto const& joint : layer.GetJoints())
+        if (joint->GetPosition() == GR_Point2d(0.0, 0.0))
+            centre = joint.get();
+    ASSERT_NE(centre, nullptr);
+    struct End
+    {
+        double angle;
+        double turn;
+        std::size_t stroke;
+    };
+    std::vector<End> expected;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
+        paths[i].GetBezier(0, piece);
+        bool const leaving = paths[i].GetFromPoint() == GR_Point2d(0.0, 0.0);
+        GR_Point2d const from = leaving ? paths[i].GetFromPoint() : paths[i].GetToPoint();
+        GR_Vector2d const further = piece.Evaluate(0.5) - from;
+        GR_Vector2d const tangent = leaving ? piece.GetFromTangent() : -piece.GetToTangent();
+        double const a = std::atan2(tangent.y, tangent.x);
+        double turn = std::atan2(further.y, further.x) - a;
+        if (turn > M_PI)
+            turn -= 2.0 * M_PI;
+        if (turn <= -M_PI)
+            turn += 2.0 * M_PI;
+        expected.push_back(End{a, turn, i});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](End const& a, End const& b)
+                     { return a.angle != b.angle ? a.angle > b.angle : a.turn > b.turn; });
+    std::vector<GR_VectorStroke*> strokes(layer.GetStrokes().begin(), layer.GetStrokes().end());
+    std::vector<GR_StrokeAccess> const& ring = centre->GetRing();
+    ASSERT_EQ(ring.size(), expected.size());
+    for (std::size_t k = 0; k < ring.size(); ++k)
+        EXPECT_EQ(ring[k].stroke, strokes[expected[k].stroke]) << k;
+}
+
 } // namespace
 
 // Small drawings, batch after batch, and the fills found at probe points afterwards.
@@ -322,7 +374,6 @@ TEST(GR_TopologyEngineTest, JointRingsFollowTheCurvesTangentsClockwise)
     for (int const count : {2, 3, 5, 8, 9, 14})
     {
         SCOPED_TRACE(count);
-        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
         std::vector<GR_BezierPath2d> paths;
         for (int i = 0; i < count; ++i)
         {
@@ -347,49 +398,8 @@ TEST(GR_TopologyEngineTest, JointRingsFollowTheCurvesTangentsClockwise)
             for (std::size_t k = 0; k < points.size(); ++k)
                 path.Append(points[k], k == 0 || k + 1 == points.size());
             paths.push_back(path);
-            GR_StrokeData data;
-            data.SetPath(path);
-            data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 1.0f, true));
-            layer.InsertStroke(data);
         }
-        layer.UpdateTopology();
-        GR_Joint const* centre = nullptr;
-        for (auto const& joint : layer.GetJoints())
-            if (joint->GetPosition() == GR_Point2d(0.0, 0.0))
-                centre = joint.get();
-        ASSERT_NE(centre, nullptr);
-        // The order worked out from the pieces' own tangents, stroke by stroke.
-        struct End
-        {
-            double angle;
-            double turn;
-            std::size_t stroke;
-        };
-        std::vector<End> expected;
-        for (std::size_t i = 0; i < paths.size(); ++i)
-        {
-            GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-            paths[i].GetBezier(0, piece);
-            bool const leaving = paths[i].GetFromPoint() == GR_Point2d(0.0, 0.0);
-            GR_Point2d const from = leaving ? paths[i].GetFromPoint() : paths[i].GetToPoint();
-            GR_Vector2d const further = piece.Evaluate(0.5) - from;
-            GR_Vector2d const tangent = leaving ? piece.GetFromTangent() : -piece.GetToTangent();
-            double const a = std::atan2(tangent.y, tangent.x);
-            double turn = std::atan2(further.y, further.x) - a;
-            if (turn > M_PI)
-                turn -= 2.0 * M_PI;
-            if (turn <= -M_PI)
-                turn += 2.0 * M_PI;
-            expected.push_back(End{a, turn, i});
-        }
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](End const& a, End const& b)
-                         { return a.angle != b.angle ? a.angle > b.angle : a.turn > b.turn; });
-        std::vector<GR_VectorStroke*> strokes(layer.GetStrokes().begin(), layer.GetStrokes().end());
-        std::vector<GR_StrokeAccess> const& ring = centre->GetRing();
-        ASSERT_EQ(ring.size(), expected.size());
-        for (std::size_t k = 0; k < ring.size(); ++k)
-            EXPECT_EQ(ring[k].stroke, strokes[expected[k].stroke]) << k;
+        ExpectTheRingAtTheOriginFollowsThePieces(paths);
     }
 }
 
@@ -411,7 +421,6 @@ TEST(GR_TopologyEngineTest, JointRingsOfLinesQuadraticsAndCubicsFollowTheirTange
           Case{"seven apart", 7, false}, Case{"eight paired", 8, true}, Case{"twelve paired", 12, true}})
     {
         SCOPED_TRACE(c.name);
-        GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
         std::vector<GR_BezierPath2d> paths;
         for (int i = 0; i < c.count; ++i)
         {
@@ -439,48 +448,8 @@ TEST(GR_TopologyEngineTest, JointRingsOfLinesQuadraticsAndCubicsFollowTheirTange
             for (std::size_t k = 0; k < points.size(); ++k)
                 path.Append(points[k], k == 0 || k + 1 == points.size());
             paths.push_back(path);
-            GR_StrokeData data;
-            data.SetPath(path);
-            data.SetLineStyle(GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(0), 1.0f, true));
-            layer.InsertStroke(data);
         }
-        layer.UpdateTopology();
-        GR_Joint const* centre = nullptr;
-        for (auto const& joint : layer.GetJoints())
-            if (joint->GetPosition() == GR_Point2d(0.0, 0.0))
-                centre = joint.get();
-        ASSERT_NE(centre, nullptr);
-        struct End
-        {
-            double angle;
-            double turn;
-            std::size_t stroke;
-        };
-        std::vector<End> expected;
-        for (std::size_t i = 0; i < paths.size(); ++i)
-        {
-            GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-            paths[i].GetBezier(0, piece);
-            bool const leaving = paths[i].GetFromPoint() == GR_Point2d(0.0, 0.0);
-            GR_Point2d const from = leaving ? paths[i].GetFromPoint() : paths[i].GetToPoint();
-            GR_Vector2d const further = piece.Evaluate(0.5) - from;
-            GR_Vector2d const tangent = leaving ? piece.GetFromTangent() : -piece.GetToTangent();
-            double const a = std::atan2(tangent.y, tangent.x);
-            double turn = std::atan2(further.y, further.x) - a;
-            if (turn > M_PI)
-                turn -= 2.0 * M_PI;
-            if (turn <= -M_PI)
-                turn += 2.0 * M_PI;
-            expected.push_back(End{a, turn, i});
-        }
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](End const& a, End const& b)
-                         { return a.angle != b.angle ? a.angle > b.angle : a.turn > b.turn; });
-        std::vector<GR_VectorStroke*> strokes(layer.GetStrokes().begin(), layer.GetStrokes().end());
-        std::vector<GR_StrokeAccess> const& ring = centre->GetRing();
-        ASSERT_EQ(ring.size(), expected.size());
-        for (std::size_t k = 0; k < ring.size(); ++k)
-            EXPECT_EQ(ring[k].stroke, strokes[expected[k].stroke]) << k;
+        ExpectTheRingAtTheOriginFollowsThePieces(paths);
     }
 }
 

@@ -16,6 +16,23 @@ namespace sr_sampling_test
 
 namespace
 {
+
+// A random mask of one of `kinds` kinds: full, empty (the default), or random bits (the rest).
+SR_SamplingMask RandomMask(std::mt19937& random, int kinds)
+{
+    SR_SamplingMask m;
+    int const kind = static_cast<int>(random() % static_cast<unsigned>(kinds));
+    if (kind == 0)
+        m.SetFull();
+    else if (kind >= 2)
+    {
+        m.SetAllBits(false);
+        for (std::uint32_t& w : m.m_bits)
+            w = static_cast<std::uint32_t>(random()) & static_cast<std::uint32_t>(random());
+    }
+    return m;
+}
+
 SR_SamplingMask Bits(int count)
 {
     SR_SamplingMask m;
@@ -322,20 +339,7 @@ TEST(SR_SamplingTest, ARowOfColoursAddedInOneCallEqualsAddingEachPixel)
 {
     constexpr int kLength = 96;
     std::mt19937 random(11);
-    auto mask = [&]
-    {
-        SR_SamplingMask m;
-        int const kind = static_cast<int>(random() % 4);
-        if (kind == 0)
-            m.SetFull();
-        else if (kind >= 2)
-        {
-            m.SetAllBits(false);
-            for (std::uint32_t& w : m.m_bits)
-                w = static_cast<std::uint32_t>(random()) & static_cast<std::uint32_t>(random());
-        }
-        return m;
-    };
+    auto mask = [&] { return RandomMask(random, 4); };
     for (bool const lists : {false, true})
         for (bool const translucent : {false, true})
         {
@@ -464,20 +468,7 @@ TEST(SR_SamplingTest, RowsResetAndComposedWhereDrawnEqualTheWholeRowDone)
 {
     constexpr int kLength = 80;
     std::mt19937 random(29);
-    auto mask = [&]
-    {
-        SR_SamplingMask m;
-        int const kind = static_cast<int>(random() % 5);
-        if (kind == 0)
-            m.SetFull();
-        else if (kind >= 2)
-        {
-            m.SetAllBits(false);
-            for (std::uint32_t& w : m.m_bits)
-                w = static_cast<std::uint32_t>(random()) & static_cast<std::uint32_t>(random());
-        }
-        return m;
-    };
+    auto mask = [&] { return RandomMask(random, 5); };
     auto colour = [&](bool translucent)
     {
         float const a = translucent ? static_cast<float>(random() % 256) / 255.0f : 1.0f;

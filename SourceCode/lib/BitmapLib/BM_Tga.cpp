@@ -235,7 +235,26 @@ void BM_TgaReader::ReadPixels(std::function<void(unsigned int, unsigned char con
 
 namespace
 {
-// One stored row of In bytes a pixel (blue, green, red, alpha) written as Out.
+// One stored pixel of In bytes (blue, green, red, alpha) written as Out.
+template <unsigned In, BM_TgaReader::Layout Out>
+inline void ConvertPixel(unsigned char const* __restrict in, unsigned char* __restrict out, bool alpha)
+{
+    if constexpr (Out == BM_TgaReader::Layout::eRgb)
+    {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+    else
+    {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = In == 4 && alpha ? in[3] : 255;
+    }
+}
+
+// One stored row of In bytes a pixel written as Out.
 template <unsigned In, BM_TgaReader::Layout Out>
 void ConvertRow(unsigned char const* __restrict in, unsigned char* __restrict out, unsigned width, bool alpha,
                 bool mirrored)
@@ -253,40 +272,11 @@ void ConvertRow(unsigned char const* __restrict in, unsigned char* __restrict ou
             }
         }
         for (unsigned x = 0; x < width; ++x, in += In, out += kOutBytes)
-        {
-            if constexpr (kRgb)
-            {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
-            else
-            {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = In == 4 && alpha ? in[3] : 255;
-            }
-        }
+            ConvertPixel<In, Out>(in, out, alpha);
         return;
     }
     for (unsigned i = 0; i < width; ++i, in += In)
-    {
-        unsigned char* const o = out + static_cast<std::size_t>(width - 1 - i) * kOutBytes;
-        if constexpr (kRgb)
-        {
-            o[0] = in[2];
-            o[1] = in[1];
-            o[2] = in[0];
-        }
-        else
-        {
-            o[0] = in[0];
-            o[1] = in[1];
-            o[2] = in[2];
-            o[3] = In == 4 && alpha ? in[3] : 255;
-        }
-    }
+        ConvertPixel<In, Out>(in, out + static_cast<std::size_t>(width - 1 - i) * kOutBytes, alpha);
 }
 
 // The largest block of stored rows ReadInto reads at once.
