@@ -156,6 +156,24 @@ namespace SR_ColourBytes
     std::memcpy(lanes, &c, sizeof lanes);
     return _mm_loadu_ps(lanes);
 }
+
+// The bytes Copy writes, as ClampLanes gives them.
+[[gnu::always_inline]] inline unsigned CopyLanes(SR_Colour const& c)
+{
+    return ClampLanes(_mm_div_ps(Lanes(c), _mm_set1_ps(255.0f)));
+}
+
+// The bytes Compose writes over a pixel holding blue, green and red, for an alpha between 0 and 1: the
+// present value x 1 (the 8-bit scale) x keep + the colour's channel, over 255.
+[[gnu::always_inline]] inline unsigned OverLanes(SR_Colour const& c, unsigned char blue, unsigned char green,
+                                                 unsigned char red)
+{
+    __m128 const present =
+        _mm_set_ps(0.0f, static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
+    __m128 const keep = _mm_set1_ps(1.0f - c.a);
+    __m128 const sum = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(present, _mm_set1_ps(1.0f)), keep), Lanes(c));
+    return ClampLanes(_mm_div_ps(sum, _mm_set1_ps(255.0f)));
+}
 #endif
 
 // Whether the three channels are three bytes: one byte for all (grey) is written channel after channel.
@@ -174,7 +192,7 @@ namespace SR_ColourBytes
         c.Copy(pixel, red, green, blue);
         return;
     }
-    Write(pixel, red, green, blue, ClampLanes(_mm_div_ps(Lanes(c), _mm_set1_ps(255.0f))));
+    Write(pixel, red, green, blue, CopyLanes(c));
 #else
     c.Copy(pixel, red, green, blue);
 #endif
@@ -196,12 +214,7 @@ namespace SR_ColourBytes
         Copy(c, pixel, red, green, blue);
         return;
     }
-    // The present value x 1 (the 8-bit scale) x keep + the colour's channel, over 255.
-    __m128 const present = _mm_set_ps(0.0f, static_cast<float>(pixel[red]), static_cast<float>(pixel[green]),
-                                      static_cast<float>(pixel[blue]));
-    __m128 const keep = _mm_set1_ps(1.0f - c.a);
-    __m128 const sum = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(present, _mm_set1_ps(1.0f)), keep), Lanes(c));
-    Write(pixel, red, green, blue, ClampLanes(_mm_div_ps(sum, _mm_set1_ps(255.0f))));
+    Write(pixel, red, green, blue, OverLanes(c, pixel[blue], pixel[green], pixel[red]));
 #else
     c.Compose(pixel, red, green, blue);
 #endif

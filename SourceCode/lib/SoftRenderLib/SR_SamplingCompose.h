@@ -72,7 +72,7 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                 // Copied where the mask is full (without lists), else laid over what the pixel holds.
                 if ((!m_transparencyList && sub.m_mask.IsFull()) || colour.a >= 1.0f)
                 {
-                    store(pixel, ClampLanes(_mm_div_ps(Lanes(colour), _mm_set1_ps(255.0f))) | kOpaque);
+                    store(pixel, CopyLanes(colour) | kOpaque);
                     continue;
                 }
                 if (colour.a <= 0.0f)
@@ -80,12 +80,7 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
                     pixel[3] = kMax;
                     continue;
                 }
-                __m128 const present = _mm_set_ps(0.0f, static_cast<float>(pixel[2]),
-                                                  static_cast<float>(pixel[1]), static_cast<float>(pixel[0]));
-                __m128 const keep = _mm_set1_ps(1.0f - colour.a);
-                __m128 const sum =
-                    _mm_add_ps(_mm_mul_ps(_mm_mul_ps(present, _mm_set1_ps(1.0f)), keep), Lanes(colour));
-                store(pixel, ClampLanes(_mm_div_ps(sum, _mm_set1_ps(255.0f))) | kOpaque);
+                store(pixel, OverLanes(colour, pixel[0], pixel[1], pixel[2]) | kOpaque);
             }
             return;
         }
