@@ -6,7 +6,8 @@
 // - the release to the moved strokes shown (the view drawn again, glFinish), beside the same move as one
 //   model batch alone (the moved copies' layer made and the sources' layer erased in one drawing-access
 //   batch); goal: at most 1.5 times the reference.
-// The counters give the mean times in milliseconds and the two ratios. Needs a display: run under xvfb-run.
+// The counters give the mean times in milliseconds and the two ratios; release_tool_ms is the release message
+// alone, before the view is drawn. Needs a display: run under xvfb-run.
 // It shares the dense drawing's session with the brush benchmark and runs first (benchmarks run in the order
 // of their files), on a drawing no gesture has touched yet.
 
@@ -169,6 +170,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
     double moveSeconds = 0.0;
     double painterSeconds = 0.0;
     double releaseSeconds = 0.0;
+    double releaseToolSeconds = 0.0;
     double batchSeconds = 0.0;
     long runs = 0;
     bool selected = true;
@@ -201,6 +203,7 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
 
         auto const releaseStart = Clock::now();
         Message(*session, DT_ToolManager::eButtonUp, target);
+        releaseToolSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
         session->view->canvas.Draw(session->view->ops);
         session->Finish();
         releaseSeconds += std::chrono::duration<double>(Clock::now() - releaseStart).count();
@@ -283,6 +286,8 @@ void BM_SelectDragMoveAndReleaseBesideReferences(benchmark::State& state)
         state.counters["qpainter_ms"] = painter;
         state.counters["move_ratio"] = painter > 0.0 ? move / painter : 0.0;
         state.counters["release_ms"] = release;
+        // The release message alone, the model work and what the tool does before the view is drawn.
+        state.counters["release_tool_ms"] = releaseToolSeconds * 1000.0 / double(runs);
         state.counters["batch_ms"] = batch;
         state.counters["release_ratio"] = batch > 0.0 ? release / batch : 0.0;
     }
