@@ -13,6 +13,7 @@
 #include "RM_CoreResource.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
+#include "TB_Commands.h"
 #include "TB_RightListCtrl.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
@@ -169,9 +170,22 @@ TEST_F(TreeTest, EveryItemKeepsOneRecordAndTheLookOfItsRecordThroughRebuildsAndS
     check("folder selected");
     m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_sub->GetId()));
     check("sub selected");
-    EXPECT_TRUE(m_tree->RemoveTBItem(m_folder, m_folder->GetId()));
-    EXPECT_EQ(m_tree->GetItemFromGuid(m_sub->GetId()), nullptr) << "the subtree went with it";
+    // A library locked under the tree shows its lock once the selection moves on.
+    ASSERT_TRUE(m_other->Lock(true));
+    m_tree->setCurrentItem(m_tree->GetItemFromGuid(m_folder->GetId()));
+    check("other library locked");
+    // The selected catalog deleted, as an undo deletes it: the view selects the next one, whose look and
+    // templates the panes then show, and the list keeps nothing of what went.
+    UT_Id const sub = m_sub->GetId();
+    TB_DeleteNodeCommand remove(m_folder, m_list.get(), m_tree.get(), AS_DopeSheetId());
+    std::unique_ptr<UT_Command> const inverse(remove.Execute());
+    ASSERT_NE(inverse, nullptr);
+    m_folder = m_sub = nullptr;
+    EXPECT_EQ(m_tree->GetItemFromGuid(sub), nullptr) << "the subtree went with it";
     check("folder removed");
+    ASSERT_EQ(m_tree->GetSelectedItemElem().GetNode(), flat);
+    ASSERT_EQ(m_list->count(), 1);
+    EXPECT_EQ(m_list->itemAt(0)->text(0), QStringLiteral("Hop.zvt"));
 }
 
 TEST_F(TreeTest, PasteIsOfferedOnlyWhereItLands)

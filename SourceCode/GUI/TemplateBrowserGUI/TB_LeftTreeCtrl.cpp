@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -139,7 +140,9 @@ void TB_LeftTreeCtrlItem::Setup(bool expandable)
         setFlags(flags() | Qt::ItemIsEditable);
     else
         setFlags(flags() & ~Qt::ItemIsEditable);
-    setIcon(0, m_tree->GetItemIcon(m_id, isSelected()));
+    bool const selected = isSelected();
+    setIcon(0, m_tree->GetItemIcon(m_id, selected));
+    m_tree->NoteIconShown(m_id, selected);
 }
 
 TB_LeftTreeCtrlItem* TB_LeftTreeCtrlItem::LastChild() const
@@ -242,9 +245,7 @@ TB_LeftTreeCtrlItem* TB_LeftTreeCtrl::InsertRecord(TB_ItemElem const& record, QT
                                                    QTreeWidgetItem* after, bool projectItem)
 {
     TB_ItemId const id = m_items.Add(record);
-    if (!after)
-        after = parent ? (parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr)
-                       : (topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr);
+    // Without `after` the item goes last, which PlaceAfter does without looking for the last one's place.
     QSignalBlocker const quiet(this);
     // The item and its subtree are built aside and join the tree whole: the view then lays out and repaints
     // once for them, not once for every item and every text or icon set on it.
@@ -431,9 +432,19 @@ bool TB_LeftTreeCtrl::RemoveTBItem(TB_Node*, UT_Id const& nodeId)
     if (!item)
         return false;
     QTreeWidgetItem* const parent = item->QTreeWidgetItem::parent();
+    TB_ItemId const selected = GetSelectedItemId();
     DeleteItem(item);
     if (parent)
         static_cast<TB_LeftTreeCtrlItem*>(parent)->setup();
+    // When the selected catalog goes, the view selects another one while the tree is quiet: its icon and the
+    // list follow it as they follow any selection, and the list lets go of the templates that went.
+    if (GetSelectedItemId() != selected)
+    {
+        if (GetSelectedItemId())
+            OnSelectionChanged();
+        else if (m_rightList)
+            m_rightList->ClearListCtrl();
+    }
     return true;
 }
 
@@ -546,6 +557,12 @@ QPixmap TB_LeftTreeCtrl::GetItemPixmap(TB_ItemId id, bool selected) const
     return m_icons[std::size_t(pair + (selected ? 0 : 1))];
 }
 
+void TB_LeftTreeCtrl::NoteIconShown(TB_ItemId id, bool selected)
+{
+    if (selected && std::find(m_selectedIcons.begin(), m_selectedIcons.end(), id) == m_selectedIcons.end())
+        m_selectedIcons.push_back(id);
+}
+
 QIcon TB_LeftTreeCtrl::GetItemIcon(TB_ItemId id, bool selected) const
 {
     int const pair = IconPairOf(m_items.At(id));
@@ -607,17 +624,31 @@ void TB_LeftTreeCtrl::OnSelectionChanged()
     TB_ItemElem const& record = m_items.At(id);
     if (!id || (!record.GetNode() && !record.GetAnimationSet()))
         return;
+    std::vector<QTreeWidgetItem*> candidates;
+    for (TB_ItemId const shown : m_selectedIcons)
+        if (TB_LeftTreeCtrlItem* const item = GetItemFromId(shown))
+            candidates.push_back(item);
+    for (QTreeWidgetItem* const item : selectedItems())
+        candidates.push_back(item);
     for (int i = 0; i < topLevelItemCount(); ++i)
-        for (QTreeWidgetItemIterator it(topLevelItem(i)); *it; ++it)
-            if (QTreeWidgetItem* const item = *it; !item->icon(0).isNull() || item->isSelected())
-            {
-                // Only the items whose state changed get a new icon: the others keep the shared one.
-                QIcon const icon = GetItemIcon(GetItemId(item), item->isSelected());
-                if (icon.cacheKey() == item->icon(0).cacheKey())
-                    continue;
-                QSignalBlocker const quiet(this);
-                item->setIcon(0, icon);
-            }
+        candidates.push_back(topLevelItem(i));
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    m_selectedIcons.clear();
+    for (QTreeWidgetItem* const item : candidates)
+    {
+        bool const selected = item->isSelected();
+        if (selected)
+            m_selectedIcons.push_back(GetItemId(item));
+        if (item->icon(0).isNull() && !selected)
+            continue;
+        // Only the items whose state changed get a new icon: the others keep the shared one.
+        QIcon const icon = GetItemIcon(GetItemId(item), selected);
+        if (icon.cacheKey() == item->icon(0).cacheKey())
+            continue;
+        QSignalBlocker const quiet(this);
+        item->setIcon(0, icon);
+    }
     if (m_populating <= 0)
         NotifyRight();
     SetParentName(id);

@@ -101,6 +101,8 @@ public:
     QString GetItemText(TB_ItemId id) const;
     QPixmap GetItemPixmap(TB_ItemId id, bool selected) const;
     QIcon GetItemIcon(TB_ItemId id, bool selected) const;
+    // Notes that an item's icon was just set for its selection state.
+    void NoteIconShown(TB_ItemId id, bool selected);
     bool IsItemExpandable(TB_ItemId id) const;
     bool IsItemRenameEnabled(TB_ItemId id) const;
     QString CaptionOf(TB_ItemId id) const;
@@ -188,5 +190,9 @@ private:
     TB_PreviewCtrl* m_preview; // not owned
     std::vector<QPixmap> m_icons;
     std::vector<QIcon> m_iconSets;
+    // The items whose icons show them selected. A change of selection can change only their icons, those of
+    // the newly selected and those of the libraries (whose icons follow their locks): every other icon was
+    // set for an item not selected, and its record keeps its kind.
+    std::vector<TB_ItemId> m_selectedIcons;
     QMenu* m_contextMenu = nullptr;
 };
