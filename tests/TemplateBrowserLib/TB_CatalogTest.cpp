@@ -11,6 +11,8 @@
 #include "TB_TestSupport.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tb_catalog_test
 {
@@ -142,6 +144,47 @@ std::unique_ptr<CPersistentObjBase> RoundTrip(TB_Node const& node, int version, 
     return std::unique_ptr<CPersistentObjBase>(in.LoadDynamic());
 }
 } // namespace
+
+// What a catalog knows of its catalogs follows every change to its children.
+TEST_F(LibraryTest, ACatalogsListOfCatalogsFollowsEveryChangeToItsChildren)
+{
+    TB_CatalogRootNode root(UT_String("Global"));
+    auto* const shelf = new TB_CatalogNode(&root, UT_String("Shelf"), false);
+    root.AddChild(shelf);
+    auto* const box = new TB_CatalogNode(&root, UT_String("Box"), false);
+    root.AddChild(box);
+    AddImage(root, "A.png");
+    auto expect = [](TB_CatalogNode const& catalog, std::vector<std::string> const& names, char const* when)
+    {
+        std::vector<std::string> found;
+        for (TB_CatalogNode const* const child : catalog.SubCatalogs())
+            found.push_back(S(child->GetName()));
+        EXPECT_EQ(found, names) << S(catalog.GetName()) << ", " << when;
+        EXPECT_EQ(catalog.HasChildren(), !names.empty()) << S(catalog.GetName()) << ", " << when;
+    };
+    expect(root, {"Shelf", "Box"}, "made");
+    expect(*shelf, {}, "made");
+    auto* const drawer = new TB_CatalogNode(shelf, UT_String("Drawer"), false);
+    shelf->AddChild(drawer);
+    AddImage(*shelf, "B.png");
+    expect(*shelf, {"Drawer"}, "a catalog and a file added");
+    root.Move(box->GetId(), shelf->GetId());
+    expect(root, {"Shelf"}, "box moved out");
+    expect(*shelf, {"Drawer", "Box"}, "box moved in");
+    auto* const copy = new TB_CatalogNode(&root, UT_String("Copy"), false);
+    root.AddChild(copy);
+    shelf->CopyChildren(copy);
+    expect(*copy, {"Box", "Drawer"}, "children copied, last first");
+    ASSERT_TRUE(shelf->DetachChild(drawer));
+    expect(*shelf, {"Box"}, "drawer detached");
+    delete drawer;
+    shelf->DeleteChild(box);
+    expect(*shelf, {}, "box deleted");
+    std::unique_ptr<CPersistentObjBase> const loaded = RoundTrip(*copy, 61, false);
+    auto const* const again = dynamic_cast<TB_CatalogNode const*>(loaded.get());
+    ASSERT_NE(again, nullptr);
+    expect(*again, {"Box", "Drawer"}, "loaded");
+}
 
 TEST_F(LibraryTest, ThumbnailPathIsStoredFromVersion61)
 {

@@ -291,16 +291,11 @@ void TB_LeftTreeCtrl::PopulateItem(TB_LeftTreeCtrlItem* item, int* catalogChildr
 bool TB_LeftTreeCtrl::AddCatalog(TB_LeftTreeCtrlItem* item, TB_CatalogNode* catalog)
 {
     ++m_populating;
-    bool any = false;
-    for (auto it = catalog->Begin(); it != catalog->End(); ++it)
-    {
-        // What TB_CatalogNode::HasChildren asks of each child.
-        any = any || (*it)->GetFileType() == TB_Node::eCatalog;
-        if ((*it)->AsCatalog())
-            InsertRecord(TB_ItemElem(*it), item, nullptr, false);
-    }
+    // The catalog knows its catalogs: its templates, thousands of them, are not gone through.
+    for (TB_CatalogNode* const child : catalog->SubCatalogs())
+        InsertRecord(TB_ItemElem(child), item, nullptr, false);
     --m_populating;
-    return any;
+    return catalog->HasChildren();
 }
 
 void TB_LeftTreeCtrl::AddAnimationScenes(TB_LeftTreeCtrlItem* item)

@@ -171,6 +171,7 @@ void TB_CatalogNode::Load(CPersistentStore& store)
     for (TB_Node* child : m_children)
         delete child;
     m_children.clear();
+    ChildrenChanged();
     // Every child takes at least its type id.
     unsigned int const count = store.ReadCount(2);
     for (unsigned int i = 0; i < count; ++i)
@@ -183,6 +184,7 @@ void TB_CatalogNode::Load(CPersistentStore& store)
         object.release();
         node->SetParentNode(this);
         m_children.push_back(node);
+        ChildrenChanged();
     }
     TB_Node::Load(store);
 }
@@ -306,8 +308,30 @@ void TB_CatalogNode::GetAllSavePath(std::set<UT_String>& paths) const
 
 bool TB_CatalogNode::HasChildren() const
 {
-    return std::any_of(m_children.begin(), m_children.end(),
-                       [](TB_Node const* child) { return child->GetFileType() == eCatalog; });
+    LearnCatalogs();
+    return m_anyCatalogKind;
+}
+
+std::vector<TB_CatalogNode*> const& TB_CatalogNode::SubCatalogs() const
+{
+    LearnCatalogs();
+    return m_catalogs;
+}
+
+void TB_CatalogNode::LearnCatalogs() const
+{
+    if (m_catalogsKnown)
+        return;
+    // A child's class and kind stay what they were when it joined.
+    m_catalogs.clear();
+    m_anyCatalogKind = false;
+    for (TB_Node* const child : m_children)
+    {
+        m_anyCatalogKind = m_anyCatalogKind || child->GetFileType() == eCatalog;
+        if (TB_CatalogNode* const catalog = child->AsCatalog())
+            m_catalogs.push_back(catalog);
+    }
+    m_catalogsKnown = true;
 }
 
 bool TB_CatalogNode::IsPresentInVisibleList(UT_String const& name) const
@@ -358,7 +382,10 @@ void TB_CatalogNode::AddChild(TB_Node* node)
         std::any_of(m_children.begin(), m_children.end(),
                     [node](TB_Node const* child) { return child->GetId() == node->GetId(); });
     if (!present)
+    {
         m_children.push_back(node);
+        ChildrenChanged();
+    }
     TB_NodeRegistry::GetCurrent()->InsertTemplateNode(node);
     RegisterSubtree(node);
     SetModif(true);
@@ -370,6 +397,7 @@ bool TB_CatalogNode::DetachChild(TB_Node* node)
     if (found == m_children.end())
         return false;
     m_children.erase(found);
+    ChildrenChanged();
     return true;
 }
 
@@ -390,6 +418,7 @@ void TB_CatalogNode::DeleteChild(TB_Node* node)
             root->AddToDelList(node->GetThumbnailSavePath());
     }
     m_children.erase(std::find(m_children.begin(), m_children.end(), node));
+    ChildrenChanged();
     delete node;
     SetModif(true);
 }
@@ -414,9 +443,11 @@ void TB_CatalogNode::Move(UT_Id const& childId, UT_Id const& destinationId)
             file->PrepareForOtherLibrary();
     }
     destination->m_children.push_back(child);
+    destination->ChildrenChanged();
     destination->SetModif(true);
     child->SetParentNode(destination);
     m_children.erase(std::find(m_children.begin(), m_children.end(), child));
+    ChildrenChanged();
     SetModif(true);
 }
 
@@ -444,6 +475,7 @@ void TB_CatalogNode::CopyChildren(TB_CatalogNode* target)
         copy->SetParentNode(target);
         copy->SetLinkSrcId(source->GetId());
         target->m_children.push_back(copy);
+        target->ChildrenChanged();
         if (auto* catalog = dynamic_cast<TB_CatalogNode*>(source))
             catalog->CopyChildren(dynamic_cast<TB_CatalogNode*>(copy));
         else if (auto* fileCopy = dynamic_cast<TB_TemplateNode*>(copy))

@@ -43,6 +43,9 @@ public:
 
     // At least one child is a catalog.
     bool HasChildren() const;
+    // The children that are catalogs, in order: what a tree of catalogs shows, known without going through
+    // every file of a large catalog each time it is asked.
+    std::vector<TB_CatalogNode*> const& SubCatalogs() const;
     bool IsPresentInVisibleList(UT_String const& name) const;
     bool IsDuplicateName(UT_String const& name) const { return IsPresentInVisibleList(name); }
     // node is a strict ancestor of this catalog.
@@ -77,10 +80,20 @@ public:
     bool DetachChild(TB_Node* node);
 
 private:
-    void AppendChild(TB_Node* node) { m_children.push_back(node); }
+    void AppendChild(TB_Node* node)
+    {
+        m_children.push_back(node);
+        ChildrenChanged();
+    }
     void RegisterSubtree(TB_Node* node);
+    // Every change to the children forgets what was learnt of them.
+    void ChildrenChanged() { m_catalogsKnown = false; }
+    void LearnCatalogs() const;
 
     Children m_children;
+    mutable std::vector<TB_CatalogNode*> m_catalogs;
+    mutable bool m_anyCatalogKind = false;
+    mutable bool m_catalogsKnown = false;
 };
 
 template <> unsigned short const CPersistentType<TB_CatalogNode>::s_id;
