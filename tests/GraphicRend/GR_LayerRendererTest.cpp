@@ -137,6 +137,47 @@ TEST_F(LayerTest, ADirtyObjectIsRebuilt)
     EXPECT_EQ(CachedCount(drawing.Layer()), 1u);
 }
 
+TEST(LayerRenderer, ASmallLayerAfterALargeOneIsBuiltAsByAFreshRenderer)
+{
+    // The renderer keeps its per-build tables' room from the largest layer it built: what it builds next
+    // must not depend on it.
+    TracingCanvas canvas;
+    RenderContext context(&canvas);
+    Palettes palettes;
+    palettes.AttachTo(context.Ops());
+    GR_LineStyle const line(GR_LineStyle::Thick, CM_ColorId_t(kRedId), 2.0f, true);
+    TestDrawing large;
+    for (int i = 0; i < 700; ++i)
+        large.AddStroke({GR_Point2d(1.0 + (i % 90), 1.0 + i / 90), GR_Point2d(1.5 + (i % 90), 1.2 + i / 90)},
+                        line);
+    TestDrawing small;
+    small.AddStroke({GR_Point2d(10, 10), GR_Point2d(60, 20), GR_Point2d(30, 70)}, line);
+    small.AddSquare(20, 20, 50, 50, line);
+    small.PaintAll(kGreenId);
+    auto const draws = [&](GR_LayerRenderer& renderer, GR_Layer& layer)
+    {
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(layer.GetCanvasObjId());
+        canvas.Clear();
+        renderer.DrawVector(context.Ops(), &layer);
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(layer.GetCanvasObjId());
+        return canvas.m_draws;
+    };
+    GR_LayerRenderer used;
+    ASSERT_FALSE(draws(used, large.Layer()).empty());
+    std::vector<TracingCanvas::Draw> const after = draws(used, small.Layer());
+    GR_LayerRenderer fresh;
+    std::vector<TracingCanvas::Draw> const alone = draws(fresh, small.Layer());
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(after.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].kind, alone[i].kind);
+        EXPECT_EQ(after[i].vertices, alone[i].vertices);
+        EXPECT_EQ(after[i].colours, alone[i].colours);
+    }
+}
+
 TEST_F(LayerTest, APickingPassFindsTheRegionAndTheNextDrawHasTheRealColoursAgain)
 {
     drawing.AddSquare(10, 10, 60, 40, GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(kGreenId), 2.0f, true));

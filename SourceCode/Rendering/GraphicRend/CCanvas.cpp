@@ -354,8 +354,12 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
                 m_canvas->SetCullRect(nullptr);
             }
             m_canvas->SetScissor(nullptr);
-            shown = shown && m_canvas->SaveBackdrop(&rect);
         }
+        // The boxes are kept once all are drawn: a box drawn later overwrites an earlier one where they
+        // overlap, in the window as in the kept picture, and no box reads the kept picture after the first
+        // has taken it back. One copy after all the boxes lets the canvas finish their pictures at once.
+        for (VS_PixelRect const& rect : dirty)
+            shown = shown && m_canvas->SaveBackdrop(&rect);
         if (partial)
             m_canvas->KeepDrawState(VS_Canvas::eStateAfterArtwork);
         // Only where the last picture drew over the backdrop, and where the artwork was just drawn again (its
@@ -369,8 +373,9 @@ void CCanvas::DrawScene(CGraphicOps& sceneOps, CCanvasObj* extra, CGraphicOps* e
             last.top = m_shownExtent[1];
             last.right = m_shownExtent[2];
             last.bottom = m_shownExtent[3];
-            // Each box was saved as it was drawn, so the window holds the backdrop's colours there already:
-            // only their depth and stencil go. Colour comes back where the last picture drew outside them.
+            // Each box was saved after it was drawn, so the window holds the backdrop's colours there
+            // already: only their depth and stencil go. Colour comes back where the last picture drew outside
+            // them.
             std::vector<VS_PixelRect> const over =
                 last.IsEmpty() ? std::vector<VS_PixelRect>() : Outside(last, dirty);
             given = m_canvas->ClearDepthAndStencilRects(dirty) && m_canvas->RestoreBackdropRects(over);

@@ -3,6 +3,8 @@
 // lookups (a layer's strokes, flattened or grouped, looked up hundreds of thousands of times in one build):
 // open addressing with linear probing in two flat arrays, no allocation per entry. Clearing keeps the room,
 // so that the next build of a layer of the same size allocates nothing. Entries are never erased one by one.
+// The room is what the largest build needed: a clear after a small build empties only the slots it filled,
+// so that a renderer which once built a large layer does not pay for its room on every small one.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +22,12 @@ public:
     {
         if (m_size == 0)
             return;
-        std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        if (m_used.size() * kSparse < m_keys.size())
+            for (std::uint32_t const slot : m_used)
+                m_keys[slot] = nullptr;
+        else
+            std::fill(m_keys.begin(), m_keys.end(), nullptr);
+        m_used.clear();
         m_size = 0;
     }
 
@@ -61,11 +68,15 @@ public:
                 return {&m_values[slot], false};
         m_keys[slot] = key;
         m_values[slot] = value;
+        m_used.push_back(static_cast<std::uint32_t>(slot));
         ++m_size;
         return {&m_values[slot], true};
     }
 
 private:
+    // A table filled to less than one slot in this many is cleared slot by slot.
+    static constexpr std::size_t kSparse = 16;
+
     std::size_t Home(Key const* key) const
     {
         // Fibonacci hashing of the address: objects come from one allocator, their low bits say little.
@@ -79,6 +90,7 @@ private:
         std::vector<Value> values(room);
         keys.swap(m_keys);
         values.swap(m_values);
+        m_used.clear();
         m_size = 0;
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (keys[i])
@@ -87,5 +99,7 @@ private:
 
     std::vector<Key const*> m_keys;
     std::vector<Value> m_values;
+    // The slots filled since the last clear, in the order they were.
+    std::vector<std::uint32_t> m_used;
     std::size_t m_size = 0;
 };

@@ -826,6 +826,15 @@ TEST_F(CanvasTopLayerGLTest, FeedbackAnywhereIsGoneAfterStrokesMovedToANewTopLay
         EXPECT_EQ(5, m_top.GetLastDrawKind());
         EXPECT_TRUE(m_top.GetLastGaveBackInPart());
         EXPECT_GT(DifferentPixels(during, drawn), 20);
+        // The kept picture took both boxes in: feedback over the whole window, taken away again, gives the
+        // release's picture back from it.
+        m_gesture->m_low = GR_Point2d(0, 0);
+        m_gesture->m_high = GR_Point2d(kSize, kSize);
+        m_gesture->m_shown = true;
+        DrawTop();
+        m_gesture->m_shown = false;
+        EXPECT_EQ(0, DifferentPixels(drawn, DrawTop()));
+        EXPECT_EQ(2, m_top.GetLastDrawKind());
         EXPECT_EQ(0, DifferentPixels(drawn, FullDrawTop()));
         // What the boxes were drawn with is the kept picture too.
         m_top.Draw(m_context->Ops());
