@@ -235,9 +235,20 @@ GR_Point2d Middle(GR_Point2d const* points, unsigned int degree)
     return scratch[0];
 }
 
-// The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
-// strokes that leave tangent to each other).
-void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+// The control points of a path's one piece, read once from the path: what GetBezier would copy into a
+// piece for GetFromTangent, GetToTangent and Evaluate(0.5). Returns the piece's degree (at most 3).
+unsigned int OnlyPiece(GR_BezierPath2d const& path, GR_Point2d (&points)[4])
+{
+    int const first = path.GetOnCurveIndex(0);
+    auto const degree = static_cast<unsigned int>(std::clamp(path.GetOnCurveIndex(1) - first, 0, 3));
+    for (unsigned int i = 0; i <= degree; ++i)
+        points[i] = path.GetPoint(static_cast<unsigned int>(first) + i);
+    return degree;
+}
+
+// The direction from the stroke's end to a point further on (which sorts strokes that leave tangent to each
+// other): the middle of a path of one piece, else the on-curve point one piece along.
+GR_Vector2d FurtherDirection(Access const& a)
 {
     GR_BezierPath2d const& path = a.stroke->GetBezierPath();
     bool const start = a.extremity == GR_StrokeEnd::Start;
@@ -245,24 +256,39 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
     int const pieces = path.GetNumPieces();
     if (pieces == 1)
     {
-        // The path's tangent and its middle from the control points of its one piece, read once from the
-        // path: what GetBezier would copy into a piece for GetFromTangent, GetToTangent and Evaluate(0.5).
-        int const first = path.GetOnCurveIndex(0);
-        auto const degree = static_cast<unsigned int>(std::clamp(path.GetOnCurveIndex(1) - first, 0, 3));
         GR_Point2d points[4];
-        for (unsigned int i = 0; i <= degree; ++i)
-            points[i] = path.GetPoint(static_cast<unsigned int>(first) + i);
-        further = Middle(points, degree) - from;
+        unsigned int const degree = OnlyPiece(path, points);
+        return Middle(points, degree) - from;
+    }
+    return path.Evaluate(start ? 1.0 : pieces - 1.0) - from;
+}
+
+// The direction in which the stroke leaves its end; where the path has no tangent there, the direction
+// further on, which is then given in `further` too (else `further` is left as it is and false returned).
+bool LeavingTangent(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+{
+    GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+    bool const start = a.extremity == GR_StrokeEnd::Start;
+    if (path.GetNumPieces() == 1)
+    {
+        GR_Point2d points[4];
+        unsigned int const degree = OnlyPiece(path, points);
         tangent = start ? EndTangent(points, degree, true) : -EndTangent(points, degree, false);
     }
     else
-    {
-        // The on-curve point one piece along.
-        further = path.Evaluate(start ? 1.0 : pieces - 1.0) - from;
         tangent = start ? path.GetFromTangent() : -path.GetToTangent();
-    }
-    if (tangent.IsZero())
-        tangent = further;
+    if (!tangent.IsZero())
+        return false;
+    further = FurtherDirection(a);
+    tangent = further;
+    return true;
+}
+
+// The direction in which the stroke leaves its end, and the direction to a point further on.
+void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+{
+    if (!LeavingTangent(a, tangent, further))
+        further = FurtherDirection(a);
 }
 
 double Angle(GR_Vector2d const& v)
@@ -617,8 +643,9 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double turn;
         Access access;
         // The direction to a point further on, which `turn` is worked out from where angles alone do not
-        // order the ring.
+        // order the ring: only there is it looked for, unless the stroke leaves with no tangent.
         GR_Vector2d further;
+        bool furtherKnown = false;
     };
     // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
     // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
@@ -663,7 +690,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     for (std::size_t g = 0; g < keys.size(); ++g)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
-    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d()});
+    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d(), false});
     for (std::size_t n = 0; n < count; ++n)
     {
         std::size_t const g = static_cast<std::size_t>(group[n]);
@@ -674,11 +701,13 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         if (sizes[g] < 2)
             continue;
         GR_Vector2d tangent;
-        LeavingDirections(a, tangent, entry.further);
+        entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
         entry.angle = Angle(tangent);
     }
     auto const setTurn = [](Entry& entry)
     {
+        if (!entry.furtherKnown)
+            entry.further = FurtherDirection(entry.access);
         entry.turn = Angle(entry.further) - entry.angle;
         if (entry.turn > M_PI)
             entry.turn -= 2.0 * M_PI;
