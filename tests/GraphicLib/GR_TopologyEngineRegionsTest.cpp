@@ -211,6 +211,23 @@ void Aligned(GR_DrawingAccess& access)
     AddBatch(access, strokes);
 }
 
+// Long upright lines across a few level ones, over rows of small rings: strokes that stand through much of
+// the layer's height beside many short ones.
+void Hatched(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes;
+    for (int i = 0; i < 30; ++i)
+        strokes.push_back({Line({{i * 10.0 + 5, -10}, {i * 10.0 + 5, 310}}), -1, -1});
+    for (int j = 0; j < 3; ++j)
+        strokes.push_back({Line({{0, j * 100.0 + 50}, {300, j * 100.0 + 50}}), -1, -1});
+    strokes.push_back({Square(0, 0, 300, 300), -1, 2});
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 12; ++column)
+            strokes.push_back(
+                {Circle({column * 25.0 + 12, row * 25.0 + 12}, 2.5), -1, 3 + (row + column) % 4});
+    AddBatch(access, strokes);
+}
+
 std::string Number(double v)
 {
     char text[40];
@@ -323,9 +340,9 @@ TEST(GR_TopologyEngineRegionsTest, ALayerDrawnOnceFindsTheRegionsOfALayerThatKee
         char const* name;
         std::function<void(GR_DrawingAccess&)> draw;
     };
-    std::vector<Case> const cases = {{"dense", Dense},          {"holes", Holes},
-                                     {"gap-closed", GapClosed}, {"bulging", Bulging},
-                                     {"scattered", Scattered},  {"aligned", Aligned}};
+    std::vector<Case> const cases = {
+        {"dense", Dense},         {"holes", Holes},     {"gap-closed", GapClosed}, {"bulging", Bulging},
+        {"scattered", Scattered}, {"aligned", Aligned}, {"hatched", Hatched}};
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -540,6 +540,9 @@ public:
         // Per band, where its strokes start in `members`; one entry more than the bands.
         std::vector<int> begin;
         std::vector<int> members; // stroke indices
+        // Per band, the greatest width of its strokes' boxes: a ray from x meets none that starts further
+        // left than that before x.
+        std::vector<double> reach;
         // The band of a height, the first or last band for one below or above them all.
         std::size_t BandOf(double y) const
         {
@@ -1031,6 +1034,14 @@ void Topology::MakeBands()
                          last = bands.BandOf(pathBoxes[i].GetMax().y);
              b <= last; ++b)
             bands.members[static_cast<std::size_t>(next[b]++)] = static_cast<int>(i);
+    bands.reach.assign(count, 0.0);
+    for (std::size_t b = 0; b < count; ++b)
+        for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
+        {
+            GR_Box2d const& member =
+                pathBoxes[static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)])];
+            bands.reach[b] = std::max(bands.reach[b], member.GetMax().x - member.GetMin().x);
+        }
     for (std::size_t b = 0; b < count; ++b)
         std::sort(bands.members.begin() + bands.begin[b], bands.members.begin() + bands.begin[b + 1],
                   [this](int x, int y)
@@ -1051,7 +1062,15 @@ bool Topology::CastBandRay(GR_Point2d const& probe, Accept const& accept, GR_Vec
     GR_Segment2d const ray(probe, GR_Point2d(rayEnd, probe.y));
     GR_Box2d const rayBox = ray.GetBox();
     std::size_t const b = bands.BandOf(probe.y);
-    for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
+    // The strokes that start so far left that they end before the probe are passed over at once; the margin
+    // covers the rounding of the widths.
+    double const from = probe.x - bands.reach[b] - (1.0 + 1e-9 * (std::abs(probe.x) + bands.reach[b]));
+    auto const first = bands.members.begin() + bands.begin[b];
+    auto const last = bands.members.begin() + bands.begin[b + 1];
+    auto const start = std::lower_bound(first, last, from,
+                                        [this](int i, double x)
+                                        { return pathBoxes[static_cast<std::size_t>(i)].GetMin().x < x; });
+    for (int k = static_cast<int>(start - bands.members.begin()); k < bands.begin[b + 1]; ++k)
     {
         auto const i = static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)]);
         GR_Box2d const& pathBox = pathBoxes[i];
@@ -1104,7 +1123,15 @@ void Topology::Nest()
             pathBoxes.push_back(s->GetBezierPath().GetBox());
     }
     if (!table)
+    {
         MakeBands();
+        // Strokes much taller than the bands would stand in many of them: the table serves such a layer.
+        if (bands.members.size() > 4 * strokes.size() + 64)
+        {
+            bands = RayBands();
+            table = MakeTable(strokes, &pathBoxes);
+        }
+    }
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
