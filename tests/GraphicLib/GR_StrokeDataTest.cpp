@@ -268,7 +268,14 @@ TEST(GR_StrokeDataTest, PathsReadBackHaveTheInnerFormOfTheirPointsAppended)
     Points const mixed = {{{0, 0}, true},       {{1, 2}, false}, {{3, 2}, false}, {{4, 0}, true},
                           {{6.5, -1.25}, true}, {{7, 1}, false}, {{8, 0}, true}};
     Points const single = {{{2.5, -3.0}, true}};
-    for (Points const* points : {&cubics, &polyline, &quadratics, &mixed, &single})
+    // Pieces of one degree until the last: the step differs only at the end.
+    Points const lateLine = [&cubics]
+    {
+        Points points = cubics;
+        points.push_back({{9, 1}, true});
+        return points;
+    }();
+    for (Points const* points : {&cubics, &polyline, &quadratics, &mixed, &single, &lateLine})
     {
         GR_BezierPath2d appended;
         for (auto const& [p, onCurve] : *points)

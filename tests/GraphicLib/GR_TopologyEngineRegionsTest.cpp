@@ -173,6 +173,61 @@ void Bulging(GR_DrawingAccess& access)
     AddBatch(access, strokes);
 }
 
+// Rings and squares at random places and of random sizes, some crossing others: components nested several
+// deep and side by side, where the nesting rays meet other components first.
+void Scattered(GR_DrawingAccess& access)
+{
+    std::mt19937 random(20261220u);
+    auto uniform = [&random](double lo, double hi)
+    { return lo + (hi - lo) * static_cast<double>(random() % 100000u) / 100000.0; };
+    std::vector<Drawn> strokes;
+    for (int i = 0; i < 60; ++i)
+    {
+        GR_Point2d const c(uniform(0, 400), uniform(0, 400));
+        double const r = uniform(3, 60);
+        if (i % 2)
+            strokes.push_back({Circle(c, r), -1, 2 + i % 7});
+        else
+            strokes.push_back({Square(c.x - r, c.y - r, c.x + r, c.y + r), -1, 2 + i % 7});
+    }
+    AddBatch(access, strokes);
+}
+
+// Rows of squares of one height, three deep one in another, with lines along the rows: many components whose
+// rays start at the same heights and run along strokes and through the joints of others.
+void Aligned(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+        {
+            double const x = column * 50.0, y = row * 50.0;
+            strokes.push_back({Square(x, y, x + 40, y + 40), -1, 2 + (row + column) % 5});
+            strokes.push_back({Square(x + 10, y + 10, x + 30, y + 30), -1, 3 + column % 4});
+            strokes.push_back({Square(x + 15, y + 15, x + 25, y + 25), -1, 4 + row % 3});
+        }
+    for (int row = 0; row < 4; ++row)
+        strokes.push_back({Line({{-20, row * 50.0 + 20}, {320, row * 50.0 + 20}}), -1, -1});
+    AddBatch(access, strokes);
+}
+
+// Long upright lines across a few level ones, over rows of small rings: strokes that stand through much of
+// the layer's height beside many short ones.
+void Hatched(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes;
+    for (int i = 0; i < 30; ++i)
+        strokes.push_back({Line({{i * 10.0 + 5, -10}, {i * 10.0 + 5, 310}}), -1, -1});
+    for (int j = 0; j < 3; ++j)
+        strokes.push_back({Line({{0, j * 100.0 + 50}, {300, j * 100.0 + 50}}), -1, -1});
+    strokes.push_back({Square(0, 0, 300, 300), -1, 2});
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 12; ++column)
+            strokes.push_back(
+                {Circle({column * 25.0 + 12, row * 25.0 + 12}, 2.5), -1, 3 + (row + column) % 4});
+    AddBatch(access, strokes);
+}
+
 std::string Number(double v)
 {
     char text[40];
@@ -266,6 +321,80 @@ TEST(GR_TopologyEngineRegionsTest, ReadDrawingsFindTheRegionsTheyAlwaysFound)
         if (char const* folder = std::getenv("ZVS_WRITE_REGION_DIGESTS"))
             std::ofstream(std::string(folder) + "/" + c.name + ".txt") << digest;
         EXPECT_EQ(digest, Expected(c.name));
+    }
+}
+
+} // namespace gr_topology_regions_test
+
+namespace gr_topology_regions_test
+{
+
+// A drawing read only to be drawn once (a library template's thumbnail) keeps nothing for a later edit, and
+// its layers find their regions without the index such an edit asks again: the regions a layer that keeps
+// its build finds, contour for contour. Edited after all, such a layer gives what the other gives.
+TEST(GR_TopologyEngineRegionsTest, ALayerDrawnOnceFindsTheRegionsOfALayerThatKeepsItsBuild)
+{
+    ScopedEngine engine;
+    struct Case
+    {
+        char const* name;
+        std::function<void(GR_DrawingAccess&)> draw;
+    };
+    std::vector<Case> const cases = {
+        {"dense", Dense},         {"holes", Holes},     {"gap-closed", GapClosed}, {"bulging", Bulging},
+        {"scattered", Scattered}, {"aligned", Aligned}, {"hatched", Hatched}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_VectorDrawingObj drawing;
+        {
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(&drawing);
+            c.draw(access);
+        }
+        std::vector<unsigned char> const bytes = BytesOfDrawing(drawing);
+        auto read = [&bytes](GR_VectorDrawingObj& into)
+        {
+            DB_MemFile memory;
+            Fill(memory, bytes);
+            CPersistentStore store(&memory, true);
+            into.Load(store);
+        };
+        GR_VectorDrawingObj keeping;
+        GR_VectorDrawingObj once;
+        read(keeping);
+        read(once);
+        ASSERT_EQ(once.GetLayerCount(), keeping.GetLayerCount());
+        std::string keptDigest;
+        for (int i = 0; i < keeping.GetLayerCount(); ++i)
+            keptDigest += Digest(*keeping.GetLayerAt(i));
+        std::string onceDigest;
+        {
+            GR_TopologyEngine::DrawOnceScope const scope;
+            for (int i = 0; i < once.GetLayerCount(); ++i)
+                onceDigest += Digest(*once.GetLayerAt(i));
+        }
+        EXPECT_NE(onceDigest.find(" inside "), std::string::npos);
+        EXPECT_EQ(onceDigest, keptDigest);
+        for (int i = 0; i < once.GetLayerCount(); ++i)
+        {
+            EXPECT_EQ(once.GetLayerAt(i)->GetKeptTopology(), nullptr) << "layer " << i;
+            EXPECT_NE(keeping.GetLayerAt(i)->GetKeptTopology(), nullptr) << "layer " << i;
+        }
+
+        // The same stroke drawn across the first layer of each, in a batch of its own.
+        for (GR_VectorDrawingObj* edited : {&keeping, &once})
+        {
+            GR_DrawingAccess access(nullptr);
+            access.SetCurrentDrawing(edited);
+            access.BeginOperations(GR_DrawingAccess::eNormalFill);
+            access.Insert(Stroke(PathOf(Line({{-5, 13.5}, {520, 61.25}})),
+                                 GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(5), 1.0f, true), Colour(6),
+                                 Colour(7)),
+                          edited->GetLayerAt(0));
+            access.EndOperations(true);
+        }
+        EXPECT_EQ(Digest(*once.GetLayerAt(0)), Digest(*keeping.GetLayerAt(0)));
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 using namespace render_test;
 
@@ -233,4 +234,49 @@ TEST(SR_ContourFillTest, TheOutlineFollowsTheRingMappedToPixels)
     SR_Polygon empty(false, nullptr, nullptr);
     FeedContourPointsToPolygon(f.ContourAt(GR_Point2d(12, 12)), shortInfos, f.points, empty, scale);
     EXPECT_TRUE(empty.GetOutlines().empty());
+}
+
+// Every stroke of a dense layer finds its points' place, however many strokes the table grew to hold; a
+// stroke it was not given finds none; entries keep the order they came in, and a cleared table starts again.
+TEST(SR_ContourFillTest, TheStrokeTableFindsEveryStrokeItWasGiven)
+{
+    std::vector<std::unique_ptr<GR_VectorStroke>> made;
+    std::vector<GR_VectorStroke const*> strokes;
+    for (int i = 0; i < 1000; ++i)
+    {
+        made.push_back(std::make_unique<GR_VectorStroke>(GR_StrokeData()));
+        strokes.push_back(made.back().get());
+    }
+    SR_StrokeInfoMap infos;
+    for (std::size_t i = 0; i < strokes.size(); i += 2)
+        infos[strokes[i]] = SR_DiscretizedVectorStrokeInfo{int(i), int(i % 7) + 1};
+    ASSERT_EQ(infos.size(), strokes.size() / 2);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+    {
+        auto const it = infos.find(strokes[i]);
+        if (i % 2)
+        {
+            EXPECT_EQ(it, infos.end()) << i;
+            continue;
+        }
+        ASSERT_NE(it, infos.end()) << i;
+        EXPECT_EQ(it->first, strokes[i]);
+        EXPECT_EQ(it->second.m_first, int(i));
+        EXPECT_EQ(it->second.m_count, int(i % 7) + 1);
+    }
+    // Asked again, an entry is the one it was, not a new one.
+    infos[strokes[10]].m_count = 42;
+    EXPECT_EQ(infos.size(), strokes.size() / 2);
+    EXPECT_EQ(infos.find(strokes[10])->second.m_count, 42);
+    std::size_t n = 0;
+    for (auto const& [stroke, info] : infos)
+        EXPECT_EQ(stroke, strokes[2 * n++]);
+
+    infos.clear();
+    EXPECT_TRUE(infos.empty());
+    EXPECT_EQ(infos.find(strokes[0]), infos.end());
+    infos.reserve(3);
+    infos[strokes[1]].m_first = 5;
+    EXPECT_EQ(infos.find(strokes[1])->second.m_first, 5);
+    EXPECT_EQ(infos.find(strokes[0]), infos.end());
 }

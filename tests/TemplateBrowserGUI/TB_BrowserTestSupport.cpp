@@ -16,6 +16,7 @@
 #include "GR_Contour.h"
 #include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
+#include "GR_Paint.h"
 #include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
 #include "GR_TopologyEngine.h"
@@ -36,6 +37,8 @@
 #include <QMimeData>
 
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 namespace tb_gui_test
 {
@@ -146,6 +149,124 @@ void PaintShapes(GR_VectorDrawingObj& drawing, CM_ColorId_t const (&colours)[3])
     }
     access.EndOperations(true);
 }
+// The strokes of one batch in a new layer of the drawing: each path, its line and its two sides' colours
+// (colours index 0-2, -1 for none).
+struct Drawn
+{
+    GR_BezierPath2d path;
+    int right = -1;
+    int left = -1;
+    bool line = false;
+};
+
+GR_BezierPath2d PathThrough(std::vector<GR_Point2d> const& points, bool curved = false)
+{
+    GR_BezierPath2d path;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        path.Append(points[i], !curved || i % 3 == 0);
+    return path;
+}
+
+GR_BezierPath2d SquarePath(double x0, double y0, double x1, double y1)
+{
+    return PathThrough({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+}
+
+GR_BezierPath2d CirclePath(GR_Point2d const& c, double r)
+{
+    double const k = 0.5523 * r;
+    return PathThrough({{c.x + r, c.y},
+                        {c.x + r, c.y + k},
+                        {c.x + k, c.y + r},
+                        {c.x, c.y + r},
+                        {c.x - k, c.y + r},
+                        {c.x - r, c.y + k},
+                        {c.x - r, c.y},
+                        {c.x - r, c.y - k},
+                        {c.x - k, c.y - r},
+                        {c.x, c.y - r},
+                        {c.x + k, c.y - r},
+                        {c.x + r, c.y - k},
+                        {c.x + r, c.y}},
+                       true);
+}
+
+GR_Layer* DrawBatch(GR_DrawingAccess& access, std::vector<Drawn> const& strokes,
+                    CM_ColorId_t const (&colours)[3])
+{
+    access.BeginOperations(GR_DrawingAccess::eNormalFill);
+    GR_Layer* const layer = access.CreateLayerAbove(GR_Layer::eGenericLayer, nullptr);
+    auto colour = [&colours](int index)
+    { return index < 0 ? UT_SharedPtr<GR_Color>() : GR_Color::CreateWith(colours[index]); };
+    for (Drawn const& s : strokes)
+    {
+        GR_StrokeData data;
+        data.SetPath(s.path);
+        data.SetLineStyle(s.line ? GR_LineStyle(GR_LineStyle::Thick, colours[2], 1.5f, true)
+                                 : GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+        data.SetColor(GR_StrokeData::FirstSide, colour(s.right));
+        data.SetColor(GR_StrokeData::SecondSide, colour(s.left));
+        access.Insert(data, layer);
+    }
+    access.EndOperations(true);
+    return layer;
+}
+
+// Lines and curves crossing each other in a square: many small regions, split strokes, joints of four
+// ends and more, some lines drawn.
+void PaintDense(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
+{
+    std::mt19937 random(20261220u);
+    auto coordinate = [&random] { return static_cast<double>(random() % 100000u) / 1000.0; };
+    std::vector<Drawn> strokes;
+    for (int i = 0; i < 40; ++i)
+    {
+        GR_Point2d const a(coordinate(), coordinate());
+        GR_Point2d const b(coordinate(), coordinate());
+        if (i % 3 == 0)
+            strokes.push_back(
+                {PathThrough({a, {coordinate(), coordinate()}, {coordinate(), coordinate()}, b}, true), i % 3,
+                 (i + 1) % 3, i % 5 == 0});
+        else
+            strokes.push_back({PathThrough({a, b}), i % 2 ? 1 : -1, i % 3, i % 7 == 0});
+    }
+    strokes.push_back({SquarePath(0, 0, 100, 100), -1, 0, true});
+    DrawBatch(access, strokes, colours);
+}
+
+// Rings with holes, islands in the holes, a bowl beside a stem and circles in squares, and a second layer
+// over the first.
+void PaintHoles(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
+{
+    DrawBatch(access,
+              {{SquarePath(0, 0, 300, 300), -1, 0},
+               {SquarePath(20, 20, 140, 140), -1, 1},
+               {CirclePath({80, 80}, 40), -1, 2},
+               {SquarePath(70, 70, 90, 90), -1, 0},
+               {CirclePath({220, 80}, 50), -1, 1},
+               {CirclePath({220, 80}, 30), -1, -1},
+               {CirclePath({220, 80}, 10), -1, 2},
+               {PathThrough({{170, 170}, {170, 280}}), -1, -1, true},
+               {CirclePath({210, 210}, 40), 2, 1}},
+              colours);
+    DrawBatch(access, {{CirclePath({150, 150}, 120), -1, 2}, {SquarePath(140, 140, 160, 160), -1, -1}},
+              colours);
+}
+
+// A square of drawn lines whose top stops short of its corner by less than the gap setting, a filled square
+// in it, and the paint's layer around the point between the two, closed by that setting.
+void PaintGapClosed(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
+{
+    DrawBatch(access,
+              {{PathThrough({{0, 0}, {100, 0}}), -1, -1, true},
+               {PathThrough({{100, 0}, {100, 100}}), -1, -1, true},
+               {PathThrough({{0, 0}, {0, 100}}), -1, -1, true},
+               {PathThrough({{0, 100}, {97, 100}}), -1, -1, true},
+               {SquarePath(30, 30, 70, 70), -1, 1}},
+              colours);
+    GR_Paint(access, false, 4, 100).Paint({10, 10}, nullptr);
+}
+
 // A project of one scene, with a palette, that a template is made in; the scene and its levels go with it.
 struct ScratchScene
 {
@@ -258,6 +379,12 @@ TB_ZorvaneTemplate* BrowserTest::AddTemplate(TB_CatalogNode* catalog, QString co
 
 TB_ZorvaneTemplate* BrowserTest::AddShapesTemplate(TB_CatalogNode* catalog, QString const& name)
 {
+    return AddDrawnTemplate(catalog, name, Content::Shapes);
+}
+
+TB_ZorvaneTemplate* BrowserTest::AddDrawnTemplate(TB_CatalogNode* catalog, QString const& name,
+                                                  Content content)
+{
     ScratchScene scratch;
     CDopeSheetObj* const scene = scratch.scene;
     AS_DopeSheetId const id = scratch.id;
@@ -270,7 +397,21 @@ TB_ZorvaneTemplate* BrowserTest::AddShapesTemplate(TB_CatalogNode* catalog, QStr
     scene->AddLevel(level, false);
     level->CreateCells(0, false, 1);
     auto* drawing = new GR_VectorDrawingObj;
-    PaintShapes(*drawing, colours);
+    if (content == Content::Shapes)
+        PaintShapes(*drawing, colours);
+    else
+    {
+        GR_TopologyEngine::Install();
+        GR_VectorModel::Install();
+        GR_DrawingAccess access(nullptr);
+        access.SetCurrentDrawing(drawing);
+        if (content == Content::Dense)
+            PaintDense(access, colours);
+        else if (content == Content::Holes)
+            PaintHoles(access, colours);
+        else
+            PaintGapClosed(access, colours);
+    }
     AS_DopeSheetDrawingObj* const made = level->CreateDopeSheetDrawingObj(UT_String("1"));
     made->SetDrawingObj(drawing);
     level->SetCellDrawingId(made->GetDrawingId(), 0);

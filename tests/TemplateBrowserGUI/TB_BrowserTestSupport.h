@@ -41,6 +41,18 @@ protected:
     // row, each filled with one of three colours and holding an unpainted square hole, drawn in one
     // editing batch as a user draws them.
     static TB_ZorvaneTemplate* AddShapesTemplate(TB_CatalogNode* catalog, QString const& name);
+    // The drawings a template of one vector level with one drawing may hold: the fifty shapes above; lines
+    // and curves crossing in a square (many small regions, some lines drawn); rings with holes and islands
+    // in two layers; a square with a gap closed by the paint's gap setting.
+    enum class Content
+    {
+        Shapes,
+        Dense,
+        Holes,
+        GapClosed
+    };
+    static TB_ZorvaneTemplate* AddDrawnTemplate(TB_CatalogNode* catalog, QString const& name,
+                                                Content content);
     // The drag payload of a vector level of `frames` cells, as the exposure sheet drags one.
     static std::unique_ptr<DD_DragObject> LevelDrag(QString const& name, int frames,
                                                     QColor const& fill = QColor());

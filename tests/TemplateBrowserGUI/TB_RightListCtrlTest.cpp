@@ -2,11 +2,18 @@
 // imports, drags out and drops in through the program's own payload, thumbnails, and the icon view's look.
 
 #include "TB_RightListCtrl.h"
+#include "AS_CellIterator.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetDrawingObj.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_MediaObj.h"
 #include "AS_VectorGraphicLevelObj.h"
 #include "CDopeSheetObj.h"
 #include "CM_PaletteList.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
+#include "GR_Layer.h"
+#include "GR_VectorDrawingObj.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_FileNodes.h"
@@ -423,6 +430,57 @@ TEST_F(ListTest, AThumbnailOfManyRegionsWithHolesIsThePictureItWas)
     // Rendered again, from the same stored bytes, it does not change.
     ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
     EXPECT_EQ(m_list->CanvasImage(), thumbnail);
+}
+
+// A thumbnail draws a temporary copy of the template, which nothing edits: its layers keep nothing of what
+// they build for an edit, and find their regions without what such an edit needs. The picture is the one
+// the template's own content gives, which the project keeps and may edit, byte for byte: dense crossings,
+// holes and islands in two layers, a gap closed by the paint's gap setting, and the fifty shapes.
+TEST_F(ListTest, AThumbnailDrawnOnceIsThePictureOfTheTemplatesKeptContent)
+{
+    // The project whose media manager keeps the templates' own content.
+    CAnimationSetObj* const previous = CAnimationSetObj::s_pAS;
+    CAnimationSetObj::s_pAS = m_project.get();
+    struct Case
+    {
+        char const* name;
+        Content content;
+    } const cases[] = {{"Dense", Content::Dense},
+                       {"Holes", Content::Holes},
+                       {"Gap", Content::GapClosed},
+                       {"Shapes", Content::Shapes}};
+    m_list->setMode(UI_MultipleListView::LargeIcons);
+    QColor const background = m_list->palette().color(QPalette::Base);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TB_ZorvaneTemplate* const node = AddDrawnTemplate(m_root, QString::fromLatin1(c.name), c.content);
+        ASSERT_EQ(node->GetMediaObj(false, false), nullptr);
+        ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
+        QImage const once = m_list->CanvasImage();
+        ASSERT_EQ(once.size(), QSize(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize));
+        int drawn = 0;
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x)
+                drawn += once.pixelColor(x, y) != background ? 1 : 0;
+        EXPECT_GT(drawn, 200);
+
+        AS_MediaObj* const media = node->GetMediaObj(true, false);
+        ASSERT_NE(media, nullptr);
+        ASSERT_TRUE(m_list->RenderTemplateThumbnail(node, true));
+        EXPECT_EQ(m_list->CanvasImage(), once);
+        // That content's layers kept what they built, as a drawing that may be edited does.
+        AS_CellIterator iterator;
+        ASSERT_TRUE(media->GetCellIterator(iterator) && iterator.GetCompOrder());
+        auto* const level = dynamic_cast<AS_DrawingLevelObj*>(
+            iterator.GetCompOrder()->GetLevelVisiblePtr(AS_COVisIdx::eAllGroup, 0));
+        ASSERT_NE(level, nullptr);
+        auto* const drawing = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0)->GetDrawingObj());
+        ASSERT_NE(drawing, nullptr);
+        for (int i = 0; i < drawing->GetLayerCount(); ++i)
+            EXPECT_NE(drawing->GetLayerAt(i)->GetKeptTopology(), nullptr) << "layer " << i;
+    }
+    CAnimationSetObj::s_pAS = previous;
 }
 
 TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)

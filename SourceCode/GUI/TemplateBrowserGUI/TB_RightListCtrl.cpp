@@ -16,6 +16,7 @@
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DrawingDragAdapter.h"
 #include "DD_QtDragSource.h"
+#include "GR_TopologyEngine.h"
 #include "GUT_ActionTarget.h"
 #include "GUT_CmdUI.h"
 #include "RM_GuiResource.h"
@@ -1288,9 +1289,17 @@ bool TB_RightListCtrl::RenderTemplateThumbnail(TB_Node* node, bool force)
     QColor const back = Background();
     m_renderer->FreeTextureMemory();
     ++m_renders;
-    bool const done = VS_RenderUtil::RenderMediaAsSceneOrDrawing(
-        m_canvas.get(), VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(),
-        *m_frameRenderer, media, 0, true, true);
+    bool done = false;
+    {
+        // The temporary media's drawings are drawn once and deleted: what their layers build is for this
+        // picture only, never for an edit.
+        std::optional<GR_TopologyEngine::DrawOnceScope> drawOnce;
+        if (temporary)
+            drawOnce.emplace();
+        done = VS_RenderUtil::RenderMediaAsSceneOrDrawing(
+            m_canvas.get(), VS_RGBA(back.red(), back.green(), back.blue(), 255), m_renderer.get(),
+            *m_frameRenderer, media, 0, true, true);
+    }
     delete temporary;
     return done;
 }

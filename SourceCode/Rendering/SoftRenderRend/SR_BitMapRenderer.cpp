@@ -520,6 +520,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     // Every stroke flattened once, in the layer's order.
     std::vector<GR_Point2d> points;
     SR_StrokeInfoMap infos;
+    infos.reserve(layer->GetStrokeCount());
     double const tolerance = Tolerance(ops);
     GR_BezierPathDiscretizer const discretizer(tolerance, nullptr);
     for (GR_VectorStroke const* stroke : layer->GetStrokes())

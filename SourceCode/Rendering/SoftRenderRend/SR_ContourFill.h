@@ -10,7 +10,8 @@
 
 #include "GR_Point2d.h"
 
-#include <map>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 class CGraphicOps;
@@ -31,7 +32,42 @@ struct SR_DiscretizedVectorStrokeInfo
     int m_count = 0;
 };
 
-using SR_StrokeInfoMap = std::map<GR_VectorStroke const*, SR_DiscretizedVectorStrokeInfo>;
+// Each stroke's SR_DiscretizedVectorStrokeInfo, by stroke. Every drawing call fills one for all the layer's
+// strokes and every region's boundary looks its strokes up in it, so the entries sit in one vector in the
+// order they were added and an open-addressing table of their positions finds them (no node per stroke).
+// The part of std::map's interface the renderer uses; entries are only ever added (or all cleared).
+class SR_StrokeInfoMap
+{
+public:
+    using value_type = std::pair<GR_VectorStroke const*, SR_DiscretizedVectorStrokeInfo>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    // The stroke's entry, added (zero) when it has none.
+    SR_DiscretizedVectorStrokeInfo& operator[](GR_VectorStroke const* stroke);
+    // end() when the stroke has no entry.
+    const_iterator find(GR_VectorStroke const* stroke) const;
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    void clear();
+    // Room for count entries without growing.
+    void reserve(std::size_t count);
+
+private:
+    std::size_t Home(GR_VectorStroke const* stroke) const;
+    // The slot holding the stroke's position, or the empty slot where it would go.
+    std::size_t SlotOf(GR_VectorStroke const* stroke) const;
+    void Grow(std::size_t count);
+
+    std::vector<value_type> m_entries;
+    // Positions in m_entries, -1 for an empty slot; a power of two at least twice the entries.
+    std::vector<int> m_slots;
+    int m_shift = 64;
+};
 
 // The shaded object of one contour (owned by the caller), or null for an outline contour, one without
 // inside colour, or the colour id -1. F maps drawing to pixel coordinates, I is its inverse; orientation

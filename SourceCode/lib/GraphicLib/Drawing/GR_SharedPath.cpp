@@ -76,7 +76,10 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
     unsigned int const k = store.ReadCount(kIndexBytes);
     if (k > n || (n > 0 && k == 0))
         store.ThrowUnexpectedData();
-    std::vector<std::uint16_t> onCurve(k);
+    // Most paths put their on-curve points at one step (every piece of one degree), which the path keeps as
+    // that step alone: the list of indices is made only once a step differs.
+    std::vector<std::uint16_t> onCurve;
+    unsigned int step = 0;
     unsigned int previous = 0;
     for (unsigned int i = 0; i < k; ++i)
     {
@@ -85,13 +88,30 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
         bool const valid = i == 0 ? index == 0 : index > previous && index - previous <= kMaxDegree;
         if (!valid || index >= n)
             store.ThrowUnexpectedData();
-        onCurve[i] = index;
+        if (i == 1)
+            step = index;
+        else if (i > 1 && onCurve.empty() && index - previous != step)
+        {
+            // The indices so far, every step-th.
+            onCurve.reserve(k);
+            for (unsigned int j = 0; j < i; ++j)
+                onCurve.push_back(static_cast<std::uint16_t>(j * step));
+        }
+        if (!onCurve.empty())
+            onCurve.push_back(index);
         previous = index;
     }
     if (n > 0 && previous != n - 1)
         store.ThrowUnexpectedData();
 
     GR_BezierPath2d loaded;
-    loaded.AssignStored(std::move(points), std::move(onCurve));
+    if (k >= 2 && onCurve.empty())
+        loaded.AssignStoredFixed(std::move(points), static_cast<int>(step));
+    else
+    {
+        if (onCurve.empty() && k == 1)
+            onCurve.push_back(0);
+        loaded.AssignStored(std::move(points), std::move(onCurve));
+    }
     path = std::move(loaded);
 }

@@ -29,6 +29,9 @@
 
 namespace
 {
+// How many GR_TopologyEngine::DrawOnceScope objects live on this thread.
+thread_local int t_drawOnce = 0;
+
 // Grid of the points the engine makes: crossings and joints lie on multiples of 1/1024.
 constexpr double kRoundStep = 1.0 / 1024.0;
 // Probes sit a quarter step off a grid point, so that a horizontal ray from them never runs through a joint.
@@ -111,6 +114,12 @@ GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
         }
     }
     return GR_Point2d(best.x, Rounded(best).y);
+}
+
+bool IsFiniteBox(GR_Box2d const& box)
+{
+    return std::isfinite(box.GetMin().x) && std::isfinite(box.GetMin().y) && std::isfinite(box.GetMax().x) &&
+           std::isfinite(box.GetMax().y);
 }
 
 bool IsUsable(GR_VectorStroke const* stroke)
@@ -226,9 +235,20 @@ GR_Point2d Middle(GR_Point2d const* points, unsigned int degree)
     return scratch[0];
 }
 
-// The direction in which the stroke leaves its end, and the direction to a point further on (which sorts
-// strokes that leave tangent to each other).
-void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+// The control points of a path's one piece, read once from the path: what GetBezier would copy into a
+// piece for GetFromTangent, GetToTangent and Evaluate(0.5). Returns the piece's degree (at most 3).
+unsigned int OnlyPiece(GR_BezierPath2d const& path, GR_Point2d (&points)[4])
+{
+    int const first = path.GetOnCurveIndex(0);
+    auto const degree = static_cast<unsigned int>(std::clamp(path.GetOnCurveIndex(1) - first, 0, 3));
+    for (unsigned int i = 0; i <= degree; ++i)
+        points[i] = path.GetPoint(static_cast<unsigned int>(first) + i);
+    return degree;
+}
+
+// The direction from the stroke's end to a point further on (which sorts strokes that leave tangent to each
+// other): the middle of a path of one piece, else the on-curve point one piece along.
+GR_Vector2d FurtherDirection(Access const& a)
 {
     GR_BezierPath2d const& path = a.stroke->GetBezierPath();
     bool const start = a.extremity == GR_StrokeEnd::Start;
@@ -236,24 +256,39 @@ void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& furth
     int const pieces = path.GetNumPieces();
     if (pieces == 1)
     {
-        // The path's tangent and its middle from the control points of its one piece, read once from the
-        // path: what GetBezier would copy into a piece for GetFromTangent, GetToTangent and Evaluate(0.5).
-        int const first = path.GetOnCurveIndex(0);
-        auto const degree = static_cast<unsigned int>(std::clamp(path.GetOnCurveIndex(1) - first, 0, 3));
         GR_Point2d points[4];
-        for (unsigned int i = 0; i <= degree; ++i)
-            points[i] = path.GetPoint(static_cast<unsigned int>(first) + i);
-        further = Middle(points, degree) - from;
+        unsigned int const degree = OnlyPiece(path, points);
+        return Middle(points, degree) - from;
+    }
+    return path.Evaluate(start ? 1.0 : pieces - 1.0) - from;
+}
+
+// The direction in which the stroke leaves its end; where the path has no tangent there, the direction
+// further on, which is then given in `further` too (else `further` is left as it is and false returned).
+bool LeavingTangent(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+{
+    GR_BezierPath2d const& path = a.stroke->GetBezierPath();
+    bool const start = a.extremity == GR_StrokeEnd::Start;
+    if (path.GetNumPieces() == 1)
+    {
+        GR_Point2d points[4];
+        unsigned int const degree = OnlyPiece(path, points);
         tangent = start ? EndTangent(points, degree, true) : -EndTangent(points, degree, false);
     }
     else
-    {
-        // The on-curve point one piece along.
-        further = path.Evaluate(start ? 1.0 : pieces - 1.0) - from;
         tangent = start ? path.GetFromTangent() : -path.GetToTangent();
-    }
-    if (tangent.IsZero())
-        tangent = further;
+    if (!tangent.IsZero())
+        return false;
+    further = FurtherDirection(a);
+    tangent = further;
+    return true;
+}
+
+// The direction in which the stroke leaves its end, and the direction to a point further on.
+void LeavingDirections(Access const& a, GR_Vector2d& tangent, GR_Vector2d& further)
+{
+    if (!LeavingTangent(a, tangent, further))
+        further = FurtherDirection(a);
 }
 
 double Angle(GR_Vector2d const& v)
@@ -494,6 +529,35 @@ public:
         std::vector<std::pair<double, GR_VectorStroke*>> candidates;
     };
     mutable RayScratch rayScratch;
+    // The nesting rays of a whole-layer build that keeps nothing for a later edit, in place of the table
+    // (which only such an edit asks again): the strokes by horizontal bands of the layer, each band holding
+    // every stroke whose box reaches into it, by the left of that box. A ray meets the strokes of its band
+    // in order from the left, and the nearest crossing is the one the table's widening boxes find.
+    struct RayBands
+    {
+        double bottom = 0.0;
+        double height = 1.0;
+        // Per band, where its strokes start in `members`; one entry more than the bands.
+        std::vector<int> begin;
+        std::vector<int> members; // stroke indices
+        // Per band, the greatest width of its strokes' boxes: a ray from x meets none that starts further
+        // left than that before x.
+        std::vector<double> reach;
+        // The band of a height, the first or last band for one below or above them all.
+        std::size_t BandOf(double y) const
+        {
+            double const at = (y - bottom) / height;
+            std::size_t const last = begin.size() - 2;
+            if (!(at > 0.0))
+                return 0;
+            if (at >= static_cast<double>(last))
+                return last;
+            return static_cast<std::size_t>(at);
+        }
+    };
+    RayBands bands;
+    // Set before a build that keeps nothing: the build then makes no table (see RayBands).
+    bool withoutTable = false;
     double rayEnd = 0.0;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
@@ -545,6 +609,15 @@ public:
     // side of it that faces the probe; false when none is hit or the hit is ambiguous.
     template <class Accept>
     bool CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorStroke*& hit, int& side) const;
+    // The same, through the bands of a build without a table.
+    template <class Accept>
+    bool CastBandRay(GR_Point2d const& probe, Accept const& accept, GR_VectorStroke*& hit, int& side) const;
+    // The ray's crossings with the stroke, taken into the nearest crossing found so far: its x, whether
+    // there is one and whether it is ambiguous (two at the one x, or one running along the ray).
+    void Cross(GR_VectorStroke* s, GR_Segment2d const& ray, GR_Point2d const& probe, double& bestX,
+               bool& found, bool& ambiguous, GR_VectorStroke*& hit, int& side) const;
+    // The bands of the usable strokes, from their boxes in pathBoxes.
+    void MakeBands();
     // The stroke side next to the component that its rays meet first: the face on it holds the component or,
     // for the outline face of another component, lies in the face around that one.
     Hit DirectHit(std::size_t component) const;
@@ -573,8 +646,9 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double turn;
         Access access;
         // The direction to a point further on, which `turn` is worked out from where angles alone do not
-        // order the ring.
+        // order the ring: only there is it looked for, unless the stroke leaves with no tangent.
         GR_Vector2d further;
+        bool furtherKnown = false;
     };
     // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
     // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
@@ -619,7 +693,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     for (std::size_t g = 0; g < keys.size(); ++g)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
-    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d()});
+    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d(), false});
     for (std::size_t n = 0; n < count; ++n)
     {
         std::size_t const g = static_cast<std::size_t>(group[n]);
@@ -630,11 +704,13 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         if (sizes[g] < 2)
             continue;
         GR_Vector2d tangent;
-        LeavingDirections(a, tangent, entry.further);
+        entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
         entry.angle = Angle(tangent);
     }
     auto const setTurn = [](Entry& entry)
     {
+        if (!entry.furtherKnown)
+            entry.further = FurtherDirection(entry.access);
         entry.turn = Angle(entry.further) - entry.angle;
         if (entry.turn > M_PI)
             entry.turn -= 2.0 * M_PI;
@@ -844,7 +920,6 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
     std::vector<GR_VectorStroke*>& tested = scratch.tested;
     std::vector<GR_VectorStroke*>& near = scratch.near;
     std::vector<GR_VectorStroke*>& merged = scratch.merged;
-    std::vector<GR_Segment2d::Intersection>& crossings = scratch.crossings;
     std::vector<std::pair<double, GR_VectorStroke*>>& candidates = scratch.candidates;
     tested.clear();
     double bestX = rayEnd;
@@ -891,28 +966,7 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
         {
             if (left - kCrossingSlack > bestX)
                 break;
-            crossings.clear();
-            s->GetBezierPath().GetIntersections(ray, crossings);
-            for (GR_Segment2d::Intersection const& c : crossings)
-            {
-                double const x = c.first.point.x;
-                if (x <= probe.x || x > bestX)
-                    continue;
-                GR_Vector2d d = c.first.forward;
-                if (d.IsZero())
-                    d = -c.first.backward;
-                if (x == bestX)
-                {
-                    ambiguous = true;
-                    continue;
-                }
-                bestX = x;
-                found = true;
-                ambiguous = d.y == 0.0;
-                hit = s;
-                // Going right, the probe lies behind: on the left of a stroke heading up.
-                side = d.y > 0.0 ? 1 : 0;
-            }
+            Cross(s, ray, probe, bestX, found, ambiguous, hit, side);
         }
         if ((found && bestX <= limit) || limit >= rayEnd)
             break;
@@ -920,6 +974,113 @@ bool Topology::CastRay(GR_Point2d const& probe, Accept const& accept, GR_VectorS
         std::set_union(tested.begin(), tested.end(), near.begin(), near.end(), std::back_inserter(merged));
         tested.swap(merged);
         reach *= 2.0;
+    }
+    return found && !ambiguous;
+}
+
+void Topology::Cross(GR_VectorStroke* s, GR_Segment2d const& ray, GR_Point2d const& probe, double& bestX,
+                     bool& found, bool& ambiguous, GR_VectorStroke*& hit, int& side) const
+{
+    std::vector<GR_Segment2d::Intersection>& crossings = rayScratch.crossings;
+    crossings.clear();
+    s->GetBezierPath().GetIntersections(ray, crossings);
+    for (GR_Segment2d::Intersection const& c : crossings)
+    {
+        double const x = c.first.point.x;
+        if (x <= probe.x || x > bestX)
+            continue;
+        GR_Vector2d d = c.first.forward;
+        if (d.IsZero())
+            d = -c.first.backward;
+        if (x == bestX)
+        {
+            ambiguous = true;
+            continue;
+        }
+        bestX = x;
+        found = true;
+        ambiguous = d.y == 0.0;
+        hit = s;
+        // Going right, the probe lies behind: on the left of a stroke heading up.
+        side = d.y > 0.0 ? 1 : 0;
+    }
+}
+
+void Topology::MakeBands()
+{
+    std::size_t const n = strokes.size();
+    GR_Box2d box;
+    for (GR_Box2d const& b : pathBoxes)
+        box.Add(b);
+    // About two bands for every column of the table a kept build makes: a band holds a few strokes.
+    std::size_t const count = static_cast<std::size_t>(
+        std::clamp(2 * static_cast<int>(std::sqrt(static_cast<double>(n))) + 1, 1, 1024));
+    bands.bottom = box.IsEmpty() ? 0.0 : box.GetMin().y;
+    double const height = box.IsEmpty() ? 0.0 : box.GetHeight() / static_cast<double>(count);
+    bands.height = height > 0.0 ? height : 1.0;
+    bands.begin.assign(count + 1, 0);
+    // Counted, then placed: one list for all the bands.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t b = bands.BandOf(pathBoxes[i].GetMin().y),
+                         last = bands.BandOf(pathBoxes[i].GetMax().y);
+             b <= last; ++b)
+            ++bands.begin[b + 1];
+    for (std::size_t b = 0; b < count; ++b)
+        bands.begin[b + 1] += bands.begin[b];
+    bands.members.assign(static_cast<std::size_t>(bands.begin[count]), 0);
+    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t b = bands.BandOf(pathBoxes[i].GetMin().y),
+                         last = bands.BandOf(pathBoxes[i].GetMax().y);
+             b <= last; ++b)
+            bands.members[static_cast<std::size_t>(next[b]++)] = static_cast<int>(i);
+    bands.reach.assign(count, 0.0);
+    for (std::size_t b = 0; b < count; ++b)
+        for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
+        {
+            GR_Box2d const& member =
+                pathBoxes[static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)])];
+            bands.reach[b] = std::max(bands.reach[b], member.GetMax().x - member.GetMin().x);
+        }
+    for (std::size_t b = 0; b < count; ++b)
+        std::sort(bands.members.begin() + bands.begin[b], bands.members.begin() + bands.begin[b + 1],
+                  [this](int x, int y)
+                  {
+                      double const left = pathBoxes[static_cast<std::size_t>(x)].GetMin().x;
+                      double const other = pathBoxes[static_cast<std::size_t>(y)].GetMin().x;
+                      return left < other || (left == other && x < y);
+                  });
+}
+
+template <class Accept>
+bool Topology::CastBandRay(GR_Point2d const& probe, Accept const& accept, GR_VectorStroke*& hit,
+                           int& side) const
+{
+    double bestX = rayEnd;
+    bool found = false;
+    bool ambiguous = false;
+    GR_Segment2d const ray(probe, GR_Point2d(rayEnd, probe.y));
+    GR_Box2d const rayBox = ray.GetBox();
+    std::size_t const b = bands.BandOf(probe.y);
+    // The strokes that start so far left that they end before the probe are passed over at once; the margin
+    // covers the rounding of the widths.
+    double const from = probe.x - bands.reach[b] - (1.0 + 1e-9 * (std::abs(probe.x) + bands.reach[b]));
+    auto const first = bands.members.begin() + bands.begin[b];
+    auto const last = bands.members.begin() + bands.begin[b + 1];
+    auto const start = std::lower_bound(first, last, from,
+                                        [this](int i, double x)
+                                        { return pathBoxes[static_cast<std::size_t>(i)].GetMin().x < x; });
+    for (int k = static_cast<int>(start - bands.members.begin()); k < bands.begin[b + 1]; ++k)
+    {
+        auto const i = static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)]);
+        GR_Box2d const& pathBox = pathBoxes[i];
+        // As in CastRay: no stroke whose box starts beyond the nearest crossing can add one.
+        if (pathBox.GetMin().x - kCrossingSlack > bestX)
+            break;
+        GR_VectorStroke* const s = strokes[i];
+        if (!rayBox.IsIntersecting(pathBox) || !accept(s))
+            continue;
+        Cross(s, ray, probe, bestX, found, ambiguous, hit, side);
     }
     return found && !ambiguous;
 }
@@ -936,7 +1097,9 @@ Topology::Hit Topology::DirectHit(std::size_t c) const
     {
         GR_VectorStroke* hit = nullptr;
         int side = 0;
-        if (CastRay(GR_Point2d(base.x, base.y + offset), other, hit, side))
+        GR_Point2d const probe(base.x, base.y + offset);
+        if (table ? CastRay(probe, other, hit, side)
+                  : !bands.begin.empty() && CastBandRay(probe, other, hit, side))
             return Hit{hit, side};
     }
     return Hit{};
@@ -959,6 +1122,16 @@ void Topology::Nest()
         for (GR_VectorStroke* s : strokes)
             pathBoxes.push_back(s->GetBezierPath().GetBox());
     }
+    if (!table)
+    {
+        MakeBands();
+        // Strokes much taller than the bands would stand in many of them: the table serves such a layer.
+        if (bands.members.size() > 4 * strokes.size() + 64)
+        {
+            bands = RayBands();
+            table = MakeTable(strokes, &pathBoxes);
+        }
+    }
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
@@ -967,6 +1140,7 @@ void Topology::Nest()
     }
     pathBoxes.clear();
     pathBoxes.shrink_to_fit();
+    bands = RayBands();
     Resolve(direct);
 }
 
@@ -1070,7 +1244,12 @@ void Topology::Build(GR_Layer& layer)
     BuildJoints(layer);
     WalkFaces();
     FindComponents();
-    table = MakeTable(strokes, &buildBoxes);
+    // The bands stand in for the table only where every box is a box of numbers; else the table's rules
+    // for the rest hold, as they always did.
+    bool const finite =
+        std::all_of(buildBoxes.begin(), buildBoxes.end(), [](GR_Box2d const& b) { return IsFiniteBox(b); });
+    if (!withoutTable || !finite)
+        table = MakeTable(strokes, &buildBoxes);
     for (std::size_t i = 0; i < strokes.size(); ++i)
         Note(strokes[i], buildBoxes[i]);
     rayEnd = LayerBox(layer).GetMax().x + 1.0;
@@ -3193,6 +3372,16 @@ namespace
 bool incremental = true;
 } // namespace
 
+GR_TopologyEngine::DrawOnceScope::DrawOnceScope()
+{
+    ++t_drawOnce;
+}
+
+GR_TopologyEngine::DrawOnceScope::~DrawOnceScope()
+{
+    --t_drawOnce;
+}
+
 void GR_TopologyEngine::SetIncremental(bool on)
 {
     incremental = on;
@@ -3211,11 +3400,13 @@ void GR_TopologyEngine::Install()
 void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
 {
     auto kept = std::make_unique<Kept>();
+    // Nothing is kept for a layer drawn once: its nesting rays need no table.
+    kept->topology.withoutTable = incremental && t_drawOnce > 0;
     kept->topology.Build(layer);
     // What was built is what the next end of batch needs: a layer just read and drawn takes its first edit
     // as it takes every later one. A layer holding two strokes on one path would have the older dropped by
     // that end of batch, which only the full one does.
-    if (!incremental || HasRepeatedStrokes(layer))
+    if (!incremental || t_drawOnce > 0 || HasRepeatedStrokes(layer))
         return;
     kept->settled = IsSettled(layer, kept->topology);
     Keep(layer, std::move(kept));

@@ -66,4 +66,17 @@ public:
     // end of batch rebuilds the whole layer from its strokes, which is what the on state must match.
     static void SetIncremental(bool on);
     static bool IsIncremental();
+
+    // While one lives on a thread, the layers that thread builds lazily keep nothing for a later edit: for
+    // drawings read only to be drawn once and then deleted (a library template's thumbnail), whose layers
+    // are never edited. Their regions are built as always; a layer that is edited after all rebuilds them
+    // in full at the end of its batch, with the same result.
+    class DrawOnceScope
+    {
+    public:
+        DrawOnceScope();
+        ~DrawOnceScope();
+        DrawOnceScope(DrawOnceScope const&) = delete;
+        DrawOnceScope& operator=(DrawOnceScope const&) = delete;
+    };
 };

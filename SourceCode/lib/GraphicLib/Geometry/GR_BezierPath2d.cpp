@@ -66,6 +66,13 @@ void GR_BezierPath2d::AssignStored(std::vector<Point>&& points, std::vector<std:
     OptimizeMemory();
 }
 
+void GR_BezierPath2d::AssignStoredFixed(std::vector<Point>&& points, int degree)
+{
+    m_points = std::move(points);
+    std::vector<std::uint16_t>().swap(m_onCurve);
+    m_fixedDegree = degree;
+}
+
 bool GR_BezierPath2d::IsOnCurve(int i) const
 {
     if (m_fixedDegree > 0)

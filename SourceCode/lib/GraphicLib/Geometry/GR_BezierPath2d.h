@@ -100,6 +100,9 @@ public:
     // first and last point on the curve), and compacts it as OptimizeMemory does: what appending them one
     // by one would give, without growing the lists point by point.
     void AssignStored(std::vector<Point>&& points, std::vector<std::uint16_t>&& onCurve);
+    // The same for points whose on-curve indices are every `degree`-th (degree > 0, at least two of them, the
+    // last point among them): what AssignStored compacts such indices to, without a list of them.
+    void AssignStoredFixed(std::vector<Point>&& points, int degree);
     unsigned int GetNumPoints() const { return unsigned(m_points.size()); }
     GR_Point2d GetPoint(unsigned int i) const { return m_points[i].GetPoint(); }
     void SetPoint(unsigned int i, GR_Point2d const& p) { m_points[i].SetPoint(p); }
