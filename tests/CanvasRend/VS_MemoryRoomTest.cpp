@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -190,7 +191,8 @@ TEST(BackMemory, BacksEveryWholePageAndKeepsWhatTheRangeHeld)
                 bytes[p * page + i] = static_cast<unsigned char>(p + i + 1);
                 expected[p * page + i] = static_cast<unsigned char>(p + i + 1);
             }
-        VS_BackMemory(bytes + c.offset, pages * page - c.offset);
+        int pieces = 0;
+        VS_BackMemory(bytes + c.offset, pages * page - c.offset, [&] { ++pieces; });
         std::vector<unsigned char> resident(pages);
         ASSERT_EQ(mincore(mapped, pages * page, resident.data()), 0);
         // The pages wholly inside the range are backed; the first one, shared with whatever lies before the
@@ -198,6 +200,11 @@ TEST(BackMemory, BacksEveryWholePageAndKeepsWhatTheRangeHeld)
         for (std::size_t p = c.offset == 0 ? 0 : 1; p < pages; ++p)
             EXPECT_TRUE(resident[p] & 1) << "page " << p;
         EXPECT_EQ(std::memcmp(bytes, expected.data(), pages * page), 0);
+        // Memory backed already is left alone; otherwise the hook runs before each piece of 128 KiB.
+        std::size_t const whole = (pages * page - (c.offset == 0 ? 0 : page));
+        std::size_t const piece = std::max<std::size_t>(page, 128 * 1024);
+        bool const allWritten = c.first == 0 && c.step == 1;
+        EXPECT_EQ(pieces, allWritten ? 0 : static_cast<int>((whole + piece - 1) / piece));
         munmap(mapped, pages * page);
     }
 }

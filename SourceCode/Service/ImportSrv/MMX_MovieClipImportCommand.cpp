@@ -27,6 +27,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -188,7 +189,13 @@ public:
             block = std::move(m_fresh.front());
             m_fresh.pop_front();
         }
-        VS_BackMemory(block.get(), m_bytes);
+        // The importing thread asking the system for a block goes first: it would wait for the backing.
+        VS_BackMemory(block.get(), m_bytes,
+                      [this]
+                      {
+                          while (m_making.load(std::memory_order_acquire))
+                              std::this_thread::yield();
+                      });
         std::lock_guard const lock(m_mutex);
         m_backed.push_back(std::move(block));
         return true;
@@ -207,7 +214,18 @@ private:
                 if (m_held >= m_ahead || m_left <= 0)
                     return;
             }
-            auto block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            m_making.store(true, std::memory_order_release);
+            std::unique_ptr<unsigned char[]> block;
+            try
+            {
+                block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            }
+            catch (...)
+            {
+                m_making.store(false, std::memory_order_release);
+                throw;
+            }
+            m_making.store(false, std::memory_order_release);
             std::lock_guard const lock(m_mutex);
             m_fresh.push_back(std::move(block));
             ++m_held;
@@ -224,6 +242,8 @@ private:
     // The blocks in either list or being backed, and those it may still ask for.
     std::size_t m_held = 0;
     long long m_left;
+    // The importing thread is asking the system for a block.
+    std::atomic<bool> m_making{false};
 };
 
 // Decodes the movie's pictures on a thread of its own, a few ahead of the importing thread that converts
