@@ -34,6 +34,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -284,9 +285,10 @@ public:
         if (!m_thread.joinable())
             return m_reader.NextPicture(picture);
         // Blocks are backed while no picture is ready.
-        while (Waiting() && m_blocks.BackOne())
+        while (m_ready.Empty() && m_blocks.BackOne())
         {
         }
+        std::optional<MMX_MovieReader::Picture> taken;
         bool wake = false;
         {
             std::unique_lock lock(m_mutex);
@@ -302,62 +304,81 @@ public:
                     std::rethrow_exception(std::exchange(m_failure, nullptr));
                 return false;
             }
-            std::swap(picture, m_ready.front());
-            m_ready.pop_front();
+            taken.emplace(m_ready.Take());
             wake = m_filling && m_ready.size() <= kResume;
         }
-        // Woken outside the lock, so that the woken thread need not wait for it again.
+        // Woken outside the lock, so that the woken thread need not wait for it again; the picture held
+        // before goes outside it too.
         if (wake)
             m_changed.notify_all();
+        picture = std::move(*taken);
         return true;
     }
 
 private:
     // Enough to even out images that decode slower or faster than the others. A full feed's decoding thread
     // backs blocks, or sleeps until half of the pictures are taken rather than being woken for each one: on a
-    // busy machine each wake-up of a sleeping thread costs tens of microseconds.
+    // busy machine each wake-up of a sleeping thread costs tens of microseconds, and so does each wait for
+    // the lock the other thread holds.
     static constexpr std::size_t kAhead = 8;
     static constexpr std::size_t kResume = kAhead / 2;
 
-    bool Waiting()
+    // The pictures ready, changed under the lock; whether there are none is also read without it.
+    class Ready
     {
-        std::lock_guard const lock(m_mutex);
-        return m_ready.empty() && !m_ended;
-    }
+    public:
+        bool empty() const { return m_pictures.empty(); }
+        std::size_t size() const { return m_pictures.size(); }
+        bool Empty() const { return m_count.load(std::memory_order_acquire) == 0; }
+        void Put(MMX_MovieReader::Picture&& picture)
+        {
+            m_pictures.push_back(std::move(picture));
+            m_count.store(m_pictures.size(), std::memory_order_release);
+        }
+        MMX_MovieReader::Picture Take()
+        {
+            MMX_MovieReader::Picture picture(std::move(m_pictures.front()));
+            m_pictures.pop_front();
+            m_count.store(m_pictures.size(), std::memory_order_release);
+            return picture;
+        }
+
+    private:
+        std::deque<MMX_MovieReader::Picture> m_pictures;
+        std::atomic<std::size_t> m_count{0};
+    };
 
     // Puts the picture in the feed once there is room, backing blocks while it is full; false when the feed
     // stops.
     bool Put(MMX_MovieReader::Picture& picture)
     {
-        for (;;)
+        for (bool backing = true;;)
         {
+            bool placed = false;
+            bool wake = false;
             {
-                std::lock_guard const lock(m_mutex);
+                std::unique_lock lock(m_mutex);
+                if (!backing && m_ready.size() >= kAhead && !m_stop)
+                {
+                    m_filling = true;
+                    m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= kResume; });
+                    m_filling = false;
+                }
                 if (m_stop)
                     return false;
                 if (m_ready.size() < kAhead)
-                    break;
+                {
+                    m_ready.Put(std::move(picture));
+                    placed = true;
+                    wake = m_taking;
+                }
             }
-            if (!m_blocks.BackOne())
-                break;
+            if (wake)
+                m_changed.notify_all();
+            if (placed)
+                return true;
+            backing = m_blocks.BackOne();
         }
-        bool wake = false;
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_ready.size() >= kAhead && !m_stop)
-            {
-                m_filling = true;
-                m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= kResume; });
-                m_filling = false;
-            }
-            if (m_stop)
-                return false;
-            m_ready.push_back(std::move(picture));
-            wake = m_taking;
-        }
-        if (wake)
-            m_changed.notify_all();
-        return true;
     }
 
     void Run()
@@ -387,7 +408,7 @@ private:
     BlockSupply& m_blocks;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<MMX_MovieReader::Picture> m_ready;
+    Ready m_ready;
     std::exception_ptr m_failure;
     bool m_stop = false;
     bool m_ended = false;
