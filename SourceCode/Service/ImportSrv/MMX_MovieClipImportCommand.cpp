@@ -253,7 +253,14 @@ private:
 class PictureFeed
 {
 public:
-    PictureFeed(MMX_MovieReader& reader, BlockSupply& blocks) : m_reader(reader), m_blocks(blocks)
+    PictureFeed(MMX_MovieReader& reader, BlockSupply& blocks)
+        : m_reader(reader), m_blocks(blocks),
+          m_ahead(std::clamp<std::size_t>(
+              kAheadBytes / std::max<std::size_t>(static_cast<std::size_t>(reader.GetWidth()) *
+                                                      static_cast<std::size_t>(reader.GetHeight()) * 4u,
+                                                  1),
+              kAhead, kMostAhead)),
+          m_resume(m_ahead / 2)
     {
         try
         {
@@ -305,7 +312,7 @@ public:
                 return false;
             }
             taken.emplace(m_ready.Take());
-            wake = m_filling && m_ready.size() <= kResume;
+            wake = m_filling && m_ready.size() <= m_resume;
         }
         // Woken outside the lock, so that the woken thread need not wait for it again; the picture held
         // before goes outside it too.
@@ -316,12 +323,14 @@ public:
     }
 
 private:
-    // Enough to even out images that decode slower or faster than the others. A full feed's decoding thread
-    // backs blocks, or sleeps until half of the pictures are taken rather than being woken for each one: on a
-    // busy machine each wake-up of a sleeping thread costs tens of microseconds, and so does each wait for
-    // the lock the other thread holds.
-    static constexpr std::size_t kAhead = 8;
-    static constexpr std::size_t kResume = kAhead / 2;
+    // Enough to even out images that decode slower or faster than the others; small pictures up to twice as
+    // many, while they stay under kAheadBytes (counted at four bytes a pixel, more than most movies' pictures
+    // take). A full feed's decoding thread backs blocks, or sleeps until half of the pictures are taken
+    // rather than being woken for each one: on a busy machine each wake-up of a sleeping thread costs tens of
+    // microseconds, and so does each wait for the lock the other thread holds.
+    static constexpr std::size_t kAhead = 4;
+    static constexpr std::size_t kMostAhead = 8;
+    static constexpr std::size_t kAheadBytes = 32u << 20;
 
     // The pictures ready, changed under the lock; whether there are none is also read without it.
     class Ready
@@ -358,15 +367,15 @@ private:
             bool wake = false;
             {
                 std::unique_lock lock(m_mutex);
-                if (!backing && m_ready.size() >= kAhead && !m_stop)
+                if (!backing && m_ready.size() >= m_ahead && !m_stop)
                 {
                     m_filling = true;
-                    m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= kResume; });
+                    m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= m_resume; });
                     m_filling = false;
                 }
                 if (m_stop)
                     return false;
-                if (m_ready.size() < kAhead)
+                if (m_ready.size() < m_ahead)
                 {
                     m_ready.Put(std::move(picture));
                     placed = true;
@@ -406,6 +415,9 @@ private:
 
     MMX_MovieReader& m_reader;
     BlockSupply& m_blocks;
+    // The pictures held at most, and how many are left when a full feed's decoding thread goes on.
+    std::size_t const m_ahead;
+    std::size_t const m_resume;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     Ready m_ready;
