@@ -133,12 +133,12 @@ BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader co
 
 // The blocks of the images kept. Memory the system hands out for the first time costs a fault and a clearing
 // for every page first written, which weighs as much as decoding the image; so blocks are made a few ahead
-// and backed in one call each, by whichever of the two importing threads would otherwise wait: the decoding
-// thread while the importing thread has all the pictures it may hold, the importing thread while it waits for
-// a picture. No third thread: on two cores it would take its turns from the decoding. The importing thread
-// itself asks for the blocks (they then come from, and go back to, its own part of the heap, where the next
-// import finds them again); a block it needs before one is backed it backs itself. No more than `most` blocks
-// (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
+// and backed ahead, a block at a time, by whichever of the two importing threads would otherwise wait: the
+// decoding thread while the importing thread has all the pictures it may hold, the importing thread while it
+// waits for a picture. No third thread: on two cores it would take its turns from the decoding. The importing
+// thread itself asks for the blocks (they then come from, and go back to, its own part of the heap, where the
+// next import finds them again); a block it needs before one is backed it backs itself. No more than `most`
+// blocks (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
 class BlockSupply
 {
 public:
@@ -291,8 +291,8 @@ public:
     {
         if (!m_thread.joinable())
             return m_reader.NextPicture(picture);
-        // Blocks are backed while no picture is ready.
-        while (m_ready.Empty() && m_blocks.BackOne())
+        // Blocks are backed while no picture is ready, until the last one was decoded.
+        while (m_ready.EmptyWithoutLock() && !m_over.load(std::memory_order_acquire) && m_blocks.BackOne())
         {
         }
         std::optional<MMX_MovieReader::Picture> taken;
@@ -338,7 +338,7 @@ private:
     public:
         bool empty() const { return m_pictures.empty(); }
         std::size_t size() const { return m_pictures.size(); }
-        bool Empty() const { return m_count.load(std::memory_order_acquire) == 0; }
+        bool EmptyWithoutLock() const { return m_count.load(std::memory_order_acquire) == 0; }
         void Put(MMX_MovieReader::Picture&& picture)
         {
             m_pictures.push_back(std::move(picture));
@@ -410,6 +410,7 @@ private:
             std::lock_guard const lock(m_mutex);
             m_ended = true;
         }
+        m_over.store(true, std::memory_order_release);
         m_changed.notify_all();
     }
 
@@ -424,6 +425,8 @@ private:
     std::exception_ptr m_failure;
     bool m_stop = false;
     bool m_ended = false;
+    // m_ended, also read without the lock.
+    std::atomic<bool> m_over{false};
     // The importing thread waits for a picture; the decoding thread waits for room.
     bool m_taking = false;
     bool m_filling = false;
