@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vs_memory_room_test
 {
@@ -148,6 +154,58 @@ TEST(SpareArrays, ALayerRecordedAgainUsesTheMemoryOfTheRecordingItReplacesAndRec
         EXPECT_EQ(second->m_vertices.data(), memory);
         for (std::size_t i = 0; i < count; i += 997)
             EXPECT_EQ(second->m_vertices[i], VS_Vector(static_cast<float>(i) + 0.5f, 0.5f, 0.0f));
+    }
+}
+
+TEST(BackMemory, BacksEveryWholePageAndKeepsWhatTheRangeHeld)
+{
+    std::size_t const page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t const pages = 64;
+    struct Case
+    {
+        char const* name;
+        // Pages written before (every `step`-th from `first`), and where the range starts in the first page.
+        std::size_t first;
+        std::size_t step;
+        std::size_t offset;
+    };
+    Case const cases[] = {
+        {"memory never written", pages, 1, 0},
+        {"every other page written", 0, 2, 0},
+        {"only the last page written", pages - 1, 1, 0},
+        {"every page written", 0, 1, 0},
+        {"every page written, the range starting inside a page", 0, 1, 100},
+        {"no page written, the range starting inside a page", pages, 1, 100},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        void* mapped =
+            mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        auto* bytes = static_cast<unsigned char*>(mapped);
+        std::vector<unsigned char> expected(pages * page, 0);
+        for (std::size_t p = c.first; p < pages; p += c.step)
+            for (std::size_t i = 0; i < page; i += 97)
+            {
+                bytes[p * page + i] = static_cast<unsigned char>(p + i + 1);
+                expected[p * page + i] = static_cast<unsigned char>(p + i + 1);
+            }
+        int pieces = 0;
+        VS_BackMemory(bytes + c.offset, pages * page - c.offset, [&] { ++pieces; });
+        std::vector<unsigned char> resident(pages);
+        ASSERT_EQ(mincore(mapped, pages * page, resident.data()), 0);
+        // The pages wholly inside the range are backed; the first one, shared with whatever lies before the
+        // range, only when the range starts with it.
+        for (std::size_t p = c.offset == 0 ? 0 : 1; p < pages; ++p)
+            EXPECT_TRUE(resident[p] & 1) << "page " << p;
+        EXPECT_EQ(std::memcmp(bytes, expected.data(), pages * page), 0);
+        // Memory backed already is left alone; otherwise the hook runs before each piece of 128 KiB.
+        std::size_t const whole = (pages * page - (c.offset == 0 ? 0 : page));
+        std::size_t const piece = std::max<std::size_t>(page, 128 * 1024);
+        bool const allWritten = c.first == 0 && c.step == 1;
+        EXPECT_EQ(pieces, allWritten ? 0 : static_cast<int>((whole + piece - 1) / piece));
+        munmap(mapped, pages * page);
     }
 }
 

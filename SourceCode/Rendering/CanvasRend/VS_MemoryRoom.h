@@ -8,14 +8,18 @@
 // - memory newly reserved is backed in one call instead of page by page, where the system can.
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 inline constexpr std::size_t kLeastSpareBytes = 256 * 1024;
 inline constexpr std::size_t kSpareBytes = 48 * 1024 * 1024;
 
-// Backs [data, data + bytes) with memory now; the content is left as it is.
-void VS_BackMemory(void* data, std::size_t bytes);
+// Backs [data, data + bytes) with memory now; the content is left as it is. The kernel holds the process's
+// map of its memory while it backs a range, and a thread that maps memory meanwhile (as a large allocation
+// does) waits for it: so the range is backed in pieces of 128 KiB, and beforeEachPiece, when given, runs
+// before each (to let such a thread go first).
+void VS_BackMemory(void* data, std::size_t bytes, std::function<void()> const& beforeEachPiece = {});
 
 // The lock and the byte count of the spares of every element type.
 std::mutex& VS_SpareLock();

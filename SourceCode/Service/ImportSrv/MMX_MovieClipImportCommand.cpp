@@ -27,12 +27,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -129,27 +131,136 @@ BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader co
     return image;
 }
 
-// Ends a worker thread: its stop flag is raised under its lock and the thread is woken and joined. A thread
-// that never started is left as it is.
-void StopAndJoin(std::thread& thread, std::mutex& mutex, bool& stop, std::condition_variable& changed)
+// The blocks of the images kept. Memory the system hands out for the first time costs a fault and a clearing
+// for every page first written, which weighs as much as decoding the image; so blocks are made a few ahead
+// and backed ahead, a block at a time, by whichever of the two importing threads would otherwise wait: the
+// decoding thread while the importing thread has all the pictures it may hold, the importing thread while it
+// waits for a picture. No third thread: on two cores it would take its turns from the decoding. The importing
+// thread itself asks for the blocks (they then come from, and go back to, its own part of the heap, where the
+// next import finds them again); a block it needs before one is backed it backs itself. No more than `most`
+// blocks (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
+class BlockSupply
 {
-    if (!thread.joinable())
-        return;
+public:
+    BlockSupply(std::size_t bytes, long long most)
+        : m_bytes(bytes),
+          m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 16)), m_left(most)
     {
-        std::lock_guard const lock(mutex);
-        stop = true;
     }
-    changed.notify_all();
-    thread.join();
-}
+    BlockSupply(BlockSupply const&) = delete;
+    BlockSupply& operator=(BlockSupply const&) = delete;
+
+    // On the importing thread: a backed block for the next image.
+    std::unique_ptr<unsigned char[]> Take()
+    {
+        std::unique_ptr<unsigned char[]> block;
+        bool backed = false;
+        {
+            std::lock_guard const lock(m_mutex);
+            if (!m_backed.empty())
+            {
+                block = std::move(m_backed.front());
+                m_backed.pop_front();
+                backed = true;
+            }
+            else if (!m_fresh.empty())
+            {
+                block = std::move(m_fresh.front());
+                m_fresh.pop_front();
+            }
+            if (block)
+                --m_held;
+        }
+        if (!block)
+            block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+        if (!backed)
+            VS_BackMemory(block.get(), m_bytes);
+        Refill();
+        return block;
+    }
+
+    // On either thread: backs one of the blocks made ahead; false when none waits.
+    bool BackOne()
+    {
+        std::unique_ptr<unsigned char[]> block;
+        {
+            std::lock_guard const lock(m_mutex);
+            if (m_fresh.empty())
+                return false;
+            block = std::move(m_fresh.front());
+            m_fresh.pop_front();
+        }
+        // The importing thread asking the system for a block goes first: it would wait for the backing.
+        VS_BackMemory(block.get(), m_bytes,
+                      [this]
+                      {
+                          while (m_making.load(std::memory_order_acquire))
+                              std::this_thread::yield();
+                      });
+        std::lock_guard const lock(m_mutex);
+        m_backed.push_back(std::move(block));
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kAheadBytes = 32u << 20;
+
+    // New blocks to be backed, up to the number kept ahead.
+    void Refill()
+    {
+        for (;;)
+        {
+            {
+                std::lock_guard const lock(m_mutex);
+                if (m_held >= m_ahead || m_left <= 0)
+                    return;
+            }
+            m_making.store(true, std::memory_order_release);
+            std::unique_ptr<unsigned char[]> block;
+            try
+            {
+                block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
+            }
+            catch (...)
+            {
+                m_making.store(false, std::memory_order_release);
+                throw;
+            }
+            m_making.store(false, std::memory_order_release);
+            std::lock_guard const lock(m_mutex);
+            m_fresh.push_back(std::move(block));
+            ++m_held;
+            --m_left;
+        }
+    }
+
+    std::size_t const m_bytes;
+    std::size_t const m_ahead;
+    std::mutex m_mutex;
+    // Blocks waiting to be backed, and backed ones waiting to be taken.
+    std::deque<std::unique_ptr<unsigned char[]>> m_fresh;
+    std::deque<std::unique_ptr<unsigned char[]>> m_backed;
+    // The blocks in either list or being backed, and those it may still ask for.
+    std::size_t m_held = 0;
+    long long m_left;
+    // The importing thread is asking the system for a block.
+    std::atomic<bool> m_making{false};
+};
 
 // Decodes the movie's pictures on a thread of its own, a few ahead of the importing thread that converts
-// them into the images it keeps: decoding and converting into fresh memory take about as long, so each goes
-// on while the other does. Where no thread can be started, the importing thread decodes them itself.
+// them into the images it keeps, so that decoding goes on while converting does. Where no thread can be
+// started, the importing thread decodes them itself.
 class PictureFeed
 {
 public:
-    explicit PictureFeed(MMX_MovieReader& reader) : m_reader(reader)
+    PictureFeed(MMX_MovieReader& reader, BlockSupply& blocks)
+        : m_reader(reader), m_blocks(blocks),
+          m_ahead(std::clamp<std::size_t>(
+              kAheadBytes / std::max<std::size_t>(static_cast<std::size_t>(reader.GetWidth()) *
+                                                      static_cast<std::size_t>(reader.GetHeight()) * 4u,
+                                                  1),
+              kAhead, kMostAhead)),
+          m_resume(m_ahead / 2)
     {
         try
         {
@@ -162,7 +273,17 @@ public:
     PictureFeed(PictureFeed const&) = delete;
     PictureFeed& operator=(PictureFeed const&) = delete;
 
-    ~PictureFeed() { StopAndJoin(m_thread, m_mutex, m_stop, m_changed); }
+    ~PictureFeed()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard const lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
 
     // The next picture in decoding order (the one held before goes); false at the end. What failed on the
     // decoding thread is thrown here.
@@ -170,23 +291,104 @@ public:
     {
         if (!m_thread.joinable())
             return m_reader.NextPicture(picture);
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
-        if (m_ready.empty())
+        // Blocks are backed while no picture is ready, until the last one was decoded.
+        while (m_ready.EmptyWithoutLock() && !m_over.load(std::memory_order_acquire) && m_blocks.BackOne())
         {
-            if (m_failure)
-                std::rethrow_exception(std::exchange(m_failure, nullptr));
-            return false;
         }
-        std::swap(picture, m_ready.front());
-        m_ready.pop_front();
-        m_changed.notify_all();
+        std::optional<MMX_MovieReader::Picture> taken;
+        bool wake = false;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_ready.empty() && !m_ended)
+            {
+                m_taking = true;
+                m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+                m_taking = false;
+            }
+            if (m_ready.empty())
+            {
+                if (m_failure)
+                    std::rethrow_exception(std::exchange(m_failure, nullptr));
+                return false;
+            }
+            taken.emplace(m_ready.Take());
+            wake = m_filling && m_ready.size() <= m_resume;
+        }
+        // Woken outside the lock, so that the woken thread need not wait for it again; the picture held
+        // before goes outside it too.
+        if (wake)
+            m_changed.notify_all();
+        picture = std::move(*taken);
         return true;
     }
 
 private:
-    // Enough to even out images that decode slower or faster than the others.
+    // Enough to even out images that decode slower or faster than the others; small pictures up to twice as
+    // many, while they stay under kAheadBytes (counted at four bytes a pixel, more than most movies' pictures
+    // take). A full feed's decoding thread backs blocks, or sleeps until half of the pictures are taken
+    // rather than being woken for each one: on a busy machine each wake-up of a sleeping thread costs tens of
+    // microseconds, and so does each wait for the lock the other thread holds.
     static constexpr std::size_t kAhead = 4;
+    static constexpr std::size_t kMostAhead = 8;
+    static constexpr std::size_t kAheadBytes = 32u << 20;
+
+    // The pictures ready, changed under the lock; whether there are none is also read without it.
+    class Ready
+    {
+    public:
+        bool empty() const { return m_pictures.empty(); }
+        std::size_t size() const { return m_pictures.size(); }
+        bool EmptyWithoutLock() const { return m_count.load(std::memory_order_acquire) == 0; }
+        void Put(MMX_MovieReader::Picture&& picture)
+        {
+            m_pictures.push_back(std::move(picture));
+            m_count.store(m_pictures.size(), std::memory_order_release);
+        }
+        MMX_MovieReader::Picture Take()
+        {
+            MMX_MovieReader::Picture picture(std::move(m_pictures.front()));
+            m_pictures.pop_front();
+            m_count.store(m_pictures.size(), std::memory_order_release);
+            return picture;
+        }
+
+    private:
+        std::deque<MMX_MovieReader::Picture> m_pictures;
+        std::atomic<std::size_t> m_count{0};
+    };
+
+    // Puts the picture in the feed once there is room, backing blocks while it is full; false when the feed
+    // stops.
+    bool Put(MMX_MovieReader::Picture& picture)
+    {
+        for (bool backing = true;;)
+        {
+            bool placed = false;
+            bool wake = false;
+            {
+                std::unique_lock lock(m_mutex);
+                if (!backing && m_ready.size() >= m_ahead && !m_stop)
+                {
+                    m_filling = true;
+                    m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= m_resume; });
+                    m_filling = false;
+                }
+                if (m_stop)
+                    return false;
+                if (m_ready.size() < m_ahead)
+                {
+                    m_ready.Put(std::move(picture));
+                    placed = true;
+                    wake = m_taking;
+                }
+            }
+            if (wake)
+                m_changed.notify_all();
+            if (placed)
+                return true;
+            backing = m_blocks.BackOne();
+        }
+    }
 
     void Run()
     {
@@ -195,15 +397,8 @@ private:
             for (;;)
             {
                 MMX_MovieReader::Picture picture;
-                bool const decoded = m_reader.NextPicture(picture);
-                std::unique_lock lock(m_mutex);
-                if (!decoded)
+                if (!m_reader.NextPicture(picture) || !Put(picture))
                     break;
-                m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
-                if (m_stop)
-                    break;
-                m_ready.push_back(std::move(picture));
-                m_changed.notify_all();
             }
         }
         catch (...)
@@ -215,119 +410,26 @@ private:
             std::lock_guard const lock(m_mutex);
             m_ended = true;
         }
+        m_over.store(true, std::memory_order_release);
         m_changed.notify_all();
     }
 
     MMX_MovieReader& m_reader;
+    BlockSupply& m_blocks;
+    // The pictures held at most, and how many are left when a full feed's decoding thread goes on.
+    std::size_t const m_ahead;
+    std::size_t const m_resume;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<MMX_MovieReader::Picture> m_ready;
+    Ready m_ready;
     std::exception_ptr m_failure;
     bool m_stop = false;
     bool m_ended = false;
-    std::thread m_thread;
-};
-
-// The blocks of the images kept, backed ahead on a thread of its own: the system's first touch of each page
-// (clearing it) weighs as much as decoding the image, and is paid there beside the decoding and converting.
-// The importing thread itself asks for the blocks (they then come from, and go back to, its own part of the
-// heap, where the next import finds them again) and keeps the thread a few blocks ahead; when it falls
-// behind, or no thread can be started, the importing thread backs its block itself rather than wait. No more
-// than `most` blocks (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
-class BlockSupply
-{
-public:
-    BlockSupply(std::size_t bytes, long long most)
-        : m_bytes(bytes),
-          m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 6)), m_left(most)
-    {
-        try
-        {
-            m_thread = std::thread([this] { Run(); });
-        }
-        catch (std::system_error const&)
-        {
-            m_left = 0;
-        }
-    }
-    BlockSupply(BlockSupply const&) = delete;
-    BlockSupply& operator=(BlockSupply const&) = delete;
-
-    ~BlockSupply() { StopAndJoin(m_thread, m_mutex, m_stop, m_changed); }
-
-    std::unique_ptr<unsigned char[]> Take()
-    {
-        std::unique_ptr<unsigned char[]> block;
-        {
-            std::lock_guard const lock(m_mutex);
-            if (!m_backed.empty())
-            {
-                block = std::move(m_backed.front());
-                m_backed.pop_front();
-                --m_held;
-            }
-        }
-        if (!block)
-        {
-            block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
-            VS_BackMemory(block.get(), m_bytes);
-        }
-        Refill();
-        return block;
-    }
-
-private:
-    static constexpr std::size_t kAheadBytes = 32u << 20;
-
-    // New blocks for the thread to back, up to the number kept ahead.
-    void Refill()
-    {
-        for (;;)
-        {
-            {
-                std::lock_guard const lock(m_mutex);
-                if (m_held >= m_ahead || m_left <= 0)
-                    return;
-            }
-            auto block = std::make_unique_for_overwrite<unsigned char[]>(m_bytes);
-            {
-                std::lock_guard const lock(m_mutex);
-                m_fresh.push_back(std::move(block));
-                ++m_held;
-                --m_left;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    void Run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;)
-        {
-            m_changed.wait(lock, [this] { return m_stop || !m_fresh.empty(); });
-            if (m_stop)
-                return;
-            std::unique_ptr<unsigned char[]> block = std::move(m_fresh.front());
-            m_fresh.pop_front();
-            lock.unlock();
-            VS_BackMemory(block.get(), m_bytes);
-            lock.lock();
-            m_backed.push_back(std::move(block));
-        }
-    }
-
-    std::size_t const m_bytes;
-    std::size_t const m_ahead;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    // Blocks waiting to be backed, and backed ones waiting to be taken.
-    std::deque<std::unique_ptr<unsigned char[]>> m_fresh;
-    std::deque<std::unique_ptr<unsigned char[]>> m_backed;
-    // The blocks in either list or being backed, and those it may still ask for.
-    std::size_t m_held = 0;
-    long long m_left;
-    bool m_stop = false;
+    // m_ended, also read without the lock.
+    std::atomic<bool> m_over{false};
+    // The importing thread waits for a picture; the decoding thread waits for room.
+    bool m_taking = false;
+    bool m_filling = false;
     std::thread m_thread;
 };
 
@@ -490,7 +592,7 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
             std::size_t const blockBytes = reader.GetBufferBytes(layout);
             // A clip of unknown length holds at least one image.
             BlockSupply blocks(blockBytes, frames > 0 ? frames : 1);
-            PictureFeed feed(reader);
+            PictureFeed feed(reader, blocks);
             MMX_MovieReader::Picture picture;
             // The pixels of the image shown (until an image is made of them) and of the next one. The block
             // of an image passed over takes the one after it: the scaler writes straight into the memory an
