@@ -290,19 +290,21 @@ std::string Expected(std::string const& name)
     return text.str();
 }
 
+// A named drawing made by the tests' own strokes.
+struct DrawingCase
+{
+    char const* name;
+    std::function<void(GR_DrawingAccess&)> draw;
+};
+
 } // namespace
 
 TEST(GR_TopologyEngineRegionsTest, ReadDrawingsFindTheRegionsTheyAlwaysFound)
 {
     ScopedEngine engine;
-    struct Case
-    {
-        char const* name;
-        std::function<void(GR_DrawingAccess&)> draw;
-    };
-    std::vector<Case> const cases = {
+    std::vector<DrawingCase> const cases = {
         {"dense", Dense}, {"holes", Holes}, {"gap-closed", GapClosed}, {"bulging", Bulging}};
-    for (Case const& c : cases)
+    for (DrawingCase const& c : cases)
     {
         SCOPED_TRACE(c.name);
         GR_VectorDrawingObj drawing;
@@ -335,15 +337,10 @@ namespace gr_topology_regions_test
 TEST(GR_TopologyEngineRegionsTest, ALayerDrawnOnceFindsTheRegionsOfALayerThatKeepsItsBuild)
 {
     ScopedEngine engine;
-    struct Case
-    {
-        char const* name;
-        std::function<void(GR_DrawingAccess&)> draw;
-    };
-    std::vector<Case> const cases = {
+    std::vector<DrawingCase> const cases = {
         {"dense", Dense},         {"holes", Holes},     {"gap-closed", GapClosed}, {"bulging", Bulging},
         {"scattered", Scattered}, {"aligned", Aligned}, {"hatched", Hatched}};
-    for (Case const& c : cases)
+    for (DrawingCase const& c : cases)
     {
         SCOPED_TRACE(c.name);
         GR_VectorDrawingObj drawing;
