@@ -7,6 +7,7 @@
 //   ZVS_WRITE_SCREENSHOT_REFERENCES=1 build/tests/CanvasViewGUI/CanvasViewGUITest --gtest_filter=GridShots.*
 #include "CCanvasView.h"
 #include "CGridControl.h"
+#include "EventWait.h"
 #include "PR_Preferences.h"
 #include "VS_FrameworkGL.h"
 #include "ViewTestSupport.h"
@@ -123,7 +124,7 @@ TEST(GridShotsOnTheDisplay, NormalAndFieldGridsLookAsTheReferences)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.m_window.get()));
     auto* const widget = qobject_cast<QOpenGLWidget*>(fixture.m_widget);
     ASSERT_NE(widget, nullptr) << "the editor window has no OpenGL canvas widget";
-    QTRY_VERIFY_WITH_TIMEOUT(widget->isValid() && fixture.m_view->IsPainted(), 10000);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return widget->isValid() && fixture.m_view->IsPainted(); }));
     ASSERT_TRUE(widget->isValid()) << "the canvas widget got no OpenGL context";
 
     QTemporaryDir shots;

@@ -13,6 +13,7 @@
 #include "CM_PaletteList.h"
 #include "CM_Rgba.h"
 #include "DS_StaticLightTableControl.h"
+#include "EventWait.h"
 #include "GR_Color.h"
 #include "GR_Contour.h"
 #include "GR_GraphicOpsCanvas.h"
@@ -124,7 +125,7 @@ protected:
         widget->resize(kWidth, kHeight);
         widget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(widget->isValid(), 10000);
+        ASSERT_TRUE(test_support::WaitUntil([&] { return widget->isValid(); }));
 
         project = std::make_unique<CAnimationSetObj>();
         scene = new CDopeSheetObj();

@@ -6,6 +6,7 @@
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "EX_ExporterBase.h"
+#include "EventWait.h"
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
 #include "RM_CoreResource.h"
@@ -183,15 +184,7 @@ public:
 // Runs the event loop until `done` holds or the time is up; false on time-out.
 inline bool WaitFor(std::function<bool()> const& done, int milliseconds = 10000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done())
-    {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test_support::WaitUntil(done, milliseconds);
 }
 
 } // namespace export_test

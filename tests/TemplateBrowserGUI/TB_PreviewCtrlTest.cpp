@@ -5,6 +5,7 @@
 #include "AS_DopeSheetLevelObjFactory.h"
 #include "AS_MediaLinkLevelObj.h"
 #include "CDopeSheetObj.h"
+#include "EventWait.h"
 #include "TB_BrowserTestSupport.h"
 #include "TB_CatalogRootNode.h"
 #include "TB_ZorvaneTemplate.h"
@@ -61,7 +62,7 @@ TEST_F(PreviewTest, PlaysATemplateToItsLastFrameAndStartsAgainFromTheFirst)
     EXPECT_TRUE(m_preview->IsPlaying());
     EXPECT_EQ(m_preview->TimerInterval(), 1000 / 24) << "41 ms a frame at 24 frames a second";
     Slider()->setValue(45);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_preview->IsPlaying(), 10000);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !m_preview->IsPlaying(); }));
     EXPECT_EQ(m_preview->CurrentFrame(), 47) << "play stops on the last frame";
     EXPECT_FALSE(PlayStop()->isChecked());
 

@@ -12,6 +12,7 @@
 #include "CM_PaletteList.h"
 #include "DD_DragLevelDescriptor.h"
 #include "DD_DragObject.h"
+#include "EventWait.h"
 #include "GR_Layer.h"
 #include "GR_VectorDrawingObj.h"
 #include "TB_BrowserTestSupport.h"
@@ -379,7 +380,9 @@ TEST_F(ListTest, TheIconViewRewritesAStaleThumbnailAndTheOtherViewsRenderNothing
         EXPECT_EQ(QImage(path).size(), QSize(10, 10)) << mode;
     }
     m_list->setMode(UI_MultipleListView::LargeIcons);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails() && m_list->RenderCount() > 0, 10000);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return !m_list->IsGeneratingThumbnails() && m_list->RenderCount() > 0; }))
+        << "renders: " << m_list->RenderCount() << ", generating: " << m_list->IsGeneratingThumbnails();
     QImage const rewritten(path);
     EXPECT_EQ(rewritten.size(), QSize(TB_RightListCtrl::kThumbnailSize, TB_RightListCtrl::kThumbnailSize));
     EXPECT_NE(rewritten.pixelColor(40, 40), QColor(Qt::red));
@@ -513,7 +516,7 @@ TEST_F(ListTest, TheIconViewOfThreeTemplatesShowsTheirStoredThumbnails)
     m_list->setMode(UI_MultipleListView::LargeIcons);
     m_list->show();
     Show(m_root);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails(), 10000);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !m_list->IsGeneratingThumbnails(); }));
     QTest::qWait(50);
     EXPECT_EQ(m_list->RenderCount(), 0)
         << "stored thumbnails newer than their templates are not rendered again";
@@ -578,7 +581,7 @@ TEST_F(ListTest, ThumbnailsListedInAnotherModeShowOnceTheLargeIconsCome)
             ASSERT_EQ(shown.size(), QSize(80, 80)) << row;
             EXPECT_TRUE(tb_gui_test::NearColour(shown.pixelColor(40, 40), fixtures[row].colour)) << row;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!m_list->IsGeneratingThumbnails(), 10000);
+        ASSERT_TRUE(test_support::WaitUntil([&] { return !m_list->IsGeneratingThumbnails(); }));
         QTest::qWait(50);
         EXPECT_EQ(m_list->RenderCount(), 0) << "stored thumbnails newer than their templates are used";
         EXPECT_TRUE(tb_gui_test::MatchesReference(m_list->grab().toImage(), "icon-view.png"));

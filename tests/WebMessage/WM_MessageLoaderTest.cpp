@@ -2,6 +2,7 @@
 // what each kind of reply gives, the size bounds, unreachable and untrusted servers, and closing.
 #include "WM_MessageLoader.h"
 
+#include "EventWait.h"
 #include "HttpsTestServer.h"
 #include "WM_Config.h"
 #include "WM_MessageProvider.h"
@@ -23,7 +24,7 @@ using WebMessageWorld::World;
 // Runs the event loop until the loader has handled every request it was given.
 void Drain(WM_MessageLoader const& loader)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!loader.HasPendingRequests(), 20000);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !loader.HasPendingRequests(); }, 20000));
 }
 
 class WM_MessageLoaderTest : public testing::Test

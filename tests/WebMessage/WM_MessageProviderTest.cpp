@@ -3,6 +3,7 @@
 // a failed request closes, and a cache info file that names files elsewhere.
 #include "WM_MessageProvider.h"
 
+#include "EventWait.h"
 #include "HttpsTestServer.h"
 #include "WebMessageWorld.h"
 
@@ -77,7 +78,8 @@ protected:
     // Every request issued has ended, those dropped after a failure included: the server has seen them all.
     static void WaitForDownloads()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!WM_MessageProvider::instance()->hasPendingDownloads(), 20000);
+        ASSERT_TRUE(test_support::WaitUntil(
+            [] { return !WM_MessageProvider::instance()->hasPendingDownloads(); }, 20000));
     }
 
     void ServeMessage(QString const& reqArg, int id, QColor const& colour)

@@ -3,6 +3,7 @@
 // around a nested dialog.
 #include "WM_WebMessageWidgets.h"
 
+#include "EventWait.h"
 #include "WebMessageWorld.h"
 
 #include <QMouseEvent>
@@ -75,7 +76,8 @@ TEST_F(WM_WebMessageWidgetsTest, AMessageArrivingWhileShownReplacesIt)
     picture.fill(Qt::darkGreen);
     arrived.image() = QPixmap::fromImage(picture);
     widget.OnMessageReady(&arrived);
-    QTRY_COMPARE(widget.size(), QSize(60, 20));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return widget.size() == QSize(60, 20); }, 5000))
+        << widget.size().width() << " x " << widget.size().height();
     EXPECT_EQ(resized.count(), 1);
     EXPECT_EQ(widget.message().info().uniqueID(), 30);
 }

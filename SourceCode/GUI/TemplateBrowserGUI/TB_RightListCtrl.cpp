@@ -1386,8 +1386,10 @@ void TB_RightListCtrl::PrepareLargeIcons()
     LookUpPendingThumbnails();
 }
 
-QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
+QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender, bool* stale)
 {
+    if (stale)
+        *stale = false;
     PL_FileSpec const png = ThumbnailFileFor(node);
     // Written out only when the cache has anything or a render is to be stored.
     auto keyOf = [node] { return node ? node->GetId().AsString().ToQString() : QString(); };
@@ -1407,7 +1409,11 @@ QPixmap TB_RightListCtrl::GetItemPixmaps(TB_Node* node, bool noRender)
             if (fileTime >= nodeTime)
                 return loaded;
             if (noRender)
+            {
+                if (stale)
+                    *stale = true;
                 return loaded;
+            }
             if (RenderTemplateThumbnail(node, true))
             {
                 QPixmap const fresh = QPixmap::fromImage(CanvasImage());
@@ -1464,9 +1470,11 @@ void TB_RightListCtrl::SetItemPixmaps(TB_RightListCtrlItem* item, bool reuseCach
                 item->setPixmaps(m_icons[kSmallTemplate], m_icons[kLargeError]);
                 return;
             }
-            QPixmap const thumbnail = GetItemPixmaps(node, placeholderOnly);
+            bool stale = false;
+            QPixmap const thumbnail = GetItemPixmaps(node, placeholderOnly, &stale);
             item->setPixmaps(m_icons[kSmallTemplate], thumbnail.isNull() ? m_icons[kLargeError] : thumbnail);
-            if (!thumbnail.isNull())
+            // A stored picture older than its template shows until the large icons' renders replace it.
+            if (!thumbnail.isNull() && !stale)
                 item->SetThumbnailDone(true);
             return;
         }

@@ -130,7 +130,9 @@ public:
     bool RenderDrawingThumbnail(AS_DopeSheetDrawingObj* drawing, CDopeSheetObj* scene, bool force);
     bool SaveTemplateThumbnailOndisk(TB_Node* node, PL_FileSpec const& png, QPixmap const& pixmap,
                                      bool overwrite);
-    QPixmap GetItemPixmaps(TB_Node* node, bool noRender);
+    // The node's thumbnail: its stored picture, or a render (stored beside the template). With noRender a
+    // stored picture older than its template is given as it is, and `stale`, when given, says so.
+    QPixmap GetItemPixmaps(TB_Node* node, bool noRender, bool* stale = nullptr);
     void SetItemPixmaps(TB_RightListCtrlItem* item, bool reuseCachedDrawing, bool placeholderOnly);
     bool IsThumbnailGenerationNeeded(TB_RightListCtrlItem* item, bool) const;
     void RemoveFromPixmapCache(TB_Node* node);
