@@ -24,6 +24,7 @@
 #include "UT_Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -128,6 +129,25 @@ void AddContourRegion(GR_Contour const& contour, DT_DrawingSelection::ConstStrok
         container.regions.insert(region);
 }
 
+// A layer record's position and its strokes' paths, which its regions then name by index.
+template <class Strokes>
+void StoreLayerPaths(CPersistentStore& store, UT_NodePosition const& position, Strokes const& strokes)
+{
+    WritePosition(store, position);
+    store << static_cast<unsigned int>(strokes.size());
+    for (auto const* stroke : strokes)
+        GR_StorePath(store, PathOf(stroke));
+}
+
+// One region of a layer record: a stroke's or a filled contour's, and the indices of its strokes.
+template <class Indices> void StoreRegion(CPersistentStore& store, bool stroke, Indices const& indices)
+{
+    store << stroke;
+    store << static_cast<unsigned int>(indices.size());
+    for (std::uint32_t const index : indices)
+        store << static_cast<unsigned int>(index);
+}
+
 // The stroke block: the drawing key, the layer count and each layer record. False for an empty map.
 template <class Map> bool SG_StoreStrokes(CPersistentStore& store, Map const& map, AS_DrawingKey const& key)
 {
@@ -137,10 +157,7 @@ template <class Map> bool SG_StoreStrokes(CPersistentStore& store, Map const& ma
         return false;
     for (auto const& [position, container] : map)
     {
-        WritePosition(store, position);
-        store << static_cast<unsigned int>(container.strokes.size());
-        for (auto const* stroke : container.strokes)
-            GR_StorePath(store, PathOf(stroke));
+        StoreLayerPaths(store, position, container.strokes);
         DT_DrawingSelection::StoreTopography(store, container.regions);
     }
     return true;
@@ -174,25 +191,13 @@ bool StoreSelectedStrokes(CPersistentStore& store, DT_DrawingSelection::LayerMap
         std::sort(strokeIndices.begin(), strokeIndices.end());
         strokeIndices.erase(std::unique(strokeIndices.begin(), strokeIndices.end()), strokeIndices.end());
 
-        WritePosition(store, position);
-        store << static_cast<unsigned int>(container.strokes.size());
-        for (GR_VectorStroke const* const stroke : container.strokes)
-            GR_StorePath(store, PathOf(stroke));
+        StoreLayerPaths(store, position, container.strokes);
         // As the set of regions orders them: the filled contours first, then one region a stroke by index.
         store << static_cast<unsigned int>(container.regions.size() + strokeIndices.size());
         for (DT_DrawingSelection::Region const& region : container.regions)
-        {
-            store << region.stroke;
-            store << static_cast<unsigned int>(region.indices.size());
-            for (std::uint32_t const index : region.indices)
-                store << static_cast<unsigned int>(index);
-        }
+            StoreRegion(store, region.stroke, region.indices);
         for (std::uint32_t const index : strokeIndices)
-        {
-            store << true;
-            store << 1u;
-            store << static_cast<unsigned int>(index);
-        }
+            StoreRegion(store, true, std::array<std::uint32_t, 1>{index});
     }
     return true;
 }
@@ -934,12 +939,7 @@ void DT_DrawingSelection::StoreTopography(CPersistentStore& store, std::set<Regi
 {
     store << static_cast<unsigned int>(regions.size());
     for (Region const& region : regions)
-    {
-        store << region.stroke;
-        store << static_cast<unsigned int>(region.indices.size());
-        for (std::uint32_t const index : region.indices)
-            store << static_cast<unsigned int>(index);
-    }
+        StoreRegion(store, region.stroke, region.indices);
 }
 
 void DT_DrawingSelection::RestoreTopography(CPersistentStore& store, std::set<Region>& regions)
