@@ -164,14 +164,14 @@ namespace SR_ColourBytes
 }
 
 // The bytes Compose writes over a pixel holding blue, green and red, for an alpha between 0 and 1: the
-// present value x 1 (the 8-bit scale) x keep + the colour's channel, over 255.
+// present value x keep + the colour's channel, over 255.
 [[gnu::always_inline]] inline unsigned OverLanes(SR_Colour const& c, unsigned char blue, unsigned char green,
                                                  unsigned char red)
 {
     __m128 const present =
         _mm_set_ps(0.0f, static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
     __m128 const keep = _mm_set1_ps(1.0f - c.a);
-    __m128 const sum = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(present, _mm_set1_ps(1.0f)), keep), Lanes(c));
+    __m128 const sum = _mm_add_ps(_mm_mul_ps(present, keep), Lanes(c));
     return ClampLanes(_mm_div_ps(sum, _mm_set1_ps(255.0f)));
 }
 #endif
