@@ -13,6 +13,7 @@
 #include "GR_Paint.h"
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorStroke.h"
+#include "TestShapes.h"
 #include "VectorEditTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,43 +38,9 @@ using namespace drawing_test;
 namespace
 {
 
-using Points = std::vector<std::pair<GR_Point2d, bool>>;
-
 UT_SharedPtr<GR_Color> Colour(int id)
 {
     return id < 0 ? UT_SharedPtr<GR_Color>() : GR_Color::CreateWith(CM_ColorId_t(id));
-}
-
-GR_BezierPath2d PathOf(Points const& points)
-{
-    GR_BezierPath2d path;
-    for (auto const& [p, onCurve] : points)
-        path.Append(p, onCurve);
-    return path;
-}
-
-Points Line(std::vector<GR_Point2d> const& points)
-{
-    Points out;
-    for (GR_Point2d const& p : points)
-        out.emplace_back(p, true);
-    return out;
-}
-
-// A counter-clockwise circle of four cubic pieces.
-Points Circle(GR_Point2d c, double r)
-{
-    double const k = 0.5523 * r;
-    return {{{c.x + r, c.y}, true}, {{c.x + r, c.y + k}, false}, {{c.x + k, c.y + r}, false},
-            {{c.x, c.y + r}, true}, {{c.x - k, c.y + r}, false}, {{c.x - r, c.y + k}, false},
-            {{c.x - r, c.y}, true}, {{c.x - r, c.y - k}, false}, {{c.x - k, c.y - r}, false},
-            {{c.x, c.y - r}, true}, {{c.x + k, c.y - r}, false}, {{c.x + r, c.y - k}, false},
-            {{c.x + r, c.y}, true}};
-}
-
-Points Square(double x0, double y0, double x1, double y1)
-{
-    return Line({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
 
 struct Drawn
@@ -110,7 +77,7 @@ void Dense(GR_DrawingAccess& access)
         {
             GR_Point2d const c1(coordinate(), coordinate());
             GR_Point2d const c2(coordinate(), coordinate());
-            strokes.push_back({{{a, true}, {c1, false}, {c2, false}, {b, true}}, 2 + i % 5, 3 + i % 4});
+            strokes.push_back({Cubic(a, c1, c2, b), 2 + i % 5, 3 + i % 4});
         }
         else
             strokes.push_back({Line({a, b}), i % 2 ? 7 : -1, 2 + i % 6});
@@ -167,7 +134,7 @@ void Bulging(GR_DrawingAccess& access)
             GR_Point2d const c1(a.x + (b.x - a.x) / 3 + nx * bulge, a.y + (b.y - a.y) / 3 + ny * bulge);
             GR_Point2d const c2(a.x + 2 * (b.x - a.x) / 3 + nx * bulge,
                                 a.y + 2 * (b.y - a.y) / 3 + ny * bulge);
-            strokes.push_back({{{a, true}, {c1, false}, {c2, false}, {b, true}}, -1, 2 + i % 3});
+            strokes.push_back({Cubic(a, c1, c2, b), -1, 2 + i % 3});
         }
     }
     AddBatch(access, strokes);

@@ -28,6 +28,7 @@
 #include "TB_CatalogRootNode.h"
 #include "TB_TemplateMgr.h"
 #include "TB_ZorvaneTemplate.h"
+#include "TestShapes.h"
 #include "UT_Config.h"
 
 #include <QApplication>
@@ -149,6 +150,13 @@ void PaintShapes(GR_VectorDrawingObj& drawing, CM_ColorId_t const (&colours)[3])
     }
     access.EndOperations(true);
 }
+
+using drawing_test::Circle;
+using drawing_test::Cubic;
+using drawing_test::Line;
+using drawing_test::PathOf;
+using drawing_test::Square;
+
 // The strokes of one batch in a new layer of the drawing: each path, its line and its two sides' colours
 // (colours index 0-2, -1 for none).
 struct Drawn
@@ -158,38 +166,6 @@ struct Drawn
     int left = -1;
     bool line = false;
 };
-
-GR_BezierPath2d PathThrough(std::vector<GR_Point2d> const& points, bool curved = false)
-{
-    GR_BezierPath2d path;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        path.Append(points[i], !curved || i % 3 == 0);
-    return path;
-}
-
-GR_BezierPath2d SquarePath(double x0, double y0, double x1, double y1)
-{
-    return PathThrough({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
-}
-
-GR_BezierPath2d CirclePath(GR_Point2d const& c, double r)
-{
-    double const k = 0.5523 * r;
-    return PathThrough({{c.x + r, c.y},
-                        {c.x + r, c.y + k},
-                        {c.x + k, c.y + r},
-                        {c.x, c.y + r},
-                        {c.x - k, c.y + r},
-                        {c.x - r, c.y + k},
-                        {c.x - r, c.y},
-                        {c.x - r, c.y - k},
-                        {c.x - k, c.y - r},
-                        {c.x, c.y - r},
-                        {c.x + k, c.y - r},
-                        {c.x + r, c.y - k},
-                        {c.x + r, c.y}},
-                       true);
-}
 
 GR_Layer* DrawBatch(GR_DrawingAccess& access, std::vector<Drawn> const& strokes,
                     CM_ColorId_t const (&colours)[3])
@@ -224,13 +200,16 @@ void PaintDense(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
         GR_Point2d const a(coordinate(), coordinate());
         GR_Point2d const b(coordinate(), coordinate());
         if (i % 3 == 0)
-            strokes.push_back(
-                {PathThrough({a, {coordinate(), coordinate()}, {coordinate(), coordinate()}, b}, true), i % 3,
-                 (i + 1) % 3, i % 5 == 0});
+        {
+            // Braces: their coordinates are drawn in the order written.
+            GR_Point2d const c1{coordinate(), coordinate()};
+            GR_Point2d const c2{coordinate(), coordinate()};
+            strokes.push_back({PathOf(Cubic(a, c1, c2, b)), i % 3, (i + 1) % 3, i % 5 == 0});
+        }
         else
-            strokes.push_back({PathThrough({a, b}), i % 2 ? 1 : -1, i % 3, i % 7 == 0});
+            strokes.push_back({PathOf(Line({a, b})), i % 2 ? 1 : -1, i % 3, i % 7 == 0});
     }
-    strokes.push_back({SquarePath(0, 0, 100, 100), -1, 0, true});
+    strokes.push_back({PathOf(Square(0, 0, 100, 100)), -1, 0, true});
     DrawBatch(access, strokes, colours);
 }
 
@@ -239,17 +218,18 @@ void PaintDense(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
 void PaintHoles(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
 {
     DrawBatch(access,
-              {{SquarePath(0, 0, 300, 300), -1, 0},
-               {SquarePath(20, 20, 140, 140), -1, 1},
-               {CirclePath({80, 80}, 40), -1, 2},
-               {SquarePath(70, 70, 90, 90), -1, 0},
-               {CirclePath({220, 80}, 50), -1, 1},
-               {CirclePath({220, 80}, 30), -1, -1},
-               {CirclePath({220, 80}, 10), -1, 2},
-               {PathThrough({{170, 170}, {170, 280}}), -1, -1, true},
-               {CirclePath({210, 210}, 40), 2, 1}},
+              {{PathOf(Square(0, 0, 300, 300)), -1, 0},
+               {PathOf(Square(20, 20, 140, 140)), -1, 1},
+               {PathOf(Circle({80, 80}, 40)), -1, 2},
+               {PathOf(Square(70, 70, 90, 90)), -1, 0},
+               {PathOf(Circle({220, 80}, 50)), -1, 1},
+               {PathOf(Circle({220, 80}, 30)), -1, -1},
+               {PathOf(Circle({220, 80}, 10)), -1, 2},
+               {PathOf(Line({{170, 170}, {170, 280}})), -1, -1, true},
+               {PathOf(Circle({210, 210}, 40)), 2, 1}},
               colours);
-    DrawBatch(access, {{CirclePath({150, 150}, 120), -1, 2}, {SquarePath(140, 140, 160, 160), -1, -1}},
+    DrawBatch(access,
+              {{PathOf(Circle({150, 150}, 120)), -1, 2}, {PathOf(Square(140, 140, 160, 160)), -1, -1}},
               colours);
 }
 
@@ -258,11 +238,11 @@ void PaintHoles(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
 void PaintGapClosed(GR_DrawingAccess& access, CM_ColorId_t const (&colours)[3])
 {
     DrawBatch(access,
-              {{PathThrough({{0, 0}, {100, 0}}), -1, -1, true},
-               {PathThrough({{100, 0}, {100, 100}}), -1, -1, true},
-               {PathThrough({{0, 0}, {0, 100}}), -1, -1, true},
-               {PathThrough({{0, 100}, {97, 100}}), -1, -1, true},
-               {SquarePath(30, 30, 70, 70), -1, 1}},
+              {{PathOf(Line({{0, 0}, {100, 0}})), -1, -1, true},
+               {PathOf(Line({{100, 0}, {100, 100}})), -1, -1, true},
+               {PathOf(Line({{0, 0}, {0, 100}})), -1, -1, true},
+               {PathOf(Line({{0, 100}, {97, 100}})), -1, -1, true},
+               {PathOf(Square(30, 30, 70, 70)), -1, 1}},
               colours);
     GR_Paint(access, false, 4, 100).Paint({10, 10}, nullptr);
 }
