@@ -5,6 +5,9 @@
 // backed; the first import of a session gets memory the system has yet to clear, page by page. The second
 // import bench hands all freed memory back to the system before every import, so each one pays for fresh
 // memory as a first import does: "fresh_ratio" = its time / bare decode time.
+// The memory's own cost is shown by the bare loop once more, keeping every image in a block of its own as the
+// import keeps it (three bytes a pixel, rows of whole words), each in fresh memory: "keeping_ratio" = that
+// loop's time / bare decode time.
 
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
@@ -37,6 +40,7 @@ namespace
 {
 double gImport = 0.0;
 double gImportFresh = 0.0;
+double gBareKeeping = 0.0;
 
 QString const& MovieFile()
 {
@@ -94,7 +98,8 @@ void BM_MovieClipImportFreshMemory(benchmark::State& state)
     Import(state, true, gImportFresh);
 }
 
-void BM_BareDecodeToRgba(benchmark::State& state)
+// The bare loop: into one RGBA buffer, or, keeping, into a fresh RGB block for every image.
+void BareDecode(benchmark::State& state, bool keeping)
 {
     if (MovieFile().isEmpty())
     {
@@ -104,6 +109,9 @@ void BM_BareDecodeToRgba(benchmark::State& state)
     std::string const path = "file:" + MovieFile().toStdString();
     for (auto _ : state)
     {
+        std::vector<std::unique_ptr<std::uint8_t[]>> kept;
+        if (keeping)
+            malloc_trim(0);
         auto const start = std::chrono::steady_clock::now();
         AVFormatContext* format = nullptr;
         if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
@@ -122,16 +130,21 @@ void BM_BareDecodeToRgba(benchmark::State& state)
         AVFrame* frame = av_frame_alloc();
         SwsContext* sws = nullptr;
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(parameters->width) * parameters->height * 4);
+        int const keptStride = (parameters->width * 3 + 3) & ~3;
+        std::size_t const keptBytes = static_cast<std::size_t>(keptStride) * parameters->height;
         long images = 0;
         auto take = [&]
         {
             while (avcodec_receive_frame(codec, frame) == 0)
             {
-                sws = sws_getCachedContext(
-                    sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
-                    frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-                std::uint8_t* out[1] = {rgba.data()};
-                int const stride[1] = {frame->width * 4};
+                sws = sws_getCachedContext(sws, frame->width, frame->height,
+                                           static_cast<AVPixelFormat>(frame->format), frame->width,
+                                           frame->height, keeping ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_RGBA,
+                                           SWS_BILINEAR, nullptr, nullptr, nullptr);
+                if (keeping)
+                    kept.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(keptBytes));
+                std::uint8_t* out[1] = {keeping ? kept.back().get() : rgba.data()};
+                int const stride[1] = {keeping ? keptStride : frame->width * 4};
                 sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out, stride);
                 benchmark::DoNotOptimize(rgba.data());
                 ++images;
@@ -156,14 +169,32 @@ void BM_BareDecodeToRgba(benchmark::State& state)
         double const bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(bare);
         state.counters["images"] = static_cast<double>(images);
+        if (keeping)
+        {
+            gBareKeeping = bare;
+            continue;
+        }
         if (gImport > 0.0)
             state.counters["ratio"] = gImport / bare;
         if (gImportFresh > 0.0)
             state.counters["fresh_ratio"] = gImportFresh / bare;
+        if (gBareKeeping > 0.0)
+            state.counters["keeping_ratio"] = gBareKeeping / bare;
     }
+}
+
+void BM_BareDecodeKeepingImages(benchmark::State& state)
+{
+    BareDecode(state, true);
+}
+
+void BM_BareDecodeToRgba(benchmark::State& state)
+{
+    BareDecode(state, false);
 }
 
 BENCHMARK(BM_MovieClipImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MovieClipImportFreshMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BareDecodeKeepingImages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BareDecodeToRgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 } // namespace

@@ -33,8 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -639,4 +642,94 @@ TEST_F(MovieClipImportTest, ASoundOnlyMovieWithoutItsSoundImportsNothing)
                                        24, 100.0, *m_scene, m_project.get(), nullptr, position, true, false);
     EXPECT_EQ(command.Execute(), nullptr);
     EXPECT_TRUE(Levels().empty());
+}
+
+namespace
+{
+// Limits the process's threads made from here on, and this one, to the first processor it may use, while it
+// lives.
+class OneCore
+{
+public:
+    OneCore()
+    {
+        CPU_ZERO(&m_before);
+        m_limited = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        if (!m_limited)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_before))
+            {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        m_limited = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    OneCore(OneCore const&) = delete;
+    OneCore& operator=(OneCore const&) = delete;
+    ~OneCore()
+    {
+        if (m_limited)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    bool Limited() const { return m_limited; }
+
+private:
+    cpu_set_t m_before;
+    bool m_limited = false;
+};
+} // namespace
+
+// A clip large enough for threads to back its memory ahead, where the process has cores for them, gives the
+// reader's images on one core and on all; cancelled while they run, it leaves nothing behind.
+TEST_F(MovieClipImportTest, ALongClipGivesTheSameImagesOnOneCoreAndOnAll)
+{
+    ASSERT_TRUE(m_folder.IsValid());
+    // 48 images of 640 x 480 (44 MB kept).
+    ASSERT_TRUE(m_folder.Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=24:duration=2", "-c:v",
+                                 "mpeg4", "-q:v", "3", "long.mov"}));
+    QString const movie = m_folder.Path("long.mov");
+    QFile file(movie);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const bytes = file.readAll();
+    MMX_MovieReader reader(reinterpret_cast<unsigned char const*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size()), "long.mov");
+    std::vector<std::vector<unsigned char>> reference;
+    double time = 0.0;
+    for (std::vector<unsigned char> rgba; reader.NextImage(time, rgba);)
+        reference.push_back(rgba);
+    ASSERT_EQ(reference.size(), 48u);
+
+    for (bool const oneCore : {true, false})
+    {
+        SCOPED_TRACE(oneCore ? "one core" : "all cores");
+        std::optional<OneCore> limit;
+        if (oneCore)
+        {
+            limit.emplace();
+            ASSERT_TRUE(limit->Limited());
+        }
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(movie)), UT_String("long"), 24, 100.0, *m_scene,
+                                           m_project.get(), nullptr);
+        std::unique_ptr<UT_Command> inverse(command.Execute());
+        ASSERT_TRUE(inverse);
+        auto* images = dynamic_cast<AS_BitmapLevelObj*>(Levels().at(0));
+        ASSERT_TRUE(images);
+        ASSERT_EQ(images->GetCellCount(), 48);
+        for (int frame = 0; frame < 48; ++frame)
+            EXPECT_TRUE(ShownAt(*images, frame).rgba == reference[static_cast<std::size_t>(frame)]) << frame;
+        std::unique_ptr<UT_Command> const redo(inverse->Execute());
+        ASSERT_TRUE(Levels().empty());
+
+        for (int steps : {3, 30})
+        {
+            CancelAfter progress(steps);
+            MMX_MovieClipImportCommand cancelled(PL_FileSpec(UT_String(movie)), UT_String("long"), 24, 100.0,
+                                                 *m_scene, m_project.get(), &progress);
+            EXPECT_EQ(cancelled.Execute(), nullptr) << steps;
+            EXPECT_TRUE(Levels().empty()) << steps;
+        }
+    }
 }

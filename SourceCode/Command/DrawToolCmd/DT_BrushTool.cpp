@@ -17,6 +17,7 @@
 #include "GR_DrawingAccess.h"
 #include "GR_PenStyleManager.h"
 #include "GR_StrokeData.h"
+#include "PL_Thread.h"
 #include "PR_Preferences.h"
 #include "UT_Rect.h"
 #include "UT_UndoRedoManager.h"
@@ -24,8 +25,6 @@
 #include "VS_VectorizationCanvas.h"
 
 #include <QObject>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,16 +42,6 @@ constexpr std::size_t kMostMaskParts = 4;
 constexpr std::size_t kLeastSegmentsPerPart = 256;
 // Discretizer units per pixel when a traced stroke is flattened.
 constexpr double kFlatteningPerPixel = 8.0;
-
-// The processors this process may run on (fewer than the machine's when its affinity is limited).
-std::size_t UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 GR_BezierPath2dFitter MakeFitter(double tolerance, int linearInterpolation = 1)
 {
@@ -167,7 +156,7 @@ bool DT_FreehandRecorder::DrawPolylineInParts(VS_VectorizationCanvas& mask,
 {
     BM_PixelMap<BM_Pixel1>* const bitmap = mask.GetBitmap();
     std::size_t const segments = points.size() - 1;
-    std::size_t const cores = UsableCores();
+    std::size_t const cores = PL_Thread::UsableCores();
     std::size_t const parts = std::min({cores, kMostMaskParts, segments / kLeastSegmentsPerPart});
     if (!m_shape || !bitmap || parts < 2)
         return false;

@@ -18,6 +18,7 @@
 #include "DD_DropMode.h"
 #include "GR_BitmapDrawingObj.h"
 #include "MMX_MovieReader.h"
+#include "PL_Thread.h"
 #include "QT_Exception.h"
 #include "UT_ComplexCommand.h"
 #include "UT_Progress.h"
@@ -135,9 +136,12 @@ BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader co
 // for every page first written, which weighs as much as decoding the image; so blocks are made a few ahead
 // and backed ahead, a block at a time, by whichever of the two importing threads would otherwise wait: the
 // decoding thread while the importing thread has all the pictures it may hold, the importing thread while it
-// waits for a picture. No third thread: on two cores it would take its turns from the decoding. The importing
-// thread itself asks for the blocks (they then come from, and go back to, its own part of the heap, where the
-// next import finds them again); a block it needs before one is backed it backs itself. No more than `most`
+// waits for a picture. Where the process may use more cores than those two threads, up to kMostBackers
+// threads of its own back blocks too: backing runs about as fast again on each added thread, and one thread
+// alone backs fresh memory slower than the decoder decodes on some machines (virtual ones above all). Where
+// there are no more cores, such a thread would only take its turns from the decoding. The importing thread
+// itself asks for the blocks (they then come from, and go back to, its own part of the heap, where the next
+// import finds them again); a block it needs before one is backed it backs itself. No more than `most`
 // blocks (the images the clip can hold) are made ahead, and no more than kAheadBytes wait.
 class BlockSupply
 {
@@ -146,9 +150,34 @@ public:
         : m_bytes(bytes),
           m_ahead(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(bytes, 1), 1, 16)), m_left(most)
     {
+        std::size_t const cores = PL_Thread::UsableCores();
+        std::size_t const backers =
+            cores > kImportingThreads && static_cast<double>(bytes) * static_cast<double>(most) >= kAheadBytes
+                ? std::min(kMostBackers, cores - kImportingThreads)
+                : 0;
+        try
+        {
+            for (std::size_t i = 0; i < backers; ++i)
+                m_backers.emplace_back([this] { Back(); });
+        }
+        catch (std::system_error const&)
+        {
+            // Fewer helpers, or none: the importing threads back the blocks.
+        }
     }
     BlockSupply(BlockSupply const&) = delete;
     BlockSupply& operator=(BlockSupply const&) = delete;
+
+    ~BlockSupply()
+    {
+        {
+            std::lock_guard const lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& backer : m_backers)
+            backer.join();
+    }
 
     // On the importing thread: a backed block for the next image.
     std::unique_ptr<unsigned char[]> Take()
@@ -204,6 +233,9 @@ public:
 
 private:
     static constexpr std::size_t kAheadBytes = 32u << 20;
+    // The decoding and the importing thread, and the most threads added to back blocks.
+    static constexpr std::size_t kImportingThreads = 2;
+    static constexpr std::size_t kMostBackers = 2;
 
     // New blocks to be backed, up to the number kept ahead.
     void Refill()
@@ -227,10 +259,42 @@ private:
                 throw;
             }
             m_making.store(false, std::memory_order_release);
-            std::lock_guard const lock(m_mutex);
-            m_fresh.push_back(std::move(block));
-            ++m_held;
-            --m_left;
+            bool wake = false;
+            {
+                std::lock_guard const lock(m_mutex);
+                m_fresh.push_back(std::move(block));
+                ++m_held;
+                --m_left;
+                wake = m_sleeping > 0;
+            }
+            // Woken outside the lock, so that the woken thread need not wait for it again.
+            if (wake)
+                m_work.notify_one();
+        }
+    }
+
+    // A backing thread: backs the blocks made ahead as they come, until the supply goes.
+    void Back()
+    {
+        for (;;)
+        {
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_sleeping;
+                m_work.wait(lock, [this] { return m_stop || !m_fresh.empty(); });
+                --m_sleeping;
+                if (m_stop)
+                    return;
+            }
+            try
+            {
+                BackOne();
+            }
+            catch (...)
+            {
+                // Out of memory for the list: the block is freed, and the importing threads back the others.
+                return;
+            }
         }
     }
 
@@ -245,6 +309,11 @@ private:
     long long m_left;
     // The importing thread is asking the system for a block.
     std::atomic<bool> m_making{false};
+    // The backing threads, those waiting for a block, and whether the supply goes.
+    std::condition_variable m_work;
+    std::size_t m_sleeping = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_backers;
 };
 
 // Decodes the movie's pictures on a thread of its own, a few ahead of the importing thread that converts

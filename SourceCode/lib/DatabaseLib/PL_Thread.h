@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <cstddef>
+
 class PL_Thread : public QThread
 {
 public:
@@ -14,6 +16,8 @@ public:
     void Start();
     // Puts the calling thread to sleep.
     static void Snooze(unsigned long milliseconds);
+    // The processors this process may run on (fewer than the machine's when its affinity is limited).
+    static std::size_t UsableCores();
 
 protected:
     void run() override;
