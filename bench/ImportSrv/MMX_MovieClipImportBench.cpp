@@ -5,6 +5,7 @@
 // backed; the first import of a session gets memory the system has yet to clear, page by page. The second
 // import bench hands all freed memory back to the system before every import, so each one pays for fresh
 // memory as a first import does: "fresh_ratio" = its time / bare decode time.
+// Both imports run in a process that takes memory as the program's does (PL_SetMemoryPolicy).
 // The memory's own cost is shown by the bare loop once more, keeping every image in a block of its own as the
 // import keeps it (three bytes a pixel, rows of whole words), each in fresh memory: "keeping_ratio" = that
 // loop's time / bare decode time.
@@ -14,6 +15,7 @@
 #include "CM_PaletteList.h"
 #include "MMX_MovieClipImportCommand.h"
 #include "PL_FileSpec.h"
+#include "PL_Memory.h"
 #include "UT_Command.h"
 #include "UT_Config.h"
 #include "ZVSCoreConfig.h"
@@ -60,6 +62,13 @@ QString const& MovieFile()
 
 void Import(benchmark::State& state, bool freshMemory, double& seconds)
 {
+    // The process takes memory as the program's does.
+    static bool const policy = []
+    {
+        PL_SetMemoryPolicy();
+        return true;
+    }();
+    (void)policy;
     UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
     if (MovieFile().isEmpty())
     {

@@ -711,8 +711,8 @@ TEST_F(MovieClipImportTest, ALongClipGivesTheSameImagesOnOneCoreAndOnAll)
             limit.emplace();
             ASSERT_TRUE(limit->Limited());
         }
-        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(movie)), UT_String("long"), 24, 100.0, *m_scene,
-                                           m_project.get(), nullptr);
+        MMX_MovieClipImportCommand command(PL_FileSpec(UT_String(movie)), UT_String("long"), 24, 100.0,
+                                           *m_scene, m_project.get(), nullptr);
         std::unique_ptr<UT_Command> inverse(command.Execute());
         ASSERT_TRUE(inverse);
         auto* images = dynamic_cast<AS_BitmapLevelObj*>(Levels().at(0));

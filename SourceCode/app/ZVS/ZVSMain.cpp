@@ -17,6 +17,7 @@
 #include "LipSyncAlgorithm.h"
 #include "MMX_QuickTimeWnd.h"
 #include "MMX_SoundServices.h"
+#include "PL_Memory.h"
 #include "PropertyPanelsRegistration.h"
 #include "RM_CursorManager.h"
 #include "SP_PickableLevelObj.h"
@@ -75,6 +76,7 @@ void ZVSInstallServices()
 
 int ZVSMain(int& argc, char** argv, std::function<void(ZVSApplication&)> const& beforeLoop)
 {
+    PL_SetMemoryPolicy();
     GUT_MessageHandler handler;
     UT_MsgHandlerSetter setter(&handler);
     try
