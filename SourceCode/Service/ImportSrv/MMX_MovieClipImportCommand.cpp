@@ -157,12 +157,14 @@ public:
                 : 0;
         try
         {
+            m_backers.reserve(backers);
             for (std::size_t i = 0; i < backers; ++i)
                 m_backers.emplace_back([this] { Back(); });
         }
-        catch (std::system_error const&)
+        catch (...)
         {
-            // Fewer helpers, or none: the importing threads back the blocks.
+            // Fewer helpers, or none: the importing threads back the blocks. Those started are joined at the
+            // end as usual.
         }
     }
     BlockSupply(BlockSupply const&) = delete;
