@@ -694,6 +694,10 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
     std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d(), false});
+    // A layer drawn once is only walked round its faces, and round a joint of two ends every walk turns the
+    // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted.
+    bool const pairsAsTheyCome = t_drawOnce > 0;
+    auto const unordered = [&](std::size_t size) { return size < 2 || (pairsAsTheyCome && size == 2); };
     for (std::size_t n = 0; n < count; ++n)
     {
         std::size_t const g = static_cast<std::size_t>(group[n]);
@@ -701,7 +705,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         Entry& entry = entries[next[g]++];
         entry.access = a;
         // An end alone at its point has nothing to be ordered against.
-        if (sizes[g] < 2)
+        if (unordered(static_cast<std::size_t>(sizes[g])))
             continue;
         GR_Vector2d tangent;
         entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
@@ -717,11 +721,9 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         if (entry.turn <= -M_PI)
             entry.turn += 2.0 * M_PI;
     };
-    std::vector<Access> ring;
-    for (std::size_t g = 0; g < keys.size(); ++g)
+    // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
+    auto const sortRing = [&setTurn](std::vector<Entry>::iterator from, std::vector<Entry>::iterator to)
     {
-        auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
-        auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
         // The turns decide only between ends leaving at one angle: where a few ends leave at angles all
         // different (and no NaN), the angles give the one order whatever the turns, and the ends need none.
         bool const distinct =
@@ -735,7 +737,6 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
                         });
         if (!distinct)
             std::for_each(from, to, setTurn);
-        // Clockwise: decreasing angle; of two strokes leaving the same way, the one turning left first.
         auto const before = [](Entry const& a, Entry const& b)
         {
             if (a.angle != b.angle)
@@ -756,6 +757,14 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         }
         else
             std::stable_sort(from, to, before);
+    };
+    std::vector<Access> ring;
+    for (std::size_t g = 0; g < keys.size(); ++g)
+    {
+        auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
+        auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
+        if (!unordered(static_cast<std::size_t>(to - from)))
+            sortRing(from, to);
         ring.clear();
         for (auto it = from; it != to; ++it)
             ring.push_back(it->access);

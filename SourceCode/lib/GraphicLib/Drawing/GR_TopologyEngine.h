@@ -69,8 +69,9 @@ public:
 
     // While one lives on a thread, the layers that thread builds lazily keep nothing for a later edit: for
     // drawings read only to be drawn once and then deleted (a library template's thumbnail), whose layers
-    // are never edited. Their regions are built as always; a layer that is edited after all rebuilds them
-    // in full at the end of its batch, with the same result.
+    // are never edited. Their regions are built as always (a joint of two ends keeps them in stroke order,
+    // which every walk round it takes the same way); a layer that is edited after all rebuilds them in full
+    // at the end of its batch, with the same result.
     class DrawOnceScope
     {
     public:
