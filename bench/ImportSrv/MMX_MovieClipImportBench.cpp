@@ -44,6 +44,13 @@ double gImport = 0.0;
 double gImportFresh = 0.0;
 double gBareKeeping = 0.0;
 
+// The process takes memory as the program's does, from its start.
+bool const gMemoryPolicy = []
+{
+    PL_SetMemoryPolicy();
+    return true;
+}();
+
 QString const& MovieFile()
 {
     static QTemporaryDir folder;
@@ -62,13 +69,6 @@ QString const& MovieFile()
 
 void Import(benchmark::State& state, bool freshMemory, double& seconds)
 {
-    // The process takes memory as the program's does.
-    static bool const policy = []
-    {
-        PL_SetMemoryPolicy();
-        return true;
-    }();
-    (void)policy;
     UT_Config<UT_ConfigCore>::Register(new ZVSCoreConfig());
     if (MovieFile().isEmpty())
     {
