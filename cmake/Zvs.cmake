@@ -91,6 +91,11 @@ function(zvs_add_test lib)
   zvs_link(${exe} PRIVATE ${lib} ${ARG_DEPENDS})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
   zvs_precompile(${exe} Test ${ZVS_TEST_PCH_HEADERS})
+  # A test program's own files run once per test, while the code they test keeps the libraries'
+  # optimisation: at -O1 they compile in about 60% of the time that -O2 takes.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+    target_compile_options(${exe} PRIVATE -O1)
+  endif()
   # Test files are compiled in batches: each one alone spends most of its time on
   # the same headers. A batch sees the files as headers, so fixtures holding
   # types of a file's anonymous namespace would warn about linkage they never
