@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -132,6 +133,23 @@ BM_Bitmap* MakeImage(std::unique_ptr<unsigned char[]> pixels, MMX_MovieReader co
     return image;
 }
 
+// Ends worker threads: the stop flag is raised under their lock, and the threads are woken and joined.
+// Threads that never started are left as they are.
+void StopAndJoin(std::span<std::thread> threads, std::mutex& mutex, bool& stop,
+                 std::condition_variable& changed)
+{
+    if (std::none_of(threads.begin(), threads.end(), [](std::thread const& t) { return t.joinable(); }))
+        return;
+    {
+        std::lock_guard const lock(mutex);
+        stop = true;
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads)
+        if (thread.joinable())
+            thread.join();
+}
+
 // The blocks of the images kept. Memory the system hands out for the first time costs a fault and a clearing
 // for every page first written, which weighs as much as decoding the image; so blocks are made a few ahead
 // and backed ahead, a block at a time, by whichever of the two importing threads would otherwise wait: the
@@ -170,16 +188,7 @@ public:
     BlockSupply(BlockSupply const&) = delete;
     BlockSupply& operator=(BlockSupply const&) = delete;
 
-    ~BlockSupply()
-    {
-        {
-            std::lock_guard const lock(m_mutex);
-            m_stop = true;
-        }
-        m_work.notify_all();
-        for (std::thread& backer : m_backers)
-            backer.join();
-    }
+    ~BlockSupply() { StopAndJoin(m_backers, m_mutex, m_stop, m_work); }
 
     // On the importing thread: a backed block for the next image.
     std::unique_ptr<unsigned char[]> Take()
@@ -344,17 +353,7 @@ public:
     PictureFeed(PictureFeed const&) = delete;
     PictureFeed& operator=(PictureFeed const&) = delete;
 
-    ~PictureFeed()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard const lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    ~PictureFeed() { StopAndJoin(std::span(&m_thread, 1), m_mutex, m_stop, m_changed); }
 
     // The next picture in decoding order (the one held before goes); false at the end. What failed on the
     // decoding thread is thrown here.
