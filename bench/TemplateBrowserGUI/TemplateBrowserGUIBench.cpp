@@ -35,6 +35,7 @@
 #include "GR_VectorDrawingObj.h"
 #include "GR_VectorModel.h"
 #include "GUT_ConfigGUI.h"
+#include "PL_Memory.h"
 #include "RM_CoreResource.h"
 #include "SR_BitMapCanvas.h"
 #include "SR_BitMapRenderer.h"
@@ -70,6 +71,13 @@ namespace
 constexpr int kCatalogs = 50;
 constexpr int kPerCatalog = 100;
 constexpr int kListed = 500;
+
+// The process takes memory as the program's does, from its start.
+bool const gMemoryPolicy = []
+{
+    PL_SetMemoryPolicy();
+    return true;
+}();
 
 QApplication& Application()
 {

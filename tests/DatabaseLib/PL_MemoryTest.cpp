@@ -1,0 +1,146 @@
+#include "PL_Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Bytes the C library has handed out, over all its heaps.
+std::size_t InUse()
+{
+    return mallinfo2().uordblks;
+}
+
+std::size_t const kSizes[] = {0, 1, 8, 23, 24, 25, 40, 41, 100, 248, 249, 488, 503, 504, 505, 520, 4096};
+
+TEST(PL_SmallBlocksTest, EveryBlockHoldsWhatWasAskedWhateverWasDeletedBefore)
+{
+    // Blocks of every size deleted in every way, then taken again by requests of every size: a kept block
+    // must only go to a request it can hold, and must be whole (written end to end, nothing else
+    // overwritten).
+    std::mt19937 random(7);
+    std::vector<std::pair<unsigned char*, std::size_t>> live;
+    for (int round = 0; round < 20000; ++round)
+    {
+        if (live.empty() || random() % 3 != 0)
+        {
+            std::size_t const bytes = kSizes[random() % std::size(kSizes)] + random() % 3;
+            auto* const block = static_cast<unsigned char*>(
+                random() % 2 ? ::operator new(bytes) : ::operator new[](bytes, std::nothrow));
+            ASSERT_NE(block, nullptr);
+            ASSERT_GE(malloc_usable_size(block), bytes);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+            std::memset(block, static_cast<int>(bytes & 0xff), bytes);
+            live.emplace_back(block, bytes);
+        }
+        else
+        {
+            std::size_t const which = random() % live.size();
+            auto const [block, bytes] = live[which];
+            for (std::size_t i = 0; i < bytes; ++i)
+                ASSERT_EQ(block[i], static_cast<unsigned char>(bytes & 0xff)) << bytes << " bytes, at " << i;
+            live[which] = live.back();
+            live.pop_back();
+            switch (random() % 3)
+            {
+            case 0:
+                ::operator delete(block);
+                break;
+            case 1:
+                ::operator delete(block, bytes);
+                break;
+            default:
+                ::operator delete[](block, bytes);
+                break;
+            }
+        }
+    }
+    for (auto const& [block, bytes] : live)
+        ::operator delete(block, bytes);
+}
+
+TEST(PL_SmallBlocksTest, ADeletedSmallBlockServesTheNextObjectOfItsSizeOnly)
+{
+    if (!PL_SmallBlocks::Enabled())
+        GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    struct Stroke
+    {
+        double values[5];
+    };
+    auto* const first = new Stroke;
+    void* const address = first;
+    delete first;
+    EXPECT_GE(PL_SmallBlocks::KeptOnThisThread(), 1u);
+    auto* const again = new Stroke;
+    EXPECT_EQ(static_cast<void*>(again), address);
+    delete again;
+    // A larger object is never given the smaller one's block.
+    auto* const larger = new char[200];
+    EXPECT_NE(static_cast<void*>(larger), address);
+    delete[] larger;
+    // Large blocks go back to the C library at once.
+    std::size_t const kept = PL_SmallBlocks::KeptOnThisThread();
+    delete[] new char[4096];
+    EXPECT_EQ(PL_SmallBlocks::KeptOnThisThread(), kept);
+}
+
+TEST(PL_SmallBlocksTest, AThreadKeepsABoundedAmountAndGivesItAllBackWhenItEnds)
+{
+    if (!PL_SmallBlocks::Enabled())
+        GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    constexpr int kBlocks = 20000;
+    std::vector<void*> blocks(kBlocks);
+    std::size_t keptWhileRunning = 0;
+    std::size_t const before = InUse();
+    // One thread makes the blocks, another deletes them: they are kept by the one that deletes.
+    std::thread maker(
+        [&]
+        {
+            for (void*& block : blocks)
+                block = ::operator new(16);
+        });
+    maker.join();
+    std::thread deleter(
+        [&]
+        {
+            for (void* block : blocks)
+                ::operator delete(block, 16);
+            keptWhileRunning = PL_SmallBlocks::KeptOnThisThread();
+        });
+    deleter.join();
+    // 128 KB of 32-byte chunks, the rest freed.
+    EXPECT_EQ(keptWhileRunning, (128u << 10) / 32);
+    EXPECT_LT(InUse(), before + (16u << 10));
+}
+
+TEST(PL_SmallBlocksTest, ARequestTheSystemCannotMeetFails)
+{
+    // (A sanitizer stops the program at such a request instead.)
+    if (!PL_SmallBlocks::Enabled())
+        GTEST_SKIP() << "this build keeps the sanitizer's allocator";
+    std::size_t const huge = std::numeric_limits<std::size_t>::max() / 2;
+    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
+    EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new[](huge, std::nothrow), nullptr);
+    // The new-handler is asked before failing, and may free memory or give up.
+    static int asked = 0;
+    std::new_handler const previous = std::set_new_handler(
+        []
+        {
+            ++asked;
+            std::set_new_handler(nullptr);
+        });
+    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
+    std::set_new_handler(previous);
+    EXPECT_EQ(asked, 1);
+}
+} // namespace
