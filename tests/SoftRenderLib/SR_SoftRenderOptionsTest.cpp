@@ -10,15 +10,14 @@
 namespace sr_soft_render_options_test
 {
 
-TEST(SR_SoftRenderOptionsTest, TextureAntiAliasingComesFromThePreferences)
+TEST(SR_SoftRenderOptionsTest, TexturesAreAlwaysAntiAliasedAndTheBudgetComesFromThePreferences)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     UserSettings::SetStoreFiles(dir.filePath("user.conf"), dir.filePath("system.conf"));
-    EXPECT_TRUE(MMX_SoftRenderOptions_TextureUseAA()) << "on unless turned off";
+    EXPECT_TRUE(MMX_SoftRenderOptions_TextureUseAA());
+    // A value of that name in the settings file changes nothing.
     ASSERT_TRUE(PR_Preferences::StoreUserPref(UT_String("SoftRender"), UT_String("TextureUseAA"), 0));
-    EXPECT_FALSE(MMX_SoftRenderOptions_TextureUseAA());
-    ASSERT_TRUE(PR_Preferences::StoreUserPref(UT_String("SoftRender"), UT_String("TextureUseAA"), 1));
     EXPECT_TRUE(MMX_SoftRenderOptions_TextureUseAA());
 
     EXPECT_EQ(SR_TextureMemoryBudget(), PR_Preferences::GetDefaultTextureMemoryBufferSize());

@@ -1,11 +1,16 @@
 #include "SR_SoftRenderOptions.h"
 
 #include "PR_Preferences.h"
-#include "UT_String.h"
+
+namespace
+{
+// Textures are always drawn anti-aliased; nothing in the program turns it off.
+constexpr bool gTextureUseAA = true;
+} // namespace
 
 bool MMX_SoftRenderOptions_TextureUseAA()
 {
-    return PR_Preferences::LoadUserPref(UT_String("SoftRender"), UT_String("TextureUseAA"), 1) != 0;
+    return gTextureUseAA;
 }
 
 int SR_TextureMemoryBudget()
