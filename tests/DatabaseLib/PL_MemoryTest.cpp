@@ -28,44 +28,45 @@ TEST(PL_SmallBlocksTest, EveryBlockHoldsWhatWasAskedWhateverWasDeletedBefore)
     // must only go to a request it can hold, and must be whole (written end to end, nothing else
     // overwritten).
     std::mt19937 random(7);
-    std::vector<std::pair<unsigned char*, std::size_t>> live;
+    struct Live
+    {
+        unsigned char* block;
+        std::size_t bytes;
+        bool array;
+    };
+    std::vector<Live> live;
     for (int round = 0; round < 20000; ++round)
     {
         if (live.empty() || random() % 3 != 0)
         {
             std::size_t const bytes = kSizes[random() % std::size(kSizes)] + random() % 3;
-            auto* const block = static_cast<unsigned char*>(
-                random() % 2 ? ::operator new(bytes) : ::operator new[](bytes, std::nothrow));
+            bool const array = random() % 2 != 0;
+            auto* const block = static_cast<unsigned char*>(array ? ::operator new[](bytes, std::nothrow)
+                                                                  : ::operator new(bytes));
             ASSERT_NE(block, nullptr);
             ASSERT_GE(malloc_usable_size(block), bytes);
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
             std::memset(block, static_cast<int>(bytes & 0xff), bytes);
-            live.emplace_back(block, bytes);
+            live.push_back({block, bytes, array});
         }
         else
         {
             std::size_t const which = random() % live.size();
-            auto const [block, bytes] = live[which];
+            auto const [block, bytes, array] = live[which];
             for (std::size_t i = 0; i < bytes; ++i)
                 ASSERT_EQ(block[i], static_cast<unsigned char>(bytes & 0xff)) << bytes << " bytes, at " << i;
             live[which] = live.back();
             live.pop_back();
-            switch (random() % 3)
-            {
-            case 0:
-                ::operator delete(block);
-                break;
-            case 1:
-                ::operator delete(block, bytes);
-                break;
-            default:
-                ::operator delete[](block, bytes);
-                break;
-            }
+            // Deleted with the size or without, as the compiler chooses for each object.
+            bool const sized = random() % 2 != 0;
+            if (array)
+                sized ? ::operator delete[](block, bytes) : ::operator delete[](block);
+            else
+                sized ? ::operator delete(block, bytes) : ::operator delete(block);
         }
     }
-    for (auto const& [block, bytes] : live)
-        ::operator delete(block, bytes);
+    for (auto const& [block, bytes, array] : live)
+        array ? ::operator delete[](block, bytes) : ::operator delete(block, bytes);
 }
 
 TEST(PL_SmallBlocksTest, ADeletedSmallBlockServesTheNextObjectOfItsSizeOnly)
