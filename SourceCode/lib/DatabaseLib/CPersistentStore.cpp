@@ -470,6 +470,31 @@ void CPersistentStore::LoadBuffer(unsigned char* data, unsigned int n)
     m_stream->ReadDirect(data, n);
 }
 
+bool CPersistentStore::TakeFloats(float* values, std::size_t count)
+{
+    if (count == 0)
+        return true;
+    // Paths carry thousands of coordinates: one bound check for a run of them instead of one per value.
+    unsigned char const* bytes = m_stream && count <= ULONG_MAX / 4
+                                     ? m_stream->TakeInMemory(static_cast<unsigned long>(4 * count))
+                                     : nullptr;
+    if (!bytes)
+        return false;
+    if (std::endian::native == std::endian::little && !m_bigEndian)
+    {
+        std::memcpy(values, bytes, 4 * count);
+        return true;
+    }
+    for (std::size_t i = 0; i < count; ++i, bytes += 4)
+    {
+        std::uint32_t value = 0;
+        for (unsigned int k = 0; k < 4; ++k)
+            value |= static_cast<std::uint32_t>(bytes[k]) << (m_bigEndian ? 8 * (3 - k) : 8 * k);
+        values[i] = std::bit_cast<float>(value);
+    }
+    return true;
+}
+
 void CPersistentStore::RequireBytes(unsigned long long n)
 {
     if (!m_stream)

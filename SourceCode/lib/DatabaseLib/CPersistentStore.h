@@ -6,6 +6,7 @@
 #include "AS_DopeSheetId.h"
 #include "UT_String.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,9 @@ public:
     bool ReadStringNull(char* buf, unsigned int max);
     void StoreBuffer(unsigned char const* data, unsigned int n);
     void LoadBuffer(unsigned char* data, unsigned int n);
+    // count floats as operator>> reads them one by one, taken in one step, when the stream keeps its bytes in
+    // memory and all of them remain; false, with nothing read, otherwise (the caller then reads them singly).
+    bool TakeFloats(float* values, std::size_t count);
 
     // Objects.
     void StoreObject(CPersistentObjBase const* object);
