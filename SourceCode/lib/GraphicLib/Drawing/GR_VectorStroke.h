@@ -9,6 +9,7 @@
 #include "GR_SharedPath.h"
 #include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
+#include "GR_StrokeLink.h"
 #include "UT_SharedPtr.h"
 
 #include <cstdint>
@@ -84,6 +85,8 @@ private:
 
     UT_SharedPtr<GR_SharedPath> m_path;
     GR_Layer* m_layer = nullptr;
+    // Its place in its layer's list of strokes.
+    GR_StrokeLink m_link;
     std::uint64_t m_orderKey = 0;
     End m_ends[2];
     GR_Contour* m_contours[2] = {nullptr, nullptr};
