@@ -670,9 +670,11 @@ void GR_Layer::Load(CPersistentStore& store)
             if (!path)
                 store.ThrowUnexpectedData();
         }
-        GR_StrokeData attributes;
-        attributes.LoadAttributes(store);
-        strokes.push_back(std::make_unique<GR_VectorStroke>(path, attributes));
+        // The attributes are read into the stroke itself (whole or not at all), rather than into a record
+        // that the stroke then copies.
+        auto stroke = std::make_unique<GR_VectorStroke>(path);
+        stroke->LoadAttributes(store);
+        strokes.push_back(std::move(stroke));
     }
     EraseAllStrokes();
     m_type = static_cast<LayerType>(type);

@@ -29,6 +29,8 @@ public:
     // A stroke standing on shared path data (a new empty path when null) with the record's attributes; the
     // record's own path is not used.
     GR_VectorStroke(UT_SharedPtr<GR_SharedPath> const& path, GR_StrokeData const& attributes);
+    // The same with the default attributes, for a reader that loads them into the stroke itself.
+    explicit GR_VectorStroke(UT_SharedPtr<GR_SharedPath> const& path);
     GR_VectorStroke(GR_VectorStroke const&) = delete;
     GR_VectorStroke& operator=(GR_VectorStroke const&) = delete;
     // Leaves its path data and the joints it lies at.
