@@ -148,14 +148,15 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
     if (n > 0 && previous != n - 1)
         store.ThrowUnexpectedData();
 
-    GR_BezierPath2d loaded;
+    // Every check is behind us: a path of one step takes its points at once, nothing being able to fail.
     if (k >= 2 && onCurve.empty())
-        loaded.AssignStoredFixed(std::move(points), static_cast<int>(step));
-    else
     {
-        if (onCurve.empty() && k == 1)
-            onCurve.push_back(0);
-        loaded.AssignStored(std::move(points), std::move(onCurve));
+        path.AssignStoredFixed(std::move(points), static_cast<int>(step));
+        return;
     }
+    if (onCurve.empty() && k == 1)
+        onCurve.push_back(0);
+    GR_BezierPath2d loaded;
+    loaded.AssignStored(std::move(points), std::move(onCurve));
     path = std::move(loaded);
 }
