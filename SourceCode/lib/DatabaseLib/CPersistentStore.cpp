@@ -428,23 +428,13 @@ bool CPersistentStore::TakeFloats(float* values, std::size_t count)
     return true;
 }
 
-void CPersistentStore::RequireBytes(unsigned long long n)
+void CPersistentStore::RequireBytesOfStream(unsigned long long n)
 {
     if (!m_stream)
         ThrowNoStreamRead();
     unsigned long long const left = m_stream->BytesLeft();
     if (left != DB_Stream::kUnknownLength && n > left)
         FailPastEnd();
-}
-
-unsigned int CPersistentStore::ReadCount(unsigned long long minBytesPerItem)
-{
-    unsigned int count = 0;
-    *this >> count;
-    if (count > static_cast<unsigned int>(INT_MAX))
-        FailPastEnd();
-    RequireBytes(static_cast<unsigned long long>(count) * minBytesPerItem);
-    return count;
 }
 
 double CPersistentStore::ReadFinite()

@@ -8,6 +8,7 @@
 #include "UT_String.h"
 
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -158,11 +159,26 @@ public:
 
     // Guards for counts read from untrusted bytes: unless n more bytes can be read, fail as a read past the
     // end of the stream does, with the stream's own exception, before anything is allocated for them.
-    void RequireBytes(unsigned long long n);
+    void RequireBytes(unsigned long long n)
+    {
+        unsigned long long const left = m_stream ? m_stream->BytesLeftInMemory() : DB_Stream::kUnknownLength;
+        if (left == DB_Stream::kUnknownLength)
+            RequireBytesOfStream(n);
+        else if (n > left)
+            FailPastEnd();
+    }
     [[noreturn]] void FailPastEnd();
     // A 32-bit count of items of at least minBytesPerItem bytes each; fails like a read past the end unless
     // the items can still be read and the count fits a signed 32-bit number.
-    unsigned int ReadCount(unsigned long long minBytesPerItem);
+    unsigned int ReadCount(unsigned long long minBytesPerItem)
+    {
+        unsigned int count = 0;
+        *this >> count;
+        if (count > static_cast<unsigned int>(INT_MAX))
+            FailPastEnd();
+        RequireBytes(static_cast<unsigned long long>(count) * minBytesPerItem);
+        return count;
+    }
     // A double that must be a finite number (a placement or size that is not one would carry into every box
     // and hit test); anything else fails with the unexpected-data error.
     double ReadFinite();
@@ -223,6 +239,8 @@ private:
         return ReadOrderedSlow<Bytes>();
     }
     template <unsigned int Bytes> unsigned long long ReadOrderedSlow();
+    // RequireBytes asking the stream, or failing for want of one.
+    void RequireBytesOfStream(unsigned long long n);
     void ReadUnits(UT_String& value, unsigned int count);
     void ReadOldString(UT_String& value, int byteCount);
 
