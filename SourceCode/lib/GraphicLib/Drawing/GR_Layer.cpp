@@ -678,6 +678,14 @@ void GR_Layer::Load(CPersistentStore& store)
     }
     EraseAllStrokes();
     m_type = static_cast<LayerType>(type);
+    // Appended as InsertStroke appends them, the change noted once for all of them: the emptied layer keeps
+    // no topology to extend.
     for (std::unique_ptr<GR_VectorStroke>& stroke : strokes)
-        InsertStroke(std::move(stroke));
+    {
+        GR_VectorStroke* const added = stroke.release();
+        added->m_layer = this;
+        added->m_orderKey = m_nextOrderKey++;
+        m_strokes.PushBack(added->m_link, added);
+    }
+    StrokesChanged();
 }
