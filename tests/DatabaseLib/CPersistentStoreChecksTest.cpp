@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,48 @@ TEST(CPersistentStoreChecks, ReadsBigEndianNumbersWhenAsked)
     Reader little(bytes);
     little.store >> word;
     EXPECT_EQ(word, 0x0201);
+}
+
+} // namespace c_persistent_store_checks_test
+
+namespace c_persistent_store_checks_test
+{
+
+// A run of floats taken at once reads what the single reads would, in either byte order; a run the stream
+// cannot wholly serve is refused with nothing read, so that the caller's single reads fail where they must.
+TEST(CPersistentStoreChecks, TakesRunsOfFloatsAsTheSingleReadsDo)
+{
+    std::vector<unsigned char> const bytes{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC1, 0xC3,
+                                           0xF5, 0x48, 0x40, 0x01, 0x00, 0x80, 0x7F, 0x00, 0x00};
+    for (bool const bigEndian : {false, true})
+    {
+        Reader singly(bytes);
+        Reader taken(bytes);
+        singly.store.SetBigEndianReading(bigEndian);
+        taken.store.SetBigEndianReading(bigEndian);
+        float expected[4] = {};
+        for (float& value : expected)
+            singly.store >> value;
+        float values[4] = {};
+        ASSERT_TRUE(taken.store.TakeFloats(values, 4)) << bigEndian;
+        for (int i = 0; i < 4; ++i)
+        {
+            std::uint32_t a = 0;
+            std::uint32_t b = 0;
+            std::memcpy(&a, &expected[i], 4);
+            std::memcpy(&b, &values[i], 4);
+            EXPECT_EQ(a, b) << bigEndian << " value " << i;
+        }
+        EXPECT_EQ(taken.buffer.Pos(), 16u);
+        EXPECT_TRUE(taken.store.TakeFloats(values, 0));
+        // Two bytes remain: a run of one float is not there, and the position stays.
+        EXPECT_FALSE(taken.store.TakeFloats(values, 1));
+        EXPECT_EQ(taken.buffer.Pos(), 16u);
+    }
+    // A stream that keeps no bytes in memory serves no runs.
+    CPersistentStore none(nullptr, true);
+    float value = 0;
+    EXPECT_FALSE(none.TakeFloats(&value, 1));
 }
 
 } // namespace c_persistent_store_checks_test

@@ -772,6 +772,36 @@ TEST(GR_LayerTest, StrokesSharingPathDataKnowEachOther)
     EXPECT_EQ(third->GetBezierPath(), Polyline({{0, 0}, {3, 4}})) << "the path lives on with its last stroke";
 }
 
+// The strokes on one path stay in the order they joined it as they come and go, whether one stroke or many
+// stand on it.
+TEST(GR_LayerTest, StrokesSharingAPathKeepTheOrderTheyJoinedIn)
+{
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    GR_VectorStroke* const first = layer.InsertStroke(Stroke(Polyline({{0, 0}, {3, 4}})));
+    UT_SharedPtr<GR_SharedPath> const path = first->GetSharedPath();
+    auto share = [&] { return layer.InsertStroke(std::make_unique<GR_VectorStroke>(path, GR_StrokeData())); };
+    auto sharers = [&] { return std::vector<GR_VectorStroke*>(path->GetSharingStrokes()); };
+    EXPECT_EQ(sharers(), (std::vector<GR_VectorStroke*>{first}));
+    GR_VectorStroke* const second = share();
+    GR_VectorStroke* const third = share();
+    EXPECT_EQ(sharers(), (std::vector<GR_VectorStroke*>{first, second, third}));
+    path->AddStroke(second);
+    EXPECT_EQ(path->GetSharingStrokes().size(), 3u);
+    EXPECT_TRUE(layer.EraseStroke(second));
+    EXPECT_EQ(sharers(), (std::vector<GR_VectorStroke*>{first, third}));
+    EXPECT_TRUE(layer.EraseStroke(first));
+    EXPECT_EQ(sharers(), (std::vector<GR_VectorStroke*>{third}));
+    EXPECT_EQ(third->GetFirstSharingStroke(), third);
+    GR_VectorStroke* const fourth = share();
+    EXPECT_EQ(sharers(), (std::vector<GR_VectorStroke*>{third, fourth}));
+    EXPECT_EQ(path->GetSharingStrokes()[1], fourth);
+    EXPECT_TRUE(layer.EraseStroke(fourth));
+    EXPECT_TRUE(layer.EraseStroke(third));
+    EXPECT_TRUE(path->GetSharingStrokes().empty());
+    path->RemoveStroke(nullptr);
+    EXPECT_TRUE(path->GetSharingStrokes().empty());
+}
+
 TEST(GR_LayerTest, CanvasObjectsGoWithTheirLayer)
 {
     // Without a canvas, nothing is called.

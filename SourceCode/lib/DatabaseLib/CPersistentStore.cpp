@@ -141,7 +141,7 @@ void CPersistentStore::WriteLittleEndian(unsigned long long value, unsigned int 
     m_stream->Write(buffer, bytes);
 }
 
-template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrdered()
+template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrderedSlow()
 {
     if (!m_stream)
         ThrowNoStreamRead();
@@ -179,6 +179,11 @@ template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrdered()
         return value;
     }
 }
+
+template unsigned long long CPersistentStore::ReadOrderedSlow<1>();
+template unsigned long long CPersistentStore::ReadOrderedSlow<2>();
+template unsigned long long CPersistentStore::ReadOrderedSlow<4>();
+template unsigned long long CPersistentStore::ReadOrderedSlow<8>();
 
 CPersistentStore& CPersistentStore::operator<<(bool value)
 {
@@ -267,78 +272,6 @@ CPersistentStore& CPersistentStore::operator<<(UT_String const& value)
         bytes[5 + 2 * i] = static_cast<unsigned char>(value[i] >> 8);
     }
     m_stream->Write(bytes.data(), bytes.size());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(bool& value)
-{
-    value = ReadOrdered<1>() != 0;
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(char& value)
-{
-    value = static_cast<char>(ReadOrdered<1>());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(unsigned char& value)
-{
-    value = static_cast<unsigned char>(ReadOrdered<1>());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(short& value)
-{
-    value = static_cast<short>(static_cast<std::uint16_t>(ReadOrdered<2>()));
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(unsigned short& value)
-{
-    value = static_cast<unsigned short>(ReadOrdered<2>());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(int& value)
-{
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadOrdered<4>()));
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(unsigned int& value)
-{
-    value = static_cast<std::uint32_t>(ReadOrdered<4>());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(long& value)
-{
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadOrdered<4>()));
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(unsigned long& value)
-{
-    value = static_cast<std::uint32_t>(ReadOrdered<4>());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(long long& value)
-{
-    value = static_cast<long long>(ReadOrdered<8>());
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(float& value)
-{
-    value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadOrdered<4>()));
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(double& value)
-{
-    value = std::bit_cast<double>(static_cast<std::uint64_t>(ReadOrdered<8>()));
     return *this;
 }
 
@@ -470,23 +403,38 @@ void CPersistentStore::LoadBuffer(unsigned char* data, unsigned int n)
     m_stream->ReadDirect(data, n);
 }
 
-void CPersistentStore::RequireBytes(unsigned long long n)
+bool CPersistentStore::TakeFloats(float* values, std::size_t count)
+{
+    if (count == 0)
+        return true;
+    // Paths carry thousands of coordinates: one bound check for a run of them instead of one per value.
+    unsigned char const* bytes = m_stream && count <= ULONG_MAX / 4
+                                     ? m_stream->TakeInMemory(static_cast<unsigned long>(4 * count))
+                                     : nullptr;
+    if (!bytes)
+        return false;
+    if (std::endian::native == std::endian::little && !m_bigEndian)
+    {
+        std::memcpy(values, bytes, 4 * count);
+        return true;
+    }
+    for (std::size_t i = 0; i < count; ++i, bytes += 4)
+    {
+        std::uint32_t value = 0;
+        for (unsigned int k = 0; k < 4; ++k)
+            value |= static_cast<std::uint32_t>(bytes[k]) << (m_bigEndian ? 8 * (3 - k) : 8 * k);
+        values[i] = std::bit_cast<float>(value);
+    }
+    return true;
+}
+
+void CPersistentStore::RequireBytesOfStream(unsigned long long n)
 {
     if (!m_stream)
         ThrowNoStreamRead();
     unsigned long long const left = m_stream->BytesLeft();
     if (left != DB_Stream::kUnknownLength && n > left)
         FailPastEnd();
-}
-
-unsigned int CPersistentStore::ReadCount(unsigned long long minBytesPerItem)
-{
-    unsigned int count = 0;
-    *this >> count;
-    if (count > static_cast<unsigned int>(INT_MAX))
-        FailPastEnd();
-    RequireBytes(static_cast<unsigned long long>(count) * minBytesPerItem);
-    return count;
 }
 
 double CPersistentStore::ReadFinite()

@@ -4,17 +4,23 @@
 // context through which colour-using classes resolve colour ids, and the table of shared objects.
 
 #include "AS_DopeSheetId.h"
+#include "DB_Stream.h"
 #include "UT_String.h"
 
+#include <bit>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 class DB_ColorContext;
 class CPersistentObjBase;
 class DB_RegisterObjList;
-class DB_Stream;
 
 class CPersistentStore
 {
@@ -47,18 +53,68 @@ public:
     CPersistentStore& operator<<(double value);
     CPersistentStore& operator<<(UT_String const& value);
 
-    CPersistentStore& operator>>(bool& value);
-    CPersistentStore& operator>>(char& value);
-    CPersistentStore& operator>>(unsigned char& value);
-    CPersistentStore& operator>>(short& value);
-    CPersistentStore& operator>>(unsigned short& value);
-    CPersistentStore& operator>>(int& value);
-    CPersistentStore& operator>>(unsigned int& value);
-    CPersistentStore& operator>>(long& value);
-    CPersistentStore& operator>>(unsigned long& value);
-    CPersistentStore& operator>>(long long& value);
-    CPersistentStore& operator>>(float& value);
-    CPersistentStore& operator>>(double& value);
+    // Numbers are read where they are most often read from, a stream in memory, without a call; long and
+    // unsigned long read 4 bytes.
+    CPersistentStore& operator>>(bool& value)
+    {
+        value = ReadOrdered<1>() != 0;
+        return *this;
+    }
+    CPersistentStore& operator>>(char& value)
+    {
+        value = static_cast<char>(ReadOrdered<1>());
+        return *this;
+    }
+    CPersistentStore& operator>>(unsigned char& value)
+    {
+        value = static_cast<unsigned char>(ReadOrdered<1>());
+        return *this;
+    }
+    CPersistentStore& operator>>(short& value)
+    {
+        value = static_cast<short>(static_cast<std::uint16_t>(ReadOrdered<2>()));
+        return *this;
+    }
+    CPersistentStore& operator>>(unsigned short& value)
+    {
+        value = static_cast<unsigned short>(ReadOrdered<2>());
+        return *this;
+    }
+    CPersistentStore& operator>>(int& value)
+    {
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadOrdered<4>()));
+        return *this;
+    }
+    CPersistentStore& operator>>(unsigned int& value)
+    {
+        value = static_cast<std::uint32_t>(ReadOrdered<4>());
+        return *this;
+    }
+    CPersistentStore& operator>>(long& value)
+    {
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadOrdered<4>()));
+        return *this;
+    }
+    CPersistentStore& operator>>(unsigned long& value)
+    {
+        value = static_cast<std::uint32_t>(ReadOrdered<4>());
+        return *this;
+    }
+    CPersistentStore& operator>>(long long& value)
+    {
+        value = static_cast<long long>(ReadOrdered<8>());
+        return *this;
+    }
+    CPersistentStore& operator>>(float& value)
+    {
+        value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadOrdered<4>()));
+        return *this;
+    }
+    CPersistentStore& operator>>(double& value)
+    {
+        value = std::bit_cast<double>(static_cast<std::uint64_t>(ReadOrdered<8>()));
+        return *this;
+    }
     CPersistentStore& operator>>(UT_String& value);
 
     // The bytes of a C text and its terminating zero byte.
@@ -70,6 +126,9 @@ public:
     bool ReadStringNull(char* buf, unsigned int max);
     void StoreBuffer(unsigned char const* data, unsigned int n);
     void LoadBuffer(unsigned char* data, unsigned int n);
+    // count floats as operator>> reads them one by one, taken in one step, when the stream keeps its bytes in
+    // memory and all of them remain; false, with nothing read, otherwise (the caller then reads them singly).
+    bool TakeFloats(float* values, std::size_t count);
 
     // Objects.
     void StoreObject(CPersistentObjBase const* object);
@@ -100,11 +159,26 @@ public:
 
     // Guards for counts read from untrusted bytes: unless n more bytes can be read, fail as a read past the
     // end of the stream does, with the stream's own exception, before anything is allocated for them.
-    void RequireBytes(unsigned long long n);
+    void RequireBytes(unsigned long long n)
+    {
+        unsigned long long const left = m_stream ? m_stream->BytesLeftInMemory() : DB_Stream::kUnknownLength;
+        if (left == DB_Stream::kUnknownLength)
+            RequireBytesOfStream(n);
+        else if (n > left)
+            FailPastEnd();
+    }
     [[noreturn]] void FailPastEnd();
     // A 32-bit count of items of at least minBytesPerItem bytes each; fails like a read past the end unless
     // the items can still be read and the count fits a signed 32-bit number.
-    unsigned int ReadCount(unsigned long long minBytesPerItem);
+    unsigned int ReadCount(unsigned long long minBytesPerItem)
+    {
+        unsigned int count = 0;
+        *this >> count;
+        if (count > static_cast<unsigned int>(INT_MAX))
+            FailPastEnd();
+        RequireBytes(static_cast<unsigned long long>(count) * minBytesPerItem);
+        return count;
+    }
     // A double that must be a finite number (a placement or size that is not one would carry into every box
     // and hit test); anything else fails with the unexpected-data error.
     double ReadFinite();
@@ -145,7 +219,28 @@ public:
 
 private:
     void WriteLittleEndian(unsigned long long value, unsigned int bytes);
-    template <unsigned int Bytes> unsigned long long ReadOrdered();
+    // A value of Bytes bytes in the store's order: the little-endian value lying in memory at once, anything
+    // else (another order, another stream, a failure) through ReadOrderedSlow.
+    template <unsigned int Bytes> unsigned long long ReadOrdered()
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            if (m_stream && !m_bigEndian)
+                if (unsigned char const* bytes = m_stream->TakeInMemory(Bytes))
+                {
+                    std::conditional_t<
+                        Bytes == 1, std::uint8_t,
+                        std::conditional_t<Bytes == 2, std::uint16_t,
+                                           std::conditional_t<Bytes == 4, std::uint32_t, std::uint64_t>>>
+                        value;
+                    static_assert(sizeof value == Bytes);
+                    std::memcpy(&value, bytes, Bytes);
+                    return value;
+                }
+        return ReadOrderedSlow<Bytes>();
+    }
+    template <unsigned int Bytes> unsigned long long ReadOrderedSlow();
+    // RequireBytes asking the stream, or failing for want of one.
+    void RequireBytesOfStream(unsigned long long n);
     void ReadUnits(UT_String& value, unsigned int count);
     void ReadOldString(UT_String& value, int byteCount);
 

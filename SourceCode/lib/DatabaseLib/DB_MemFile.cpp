@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 template <> unsigned short const CPersistentType<DB_MemFile>::s_id = 600;
 static CPersistentType<DB_MemFile> s_memFileType("DB_MemFile");
@@ -70,6 +71,14 @@ void DB_MemFile::Read(void* dst, unsigned long n)
 void DB_MemFile::Reset()
 {
     m_memPos = 0;
+}
+
+void DB_MemFile::Swap(DB_MemFile& other) noexcept
+{
+    std::swap(m_memBytes, other.m_memBytes);
+    std::swap(m_memSize, other.m_memSize);
+    std::swap(m_memPos, other.m_memPos);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 UT_String DB_MemFile::GetStreamName() const

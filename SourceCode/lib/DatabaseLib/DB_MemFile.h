@@ -33,6 +33,9 @@ public:
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;
 
+    // Exchanges the bytes, length, capacity and read position with other's.
+    void Swap(DB_MemFile& other) noexcept;
+
 private:
     // The bytes, their length and the read position are the stream's memory fields.
     unsigned int m_capacity = 0;

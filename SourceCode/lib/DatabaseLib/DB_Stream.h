@@ -54,9 +54,17 @@ public:
         return bytes;
     }
 
+    // BytesLeft() of a stream that keeps its bytes in memory, answered without a virtual call; kUnknownLength
+    // for any other stream (and for a position past the end), which the caller then asks through BytesLeft().
+    unsigned long long BytesLeftInMemory() const
+    {
+        return m_memBytes && m_memPos <= m_memSize ? m_memSize - m_memPos : kUnknownLength;
+    }
+
 protected:
     // A stream over bytes in memory keeps them, their length and its read position here; the others leave
-    // them empty, so that nothing is ever taken in memory from them.
+    // them empty, so that nothing is ever taken in memory from them. Such a stream's BytesLeft() is the
+    // length less the position.
     unsigned char* m_memBytes = nullptr;
     unsigned int m_memSize = 0;
     unsigned int m_memPos = 0;

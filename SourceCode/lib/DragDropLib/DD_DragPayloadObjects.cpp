@@ -107,15 +107,12 @@ void DD_DragDataStore::Store(CPersistentStore& store) const
 
 void DD_DragDataStore::Load(CPersistentStore& store)
 {
-    unsigned int length = 0;
-    store >> length;
-    store.RequireBytes(length);
-    std::vector<unsigned char> bytes(length);
-    if (length > 0)
-        store.LoadBuffer(bytes.data(), length);
+    // The stored form is a memory file's own (the length, then the bytes): the bytes are read once, straight
+    // into a block of their size, and become the store's only once the offset after them has been read too.
+    DB_MemFile loaded;
+    loaded.Load(store);
     std::unique_ptr<CPersistentObjBase> offset = LoadOffset(store);
-    if (length > 0)
-        m_file->Write(bytes.data(), length);
+    m_file->Swap(loaded);
     m_file->Reset();
     m_offset = std::move(offset);
     m_store->SetFileVersion(store.GetFileVersion());

@@ -115,7 +115,7 @@ GR_VectorStroke* GR_Layer::InsertStroke(std::unique_ptr<GR_VectorStroke> stroke)
     GR_VectorStroke* added = stroke.release();
     added->m_layer = this;
     added->m_orderKey = m_nextOrderKey++;
-    m_strokes.push_back(added);
+    m_strokes.PushBack(added->m_link, added);
     Touch();
     // The others' joints and contours stay for the engine to extend; queries still rebuild them first.
     if (m_kept)
@@ -131,7 +131,7 @@ std::unique_ptr<GR_VectorStroke> GR_Layer::TakeStroke(GR_VectorStroke* stroke)
         return nullptr;
     // Joints and contours still point at the stroke: they go first.
     StrokesChanged();
-    m_strokes.remove(stroke);
+    m_strokes.Unlink(stroke->m_link);
     stroke->m_layer = nullptr;
     return std::unique_ptr<GR_VectorStroke>(stroke);
 }
@@ -151,7 +151,8 @@ std::size_t GR_Layer::EraseStrokes(std::vector<GR_VectorStroke*> const& strokes)
         return 0;
     // Joints and contours still point at the strokes: they go first.
     StrokesChanged();
-    m_strokes.remove_if([&](GR_VectorStroke* stroke) { return doomed.count(stroke) != 0; });
+    for (GR_VectorStroke* stroke : doomed)
+        m_strokes.Unlink(stroke->m_link);
     for (GR_VectorStroke* stroke : doomed)
     {
         stroke->m_layer = nullptr;
@@ -163,10 +164,12 @@ std::size_t GR_Layer::EraseStrokes(std::vector<GR_VectorStroke*> const& strokes)
 void GR_Layer::EraseAllStrokes()
 {
     StrokesChanged();
-    StrokeList strokes;
-    strokes.swap(m_strokes);
-    for (GR_VectorStroke* stroke : strokes)
+    // The layer is empty while its strokes go, as after taking each of them.
+    GR_StrokeLink const* const end = &m_strokes.m_end;
+    for (GR_StrokeLink* link = m_strokes.Release(); link != end;)
     {
+        GR_VectorStroke* const stroke = link->stroke;
+        link = link->next;
         stroke->m_layer = nullptr;
         delete stroke;
     }
@@ -667,12 +670,22 @@ void GR_Layer::Load(CPersistentStore& store)
             if (!path)
                 store.ThrowUnexpectedData();
         }
-        GR_StrokeData attributes;
-        attributes.LoadAttributes(store);
-        strokes.push_back(std::make_unique<GR_VectorStroke>(path, attributes));
+        // The attributes are read into the stroke itself (whole or not at all), rather than into a record
+        // that the stroke then copies.
+        auto stroke = std::make_unique<GR_VectorStroke>(path);
+        stroke->LoadAttributes(store);
+        strokes.push_back(std::move(stroke));
     }
     EraseAllStrokes();
     m_type = static_cast<LayerType>(type);
+    // Appended as InsertStroke appends them, the change noted once for all of them: the emptied layer keeps
+    // no topology to extend.
     for (std::unique_ptr<GR_VectorStroke>& stroke : strokes)
-        InsertStroke(std::move(stroke));
+    {
+        GR_VectorStroke* const added = stroke.release();
+        added->m_layer = this;
+        added->m_orderKey = m_nextOrderKey++;
+        m_strokes.PushBack(added->m_link, added);
+    }
+    StrokesChanged();
 }

@@ -12,10 +12,13 @@
 #include "GR_Box2d.h"
 #include "GR_Constants.h"
 #include "GR_StrokeAccess.h"
+#include "GR_StrokeLink.h"
 #include "UT_SharedPtr.h"
 #include "VS_CanvasObjId.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <utility>
@@ -51,7 +54,102 @@ public:
         eVectorizerLayer = 102
     };
 
-    using StrokeList = std::list<GR_VectorStroke*>;
+    // The strokes in drawing order, linked through the strokes themselves. It reads as a list of stroke
+    // pointers does, and its iterators stay valid while other strokes come and go.
+    class StrokeList
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::bidirectional_iterator_tag;
+            using value_type = GR_VectorStroke*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = GR_VectorStroke* const*;
+            using reference = GR_VectorStroke* const&;
+
+            const_iterator() = default;
+            explicit const_iterator(GR_StrokeLink const* link) : m_link(link) {}
+            reference operator*() const { return m_link->stroke; }
+            pointer operator->() const { return &m_link->stroke; }
+            const_iterator& operator++()
+            {
+                m_link = m_link->next;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator const before = *this;
+                m_link = m_link->next;
+                return before;
+            }
+            const_iterator& operator--()
+            {
+                m_link = m_link->prev;
+                return *this;
+            }
+            const_iterator operator--(int)
+            {
+                const_iterator const before = *this;
+                m_link = m_link->prev;
+                return before;
+            }
+            bool operator==(const_iterator const& other) const { return m_link == other.m_link; }
+
+        private:
+            GR_StrokeLink const* m_link = nullptr;
+        };
+        using iterator = const_iterator;
+        using value_type = GR_VectorStroke*;
+        using size_type = std::size_t;
+        using difference_type = std::ptrdiff_t;
+        using reference = GR_VectorStroke* const&;
+        using const_reference = GR_VectorStroke* const&;
+
+        StrokeList() { m_end.prev = m_end.next = &m_end; }
+        StrokeList(StrokeList const&) = delete;
+        StrokeList& operator=(StrokeList const&) = delete;
+
+        const_iterator begin() const { return const_iterator(m_end.next); }
+        const_iterator end() const { return const_iterator(&m_end); }
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        GR_VectorStroke* const& front() const { return m_end.next->stroke; }
+        GR_VectorStroke* const& back() const { return m_end.prev->stroke; }
+
+    private:
+        friend class GR_Layer;
+        void PushBack(GR_StrokeLink& link, GR_VectorStroke* stroke)
+        {
+            link.stroke = stroke;
+            link.prev = m_end.prev;
+            link.next = &m_end;
+            m_end.prev->next = &link;
+            m_end.prev = &link;
+            ++m_size;
+        }
+        void Unlink(GR_StrokeLink& link)
+        {
+            link.prev->next = link.next;
+            link.next->prev = link.prev;
+            link.prev = link.next = nullptr;
+            link.stroke = nullptr;
+            --m_size;
+        }
+        // Empties the list and answers its first link; the links that were in it still lead from one to the
+        // next up to end().
+        GR_StrokeLink* Release()
+        {
+            GR_StrokeLink* const first = m_end.next;
+            m_end.prev = m_end.next = &m_end;
+            m_size = 0;
+            return first;
+        }
+
+        // The link before the first and after the last stroke; it holds no stroke.
+        GR_StrokeLink m_end;
+        std::size_t m_size = 0;
+    };
     using TopologyBuilder = void (*)(GR_Layer& layer);
 
     // Walks components: either the components nested directly in one contour (GR_Contour::

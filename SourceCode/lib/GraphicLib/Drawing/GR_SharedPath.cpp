@@ -21,13 +21,41 @@ GR_SharedPath::~GR_SharedPath() = default;
 
 void GR_SharedPath::AddStroke(GR_VectorStroke* stroke)
 {
-    if (stroke && std::find(m_strokes.begin(), m_strokes.end(), stroke) == m_strokes.end())
-        m_strokes.push_back(stroke);
+    if (!stroke || std::find(m_strokes.begin(), m_strokes.end(), stroke) != m_strokes.end())
+        return;
+    if (m_strokes.m_count == 0)
+        m_strokes.m_one = stroke;
+    else
+    {
+        if (m_strokes.m_count == 1)
+        {
+            m_strokes.m_more.push_back(m_strokes.m_one);
+            m_strokes.m_one = nullptr;
+        }
+        m_strokes.m_more.push_back(stroke);
+    }
+    ++m_strokes.m_count;
 }
 
 void GR_SharedPath::RemoveStroke(GR_VectorStroke* stroke)
 {
-    std::erase(m_strokes, stroke);
+    if (m_strokes.m_count <= 1)
+    {
+        if (m_strokes.m_count == 1 && m_strokes.m_one == stroke)
+        {
+            m_strokes.m_one = nullptr;
+            m_strokes.m_count = 0;
+        }
+        return;
+    }
+    std::erase(m_strokes.m_more, stroke);
+    m_strokes.m_count = m_strokes.m_more.size();
+    // Back to one stroke (or none): it moves into place, as if it had been the only one all along.
+    if (m_strokes.m_count <= 1)
+    {
+        m_strokes.m_one = m_strokes.m_count == 1 ? m_strokes.m_more.front() : nullptr;
+        m_strokes.m_more.clear();
+    }
 }
 
 void GR_SharedPath::Store(CPersistentStore& store) const
@@ -63,15 +91,31 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
         store.ThrowUnexpectedData();
     // Read straight into the path's own lists: one of points and one of indices, no per-point growth.
     std::vector<GR_BezierPath2d::Point> points(n);
-    for (GR_BezierPath2d::Point& p : points)
+    // Coordinates in memory come in runs through a buffer on the stack, each run taken in one step; from any
+    // other stream, or where a run is not wholly there, point by point.
+    constexpr unsigned int kRunPoints = 128;
+    float run[2 * kRunPoints];
+    for (unsigned int done = 0; done < n;)
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        store >> x >> y;
-        if (!std::isfinite(x) || !std::isfinite(y))
-            store.ThrowUnexpectedData();
-        p.x = x;
-        p.y = y;
+        unsigned int const m = std::min(n - done, kRunPoints);
+        bool const taken = store.TakeFloats(run, 2 * std::size_t(m));
+        for (unsigned int i = 0; i < m; ++i)
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            if (taken)
+            {
+                x = run[2 * i];
+                y = run[2 * i + 1];
+            }
+            else
+                store >> x >> y;
+            if (!std::isfinite(x) || !std::isfinite(y))
+                store.ThrowUnexpectedData();
+            points[done + i].x = x;
+            points[done + i].y = y;
+        }
+        done += m;
     }
     unsigned int const k = store.ReadCount(kIndexBytes);
     if (k > n || (n > 0 && k == 0))
@@ -104,14 +148,15 @@ void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
     if (n > 0 && previous != n - 1)
         store.ThrowUnexpectedData();
 
-    GR_BezierPath2d loaded;
+    // Every check is behind us: a path of one step takes its points at once, nothing being able to fail.
     if (k >= 2 && onCurve.empty())
-        loaded.AssignStoredFixed(std::move(points), static_cast<int>(step));
-    else
     {
-        if (onCurve.empty() && k == 1)
-            onCurve.push_back(0);
-        loaded.AssignStored(std::move(points), std::move(onCurve));
+        path.AssignStoredFixed(std::move(points), static_cast<int>(step));
+        return;
     }
+    if (onCurve.empty() && k == 1)
+        onCurve.push_back(0);
+    GR_BezierPath2d loaded;
+    loaded.AssignStored(std::move(points), std::move(onCurve));
     path = std::move(loaded);
 }

@@ -12,6 +12,7 @@
 #include "GR_BezierPath2d.h"
 #include "UT_ShareBase.h"
 
+#include <cstddef>
 #include <vector>
 
 class CPersistentStore;
@@ -20,6 +21,33 @@ class GR_VectorStroke;
 class GR_SharedPath : public CPersistentObjBase, public UT_ShareBase
 {
 public:
+    // The strokes standing on a path, in the order they joined it. Nearly every path has one stroke, which is
+    // kept in place: a drawing of thousands of strokes then makes no list of its own for each path.
+    class Sharers
+    {
+    public:
+        using value_type = GR_VectorStroke*;
+        using const_iterator = GR_VectorStroke* const*;
+
+        const_iterator begin() const { return m_count <= 1 ? &m_one : m_more.data(); }
+        const_iterator end() const { return begin() + m_count; }
+        std::size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        GR_VectorStroke* front() const { return *begin(); }
+        GR_VectorStroke* operator[](std::size_t i) const { return begin()[i]; }
+        operator std::vector<GR_VectorStroke*>() const
+        {
+            return std::vector<GR_VectorStroke*>(begin(), end());
+        }
+
+    private:
+        friend class GR_SharedPath;
+        // Up to one stroke in m_one; from two on, all of them in m_more.
+        GR_VectorStroke* m_one = nullptr;
+        std::vector<GR_VectorStroke*> m_more;
+        std::size_t m_count = 0;
+    };
+
     GR_SharedPath() = default;
     explicit GR_SharedPath(GR_BezierPath2d const& path) : m_path(path) {}
     GR_SharedPath(GR_SharedPath const&) = delete;
@@ -31,7 +59,7 @@ public:
     GR_BezierPath2d& GetPath() { return m_path; }
 
     // The strokes standing on this path, in the order they joined it.
-    std::vector<GR_VectorStroke*> const& GetSharingStrokes() const { return m_strokes; }
+    Sharers const& GetSharingStrokes() const { return m_strokes; }
     void AddStroke(GR_VectorStroke* stroke);
     void RemoveStroke(GR_VectorStroke* stroke);
 
@@ -41,7 +69,7 @@ public:
 
 private:
     GR_BezierPath2d m_path;
-    std::vector<GR_VectorStroke*> m_strokes;
+    Sharers m_strokes;
 };
 
 void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path);

@@ -18,6 +18,12 @@ GR_VectorStroke::GR_VectorStroke(UT_SharedPtr<GR_SharedPath> const& path, GR_Str
     SetAttributes(attributes);
 }
 
+GR_VectorStroke::GR_VectorStroke(UT_SharedPtr<GR_SharedPath> const& path)
+    : m_path(path ? path : UT_SharedPtr<GR_SharedPath>(new GR_SharedPath()))
+{
+    m_path->AddStroke(this);
+}
+
 GR_VectorStroke::~GR_VectorStroke()
 {
     for (End& end : m_ends)

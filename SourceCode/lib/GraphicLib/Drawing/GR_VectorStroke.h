@@ -9,6 +9,7 @@
 #include "GR_SharedPath.h"
 #include "GR_StrokeAccess.h"
 #include "GR_StrokeData.h"
+#include "GR_StrokeLink.h"
 #include "UT_SharedPtr.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     // A stroke standing on shared path data (a new empty path when null) with the record's attributes; the
     // record's own path is not used.
     GR_VectorStroke(UT_SharedPtr<GR_SharedPath> const& path, GR_StrokeData const& attributes);
+    // The same with the default attributes, for a reader that loads them into the stroke itself.
+    explicit GR_VectorStroke(UT_SharedPtr<GR_SharedPath> const& path);
     GR_VectorStroke(GR_VectorStroke const&) = delete;
     GR_VectorStroke& operator=(GR_VectorStroke const&) = delete;
     // Leaves its path data and the joints it lies at.
@@ -84,6 +87,8 @@ private:
 
     UT_SharedPtr<GR_SharedPath> m_path;
     GR_Layer* m_layer = nullptr;
+    // Its place in its layer's list of strokes.
+    GR_StrokeLink m_link;
     std::uint64_t m_orderKey = 0;
     End m_ends[2];
     GR_Contour* m_contours[2] = {nullptr, nullptr};
