@@ -7,6 +7,7 @@
 #include "GR_StrokeAccess.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class GR_Joint
@@ -19,8 +20,8 @@ public:
     ~GR_Joint();
 
     GR_Point2d const& GetPosition() const { return m_position; }
-    int GetJointDegree() const { return static_cast<int>(m_ring.size()); }
-    std::vector<GR_StrokeAccess> const& GetRing() const { return m_ring; }
+    int GetJointDegree() const { return static_cast<int>(m_count); }
+    std::span<GR_StrokeAccess const> GetRing() const { return {Ends(), m_count}; }
 
     // Replaces the ring (clockwise order) and links each of its stroke ends to this joint, taking it from the
     // joint it lay at before. Null strokes and repeated ends are left out.
@@ -44,8 +45,19 @@ private:
     // ring.
     GR_StrokeAccess Turn(GR_StrokeAccess const& end, std::size_t steps) const;
 
+    // Most joints hold a few ends: those are kept in the joint itself, so that a layer's many joints take no
+    // list of their own each. A larger ring lies wholly in m_more; which one holds the ring follows from
+    // m_count alone.
+    static constexpr std::size_t kInlineEnds = 4;
+    GR_StrokeAccess const* Ends() const { return m_count <= kInlineEnds ? m_inline : m_more.data(); }
+    GR_StrokeAccess* Ends() { return m_count <= kInlineEnds ? m_inline : m_more.data(); }
+    // Takes out every end the predicate accepts, keeping the order of the others.
+    template <class Predicate> void EraseIf(Predicate const& erase);
+
     GR_Point2d m_position;
-    std::vector<GR_StrokeAccess> m_ring;
+    GR_StrokeAccess m_inline[kInlineEnds];
+    std::vector<GR_StrokeAccess> m_more;
+    std::size_t m_count = 0;
     // Index in the owning layer's list of joints.
     std::size_t m_slot = 0;
 };

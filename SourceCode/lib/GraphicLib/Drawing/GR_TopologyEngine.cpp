@@ -70,26 +70,34 @@ GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
         if (p.x > best.x)
             best = p;
     };
+    // Taken out afresh (degree and points) for each piece that needs it.
+    GR_Bezier2d piece;
     for (Access const& a : outlineWalk)
     {
         GR_BezierPath2d const& path = a.stroke->GetBezierPath();
-        for (int k = 0; k < path.GetNumPieces(); ++k)
+        int const pieces = path.GetNumPieces();
+        for (int k = 0; k < pieces; ++k)
         {
-            GR_Bezier2d piece;
-            path.GetBezier(k, piece);
-            consider(piece.GetFromPoint());
-            consider(piece.GetToPoint());
+            // The piece's points straight from the path, as GetBezier would copy them: most pieces have no
+            // turn in x inside them, and only one that has is taken out whole to be evaluated there.
+            int const from = path.GetOnCurveIndex(k);
+            int const degree = std::clamp(path.GetOnCurveIndex(k + 1) - from, 0, 3);
+            GR_Point2d p[4];
+            for (int i = 0; i <= degree; ++i)
+                p[i] = path.GetPoint(static_cast<unsigned int>(from + i));
+            consider(p[0]);
+            consider(p[degree]);
             // Where the piece turns back in x: the roots of x'(t), up to a constant factor.
-            double const x0 = piece.GetPoint(0).x;
+            double const x0 = p[0].x;
             double a2 = 0.0, a1 = 0.0, a0 = 0.0;
-            if (piece.GetDegree() == 2)
+            if (degree == 2)
             {
-                a1 = x0 - 2.0 * piece.GetPoint(1).x + piece.GetPoint(2).x;
-                a0 = piece.GetPoint(1).x - x0;
+                a1 = x0 - 2.0 * p[1].x + p[2].x;
+                a0 = p[1].x - x0;
             }
-            else if (piece.GetDegree() == 3)
+            else if (degree == 3)
             {
-                double const x1 = piece.GetPoint(1).x, x2 = piece.GetPoint(2).x, x3 = piece.GetPoint(3).x;
+                double const x1 = p[1].x, x2 = p[2].x, x3 = p[3].x;
                 a2 = -x0 + 3.0 * x1 - 3.0 * x2 + x3;
                 a1 = 2.0 * (x0 - 2.0 * x1 + x2);
                 a0 = x1 - x0;
@@ -108,9 +116,15 @@ GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
             }
             else if (a1 != 0.0)
                 roots[count++] = -a0 / a1;
+            bool taken = false;
             for (int i = 0; i < count; ++i)
                 if (roots[i] > 0.0 && roots[i] < 1.0)
+                {
+                    if (!taken)
+                        path.GetBezier(k, piece);
+                    taken = true;
                     consider(piece.Evaluate(roots[i]));
+                }
         }
     }
     return GR_Point2d(best.x, Rounded(best).y);
@@ -411,10 +425,14 @@ public:
     }
     int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
     std::size_t size() const { return m_size; }
+    // Room for `count` strokes in one step, instead of doubling up to it.
     void reserve(std::size_t count)
     {
-        while (2 * count > m_slots.size())
-            Grow();
+        std::size_t capacity = m_slots.empty() ? 16 : m_slots.size();
+        while (2 * count > capacity)
+            capacity *= 2;
+        if (capacity > m_slots.size())
+            Rehash(capacity);
     }
 
 private:
@@ -424,11 +442,12 @@ private:
         auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s));
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? 16 : 2 * m_slots.size()); }
+    // capacity: a power of two.
+    void Rehash(std::size_t capacity)
     {
         std::vector<Slot> old;
         old.swap(m_slots);
-        std::size_t const capacity = old.empty() ? 16 : 2 * old.size();
         m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
         m_shift = 64;
@@ -759,6 +778,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             std::stable_sort(from, to, before);
     };
     std::vector<Access> ring;
+    layer.ReserveJoints(keys.size());
     for (std::size_t g = 0; g < keys.size(); ++g)
     {
         auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
@@ -1197,10 +1217,14 @@ void Topology::Install(GR_Layer& layer)
         else
             nested[static_cast<std::size_t>(parentFace[c])].push_back(c);
     std::reverse(todo.begin(), todo.end());
-    // The boxes of the strokes, while the build holds them.
+    layer.ReserveComponents(todo.size());
+    // The boxes of the strokes, while the build holds them, and the walk of the face whose contour is bound.
     struct Boxes : GR_Layer::KnownStrokeBoxes
     {
-        explicit Boxes(Topology const& built) : topology(built) {}
+        Boxes(Topology const& built, GR_Layer const& layer)
+            : topology(built), strokeCount(layer.GetStrokeCount())
+        {
+        }
         GR_Box2d const* Find(GR_VectorStroke const* stroke) const override
         {
             if (topology.buildBoxes.size() != topology.strokes.size())
@@ -1208,9 +1232,25 @@ void Topology::Install(GR_Layer& layer)
             auto const it = topology.strokeIndex.find(stroke);
             return it ? &topology.buildBoxes[static_cast<std::size_t>(it->second)] : nullptr;
         }
+        std::vector<Access> const* Boundary(GR_Contour const& contour) const override
+        {
+            return &contour == bound ? walk : nullptr;
+        }
+        // The face's walk stands for the contour's boundary where the contour's own walk gives the same: it
+        // starts where the walk does, and the walk closes on its start within the steps that one may take.
+        void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk)
+        {
+            bool const same = !faceWalk.empty() && faceWalk.size() <= 2 * strokeCount &&
+                              faceWalk.back().GetRightTurn().GetOtherExtremity() == faceWalk.front();
+            bound = contour;
+            walk = same ? &faceWalk : nullptr;
+        }
         Topology const& topology;
+        std::size_t strokeCount;
+        GR_Contour const* bound = nullptr;
+        std::vector<Access> const* walk = nullptr;
     };
-    Boxes const boxes(*this);
+    Boxes boxes(*this, layer);
     while (!todo.empty())
     {
         std::size_t const c = todo.back();
@@ -1219,12 +1259,14 @@ void Topology::Install(GR_Layer& layer)
         outline.contour = new GR_Contour(outline.walk.front(), true);
         GR_Contour* parent =
             parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
+        boxes.Bind(outline.contour.get(), outline.walk);
         layer.AddComponent(outline.contour, parent, &boxes);
         for (int f : insideFaces[c])
         {
             Face& inside = faces[static_cast<std::size_t>(f)];
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
+            boxes.Bind(inside.contour.get(), inside.walk);
             layer.AddInsideContour(outline.contour.get(), inside.contour, &boxes);
             for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
                  it != nested[static_cast<std::size_t>(f)].rend(); ++it)
@@ -1241,6 +1283,7 @@ void Topology::Build(GR_Layer& layer)
 {
     g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
+    strokeIndex.reserve(layer.GetStrokeCount());
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
         {
