@@ -159,11 +159,19 @@ struct GridKeyHash
 
 // The grid point's coordinates in steps: what rounding to the grid and scaling back by 1024 gives, for
 // scaling by a power of two is exact both ways, without the rounded point in between.
+// A whole number of steps well inside the range of the key converts as it stands, which is what llround
+// gives it; only one beyond (or no number) goes to llround, which decides there as it always has.
+std::int64_t StepsOf(double floored)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    return std::abs(floored) < kExact ? static_cast<std::int64_t>(floored)
+                                      : static_cast<std::int64_t>(std::llround(floored));
+}
+
 GridKey KeyOf(GR_Point2d const& p)
 {
     static_assert(kRoundStep * 1024.0 == 1.0);
-    return GridKey{static_cast<std::int64_t>(std::llround(std::floor(p.x * 1024.0 + 0.5))),
-                   static_cast<std::int64_t>(std::llround(std::floor(p.y * 1024.0 + 0.5)))};
+    return GridKey{StepsOf(std::floor(p.x * 1024.0 + 0.5)), StepsOf(std::floor(p.y * 1024.0 + 0.5))};
 }
 
 // GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step, on a piece's control points: the
@@ -521,22 +529,33 @@ public:
         scratch = s->GetBox();
         return scratch;
     }
-    // GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable strokes taken
-    // from buildBoxes while a whole-layer build holds them.
-    GR_Box2d LayerBox(GR_Layer const& layer) const
+    // The right side of GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable
+    // strokes taken from buildBoxes while a whole-layer build holds them: the greatest right side of the
+    // boxes, the first box's kept where a later one compares neither way (as GR_Box2d::Add keeps it), 0 for
+    // none. The rest of the box is not needed.
+    double LayerRight(GR_Layer const& layer) const
     {
         if (buildBoxes.size() != strokes.size())
-            return layer.GetBox();
-        GR_Box2d box;
+            return layer.GetBox().GetMax().x;
+        bool any = false;
+        double right = GR_Box2d().GetMax().x;
+        auto const take = [&any, &right](GR_Box2d const& box)
+        {
+            if (box.IsEmpty())
+                return;
+            if (!any || box.GetMax().x > right)
+                right = box.GetMax().x;
+            any = true;
+        };
         std::size_t k = 0;
         for (GR_VectorStroke const* s : layer.GetStrokes())
         {
             if (k < strokes.size() && s == strokes[k])
-                box.Add(buildBoxes[k++]);
+                take(buildBoxes[k++]);
             else if (!s->GetBezierPath().IsEmpty())
-                box.Add(s->GetBox());
+                take(s->GetBox());
         }
-        return box;
+        return right;
     }
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
@@ -1057,12 +1076,21 @@ void Topology::MakeBands()
     for (std::size_t b = 0; b < count; ++b)
         bands.begin[b + 1] += bands.begin[b];
     bands.members.assign(static_cast<std::size_t>(bands.begin[count]), 0);
-    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
+    // Placed by the left of their boxes (then by index): every band's strokes come out in that order, with
+    // one sort of all the strokes instead of one per band.
+    std::vector<std::pair<double, int>> byLeft(n);
     for (std::size_t i = 0; i < n; ++i)
+        byLeft[i] = {pathBoxes[i].GetMin().x, static_cast<int>(i)};
+    std::sort(byLeft.begin(), byLeft.end());
+    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
+    for (auto const& [left, index] : byLeft)
+    {
+        auto const i = static_cast<std::size_t>(index);
         for (std::size_t b = bands.BandOf(pathBoxes[i].GetMin().y),
                          last = bands.BandOf(pathBoxes[i].GetMax().y);
              b <= last; ++b)
-            bands.members[static_cast<std::size_t>(next[b]++)] = static_cast<int>(i);
+            bands.members[static_cast<std::size_t>(next[b]++)] = index;
+    }
     bands.reach.assign(count, 0.0);
     for (std::size_t b = 0; b < count; ++b)
         for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
@@ -1071,14 +1099,6 @@ void Topology::MakeBands()
                 pathBoxes[static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)])];
             bands.reach[b] = std::max(bands.reach[b], member.GetMax().x - member.GetMin().x);
         }
-    for (std::size_t b = 0; b < count; ++b)
-        std::sort(bands.members.begin() + bands.begin[b], bands.members.begin() + bands.begin[b + 1],
-                  [this](int x, int y)
-                  {
-                      double const left = pathBoxes[static_cast<std::size_t>(x)].GetMin().x;
-                      double const other = pathBoxes[static_cast<std::size_t>(y)].GetMin().x;
-                      return left < other || (left == other && x < y);
-                  });
 }
 
 template <class Accept>
@@ -1302,9 +1322,12 @@ void Topology::Build(GR_Layer& layer)
         std::all_of(buildBoxes.begin(), buildBoxes.end(), [](GR_Box2d const& b) { return IsFiniteBox(b); });
     if (!withoutTable || !finite)
         table = MakeTable(strokes, &buildBoxes);
-    for (std::size_t i = 0; i < strokes.size(); ++i)
-        Note(strokes[i], buildBoxes[i]);
-    rayEnd = LayerBox(layer).GetMax().x + 1.0;
+    // The box of all strokes and the list of wide ones serve only the searches of a later edit, which a build
+    // without a table keeps nothing for.
+    if (!withoutTable)
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            Note(strokes[i], buildBoxes[i]);
+    rayEnd = LayerRight(layer) + 1.0;
     Nest();
     Install(layer);
     buildBoxes.clear();
