@@ -471,14 +471,12 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 #endif
 }
 
-SR_WideMaskLine::SR_WideMaskLine(int length, int row)
-    : m_row(row), m_length(length),
-      m_masks(std::make_unique<SR_WideSamplingMask[]>(static_cast<std::size_t>(length)))
-{
-}
+SR_WideMaskLine::SR_WideMaskLine(int length, int row) : m_row(row), m_length(length) {}
 
 void SR_WideMaskLine::Reset(int row)
 {
+    if (!m_masks)
+        m_masks = std::make_unique<SR_WideSamplingMask[]>(static_cast<std::size_t>(std::max(m_length, 0)));
     // Only touched pixels were written.
     for (Span const& span : GetTouchedSpans())
         std::memset(&m_masks[static_cast<std::size_t>(span.m_first)], 0,

@@ -232,13 +232,15 @@ public:
     // The touched pixels themselves, as disjoint spans in ascending order, clipped to the line. A row of a
     // wide shape is touched at its edges only; its inside keeps zero counters and needs no visit.
     std::vector<Span> const& GetTouchedSpans();
+    // The counters exist from the first reset on: a line of 256 counters a pixel is only asked for where the
+    // platform's own coverage code does not serve, and a sampling that never uses it makes none.
     SR_WideSamplingMask& operator[](int x) { return m_masks[static_cast<std::size_t>(x)]; }
     SR_WideSamplingMask const& operator[](int x) const { return m_masks[static_cast<std::size_t>(x)]; }
 
 private:
     int m_row;
     int m_length;
-    std::unique_ptr<SR_WideSamplingMask[]> m_masks;
+    std::unique_ptr<SR_WideSamplingMask[]> m_masks; // zeroed counters, once reset
     int m_first = 2147483647;
     int m_last = -2147483647;
     std::vector<Span> m_spans; // as touched; sorted and merged on demand

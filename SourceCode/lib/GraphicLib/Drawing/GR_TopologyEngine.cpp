@@ -87,6 +87,18 @@ GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
                 p[i] = path.GetPoint(static_cast<unsigned int>(from + i));
             consider(p[0]);
             consider(p[degree]);
+            // A point inside the piece lies within its control points in x, give or take the rounding of its
+            // evaluation (a few units in the last place): a piece whose control points all lie well left of
+            // the best point so far cannot give a better one.
+            double hi = p[0].x;
+            double lo = p[0].x;
+            for (int i = 1; i <= degree; ++i)
+            {
+                hi = std::max(hi, p[i].x);
+                lo = std::min(lo, p[i].x);
+            }
+            if (hi + 1e-12 * (std::abs(hi) + std::abs(lo) + 1.0) < best.x)
+                continue;
             // Where the piece turns back in x: the roots of x'(t), up to a constant factor.
             double const x0 = p[0].x;
             double a2 = 0.0, a1 = 0.0, a0 = 0.0;
