@@ -718,26 +718,36 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     }
     std::sort(keyed.begin(), keyed.end(),
               [](Keyed const& a, Keyed const& b) { return std::tie(a.key, a.n) < std::tie(b.key, b.n); });
-    std::vector<std::size_t> heads; // per group (in key order): its position in `keyed`
+    std::vector<std::size_t> heads;   // per group (in key order): its position in `keyed`
+    std::vector<int> keyGroup(count); // per end: its group in key order
     for (std::size_t i = 0; i < count; ++i)
+    {
         if (i == 0 || !(keyed[i].key == keyed[i - 1].key))
             heads.push_back(i);
-    std::vector<std::size_t> byFirst(heads.size());
-    for (std::size_t g = 0; g < heads.size(); ++g)
-        byFirst[g] = g;
-    std::sort(byFirst.begin(), byFirst.end(),
-              [&](std::size_t a, std::size_t b) { return keyed[heads[a]].n < keyed[heads[b]].n; });
+        keyGroup[keyed[i].n] = static_cast<int>(heads.size() - 1);
+    }
+    // Going through the ends in their own order meets each group first at its first end: numbering the
+    // groups as they are met orders them by their first ends, without sorting the groups.
+    std::vector<int> number(heads.size(), -1); // per group in key order: its number
+    int numbered = 0;
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        int& g = number[static_cast<std::size_t>(keyGroup[n])];
+        if (g < 0)
+            g = numbered++;
+    }
     std::vector<int> group(count);
+    for (std::size_t n = 0; n < count; ++n)
+        group[n] = number[static_cast<std::size_t>(keyGroup[n])];
     std::vector<GridKey> keys(heads.size());
     std::vector<int> sizes(heads.size());
-    for (std::size_t g = 0; g < byFirst.size(); ++g)
+    for (std::size_t k = 0; k < heads.size(); ++k)
     {
-        std::size_t const from = heads[byFirst[g]];
-        std::size_t const to = byFirst[g] + 1 < heads.size() ? heads[byFirst[g] + 1] : count;
+        auto const g = static_cast<std::size_t>(number[k]);
+        std::size_t const from = heads[k];
+        std::size_t const to = k + 1 < heads.size() ? heads[k + 1] : count;
         keys[g] = keyed[from].key;
         sizes[g] = static_cast<int>(to - from);
-        for (std::size_t i = from; i < to; ++i)
-            group[keyed[i].n] = static_cast<int>(g);
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
     for (std::size_t g = 0; g < keys.size(); ++g)
@@ -1236,10 +1246,20 @@ void Topology::Resolve(std::vector<int> const& direct)
 void Topology::Install(GR_Layer& layer)
 {
     std::size_t const count = outlineOf.size();
-    std::vector<std::vector<int>> insideFaces(count);
+    // The inside faces of each component in face order, counted and then placed in one list.
+    std::vector<std::size_t> insideBegin(count + 1, 0);
     for (std::size_t f = 0; f < faces.size(); ++f)
         if (IsInside(f))
-            insideFaces[static_cast<std::size_t>(faces[f].component)].push_back(static_cast<int>(f));
+            ++insideBegin[static_cast<std::size_t>(faces[f].component) + 1];
+    for (std::size_t c = 0; c < count; ++c)
+        insideBegin[c + 1] += insideBegin[c];
+    std::vector<int> insideFaces(insideBegin[count]);
+    {
+        std::vector<std::size_t> at(insideBegin.begin(), insideBegin.end() - 1);
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            if (IsInside(f))
+                insideFaces[at[static_cast<std::size_t>(faces[f].component)]++] = static_cast<int>(f);
+    }
     // Components nested in an inside face come after the component of that face.
     std::vector<std::vector<std::size_t>> nested(faces.size());
     std::vector<std::size_t> todo;
@@ -1293,8 +1313,9 @@ void Topology::Install(GR_Layer& layer)
             parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
         boxes.Bind(outline.contour.get(), outline.walk);
         layer.AddComponent(outline.contour, parent, &boxes);
-        for (int f : insideFaces[c])
+        for (std::size_t k = insideBegin[c]; k < insideBegin[c + 1]; ++k)
         {
+            int const f = insideFaces[k];
             Face& inside = faces[static_cast<std::size_t>(f)];
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
