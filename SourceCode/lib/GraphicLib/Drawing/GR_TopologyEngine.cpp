@@ -945,11 +945,34 @@ void Topology::FindComponents(std::size_t firstFace)
         Face const& face = faces[f];
         if (face.outline)
             continue;
-        GR_Box2d box;
+        // The extent of the union of the strokes' boxes, from their sides alone: GR_Box2d::Add's comparisons
+        // give the union's sides these values (a zero's sign aside, which no square tells apart).
+        bool any = false;
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         GR_Box2d scratch;
         for (Access const& a : face.walk)
-            box.Add(BoxOf(a.stroke, strokeIndex[a.stroke], scratch));
-        double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+        {
+            GR_Box2d const& b = BoxOf(a.stroke, strokeIndex[a.stroke], scratch);
+            if (b.IsEmpty())
+                continue;
+            GR_Point2d const& lo = b.GetMin();
+            GR_Point2d const& hi = b.GetMax();
+            if (!any)
+            {
+                minX = lo.x, minY = lo.y, maxX = hi.x, maxY = hi.y;
+                any = true;
+                continue;
+            }
+            if (minX > lo.x)
+                minX = lo.x;
+            if (minY > lo.y)
+                minY = lo.y;
+            if (hi.x > maxX)
+                maxX = hi.x;
+            if (hi.y > maxY)
+                maxY = hi.y;
+        }
+        double const extent = any ? std::max(maxX - minX, maxY - minY) : 0.0;
         flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
         faces[f].flat = flat[f];
     }
