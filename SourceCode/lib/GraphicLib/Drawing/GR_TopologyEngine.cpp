@@ -703,51 +703,46 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
     // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
     std::size_t const count = 2 * (strokes.size() - std::min(first, strokes.size()));
-    // Sorting the ends by grid point (then by their order) puts each point's ends together with the first
-    // of them at the front; the groups are then numbered in the order of their first ends.
-    struct Keyed
-    {
-        GridKey key;
-        std::size_t n;
-    };
-    std::vector<Keyed> keyed(count);
-    for (std::size_t n = 0; n < count; ++n)
-    {
-        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        keyed[n] = Keyed{KeyOf(a.GetJointPosition()), n};
-    }
-    std::sort(keyed.begin(), keyed.end(),
-              [](Keyed const& a, Keyed const& b) { return std::tie(a.key, a.n) < std::tie(b.key, b.n); });
-    std::vector<std::size_t> heads;   // per group (in key order): its position in `keyed`
-    std::vector<int> keyGroup(count); // per end: its group in key order
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (i == 0 || !(keyed[i].key == keyed[i - 1].key))
-            heads.push_back(i);
-        keyGroup[keyed[i].n] = static_cast<int>(heads.size() - 1);
-    }
-    // Going through the ends in their own order meets each group first at its first end: numbering the
-    // groups as they are met orders them by their first ends, without sorting the groups.
-    std::vector<int> number(heads.size(), -1); // per group in key order: its number
-    int numbered = 0;
-    for (std::size_t n = 0; n < count; ++n)
-    {
-        int& g = number[static_cast<std::size_t>(keyGroup[n])];
-        if (g < 0)
-            g = numbered++;
-    }
+    // Each end's grid point looked up in an open-addressing table of the points met so far: the ends taken
+    // in their order number the groups in the order of their first ends, and each group's ends come in
+    // stroke order, with no sort of the ends and no node per point.
     std::vector<int> group(count);
-    for (std::size_t n = 0; n < count; ++n)
-        group[n] = number[static_cast<std::size_t>(keyGroup[n])];
-    std::vector<GridKey> keys(heads.size());
-    std::vector<int> sizes(heads.size());
-    for (std::size_t k = 0; k < heads.size(); ++k)
+    std::vector<GridKey> keys;
+    std::vector<int> sizes;
+    keys.reserve(count);
+    sizes.reserve(count);
     {
-        auto const g = static_cast<std::size_t>(number[k]);
-        std::size_t const from = heads[k];
-        std::size_t const to = k + 1 < heads.size() ? heads[k + 1] : count;
-        keys[g] = keyed[from].key;
-        sizes[g] = static_cast<int>(to - from);
+        std::size_t capacity = 16;
+        int shift = 60;
+        while (capacity < 2 * count)
+        {
+            capacity *= 2;
+            --shift;
+        }
+        std::vector<int> cells(capacity, -1); // group number
+        for (std::size_t n = 0; n < count; ++n)
+        {
+            Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+            GridKey const key = KeyOf(a.GetJointPosition());
+            auto const bits = (static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL) ^
+                              static_cast<std::uint64_t>(key.y);
+            std::size_t i = static_cast<std::size_t>((bits * 0xC2B2AE3D27D4EB4FULL) >> shift);
+            for (;; i = (i + 1) & (capacity - 1))
+            {
+                int& slot = cells[i];
+                if (slot < 0)
+                {
+                    slot = static_cast<int>(keys.size());
+                    keys.push_back(key);
+                    sizes.push_back(0);
+                }
+                else if (!(keys[static_cast<std::size_t>(slot)] == key))
+                    continue;
+                ++sizes[static_cast<std::size_t>(slot)];
+                group[n] = slot;
+                break;
+            }
+        }
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
     for (std::size_t g = 0; g < keys.size(); ++g)
