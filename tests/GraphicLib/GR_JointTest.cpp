@@ -80,6 +80,9 @@ TEST_F(GR_JointTest, RingsOfAnySizeKeepTheirOrderAsStrokesLeave)
         given.insert(given.begin(), GR_StrokeAccess(nullptr, kStart));
         joint->SetRing(given);
         ExpectRing(*joint, ring);
+        // Its own ring given back leaves it as it is.
+        joint->SetRing(joint->GetRing());
+        ExpectRing(*joint, ring);
         while (!ring.empty())
         {
             std::size_t const middle = ring.size() / 2;

@@ -3,6 +3,7 @@
 #include "GR_VectorStroke.h"
 
 #include <algorithm>
+#include <functional>
 
 GR_Joint::~GR_Joint()
 {
@@ -36,8 +37,18 @@ template <class Predicate> void GR_Joint::EraseIf(Predicate const& erase)
     m_count = count;
 }
 
-void GR_Joint::SetRing(std::vector<GR_StrokeAccess> const& ring)
+void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
 {
+    // The ends given may be this joint's own ring, which is about to be rewritten.
+    GR_StrokeAccess const* const own = Ends();
+    std::less<GR_StrokeAccess const*> const before;
+    if (!ring.empty() && !before(ring.data(), own) &&
+        before(ring.data(), own + std::max<std::size_t>(m_count, 1)))
+    {
+        std::vector<GR_StrokeAccess> const copy(ring.begin(), ring.end());
+        SetRing(copy);
+        return;
+    }
     Unlink();
     m_count = 0;
     m_more.clear();

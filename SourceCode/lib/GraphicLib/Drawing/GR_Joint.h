@@ -25,7 +25,11 @@ public:
 
     // Replaces the ring (clockwise order) and links each of its stroke ends to this joint, taking it from the
     // joint it lay at before. Null strokes and repeated ends are left out.
-    void SetRing(std::vector<GR_StrokeAccess> const& ring);
+    void SetRing(std::span<GR_StrokeAccess const> ring);
+    void SetRing(std::vector<GR_StrokeAccess> const& ring)
+    {
+        SetRing(std::span<GR_StrokeAccess const>(ring));
+    }
     // Takes the stroke's ends out of the ring.
     void RemoveStroke(GR_VectorStroke* stroke);
 

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -748,24 +749,17 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     for (std::size_t g = 0; g < keys.size(); ++g)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
-    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d(), false});
+    std::vector<Access> ends(count);
+    for (std::size_t n = 0; n < count; ++n)
+        ends[next[static_cast<std::size_t>(group[n])]++] =
+            Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
     // A layer drawn once is only walked round its faces, and round a joint of two ends every walk turns the
-    // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted.
+    // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted. An
+    // end alone at its point has nothing to be ordered against. Only the ends to be ordered take the
+    // directions they leave in.
     bool const pairsAsTheyCome = t_drawOnce > 0;
     auto const unordered = [&](std::size_t size) { return size < 2 || (pairsAsTheyCome && size == 2); };
-    for (std::size_t n = 0; n < count; ++n)
-    {
-        std::size_t const g = static_cast<std::size_t>(group[n]);
-        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        Entry& entry = entries[next[g]++];
-        entry.access = a;
-        // An end alone at its point has nothing to be ordered against.
-        if (unordered(static_cast<std::size_t>(sizes[g])))
-            continue;
-        GR_Vector2d tangent;
-        entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
-        entry.angle = Angle(tangent);
-    }
+    std::vector<Entry> entries;
     auto const setTurn = [](Entry& entry)
     {
         if (!entry.furtherKnown)
@@ -817,16 +811,29 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     layer.ReserveJoints(keys.size());
     for (std::size_t g = 0; g < keys.size(); ++g)
     {
-        auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
-        auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
-        if (!unordered(static_cast<std::size_t>(to - from)))
-            sortRing(from, to);
-        ring.clear();
-        for (auto it = from; it != to; ++it)
-            ring.push_back(it->access);
+        std::span<Access const> const atPoint(ends.data() + begin[g], begin[g + 1] - begin[g]);
         GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
-        layer.CreateJoint(position)->SetRing(ring);
+        GR_Joint* const joint = layer.CreateJoint(position);
+        if (unordered(atPoint.size()))
+        {
+            joint->SetRing(atPoint);
+            continue;
+        }
+        entries.clear();
+        for (Access const& a : atPoint)
+        {
+            Entry entry{0.0, 0.0, a, GR_Vector2d(), false};
+            GR_Vector2d tangent;
+            entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
+            entry.angle = Angle(tangent);
+            entries.push_back(entry);
+        }
+        sortRing(entries.begin(), entries.end());
+        ring.clear();
+        for (Entry const& entry : entries)
+            ring.push_back(entry.access);
+        joint->SetRing(ring);
     }
 }
 
