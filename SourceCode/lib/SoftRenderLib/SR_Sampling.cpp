@@ -471,12 +471,14 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 #endif
 }
 
-SR_WideMaskLine::SR_WideMaskLine(int length, int row) : m_row(row), m_length(length) {}
+SR_WideMaskLine::SR_WideMaskLine(int length, int row)
+    : m_row(row), m_length(length),
+      m_masks(std::make_unique<SR_WideSamplingMask[]>(static_cast<std::size_t>(length)))
+{
+}
 
 void SR_WideMaskLine::Reset(int row)
 {
-    if (!m_masks)
-        m_masks = std::make_unique<SR_WideSamplingMask[]>(static_cast<std::size_t>(std::max(m_length, 0)));
     // Only touched pixels were written.
     for (Span const& span : GetTouchedSpans())
         std::memset(&m_masks[static_cast<std::size_t>(span.m_first)], 0,
@@ -539,12 +541,19 @@ std::vector<SR_WideMaskLine::Span> const& SR_WideMaskLine::GetTouchedSpans()
 SR_Sampling::SR_Sampling(int length, int row, bool transparencyList, bool antiAlias, SR_TSP_MemoryPool* pool)
     : m_transparencyList(transparencyList), m_antiAlias(antiAlias), m_length(length), m_row(row),
       m_subPixels(std::make_unique<SR_SubPixel[]>(static_cast<std::size_t>(length))), m_touchedFirst(length),
-      m_lineMask(length, row), m_secondLineMask(length, row), m_wideLine(length, row), m_pool(pool),
+      m_lineMask(length, row), m_secondLineMask(length, row), m_pool(pool),
       m_flattenMasks(std::make_unique<SR_SamplingMask[]>(static_cast<std::size_t>(length)))
 {
 }
 
 SR_Sampling::~SR_Sampling() = default;
+
+SR_WideMaskLine& SR_Sampling::GetWideLine()
+{
+    if (!m_wideLine)
+        m_wideLine = std::make_unique<SR_WideMaskLine>(m_length, m_row);
+    return *m_wideLine;
+}
 
 SR_TSP_MemoryPool* SR_Sampling::CreatePool(int blockSize)
 {

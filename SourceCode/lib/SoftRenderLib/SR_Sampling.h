@@ -232,15 +232,13 @@ public:
     // The touched pixels themselves, as disjoint spans in ascending order, clipped to the line. A row of a
     // wide shape is touched at its edges only; its inside keeps zero counters and needs no visit.
     std::vector<Span> const& GetTouchedSpans();
-    // The counters exist from the first reset on: a line of 256 counters a pixel is only asked for where the
-    // platform's own coverage code does not serve, and a sampling that never uses it makes none.
     SR_WideSamplingMask& operator[](int x) { return m_masks[static_cast<std::size_t>(x)]; }
     SR_WideSamplingMask const& operator[](int x) const { return m_masks[static_cast<std::size_t>(x)]; }
 
 private:
     int m_row;
     int m_length;
-    std::unique_ptr<SR_WideSamplingMask[]> m_masks; // zeroed counters, once reset
+    std::unique_ptr<SR_WideSamplingMask[]> m_masks;
     int m_first = 2147483647;
     int m_last = -2147483647;
     std::vector<Span> m_spans; // as touched; sorted and merged on demand
@@ -316,7 +314,9 @@ public:
     }
     SR_MaskLine& GetLineMask() { return m_lineMask; }
     SR_MaskLine& GetSecondLineMask() { return m_secondLineMask; }
-    SR_WideMaskLine& GetWideLine() { return m_wideLine; }
+    // Made at the first ask: a line of 256 counters a pixel serves only where the platform's own coverage
+    // code does not, and a sampling that never asks makes none.
+    SR_WideMaskLine& GetWideLine();
     GR_ShaderBackProjector* GetBackProjector() const { return m_projector; }
     void SetBackProjector(GR_ShaderBackProjector* projector) { m_projector = projector; }
 
@@ -351,7 +351,7 @@ private:
     int m_touchedLast = -1;
     SR_MaskLine m_lineMask;
     SR_MaskLine m_secondLineMask;
-    SR_WideMaskLine m_wideLine;
+    std::unique_ptr<SR_WideMaskLine> m_wideLine;
     bool m_listsActive = false;
     std::unique_ptr<SR_TransparencySubPixel*[]> m_heads;
     SR_TSP_MemoryPool* m_pool;
