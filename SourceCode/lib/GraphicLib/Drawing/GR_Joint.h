@@ -5,6 +5,7 @@
 
 #include "GR_Point2d.h"
 #include "GR_StrokeAccess.h"
+#include "GR_VectorStroke.h"
 
 #include <cstddef>
 #include <span>
@@ -37,6 +38,18 @@ public:
     // not in the ring.
     GR_StrokeAccess GetRightTurn(GR_StrokeAccess const& end) const;
     GR_StrokeAccess GetLeftTurn(GR_StrokeAccess const& end) const;
+    // GR_StrokeAccess::GetRightTurn, in line: the end after the given one round the joint its stroke end lies
+    // at, the end itself where it lies at none. Walks round faces take one such step per stroke side.
+    static GR_StrokeAccess RightTurnOf(GR_StrokeAccess const& end)
+    {
+        if (!end.stroke)
+            return end;
+        GR_VectorStroke::End const& link = end.stroke->m_ends[end.extremity & 1];
+        GR_Joint const* const joint = link.joint;
+        if (!joint || link.ringIndex >= joint->m_count)
+            return end;
+        return joint->Ends()[(link.ringIndex + 1) % joint->m_count];
+    }
 
 private:
     // The layer keeps its place in the layer's list, so that a few joints go without a pass over all of them.

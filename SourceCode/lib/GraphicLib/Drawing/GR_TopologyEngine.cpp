@@ -874,7 +874,7 @@ void Topology::WalkFaces(std::size_t first)
                 faceOf[side][k] = id;
                 walk.push_back(current);
                 twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
-                current = current.GetRightTurn().GetOtherExtremity();
+                current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
                 if (current == start)
                     break;
             }
@@ -1318,7 +1318,7 @@ void Topology::Install(GR_Layer& layer)
         void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk)
         {
             bool const same = !faceWalk.empty() && faceWalk.size() <= 2 * strokeCount &&
-                              faceWalk.back().GetRightTurn().GetOtherExtremity() == faceWalk.front();
+                              GR_Joint::RightTurnOf(faceWalk.back()).GetOtherExtremity() == faceWalk.front();
             bound = contour;
             walk = same ? &faceWalk : nullptr;
         }
