@@ -466,7 +466,7 @@ TEST(GR_LayerTest, JointsTakenOutLeaveTheOthersLinked)
         std::vector<std::vector<GR_StrokeAccess>> rings;
         for (GR_Joint* joint : round)
             if (joint && joint != stranger && left.count(joint))
-                rings.push_back(joint->GetRing());
+                rings.emplace_back(joint->GetRing().begin(), joint->GetRing().end());
         for (GR_Joint* joint : round)
             left.erase(joint);
         layer.EraseJoints(round);

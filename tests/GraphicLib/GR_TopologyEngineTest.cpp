@@ -168,7 +168,7 @@ void ExpectTheRingAtTheOriginFollowsThePieces(std::vector<GR_BezierPath2d> const
                      [](End const& a, End const& b)
                      { return a.angle != b.angle ? a.angle > b.angle : a.turn > b.turn; });
     std::vector<GR_VectorStroke*> strokes(layer.GetStrokes().begin(), layer.GetStrokes().end());
-    std::vector<GR_StrokeAccess> const& ring = centre->GetRing();
+    std::span<GR_StrokeAccess const> const ring = centre->GetRing();
     ASSERT_EQ(ring.size(), expected.size());
     for (std::size_t k = 0; k < ring.size(); ++k)
         EXPECT_EQ(ring[k].stroke, strokes[expected[k].stroke]) << k;

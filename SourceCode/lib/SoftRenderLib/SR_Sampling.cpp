@@ -541,12 +541,19 @@ std::vector<SR_WideMaskLine::Span> const& SR_WideMaskLine::GetTouchedSpans()
 SR_Sampling::SR_Sampling(int length, int row, bool transparencyList, bool antiAlias, SR_TSP_MemoryPool* pool)
     : m_transparencyList(transparencyList), m_antiAlias(antiAlias), m_length(length), m_row(row),
       m_subPixels(std::make_unique<SR_SubPixel[]>(static_cast<std::size_t>(length))), m_touchedFirst(length),
-      m_lineMask(length, row), m_secondLineMask(length, row), m_wideLine(length, row), m_pool(pool),
+      m_lineMask(length, row), m_secondLineMask(length, row), m_pool(pool),
       m_flattenMasks(std::make_unique<SR_SamplingMask[]>(static_cast<std::size_t>(length)))
 {
 }
 
 SR_Sampling::~SR_Sampling() = default;
+
+SR_WideMaskLine& SR_Sampling::GetWideLine()
+{
+    if (!m_wideLine)
+        m_wideLine = std::make_unique<SR_WideMaskLine>(m_length, m_row);
+    return *m_wideLine;
+}
 
 SR_TSP_MemoryPool* SR_Sampling::CreatePool(int blockSize)
 {

@@ -314,7 +314,9 @@ public:
     }
     SR_MaskLine& GetLineMask() { return m_lineMask; }
     SR_MaskLine& GetSecondLineMask() { return m_secondLineMask; }
-    SR_WideMaskLine& GetWideLine() { return m_wideLine; }
+    // Made at the first ask: a line of 256 counters a pixel serves only where the platform's own coverage
+    // code does not, and a sampling that never asks makes none.
+    SR_WideMaskLine& GetWideLine();
     GR_ShaderBackProjector* GetBackProjector() const { return m_projector; }
     void SetBackProjector(GR_ShaderBackProjector* projector) { m_projector = projector; }
 
@@ -349,7 +351,7 @@ private:
     int m_touchedLast = -1;
     SR_MaskLine m_lineMask;
     SR_MaskLine m_secondLineMask;
-    SR_WideMaskLine m_wideLine;
+    std::unique_ptr<SR_WideMaskLine> m_wideLine;
     bool m_listsActive = false;
     std::unique_ptr<SR_TransparencySubPixel*[]> m_heads;
     SR_TSP_MemoryPool* m_pool;

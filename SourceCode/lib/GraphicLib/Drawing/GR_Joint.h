@@ -5,8 +5,10 @@
 
 #include "GR_Point2d.h"
 #include "GR_StrokeAccess.h"
+#include "GR_VectorStroke.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class GR_Joint
@@ -19,12 +21,16 @@ public:
     ~GR_Joint();
 
     GR_Point2d const& GetPosition() const { return m_position; }
-    int GetJointDegree() const { return static_cast<int>(m_ring.size()); }
-    std::vector<GR_StrokeAccess> const& GetRing() const { return m_ring; }
+    int GetJointDegree() const { return static_cast<int>(m_count); }
+    std::span<GR_StrokeAccess const> GetRing() const { return {Ends(), m_count}; }
 
     // Replaces the ring (clockwise order) and links each of its stroke ends to this joint, taking it from the
     // joint it lay at before. Null strokes and repeated ends are left out.
-    void SetRing(std::vector<GR_StrokeAccess> const& ring);
+    void SetRing(std::span<GR_StrokeAccess const> ring);
+    void SetRing(std::vector<GR_StrokeAccess> const& ring)
+    {
+        SetRing(std::span<GR_StrokeAccess const>(ring));
+    }
     // Takes the stroke's ends out of the ring.
     void RemoveStroke(GR_VectorStroke* stroke);
 
@@ -32,6 +38,18 @@ public:
     // not in the ring.
     GR_StrokeAccess GetRightTurn(GR_StrokeAccess const& end) const;
     GR_StrokeAccess GetLeftTurn(GR_StrokeAccess const& end) const;
+    // GR_StrokeAccess::GetRightTurn, in line: the end after the given one round the joint its stroke end lies
+    // at, the end itself where it lies at none. Walks round faces take one such step per stroke side.
+    static GR_StrokeAccess RightTurnOf(GR_StrokeAccess const& end)
+    {
+        if (!end.stroke)
+            return end;
+        GR_VectorStroke::End const& link = end.stroke->m_ends[end.extremity & 1];
+        GR_Joint const* const joint = link.joint;
+        if (!joint || link.ringIndex >= joint->m_count)
+            return end;
+        return joint->Ends()[(link.ringIndex + 1) % joint->m_count];
+    }
 
 private:
     // The layer keeps its place in the layer's list, so that a few joints go without a pass over all of them.
@@ -44,8 +62,19 @@ private:
     // ring.
     GR_StrokeAccess Turn(GR_StrokeAccess const& end, std::size_t steps) const;
 
+    // Most joints hold a few ends: those are kept in the joint itself, so that a layer's many joints take no
+    // list of their own each. A larger ring lies wholly in m_more; which one holds the ring follows from
+    // m_count alone.
+    static constexpr std::size_t kInlineEnds = 4;
+    GR_StrokeAccess const* Ends() const { return m_count <= kInlineEnds ? m_inline : m_more.data(); }
+    GR_StrokeAccess* Ends() { return m_count <= kInlineEnds ? m_inline : m_more.data(); }
+    // Takes out every end the predicate accepts, keeping the order of the others.
+    template <class Predicate> void EraseIf(Predicate const& erase);
+
     GR_Point2d m_position;
-    std::vector<GR_StrokeAccess> m_ring;
+    GR_StrokeAccess m_inline[kInlineEnds];
+    std::vector<GR_StrokeAccess> m_more;
+    std::size_t m_count = 0;
     // Index in the owning layer's list of joints.
     std::size_t m_slot = 0;
 };

@@ -258,6 +258,25 @@ GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
     return m_joints.back().get();
 }
 
+namespace
+{
+template <class T> void MakeRoom(std::vector<T>& list, std::size_t count)
+{
+    if (list.size() + count > list.capacity())
+        list.reserve(std::max(list.size() + count, 2 * list.capacity()));
+}
+} // namespace
+
+void GR_Layer::ReserveJoints(std::size_t count)
+{
+    MakeRoom(m_joints, count);
+}
+
+void GR_Layer::ReserveComponents(std::size_t count)
+{
+    MakeRoom(m_components, count);
+}
+
 void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
 {
     Touch();
@@ -468,10 +487,16 @@ void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* 
     siblings.push_back(contour);
     m_hasTopology = true;
     contour->m_layer = this;
-    // Room for the usual region at once, rather than growing the list stroke by stroke.
-    std::vector<GR_StrokeAccess> boundary;
-    boundary.reserve(16);
-    contour->GetBoundary(boundary);
+    // The walk the caller took already where it holds one; else room for the usual region at once, rather
+    // than growing the list stroke by stroke.
+    std::vector<GR_StrokeAccess> walked;
+    std::vector<GR_StrokeAccess> const* known = boxes ? boxes->Boundary(*contour) : nullptr;
+    if (!known)
+    {
+        walked.reserve(16);
+        contour->GetBoundary(walked);
+    }
+    std::vector<GR_StrokeAccess> const& boundary = known ? *known : walked;
     // The region lies on side e of a stroke reached at extremity e.
     for (GR_StrokeAccess const& access : boundary)
         if (HasStroke(access.stroke))
@@ -482,8 +507,8 @@ void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* 
     for (GR_StrokeAccess const& access : boundary)
         if (!access.stroke->GetBezierPath().IsEmpty())
         {
-            GR_Box2d const* const known = boxes ? boxes->Find(access.stroke) : nullptr;
-            contour->m_box.Add(known ? *known : access.stroke->GetBox());
+            GR_Box2d const* const box = boxes ? boxes->Find(access.stroke) : nullptr;
+            contour->m_box.Add(box ? *box : access.stroke->GetBox());
         }
 }
 

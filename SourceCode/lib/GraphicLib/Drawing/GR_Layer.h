@@ -251,6 +251,11 @@ public:
     // Drops joints and contours; contours still held elsewhere are detached from the layer.
     void ClearTopology();
     GR_Joint* CreateJoint(GR_Point2d const& position);
+    // Room for that many more joints, and for that many components at the top of the layer, that a build is
+    // about to add: the lists take their room once instead of growing joint by joint. A list short of room
+    // at least doubles, so that many small additions still grow it only now and then.
+    void ReserveJoints(std::size_t count);
+    void ReserveComponents(std::size_t count);
     // The boxes of strokes that a caller binding many contours holds already, each what the stroke's GetBox
     // gives: binding a contour takes the box of every stroke round it.
     class KnownStrokeBoxes
@@ -258,6 +263,13 @@ public:
     public:
         // The stroke's box; null when it is not known.
         virtual GR_Box2d const* Find(GR_VectorStroke const* stroke) const = 0;
+        // The contour's boundary, each access what GR_Contour::GetBoundary would give in its order, where the
+        // caller has walked it already; null when it is not known.
+        virtual std::vector<GR_StrokeAccess> const* Boundary(GR_Contour const& contour) const
+        {
+            (void)contour;
+            return nullptr;
+        }
 
     protected:
         ~KnownStrokeBoxes() = default;

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -70,26 +71,46 @@ GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
         if (p.x > best.x)
             best = p;
     };
+    // Taken out afresh (degree and points) for each piece that needs it.
+    GR_Bezier2d piece;
     for (Access const& a : outlineWalk)
     {
         GR_BezierPath2d const& path = a.stroke->GetBezierPath();
-        for (int k = 0; k < path.GetNumPieces(); ++k)
+        int const pieces = path.GetNumPieces();
+        for (int k = 0; k < pieces; ++k)
         {
-            GR_Bezier2d piece;
-            path.GetBezier(k, piece);
-            consider(piece.GetFromPoint());
-            consider(piece.GetToPoint());
-            // Where the piece turns back in x: the roots of x'(t), up to a constant factor.
-            double const x0 = piece.GetPoint(0).x;
-            double a2 = 0.0, a1 = 0.0, a0 = 0.0;
-            if (piece.GetDegree() == 2)
+            // The piece's points straight from the path, as GetBezier would copy them: most pieces have no
+            // turn in x inside them, and only one that has is taken out whole to be evaluated there.
+            int const from = path.GetOnCurveIndex(k);
+            int const degree = std::clamp(path.GetOnCurveIndex(k + 1) - from, 0, 3);
+            GR_Point2d p[4];
+            for (int i = 0; i <= degree; ++i)
+                p[i] = path.GetPoint(static_cast<unsigned int>(from + i));
+            consider(p[0]);
+            consider(p[degree]);
+            // A point inside the piece lies within its control points in x, give or take the rounding of its
+            // evaluation (a few units in the last place): a piece whose control points all lie well left of
+            // the best point so far cannot give a better one.
+            double hi = p[0].x;
+            double lo = p[0].x;
+            for (int i = 1; i <= degree; ++i)
             {
-                a1 = x0 - 2.0 * piece.GetPoint(1).x + piece.GetPoint(2).x;
-                a0 = piece.GetPoint(1).x - x0;
+                hi = std::max(hi, p[i].x);
+                lo = std::min(lo, p[i].x);
             }
-            else if (piece.GetDegree() == 3)
+            if (hi + 1e-12 * (std::abs(hi) + std::abs(lo) + 1.0) < best.x)
+                continue;
+            // Where the piece turns back in x: the roots of x'(t), up to a constant factor.
+            double const x0 = p[0].x;
+            double a2 = 0.0, a1 = 0.0, a0 = 0.0;
+            if (degree == 2)
             {
-                double const x1 = piece.GetPoint(1).x, x2 = piece.GetPoint(2).x, x3 = piece.GetPoint(3).x;
+                a1 = x0 - 2.0 * p[1].x + p[2].x;
+                a0 = p[1].x - x0;
+            }
+            else if (degree == 3)
+            {
+                double const x1 = p[1].x, x2 = p[2].x, x3 = p[3].x;
                 a2 = -x0 + 3.0 * x1 - 3.0 * x2 + x3;
                 a1 = 2.0 * (x0 - 2.0 * x1 + x2);
                 a0 = x1 - x0;
@@ -108,9 +129,15 @@ GR_Point2d NestingBase(std::vector<Access> const& outlineWalk)
             }
             else if (a1 != 0.0)
                 roots[count++] = -a0 / a1;
+            bool taken = false;
             for (int i = 0; i < count; ++i)
                 if (roots[i] > 0.0 && roots[i] < 1.0)
+                {
+                    if (!taken)
+                        path.GetBezier(k, piece);
+                    taken = true;
                     consider(piece.Evaluate(roots[i]));
+                }
         }
     }
     return GR_Point2d(best.x, Rounded(best).y);
@@ -145,11 +172,19 @@ struct GridKeyHash
 
 // The grid point's coordinates in steps: what rounding to the grid and scaling back by 1024 gives, for
 // scaling by a power of two is exact both ways, without the rounded point in between.
+// A whole number of steps well inside the range of the key converts as it stands, which is what llround
+// gives it; only one beyond (or no number) goes to llround, which decides there as it always has.
+std::int64_t StepsOf(double floored)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    return std::abs(floored) < kExact ? static_cast<std::int64_t>(floored)
+                                      : static_cast<std::int64_t>(std::llround(floored));
+}
+
 GridKey KeyOf(GR_Point2d const& p)
 {
     static_assert(kRoundStep * 1024.0 == 1.0);
-    return GridKey{static_cast<std::int64_t>(std::llround(std::floor(p.x * 1024.0 + 0.5))),
-                   static_cast<std::int64_t>(std::llround(std::floor(p.y * 1024.0 + 0.5)))};
+    return GridKey{StepsOf(std::floor(p.x * 1024.0 + 0.5)), StepsOf(std::floor(p.y * 1024.0 + 0.5))};
 }
 
 // GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step, on a piece's control points: the
@@ -411,10 +446,14 @@ public:
     }
     int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
     std::size_t size() const { return m_size; }
+    // Room for `count` strokes in one step, instead of doubling up to it.
     void reserve(std::size_t count)
     {
-        while (2 * count > m_slots.size())
-            Grow();
+        std::size_t capacity = m_slots.empty() ? 16 : m_slots.size();
+        while (2 * count > capacity)
+            capacity *= 2;
+        if (capacity > m_slots.size())
+            Rehash(capacity);
     }
 
 private:
@@ -424,11 +463,12 @@ private:
         auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s));
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? 16 : 2 * m_slots.size()); }
+    // capacity: a power of two.
+    void Rehash(std::size_t capacity)
     {
         std::vector<Slot> old;
         old.swap(m_slots);
-        std::size_t const capacity = old.empty() ? 16 : 2 * old.size();
         m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
         m_shift = 64;
@@ -502,22 +542,33 @@ public:
         scratch = s->GetBox();
         return scratch;
     }
-    // GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable strokes taken
-    // from buildBoxes while a whole-layer build holds them.
-    GR_Box2d LayerBox(GR_Layer const& layer) const
+    // The right side of GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable
+    // strokes taken from buildBoxes while a whole-layer build holds them: the greatest right side of the
+    // boxes, the first box's kept where a later one compares neither way (as GR_Box2d::Add keeps it), 0 for
+    // none. The rest of the box is not needed.
+    double LayerRight(GR_Layer const& layer) const
     {
         if (buildBoxes.size() != strokes.size())
-            return layer.GetBox();
-        GR_Box2d box;
+            return layer.GetBox().GetMax().x;
+        bool any = false;
+        double right = GR_Box2d().GetMax().x;
+        auto const take = [&any, &right](GR_Box2d const& box)
+        {
+            if (box.IsEmpty())
+                return;
+            if (!any || box.GetMax().x > right)
+                right = box.GetMax().x;
+            any = true;
+        };
         std::size_t k = 0;
         for (GR_VectorStroke const* s : layer.GetStrokes())
         {
             if (k < strokes.size() && s == strokes[k])
-                box.Add(buildBoxes[k++]);
+                take(buildBoxes[k++]);
             else if (!s->GetBezierPath().IsEmpty())
-                box.Add(s->GetBox());
+                take(s->GetBox());
         }
-        return box;
+        return right;
     }
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
@@ -653,64 +704,62 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     // The ends grouped by grid point, the groups in the order their first end comes and each group's ends
     // in stroke order: one flat array of ends, bucketed by group, instead of a list per grid point.
     std::size_t const count = 2 * (strokes.size() - std::min(first, strokes.size()));
-    // Sorting the ends by grid point (then by their order) puts each point's ends together with the first
-    // of them at the front; the groups are then numbered in the order of their first ends.
-    struct Keyed
-    {
-        GridKey key;
-        std::size_t n;
-    };
-    std::vector<Keyed> keyed(count);
-    for (std::size_t n = 0; n < count; ++n)
-    {
-        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        keyed[n] = Keyed{KeyOf(a.GetJointPosition()), n};
-    }
-    std::sort(keyed.begin(), keyed.end(),
-              [](Keyed const& a, Keyed const& b) { return std::tie(a.key, a.n) < std::tie(b.key, b.n); });
-    std::vector<std::size_t> heads; // per group (in key order): its position in `keyed`
-    for (std::size_t i = 0; i < count; ++i)
-        if (i == 0 || !(keyed[i].key == keyed[i - 1].key))
-            heads.push_back(i);
-    std::vector<std::size_t> byFirst(heads.size());
-    for (std::size_t g = 0; g < heads.size(); ++g)
-        byFirst[g] = g;
-    std::sort(byFirst.begin(), byFirst.end(),
-              [&](std::size_t a, std::size_t b) { return keyed[heads[a]].n < keyed[heads[b]].n; });
+    // Each end's grid point looked up in an open-addressing table of the points met so far: the ends taken
+    // in their order number the groups in the order of their first ends, and each group's ends come in
+    // stroke order, with no sort of the ends and no node per point.
     std::vector<int> group(count);
-    std::vector<GridKey> keys(heads.size());
-    std::vector<int> sizes(heads.size());
-    for (std::size_t g = 0; g < byFirst.size(); ++g)
+    std::vector<GridKey> keys;
+    std::vector<int> sizes;
+    keys.reserve(count);
+    sizes.reserve(count);
     {
-        std::size_t const from = heads[byFirst[g]];
-        std::size_t const to = byFirst[g] + 1 < heads.size() ? heads[byFirst[g] + 1] : count;
-        keys[g] = keyed[from].key;
-        sizes[g] = static_cast<int>(to - from);
-        for (std::size_t i = from; i < to; ++i)
-            group[keyed[i].n] = static_cast<int>(g);
+        std::size_t capacity = 16;
+        int shift = 60;
+        while (capacity < 2 * count)
+        {
+            capacity *= 2;
+            --shift;
+        }
+        std::vector<int> cells(capacity, -1); // group number
+        for (std::size_t n = 0; n < count; ++n)
+        {
+            Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+            GridKey const key = KeyOf(a.GetJointPosition());
+            auto const bits = (static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL) ^
+                              static_cast<std::uint64_t>(key.y);
+            std::size_t i = static_cast<std::size_t>((bits * 0xC2B2AE3D27D4EB4FULL) >> shift);
+            for (;; i = (i + 1) & (capacity - 1))
+            {
+                int& slot = cells[i];
+                if (slot < 0)
+                {
+                    slot = static_cast<int>(keys.size());
+                    keys.push_back(key);
+                    sizes.push_back(0);
+                }
+                else if (!(keys[static_cast<std::size_t>(slot)] == key))
+                    continue;
+                ++sizes[static_cast<std::size_t>(slot)];
+                group[n] = slot;
+                break;
+            }
+        }
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
     for (std::size_t g = 0; g < keys.size(); ++g)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
-    std::vector<Entry> entries(count, Entry{0.0, 0.0, Access(), GR_Vector2d(), false});
+    std::vector<Access> ends(count);
+    for (std::size_t n = 0; n < count; ++n)
+        ends[next[static_cast<std::size_t>(group[n])]++] =
+            Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
     // A layer drawn once is only walked round its faces, and round a joint of two ends every walk turns the
-    // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted.
+    // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted. An
+    // end alone at its point has nothing to be ordered against. Only the ends to be ordered take the
+    // directions they leave in.
     bool const pairsAsTheyCome = t_drawOnce > 0;
     auto const unordered = [&](std::size_t size) { return size < 2 || (pairsAsTheyCome && size == 2); };
-    for (std::size_t n = 0; n < count; ++n)
-    {
-        std::size_t const g = static_cast<std::size_t>(group[n]);
-        Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        Entry& entry = entries[next[g]++];
-        entry.access = a;
-        // An end alone at its point has nothing to be ordered against.
-        if (unordered(static_cast<std::size_t>(sizes[g])))
-            continue;
-        GR_Vector2d tangent;
-        entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
-        entry.angle = Angle(tangent);
-    }
+    std::vector<Entry> entries;
     auto const setTurn = [](Entry& entry)
     {
         if (!entry.furtherKnown)
@@ -759,18 +808,32 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             std::stable_sort(from, to, before);
     };
     std::vector<Access> ring;
+    layer.ReserveJoints(keys.size());
     for (std::size_t g = 0; g < keys.size(); ++g)
     {
-        auto const from = entries.begin() + static_cast<std::ptrdiff_t>(begin[g]);
-        auto const to = entries.begin() + static_cast<std::ptrdiff_t>(begin[g + 1]);
-        if (!unordered(static_cast<std::size_t>(to - from)))
-            sortRing(from, to);
-        ring.clear();
-        for (auto it = from; it != to; ++it)
-            ring.push_back(it->access);
+        std::span<Access const> const atPoint(ends.data() + begin[g], begin[g + 1] - begin[g]);
         GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
-        layer.CreateJoint(position)->SetRing(ring);
+        GR_Joint* const joint = layer.CreateJoint(position);
+        if (unordered(atPoint.size()))
+        {
+            joint->SetRing(atPoint);
+            continue;
+        }
+        entries.clear();
+        for (Access const& a : atPoint)
+        {
+            Entry entry{0.0, 0.0, a, GR_Vector2d(), false};
+            GR_Vector2d tangent;
+            entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
+            entry.angle = Angle(tangent);
+            entries.push_back(entry);
+        }
+        sortRing(entries.begin(), entries.end());
+        ring.clear();
+        for (Entry const& entry : entries)
+            ring.push_back(entry.access);
+        joint->SetRing(ring);
     }
 }
 
@@ -811,7 +874,7 @@ void Topology::WalkFaces(std::size_t first)
                 faceOf[side][k] = id;
                 walk.push_back(current);
                 twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
-                current = current.GetRightTurn().GetOtherExtremity();
+                current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
                 if (current == start)
                     break;
             }
@@ -884,11 +947,34 @@ void Topology::FindComponents(std::size_t firstFace)
         Face const& face = faces[f];
         if (face.outline)
             continue;
-        GR_Box2d box;
+        // The extent of the union of the strokes' boxes, from their sides alone: GR_Box2d::Add's comparisons
+        // give the union's sides these values (a zero's sign aside, which no square tells apart).
+        bool any = false;
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         GR_Box2d scratch;
         for (Access const& a : face.walk)
-            box.Add(BoxOf(a.stroke, strokeIndex[a.stroke], scratch));
-        double const extent = box.IsEmpty() ? 0.0 : std::max(box.GetWidth(), box.GetHeight());
+        {
+            GR_Box2d const& b = BoxOf(a.stroke, strokeIndex[a.stroke], scratch);
+            if (b.IsEmpty())
+                continue;
+            GR_Point2d const& lo = b.GetMin();
+            GR_Point2d const& hi = b.GetMax();
+            if (!any)
+            {
+                minX = lo.x, minY = lo.y, maxX = hi.x, maxY = hi.y;
+                any = true;
+                continue;
+            }
+            if (minX > lo.x)
+                minX = lo.x;
+            if (minY > lo.y)
+                minY = lo.y;
+            if (hi.x > maxX)
+                maxX = hi.x;
+            if (hi.y > maxY)
+                maxY = hi.y;
+        }
+        double const extent = any ? std::max(maxX - minX, maxY - minY) : 0.0;
         flat[f] = std::abs(face.area) <= kFlatAreaRatio * extent * extent;
         faces[f].flat = flat[f];
     }
@@ -1037,12 +1123,21 @@ void Topology::MakeBands()
     for (std::size_t b = 0; b < count; ++b)
         bands.begin[b + 1] += bands.begin[b];
     bands.members.assign(static_cast<std::size_t>(bands.begin[count]), 0);
-    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
+    // Placed by the left of their boxes (then by index): every band's strokes come out in that order, with
+    // one sort of all the strokes instead of one per band.
+    std::vector<std::pair<double, int>> byLeft(n);
     for (std::size_t i = 0; i < n; ++i)
+        byLeft[i] = {pathBoxes[i].GetMin().x, static_cast<int>(i)};
+    std::sort(byLeft.begin(), byLeft.end());
+    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
+    for (auto const& [left, index] : byLeft)
+    {
+        auto const i = static_cast<std::size_t>(index);
         for (std::size_t b = bands.BandOf(pathBoxes[i].GetMin().y),
                          last = bands.BandOf(pathBoxes[i].GetMax().y);
              b <= last; ++b)
-            bands.members[static_cast<std::size_t>(next[b]++)] = static_cast<int>(i);
+            bands.members[static_cast<std::size_t>(next[b]++)] = index;
+    }
     bands.reach.assign(count, 0.0);
     for (std::size_t b = 0; b < count; ++b)
         for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
@@ -1051,14 +1146,6 @@ void Topology::MakeBands()
                 pathBoxes[static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)])];
             bands.reach[b] = std::max(bands.reach[b], member.GetMax().x - member.GetMin().x);
         }
-    for (std::size_t b = 0; b < count; ++b)
-        std::sort(bands.members.begin() + bands.begin[b], bands.members.begin() + bands.begin[b + 1],
-                  [this](int x, int y)
-                  {
-                      double const left = pathBoxes[static_cast<std::size_t>(x)].GetMin().x;
-                      double const other = pathBoxes[static_cast<std::size_t>(y)].GetMin().x;
-                      return left < other || (left == other && x < y);
-                  });
 }
 
 template <class Accept>
@@ -1184,10 +1271,20 @@ void Topology::Resolve(std::vector<int> const& direct)
 void Topology::Install(GR_Layer& layer)
 {
     std::size_t const count = outlineOf.size();
-    std::vector<std::vector<int>> insideFaces(count);
+    // The inside faces of each component in face order, counted and then placed in one list.
+    std::vector<std::size_t> insideBegin(count + 1, 0);
     for (std::size_t f = 0; f < faces.size(); ++f)
         if (IsInside(f))
-            insideFaces[static_cast<std::size_t>(faces[f].component)].push_back(static_cast<int>(f));
+            ++insideBegin[static_cast<std::size_t>(faces[f].component) + 1];
+    for (std::size_t c = 0; c < count; ++c)
+        insideBegin[c + 1] += insideBegin[c];
+    std::vector<int> insideFaces(insideBegin[count]);
+    {
+        std::vector<std::size_t> at(insideBegin.begin(), insideBegin.end() - 1);
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            if (IsInside(f))
+                insideFaces[at[static_cast<std::size_t>(faces[f].component)]++] = static_cast<int>(f);
+    }
     // Components nested in an inside face come after the component of that face.
     std::vector<std::vector<std::size_t>> nested(faces.size());
     std::vector<std::size_t> todo;
@@ -1197,10 +1294,14 @@ void Topology::Install(GR_Layer& layer)
         else
             nested[static_cast<std::size_t>(parentFace[c])].push_back(c);
     std::reverse(todo.begin(), todo.end());
-    // The boxes of the strokes, while the build holds them.
+    layer.ReserveComponents(todo.size());
+    // The boxes of the strokes, while the build holds them, and the walk of the face whose contour is bound.
     struct Boxes : GR_Layer::KnownStrokeBoxes
     {
-        explicit Boxes(Topology const& built) : topology(built) {}
+        Boxes(Topology const& built, GR_Layer const& layer)
+            : topology(built), strokeCount(layer.GetStrokeCount())
+        {
+        }
         GR_Box2d const* Find(GR_VectorStroke const* stroke) const override
         {
             if (topology.buildBoxes.size() != topology.strokes.size())
@@ -1208,9 +1309,25 @@ void Topology::Install(GR_Layer& layer)
             auto const it = topology.strokeIndex.find(stroke);
             return it ? &topology.buildBoxes[static_cast<std::size_t>(it->second)] : nullptr;
         }
+        std::vector<Access> const* Boundary(GR_Contour const& contour) const override
+        {
+            return &contour == bound ? walk : nullptr;
+        }
+        // The face's walk stands for the contour's boundary where the contour's own walk gives the same: it
+        // starts where the walk does, and the walk closes on its start within the steps that one may take.
+        void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk)
+        {
+            bool const same = !faceWalk.empty() && faceWalk.size() <= 2 * strokeCount &&
+                              GR_Joint::RightTurnOf(faceWalk.back()).GetOtherExtremity() == faceWalk.front();
+            bound = contour;
+            walk = same ? &faceWalk : nullptr;
+        }
         Topology const& topology;
+        std::size_t strokeCount;
+        GR_Contour const* bound = nullptr;
+        std::vector<Access> const* walk = nullptr;
     };
-    Boxes const boxes(*this);
+    Boxes boxes(*this, layer);
     while (!todo.empty())
     {
         std::size_t const c = todo.back();
@@ -1219,12 +1336,15 @@ void Topology::Install(GR_Layer& layer)
         outline.contour = new GR_Contour(outline.walk.front(), true);
         GR_Contour* parent =
             parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
+        boxes.Bind(outline.contour.get(), outline.walk);
         layer.AddComponent(outline.contour, parent, &boxes);
-        for (int f : insideFaces[c])
+        for (std::size_t k = insideBegin[c]; k < insideBegin[c + 1]; ++k)
         {
+            int const f = insideFaces[k];
             Face& inside = faces[static_cast<std::size_t>(f)];
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
+            boxes.Bind(inside.contour.get(), inside.walk);
             layer.AddInsideContour(outline.contour.get(), inside.contour, &boxes);
             for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
                  it != nested[static_cast<std::size_t>(f)].rend(); ++it)
@@ -1241,6 +1361,7 @@ void Topology::Build(GR_Layer& layer)
 {
     g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
+    strokeIndex.reserve(layer.GetStrokeCount());
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
         {
@@ -1259,9 +1380,12 @@ void Topology::Build(GR_Layer& layer)
         std::all_of(buildBoxes.begin(), buildBoxes.end(), [](GR_Box2d const& b) { return IsFiniteBox(b); });
     if (!withoutTable || !finite)
         table = MakeTable(strokes, &buildBoxes);
-    for (std::size_t i = 0; i < strokes.size(); ++i)
-        Note(strokes[i], buildBoxes[i]);
-    rayEnd = LayerBox(layer).GetMax().x + 1.0;
+    // The box of all strokes and the list of wide ones serve only the searches of a later edit, which a build
+    // without a table keeps nothing for.
+    if (!withoutTable)
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            Note(strokes[i], buildBoxes[i]);
+    rayEnd = LayerRight(layer) + 1.0;
     Nest();
     Install(layer);
     buildBoxes.clear();
