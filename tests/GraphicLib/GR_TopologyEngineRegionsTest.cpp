@@ -140,6 +140,27 @@ void Bulging(GR_DrawingAccess& access)
     AddBatch(access, strokes);
 }
 
+// Shapes whose boxes hold others that they do not enclose, beside ones that do: a closed "C" with a square in
+// its mouth, an open "U" round a circle, a ring round a square round a circle, and a square crossing the
+// ring's side from outside.
+void Mouths(GR_DrawingAccess& access)
+{
+    std::vector<Drawn> strokes = {
+        {Line({{100, 0}, {0, 0}, {0, 100}, {100, 100}, {100, 80}, {20, 80}, {20, 20}, {100, 20}, {100, 0}}),
+         -1, 2},
+        {Square(50, 40, 90, 60), -1, 3},
+        {Line({{200, 100}, {200, 0}, {300, 0}, {300, 100}}), -1, -1},
+        {Circle({250, 60}, 20), -1, 4},
+        {Square(400, 0, 520, 120), -1, 5},
+        {Square(420, 20, 500, 100), -1, 6},
+        {Circle({460, 60}, 20), -1, 7},
+        {Square(515, 50, 560, 70), -1, 8},
+        {Circle({700, 60}, 30), -1, 9},
+        {Circle({640, 60}, 10), -1, 2},
+    };
+    AddBatch(access, strokes);
+}
+
 // Rings and squares at random places and of random sizes, some crossing others: components nested several
 // deep and side by side, where the nesting rays meet other components first.
 void Scattered(GR_DrawingAccess& access)
@@ -306,7 +327,7 @@ TEST(GR_TopologyEngineRegionsTest, ALayerDrawnOnceFindsTheRegionsOfALayerThatKee
     ScopedEngine engine;
     std::vector<DrawingCase> const cases = {
         {"dense", Dense},         {"holes", Holes},     {"gap-closed", GapClosed}, {"bulging", Bulging},
-        {"scattered", Scattered}, {"aligned", Aligned}, {"hatched", Hatched}};
+        {"scattered", Scattered}, {"aligned", Aligned}, {"hatched", Hatched},      {"mouths", Mouths}};
     for (DrawingCase const& c : cases)
     {
         SCOPED_TRACE(c.name);

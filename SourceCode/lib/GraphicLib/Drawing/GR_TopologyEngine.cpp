@@ -609,6 +609,8 @@ public:
     RayBands bands;
     // Set before a build that keeps nothing: the build then makes no table (see RayBands).
     bool withoutTable = false;
+    // Set before a build whose result no later edit reads (see Nest).
+    bool keepsNothing = false;
     double rayEnd = 0.0;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
@@ -1228,9 +1230,59 @@ void Topology::Nest()
             table = MakeTable(strokes, &pathBoxes);
         }
     }
+    // A build that keeps nothing keeps no hits for an edit: a component whose rays could only find it outside
+    // every other casts none. A component inside a face of another lies inside the other's box, and the other
+    // has a stroke at every height of that face, so in the band of each of the rays' heights.
+    std::vector<GR_Box2d> componentBoxes;
+    std::vector<int> bandStart, bandComponents; // per band, the components with a stroke in it, each once
+    if (keepsNothing && !table && !bands.begin.empty())
+    {
+        auto const componentOf = [&](std::size_t i)
+        { return static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component); };
+        componentBoxes.assign(count, GR_Box2d());
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            componentBoxes[componentOf(i)].Add(pathBoxes[i]);
+        std::size_t const bandCount = bands.begin.size() - 1;
+        std::vector<std::size_t> lastBand(count, bandCount);
+        bandStart.reserve(bandCount + 1);
+        for (std::size_t b = 0; b < bandCount; ++b)
+        {
+            bandStart.push_back(static_cast<int>(bandComponents.size()));
+            for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
+            {
+                std::size_t const d =
+                    componentOf(static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)]));
+                if (lastBand[d] != b)
+                {
+                    lastBand[d] = b;
+                    bandComponents.push_back(static_cast<int>(d));
+                }
+            }
+        }
+        bandStart.push_back(static_cast<int>(bandComponents.size()));
+    }
+    auto const mayLieInAnother = [&](std::size_t c)
+    {
+        GR_Point2d const& base = baseOf[c];
+        double const low = base.y + kProbeOffsets[3] - kCrossingSlack;
+        double const high = base.y + kProbeOffsets[2] + kCrossingSlack;
+        for (std::size_t b = bands.BandOf(low), last = bands.BandOf(high); b <= last; ++b)
+            for (int k = bandStart[b]; k < bandStart[b + 1]; ++k)
+            {
+                auto const d = static_cast<std::size_t>(bandComponents[static_cast<std::size_t>(k)]);
+                GR_Box2d const& box = componentBoxes[d];
+                if (d != c && base.x >= box.GetMin().x - kCrossingSlack &&
+                    base.x <= box.GetMax().x + kCrossingSlack && high >= box.GetMin().y &&
+                    low <= box.GetMax().y)
+                    return true;
+            }
+        return false;
+    };
     std::vector<int> direct(count, -1);
     for (std::size_t c = 0; c < count; ++c)
     {
+        if (!componentBoxes.empty() && !mayLieInAnother(c))
+            continue;
         hitOf[c] = DirectHit(c);
         direct[c] = FaceOfHit(hitOf[c]);
     }
@@ -3535,6 +3587,7 @@ void GR_TopologyEngine::BuildTopology(GR_Layer& layer)
     auto kept = std::make_unique<Kept>();
     // Nothing is kept for a layer drawn once: its nesting rays need no table.
     kept->topology.withoutTable = incremental && t_drawOnce > 0;
+    kept->topology.keepsNothing = !incremental || t_drawOnce > 0;
     kept->topology.Build(layer);
     // What was built is what the next end of batch needs: a layer just read and drawn takes its first edit
     // as it takes every later one. A layer holding two strokes on one path would have the older dropped by
