@@ -20,6 +20,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -669,8 +670,11 @@ public:
     // there is one and whether it is ambiguous (two at the one x, or one running along the ray).
     void Cross(GR_VectorStroke* s, GR_Segment2d const& ray, GR_Point2d const& probe, double& bestX,
                bool& found, bool& ambiguous, GR_VectorStroke*& hit, int& side) const;
-    // The bands of the usable strokes, from their boxes in pathBoxes.
-    void MakeBands();
+    // The bands of the usable strokes, from their boxes in pathBoxes; each band's strokes in the order of the
+    // left sides of their boxes, with the bands' reach, only `forRays`.
+    void MakeBands(bool forRays = true);
+    // For a build that keeps nothing: the components that may lie in a face of another (see Nest).
+    std::vector<std::size_t> MayLieInAnother();
     // The stroke side next to the component that its rays meet first: the face on it holds the component or,
     // for the outline face of another component, lies in the face around that one.
     Hit DirectHit(std::size_t component) const;
@@ -939,7 +943,8 @@ void Topology::FindComponents(std::size_t firstFace)
     {
         Face& outline = faces[static_cast<std::size_t>(outlineOf[c])];
         outline.outline = true;
-        baseOf.push_back(NestingBase(outline.walk));
+        // A build that keeps nothing finds it in Nest, for the components that cast rays.
+        baseOf.push_back(keepsNothing ? GR_Point2d() : NestingBase(outline.walk));
     }
     // A face whose walk goes along its strokes and straight back encloses no area: it lies in the face on
     // the other side of its strokes, or, where that is one of no area too, in its component's outline.
@@ -1103,7 +1108,7 @@ void Topology::Cross(GR_VectorStroke* s, GR_Segment2d const& ray, GR_Point2d con
     }
 }
 
-void Topology::MakeBands()
+void Topology::MakeBands(bool forRays)
 {
     std::size_t const n = strokes.size();
     GR_Box2d box;
@@ -1125,13 +1130,22 @@ void Topology::MakeBands()
     for (std::size_t b = 0; b < count; ++b)
         bands.begin[b + 1] += bands.begin[b];
     bands.members.assign(static_cast<std::size_t>(bands.begin[count]), 0);
+    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
+    if (!forRays)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t b = bands.BandOf(pathBoxes[i].GetMin().y),
+                             last = bands.BandOf(pathBoxes[i].GetMax().y);
+                 b <= last; ++b)
+                bands.members[static_cast<std::size_t>(next[b]++)] = static_cast<int>(i);
+        return;
+    }
     // Placed by the left of their boxes (then by index): every band's strokes come out in that order, with
     // one sort of all the strokes instead of one per band.
     std::vector<std::pair<double, int>> byLeft(n);
     for (std::size_t i = 0; i < n; ++i)
         byLeft[i] = {pathBoxes[i].GetMin().x, static_cast<int>(i)};
     std::sort(byLeft.begin(), byLeft.end());
-    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
     for (auto const& [left, index] : byLeft)
     {
         auto const i = static_cast<std::size_t>(index);
@@ -1220,76 +1234,105 @@ void Topology::Nest()
         for (GR_VectorStroke* s : strokes)
             pathBoxes.push_back(s->GetBezierPath().GetBox());
     }
-    if (!table)
+    std::vector<std::size_t> casting;
+    if (keepsNothing && !table)
+        casting = MayLieInAnother();
+    else
     {
-        MakeBands();
-        // Strokes much taller than the bands would stand in many of them: the table serves such a layer.
-        if (bands.members.size() > 4 * strokes.size() + 64)
-        {
-            bands = RayBands();
-            table = MakeTable(strokes, &pathBoxes);
-        }
+        casting.resize(count);
+        std::iota(casting.begin(), casting.end(), std::size_t(0));
     }
-    // A build that keeps nothing keeps no hits for an edit: a component whose rays could only find it outside
-    // every other casts none. A component inside a face of another lies inside the other's box, and the other
-    // has a stroke at every height of that face, so in the band of each of the rays' heights.
-    std::vector<GR_Box2d> componentBoxes;
-    std::vector<int> bandStart, bandComponents; // per band, the components with a stroke in it, each once
-    if (keepsNothing && !table && !bands.begin.empty())
-    {
-        auto const componentOf = [&](std::size_t i)
-        { return static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component); };
-        componentBoxes.assign(count, GR_Box2d());
-        for (std::size_t i = 0; i < strokes.size(); ++i)
-            componentBoxes[componentOf(i)].Add(pathBoxes[i]);
-        std::size_t const bandCount = bands.begin.size() - 1;
-        std::vector<std::size_t> lastBand(count, bandCount);
-        bandStart.reserve(bandCount + 1);
-        for (std::size_t b = 0; b < bandCount; ++b)
-        {
-            bandStart.push_back(static_cast<int>(bandComponents.size()));
-            for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
-            {
-                std::size_t const d =
-                    componentOf(static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)]));
-                if (lastBand[d] != b)
-                {
-                    lastBand[d] = b;
-                    bandComponents.push_back(static_cast<int>(d));
-                }
-            }
-        }
-        bandStart.push_back(static_cast<int>(bandComponents.size()));
-    }
-    auto const mayLieInAnother = [&](std::size_t c)
-    {
-        GR_Point2d const& base = baseOf[c];
-        double const low = base.y + kProbeOffsets[3] - kCrossingSlack;
-        double const high = base.y + kProbeOffsets[2] + kCrossingSlack;
-        for (std::size_t b = bands.BandOf(low), last = bands.BandOf(high); b <= last; ++b)
-            for (int k = bandStart[b]; k < bandStart[b + 1]; ++k)
-            {
-                auto const d = static_cast<std::size_t>(bandComponents[static_cast<std::size_t>(k)]);
-                GR_Box2d const& box = componentBoxes[d];
-                if (d != c && base.x >= box.GetMin().x - kCrossingSlack &&
-                    base.x <= box.GetMax().x + kCrossingSlack && high >= box.GetMin().y &&
-                    low <= box.GetMax().y)
-                    return true;
-            }
-        return false;
-    };
     std::vector<int> direct(count, -1);
-    for (std::size_t c = 0; c < count; ++c)
+    if (!casting.empty())
     {
-        if (!componentBoxes.empty() && !mayLieInAnother(c))
-            continue;
-        hitOf[c] = DirectHit(c);
-        direct[c] = FaceOfHit(hitOf[c]);
+        if (!table)
+        {
+            MakeBands();
+            // Strokes much taller than the bands would stand in many of them: the table serves such a layer.
+            if (bands.members.size() > 4 * strokes.size() + 64)
+            {
+                bands = RayBands();
+                table = MakeTable(strokes, &pathBoxes);
+            }
+        }
+        for (std::size_t c : casting)
+        {
+            // A build that keeps nothing finds where its rays start only for the components that cast them.
+            if (keepsNothing)
+                baseOf[c] = NestingBase(faces[static_cast<std::size_t>(outlineOf[c])].walk);
+            hitOf[c] = DirectHit(c);
+            direct[c] = FaceOfHit(hitOf[c]);
+        }
     }
     pathBoxes.clear();
     pathBoxes.shrink_to_fit();
     bands = RayBands();
     Resolve(direct);
+}
+
+// Nothing keeps the hits of a build that keeps nothing, so a component whose rays could only find it outside
+// every other needs none: it lies in no face of another. A component inside a face of another lies, every
+// point of it, inside that other's box, and the other has a stroke at the height of each such point, so a
+// stroke in that height's band.
+std::vector<std::size_t> Topology::MayLieInAnother()
+{
+    std::size_t const count = outlineOf.size();
+    std::vector<std::size_t> casting;
+    MakeBands(false);
+    if (bands.begin.empty() || bands.members.size() > 4 * strokes.size() + 64)
+    {
+        bands = RayBands();
+        casting.resize(count);
+        std::iota(casting.begin(), casting.end(), std::size_t(0));
+        return casting;
+    }
+    auto const componentOf = [&](std::size_t i)
+    { return static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component); };
+    std::vector<GR_Box2d> componentBoxes(count);
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        componentBoxes[componentOf(i)].Add(pathBoxes[i]);
+    // Per band, the components with a stroke in it, each once.
+    std::size_t const bandCount = bands.begin.size() - 1;
+    std::vector<int> bandStart, bandComponents;
+    std::vector<std::size_t> lastBand(count, bandCount);
+    bandStart.reserve(bandCount + 1);
+    for (std::size_t b = 0; b < bandCount; ++b)
+    {
+        bandStart.push_back(static_cast<int>(bandComponents.size()));
+        for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
+        {
+            std::size_t const d =
+                componentOf(static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)]));
+            if (lastBand[d] != b)
+            {
+                lastBand[d] = b;
+                bandComponents.push_back(static_cast<int>(d));
+            }
+        }
+    }
+    bandStart.push_back(static_cast<int>(bandComponents.size()));
+    for (std::size_t c = 0; c < count; ++c)
+    {
+        // A point of the component: where the first stroke of its outline starts.
+        GR_VectorStroke const* const first =
+            faces[static_cast<std::size_t>(outlineOf[c])].walk.front().stroke;
+        GR_Point2d const q = first->GetBezierPath().GetPoint(0);
+        bool may = false;
+        for (std::size_t b = bands.BandOf(q.y - kCrossingSlack), last = bands.BandOf(q.y + kCrossingSlack);
+             b <= last && !may; ++b)
+            for (int k = bandStart[b]; k < bandStart[b + 1] && !may; ++k)
+            {
+                auto const d = static_cast<std::size_t>(bandComponents[static_cast<std::size_t>(k)]);
+                GR_Box2d const& box = componentBoxes[d];
+                may = d != c && q.x >= box.GetMin().x - kCrossingSlack &&
+                      q.x <= box.GetMax().x + kCrossingSlack && q.y >= box.GetMin().y - kCrossingSlack &&
+                      q.y <= box.GetMax().y + kCrossingSlack;
+            }
+        if (may)
+            casting.push_back(c);
+    }
+    bands = RayBands();
+    return casting;
 }
 
 void Topology::Resolve(std::vector<int> const& direct)
