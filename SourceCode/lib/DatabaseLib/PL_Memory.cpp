@@ -51,6 +51,7 @@ struct Shelf
 {
     KeptBlock* top;
     std::uint32_t count;
+    std::uint32_t room; // how many it may hold: none until the thread is watched, and none once it ends
 };
 
 // Trivially destructible, so that it can still be read while the thread's other objects are destroyed.
@@ -70,11 +71,15 @@ struct ShelfCloser
         ThreadShelves& mine = t_shelves;
         mine.closed = true;
         for (Shelf& shelf : mine.shelves)
+        {
+            shelf.room = 0;
             while (KeptBlock* const block = shelf.top)
             {
                 shelf.top = block->next;
                 std::free(block);
             }
+            shelf.count = 0;
+        }
     }
 };
 
@@ -102,7 +107,7 @@ struct Limits
 };
 constexpr Limits kLimits;
 
-void* FromLibrary(std::size_t bytes)
+[[gnu::noinline]] void* FromLibrary(std::size_t bytes)
 {
     for (;;)
     {
@@ -131,26 +136,44 @@ inline void* Take(std::size_t bytes)
     return FromLibrary(index * kGrain - kHeader);
 }
 
-inline void Keep(void* block, std::size_t index)
+inline void Push(Shelf& shelf, void* block)
+{
+    auto* const kept = static_cast<KeptBlock*>(block);
+    kept->next = shelf.top;
+    shelf.top = kept;
+    ++shelf.count;
+}
+
+// A thread's first kept block sets the closer to run at its end and gives its shelves their room; a full
+// shelf, or a thread that is ending, gives the block back.
+[[gnu::noinline]] void KeepOrFree(void* block, std::size_t index)
 {
     ThreadShelves& mine = t_shelves;
-    Shelf& shelf = mine.shelves[index];
-    if (mine.closed || shelf.count >= kLimits.most[index])
-    {
-        std::free(block);
-        return;
-    }
-    if (!mine.watched)
+    if (!mine.watched && !mine.closed)
     {
         mine.watched = true;
         // Naming it constructs it, so that it runs at the thread's end.
         ShelfCloser* volatile const closer = &t_closer;
         (void)closer;
+        for (std::size_t shelf = 0; shelf < kShelves; ++shelf)
+            mine.shelves[shelf].room = kLimits.most[shelf];
     }
-    auto* const kept = static_cast<KeptBlock*>(block);
-    kept->next = shelf.top;
-    shelf.top = kept;
-    ++shelf.count;
+    Shelf& shelf = mine.shelves[index];
+    if (shelf.count < shelf.room)
+        Push(shelf, block);
+    else
+        std::free(block);
+}
+
+inline void Keep(void* block, std::size_t index)
+{
+    Shelf& shelf = t_shelves.shelves[index];
+    if (shelf.count < shelf.room) [[likely]]
+    {
+        Push(shelf, block);
+        return;
+    }
+    KeepOrFree(block, index);
 }
 
 inline void Give(void* block)
