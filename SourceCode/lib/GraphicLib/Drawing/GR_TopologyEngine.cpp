@@ -670,9 +670,8 @@ public:
     // there is one and whether it is ambiguous (two at the one x, or one running along the ray).
     void Cross(GR_VectorStroke* s, GR_Segment2d const& ray, GR_Point2d const& probe, double& bestX,
                bool& found, bool& ambiguous, GR_VectorStroke*& hit, int& side) const;
-    // The bands of the usable strokes, from their boxes in pathBoxes; each band's strokes in the order of the
-    // left sides of their boxes, with the bands' reach, only `forRays`.
-    void MakeBands(bool forRays = true);
+    // The bands of the usable strokes, from their boxes in pathBoxes.
+    void MakeBands();
     // For a build that keeps nothing: the components that may lie in a face of another (see Nest).
     std::vector<std::size_t> MayLieInAnother();
     // The stroke side next to the component that its rays meet first: the face on it holds the component or,
@@ -1108,7 +1107,7 @@ void Topology::Cross(GR_VectorStroke* s, GR_Segment2d const& ray, GR_Point2d con
     }
 }
 
-void Topology::MakeBands(bool forRays)
+void Topology::MakeBands()
 {
     std::size_t const n = strokes.size();
     GR_Box2d box;
@@ -1130,22 +1129,13 @@ void Topology::MakeBands(bool forRays)
     for (std::size_t b = 0; b < count; ++b)
         bands.begin[b + 1] += bands.begin[b];
     bands.members.assign(static_cast<std::size_t>(bands.begin[count]), 0);
-    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
-    if (!forRays)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t b = bands.BandOf(pathBoxes[i].GetMin().y),
-                             last = bands.BandOf(pathBoxes[i].GetMax().y);
-                 b <= last; ++b)
-                bands.members[static_cast<std::size_t>(next[b]++)] = static_cast<int>(i);
-        return;
-    }
     // Placed by the left of their boxes (then by index): every band's strokes come out in that order, with
     // one sort of all the strokes instead of one per band.
     std::vector<std::pair<double, int>> byLeft(n);
     for (std::size_t i = 0; i < n; ++i)
         byLeft[i] = {pathBoxes[i].GetMin().x, static_cast<int>(i)};
     std::sort(byLeft.begin(), byLeft.end());
+    std::vector<int> next(bands.begin.begin(), bands.begin.end() - 1);
     for (auto const& [left, index] : byLeft)
     {
         auto const i = static_cast<std::size_t>(index);
@@ -1272,66 +1262,99 @@ void Topology::Nest()
 
 // Nothing keeps the hits of a build that keeps nothing, so a component whose rays could only find it outside
 // every other needs none: it lies in no face of another. A component inside a face of another lies, every
-// point of it, inside that other's box, and the other has a stroke at the height of each such point, so a
-// stroke in that height's band.
+// point of it, inside that other's box. The boxes stand in the cells of a grid over them all, so that a point
+// meets only the boxes of its cell.
 std::vector<std::size_t> Topology::MayLieInAnother()
 {
     std::size_t const count = outlineOf.size();
     std::vector<std::size_t> casting;
-    MakeBands(false);
-    if (bands.begin.empty() || bands.members.size() > 4 * strokes.size() + 64)
+    auto const all = [&]
     {
-        bands = RayBands();
         casting.resize(count);
         std::iota(casting.begin(), casting.end(), std::size_t(0));
         return casting;
-    }
-    auto const componentOf = [&](std::size_t i)
-    { return static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component); };
-    std::vector<GR_Box2d> componentBoxes(count);
+    };
+    std::vector<GR_Box2d> boxes(count);
     for (std::size_t i = 0; i < strokes.size(); ++i)
-        componentBoxes[componentOf(i)].Add(pathBoxes[i]);
-    // Per band, the components with a stroke in it, each once.
-    std::size_t const bandCount = bands.begin.size() - 1;
-    std::vector<int> bandStart, bandComponents;
-    std::vector<std::size_t> lastBand(count, bandCount);
-    bandStart.reserve(bandCount + 1);
-    for (std::size_t b = 0; b < bandCount; ++b)
+        boxes[static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component)].Add(
+            pathBoxes[i]);
+    GR_Box2d around;
+    for (GR_Box2d const& box : boxes)
+        around.Add(box);
+    if (around.IsEmpty())
+        return all();
+    std::size_t const side = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count)))), 1, 256);
+    double const left = around.GetMin().x - kCrossingSlack;
+    double const bottom = around.GetMin().y - kCrossingSlack;
+    double const width = (around.GetWidth() + 2 * kCrossingSlack) / static_cast<double>(side);
+    double const height = (around.GetHeight() + 2 * kCrossingSlack) / static_cast<double>(side);
+    auto const cellOf = [side](double v, double origin, double size)
     {
-        bandStart.push_back(static_cast<int>(bandComponents.size()));
-        for (int k = bands.begin[b]; k < bands.begin[b + 1]; ++k)
-        {
-            std::size_t const d =
-                componentOf(static_cast<std::size_t>(bands.members[static_cast<std::size_t>(k)]));
-            if (lastBand[d] != b)
-            {
-                lastBand[d] = b;
-                bandComponents.push_back(static_cast<int>(d));
-            }
-        }
+        double const at = (v - origin) / size;
+        if (!(at > 0.0))
+            return std::size_t(0);
+        if (at >= static_cast<double>(side - 1))
+            return side - 1;
+        return static_cast<std::size_t>(at);
+    };
+    struct Span
+    {
+        std::size_t x0, x1, y0, y1;
+    };
+    std::vector<Span> spans(count);
+    std::vector<int> start(side * side + 1, 0);
+    std::size_t placed = 0;
+    for (std::size_t d = 0; d < count; ++d)
+    {
+        GR_Box2d const& box = boxes[d];
+        if (box.IsEmpty())
+            continue;
+        Span& span = spans[d];
+        span = {cellOf(box.GetMin().x - kCrossingSlack, left, width),
+                cellOf(box.GetMax().x + kCrossingSlack, left, width),
+                cellOf(box.GetMin().y - kCrossingSlack, bottom, height),
+                cellOf(box.GetMax().y + kCrossingSlack, bottom, height)};
+        placed += (span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1);
+        // Boxes over much of the drawing stand in most cells: the rays then serve better.
+        if (placed > 16 * count + 256)
+            return all();
+        for (std::size_t y = span.y0; y <= span.y1; ++y)
+            for (std::size_t x = span.x0; x <= span.x1; ++x)
+                ++start[y * side + x + 1];
     }
-    bandStart.push_back(static_cast<int>(bandComponents.size()));
+    for (std::size_t cell = 0; cell < side * side; ++cell)
+        start[cell + 1] += start[cell];
+    std::vector<int> members(static_cast<std::size_t>(start[side * side]));
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (std::size_t d = 0; d < count; ++d)
+    {
+        if (boxes[d].IsEmpty())
+            continue;
+        Span const& span = spans[d];
+        for (std::size_t y = span.y0; y <= span.y1; ++y)
+            for (std::size_t x = span.x0; x <= span.x1; ++x)
+                members[static_cast<std::size_t>(next[y * side + x]++)] = static_cast<int>(d);
+    }
     for (std::size_t c = 0; c < count; ++c)
     {
         // A point of the component: where the first stroke of its outline starts.
         GR_VectorStroke const* const first =
             faces[static_cast<std::size_t>(outlineOf[c])].walk.front().stroke;
         GR_Point2d const q = first->GetBezierPath().GetPoint(0);
-        bool may = false;
-        for (std::size_t b = bands.BandOf(q.y - kCrossingSlack), last = bands.BandOf(q.y + kCrossingSlack);
-             b <= last && !may; ++b)
-            for (int k = bandStart[b]; k < bandStart[b + 1] && !may; ++k)
+        std::size_t const cell = cellOf(q.y, bottom, height) * side + cellOf(q.x, left, width);
+        for (int k = start[cell]; k < start[cell + 1]; ++k)
+        {
+            auto const d = static_cast<std::size_t>(members[static_cast<std::size_t>(k)]);
+            GR_Box2d const& box = boxes[d];
+            if (d != c && q.x >= box.GetMin().x - kCrossingSlack && q.x <= box.GetMax().x + kCrossingSlack &&
+                q.y >= box.GetMin().y - kCrossingSlack && q.y <= box.GetMax().y + kCrossingSlack)
             {
-                auto const d = static_cast<std::size_t>(bandComponents[static_cast<std::size_t>(k)]);
-                GR_Box2d const& box = componentBoxes[d];
-                may = d != c && q.x >= box.GetMin().x - kCrossingSlack &&
-                      q.x <= box.GetMax().x + kCrossingSlack && q.y >= box.GetMin().y - kCrossingSlack &&
-                      q.y <= box.GetMax().y + kCrossingSlack;
+                casting.push_back(c);
+                break;
             }
-        if (may)
-            casting.push_back(c);
+        }
     }
-    bands = RayBands();
     return casting;
 }
 
