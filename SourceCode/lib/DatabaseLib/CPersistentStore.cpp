@@ -163,10 +163,7 @@ template <unsigned int Bytes> unsigned long long CPersistentStore::ReadOrderedSl
     if constexpr (std::endian::native == std::endian::little)
     {
         // One load of the value's own width.
-        std::conditional_t<Bytes == 1, std::uint8_t,
-                           std::conditional_t<Bytes == 2, std::uint16_t,
-                                              std::conditional_t<Bytes == 4, std::uint32_t, std::uint64_t>>>
-            value;
+        DB_UnsignedOfBytes<Bytes> value;
         static_assert(sizeof value == Bytes);
         std::memcpy(&value, bytes, Bytes);
         return value;

@@ -22,6 +22,13 @@ class DB_ColorContext;
 class CPersistentObjBase;
 class DB_RegisterObjList;
 
+// The unsigned integer of a stored number's width (1, 2, 4 or 8 bytes).
+template <unsigned int Bytes>
+using DB_UnsignedOfBytes =
+    std::conditional_t<Bytes == 1, std::uint8_t,
+                       std::conditional_t<Bytes == 2, std::uint16_t,
+                                          std::conditional_t<Bytes == 4, std::uint32_t, std::uint64_t>>>;
+
 class CPersistentStore
 {
 public:
@@ -227,11 +234,7 @@ private:
             if (m_stream && !m_bigEndian)
                 if (unsigned char const* bytes = m_stream->TakeInMemory(Bytes))
                 {
-                    std::conditional_t<
-                        Bytes == 1, std::uint8_t,
-                        std::conditional_t<Bytes == 2, std::uint16_t,
-                                           std::conditional_t<Bytes == 4, std::uint32_t, std::uint64_t>>>
-                        value;
+                    DB_UnsignedOfBytes<Bytes> value;
                     static_assert(sizeof value == Bytes);
                     std::memcpy(&value, bytes, Bytes);
                     return value;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include <malloc.h>
+#include <pthread.h>
 
 void PL_SetMemoryPolicy()
 {
@@ -58,32 +59,37 @@ struct Shelf
 struct ThreadShelves
 {
     Shelf shelves[kShelves];
-    bool watched; // the closer below is set to empty the shelves when the thread ends
+    bool watched; // the thread's key is set, so that its shelves are emptied when it ends
     bool closed;  // the thread is ending: deleted blocks go straight back to the C library
 };
 
 constinit thread_local ThreadShelves t_shelves{};
 
-struct ShelfCloser
-{
-    ~ShelfCloser()
-    {
-        ThreadShelves& mine = t_shelves;
-        mine.closed = true;
-        for (Shelf& shelf : mine.shelves)
-        {
-            shelf.room = 0;
-            while (KeptBlock* const block = shelf.top)
-            {
-                shelf.top = block->next;
-                std::free(block);
-            }
-            shelf.count = 0;
-        }
-    }
-};
+// A thread's shelves are emptied by the destructor of a thread key, not of a thread_local object: registering
+// one of those takes the dynamic loader's lock, which a delete must never wait for.
+pthread_key_t g_shelfKey;
+pthread_once_t g_shelfKeyOnce = PTHREAD_ONCE_INIT;
 
-thread_local ShelfCloser t_closer;
+void CloseShelves(void*)
+{
+    ThreadShelves& mine = t_shelves;
+    mine.closed = true;
+    for (Shelf& shelf : mine.shelves)
+    {
+        shelf.room = 0;
+        while (KeptBlock* const block = shelf.top)
+        {
+            shelf.top = block->next;
+            std::free(block);
+        }
+        shelf.count = 0;
+    }
+}
+
+void MakeShelfKey()
+{
+    (void)pthread_key_create(&g_shelfKey, &CloseShelves);
+}
 
 constexpr std::size_t ShelfOf(std::size_t bytes)
 {
@@ -144,19 +150,18 @@ inline void Push(Shelf& shelf, void* block)
     ++shelf.count;
 }
 
-// A thread's first kept block sets the closer to run at its end and gives its shelves their room; a full
-// shelf, or a thread that is ending, gives the block back.
+// A thread's first kept block sets its key, to empty its shelves at its end, and gives them their room; a
+// full shelf, or a thread that is ending, gives the block back.
 [[gnu::noinline]] void KeepOrFree(void* block, std::size_t index)
 {
     ThreadShelves& mine = t_shelves;
     if (!mine.watched && !mine.closed)
     {
         mine.watched = true;
-        // Naming it constructs it, so that it runs at the thread's end.
-        ShelfCloser* volatile const closer = &t_closer;
-        (void)closer;
-        for (std::size_t shelf = 0; shelf < kShelves; ++shelf)
-            mine.shelves[shelf].room = kLimits.most[shelf];
+        // Without the key the thread keeps nothing: its blocks would outlive it.
+        if (pthread_once(&g_shelfKeyOnce, &MakeShelfKey) == 0 && pthread_setspecific(g_shelfKey, &mine) == 0)
+            for (std::size_t shelf = 0; shelf < kShelves; ++shelf)
+                mine.shelves[shelf].room = kLimits.most[shelf];
     }
     Shelf& shelf = mine.shelves[index];
     if (shelf.count < shelf.room)
