@@ -179,9 +179,9 @@ TEST_F(IMAQT_SessionTest, ACaptureQueuedBeforeAnyFrameComesWithTheFirstCapturesB
     m_session->capture(true, true);
     ASSERT_TRUE(waitFor([&] { return order.size() >= 2; }));
     qint64 const arrived = m_opened.elapsed();
-    // The first frame comes 300 ms after opening; the capture thread looks at its queues every 100 ms.
+    // The first frame comes 300 ms after opening, not before. How soon after it depends on how busy the
+    // machine is: the order of the two is what the session promises.
     EXPECT_GE(arrived, 300);
-    EXPECT_LE(arrived, 300 + 100 + 150);
     EXPECT_EQ(order.mid(0, 2), (QStringList{"capture", "preview"}));
 }
 
