@@ -97,22 +97,6 @@ constexpr std::size_t ShelfOf(std::size_t bytes)
     return chunk < 2 ? 2 : chunk;
 }
 
-constexpr std::uint32_t MostOn(std::size_t shelf)
-{
-    return static_cast<std::uint32_t>(kBytesPerShelf / (shelf * kGrain));
-}
-
-struct Limits
-{
-    std::uint32_t most[kShelves] = {};
-    constexpr Limits()
-    {
-        for (std::size_t shelf = 2; shelf < kShelves; ++shelf)
-            most[shelf] = MostOn(shelf);
-    }
-};
-constexpr Limits kLimits;
-
 [[gnu::noinline]] void* FromLibrary(std::size_t bytes)
 {
     for (;;)
@@ -160,8 +144,8 @@ inline void Push(Shelf& shelf, void* block)
         mine.watched = true;
         // Without the key the thread keeps nothing: its blocks would outlive it.
         if (pthread_once(&g_shelfKeyOnce, &MakeShelfKey) == 0 && pthread_setspecific(g_shelfKey, &mine) == 0)
-            for (std::size_t shelf = 0; shelf < kShelves; ++shelf)
-                mine.shelves[shelf].room = kLimits.most[shelf];
+            for (std::size_t shelf = 2; shelf < kShelves; ++shelf)
+                mine.shelves[shelf].room = static_cast<std::uint32_t>(kBytesPerShelf / (shelf * kGrain));
     }
     Shelf& shelf = mine.shelves[index];
     if (shelf.count < shelf.room)
