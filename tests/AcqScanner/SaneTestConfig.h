@@ -49,14 +49,29 @@ public:
     QString path() const { return folder().path(); }
 
     // The picture `scanimage` scans with these arguments after the device name; null when it fails.
+    // The test backend ends its reader thread with an asynchronous cancel. Now and then the cancel lands
+    // while that thread, ending of itself, loads the C library's unwinder under the dynamic loader's lock,
+    // and `scanimage` then waits for that lock for ever at its exit. Such a run is stopped and the scan made
+    // again.
     QImage scanimage(QString const& device, QStringList const& arguments) const
     {
-        QProcess process;
-        process.start(QStringLiteral("scanimage"),
-                      QStringList{QStringLiteral("-d"), device, QStringLiteral("--format=pnm")} + arguments);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0)
-            return QImage();
-        return QImage::fromData(process.readAllStandardOutput(), "PPM");
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            QProcess process;
+            process.start(QStringLiteral("scanimage"),
+                          QStringList{QStringLiteral("-d"), device, QStringLiteral("--format=pnm")} +
+                              arguments);
+            if (!process.waitForFinished(20000))
+            {
+                process.kill();
+                process.waitForFinished(10000);
+                continue;
+            }
+            if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+                return QImage();
+            return QImage::fromData(process.readAllStandardOutput(), "PPM");
+        }
+        return QImage();
     }
 
 private:

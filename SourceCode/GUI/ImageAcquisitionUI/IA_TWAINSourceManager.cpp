@@ -10,13 +10,38 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
+void* endAtOnce(void*)
+{
+    pthread_exit(nullptr);
+}
+
+// SANE backends end their reader threads with an asynchronous cancel. The C library loads its unwinder the
+// first time a thread of the process ends; a reader ending of itself at the moment the end of the scan
+// cancels it is cancelled in the middle of that load and keeps the dynamic loader's lock for good, and the
+// next library the program loads (a Qt plug-in, say) then waits forever. A thread that ends at once, before
+// any backend runs, makes that load while nothing can cancel it.
+void prepareThreadEnds()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       pthread_t thread;
+                       if (pthread_create(&thread, nullptr, endAtOnce, nullptr) == 0)
+                           pthread_join(thread, nullptr);
+                   });
+}
+
 int findOption(SANE_Handle handle, char const* name)
 {
     SANE_Int count = 0;
@@ -239,6 +264,7 @@ TW_UINT16 IA_TWAINSourceManager::entry(TW_IDENTITY* origin, TW_IDENTITY* destina
                 return fail(TWCC_SEQERROR);
             // SANE stays started once the manager has opened: the scanner plug-in of the capture window may
             // use it in the same process.
+            prepareThreadEnds();
             SANE_Int version = 0;
             if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
                 return fail(TWCC_BUMMER);
