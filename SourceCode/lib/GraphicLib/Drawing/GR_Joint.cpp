@@ -39,6 +39,28 @@ template <class Predicate> void GR_Joint::EraseIf(Predicate const& erase)
 
 void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
 {
+    // A joint just made, given a few ends, as every joint of a build is: nothing to unlink or to move out of
+    // the joint's own list.
+    if (m_count == 0 && ring.size() <= kInlineEnds)
+    {
+        unsigned int count = 0;
+        for (GR_StrokeAccess const& end : ring)
+        {
+            if (!end.stroke || std::find(m_inline, m_inline + count, end) != m_inline + count)
+                continue;
+            m_inline[count] = end;
+            ++count;
+            GR_Joint* const previous = end.stroke->m_ends[end.extremity & 1].joint;
+            if (previous && previous != this)
+            {
+                previous->EraseIf([&end](GR_StrokeAccess const& other) { return other == end; });
+                previous->Relink();
+            }
+        }
+        m_count = count;
+        Relink();
+        return;
+    }
     // The ends given may be this joint's own ring, which is about to be rewritten.
     GR_StrokeAccess const* const own = Ends();
     std::less<GR_StrokeAccess const*> const before;

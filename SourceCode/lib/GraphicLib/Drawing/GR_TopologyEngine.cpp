@@ -182,10 +182,23 @@ std::int64_t StepsOf(double floored)
                                       : static_cast<std::int64_t>(std::llround(floored));
 }
 
+// StepsOf(std::floor(v)): below 2^52 in size the truncation is exact, and one less than it where it lies
+// above v; else (and for no number) the floor itself.
+std::int64_t FloorSteps(double v)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    if (std::abs(v) < kExact)
+    {
+        auto const truncated = static_cast<std::int64_t>(v);
+        return static_cast<double>(truncated) > v ? truncated - 1 : truncated;
+    }
+    return StepsOf(std::floor(v));
+}
+
 GridKey KeyOf(GR_Point2d const& p)
 {
     static_assert(kRoundStep * 1024.0 == 1.0);
-    return GridKey{StepsOf(std::floor(p.x * 1024.0 + 0.5)), StepsOf(std::floor(p.y * 1024.0 + 0.5))};
+    return GridKey{FloorSteps(p.x * 1024.0 + 0.5), FloorSteps(p.y * 1024.0 + 0.5)};
 }
 
 // GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step, on a piece's control points: the
@@ -543,34 +556,22 @@ public:
         scratch = s->GetBox();
         return scratch;
     }
-    // The right side of GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable
-    // strokes taken from buildBoxes while a whole-layer build holds them: the greatest right side of the
-    // boxes, the first box's kept where a later one compares neither way (as GR_Box2d::Add keeps it), 0 for
-    // none. The rest of the box is not needed.
-    double LayerRight(GR_Layer const& layer) const
+    // The right side of GR_Layer::GetBox, taken box by box in the layer's order: the greatest right side of
+    // the boxes, the first box's kept where a later one compares neither way (as GR_Box2d::Add keeps it), 0
+    // for none. The rest of the box is not needed.
+    struct LayerRight
     {
-        if (buildBoxes.size() != strokes.size())
-            return layer.GetBox().GetMax().x;
         bool any = false;
         double right = GR_Box2d().GetMax().x;
-        auto const take = [&any, &right](GR_Box2d const& box)
+        void Take(GR_Box2d const& box)
         {
             if (box.IsEmpty())
                 return;
             if (!any || box.GetMax().x > right)
                 right = box.GetMax().x;
             any = true;
-        };
-        std::size_t k = 0;
-        for (GR_VectorStroke const* s : layer.GetStrokes())
-        {
-            if (k < strokes.size() && s == strokes[k])
-                take(buildBoxes[k++]);
-            else if (!s->GetBezierPath().IsEmpty())
-                take(s->GetBox());
         }
-        return right;
-    }
+    };
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
     {
@@ -613,6 +614,17 @@ public:
     // Set before a build whose result no later edit reads (see Nest).
     bool keepsNothing = false;
     double rayEnd = 0.0;
+    // From BuildJoints to WalkFaces: for each end of the strokes built (2 * (index - nextEndFirst) +
+    // extremity), the end a face walk takes next, the other end of the right turn from it, so that the walks
+    // go from end to end by number rather than by looking each stroke up. Empty where a ring may not be what
+    // BuildJoints gave its joint.
+    std::vector<int> nextEnd;
+    std::size_t nextEndFirst = 0;
+    // From WalkFaces to FindComponents: the stroke indices of the walks of the faces from walkFirstFace on,
+    // in one list, each face's from walkBegin[f - walkFirstFace]. Empty at any other time.
+    std::vector<int> walkStrokes;
+    std::vector<int> walkBegin;
+    std::size_t walkFirstFace = 0;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
     // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
@@ -701,6 +713,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double angle;
         double turn;
         Access access;
+        int end; // its number among the ends built
         // The direction to a point further on, which `turn` is worked out from where angles alone do not
         // order the ring: only there is it looked for, unless the stroke leaves with no tangent.
         GR_Vector2d further;
@@ -755,9 +768,24 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
     std::vector<Access> ends(count);
+    std::vector<int> endOf(count); // the number of each end, where it stands in `ends`
     for (std::size_t n = 0; n < count; ++n)
-        ends[next[static_cast<std::size_t>(group[n])]++] =
-            Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+    {
+        std::size_t const at = next[static_cast<std::size_t>(group[n])]++;
+        ends[at] = Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        endOf[at] = static_cast<int>(n);
+    }
+    // Round a ring, the walk goes on from an end to the other end of the next one; end numbers differ from
+    // their other end's in the lowest bit alone.
+    nextEndFirst = first;
+    nextEnd.assign(count, -1);
+    bool ringsAsGiven = true;
+    auto const noteRing = [&](GR_Joint const* joint, auto const& numberOf, std::size_t size)
+    {
+        ringsAsGiven = ringsAsGiven && static_cast<std::size_t>(joint->GetJointDegree()) == size;
+        for (std::size_t j = 0; j < size; ++j)
+            nextEnd[static_cast<std::size_t>(numberOf(j))] = numberOf(j + 1 < size ? j + 1 : 0) ^ 1;
+    };
     // A layer drawn once is only walked round its faces, and round a joint of two ends every walk turns the
     // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted. An
     // end alone at its point has nothing to be ordered against. Only the ends to be ordered take the
@@ -823,12 +851,16 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         if (unordered(atPoint.size()))
         {
             joint->SetRing(atPoint);
+            int const* const numbers = endOf.data() + begin[g];
+            noteRing(
+                joint, [numbers](std::size_t j) { return numbers[j]; }, atPoint.size());
             continue;
         }
         entries.clear();
-        for (Access const& a : atPoint)
+        for (std::size_t j = 0; j < atPoint.size(); ++j)
         {
-            Entry entry{0.0, 0.0, a, GR_Vector2d(), false};
+            Access const& a = atPoint[j];
+            Entry entry{0.0, 0.0, a, endOf[begin[g] + j], GR_Vector2d(), false};
             GR_Vector2d tangent;
             entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
             entry.angle = Angle(tangent);
@@ -839,7 +871,13 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         for (Entry const& entry : entries)
             ring.push_back(entry.access);
         joint->SetRing(ring);
+        noteRing(
+            joint, [&entries](std::size_t j) { return entries[j].end; }, entries.size());
     }
+    // A ring that left an end out (a stroke end already at a joint of its own, which a build never meets)
+    // is walked through the joints themselves.
+    if (!ringsAsGiven)
+        nextEnd.clear();
 }
 
 void Topology::WalkFaces(std::size_t first)
@@ -856,6 +894,13 @@ void Topology::WalkFaces(std::size_t first)
     // Each walk is taken into one list kept for all of them and then copied at its length, instead of
     // growing a list of its own step by step.
     std::vector<Access> walk;
+    // The rings BuildJoints just gave these strokes' joints, as end numbers: the walks need no look-up.
+    bool const byNumber = nextEndFirst == first && nextEnd.size() == 2 * (strokes.size() - first);
+    walkFirstFace = faces.size();
+    walkStrokes.clear();
+    walkBegin.clear();
+    walkStrokes.reserve(2 * (strokes.size() - first));
+    walkBegin.reserve(2 * (strokes.size() - first) + 1);
     for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
@@ -865,27 +910,54 @@ void Topology::WalkFaces(std::size_t first)
             faces.emplace_back();
             Face& face = faces.back();
             face.key = 2 * i + static_cast<std::size_t>(e);
+            walkBegin.push_back(static_cast<int>(walkStrokes.size()));
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
-            Access current = start;
             double twice = 0.0;
             walk.clear();
-            // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken ring.
-            for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+            if (byNumber)
             {
-                std::size_t const k = static_cast<std::size_t>(strokeIndex[current.stroke]);
-                int const side = current.extremity;
-                if (faceOf[side][k] >= 0)
-                    break;
-                faceOf[side][k] = id;
-                walk.push_back(current);
-                twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
-                current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
-                if (current == start)
-                    break;
+                std::size_t const startEnd = 2 * (i - first) + static_cast<std::size_t>(e);
+                std::size_t end = startEnd;
+                // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken
+                // ring.
+                for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+                {
+                    std::size_t const k = first + end / 2;
+                    int const side = static_cast<int>(end & 1);
+                    if (faceOf[side][k] >= 0)
+                        break;
+                    faceOf[side][k] = id;
+                    walk.emplace_back(strokes[k], static_cast<GR_StrokeEnd::StrokeExtremity>(side));
+                    walkStrokes.push_back(static_cast<int>(k));
+                    twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
+                    end = static_cast<std::size_t>(nextEnd[end]);
+                    if (end == startEnd)
+                        break;
+                }
+            }
+            else
+            {
+                Access current = start;
+                for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+                {
+                    std::size_t const k = static_cast<std::size_t>(strokeIndex[current.stroke]);
+                    int const side = current.extremity;
+                    if (faceOf[side][k] >= 0)
+                        break;
+                    faceOf[side][k] = id;
+                    walk.push_back(current);
+                    walkStrokes.push_back(static_cast<int>(k));
+                    twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
+                    current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
+                    if (current == start)
+                        break;
+                }
             }
             face.walk.assign(walk.begin(), walk.end());
             face.area = 0.5 * twice;
         }
+    walkBegin.push_back(static_cast<int>(walkStrokes.size()));
+    nextEnd.clear();
 }
 
 void Topology::FindComponents(std::size_t firstFace)
@@ -904,13 +976,38 @@ void Topology::FindComponents(std::size_t firstFace)
         }
         return x;
     };
+    // The stroke indices of the walks, as WalkFaces noted them for these faces; else looked up.
+    bool const walked = walkFirstFace == firstFace && walkBegin.size() == faces.size() - firstFace + 1;
+    std::vector<int> looked;
+    std::vector<int> lookedBegin;
+    if (!walked)
+    {
+        lookedBegin.reserve(faces.size() - firstFace + 1);
+        for (std::size_t f = firstFace; f < faces.size(); ++f)
+        {
+            lookedBegin.push_back(static_cast<int>(looked.size()));
+            for (Access const& a : faces[f].walk)
+                looked.push_back(strokeIndex[a.stroke]);
+        }
+        lookedBegin.push_back(static_cast<int>(looked.size()));
+    }
+    std::vector<int> const& walkIndex = walked ? walkStrokes : looked;
+    std::vector<int> const& walkFrom = walked ? walkBegin : lookedBegin;
+    auto const indicesOf = [&](std::size_t f)
+    {
+        std::size_t const at = f - firstFace;
+        return std::span<int const>(walkIndex.data() + walkFrom[at],
+                                    static_cast<std::size_t>(walkFrom[at + 1] - walkFrom[at]));
+    };
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
-        Face const& face = faces[f];
-        int const root = find(strokeIndex[face.walk.front().stroke]);
-        for (Access const& a : face.walk)
+        std::span<int const> const indices = indicesOf(f);
+        if (indices.empty())
+            continue;
+        int const root = find(indices.front());
+        for (int k : indices)
         {
-            int const other = find(strokeIndex[a.stroke]);
+            int const other = find(k);
             if (other != root)
                 parent[static_cast<std::size_t>(other)] = root;
         }
@@ -921,7 +1018,7 @@ void Topology::FindComponents(std::size_t firstFace)
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
         Face& face = faces[f];
-        int const root = find(strokeIndex[face.walk.front().stroke]);
+        int const root = find(indicesOf(f).front());
         int& component = componentOfRoot[static_cast<std::size_t>(root)];
         if (component < 0)
         {
@@ -958,9 +1055,10 @@ void Topology::FindComponents(std::size_t firstFace)
         bool any = false;
         double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         GR_Box2d scratch;
-        for (Access const& a : face.walk)
+        std::span<int const> const indices = indicesOf(f);
+        for (std::size_t j = 0; j < indices.size(); ++j)
         {
-            GR_Box2d const& b = BoxOf(a.stroke, strokeIndex[a.stroke], scratch);
+            GR_Box2d const& b = BoxOf(face.walk[j].stroke, indices[j], scratch);
             if (b.IsEmpty())
                 continue;
             GR_Point2d const& lo = b.GetMin();
@@ -989,12 +1087,14 @@ void Topology::FindComponents(std::size_t firstFace)
         if (!flat[f])
             continue;
         Access const& a = faces[f].walk.front();
-        int const other = faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(strokeIndex[a.stroke])];
+        int const other = faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(indicesOf(f).front())];
         bool const usable =
             other >= 0 && other != static_cast<int>(f) && !flat[static_cast<std::size_t>(other)];
         faces[f].host = usable ? other : outlineOf[static_cast<std::size_t>(faces[f].component)];
         flatFaces.push_back(static_cast<int>(f));
     }
+    walkStrokes = {};
+    walkBegin = {};
 }
 
 void Topology::BindFlatFaces(std::size_t firstFace) const
@@ -1216,8 +1316,10 @@ void Topology::Nest()
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
     pathBoxes.clear();
-    if (buildBoxes.size() == strokes.size())
-        pathBoxes = buildBoxes;
+    // The boxes a whole-layer build holds serve as they are, lent for the rays and given back after them.
+    bool const lent = buildBoxes.size() == strokes.size();
+    if (lent)
+        pathBoxes.swap(buildBoxes);
     else
     {
         pathBoxes.reserve(strokes.size());
@@ -1254,6 +1356,8 @@ void Topology::Nest()
             direct[c] = FaceOfHit(hitOf[c]);
         }
     }
+    if (lent)
+        buildBoxes.swap(pathBoxes);
     pathBoxes.clear();
     pathBoxes.shrink_to_fit();
     bands = RayBands();
@@ -1480,15 +1584,20 @@ void Topology::Build(GR_Layer& layer)
     g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
     strokeIndex.reserve(layer.GetStrokeCount());
+    buildBoxes.reserve(layer.GetStrokeCount());
+    // One pass over the layer: the usable strokes, their boxes, and the right side of the layer's box, which
+    // the nesting rays run to.
+    LayerRight right;
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
         {
             strokeIndex.emplace(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
+            buildBoxes.push_back(s->GetBezierPath().GetBox());
+            right.Take(buildBoxes.back());
         }
-    buildBoxes.reserve(strokes.size());
-    for (GR_VectorStroke* s : strokes)
-        buildBoxes.push_back(s->GetBezierPath().GetBox());
+        else if (!s->GetBezierPath().IsEmpty())
+            right.Take(s->GetBox());
     BuildJoints(layer);
     WalkFaces();
     FindComponents();
@@ -1503,7 +1612,7 @@ void Topology::Build(GR_Layer& layer)
     if (!withoutTable)
         for (std::size_t i = 0; i < strokes.size(); ++i)
             Note(strokes[i], buildBoxes[i]);
-    rayEnd = LayerRight(layer) + 1.0;
+    rayEnd = right.right + 1.0;
     Nest();
     Install(layer);
     buildBoxes.clear();
