@@ -620,8 +620,9 @@ public:
     // BuildJoints gave its joint.
     std::vector<int> nextEnd;
     std::size_t nextEndFirst = 0;
-    // From WalkFaces to FindComponents: the stroke indices of the walks of the faces from walkFirstFace on,
-    // in one list, each face's from walkBegin[f - walkFirstFace]. Empty at any other time.
+    // From WalkFaces to FindComponents and, in a whole-layer build, to Install: the stroke indices of the
+    // walks of the faces from walkFirstFace on, in one list, each face's from walkBegin[f - walkFirstFace].
+    // Empty at any other time.
     std::vector<int> walkStrokes;
     std::vector<int> walkBegin;
     std::size_t walkFirstFace = 0;
@@ -1093,8 +1094,6 @@ void Topology::FindComponents(std::size_t firstFace)
         faces[f].host = usable ? other : outlineOf[static_cast<std::size_t>(faces[f].component)];
         flatFaces.push_back(static_cast<int>(f));
     }
-    walkStrokes = {};
-    walkBegin = {};
 }
 
 void Topology::BindFlatFaces(std::size_t firstFace) const
@@ -1535,19 +1534,40 @@ void Topology::Install(GR_Layer& layer)
         {
             return &contour == bound ? walk : nullptr;
         }
+        GR_Box2d const* BoundaryBox(GR_Contour const& contour) const override
+        {
+            return &contour == bound && walk && united ? &box : nullptr;
+        }
         // The face's walk stands for the contour's boundary where the contour's own walk gives the same: it
         // starts where the walk does, and the walk closes on its start within the steps that one may take.
-        void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk)
+        // Where the build still holds the walk's stroke indices and boxes, the union of the boxes is taken
+        // from them (every stroke of a build has points).
+        void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk, std::size_t face)
         {
             bool const same = !faceWalk.empty() && faceWalk.size() <= 2 * strokeCount &&
                               GR_Joint::RightTurnOf(faceWalk.back()).GetOtherExtremity() == faceWalk.front();
             bound = contour;
             walk = same ? &faceWalk : nullptr;
+            united = false;
+            std::size_t const at = face - topology.walkFirstFace;
+            if (!same || topology.buildBoxes.size() != topology.strokes.size() ||
+                face < topology.walkFirstFace || at + 1 >= topology.walkBegin.size())
+                return;
+            auto const from = static_cast<std::size_t>(topology.walkBegin[at]);
+            auto const to = static_cast<std::size_t>(topology.walkBegin[at + 1]);
+            if (to - from != faceWalk.size())
+                return;
+            box.SetEmpty();
+            for (std::size_t j = from; j < to; ++j)
+                box.Add(topology.buildBoxes[static_cast<std::size_t>(topology.walkStrokes[j])]);
+            united = true;
         }
         Topology const& topology;
         std::size_t strokeCount;
         GR_Contour const* bound = nullptr;
         std::vector<Access> const* walk = nullptr;
+        bool united = false;
+        GR_Box2d box;
     };
     Boxes boxes(*this, layer);
     while (!todo.empty())
@@ -1558,7 +1578,7 @@ void Topology::Install(GR_Layer& layer)
         outline.contour = new GR_Contour(outline.walk.front(), true);
         GR_Contour* parent =
             parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
-        boxes.Bind(outline.contour.get(), outline.walk);
+        boxes.Bind(outline.contour.get(), outline.walk, static_cast<std::size_t>(outlineOf[c]));
         layer.AddComponent(outline.contour, parent, &boxes);
         for (std::size_t k = insideBegin[c]; k < insideBegin[c + 1]; ++k)
         {
@@ -1566,7 +1586,7 @@ void Topology::Install(GR_Layer& layer)
             Face& inside = faces[static_cast<std::size_t>(f)];
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
-            boxes.Bind(inside.contour.get(), inside.walk);
+            boxes.Bind(inside.contour.get(), inside.walk, static_cast<std::size_t>(f));
             layer.AddInsideContour(outline.contour.get(), inside.contour, &boxes);
             for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
                  it != nested[static_cast<std::size_t>(f)].rend(); ++it)
@@ -1617,6 +1637,8 @@ void Topology::Build(GR_Layer& layer)
     Install(layer);
     buildBoxes.clear();
     buildBoxes.shrink_to_fit();
+    walkStrokes = {};
+    walkBegin = {};
     layer.SetTopologyValid();
 }
 
@@ -2542,6 +2564,8 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     topology.BuildJoints(layer, firstStroke);
     topology.WalkFaces(firstStroke);
     topology.FindComponents(firstFace);
+    topology.walkStrokes = {};
+    topology.walkBegin = {};
 
     // A component from before whose rays pass the new strokes may meet them first; where that changes the
     // face around it, the layer is built again in full.
