@@ -20,11 +20,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -740,10 +742,8 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             --shift;
         }
         std::vector<int> cells(capacity, -1); // group number
-        for (std::size_t n = 0; n < count; ++n)
+        auto const place = [&](std::size_t n, GridKey const& key)
         {
-            Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-            GridKey const key = KeyOf(a.GetJointPosition());
             auto const bits = (static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL) ^
                               static_cast<std::uint64_t>(key.y);
             std::size_t i = static_cast<std::size_t>((bits * 0xC2B2AE3D27D4EB4FULL) >> shift);
@@ -760,8 +760,27 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
                     continue;
                 ++sizes[static_cast<std::size_t>(slot)];
                 group[n] = slot;
-                break;
+                return;
             }
+        };
+        // The ends stroke by stroke, start then end (GR_StrokeAccess::GetJointPosition of each). A stroke
+        // drawn on from the one before starts where that one ends: its start joins that end's group at once.
+        GridKey previousTail{};
+        for (std::size_t n = 0; n < count; n += 2)
+        {
+            GR_BezierPath2d const& path = strokes[first + n / 2]->GetBezierPath();
+            bool const empty = path.IsEmpty();
+            GridKey const head = KeyOf(empty ? GR_Point2d() : path.GetPoint(0));
+            GridKey const tail = KeyOf(empty ? GR_Point2d() : path.GetPoint(path.GetNumPoints() - 1));
+            if (n > 0 && head == previousTail)
+            {
+                group[n] = group[n - 1];
+                ++sizes[static_cast<std::size_t>(group[n])];
+            }
+            else
+                place(n, head);
+            place(n + 1, tail);
+            previousTail = tail;
         }
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
@@ -1604,20 +1623,25 @@ void Topology::Build(GR_Layer& layer)
     g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
     strokeIndex.reserve(layer.GetStrokeCount());
-    buildBoxes.reserve(layer.GetStrokeCount());
+    // Room for a box per stroke, each made in its place: a box copied from where it was just made would be
+    // read back in wider pieces than it was written in, which the processor cannot forward.
+    buildBoxes.resize(layer.GetStrokeCount());
     // One pass over the layer: the usable strokes, their boxes, and the right side of the layer's box, which
     // the nesting rays run to.
     LayerRight right;
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
         {
+            static_assert(std::is_trivially_destructible_v<GR_Box2d>);
+            GR_Box2d* const box =
+                ::new (static_cast<void*>(&buildBoxes[strokes.size()])) GR_Box2d(s->GetBezierPath().GetBox());
             strokeIndex.emplace(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
-            buildBoxes.push_back(s->GetBezierPath().GetBox());
-            right.Take(buildBoxes.back());
+            right.Take(*box);
         }
         else if (!s->GetBezierPath().IsEmpty())
             right.Take(s->GetBox());
+    buildBoxes.resize(strokes.size());
     BuildJoints(layer);
     WalkFaces();
     FindComponents();
