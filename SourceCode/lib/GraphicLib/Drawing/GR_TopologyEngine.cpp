@@ -1396,21 +1396,51 @@ std::vector<std::size_t> Topology::MayLieInAnother()
         std::iota(casting.begin(), casting.end(), std::size_t(0));
         return casting;
     };
-    std::vector<GR_Box2d> boxes(count);
+    // The boxes of the components, as unions of their strokes' boxes: only their sides are asked here, and
+    // GR_Box2d::Add gives them these values whatever the kinds of the sides (a zero's sign aside, which no
+    // comparison below tells apart).
+    struct Sides
+    {
+        bool any = false;
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        void Add(GR_Point2d const& lo, GR_Point2d const& hi)
+        {
+            if (!any)
+            {
+                x0 = lo.x, y0 = lo.y, x1 = hi.x, y1 = hi.y;
+                any = true;
+                return;
+            }
+            if (x0 >= lo.x)
+                x0 = lo.x;
+            if (y0 >= lo.y)
+                y0 = lo.y;
+            if (hi.x >= x1)
+                x1 = hi.x;
+            if (hi.y >= y1)
+                y1 = hi.y;
+        }
+    };
+    std::vector<Sides> boxes(count);
     for (std::size_t i = 0; i < strokes.size(); ++i)
-        boxes[static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component)].Add(
-            pathBoxes[i]);
-    GR_Box2d around;
-    for (GR_Box2d const& box : boxes)
-        around.Add(box);
-    if (around.IsEmpty())
+    {
+        GR_Box2d const& box = pathBoxes[i];
+        if (!box.IsEmpty())
+            boxes[static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component)].Add(
+                box.GetMin(), box.GetMax());
+    }
+    Sides around;
+    for (Sides const& box : boxes)
+        if (box.any)
+            around.Add(GR_Point2d(box.x0, box.y0), GR_Point2d(box.x1, box.y1));
+    if (!around.any)
         return all();
     std::size_t const side = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count)))), 1, 256);
-    double const left = around.GetMin().x - kCrossingSlack;
-    double const bottom = around.GetMin().y - kCrossingSlack;
-    double const width = (around.GetWidth() + 2 * kCrossingSlack) / static_cast<double>(side);
-    double const height = (around.GetHeight() + 2 * kCrossingSlack) / static_cast<double>(side);
+    double const left = around.x0 - kCrossingSlack;
+    double const bottom = around.y0 - kCrossingSlack;
+    double const width = (around.x1 - around.x0 + 2 * kCrossingSlack) / static_cast<double>(side);
+    double const height = (around.y1 - around.y0 + 2 * kCrossingSlack) / static_cast<double>(side);
     auto const cellOf = [side](double v, double origin, double size)
     {
         double const at = (v - origin) / size;
@@ -1429,14 +1459,13 @@ std::vector<std::size_t> Topology::MayLieInAnother()
     std::size_t placed = 0;
     for (std::size_t d = 0; d < count; ++d)
     {
-        GR_Box2d const& box = boxes[d];
-        if (box.IsEmpty())
+        Sides const& box = boxes[d];
+        if (!box.any)
             continue;
         Span& span = spans[d];
-        span = {cellOf(box.GetMin().x - kCrossingSlack, left, width),
-                cellOf(box.GetMax().x + kCrossingSlack, left, width),
-                cellOf(box.GetMin().y - kCrossingSlack, bottom, height),
-                cellOf(box.GetMax().y + kCrossingSlack, bottom, height)};
+        span = {cellOf(box.x0 - kCrossingSlack, left, width), cellOf(box.x1 + kCrossingSlack, left, width),
+                cellOf(box.y0 - kCrossingSlack, bottom, height),
+                cellOf(box.y1 + kCrossingSlack, bottom, height)};
         placed += (span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1);
         // Boxes over much of the drawing stand in most cells: the rays then serve better.
         if (placed > 16 * count + 256)
@@ -1451,7 +1480,7 @@ std::vector<std::size_t> Topology::MayLieInAnother()
     std::vector<int> next(start.begin(), start.end() - 1);
     for (std::size_t d = 0; d < count; ++d)
     {
-        if (boxes[d].IsEmpty())
+        if (!boxes[d].any)
             continue;
         Span const& span = spans[d];
         for (std::size_t y = span.y0; y <= span.y1; ++y)
@@ -1468,9 +1497,9 @@ std::vector<std::size_t> Topology::MayLieInAnother()
         for (int k = start[cell]; k < start[cell + 1]; ++k)
         {
             auto const d = static_cast<std::size_t>(members[static_cast<std::size_t>(k)]);
-            GR_Box2d const& box = boxes[d];
-            if (d != c && q.x >= box.GetMin().x - kCrossingSlack && q.x <= box.GetMax().x + kCrossingSlack &&
-                q.y >= box.GetMin().y - kCrossingSlack && q.y <= box.GetMax().y + kCrossingSlack)
+            Sides const& box = boxes[d];
+            if (d != c && q.x >= box.x0 - kCrossingSlack && q.x <= box.x1 + kCrossingSlack &&
+                q.y >= box.y0 - kCrossingSlack && q.y <= box.y1 + kCrossingSlack)
             {
                 casting.push_back(c);
                 break;
