@@ -46,7 +46,10 @@ void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
         unsigned int count = 0;
         for (GR_StrokeAccess const& end : ring)
         {
-            if (!end.stroke || std::find(m_inline, m_inline + count, end) != m_inline + count)
+            bool taken = !end.stroke;
+            for (unsigned int i = 0; i < count && !taken; ++i)
+                taken = m_inline[i] == end;
+            if (taken)
                 continue;
             m_inline[count] = end;
             ++count;
@@ -58,7 +61,13 @@ void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
             }
         }
         m_count = count;
-        Relink();
+        // Relink, on the joint's own few ends.
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            GR_VectorStroke::End& link = m_inline[i].stroke->m_ends[m_inline[i].extremity & 1];
+            link.joint = this;
+            link.ringIndex = i;
+        }
         return;
     }
     // The ends given may be this joint's own ring, which is about to be rewritten.

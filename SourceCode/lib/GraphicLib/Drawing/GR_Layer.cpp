@@ -276,7 +276,7 @@ void GR_Layer::JointBlock::Release()
     m_used = 0;
 }
 
-GR_Joint* GR_Layer::JointBlock::Take()
+inline GR_Joint* GR_Layer::JointBlock::Take()
 {
     return m_used < m_size ? m_data + m_used++ : nullptr;
 }

@@ -152,9 +152,15 @@ bool IsFiniteBox(GR_Box2d const& box)
            std::isfinite(box.GetMax().y);
 }
 
+// At least two points on the curve. A path of fixed degree d has (points - 1) / d + 1 of them: two or more
+// where it has more points than d, which needs no division.
 bool IsUsable(GR_VectorStroke const* stroke)
 {
-    return stroke->GetBezierPath().GetNumPointsOnCurve() >= 2;
+    GR_BezierPath2d const& path = stroke->GetBezierPath();
+    int const degree = path.GetFixedDegree();
+    if (degree > 0)
+        return path.GetNumPoints() > static_cast<unsigned int>(degree);
+    return path.GetNumPointsOnCurve() >= 2;
 }
 
 struct GridKey
@@ -186,7 +192,7 @@ std::int64_t StepsOf(double floored)
 
 // StepsOf(std::floor(v)): below 2^52 in size the truncation is exact, and one less than it where it lies
 // above v; else (and for no number) the floor itself.
-std::int64_t FloorSteps(double v)
+[[gnu::always_inline]] inline std::int64_t FloorSteps(double v)
 {
     constexpr double kExact = 4503599627370496.0; // 2^52
     if (std::abs(v) < kExact)
@@ -1554,14 +1560,25 @@ void Topology::Install(GR_Layer& layer)
             if (IsInside(f))
                 insideFaces[at[static_cast<std::size_t>(faces[f].component)]++] = static_cast<int>(f);
     }
-    // Components nested in an inside face come after the component of that face.
-    std::vector<std::vector<std::size_t>> nested(faces.size());
+    // Components nested in an inside face come after the component of that face: those of each face in
+    // component order, counted and then placed in one list.
+    std::vector<std::size_t> nestedBegin(faces.size() + 1, 0);
     std::vector<std::size_t> todo;
     for (std::size_t c = 0; c < count; ++c)
         if (parentFace[c] < 0)
             todo.push_back(c);
         else
-            nested[static_cast<std::size_t>(parentFace[c])].push_back(c);
+            ++nestedBegin[static_cast<std::size_t>(parentFace[c]) + 1];
+    std::vector<std::size_t> nested(count - todo.size());
+    if (!nested.empty())
+    {
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            nestedBegin[f + 1] += nestedBegin[f];
+        std::vector<std::size_t> at(nestedBegin.begin(), nestedBegin.end() - 1);
+        for (std::size_t c = 0; c < count; ++c)
+            if (parentFace[c] >= 0)
+                nested[at[static_cast<std::size_t>(parentFace[c])]++] = c;
+    }
     std::reverse(todo.begin(), todo.end());
     layer.ReserveComponents(todo.size());
     // The boxes of the strokes, while the build holds them, and the walk of the face whose contour is bound.
@@ -1636,9 +1653,10 @@ void Topology::Install(GR_Layer& layer)
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
             boxes.Bind(inside.contour.get(), inside.walk, static_cast<std::size_t>(f));
             layer.AddInsideContour(outline.contour.get(), inside.contour, &boxes);
-            for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
-                 it != nested[static_cast<std::size_t>(f)].rend(); ++it)
-                todo.push_back(*it);
+            if (!nested.empty())
+                for (std::size_t n = nestedBegin[static_cast<std::size_t>(f) + 1];
+                     n-- > nestedBegin[static_cast<std::size_t>(f)];)
+                    todo.push_back(nested[n]);
         }
     }
     BindFlatFaces(0);
