@@ -467,6 +467,18 @@ public:
         return {&m_slots[i], true};
     }
     int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
+    // For a stroke not yet in the map, as every stroke of a layer is once (a layer holds a stroke once): no
+    // look-up first, and the same map as emplace gives.
+    void EmplaceNew(GR_VectorStroke* s, int index)
+    {
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        std::size_t i = Home(s);
+        while (m_slots[i].first)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{s, index};
+        ++m_size;
+    }
     std::size_t size() const { return m_size; }
     // Room for `count` strokes in one step, instead of doubling up to it.
     void reserve(std::size_t count)
@@ -1606,8 +1618,9 @@ void Topology::Install(GR_Layer& layer)
         // The face's walk stands for the contour's boundary where the contour's own walk gives the same: it
         // starts where the walk does, and the walk closes on its start within the steps that one may take.
         // Where the build still holds the walk's stroke indices and boxes, the union of the boxes is taken
-        // from them (every stroke of a build has points).
-        void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk, std::size_t face)
+        // from them (every stroke of a build has points), the additions compiled in line.
+        [[gnu::flatten]] void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk,
+                                   std::size_t face)
         {
             bool const same = !faceWalk.empty() && faceWalk.size() <= 2 * strokeCount &&
                               GR_Joint::RightTurnOf(faceWalk.back()).GetOtherExtremity() == faceWalk.front();
@@ -1682,7 +1695,7 @@ void Topology::Build(GR_Layer& layer)
             static_assert(std::is_trivially_destructible_v<GR_Box2d>);
             GR_Box2d* const box =
                 ::new (static_cast<void*>(&buildBoxes[strokes.size()])) GR_Box2d(s->GetBezierPath().GetBox());
-            strokeIndex.emplace(s, static_cast<int>(strokes.size()));
+            strokeIndex.EmplaceNew(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
             right.Take(*box);
         }
