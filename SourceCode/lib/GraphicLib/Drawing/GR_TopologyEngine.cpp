@@ -930,15 +930,20 @@ void Topology::WalkFaces(std::size_t first)
     // Every face takes at least one stroke side: room for the most there can be, so that no face is moved.
     faces.reserve(faces.size() + 2 * (strokes.size() - std::min(first, strokes.size())));
     // Each walk is taken into one list kept for all of them and then copied at its length, instead of
-    // growing a list of its own step by step.
-    std::vector<Access> walk;
+    // growing a list of its own step by step. The walks take each stroke side without a face once at most,
+    // so the lists have room for all such sides from the start and are written in place.
+    std::size_t const sides = 2 * strokes.size();
+    std::size_t open = 2 * (strokes.size() - std::min(first, strokes.size()));
+    for (std::size_t i = 0; i < std::min(first, strokes.size()); ++i)
+        open += (faceOf[0][i] < 0 ? 1 : 0) + (faceOf[1][i] < 0 ? 1 : 0);
+    std::vector<Access> walk(open);
     // The rings BuildJoints just gave these strokes' joints, as end numbers: the walks need no look-up.
     bool const byNumber = nextEndFirst == first && nextEnd.size() == 2 * (strokes.size() - first);
     walkFirstFace = faces.size();
-    walkStrokes.clear();
-    walkBegin.clear();
-    walkStrokes.reserve(2 * (strokes.size() - first));
-    walkBegin.reserve(2 * (strokes.size() - first) + 1);
+    walkStrokes.assign(open, 0);
+    walkBegin.assign(open + 1, 0);
+    std::size_t walked = 0; // stroke sides taken by the walks so far
+    std::size_t faceCount = 0;
     for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
@@ -948,25 +953,25 @@ void Topology::WalkFaces(std::size_t first)
             faces.emplace_back();
             Face& face = faces.back();
             face.key = 2 * i + static_cast<std::size_t>(e);
-            walkBegin.push_back(static_cast<int>(walkStrokes.size()));
+            walkBegin[faceCount++] = static_cast<int>(walked);
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
             double twice = 0.0;
-            walk.clear();
+            std::size_t length = 0;
             if (byNumber)
             {
                 std::size_t const startEnd = 2 * (i - first) + static_cast<std::size_t>(e);
                 std::size_t end = startEnd;
                 // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken
                 // ring.
-                for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+                for (std::size_t step = 0; step <= sides; ++step)
                 {
                     std::size_t const k = first + end / 2;
                     int const side = static_cast<int>(end & 1);
                     if (faceOf[side][k] >= 0)
                         break;
                     faceOf[side][k] = id;
-                    walk.emplace_back(strokes[k], static_cast<GR_StrokeEnd::StrokeExtremity>(side));
-                    walkStrokes.push_back(static_cast<int>(k));
+                    walk[length++] = Access(strokes[k], static_cast<GR_StrokeEnd::StrokeExtremity>(side));
+                    walkStrokes[walked++] = static_cast<int>(k);
                     twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
                     end = static_cast<std::size_t>(nextEnd[end]);
                     if (end == startEnd)
@@ -976,25 +981,27 @@ void Topology::WalkFaces(std::size_t first)
             else
             {
                 Access current = start;
-                for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+                for (std::size_t step = 0; step <= sides; ++step)
                 {
                     std::size_t const k = static_cast<std::size_t>(strokeIndex[current.stroke]);
                     int const side = current.extremity;
                     if (faceOf[side][k] >= 0)
                         break;
                     faceOf[side][k] = id;
-                    walk.push_back(current);
-                    walkStrokes.push_back(static_cast<int>(k));
+                    walk[length++] = current;
+                    walkStrokes[walked++] = static_cast<int>(k);
                     twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
                     current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
                     if (current == start)
                         break;
                 }
             }
-            face.walk.assign(walk.begin(), walk.end());
+            face.walk.assign(walk.begin(), walk.begin() + static_cast<std::ptrdiff_t>(length));
             face.area = 0.5 * twice;
         }
-    walkBegin.push_back(static_cast<int>(walkStrokes.size()));
+    walkBegin[faceCount] = static_cast<int>(walked);
+    walkBegin.resize(faceCount + 1);
+    walkStrokes.resize(walked);
     nextEnd.clear();
 }
 
@@ -1053,6 +1060,14 @@ void Topology::FindComponents(std::size_t firstFace)
     // Roots are stroke indices: the component of each, by index (-1 until its first face is met).
     std::vector<int> componentOfRoot(strokes.size(), -1);
     std::size_t const firstComponent = outlineOf.size();
+    // A component has a face at least: a whole build makes room for the most there can be (an appending one
+    // lets the lists grow as they do, at least doubling).
+    if (firstComponent == 0)
+    {
+        outlineOf.reserve(faces.size() - firstFace);
+        firstStrokeOf.reserve(faces.size() - firstFace);
+        baseOf.reserve(faces.size() - firstFace);
+    }
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
         Face& face = faces[f];
@@ -1683,6 +1698,7 @@ void Topology::Build(GR_Layer& layer)
     g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
     strokeIndex.reserve(layer.GetStrokeCount());
+    strokes.reserve(layer.GetStrokeCount());
     // Room for a box per stroke, each made in its place: a box copied from where it was just made would be
     // read back in wider pieces than it was written in, which the processor cannot forward.
     buildBoxes.resize(layer.GetStrokeCount());
