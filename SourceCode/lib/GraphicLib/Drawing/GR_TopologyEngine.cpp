@@ -203,7 +203,7 @@ std::int64_t StepsOf(double floored)
     return StepsOf(std::floor(v));
 }
 
-GridKey KeyOf(GR_Point2d const& p)
+[[gnu::always_inline]] inline GridKey KeyOf(GR_Point2d const& p)
 {
     static_assert(kRoundStep * 1024.0 == 1.0);
     return GridKey{FloorSteps(p.x * 1024.0 + 0.5), FloorSteps(p.y * 1024.0 + 0.5)};
