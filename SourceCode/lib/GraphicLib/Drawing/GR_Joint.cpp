@@ -143,7 +143,11 @@ GR_StrokeAccess GR_Joint::Turn(GR_StrokeAccess const& end, std::size_t steps) co
     GR_VectorStroke::End const& link = end.stroke->m_ends[end.extremity & 1];
     if (link.joint != this || link.ringIndex >= m_count)
         return end;
-    return Ends()[(link.ringIndex + steps) % m_count];
+    // From a place in the ring, a step short of a whole turn wraps round once at most: no division.
+    std::size_t const at = link.ringIndex + steps;
+    if (steps < m_count)
+        return Ends()[at < m_count ? at : at - m_count];
+    return Ends()[at % m_count];
 }
 
 GR_StrokeAccess GR_Joint::GetRightTurn(GR_StrokeAccess const& end) const
