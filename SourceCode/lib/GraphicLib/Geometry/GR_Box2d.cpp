@@ -9,6 +9,11 @@ using GR_Constants::Boundary;
 using GR_Constants::Closed;
 using GR_Constants::Open;
 
+void GR_Box2d::CopyFrom(GR_Box2d const& other)
+{
+    *this = other;
+}
+
 GR_Box2d& GR_Box2d::AddOpen(GR_Point2d const& p)
 {
     if (IsEmpty())

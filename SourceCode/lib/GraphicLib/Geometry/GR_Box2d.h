@@ -72,13 +72,9 @@ public:
     {
         if (IsEmpty())
         {
-            // Member by member: a copy of the whole would read back in wide pieces what was just written in
-            // narrow ones, which the processor cannot forward.
-            m_empty = other.m_empty;
-            m_min = other.m_min;
-            m_max = other.m_max;
-            for (int side = 0; side < 4; ++side)
-                m_boundary[side] = other.m_boundary[side];
+            // Out of line: the copy reads the other box in wide pieces, which compiled into a caller's loop
+            // would be read ahead at every box added, before the box just made is written through.
+            CopyFrom(other);
             return *this;
         }
         if (other.IsEmpty())
@@ -115,6 +111,7 @@ public:
     bool IsIntersecting(GR_Box2d const& other) const;
 
 private:
+    void CopyFrom(GR_Box2d const& other);
     static void TakeMin(double& mine, GR_Constants::Boundary& myKind, double theirs,
                         GR_Constants::Boundary theirKind)
     {
