@@ -1002,7 +1002,7 @@ void Topology::WalkFaces(std::size_t first)
     walkBegin[faceCount] = static_cast<int>(walked);
     walkBegin.resize(faceCount + 1);
     walkStrokes.resize(walked);
-    nextEnd.clear();
+    nextEnd = {};
 }
 
 void Topology::FindComponents(std::size_t firstFace)
