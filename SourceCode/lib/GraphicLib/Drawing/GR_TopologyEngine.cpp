@@ -646,6 +646,9 @@ public:
     std::vector<int> walkStrokes;
     std::vector<int> walkBegin;
     std::size_t walkFirstFace = 0;
+    // From a whole-layer build's first pass to its face walks: ForwardShoelace of each stroke's path, by
+    // stroke index, taken while the pass has the path's points at hand. Empty at any other time.
+    std::vector<double> buildShoelace;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
     // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
@@ -920,9 +923,16 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
 
 void Topology::WalkFaces(std::size_t first)
 {
-    std::vector<double> shoelace(strokes.size());
-    for (std::size_t i = first; i < strokes.size(); ++i)
-        shoelace[i] = ForwardShoelace(strokes[i]->GetBezierPath());
+    std::vector<double> shoelace;
+    if (first == 0 && buildShoelace.size() == strokes.size())
+        shoelace.swap(buildShoelace);
+    else
+    {
+        shoelace.assign(strokes.size(), 0.0);
+        for (std::size_t i = first; i < strokes.size(); ++i)
+            shoelace[i] = ForwardShoelace(strokes[i]->GetBezierPath());
+    }
+    buildShoelace = {};
     faceOf[0].resize(first);
     faceOf[1].resize(first);
     faceOf[0].resize(strokes.size(), -1);
@@ -1699,6 +1709,7 @@ void Topology::Build(GR_Layer& layer)
     layer.ClearTopology();
     strokeIndex.reserve(layer.GetStrokeCount());
     strokes.reserve(layer.GetStrokeCount());
+    buildShoelace.reserve(layer.GetStrokeCount());
     // Room for a box per stroke, each made in its place: a box copied from where it was just made would be
     // read back in wider pieces than it was written in, which the processor cannot forward.
     buildBoxes.resize(layer.GetStrokeCount());
@@ -1713,6 +1724,7 @@ void Topology::Build(GR_Layer& layer)
                 ::new (static_cast<void*>(&buildBoxes[strokes.size()])) GR_Box2d(s->GetBezierPath().GetBox());
             strokeIndex.EmplaceNew(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
+            buildShoelace.push_back(ForwardShoelace(s->GetBezierPath()));
             right.Take(*box);
         }
         else if (!s->GetBezierPath().IsEmpty())
