@@ -39,6 +39,37 @@ template <class Predicate> void GR_Joint::EraseIf(Predicate const& erase)
 
 void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
 {
+    // A joint just made, given a few ends, as every joint of a build is: nothing to unlink or to move out of
+    // the joint's own list.
+    if (m_count == 0 && ring.size() <= kInlineEnds)
+    {
+        unsigned int count = 0;
+        for (GR_StrokeAccess const& end : ring)
+        {
+            bool taken = !end.stroke;
+            for (unsigned int i = 0; i < count && !taken; ++i)
+                taken = m_inline[i] == end;
+            if (taken)
+                continue;
+            m_inline[count] = end;
+            ++count;
+            GR_Joint* const previous = end.stroke->m_ends[end.extremity & 1].joint;
+            if (previous && previous != this)
+            {
+                previous->EraseIf([&end](GR_StrokeAccess const& other) { return other == end; });
+                previous->Relink();
+            }
+        }
+        m_count = count;
+        // Relink, on the joint's own few ends.
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            GR_VectorStroke::End& link = m_inline[i].stroke->m_ends[m_inline[i].extremity & 1];
+            link.joint = this;
+            link.ringIndex = i;
+        }
+        return;
+    }
     // The ends given may be this joint's own ring, which is about to be rewritten.
     GR_StrokeAccess const* const own = Ends();
     std::less<GR_StrokeAccess const*> const before;
@@ -112,7 +143,11 @@ GR_StrokeAccess GR_Joint::Turn(GR_StrokeAccess const& end, std::size_t steps) co
     GR_VectorStroke::End const& link = end.stroke->m_ends[end.extremity & 1];
     if (link.joint != this || link.ringIndex >= m_count)
         return end;
-    return Ends()[(link.ringIndex + steps) % m_count];
+    // From a place in the ring, a step short of a whole turn wraps round once at most: no division.
+    std::size_t const at = link.ringIndex + steps;
+    if (steps < m_count)
+        return Ends()[at < m_count ? at : at - m_count];
+    return Ends()[at % m_count];
 }
 
 GR_StrokeAccess GR_Joint::GetRightTurn(GR_StrokeAccess const& end) const

@@ -48,7 +48,9 @@ public:
         GR_Joint const* const joint = link.joint;
         if (!joint || link.ringIndex >= joint->m_count)
             return end;
-        return joint->Ends()[(link.ringIndex + 1) % joint->m_count];
+        // The next place round the ring, without a division: the index lies in the ring.
+        std::size_t const next = link.ringIndex + 1;
+        return joint->Ends()[next < joint->m_count ? next : 0];
     }
 
 private:

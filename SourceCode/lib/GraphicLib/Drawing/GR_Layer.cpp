@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -247,14 +249,49 @@ void GR_Layer::ClearTopology()
         component->Detach();
     // Joint destructors unlink the stroke ends.
     m_joints.clear();
+    m_jointBlock.Release();
+}
+
+void GR_Layer::JointDelete::operator()(GR_Joint* joint) const
+{
+    if (m_inBlock)
+        joint->~GR_Joint();
+    else
+        delete joint;
+}
+
+void GR_Layer::JointBlock::Reset(std::size_t count)
+{
+    Release();
+    m_data = std::allocator<GR_Joint>().allocate(count);
+    m_size = count;
+}
+
+void GR_Layer::JointBlock::Release()
+{
+    if (m_data)
+        std::allocator<GR_Joint>().deallocate(m_data, m_size);
+    m_data = nullptr;
+    m_size = 0;
+    m_used = 0;
+}
+
+inline GR_Joint* GR_Layer::JointBlock::Take()
+{
+    return m_used < m_size ? m_data + m_used++ : nullptr;
 }
 
 GR_Joint* GR_Layer::CreateJoint(GR_Point2d const& position)
 {
     Touch();
     m_hasTopology = true;
-    m_joints.push_back(std::make_unique<GR_Joint>(position));
-    m_joints.back()->m_slot = m_joints.size() - 1;
+    JointPtr made;
+    if (GR_Joint* const room = m_jointBlock.Take())
+        made = JointPtr(::new (static_cast<void*>(room)) GR_Joint(position), JointDelete(true));
+    else
+        made = JointPtr(new GR_Joint(position), JointDelete(false));
+    made->m_slot = m_joints.size();
+    m_joints.push_back(std::move(made));
     return m_joints.back().get();
 }
 
@@ -270,6 +307,9 @@ template <class T> void MakeRoom(std::vector<T>& list, std::size_t count)
 void GR_Layer::ReserveJoints(std::size_t count)
 {
     MakeRoom(m_joints, count);
+    // A build on a layer without joints makes all of them in one block; no joint stands in the old one.
+    if (m_joints.empty() && count > 1)
+        m_jointBlock.Reset(count);
 }
 
 void GR_Layer::ReserveComponents(std::size_t count)
@@ -291,7 +331,7 @@ void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
         if (slot >= m_joints.size() || m_joints[slot].get() != joint)
             continue; // not a joint of this layer
         // The joint's destructor unlinks its stroke ends.
-        std::unique_ptr<GR_Joint> gone = std::move(m_joints[slot]);
+        JointPtr gone = std::move(m_joints[slot]);
         if (slot + 1 != m_joints.size())
         {
             m_joints[slot] = std::move(m_joints.back());
@@ -503,6 +543,11 @@ void GR_Layer::BindContour(UT_SharedPtr<GR_Contour> const& contour, GR_Contour* 
             access.stroke->m_contours[access.extremity & 1] = contour.get();
     // ComputeBox's union, from the walk just taken rather than a second walk into a set: stroke boxes are
     // closed, so neither order nor a stroke met twice changes it.
+    if (GR_Box2d const* const united = known ? boxes->BoundaryBox(*contour) : nullptr)
+    {
+        contour->m_box = *united;
+        return;
+    }
     contour->m_box.SetEmpty();
     for (GR_StrokeAccess const& access : boundary)
         if (!access.stroke->GetBezierPath().IsEmpty())

@@ -243,7 +243,20 @@ public:
     // only if its boundary crosses that ray): for a big layer whose caller can find those strokes quickly.
     GR_Contour* FindContainingContour(GR_Point2d const& point,
                                       std::vector<GR_VectorStroke*> const& alongRay) const;
-    std::vector<std::unique_ptr<GR_Joint>> const& GetJoints() const { return m_joints; }
+    // The joints of a whole build stand side by side in one block the layer holds, rather than each in an
+    // allocation of its own; a joint made alone is allocated alone. The deleter knows which it is.
+    class JointDelete
+    {
+    public:
+        JointDelete() = default;
+        explicit JointDelete(bool inBlock) : m_inBlock(inBlock) {}
+        void operator()(GR_Joint* joint) const;
+
+    private:
+        bool m_inBlock = false;
+    };
+    using JointPtr = std::unique_ptr<GR_Joint, JointDelete>;
+    std::vector<JointPtr> const& GetJoints() const { return m_joints; }
 
     // Topology building, for the engine installed with SetTopologyBuilder (and for tests).
     static void SetTopologyBuilder(TopologyBuilder builder);
@@ -266,6 +279,13 @@ public:
         // The contour's boundary, each access what GR_Contour::GetBoundary would give in its order, where the
         // caller has walked it already; null when it is not known.
         virtual std::vector<GR_StrokeAccess> const* Boundary(GR_Contour const& contour) const
+        {
+            (void)contour;
+            return nullptr;
+        }
+        // Where Boundary gives the contour's boundary: the union of its strokes' boxes, each added in the
+        // boundary's order to an empty box, where the caller has it; else null.
+        virtual GR_Box2d const* BoundaryBox(GR_Contour const& contour) const
         {
             (void)contour;
             return nullptr;
@@ -350,7 +370,28 @@ private:
     StrokeList m_strokes;
     // The order key of the next stroke appended (strokes join only at the end).
     std::uint64_t m_nextOrderKey = 0;
-    std::vector<std::unique_ptr<GR_Joint>> m_joints;
+    // Storage for the joints of a build (see JointDelete): made by ReserveJoints while the layer has no
+    // joints, given back once none is left. It goes after the joints standing in it.
+    class JointBlock
+    {
+    public:
+        JointBlock() = default;
+        JointBlock(JointBlock const&) = delete;
+        JointBlock& operator=(JointBlock const&) = delete;
+        ~JointBlock() { Release(); }
+        // Room for `count` joints, none made in it yet.
+        void Reset(std::size_t count);
+        void Release();
+        // Where the next joint stands; null when the block is full.
+        GR_Joint* Take();
+
+    private:
+        GR_Joint* m_data = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_used = 0;
+    };
+    JointBlock m_jointBlock;
+    std::vector<JointPtr> m_joints;
     std::vector<UT_SharedPtr<GR_Contour>> m_components;
     bool m_topologyValid = false;
     std::unique_ptr<KeptTopology> m_kept;

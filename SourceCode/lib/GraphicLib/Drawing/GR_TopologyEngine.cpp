@@ -20,11 +20,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -150,9 +152,15 @@ bool IsFiniteBox(GR_Box2d const& box)
            std::isfinite(box.GetMax().y);
 }
 
+// At least two points on the curve. A path of fixed degree d has (points - 1) / d + 1 of them: two or more
+// where it has more points than d, which needs no division.
 bool IsUsable(GR_VectorStroke const* stroke)
 {
-    return stroke->GetBezierPath().GetNumPointsOnCurve() >= 2;
+    GR_BezierPath2d const& path = stroke->GetBezierPath();
+    int const degree = path.GetFixedDegree();
+    if (degree > 0)
+        return path.GetNumPoints() > static_cast<unsigned int>(degree);
+    return path.GetNumPointsOnCurve() >= 2;
 }
 
 struct GridKey
@@ -182,10 +190,23 @@ std::int64_t StepsOf(double floored)
                                       : static_cast<std::int64_t>(std::llround(floored));
 }
 
-GridKey KeyOf(GR_Point2d const& p)
+// StepsOf(std::floor(v)): below 2^52 in size the truncation is exact, and one less than it where it lies
+// above v; else (and for no number) the floor itself.
+[[gnu::always_inline]] inline std::int64_t FloorSteps(double v)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    if (std::abs(v) < kExact)
+    {
+        auto const truncated = static_cast<std::int64_t>(v);
+        return static_cast<double>(truncated) > v ? truncated - 1 : truncated;
+    }
+    return StepsOf(std::floor(v));
+}
+
+[[gnu::always_inline]] inline GridKey KeyOf(GR_Point2d const& p)
 {
     static_assert(kRoundStep * 1024.0 == 1.0);
-    return GridKey{StepsOf(std::floor(p.x * 1024.0 + 0.5)), StepsOf(std::floor(p.y * 1024.0 + 0.5))};
+    return GridKey{FloorSteps(p.x * 1024.0 + 0.5), FloorSteps(p.y * 1024.0 + 0.5)};
 }
 
 // GR_Bezier2d::GetFromTangent (fromStart) and GetToTangent step for step, on a piece's control points: the
@@ -446,6 +467,18 @@ public:
         return {&m_slots[i], true};
     }
     int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
+    // For a stroke not yet in the map, as every stroke of a layer is once (a layer holds a stroke once): no
+    // look-up first, and the same map as emplace gives.
+    void EmplaceNew(GR_VectorStroke* s, int index)
+    {
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        std::size_t i = Home(s);
+        while (m_slots[i].first)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{s, index};
+        ++m_size;
+    }
     std::size_t size() const { return m_size; }
     // Room for `count` strokes in one step, instead of doubling up to it.
     void reserve(std::size_t count)
@@ -543,34 +576,22 @@ public:
         scratch = s->GetBox();
         return scratch;
     }
-    // The right side of GR_Layer::GetBox, stroke by stroke in the layer's order, with the boxes of the usable
-    // strokes taken from buildBoxes while a whole-layer build holds them: the greatest right side of the
-    // boxes, the first box's kept where a later one compares neither way (as GR_Box2d::Add keeps it), 0 for
-    // none. The rest of the box is not needed.
-    double LayerRight(GR_Layer const& layer) const
+    // The right side of GR_Layer::GetBox, taken box by box in the layer's order: the greatest right side of
+    // the boxes, the first box's kept where a later one compares neither way (as GR_Box2d::Add keeps it), 0
+    // for none. The rest of the box is not needed.
+    struct LayerRight
     {
-        if (buildBoxes.size() != strokes.size())
-            return layer.GetBox().GetMax().x;
         bool any = false;
         double right = GR_Box2d().GetMax().x;
-        auto const take = [&any, &right](GR_Box2d const& box)
+        void Take(GR_Box2d const& box)
         {
             if (box.IsEmpty())
                 return;
             if (!any || box.GetMax().x > right)
                 right = box.GetMax().x;
             any = true;
-        };
-        std::size_t k = 0;
-        for (GR_VectorStroke const* s : layer.GetStrokes())
-        {
-            if (k < strokes.size() && s == strokes[k])
-                take(buildBoxes[k++]);
-            else if (!s->GetBezierPath().IsEmpty())
-                take(s->GetBox());
         }
-        return right;
-    }
+    };
     // What a ray cast works in, emptied by each cast (never holds anything between casts).
     struct RayScratch
     {
@@ -613,6 +634,21 @@ public:
     // Set before a build whose result no later edit reads (see Nest).
     bool keepsNothing = false;
     double rayEnd = 0.0;
+    // From BuildJoints to WalkFaces: for each end of the strokes built (2 * (index - nextEndFirst) +
+    // extremity), the end a face walk takes next, the other end of the right turn from it, so that the walks
+    // go from end to end by number rather than by looking each stroke up. Empty where a ring may not be what
+    // BuildJoints gave its joint.
+    std::vector<int> nextEnd;
+    std::size_t nextEndFirst = 0;
+    // From WalkFaces to FindComponents and, in a whole-layer build, to Install: the stroke indices of the
+    // walks of the faces from walkFirstFace on, in one list, each face's from walkBegin[f - walkFirstFace].
+    // Empty at any other time.
+    std::vector<int> walkStrokes;
+    std::vector<int> walkBegin;
+    std::size_t walkFirstFace = 0;
+    // From a whole-layer build's first pass to its face walks: ForwardShoelace of each stroke's path, by
+    // stroke index, taken while the pass has the path's points at hand. Empty at any other time.
+    std::vector<double> buildShoelace;
     // The box of every stroke, or more (split strokes keep theirs).
     GR_Box2d strokeBox;
     // Strokes whose box is wider or higher than kWideStroke, or was: the table finds the others by their box.
@@ -701,6 +737,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         double angle;
         double turn;
         Access access;
+        int end; // its number among the ends built
         // The direction to a point further on, which `turn` is worked out from where angles alone do not
         // order the ring: only there is it looked for, unless the stroke leaves with no tangent.
         GR_Vector2d further;
@@ -726,10 +763,8 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             --shift;
         }
         std::vector<int> cells(capacity, -1); // group number
-        for (std::size_t n = 0; n < count; ++n)
+        auto const place = [&](std::size_t n, GridKey const& key)
         {
-            Access const a(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-            GridKey const key = KeyOf(a.GetJointPosition());
             auto const bits = (static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL) ^
                               static_cast<std::uint64_t>(key.y);
             std::size_t i = static_cast<std::size_t>((bits * 0xC2B2AE3D27D4EB4FULL) >> shift);
@@ -746,8 +781,27 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
                     continue;
                 ++sizes[static_cast<std::size_t>(slot)];
                 group[n] = slot;
-                break;
+                return;
             }
+        };
+        // The ends stroke by stroke, start then end (GR_StrokeAccess::GetJointPosition of each). A stroke
+        // drawn on from the one before starts where that one ends: its start joins that end's group at once.
+        GridKey previousTail{};
+        for (std::size_t n = 0; n < count; n += 2)
+        {
+            GR_BezierPath2d const& path = strokes[first + n / 2]->GetBezierPath();
+            bool const empty = path.IsEmpty();
+            GridKey const head = KeyOf(empty ? GR_Point2d() : path.GetPoint(0));
+            GridKey const tail = KeyOf(empty ? GR_Point2d() : path.GetPoint(path.GetNumPoints() - 1));
+            if (n > 0 && head == previousTail)
+            {
+                group[n] = group[n - 1];
+                ++sizes[static_cast<std::size_t>(group[n])];
+            }
+            else
+                place(n, head);
+            place(n + 1, tail);
+            previousTail = tail;
         }
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
@@ -755,9 +809,24 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
     std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
     std::vector<Access> ends(count);
+    std::vector<int> endOf(count); // the number of each end, where it stands in `ends`
     for (std::size_t n = 0; n < count; ++n)
-        ends[next[static_cast<std::size_t>(group[n])]++] =
-            Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+    {
+        std::size_t const at = next[static_cast<std::size_t>(group[n])]++;
+        ends[at] = Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+        endOf[at] = static_cast<int>(n);
+    }
+    // Round a ring, the walk goes on from an end to the other end of the next one; end numbers differ from
+    // their other end's in the lowest bit alone.
+    nextEndFirst = first;
+    nextEnd.assign(count, -1);
+    bool ringsAsGiven = true;
+    auto const noteRing = [&](GR_Joint const* joint, auto const& numberOf, std::size_t size)
+    {
+        ringsAsGiven = ringsAsGiven && static_cast<std::size_t>(joint->GetJointDegree()) == size;
+        for (std::size_t j = 0; j < size; ++j)
+            nextEnd[static_cast<std::size_t>(numberOf(j))] = numberOf(j + 1 < size ? j + 1 : 0) ^ 1;
+    };
     // A layer drawn once is only walked round its faces, and round a joint of two ends every walk turns the
     // same way whichever of the two comes first: such joints keep their ends in stroke order, unsorted. An
     // end alone at its point has nothing to be ordered against. Only the ends to be ordered take the
@@ -823,12 +892,16 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         if (unordered(atPoint.size()))
         {
             joint->SetRing(atPoint);
+            int const* const numbers = endOf.data() + begin[g];
+            noteRing(
+                joint, [numbers](std::size_t j) { return numbers[j]; }, atPoint.size());
             continue;
         }
         entries.clear();
-        for (Access const& a : atPoint)
+        for (std::size_t j = 0; j < atPoint.size(); ++j)
         {
-            Entry entry{0.0, 0.0, a, GR_Vector2d(), false};
+            Access const& a = atPoint[j];
+            Entry entry{0.0, 0.0, a, endOf[begin[g] + j], GR_Vector2d(), false};
             GR_Vector2d tangent;
             entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
             entry.angle = Angle(tangent);
@@ -839,14 +912,27 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         for (Entry const& entry : entries)
             ring.push_back(entry.access);
         joint->SetRing(ring);
+        noteRing(
+            joint, [&entries](std::size_t j) { return entries[j].end; }, entries.size());
     }
+    // A ring that left an end out (a stroke end already at a joint of its own, which a build never meets)
+    // is walked through the joints themselves.
+    if (!ringsAsGiven)
+        nextEnd.clear();
 }
 
 void Topology::WalkFaces(std::size_t first)
 {
-    std::vector<double> shoelace(strokes.size());
-    for (std::size_t i = first; i < strokes.size(); ++i)
-        shoelace[i] = ForwardShoelace(strokes[i]->GetBezierPath());
+    std::vector<double> shoelace;
+    if (first == 0 && buildShoelace.size() == strokes.size())
+        shoelace.swap(buildShoelace);
+    else
+    {
+        shoelace.assign(strokes.size(), 0.0);
+        for (std::size_t i = first; i < strokes.size(); ++i)
+            shoelace[i] = ForwardShoelace(strokes[i]->GetBezierPath());
+    }
+    buildShoelace = {};
     faceOf[0].resize(first);
     faceOf[1].resize(first);
     faceOf[0].resize(strokes.size(), -1);
@@ -854,8 +940,20 @@ void Topology::WalkFaces(std::size_t first)
     // Every face takes at least one stroke side: room for the most there can be, so that no face is moved.
     faces.reserve(faces.size() + 2 * (strokes.size() - std::min(first, strokes.size())));
     // Each walk is taken into one list kept for all of them and then copied at its length, instead of
-    // growing a list of its own step by step.
-    std::vector<Access> walk;
+    // growing a list of its own step by step. The walks take each stroke side without a face once at most,
+    // so the lists have room for all such sides from the start and are written in place.
+    std::size_t const sides = 2 * strokes.size();
+    std::size_t open = 2 * (strokes.size() - std::min(first, strokes.size()));
+    for (std::size_t i = 0; i < std::min(first, strokes.size()); ++i)
+        open += (faceOf[0][i] < 0 ? 1 : 0) + (faceOf[1][i] < 0 ? 1 : 0);
+    std::vector<Access> walk(open);
+    // The rings BuildJoints just gave these strokes' joints, as end numbers: the walks need no look-up.
+    bool const byNumber = nextEndFirst == first && nextEnd.size() == 2 * (strokes.size() - first);
+    walkFirstFace = faces.size();
+    walkStrokes.assign(open, 0);
+    walkBegin.assign(open + 1, 0);
+    std::size_t walked = 0; // stroke sides taken by the walks so far
+    std::size_t faceCount = 0;
     for (std::size_t i = first; i < strokes.size(); ++i)
         for (int e = 0; e < 2; ++e)
         {
@@ -865,27 +963,56 @@ void Topology::WalkFaces(std::size_t first)
             faces.emplace_back();
             Face& face = faces.back();
             face.key = 2 * i + static_cast<std::size_t>(e);
+            walkBegin[faceCount++] = static_cast<int>(walked);
             Access const start(strokes[i], static_cast<GR_StrokeEnd::StrokeExtremity>(e));
-            Access current = start;
             double twice = 0.0;
-            walk.clear();
-            // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken ring.
-            for (std::size_t step = 0; step <= 2 * strokes.size(); ++step)
+            std::size_t length = 0;
+            if (byNumber)
             {
-                std::size_t const k = static_cast<std::size_t>(strokeIndex[current.stroke]);
-                int const side = current.extremity;
-                if (faceOf[side][k] >= 0)
-                    break;
-                faceOf[side][k] = id;
-                walk.push_back(current);
-                twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
-                current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
-                if (current == start)
-                    break;
+                std::size_t const startEnd = 2 * (i - first) + static_cast<std::size_t>(e);
+                std::size_t end = startEnd;
+                // The walk is a cycle of a permutation of the stroke ends; the bound only guards a broken
+                // ring.
+                for (std::size_t step = 0; step <= sides; ++step)
+                {
+                    std::size_t const k = first + end / 2;
+                    int const side = static_cast<int>(end & 1);
+                    if (faceOf[side][k] >= 0)
+                        break;
+                    faceOf[side][k] = id;
+                    walk[length++] = Access(strokes[k], static_cast<GR_StrokeEnd::StrokeExtremity>(side));
+                    walkStrokes[walked++] = static_cast<int>(k);
+                    twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
+                    end = static_cast<std::size_t>(nextEnd[end]);
+                    if (end == startEnd)
+                        break;
+                }
             }
-            face.walk.assign(walk.begin(), walk.end());
+            else
+            {
+                Access current = start;
+                for (std::size_t step = 0; step <= sides; ++step)
+                {
+                    std::size_t const k = static_cast<std::size_t>(strokeIndex[current.stroke]);
+                    int const side = current.extremity;
+                    if (faceOf[side][k] >= 0)
+                        break;
+                    faceOf[side][k] = id;
+                    walk[length++] = current;
+                    walkStrokes[walked++] = static_cast<int>(k);
+                    twice += side == GR_StrokeEnd::End ? shoelace[k] : -shoelace[k];
+                    current = GR_Joint::RightTurnOf(current).GetOtherExtremity();
+                    if (current == start)
+                        break;
+                }
+            }
+            face.walk.assign(walk.begin(), walk.begin() + static_cast<std::ptrdiff_t>(length));
             face.area = 0.5 * twice;
         }
+    walkBegin[faceCount] = static_cast<int>(walked);
+    walkBegin.resize(faceCount + 1);
+    walkStrokes.resize(walked);
+    nextEnd = {};
 }
 
 void Topology::FindComponents(std::size_t firstFace)
@@ -904,13 +1031,38 @@ void Topology::FindComponents(std::size_t firstFace)
         }
         return x;
     };
+    // The stroke indices of the walks, as WalkFaces noted them for these faces; else looked up.
+    bool const walked = walkFirstFace == firstFace && walkBegin.size() == faces.size() - firstFace + 1;
+    std::vector<int> looked;
+    std::vector<int> lookedBegin;
+    if (!walked)
+    {
+        lookedBegin.reserve(faces.size() - firstFace + 1);
+        for (std::size_t f = firstFace; f < faces.size(); ++f)
+        {
+            lookedBegin.push_back(static_cast<int>(looked.size()));
+            for (Access const& a : faces[f].walk)
+                looked.push_back(strokeIndex[a.stroke]);
+        }
+        lookedBegin.push_back(static_cast<int>(looked.size()));
+    }
+    std::vector<int> const& walkIndex = walked ? walkStrokes : looked;
+    std::vector<int> const& walkFrom = walked ? walkBegin : lookedBegin;
+    auto const indicesOf = [&](std::size_t f)
+    {
+        std::size_t const at = f - firstFace;
+        return std::span<int const>(walkIndex.data() + walkFrom[at],
+                                    static_cast<std::size_t>(walkFrom[at + 1] - walkFrom[at]));
+    };
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
-        Face const& face = faces[f];
-        int const root = find(strokeIndex[face.walk.front().stroke]);
-        for (Access const& a : face.walk)
+        std::span<int const> const indices = indicesOf(f);
+        if (indices.empty())
+            continue;
+        int const root = find(indices.front());
+        for (int k : indices)
         {
-            int const other = find(strokeIndex[a.stroke]);
+            int const other = find(k);
             if (other != root)
                 parent[static_cast<std::size_t>(other)] = root;
         }
@@ -918,10 +1070,18 @@ void Topology::FindComponents(std::size_t firstFace)
     // Roots are stroke indices: the component of each, by index (-1 until its first face is met).
     std::vector<int> componentOfRoot(strokes.size(), -1);
     std::size_t const firstComponent = outlineOf.size();
+    // A component has a face at least: a whole build makes room for the most there can be (an appending one
+    // lets the lists grow as they do, at least doubling).
+    if (firstComponent == 0)
+    {
+        outlineOf.reserve(faces.size() - firstFace);
+        firstStrokeOf.reserve(faces.size() - firstFace);
+        baseOf.reserve(faces.size() - firstFace);
+    }
     for (std::size_t f = firstFace; f < faces.size(); ++f)
     {
         Face& face = faces[f];
-        int const root = find(strokeIndex[face.walk.front().stroke]);
+        int const root = find(indicesOf(f).front());
         int& component = componentOfRoot[static_cast<std::size_t>(root)];
         if (component < 0)
         {
@@ -958,9 +1118,10 @@ void Topology::FindComponents(std::size_t firstFace)
         bool any = false;
         double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         GR_Box2d scratch;
-        for (Access const& a : face.walk)
+        std::span<int const> const indices = indicesOf(f);
+        for (std::size_t j = 0; j < indices.size(); ++j)
         {
-            GR_Box2d const& b = BoxOf(a.stroke, strokeIndex[a.stroke], scratch);
+            GR_Box2d const& b = BoxOf(face.walk[j].stroke, indices[j], scratch);
             if (b.IsEmpty())
                 continue;
             GR_Point2d const& lo = b.GetMin();
@@ -989,7 +1150,7 @@ void Topology::FindComponents(std::size_t firstFace)
         if (!flat[f])
             continue;
         Access const& a = faces[f].walk.front();
-        int const other = faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(strokeIndex[a.stroke])];
+        int const other = faceOf[1 - (a.extremity & 1)][static_cast<std::size_t>(indicesOf(f).front())];
         bool const usable =
             other >= 0 && other != static_cast<int>(f) && !flat[static_cast<std::size_t>(other)];
         faces[f].host = usable ? other : outlineOf[static_cast<std::size_t>(faces[f].component)];
@@ -1216,8 +1377,10 @@ void Topology::Nest()
         return;
     // The face of the other strokes that holds a point next to the component, found by a ray to the right.
     pathBoxes.clear();
-    if (buildBoxes.size() == strokes.size())
-        pathBoxes = buildBoxes;
+    // The boxes a whole-layer build holds serve as they are, lent for the rays and given back after them.
+    bool const lent = buildBoxes.size() == strokes.size();
+    if (lent)
+        pathBoxes.swap(buildBoxes);
     else
     {
         pathBoxes.reserve(strokes.size());
@@ -1254,6 +1417,8 @@ void Topology::Nest()
             direct[c] = FaceOfHit(hitOf[c]);
         }
     }
+    if (lent)
+        buildBoxes.swap(pathBoxes);
     pathBoxes.clear();
     pathBoxes.shrink_to_fit();
     bands = RayBands();
@@ -1274,21 +1439,51 @@ std::vector<std::size_t> Topology::MayLieInAnother()
         std::iota(casting.begin(), casting.end(), std::size_t(0));
         return casting;
     };
-    std::vector<GR_Box2d> boxes(count);
+    // The boxes of the components, as unions of their strokes' boxes: only their sides are asked here, and
+    // GR_Box2d::Add gives them these values whatever the kinds of the sides (a zero's sign aside, which no
+    // comparison below tells apart).
+    struct Sides
+    {
+        bool any = false;
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        void Add(GR_Point2d const& lo, GR_Point2d const& hi)
+        {
+            if (!any)
+            {
+                x0 = lo.x, y0 = lo.y, x1 = hi.x, y1 = hi.y;
+                any = true;
+                return;
+            }
+            if (x0 >= lo.x)
+                x0 = lo.x;
+            if (y0 >= lo.y)
+                y0 = lo.y;
+            if (hi.x >= x1)
+                x1 = hi.x;
+            if (hi.y >= y1)
+                y1 = hi.y;
+        }
+    };
+    std::vector<Sides> boxes(count);
     for (std::size_t i = 0; i < strokes.size(); ++i)
-        boxes[static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component)].Add(
-            pathBoxes[i]);
-    GR_Box2d around;
-    for (GR_Box2d const& box : boxes)
-        around.Add(box);
-    if (around.IsEmpty())
+    {
+        GR_Box2d const& box = pathBoxes[i];
+        if (!box.IsEmpty())
+            boxes[static_cast<std::size_t>(faces[static_cast<std::size_t>(faceOf[0][i])].component)].Add(
+                box.GetMin(), box.GetMax());
+    }
+    Sides around;
+    for (Sides const& box : boxes)
+        if (box.any)
+            around.Add(GR_Point2d(box.x0, box.y0), GR_Point2d(box.x1, box.y1));
+    if (!around.any)
         return all();
     std::size_t const side = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count)))), 1, 256);
-    double const left = around.GetMin().x - kCrossingSlack;
-    double const bottom = around.GetMin().y - kCrossingSlack;
-    double const width = (around.GetWidth() + 2 * kCrossingSlack) / static_cast<double>(side);
-    double const height = (around.GetHeight() + 2 * kCrossingSlack) / static_cast<double>(side);
+    double const left = around.x0 - kCrossingSlack;
+    double const bottom = around.y0 - kCrossingSlack;
+    double const width = (around.x1 - around.x0 + 2 * kCrossingSlack) / static_cast<double>(side);
+    double const height = (around.y1 - around.y0 + 2 * kCrossingSlack) / static_cast<double>(side);
     auto const cellOf = [side](double v, double origin, double size)
     {
         double const at = (v - origin) / size;
@@ -1307,14 +1502,13 @@ std::vector<std::size_t> Topology::MayLieInAnother()
     std::size_t placed = 0;
     for (std::size_t d = 0; d < count; ++d)
     {
-        GR_Box2d const& box = boxes[d];
-        if (box.IsEmpty())
+        Sides const& box = boxes[d];
+        if (!box.any)
             continue;
         Span& span = spans[d];
-        span = {cellOf(box.GetMin().x - kCrossingSlack, left, width),
-                cellOf(box.GetMax().x + kCrossingSlack, left, width),
-                cellOf(box.GetMin().y - kCrossingSlack, bottom, height),
-                cellOf(box.GetMax().y + kCrossingSlack, bottom, height)};
+        span = {cellOf(box.x0 - kCrossingSlack, left, width), cellOf(box.x1 + kCrossingSlack, left, width),
+                cellOf(box.y0 - kCrossingSlack, bottom, height),
+                cellOf(box.y1 + kCrossingSlack, bottom, height)};
         placed += (span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1);
         // Boxes over much of the drawing stand in most cells: the rays then serve better.
         if (placed > 16 * count + 256)
@@ -1329,7 +1523,7 @@ std::vector<std::size_t> Topology::MayLieInAnother()
     std::vector<int> next(start.begin(), start.end() - 1);
     for (std::size_t d = 0; d < count; ++d)
     {
-        if (boxes[d].IsEmpty())
+        if (!boxes[d].any)
             continue;
         Span const& span = spans[d];
         for (std::size_t y = span.y0; y <= span.y1; ++y)
@@ -1346,9 +1540,9 @@ std::vector<std::size_t> Topology::MayLieInAnother()
         for (int k = start[cell]; k < start[cell + 1]; ++k)
         {
             auto const d = static_cast<std::size_t>(members[static_cast<std::size_t>(k)]);
-            GR_Box2d const& box = boxes[d];
-            if (d != c && q.x >= box.GetMin().x - kCrossingSlack && q.x <= box.GetMax().x + kCrossingSlack &&
-                q.y >= box.GetMin().y - kCrossingSlack && q.y <= box.GetMax().y + kCrossingSlack)
+            Sides const& box = boxes[d];
+            if (d != c && q.x >= box.x0 - kCrossingSlack && q.x <= box.x1 + kCrossingSlack &&
+                q.y >= box.y0 - kCrossingSlack && q.y <= box.y1 + kCrossingSlack)
             {
                 casting.push_back(c);
                 break;
@@ -1403,14 +1597,25 @@ void Topology::Install(GR_Layer& layer)
             if (IsInside(f))
                 insideFaces[at[static_cast<std::size_t>(faces[f].component)]++] = static_cast<int>(f);
     }
-    // Components nested in an inside face come after the component of that face.
-    std::vector<std::vector<std::size_t>> nested(faces.size());
+    // Components nested in an inside face come after the component of that face: those of each face in
+    // component order, counted and then placed in one list.
+    std::vector<std::size_t> nestedBegin(faces.size() + 1, 0);
     std::vector<std::size_t> todo;
     for (std::size_t c = 0; c < count; ++c)
         if (parentFace[c] < 0)
             todo.push_back(c);
         else
-            nested[static_cast<std::size_t>(parentFace[c])].push_back(c);
+            ++nestedBegin[static_cast<std::size_t>(parentFace[c]) + 1];
+    std::vector<std::size_t> nested(count - todo.size());
+    if (!nested.empty())
+    {
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            nestedBegin[f + 1] += nestedBegin[f];
+        std::vector<std::size_t> at(nestedBegin.begin(), nestedBegin.end() - 1);
+        for (std::size_t c = 0; c < count; ++c)
+            if (parentFace[c] >= 0)
+                nested[at[static_cast<std::size_t>(parentFace[c])]++] = c;
+    }
     std::reverse(todo.begin(), todo.end());
     layer.ReserveComponents(todo.size());
     // The boxes of the strokes, while the build holds them, and the walk of the face whose contour is bound.
@@ -1431,19 +1636,41 @@ void Topology::Install(GR_Layer& layer)
         {
             return &contour == bound ? walk : nullptr;
         }
+        GR_Box2d const* BoundaryBox(GR_Contour const& contour) const override
+        {
+            return &contour == bound && walk && united ? &box : nullptr;
+        }
         // The face's walk stands for the contour's boundary where the contour's own walk gives the same: it
         // starts where the walk does, and the walk closes on its start within the steps that one may take.
-        void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk)
+        // Where the build still holds the walk's stroke indices and boxes, the union of the boxes is taken
+        // from them (every stroke of a build has points), the additions compiled in line.
+        [[gnu::flatten]] void Bind(GR_Contour const* contour, std::vector<Access> const& faceWalk,
+                                   std::size_t face)
         {
             bool const same = !faceWalk.empty() && faceWalk.size() <= 2 * strokeCount &&
                               GR_Joint::RightTurnOf(faceWalk.back()).GetOtherExtremity() == faceWalk.front();
             bound = contour;
             walk = same ? &faceWalk : nullptr;
+            united = false;
+            std::size_t const at = face - topology.walkFirstFace;
+            if (!same || topology.buildBoxes.size() != topology.strokes.size() ||
+                face < topology.walkFirstFace || at + 1 >= topology.walkBegin.size())
+                return;
+            auto const from = static_cast<std::size_t>(topology.walkBegin[at]);
+            auto const to = static_cast<std::size_t>(topology.walkBegin[at + 1]);
+            if (to - from != faceWalk.size())
+                return;
+            box.SetEmpty();
+            for (std::size_t j = from; j < to; ++j)
+                box.Add(topology.buildBoxes[static_cast<std::size_t>(topology.walkStrokes[j])]);
+            united = true;
         }
         Topology const& topology;
         std::size_t strokeCount;
         GR_Contour const* bound = nullptr;
         std::vector<Access> const* walk = nullptr;
+        bool united = false;
+        GR_Box2d box;
     };
     Boxes boxes(*this, layer);
     while (!todo.empty())
@@ -1454,7 +1681,7 @@ void Topology::Install(GR_Layer& layer)
         outline.contour = new GR_Contour(outline.walk.front(), true);
         GR_Contour* parent =
             parentFace[c] < 0 ? nullptr : faces[static_cast<std::size_t>(parentFace[c])].contour.get();
-        boxes.Bind(outline.contour.get(), outline.walk);
+        boxes.Bind(outline.contour.get(), outline.walk, static_cast<std::size_t>(outlineOf[c]));
         layer.AddComponent(outline.contour, parent, &boxes);
         for (std::size_t k = insideBegin[c]; k < insideBegin[c + 1]; ++k)
         {
@@ -1462,11 +1689,12 @@ void Topology::Install(GR_Layer& layer)
             Face& inside = faces[static_cast<std::size_t>(f)];
             inside.contour = new GR_Contour(inside.walk.front(), false);
             inside.contour->SetInsideColor(inside.walk.front().GetInsideColor());
-            boxes.Bind(inside.contour.get(), inside.walk);
+            boxes.Bind(inside.contour.get(), inside.walk, static_cast<std::size_t>(f));
             layer.AddInsideContour(outline.contour.get(), inside.contour, &boxes);
-            for (auto it = nested[static_cast<std::size_t>(f)].rbegin();
-                 it != nested[static_cast<std::size_t>(f)].rend(); ++it)
-                todo.push_back(*it);
+            if (!nested.empty())
+                for (std::size_t n = nestedBegin[static_cast<std::size_t>(f) + 1];
+                     n-- > nestedBegin[static_cast<std::size_t>(f)];)
+                    todo.push_back(nested[n]);
         }
     }
     BindFlatFaces(0);
@@ -1480,15 +1708,28 @@ void Topology::Build(GR_Layer& layer)
     g_builds.fetch_add(1, std::memory_order_relaxed);
     layer.ClearTopology();
     strokeIndex.reserve(layer.GetStrokeCount());
+    strokes.reserve(layer.GetStrokeCount());
+    buildShoelace.reserve(layer.GetStrokeCount());
+    // Room for a box per stroke, each made in its place: a box copied from where it was just made would be
+    // read back in wider pieces than it was written in, which the processor cannot forward.
+    buildBoxes.resize(layer.GetStrokeCount());
+    // One pass over the layer: the usable strokes, their boxes, and the right side of the layer's box, which
+    // the nesting rays run to.
+    LayerRight right;
     for (GR_VectorStroke* s : layer.GetStrokes())
         if (IsUsable(s))
         {
-            strokeIndex.emplace(s, static_cast<int>(strokes.size()));
+            static_assert(std::is_trivially_destructible_v<GR_Box2d>);
+            GR_Box2d* const box =
+                ::new (static_cast<void*>(&buildBoxes[strokes.size()])) GR_Box2d(s->GetBezierPath().GetBox());
+            strokeIndex.EmplaceNew(s, static_cast<int>(strokes.size()));
             strokes.push_back(s);
+            buildShoelace.push_back(ForwardShoelace(s->GetBezierPath()));
+            right.Take(*box);
         }
-    buildBoxes.reserve(strokes.size());
-    for (GR_VectorStroke* s : strokes)
-        buildBoxes.push_back(s->GetBezierPath().GetBox());
+        else if (!s->GetBezierPath().IsEmpty())
+            right.Take(s->GetBox());
+    buildBoxes.resize(strokes.size());
     BuildJoints(layer);
     WalkFaces();
     FindComponents();
@@ -1503,11 +1744,13 @@ void Topology::Build(GR_Layer& layer)
     if (!withoutTable)
         for (std::size_t i = 0; i < strokes.size(); ++i)
             Note(strokes[i], buildBoxes[i]);
-    rayEnd = LayerRight(layer) + 1.0;
+    rayEnd = right.right + 1.0;
     Nest();
     Install(layer);
     buildBoxes.clear();
     buildBoxes.shrink_to_fit();
+    walkStrokes = {};
+    walkBegin = {};
     layer.SetTopologyValid();
 }
 
@@ -2433,6 +2676,8 @@ bool AppendToKept(GR_Layer& layer, std::vector<GR_VectorStroke*> const& batchStr
     topology.BuildJoints(layer, firstStroke);
     topology.WalkFaces(firstStroke);
     topology.FindComponents(firstFace);
+    topology.walkStrokes = {};
+    topology.walkBegin = {};
 
     // A component from before whose rays pass the new strokes may meet them first; where that changes the
     // face around it, the layer is built again in full.

@@ -9,38 +9,9 @@ using GR_Constants::Boundary;
 using GR_Constants::Closed;
 using GR_Constants::Open;
 
-GR_Box2d& GR_Box2d::AddClosed(GR_Point2d const& p)
+void GR_Box2d::CopyFrom(GR_Box2d const& other)
 {
-    if (IsEmpty())
-    {
-        m_empty = 0;
-        m_min = m_max = p;
-        for (Boundary& b : m_boundary)
-            b = Closed;
-        return *this;
-    }
-    // Each side on its own: a point exactly on an open side closes it.
-    if (m_min.x >= p.x)
-    {
-        m_min.x = p.x;
-        m_boundary[MinXSide] = Closed;
-    }
-    if (m_min.y >= p.y)
-    {
-        m_min.y = p.y;
-        m_boundary[MinYSide] = Closed;
-    }
-    if (p.x >= m_max.x)
-    {
-        m_max.x = p.x;
-        m_boundary[MaxXSide] = Closed;
-    }
-    if (p.y >= m_max.y)
-    {
-        m_max.y = p.y;
-        m_boundary[MaxYSide] = Closed;
-    }
-    return *this;
+    *this = other;
 }
 
 GR_Box2d& GR_Box2d::AddOpen(GR_Point2d const& p)
@@ -80,41 +51,6 @@ GR_Box2d& GR_Box2d::AddOpen(GR_Point2d const& p)
 GR_Box2d& GR_Box2d::Add(GR_Point2d const& p, Boundary boundary)
 {
     return boundary == Closed ? AddClosed(p) : AddOpen(p);
-}
-
-GR_Box2d& GR_Box2d::Add(GR_Box2d const& other)
-{
-    if (IsEmpty())
-    {
-        *this = other;
-        return *this;
-    }
-    if (other.IsEmpty())
-        return *this;
-    // At equal coordinates a closed side wins over an open one.
-    auto takeMin = [](double& mine, Boundary& myKind, double theirs, Boundary theirKind)
-    {
-        bool const replace = theirKind == Closed ? mine >= theirs : mine > theirs;
-        if (replace)
-        {
-            mine = theirs;
-            myKind = theirKind;
-        }
-    };
-    auto takeMax = [](double& mine, Boundary& myKind, double theirs, Boundary theirKind)
-    {
-        bool const replace = theirKind == Closed ? theirs >= mine : theirs > mine;
-        if (replace)
-        {
-            mine = theirs;
-            myKind = theirKind;
-        }
-    };
-    takeMin(m_min.x, m_boundary[MinXSide], other.m_min.x, other.m_boundary[MinXSide]);
-    takeMin(m_min.y, m_boundary[MinYSide], other.m_min.y, other.m_boundary[MinYSide]);
-    takeMax(m_max.x, m_boundary[MaxXSide], other.m_max.x, other.m_boundary[MaxXSide]);
-    takeMax(m_max.y, m_boundary[MaxYSide], other.m_max.y, other.m_boundary[MaxYSide]);
-    return *this;
 }
 
 GR_Box2d& GR_Box2d::SetPoints(GR_Point2d const& min, GR_Point2d const& max)
