@@ -217,6 +217,10 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling,
 #if defined(__SSE2__)
 namespace
 {
+// Pieces in one pixel up to which their counters are summed without saturation: the sum of this many steps
+// of one stays within the counters' range.
+constexpr std::size_t kFewPieces = 16;
+
 // What one edge piece adds to one pixel: the height of its counters in each sub-column (0 for none), the
 // same as SR_PartialSegment::Draw adds to the pixel's counters.
 struct PieceHeights
@@ -361,6 +365,51 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
                     mask.m_bits[word] |= place;
                 else
                     mask.m_bits[word] &= ~place;
+            }
+            i = end;
+            continue;
+        }
+        if (end - i <= kFewPieces)
+        {
+            // Few pieces: a sum of at most kFewPieces steps of one never reaches the saturation, so plain
+            // sums give the saturating sums' signs. Two sub-rows, one word, at a time, and only up to the
+            // highest counter of the pixel: sub-rows above it sum to zero and change no bit.
+            __m128i directions[kFewPieces];
+            __m128i highest = zero;
+            for (std::size_t j = i; j < end; ++j)
+            {
+                directions[j - i] = _mm_set1_epi8(pieces[j].m_direction);
+                highest = _mm_max_epu8(highest,
+                                       _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights)));
+            }
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 8));
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 4));
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 2));
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 1));
+            int const words = ((_mm_cvtsi128_si32(highest) & 0xff) + 1) >> 1;
+            __m128i const one = _mm_set1_epi8(1);
+            __m128i even = zero;
+            for (int word = 0; word < words; ++word)
+            {
+                __m128i const odd = _mm_add_epi8(even, one);
+                __m128i sumEven = zero;
+                __m128i sumOdd = zero;
+                for (std::size_t j = i; j < end; ++j)
+                {
+                    __m128i const heights =
+                        _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights));
+                    __m128i const direction = directions[j - i];
+                    sumEven = _mm_add_epi8(sumEven, _mm_and_si128(_mm_cmpgt_epi8(heights, even), direction));
+                    sumOdd = _mm_add_epi8(sumOdd, _mm_and_si128(_mm_cmpgt_epi8(heights, odd), direction));
+                }
+                even = _mm_add_epi8(odd, one);
+                auto const set =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumEven, zero))) |
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumOdd, zero))) << 16;
+                auto const clear =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumEven, zero))) |
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumOdd, zero))) << 16;
+                mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
             }
             i = end;
             continue;
