@@ -249,11 +249,29 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
-    // Sub-column i lies in entry i / 16 - firstPixel.
+    // ForEachSubColumn's walk, pixel by pixel so that each pixel's heights are at hand, and with the restart
+    // asked of both conditions at once: which side of the row a sub-column's edge lies on changes from piece
+    // to piece, which a branch on it would guess wrong.
     PieceHeights* const entries = out.data() + base;
-    ForEachSubColumn(piece, e, static_cast<float>(row),
-                     [entries, firstPixel](int i, int h)
-                     { entries[(i >> 4) - firstPixel].m_heights[i & 15] = static_cast<unsigned char>(h); });
+    float const slope = piece.m_info->m_slope;
+    float g = (slope * e.xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
+    int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (lastPixel + 1));
+    int i = static_cast<int>(16.0f * e.xs);
+    for (int pixel = i >> 4; i < end; ++pixel)
+    {
+        unsigned char* const heights = entries[pixel - firstPixel].m_heights;
+        int const stop = std::min(end, 16 * (pixel + 1));
+        for (; i < stop; ++i, g += slope)
+        {
+            int h = static_cast<int>(16.0f - g);
+            if ((h >= 0) & (g >= 16.0f)) [[unlikely]]
+            {
+                h = 1;
+                g = 15.0f;
+            }
+            heights[i & 15] = static_cast<unsigned char>(static_cast<unsigned>(h) <= 16u ? h : 0);
+        }
+    }
 }
 
 // Takes the pixels (ascending, each once, each inside a run) out of the runs (ascending, apart).
