@@ -805,16 +805,24 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
     float const slope = segment.M();
     float const intercept = segment.B(slope);
     builder.edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
-    for (int r = lowRow; r <= highRow; ++r)
-        if (concerned(r))
-            cross(r, (static_cast<float>(r) - intercept) / slope);
     if (!edgeCoverage)
+    {
+        for (int r = lowRow; r <= highRow; ++r)
+            if (concerned(r))
+                cross(r, (static_cast<float>(r) - intercept) / slope);
         return;
+    }
+    // Each row's top crossing is the row above's bottom one: one division per row. The crossings and the
+    // pieces go to lists of their own, so taking both in one pass keeps each list's order.
     bool used = false;
+    float next = (static_cast<float>(lowRow) - intercept) / slope;
     for (int r = lowRow; r <= highRow; ++r)
     {
-        float x1 = (static_cast<float>(r) - intercept) / slope;
+        float x1 = next;
         float x2 = (static_cast<float>(r + 1) - intercept) / slope;
+        next = x2;
+        if (concerned(r))
+            cross(r, x1);
         if (x1 > x2)
             std::swap(x1, x2);
         if (x1 > static_cast<float>(width) || x2 <= 0.0f || x1 == x2)
