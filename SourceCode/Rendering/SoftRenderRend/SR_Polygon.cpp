@@ -360,29 +360,66 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             mask.SetAllBits(false);
         else if (mask.IsFull())
             mask.SetAllBits(true);
-        if (end == i + 1)
+        __m128i const one = _mm_set1_epi8(1);
+        // The sub-columns of a sub-row whose heights reach below it.
+        auto reach = [](__m128i heights, __m128i subRow)
+        { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow))); };
+        // Counters that are one direction or zero: the heights give the bits directly, two sub-rows, one
+        // word, at a time.
+        auto oneWay = [&mask, &reach, one](__m128i heights, bool sets)
         {
-            // One piece: its counters are its direction or zero, so its heights give the bits directly.
-            __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
-            bool const sets = pieces[i].m_direction > 0;
-            // Two sub-rows, one word, at a time; a sub-row's columns include the next one's.
-            __m128i subRow = _mm_setzero_si128();
-            __m128i const one = _mm_set1_epi8(1);
+            __m128i even = _mm_setzero_si128();
             for (int word = 0; word < 8; ++word)
             {
-                auto const even =
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
-                subRow = _mm_add_epi8(subRow, one);
-                if (even == 0)
+                std::uint32_t const low = reach(heights, even);
+                if (low == 0)
                     break; // heights below this sub-row are below every later one too
-                auto const odd =
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
-                subRow = _mm_add_epi8(subRow, one);
-                std::uint32_t const place = even | (odd << 16);
+                __m128i const odd = _mm_add_epi8(even, one);
+                std::uint32_t const place = low | (reach(heights, odd) << 16);
+                even = _mm_add_epi8(odd, one);
                 if (sets)
                     mask.m_bits[word] |= place;
                 else
                     mask.m_bits[word] &= ~place;
+            }
+        };
+        if (end == i + 1)
+        {
+            // One piece: its counters are its direction or zero.
+            oneWay(_mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights)),
+                   pieces[i].m_direction > 0);
+            i = end;
+            continue;
+        }
+        if (end == i + 2)
+        {
+            __m128i const former = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
+            __m128i const latter = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 1].m_heights));
+            if (pieces[i].m_direction == pieces[i + 1].m_direction)
+            {
+                // Two pieces of one direction: the counters are that direction where either piece reaches,
+                // zero elsewhere.
+                oneWay(_mm_max_epu8(former, latter), pieces[i].m_direction > 0);
+                i = end;
+                continue;
+            }
+            // Two of opposite directions: the counters are the rising piece's direction where only it
+            // reaches, the other's where only the other reaches, and zero where both or neither do.
+            bool const formerRises = pieces[i].m_direction > 0;
+            __m128i const rising = formerRises ? former : latter;
+            __m128i const falling = formerRises ? latter : former;
+            __m128i even = _mm_setzero_si128();
+            for (int word = 0; word < 8; ++word)
+            {
+                std::uint32_t const lowUp = reach(rising, even);
+                std::uint32_t const lowDown = reach(falling, even);
+                if ((lowUp | lowDown) == 0)
+                    break;
+                __m128i const odd = _mm_add_epi8(even, one);
+                std::uint32_t const up = lowUp | (reach(rising, odd) << 16);
+                std::uint32_t const down = lowDown | (reach(falling, odd) << 16);
+                even = _mm_add_epi8(odd, one);
+                mask.m_bits[word] = (mask.m_bits[word] | (up & ~down)) & ~(down & ~up);
             }
             i = end;
             continue;
@@ -405,7 +442,6 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 2));
             highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 1));
             int const words = ((_mm_cvtsi128_si32(highest) & 0xff) + 1) >> 1;
-            __m128i const one = _mm_set1_epi8(1);
             __m128i even = zero;
             for (int word = 0; word < words; ++word)
             {
