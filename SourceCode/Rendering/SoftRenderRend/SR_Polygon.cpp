@@ -424,6 +424,50 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             i = end;
             continue;
         }
+        if (end == i + 3)
+        {
+            __m128i const heights[3] = {
+                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights)),
+                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 1].m_heights)),
+                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 2].m_heights))};
+            signed char const directions[3] = {pieces[i].m_direction, pieces[i + 1].m_direction,
+                                               pieces[i + 2].m_direction};
+            if (directions[0] == directions[1] && directions[1] == directions[2])
+            {
+                oneWay(_mm_max_epu8(heights[0], _mm_max_epu8(heights[1], heights[2])), directions[0] > 0);
+                i = end;
+                continue;
+            }
+            // Two pieces of one direction against one of the other: the counters take the pair's direction
+            // where both of the pair reach, or one of them without the third; the third's where only it
+            // reaches.
+            int const alone = directions[0] == directions[1] ? 2 : directions[0] == directions[2] ? 1 : 0;
+            __m128i const x = heights[alone == 0 ? 1 : 0];
+            __m128i const y = heights[alone == 2 ? 1 : 2];
+            __m128i const z = heights[alone];
+            bool const pairRises = directions[alone] < 0;
+            __m128i even = _mm_setzero_si128();
+            for (int word = 0; word < 8; ++word)
+            {
+                std::uint32_t const lowX = reach(x, even);
+                std::uint32_t const lowY = reach(y, even);
+                std::uint32_t const lowZ = reach(z, even);
+                if ((lowX | lowY | lowZ) == 0)
+                    break;
+                __m128i const odd = _mm_add_epi8(even, one);
+                std::uint32_t const inX = lowX | (reach(x, odd) << 16);
+                std::uint32_t const inY = lowY | (reach(y, odd) << 16);
+                std::uint32_t const inZ = lowZ | (reach(z, odd) << 16);
+                even = _mm_add_epi8(odd, one);
+                std::uint32_t const pair = (inX & inY) | ((inX | inY) & ~inZ);
+                std::uint32_t const third = inZ & ~inX & ~inY;
+                std::uint32_t const set = pairRises ? pair : third;
+                std::uint32_t const clear = pairRises ? third : pair;
+                mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
+            }
+            i = end;
+            continue;
+        }
         if (end - i <= kFewPieces)
         {
             // Few pieces: a sum of at most kFewPieces steps of one never reaches the saturation, so plain
