@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -118,40 +119,39 @@ void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap cons
 {
     if (!contour)
         return;
-    std::vector<GR_StrokeAccess> ring;
+    // Kept from region to region: a boundary and its strokes' ranges allocate nothing once grown.
+    thread_local std::vector<GR_StrokeAccess> ring;
+    thread_local std::vector<std::pair<int, int>> ranges;
+    ring.clear();
+    ranges.clear();
     contour->GetBoundary(ring);
     // The points of one access: a range of the point vector, checked against it.
-    auto rangeOf = [&](GR_StrokeAccess const& access, int& first, int& count)
+    auto rangeOf = [&](GR_StrokeAccess const& access)
     {
-        first = 0;
-        count = 0;
         auto it = strokeInfos.find(access.GetStroke());
         if (it == strokeInfos.end())
-            return;
+            return std::pair<int, int>(0, 0);
         int const f = it->second.m_first;
         int const n = it->second.m_count;
         if (f < 0 || n <= 0 || std::size_t(f) + std::size_t(n) > points.size())
-            return;
-        first = f;
-        count = n;
+            return std::pair<int, int>(0, 0);
+        return std::pair<int, int>(f, n);
     };
+    // Each stroke of two points or more gives all but its far end: the outline's size, known before it grows.
     int sum = 0;
     for (GR_StrokeAccess const& access : ring)
     {
-        int first, count;
-        rangeOf(access, first, count);
-        if (count > 0)
-            sum += count - 1;
-        if (sum > 2)
-            break;
+        ranges.push_back(rangeOf(access));
+        if (ranges.back().second > 0)
+            sum += ranges.back().second - 1;
     }
     if (sum <= 2)
         return;
     polygon.OpenOutline();
-    for (GR_StrokeAccess const& access : ring)
+    polygon.ReservePoints(std::size_t(sum));
+    for (std::size_t k = 0; k < ring.size(); ++k)
     {
-        int first, count;
-        rangeOf(access, first, count);
+        auto const [first, count] = ranges[k];
         if (count < 2)
             continue;
         // Each stroke leaves out its far end, which is where the next one starts.
@@ -161,7 +161,7 @@ void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap cons
             GR_Vector2d const q = F.Transform2D(p.x, p.y);
             polygon.Add(float(q.x), float(q.y));
         };
-        if (access.GetExtremity() == GR_StrokeEnd::End)
+        if (ring[k].GetExtremity() == GR_StrokeEnd::End)
             for (int i = first; i < first + count - 1; ++i)
                 add(i);
         else
