@@ -250,7 +250,7 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_direction = direction;
     }
     // ForEachSubColumn's walk, pixel by pixel so that each pixel's heights are at hand, and with the restart
-    // asked of both conditions at once: which side of the row a sub-column's edge lies on changes from piece
+    // asked first of the height alone: which side of the row a sub-column's edge lies on changes from piece
     // to piece, which a branch on it would guess wrong.
     PieceHeights* const entries = out.data() + base;
     float const slope = piece.m_info->m_slope;
@@ -259,17 +259,21 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
     int i = static_cast<int>(16.0f * e.xs);
     for (int pixel = i >> 4; i < end; ++pixel)
     {
-        unsigned char* const heights = entries[pixel - firstPixel].m_heights;
+        unsigned char* at = entries[pixel - firstPixel].m_heights + (i & 15);
         int const stop = std::min(end, 16 * (pixel + 1));
-        for (; i < stop; ++i, g += slope)
+        for (; i < stop; ++i, ++at, g += slope)
         {
-            int h = static_cast<int>(16.0f - g);
-            if ((h >= 0) & (g >= 16.0f)) [[unlikely]]
-            {
-                h = 1;
-                g = 15.0f;
-            }
-            heights[i & 15] = static_cast<unsigned char>(static_cast<unsigned>(h) <= 16u ? h : 0);
+            int const h = static_cast<int>(16.0f - g);
+            unsigned height = static_cast<unsigned>(h) <= 16u ? static_cast<unsigned>(h) : 0u;
+            // The restart (a height of at least 0 with a depth of at least 16) needs a height of 0: a depth
+            // from 16 up to 17 sixteenths, rarely met.
+            if (h == 0) [[unlikely]]
+                if (g >= 16.0f)
+                {
+                    height = 1;
+                    g = 15.0f;
+                }
+            *at = static_cast<unsigned char>(height);
         }
     }
 }
