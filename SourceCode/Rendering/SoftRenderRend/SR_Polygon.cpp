@@ -766,14 +766,6 @@ void SR_Polygon::OpenOutline()
     m_outlines.emplace_back();
 }
 
-void SR_Polygon::Add(float x, float y)
-{
-    if (m_outlines.empty())
-        OpenOutline();
-    m_outlines.back().emplace_back(x, y);
-    SetVerticalLimits(y);
-}
-
 void SR_Polygon::CloseOutline()
 {
     if (m_outlines.empty())
