@@ -84,18 +84,6 @@ bool GR_BezierPath2d::IsOnCurve(int i) const
     return std::find(m_onCurve.begin(), m_onCurve.end(), std::uint16_t(i)) != m_onCurve.end();
 }
 
-int GR_BezierPath2d::GetNumPointsOnCurve() const
-{
-    if (m_fixedDegree > 0)
-        return (int(m_points.size()) - 1) / m_fixedDegree + 1;
-    return int(m_onCurve.size());
-}
-
-int GR_BezierPath2d::GetNumPieces() const
-{
-    return std::max(GetNumPointsOnCurve() - 1, 0);
-}
-
 bool GR_BezierPath2d::IsFirstPointOnCurve() const
 {
     if (m_fixedDegree > 0)
@@ -108,26 +96,6 @@ bool GR_BezierPath2d::IsLastPointOnCurve() const
     if (m_fixedDegree > 0)
         return true;
     return !m_onCurve.empty() && m_onCurve.back() + 1u == m_points.size();
-}
-
-int GR_BezierPath2d::GetBackIndex() const
-{
-    if (m_fixedDegree > 0)
-        return int(m_points.size()) - 1;
-    return m_onCurve.empty() ? -1 : int(m_onCurve.back());
-}
-
-GR_Point2d GR_BezierPath2d::GetFromPoint() const
-{
-    if (GetNumPointsOnCurve() == 0)
-        return GR_Point2d();
-    return GetPoint(GetOnCurveIndex(0));
-}
-
-GR_Point2d GR_BezierPath2d::GetToPoint() const
-{
-    int back = GetBackIndex();
-    return back < 0 ? GR_Point2d() : GetPoint(back);
 }
 
 void GR_BezierPath2d::SetFromPoint(GR_Point2d const& p)
