@@ -834,7 +834,8 @@ void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int firstRo
     for (std::size_t i = 0; i < n; ++i)
     {
         std::size_t const from = m_reverse ? n - 1 - i : i;
-        std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1) % n;
+        // The next point round the outline without a division per edge.
+        std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1 == n ? 0 : from + 1);
         AddEdge(outline[from], outline[to], firstRow, endRow, width, edgeCoverage, builder);
     }
 }
