@@ -264,7 +264,10 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         for (; i < stop; ++i, ++at, g += slope)
         {
             int const h = static_cast<int>(16.0f - g);
-            unsigned height = static_cast<unsigned>(h) <= 16u ? static_cast<unsigned>(h) : 0u;
+            // 0 outside 0 .. 16 through a mask rather than a branch: whether the edge lies above or below the
+            // row at a sub-column follows no pattern a branch could learn.
+            unsigned height =
+                static_cast<unsigned>(h) & (0u - static_cast<unsigned>(static_cast<unsigned>(h) <= 16u));
             // The restart (a height of at least 0 with a depth of at least 16) needs a height of 0: a depth
             // from 16 up to 17 sixteenths, rarely met.
             if (h == 0) [[unlikely]]
