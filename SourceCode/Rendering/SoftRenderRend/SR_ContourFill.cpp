@@ -47,24 +47,6 @@ void SetShaderColourTransform(CGraphicOps& ops, SR_Shader& shader)
         shader.SetAdditiveColourTransform(a[0], a[1], a[2], a[3] / 255.0f);
 }
 
-std::size_t SR_StrokeInfoMap::Home(GR_VectorStroke const* stroke) const
-{
-    // Fibonacci hashing of the address: its low bits are alignment, its high bits vary.
-    auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(stroke));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
-}
-
-std::size_t SR_StrokeInfoMap::SlotOf(GR_VectorStroke const* stroke) const
-{
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t i = Home(stroke);; i = (i + 1) & mask)
-    {
-        int const at = m_slots[i];
-        if (at < 0 || m_entries[static_cast<std::size_t>(at)].first == stroke)
-            return i;
-    }
-}
-
 void SR_StrokeInfoMap::Grow(std::size_t count)
 {
     std::size_t capacity = m_slots.empty() ? 16 : m_slots.size();
@@ -90,27 +72,6 @@ void SR_StrokeInfoMap::clear()
 {
     m_entries.clear();
     std::fill(m_slots.begin(), m_slots.end(), -1);
-}
-
-SR_DiscretizedVectorStrokeInfo& SR_StrokeInfoMap::operator[](GR_VectorStroke const* stroke)
-{
-    if (m_slots.empty() || 2 * (m_entries.size() + 1) > m_slots.size())
-        Grow(m_entries.size() + 1);
-    std::size_t const slot = SlotOf(stroke);
-    if (m_slots[slot] < 0)
-    {
-        m_slots[slot] = static_cast<int>(m_entries.size());
-        m_entries.emplace_back(stroke, SR_DiscretizedVectorStrokeInfo());
-    }
-    return m_entries[static_cast<std::size_t>(m_slots[slot])].second;
-}
-
-SR_StrokeInfoMap::const_iterator SR_StrokeInfoMap::find(GR_VectorStroke const* stroke) const
-{
-    if (m_slots.empty())
-        return m_entries.end();
-    int const at = m_slots[SlotOf(stroke)];
-    return at < 0 ? m_entries.end() : m_entries.begin() + at;
 }
 
 void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap const& strokeInfos,
