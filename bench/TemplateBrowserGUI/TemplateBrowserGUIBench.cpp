@@ -151,6 +151,10 @@ GR_VectorDrawingObj* MakeDrawing(std::vector<Shape> const& shapes, CM_ColorId_t 
     auto* drawing = new GR_VectorDrawingObj;
     auto* layer = new GR_Layer(drawing, GR_Layer::eGenericLayer);
     drawing->AppendLayer(layer);
+    // A region's fill is kept on the side of its strokes that faces it (the left of these counter-clockwise
+    // sides), as painting a region keeps it: a template stores strokes only, so a colour set on the built
+    // region alone would not reach the template.
+    UT_SharedPtr<GR_Color> const fill = GR_Color::CreateWith(colour);
     for (Shape const& shape : shapes)
         for (int k = 0; k < 4; ++k)
         {
@@ -162,13 +166,10 @@ GR_VectorDrawingObj* MakeDrawing(std::vector<Shape> const& shapes, CM_ColorId_t 
             GR_StrokeData data;
             data.SetPath(path);
             data.SetLineStyle(GR_LineStyle(GR_LineStyle::NoLine, CM_ColorId_t(0), 1.0f, true));
+            data.SetColor(GR_StrokeData::SecondSide, fill);
             layer->InsertStroke(data);
         }
     layer->UpdateTopology();
-    for (GR_Contour* contour = layer->GetContourBegin(); contour;
-         contour = layer->GetNextContour(contour, false))
-        if (!contour->IsOutlineContour())
-            contour->SetInsideColor(GR_Color::CreateWith(colour));
     return drawing;
 }
 
@@ -411,6 +412,18 @@ QRectF DrawnBox(QImage const& image)
                      : QRectF(left, top, right - left + 1, bottom - top + 1);
 }
 
+// Whether any pixel differs from the corner's colour: a picture of the background alone times a render that
+// fills nothing.
+bool ShowsAnything(QImage const& image)
+{
+    QRgb const back = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != back)
+                return true;
+    return false;
+}
+
 // The shapes flattened to polygons and placed in the box, y down.
 std::vector<QPainterPath> FlattenedPaths(std::vector<Shape> const& shapes, QRectF const& box)
 {
@@ -490,6 +503,11 @@ void BM_TemplateThumbnail(benchmark::State& state)
         state.SkipWithError("the thumbnail did not render");
         return;
     }
+    if (!ShowsAnything(list.CanvasImage()))
+    {
+        state.SkipWithError("the thumbnail shows no regions");
+        return;
+    }
     for (auto _ : state)
     {
         bool const done = list.RenderTemplateThumbnail(pictures.node, true);
@@ -536,6 +554,12 @@ void BM_TemplatePreviewFrame(benchmark::State& state)
     if (preview.control.PreviewSize() != QSize(320, 240) || preview.control.FrameCount() < 1)
     {
         state.SkipWithError("the preview does not show a 320 x 240 picture");
+        return;
+    }
+    preview.control.DrawFrame(0);
+    if (!ShowsAnything(preview.control.ShownPicture().toImage()))
+    {
+        state.SkipWithError("the preview shows no regions");
         return;
     }
     QSize const size = preview.control.size();

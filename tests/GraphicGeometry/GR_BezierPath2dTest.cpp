@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <set>
@@ -465,6 +467,63 @@ TEST(GR_BezierPath2dTest, TransformsAndBoxes)
     grid.Round(0.5);
     EXPECT_EQ(grid.GetPoint(0), GR_Point2d(0.5, 0.5));
     EXPECT_EQ(grid.GetPoint(1), GR_Point2d(1.0, 0.0));
+}
+
+TEST(GR_BezierPath2dTest, BoxTakesEachSideByItsComparison)
+{
+    // A side takes a point that ties it (so the later of two signed zeros) and never a NaN coordinate; a NaN
+    // first point stays on both sides. The box: that point by point, then its two corners added closed.
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    auto expected = [](std::vector<GR_Point2d> const& points)
+    {
+        std::vector<GR_Point2d> stored;
+        for (GR_Point2d const& p : points)
+            stored.push_back(GR_BezierPath2d::Point(p).GetPoint());
+        double minX = stored[0].x, minY = stored[0].y, maxX = stored[0].x, maxY = stored[0].y;
+        for (std::size_t i = 1; i < stored.size(); ++i)
+        {
+            if (minX >= stored[i].x)
+                minX = stored[i].x;
+            if (minY >= stored[i].y)
+                minY = stored[i].y;
+            if (stored[i].x >= maxX)
+                maxX = stored[i].x;
+            if (stored[i].y >= maxY)
+                maxY = stored[i].y;
+        }
+        GR_Box2d box;
+        box.AddClosed(GR_Point2d(minX, minY));
+        box.AddClosed(GR_Point2d(maxX, maxY));
+        return box;
+    };
+    auto bits = [](double v)
+    {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<std::vector<GR_Point2d>> const cases = {
+        {{3, -1}},
+        {{0.0, 1}, {-0.0, 2}, {0.0, -0.0}},
+        {{-0.0, -0.0}, {0.0, 0.0}, {2, -5}, {-7.25, 1e30}},
+        {{nan, 4}, {1, nan}, {-3, 9}},
+        {{1, 1}, {nan, nan}, {-2, 0.5}, {nan, 8}, {5, -4}},
+        {{1e-40, -1e-40}, {-3.4e38, 3.4e38}, {0.1, 0.2}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c)
+    {
+        GR_BezierPath2d const path = Polyline(cases[c]);
+        GR_Box2d const box = path.GetBox();
+        GR_Box2d const want = expected(cases[c]);
+        EXPECT_EQ(box.IsEmpty(), want.IsEmpty()) << "case " << c;
+        EXPECT_EQ(bits(box.GetMin().x), bits(want.GetMin().x)) << "case " << c;
+        EXPECT_EQ(bits(box.GetMin().y), bits(want.GetMin().y)) << "case " << c;
+        EXPECT_EQ(bits(box.GetMax().x), bits(want.GetMax().x)) << "case " << c;
+        EXPECT_EQ(bits(box.GetMax().y), bits(want.GetMax().y)) << "case " << c;
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(box.GetBoundary(GR_Box2d::Side(side)), want.GetBoundary(GR_Box2d::Side(side)))
+                << "case " << c;
+    }
 }
 
 TEST(GR_BezierPath2dTest, MeasuresAndClosing)

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -295,6 +296,86 @@ TEST(SR_PolygonTest, EdgePiecesGiveTheBitsOfTheirCounters)
         }
     }
     EXPECT_GT(partial, 100);
+}
+
+TEST(SR_PolygonTest, PiecesMeetingInOnePixelGiveTheBitsOfTheirCounters)
+{
+    // One to five edge pieces of either direction in the same pixels of one row, at random slopes and
+    // depths, over a row whose crossings leave those pixels empty or partly covered: every mix of
+    // directions that can meet in a pixel must set the bits that summing the pieces' counters sets. Every
+    // fourth row has its pieces in two clusters far apart, taken in turns, so that they come out of order
+    // over a wide row; a few such rows have 700 pieces in each cluster, whose counters saturate.
+    std::mt19937 random(20261220);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int const width = 160, row = 3;
+    int partial = 0;
+    for (int trial = 0; trial < 6000; ++trial)
+    {
+        bool const apart = trial % 4 == 3;
+        bool const saturating = apart && trial % 500 == 3;
+        int const count = saturating ? 1400 : 1 + trial % 5;
+        std::vector<SR_PartialSegmentInfo> infos;
+        infos.reserve(static_cast<std::size_t>(count));
+        SR_ScanLine line;
+        for (int k = 0; k < count; ++k)
+        {
+            float from = (apart && k % 2 == 1 ? 120.0f : 2.0f) + 1.9f * unit(random);
+            float to = from + 0.05f + 1.4f * unit(random);
+            float slope = -3.0f + 6.0f * unit(random);
+            float depth = static_cast<float>(row) - 0.5f + 2.0f * unit(random);
+            float direction = unit(random) < 0.5f ? 1.0f : -1.0f;
+            if (saturating)
+            {
+                // Over the same sub-columns, inside the row: 400 pieces of one direction in each cluster,
+                // then 300 of the other, whose saturated sums change sign with the order they are summed in.
+                from = (k % 2 == 1 ? 120.3f : 2.3f) + 0.05f * unit(random);
+                to = from + 0.6f;
+                slope = -0.5f + unit(random);
+                depth = static_cast<float>(row) + 0.3f + 0.4f * unit(random);
+                direction = k < 800 ? 1.0f : -1.0f;
+            }
+            infos.push_back(SR_PartialSegmentInfo{direction, slope, depth - slope * from});
+            line.AddPartialSegment(from, to, infos.back());
+        }
+        if (trial % 3 == 1)
+        {
+            line.AddTopIntersection(1.3f + unit(random));
+            line.AddTopIntersection(3.1f + 2.0f * unit(random));
+        }
+        SR_Sampling sampling(width, 0, false, true, nullptr);
+        sampling.Reset(row);
+        SR_MaskLine combined(width, row);
+        line.DrawTopLine(combined, nullptr);
+        line.DrawSegments(combined, sampling);
+
+        SR_MaskLine counted(width, row);
+        line.DrawTopLine(counted, nullptr);
+        SR_WideMaskLine wide(width, row);
+        for (SR_PartialSegment const& piece : line.GetPartialSegments())
+            piece.Draw(wide, nullptr);
+        if (wide.IsTouched())
+        {
+            counted.Touch(wide.GetFirst(), wide.GetLast());
+            for (SR_WideMaskLine::Span const& span : wide.GetTouchedSpans())
+                for (int x = span.m_first; x <= span.m_last; ++x)
+                    wide[x].CombineWithMask(counted[x]);
+        }
+        ASSERT_EQ(combined.GetFirst(), counted.GetFirst()) << "trial " << trial;
+        ASSERT_EQ(combined.GetLast(), counted.GetLast()) << "trial " << trial;
+        for (int x = 0; x < width; ++x)
+        {
+            SR_SamplingMask const& a = combined[x];
+            SR_SamplingMask const& b = counted[x];
+            ASSERT_EQ(a.m_kind, b.m_kind) << "trial " << trial << " pixel " << x;
+            if (!a.IsPartial())
+                continue;
+            ++partial;
+            for (int r = 0; r < 16; ++r)
+                ASSERT_EQ(a.SubRow(r), b.SubRow(r))
+                    << "trial " << trial << " pixel " << x << " sub-row " << r;
+        }
+    }
+    EXPECT_GT(partial, 6000);
 }
 
 TEST(SR_PolygonTest, PlainFillsAddWhatTheirWholeLineAdds)

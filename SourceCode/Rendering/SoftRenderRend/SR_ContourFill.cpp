@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -44,24 +45,6 @@ void SetShaderColourTransform(CGraphicOps& ops, SR_Shader& shader)
         shader.SetMultiplicativeColourTransform(m[0], m[1], m[2], m[3]);
     if (Differs(a[0], 0) || Differs(a[1], 0) || Differs(a[2], 0) || Differs(a[3], 0))
         shader.SetAdditiveColourTransform(a[0], a[1], a[2], a[3] / 255.0f);
-}
-
-std::size_t SR_StrokeInfoMap::Home(GR_VectorStroke const* stroke) const
-{
-    // Fibonacci hashing of the address: its low bits are alignment, its high bits vary.
-    auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(stroke));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
-}
-
-std::size_t SR_StrokeInfoMap::SlotOf(GR_VectorStroke const* stroke) const
-{
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t i = Home(stroke);; i = (i + 1) & mask)
-    {
-        int const at = m_slots[i];
-        if (at < 0 || m_entries[static_cast<std::size_t>(at)].first == stroke)
-            return i;
-    }
 }
 
 void SR_StrokeInfoMap::Grow(std::size_t count)
@@ -91,67 +74,45 @@ void SR_StrokeInfoMap::clear()
     std::fill(m_slots.begin(), m_slots.end(), -1);
 }
 
-SR_DiscretizedVectorStrokeInfo& SR_StrokeInfoMap::operator[](GR_VectorStroke const* stroke)
-{
-    if (m_slots.empty() || 2 * (m_entries.size() + 1) > m_slots.size())
-        Grow(m_entries.size() + 1);
-    std::size_t const slot = SlotOf(stroke);
-    if (m_slots[slot] < 0)
-    {
-        m_slots[slot] = static_cast<int>(m_entries.size());
-        m_entries.emplace_back(stroke, SR_DiscretizedVectorStrokeInfo());
-    }
-    return m_entries[static_cast<std::size_t>(m_slots[slot])].second;
-}
-
-SR_StrokeInfoMap::const_iterator SR_StrokeInfoMap::find(GR_VectorStroke const* stroke) const
-{
-    if (m_slots.empty())
-        return m_entries.end();
-    int const at = m_slots[SlotOf(stroke)];
-    return at < 0 ? m_entries.end() : m_entries.begin() + at;
-}
-
 void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap const& strokeInfos,
                                 std::vector<GR_Point2d> const& points, SR_Polygon& polygon,
                                 SR_Matrix const& F)
 {
     if (!contour)
         return;
-    std::vector<GR_StrokeAccess> ring;
+    // Kept from region to region: a boundary and its strokes' ranges allocate nothing once grown.
+    thread_local std::vector<GR_StrokeAccess> ring;
+    thread_local std::vector<std::pair<int, int>> ranges;
+    ring.clear();
+    ranges.clear();
     contour->GetBoundary(ring);
     // The points of one access: a range of the point vector, checked against it.
-    auto rangeOf = [&](GR_StrokeAccess const& access, int& first, int& count)
+    auto rangeOf = [&](GR_StrokeAccess const& access)
     {
-        first = 0;
-        count = 0;
         auto it = strokeInfos.find(access.GetStroke());
         if (it == strokeInfos.end())
-            return;
+            return std::pair<int, int>(0, 0);
         int const f = it->second.m_first;
         int const n = it->second.m_count;
         if (f < 0 || n <= 0 || std::size_t(f) + std::size_t(n) > points.size())
-            return;
-        first = f;
-        count = n;
+            return std::pair<int, int>(0, 0);
+        return std::pair<int, int>(f, n);
     };
+    // Each stroke of two points or more gives all but its far end: the outline's size, known before it grows.
     int sum = 0;
     for (GR_StrokeAccess const& access : ring)
     {
-        int first, count;
-        rangeOf(access, first, count);
-        if (count > 0)
-            sum += count - 1;
-        if (sum > 2)
-            break;
+        ranges.push_back(rangeOf(access));
+        if (ranges.back().second > 0)
+            sum += ranges.back().second - 1;
     }
     if (sum <= 2)
         return;
     polygon.OpenOutline();
-    for (GR_StrokeAccess const& access : ring)
+    polygon.ReservePoints(std::size_t(sum));
+    for (std::size_t k = 0; k < ring.size(); ++k)
     {
-        int first, count;
-        rangeOf(access, first, count);
+        auto const [first, count] = ranges[k];
         if (count < 2)
             continue;
         // Each stroke leaves out its far end, which is where the next one starts.
@@ -161,7 +122,7 @@ void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap cons
             GR_Vector2d const q = F.Transform2D(p.x, p.y);
             polygon.Add(float(q.x), float(q.y));
         };
-        if (access.GetExtremity() == GR_StrokeEnd::End)
+        if (ring[k].GetExtremity() == GR_StrokeEnd::End)
             for (int i = first; i < first + count - 1; ++i)
                 add(i);
         else

@@ -11,6 +11,7 @@
 #include "GR_Point2d.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -43,10 +44,28 @@ public:
     using iterator = std::vector<value_type>::iterator;
     using const_iterator = std::vector<value_type>::const_iterator;
 
-    // The stroke's entry, added (zero) when it has none.
-    SR_DiscretizedVectorStrokeInfo& operator[](GR_VectorStroke const* stroke);
+    // The stroke's entry, added (zero) when it has none. Inline, as find: every stroke drawn is entered and
+    // looked up.
+    SR_DiscretizedVectorStrokeInfo& operator[](GR_VectorStroke const* stroke)
+    {
+        if (m_slots.empty() || 2 * (m_entries.size() + 1) > m_slots.size())
+            Grow(m_entries.size() + 1);
+        std::size_t const slot = SlotOf(stroke);
+        if (m_slots[slot] < 0)
+        {
+            m_slots[slot] = static_cast<int>(m_entries.size());
+            m_entries.emplace_back(stroke, SR_DiscretizedVectorStrokeInfo());
+        }
+        return m_entries[static_cast<std::size_t>(m_slots[slot])].second;
+    }
     // end() when the stroke has no entry.
-    const_iterator find(GR_VectorStroke const* stroke) const;
+    const_iterator find(GR_VectorStroke const* stroke) const
+    {
+        if (m_slots.empty())
+            return m_entries.end();
+        int const at = m_slots[SlotOf(stroke)];
+        return at < 0 ? m_entries.end() : m_entries.begin() + at;
+    }
     iterator begin() { return m_entries.begin(); }
     iterator end() { return m_entries.end(); }
     const_iterator begin() const { return m_entries.begin(); }
@@ -58,9 +77,23 @@ public:
     void reserve(std::size_t count);
 
 private:
-    std::size_t Home(GR_VectorStroke const* stroke) const;
+    std::size_t Home(GR_VectorStroke const* stroke) const
+    {
+        // Fibonacci hashing of the address: its low bits are alignment, its high bits vary.
+        auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(stroke));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
     // The slot holding the stroke's position, or the empty slot where it would go.
-    std::size_t SlotOf(GR_VectorStroke const* stroke) const;
+    std::size_t SlotOf(GR_VectorStroke const* stroke) const
+    {
+        std::size_t const mask = m_slots.size() - 1;
+        for (std::size_t i = Home(stroke);; i = (i + 1) & mask)
+        {
+            int const at = m_slots[i];
+            if (at < 0 || m_entries[static_cast<std::size_t>(at)].first == stroke)
+                return i;
+        }
+    }
     void Grow(std::size_t count);
 
     std::vector<value_type> m_entries;

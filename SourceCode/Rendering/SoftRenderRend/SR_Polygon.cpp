@@ -217,6 +217,10 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const* sampling,
 #if defined(__SSE2__)
 namespace
 {
+// Pieces in one pixel up to which their counters are summed without saturation: the sum of this many steps
+// of one stays within the counters' range.
+constexpr std::size_t kFewPieces = 16;
+
 // What one edge piece adds to one pixel: the height of its counters in each sub-column (0 for none), the
 // same as SR_PartialSegment::Draw adds to the pixel's counters.
 struct PieceHeights
@@ -245,11 +249,36 @@ void AddHeights(SR_PartialSegment const& piece, int length, int row, std::vector
         entry.m_pixel = pixel;
         entry.m_direction = direction;
     }
-    // Sub-column i lies in entry i / 16 - firstPixel.
+    // ForEachSubColumn's walk, pixel by pixel so that each pixel's heights are at hand, and with the restart
+    // asked first of the height alone: which side of the row a sub-column's edge lies on changes from piece
+    // to piece, which a branch on it would guess wrong.
     PieceHeights* const entries = out.data() + base;
-    ForEachSubColumn(piece, e, static_cast<float>(row),
-                     [entries, firstPixel](int i, int h)
-                     { entries[(i >> 4) - firstPixel].m_heights[i & 15] = static_cast<unsigned char>(h); });
+    float const slope = piece.m_info->m_slope;
+    float g = (slope * e.xs + piece.m_info->m_intercept - static_cast<float>(row)) * 16.0f;
+    int const end = std::min(static_cast<int>(16.0f * e.xe), 16 * (lastPixel + 1));
+    int i = static_cast<int>(16.0f * e.xs);
+    for (int pixel = i >> 4; i < end; ++pixel)
+    {
+        unsigned char* at = entries[pixel - firstPixel].m_heights + (i & 15);
+        int const stop = std::min(end, 16 * (pixel + 1));
+        for (; i < stop; ++i, ++at, g += slope)
+        {
+            int const h = static_cast<int>(16.0f - g);
+            // 0 outside 0 .. 16 through a mask rather than a branch: whether the edge lies above or below the
+            // row at a sub-column follows no pattern a branch could learn.
+            unsigned height =
+                static_cast<unsigned>(h) & (0u - static_cast<unsigned>(static_cast<unsigned>(h) <= 16u));
+            // The restart (a height of at least 0 with a depth of at least 16) needs a height of 0: a depth
+            // from 16 up to 17 sixteenths, rarely met.
+            if (h == 0) [[unlikely]]
+                if (g >= 16.0f)
+                {
+                    height = 1;
+                    g = 15.0f;
+                }
+            *at = static_cast<unsigned char>(height);
+        }
+    }
 }
 
 // Takes the pixels (ascending, each once, each inside a run) out of the runs (ascending, apart).
@@ -338,29 +367,154 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, [[maybe_unused]] SR_Sampling& 
             mask.SetAllBits(false);
         else if (mask.IsFull())
             mask.SetAllBits(true);
-        if (end == i + 1)
+        __m128i const one = _mm_set1_epi8(1);
+        // The sub-columns of a sub-row whose heights reach below it.
+        auto reach = [](__m128i heights, __m128i subRow)
+        { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow))); };
+        // Counters that are one direction or zero: the heights give the bits directly, two sub-rows, one
+        // word, at a time.
+        auto oneWay = [&mask, &reach, one](__m128i heights, bool sets)
         {
-            // One piece: its counters are its direction or zero, so its heights give the bits directly.
-            __m128i const heights = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
-            bool const sets = pieces[i].m_direction > 0;
-            // Two sub-rows, one word, at a time; a sub-row's columns include the next one's.
-            __m128i subRow = _mm_setzero_si128();
-            __m128i const one = _mm_set1_epi8(1);
+            __m128i even = _mm_setzero_si128();
             for (int word = 0; word < 8; ++word)
             {
-                auto const even =
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
-                subRow = _mm_add_epi8(subRow, one);
-                if (even == 0)
+                std::uint32_t const low = reach(heights, even);
+                if (low == 0)
                     break; // heights below this sub-row are below every later one too
-                auto const odd =
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(heights, subRow)));
-                subRow = _mm_add_epi8(subRow, one);
-                std::uint32_t const place = even | (odd << 16);
+                __m128i const odd = _mm_add_epi8(even, one);
+                std::uint32_t const place = low | (reach(heights, odd) << 16);
+                even = _mm_add_epi8(odd, one);
                 if (sets)
                     mask.m_bits[word] |= place;
                 else
                     mask.m_bits[word] &= ~place;
+            }
+        };
+        if (end == i + 1)
+        {
+            // One piece: its counters are its direction or zero.
+            oneWay(_mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights)),
+                   pieces[i].m_direction > 0);
+            i = end;
+            continue;
+        }
+        if (end == i + 2)
+        {
+            __m128i const former = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights));
+            __m128i const latter = _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 1].m_heights));
+            if (pieces[i].m_direction == pieces[i + 1].m_direction)
+            {
+                // Two pieces of one direction: the counters are that direction where either piece reaches,
+                // zero elsewhere.
+                oneWay(_mm_max_epu8(former, latter), pieces[i].m_direction > 0);
+                i = end;
+                continue;
+            }
+            // Two of opposite directions: the counters are the rising piece's direction where only it
+            // reaches, the other's where only the other reaches, and zero where both or neither do.
+            bool const formerRises = pieces[i].m_direction > 0;
+            __m128i const rising = formerRises ? former : latter;
+            __m128i const falling = formerRises ? latter : former;
+            __m128i even = _mm_setzero_si128();
+            for (int word = 0; word < 8; ++word)
+            {
+                std::uint32_t const lowUp = reach(rising, even);
+                std::uint32_t const lowDown = reach(falling, even);
+                if ((lowUp | lowDown) == 0)
+                    break;
+                __m128i const odd = _mm_add_epi8(even, one);
+                std::uint32_t const up = lowUp | (reach(rising, odd) << 16);
+                std::uint32_t const down = lowDown | (reach(falling, odd) << 16);
+                even = _mm_add_epi8(odd, one);
+                mask.m_bits[word] = (mask.m_bits[word] | (up & ~down)) & ~(down & ~up);
+            }
+            i = end;
+            continue;
+        }
+        if (end == i + 3)
+        {
+            __m128i const heights[3] = {
+                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i].m_heights)),
+                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 1].m_heights)),
+                _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[i + 2].m_heights))};
+            signed char const directions[3] = {pieces[i].m_direction, pieces[i + 1].m_direction,
+                                               pieces[i + 2].m_direction};
+            if (directions[0] == directions[1] && directions[1] == directions[2])
+            {
+                oneWay(_mm_max_epu8(heights[0], _mm_max_epu8(heights[1], heights[2])), directions[0] > 0);
+                i = end;
+                continue;
+            }
+            // Two pieces of one direction against one of the other: the counters take the pair's direction
+            // where both of the pair reach, or one of them without the third; the third's where only it
+            // reaches.
+            int const alone = directions[0] == directions[1] ? 2 : directions[0] == directions[2] ? 1 : 0;
+            __m128i const x = heights[alone == 0 ? 1 : 0];
+            __m128i const y = heights[alone == 2 ? 1 : 2];
+            __m128i const z = heights[alone];
+            bool const pairRises = directions[alone] < 0;
+            __m128i even = _mm_setzero_si128();
+            for (int word = 0; word < 8; ++word)
+            {
+                std::uint32_t const lowX = reach(x, even);
+                std::uint32_t const lowY = reach(y, even);
+                std::uint32_t const lowZ = reach(z, even);
+                if ((lowX | lowY | lowZ) == 0)
+                    break;
+                __m128i const odd = _mm_add_epi8(even, one);
+                std::uint32_t const inX = lowX | (reach(x, odd) << 16);
+                std::uint32_t const inY = lowY | (reach(y, odd) << 16);
+                std::uint32_t const inZ = lowZ | (reach(z, odd) << 16);
+                even = _mm_add_epi8(odd, one);
+                std::uint32_t const pair = (inX & inY) | ((inX | inY) & ~inZ);
+                std::uint32_t const third = inZ & ~inX & ~inY;
+                std::uint32_t const set = pairRises ? pair : third;
+                std::uint32_t const clear = pairRises ? third : pair;
+                mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
+            }
+            i = end;
+            continue;
+        }
+        if (end - i <= kFewPieces)
+        {
+            // Few pieces: a sum of at most kFewPieces steps of one never reaches the saturation, so plain
+            // sums give the saturating sums' signs. Two sub-rows, one word, at a time, and only up to the
+            // highest counter of the pixel: sub-rows above it sum to zero and change no bit.
+            __m128i directions[kFewPieces];
+            __m128i highest = zero;
+            for (std::size_t j = i; j < end; ++j)
+            {
+                directions[j - i] = _mm_set1_epi8(pieces[j].m_direction);
+                highest = _mm_max_epu8(highest,
+                                       _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights)));
+            }
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 8));
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 4));
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 2));
+            highest = _mm_max_epu8(highest, _mm_srli_si128(highest, 1));
+            int const words = ((_mm_cvtsi128_si32(highest) & 0xff) + 1) >> 1;
+            __m128i even = zero;
+            for (int word = 0; word < words; ++word)
+            {
+                __m128i const odd = _mm_add_epi8(even, one);
+                __m128i sumEven = zero;
+                __m128i sumOdd = zero;
+                for (std::size_t j = i; j < end; ++j)
+                {
+                    __m128i const heights =
+                        _mm_load_si128(reinterpret_cast<__m128i const*>(pieces[j].m_heights));
+                    __m128i const direction = directions[j - i];
+                    sumEven = _mm_add_epi8(sumEven, _mm_and_si128(_mm_cmpgt_epi8(heights, even), direction));
+                    sumOdd = _mm_add_epi8(sumOdd, _mm_and_si128(_mm_cmpgt_epi8(heights, odd), direction));
+                }
+                even = _mm_add_epi8(odd, one);
+                auto const set =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumEven, zero))) |
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(sumOdd, zero))) << 16;
+                auto const clear =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumEven, zero))) |
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(sumOdd, zero))) << 16;
+                mask.m_bits[word] = (mask.m_bits[word] | set) & ~clear;
             }
             i = end;
             continue;
@@ -615,14 +769,6 @@ void SR_Polygon::OpenOutline()
     m_outlines.emplace_back();
 }
 
-void SR_Polygon::Add(float x, float y)
-{
-    if (m_outlines.empty())
-        OpenOutline();
-    m_outlines.back().emplace_back(x, y);
-    SetVerticalLimits(y);
-}
-
 void SR_Polygon::CloseOutline()
 {
     if (m_outlines.empty())
@@ -691,7 +837,8 @@ void SR_Polygon::FillScanLines(std::vector<SR_Point> const& outline, int firstRo
     for (std::size_t i = 0; i < n; ++i)
     {
         std::size_t const from = m_reverse ? n - 1 - i : i;
-        std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1) % n;
+        // The next point round the outline without a division per edge.
+        std::size_t const to = m_reverse ? (from == 0 ? n - 1 : from - 1) : (from + 1 == n ? 0 : from + 1);
         AddEdge(outline[from], outline[to], firstRow, endRow, width, edgeCoverage, builder);
     }
 }
@@ -738,16 +885,24 @@ void SR_Polygon::AddEdge(SR_Point const& a, SR_Point const& b, int firstRow, int
     float const slope = segment.M();
     float const intercept = segment.B(slope);
     builder.edges.push_back(SR_PartialSegmentInfo{direction, slope, intercept});
-    for (int r = lowRow; r <= highRow; ++r)
-        if (concerned(r))
-            cross(r, (static_cast<float>(r) - intercept) / slope);
     if (!edgeCoverage)
+    {
+        for (int r = lowRow; r <= highRow; ++r)
+            if (concerned(r))
+                cross(r, (static_cast<float>(r) - intercept) / slope);
         return;
+    }
+    // Each row's top crossing is the row above's bottom one: one division per row. The crossings and the
+    // pieces go to lists of their own, so taking both in one pass keeps each list's order.
     bool used = false;
+    float next = (static_cast<float>(lowRow) - intercept) / slope;
     for (int r = lowRow; r <= highRow; ++r)
     {
-        float x1 = (static_cast<float>(r) - intercept) / slope;
+        float x1 = next;
         float x2 = (static_cast<float>(r + 1) - intercept) / slope;
+        next = x2;
+        if (concerned(r))
+            cross(r, x1);
         if (x1 > x2)
             std::swap(x1, x2);
         if (x1 > static_cast<float>(width) || x2 <= 0.0f || x1 == x2)

@@ -146,7 +146,14 @@ public:
     ~SR_Polygon() override;
 
     void OpenOutline();
-    void Add(float x, float y);
+    // Inline: a region's outline takes its points one by one.
+    void Add(float x, float y)
+    {
+        if (m_outlines.empty())
+            OpenOutline();
+        m_outlines.back().emplace_back(x, y);
+        SetVerticalLimits(y);
+    }
     // Drops a repeated last point; an outline too small to enclose anything is removed.
     void CloseOutline();
 

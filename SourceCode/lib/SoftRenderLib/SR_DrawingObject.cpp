@@ -22,13 +22,6 @@ void SR_DrawingObject::addBox(float x, float y)
     m_bottom = std::max(m_bottom, y);
 }
 
-void SR_DrawingObject::SetVerticalLimits(float y)
-{
-    float const row = std::floor(y);
-    m_top = std::min(m_top, row);
-    m_bottom = std::max(m_bottom, row);
-}
-
 void SR_DrawingObject::SetVerticalLimits(float y0, float y1)
 {
     m_top = std::min(m_top, std::floor(y0));

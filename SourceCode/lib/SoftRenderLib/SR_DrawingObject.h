@@ -2,6 +2,9 @@
 // The base of everything the rasteriser draws: its pixel limits, and for shaded objects the shader that
 // colours them. Also the per-image options every object is prepared with.
 
+#include <algorithm>
+#include <cmath>
+
 class GR_ShaderBackProjector;
 class SR_MaskLine;
 class SR_Sampling;
@@ -36,7 +39,13 @@ public:
     // Widens the column limits to x and the row limits to y.
     void addBox(float x, float y);
     // Widens the row limits to floor(y), or to floor(y0) .. floor(y1).
-    void SetVerticalLimits(float y);
+    // Inline: every point of a region widens them.
+    void SetVerticalLimits(float y)
+    {
+        float const row = std::floor(y);
+        m_top = std::min(m_top, row);
+        m_bottom = std::max(m_bottom, row);
+    }
     void SetVerticalLimits(float y0, float y1);
 
     float GetTop() const { return m_top; }

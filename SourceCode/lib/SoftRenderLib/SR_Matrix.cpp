@@ -80,12 +80,6 @@ SR_Vector3D SR_Matrix::TransformFloatingVector(SR_Vector3D const& p) const
     return SR_Vector3D(image.x - m[12] / m[15], image.y - m[13] / m[15], image.z - m[14] / m[15]);
 }
 
-GR_Vector2d SR_Matrix::Transform2D(double x, double y) const
-{
-    double const w = x * m[3] + y * m[7] + m[15];
-    return GR_Vector2d((x * m[0] + y * m[4] + m[12]) / w, (x * m[1] + y * m[5] + m[13]) / w);
-}
-
 GR_Point2d SR_Matrix::TransformOrigin() const
 {
     return GR_Point2d(m[12] / m[15], m[13] / m[15]);

@@ -51,7 +51,12 @@ public:
     void Translate(SR_Vector3D const& t);
     SR_Vector3D Transform(SR_Vector3D const& p) const;
     SR_Vector3D TransformFloatingVector(SR_Vector3D const& p) const;
-    GR_Vector2d Transform2D(double x, double y) const;
+    // Inline: every point of every stroke and region drawn in software goes through it.
+    GR_Vector2d Transform2D(double x, double y) const
+    {
+        double const w = x * m[3] + y * m[7] + m[15];
+        return GR_Vector2d((x * m[0] + y * m[4] + m[12]) / w, (x * m[1] + y * m[5] + m[13]) / w);
+    }
     GR_Vector2d Transform2D(GR_Vector2d const& p) const { return Transform2D(p.x, p.y); }
     GR_Point2d TransformOrigin() const;
     // Crout's LU decomposition in place, with partial pivoting and implicit scaling; false for a singular

@@ -31,7 +31,7 @@ struct DifferenceState
     Vec d2;
     Vec d3;
 
-    void Advance()
+    [[gnu::always_inline]] void Advance()
     {
         f.x += d1.x;
         f.y += d1.y;
@@ -40,7 +40,7 @@ struct DifferenceState
         d2.x += d3.x;
         d2.y += d3.y;
     }
-    void HalveStep()
+    [[gnu::always_inline]] void HalveStep()
     {
         d1.x = d1.x / 2 - d2.x / 8 + d3.x / 16;
         d1.y = d1.y / 2 - d2.y / 8 + d3.y / 16;
@@ -49,7 +49,7 @@ struct DifferenceState
         d3.x = d3.x / 8;
         d3.y = d3.y / 8;
     }
-    void DoubleStep()
+    [[gnu::always_inline]] void DoubleStep()
     {
         d1.x = 2 * d1.x + d2.x;
         d1.y = 2 * d1.y + d2.y;
@@ -63,7 +63,8 @@ struct DifferenceState
 
 // The two points one and two steps ahead of a state: back is left at the first,
 // ahead at the second.
-void NextTwo(DifferenceState const& from, DifferenceState& back, DifferenceState& ahead)
+[[gnu::always_inline]] inline void NextTwo(DifferenceState const& from, DifferenceState& back,
+                                           DifferenceState& ahead)
 {
     back = from;
     back.Advance();
@@ -103,13 +104,19 @@ void GR_BezierDiscretizer::SetThresholds(double const* thresholds)
 
 int GR_BezierDiscretizer::Discretize(GR_Bezier2d const& piece, std::vector<GR_Point2d>& out) const
 {
-    size_t const before = out.size();
-    unsigned int const n = piece.GetDegree();
-    GR_Point2d const p0 = piece.GetPoint(0);
-    GR_Point2d const pn = piece.GetPoint(n);
-    bool const endClosed = piece.GetEndBoundary() == GR_Constants::Closed;
+    return Discretize(piece.GetDegree(), &piece.GetPoint(0), piece.GetStartBoundary() == GR_Constants::Closed,
+                      piece.GetEndBoundary() == GR_Constants::Closed, out);
+}
 
-    if (piece.GetStartBoundary() == GR_Constants::Closed)
+int GR_BezierDiscretizer::Discretize(unsigned int degree, GR_Point2d const* points, bool startClosed,
+                                     bool endClosed, std::vector<GR_Point2d>& out) const
+{
+    size_t const before = out.size();
+    unsigned int const n = degree;
+    GR_Point2d const p0 = points[0];
+    GR_Point2d const pn = points[n];
+
+    if (startClosed)
         out.push_back(p0);
     if (n <= 1)
     {
@@ -135,7 +142,7 @@ int GR_BezierDiscretizer::Discretize(GR_Bezier2d const& piece, std::vector<GR_Po
 
     double polygon = 0.0;
     for (unsigned int i = 1; i <= n; ++i)
-        polygon += Distance(piece.GetPoint(i - 1), piece.GetPoint(i));
+        polygon += Distance(points[i - 1], points[i]);
     double e = polygon * m_scale;
     if (e <= kStepLength)
         e += Distance(p0, pn) * m_scale;
@@ -147,13 +154,20 @@ int GR_BezierDiscretizer::Discretize(GR_Bezier2d const& piece, std::vector<GR_Po
         return int(out.size() - before);
     }
 
-    GR_Bezier2d cubic(piece);
+    // A quadratic is walked as the cubic its degree raised by one gives; a cubic as it is, without a copy.
+    GR_Bezier2d raised(2, GR_Constants::Closed, GR_Constants::Closed);
+    GR_Point2d const* cubic = points;
     if (n == 2)
-        cubic.IncrementDegree(1);
-    GR_Point2d const q0 = cubic.GetPoint(0);
-    GR_Point2d const q1 = cubic.GetPoint(1);
-    GR_Point2d const q2 = cubic.GetPoint(2);
-    GR_Point2d const q3 = cubic.GetPoint(3);
+    {
+        for (unsigned int i = 0; i <= 2; ++i)
+            raised.SetPoint(i, points[i]);
+        raised.IncrementDegree(1);
+        cubic = &raised.GetPoint(0);
+    }
+    GR_Point2d const q0 = cubic[0];
+    GR_Point2d const q1 = cubic[1];
+    GR_Point2d const q2 = cubic[2];
+    GR_Point2d const q3 = cubic[3];
 
     // Forward differences of one step over the whole piece.
     DifferenceState cur;

@@ -24,6 +24,10 @@ public:
 
     // Appends the flattened piece to out; returns the number of points appended.
     int Discretize(GR_Bezier2d const& piece, std::vector<GR_Point2d>& out) const;
+    // The same for a piece of degree 0 to 3 given by its degree + 1 control points and whether its ends are
+    // closed (listed), as a path's stored points give it without a piece of its own.
+    int Discretize(unsigned int degree, GR_Point2d const* points, bool startClosed, bool endClosed,
+                   std::vector<GR_Point2d>& out) const;
     // Flattens the piece into this discretizer's own points and rewinds them.
     int Init(GR_Bezier2d const& piece);
     // The next of the points made by Init; false past the last one.

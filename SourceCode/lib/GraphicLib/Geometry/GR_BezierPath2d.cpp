@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "GR_Matrix2x3.h"
 
 namespace
@@ -80,18 +84,6 @@ bool GR_BezierPath2d::IsOnCurve(int i) const
     return std::find(m_onCurve.begin(), m_onCurve.end(), std::uint16_t(i)) != m_onCurve.end();
 }
 
-int GR_BezierPath2d::GetNumPointsOnCurve() const
-{
-    if (m_fixedDegree > 0)
-        return (int(m_points.size()) - 1) / m_fixedDegree + 1;
-    return int(m_onCurve.size());
-}
-
-int GR_BezierPath2d::GetNumPieces() const
-{
-    return std::max(GetNumPointsOnCurve() - 1, 0);
-}
-
 bool GR_BezierPath2d::IsFirstPointOnCurve() const
 {
     if (m_fixedDegree > 0)
@@ -104,26 +96,6 @@ bool GR_BezierPath2d::IsLastPointOnCurve() const
     if (m_fixedDegree > 0)
         return true;
     return !m_onCurve.empty() && m_onCurve.back() + 1u == m_points.size();
-}
-
-int GR_BezierPath2d::GetBackIndex() const
-{
-    if (m_fixedDegree > 0)
-        return int(m_points.size()) - 1;
-    return m_onCurve.empty() ? -1 : int(m_onCurve.back());
-}
-
-GR_Point2d GR_BezierPath2d::GetFromPoint() const
-{
-    if (GetNumPointsOnCurve() == 0)
-        return GR_Point2d();
-    return GetPoint(GetOnCurveIndex(0));
-}
-
-GR_Point2d GR_BezierPath2d::GetToPoint() const
-{
-    int back = GetBackIndex();
-    return back < 0 ? GR_Point2d() : GetPoint(back);
 }
 
 void GR_BezierPath2d::SetFromPoint(GR_Point2d const& p)
@@ -609,6 +581,26 @@ GR_Box2d GR_BezierPath2d::GetBox() const
     GR_Box2d box;
     if (m_points.empty())
         return box;
+#if defined(__SSE2__)
+    // The same comparisons on x and y at once: a point's two floats widen into one register, and each side
+    // takes the point where the comparison holds, as the branches below do (ties and NaN alike).
+    static_assert(sizeof(Point) == 2 * sizeof(float));
+    auto widen = [](Point const& p)
+    { return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<double const*>(&p)))); };
+    __m128d low = widen(m_points.front());
+    __m128d high = low;
+    for (std::size_t i = 1; i < m_points.size(); ++i)
+    {
+        __m128d const p = widen(m_points[i]);
+        __m128d const lower = _mm_cmpge_pd(low, p);
+        low = _mm_or_pd(_mm_and_pd(lower, p), _mm_andnot_pd(lower, low));
+        __m128d const higher = _mm_cmpge_pd(p, high);
+        high = _mm_or_pd(_mm_and_pd(higher, p), _mm_andnot_pd(higher, high));
+    }
+    box.AddClosed(GR_Point2d(_mm_cvtsd_f64(low), _mm_cvtsd_f64(_mm_unpackhi_pd(low, low))));
+    box.AddClosed(GR_Point2d(_mm_cvtsd_f64(high), _mm_cvtsd_f64(_mm_unpackhi_pd(high, high))));
+    return box;
+#else
     GR_Point2d const first = m_points.front().GetPoint();
     double minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
     for (std::size_t i = 1; i < m_points.size(); ++i)
@@ -626,6 +618,7 @@ GR_Box2d GR_BezierPath2d::GetBox() const
     box.AddClosed(GR_Point2d(minX, minY));
     box.AddClosed(GR_Point2d(maxX, maxY));
     return box;
+#endif
 }
 
 GR_Box2d GR_BezierPath2d::GetInnerBox() const

@@ -109,17 +109,49 @@ public:
     Point const& GetStoredPoint(unsigned int i) const { return m_points[i]; }
     bool IsEmpty() const { return m_points.empty(); }
     bool IsOnCurve(int i) const;
-    int GetNumPointsOnCurve() const;
+    // Inline, with constant divisors for the usual degrees: a division by a variable is slow, and the
+    // topology and the renderers ask this of every stroke.
+    int GetNumPointsOnCurve() const
+    {
+        if (m_fixedDegree > 0)
+        {
+            int const last = int(m_points.size()) - 1;
+            if (m_fixedDegree == 3)
+                return last / 3 + 1;
+            if (m_fixedDegree == 1)
+                return last + 1;
+            return last / m_fixedDegree + 1;
+        }
+        return int(m_onCurve.size());
+    }
     // Point index of on-curve point k.
     int GetOnCurveIndex(int k) const { return m_fixedDegree > 0 ? k * m_fixedDegree : int(m_onCurve[k]); }
     int GetFixedDegree() const { return m_fixedDegree; }
-    int GetNumPieces() const;
+    int GetNumPieces() const
+    {
+        int const count = GetNumPointsOnCurve() - 1;
+        return count > 0 ? count : 0;
+    }
     bool IsFirstPointOnCurve() const;
     bool IsLastPointOnCurve() const;
     // Index of the last on-curve point; -1 when there is none.
-    int GetBackIndex() const;
-    GR_Point2d GetFromPoint() const;
-    GR_Point2d GetToPoint() const;
+    int GetBackIndex() const
+    {
+        if (m_fixedDegree > 0)
+            return int(m_points.size()) - 1;
+        return m_onCurve.empty() ? -1 : int(m_onCurve.back());
+    }
+    GR_Point2d GetFromPoint() const
+    {
+        if (GetNumPointsOnCurve() == 0)
+            return GR_Point2d();
+        return GetPoint(GetOnCurveIndex(0));
+    }
+    GR_Point2d GetToPoint() const
+    {
+        int const back = GetBackIndex();
+        return back < 0 ? GR_Point2d() : GetPoint(back);
+    }
     void SetFromPoint(GR_Point2d const& p);
     void SetToPoint(GR_Point2d const& p);
     GR_Point2d GetFromPoint(int k) const;

@@ -2,8 +2,10 @@
 
 #include "GR_BezierPath2d.h"
 
+#include <algorithm>
+
 GR_BezierPathDiscretizer::GR_BezierPathDiscretizer(double scale, double const* thresholds)
-    : m_scale(scale), m_piece(3, GR_Constants::Closed, GR_Constants::Closed)
+    : m_scale(scale), m_piece(3, GR_Constants::Closed, GR_Constants::Closed), m_flattener(scale, thresholds)
 {
     m_thresholds[0] = thresholds ? thresholds[0] : GR_BezierDiscretizer::kDefaultFine;
     m_thresholds[1] = thresholds ? thresholds[1] : GR_BezierDiscretizer::kDefaultMiddle;
@@ -69,14 +71,17 @@ int GR_BezierPathDiscretizer::Discretize(GR_BezierPath2d const& path, std::vecto
     if (path.GetNumPointsOnCurve() < 2)
         return 0;
     size_t const before = out.size();
-    GR_BezierDiscretizer discretizer(m_scale, m_thresholds);
-    GR_Bezier2d piece(3, GR_Constants::Closed, GR_Constants::Closed);
-    int pieces = path.GetNumPieces();
+    int const pieces = path.GetNumPieces();
+    GR_Point2d controls[4];
     for (int k = 0; k < pieces; ++k)
     {
-        path.GetBezier(k, piece);
+        // The piece GetBezier would give, its points taken straight from the path's.
+        int const s = path.GetOnCurveIndex(k);
+        int const degree = std::clamp(path.GetOnCurveIndex(k + 1) - s, 0, 3);
+        for (int i = 0; i <= degree; ++i)
+            controls[i] = path.GetPoint(unsigned(s + i));
         // Straight into the caller's list: a list of the piece's own would be grown and copied per piece.
-        int count = discretizer.Discretize(piece, out);
+        int count = m_flattener.Discretize(unsigned(degree), controls, true, true, out);
         // The piece's end is the next piece's start; the path's exact end closes the list.
         if (count > 0)
             out.pop_back();

@@ -41,4 +41,6 @@ private:
     int m_numPieces = 0;
     bool m_done = false;
     GR_Bezier2d m_piece;
+    // The flattener of the whole-path pass, made once with the scale and thresholds.
+    GR_BezierDiscretizer m_flattener;
 };
