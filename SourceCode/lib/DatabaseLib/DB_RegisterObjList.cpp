@@ -9,15 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-// Markers before a shared object: its full typed form follows, or only the index of an earlier copy.
-constexpr unsigned short kReference = 0;
-constexpr unsigned short kFullObject = 1;
-
-} // namespace
-
 DB_RegisterObjList::DB_RegisterObjList()
 {
     Clear();
@@ -87,17 +78,6 @@ unsigned int DB_RegisterObjList::RegisterStore(void* object)
 {
     m_stored.emplace(object, static_cast<unsigned int>(m_stored.size()));
     return static_cast<unsigned int>(m_stored.size() - 1);
-}
-
-unsigned int DB_RegisterObjList::RegisterLoad(void* object)
-{
-    m_loaded.push_back(object);
-    return static_cast<unsigned int>(m_loaded.size() - 1);
-}
-
-void* DB_RegisterObjList::GetRegisteredObj(unsigned int index) const
-{
-    return index < m_loaded.size() ? m_loaded[index] : nullptr;
 }
 
 bool DB_RegisterObjList::ReplaceRegisteredObject(unsigned int index, void* object)

@@ -7,6 +7,10 @@
 #include "GR_LineStyle.h"
 
 class CPersistentStore;
+class DB_InPlaceReader;
 
 CPersistentStore& operator<<(CPersistentStore& store, GR_LineStyle const& style);
 CPersistentStore& operator>>(CPersistentStore& store, GR_LineStyle& style);
+// The same form taken from a reader in place (see DB_InPlaceReader), for a file of the given version; false
+// when its bytes are not all there.
+bool GR_TakeLineStyle(DB_InPlaceReader& in, int fileVersion, GR_LineStyle& style);
