@@ -9,6 +9,7 @@
 // value from where it starts, which then accepts it or fails with the store's own error.
 
 #include "CPersistentStore.h"
+#include "DB_RegisterObjList.h"
 #include "DB_Stream.h"
 
 #include <bit>
@@ -54,6 +55,18 @@ public:
         unsigned char const* const bytes = m_at;
         m_at += n;
         return bytes;
+    }
+
+    // The reference form of a shared object (see CPersistentStore::BeginLoadShared): the object loaded
+    // earlier, or null for the null index. False for a full object's form, an unknown marker and an index
+    // that names nothing loaded.
+    bool TakeSharedReference(DB_RegisterObjList const& loaded, CPersistentObjBase*& existing)
+    {
+        if (!Has(2 + 4) || U16() != DB_RegisterObjList::kReference)
+            return false;
+        unsigned int const index = U32();
+        existing = static_cast<CPersistentObjBase*>(loaded.GetRegisteredObj(index));
+        return index == 0 || existing;
     }
 
     // Moves the stream past every byte taken.

@@ -2,7 +2,6 @@
 
 #include "CM_BaseColorObj.h"
 #include "CPersistentStore.h"
-#include "DB_InPlaceReader.h"
 #include "GR_Box2d.h"
 #include "GR_Point2d.h"
 
@@ -129,23 +128,4 @@ UT_SharedPtr<GR_Color> GR_Color::LoadShared(CPersistentStore& store)
     // The store's table only lists the colour; the shared pointer is what keeps it alive for the references
     // that follow in the stream.
     return UT_SharedPtr<GR_Color>(store.LoadRegisteredObjAs<GR_Color>());
-}
-
-bool GR_Color::TakeSharedReference(DB_InPlaceReader& in, CPersistentStore& store,
-                                   UT_SharedPtr<GR_Color>& colour)
-{
-    if (!in.Has(6) || in.U16() != DB_RegisterObjList::kReference)
-        return false;
-    unsigned int const index = in.U32();
-    if (index == 0)
-    {
-        colour = nullptr;
-        return true;
-    }
-    auto* const found = dynamic_cast<GR_Color*>(
-        static_cast<CPersistentObjBase*>(store.GetRegisteredObjList().GetRegisteredObj(index)));
-    if (!found)
-        return false;
-    colour = found;
-    return true;
 }

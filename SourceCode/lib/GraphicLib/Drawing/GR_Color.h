@@ -17,7 +17,6 @@
 #include <cstdint>
 
 class CM_BaseColorObj;
-class DB_InPlaceReader;
 class GR_Box2d;
 class GR_Point2d;
 
@@ -71,10 +70,6 @@ public:
     static void StoreShared(CPersistentStore& store, UT_SharedPtr<GR_Color> const& colour);
     // Fails with the persistence layer's exception when the object found is not a colour.
     static UT_SharedPtr<GR_Color> LoadShared(CPersistentStore& store);
-    // The reference form of the above (null, or a colour loaded earlier) taken from a reader in place on that
-    // store (see DB_InPlaceReader); false for a colour's full form and for anything LoadShared refuses.
-    static bool TakeSharedReference(DB_InPlaceReader& in, CPersistentStore& store,
-                                    UT_SharedPtr<GR_Color>& colour);
 
 private:
     CM_ColorId_t m_id;

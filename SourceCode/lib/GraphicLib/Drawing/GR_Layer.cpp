@@ -685,8 +685,9 @@ void GR_Layer::Load(CPersistentStore& store)
         UT_SharedPtr<GR_SharedPath> path;
         if (store.BeginLoadShared(existing))
         {
-            path = new GR_SharedPath();
-            path->Load(store);
+            // Default-initialised: every member has its initialiser, and the path's form is read straight in.
+            path = new GR_SharedPath;
+            GR_LoadPath(store, path->GetPath());
             store.EndLoadShared(path.get());
         }
         else

@@ -68,7 +68,7 @@ bool TakeOneStepPath(CPersistentStore& store, GR_BezierPath2d& path)
 
 GR_SharedPath::~GR_SharedPath() = default;
 
-void GR_SharedPath::AddStroke(GR_VectorStroke* stroke)
+void GR_SharedPath::AddAnotherStroke(GR_VectorStroke* stroke)
 {
     if (!stroke || std::find(m_strokes.begin(), m_strokes.end(), stroke) != m_strokes.end())
         return;

@@ -36,24 +36,32 @@ void GR_StrokeAttributes::LoadAttributes(CPersistentStore& store)
     // full form, a short or damaged record and any other stream are read value by value below.
     {
         DB_InPlaceReader in(store);
-        GR_LineStyle style;
-        UT_SharedPtr<GR_Color> first;
-        UT_SharedPtr<GR_Color> second;
-        if (GR_TakeLineStyle(in, store.GetFileVersion(), style) &&
-            GR_Color::TakeSharedReference(in, store, first) &&
-            GR_Color::TakeSharedReference(in, store, second) && in.Has(2 + 4 * 4))
+        DB_RegisterObjList const& loaded = store.GetRegisteredObjList();
+        int const version = store.GetFileVersion();
+        unsigned int const styleBytes = GR_LineStyleBytes(version);
+        CPersistentObjBase* sides[2] = {nullptr, nullptr};
+        unsigned char const* const style = in.Has(styleBytes) ? in.Bytes(styleBytes) : nullptr;
+        if (style && in.TakeSharedReference(loaded, sides[0]) && in.TakeSharedReference(loaded, sides[1]) &&
+            in.Has(2 + 4 * 4))
         {
-            m_flags[0] = in.U8() != 0;
-            m_flags[1] = in.U8() != 0;
-            m_pen.minimum = in.U32();
-            m_pen.maximum = in.U32();
-            m_pen.smoothing = in.U32();
-            m_pen.shape = static_cast<int>(in.U32());
-            in.Commit();
-            m_lineStyle = style;
-            m_colors[0] = first;
-            m_colors[1] = second;
-            return;
+            auto* const first = dynamic_cast<GR_Color*>(sides[0]);
+            auto* const second = dynamic_cast<GR_Color*>(sides[1]);
+            // Another kind of object where a colour is named: the reading below refuses it.
+            if (bool(first) == bool(sides[0]) && bool(second) == bool(sides[1]))
+            {
+                // Everything is checked: the values go straight into place.
+                GR_SetLineStyleFromBytes(m_lineStyle, style, version);
+                m_colors[0] = first;
+                m_colors[1] = second;
+                m_flags[0] = in.U8() != 0;
+                m_flags[1] = in.U8() != 0;
+                m_pen.minimum = in.U32();
+                m_pen.maximum = in.U32();
+                m_pen.smoothing = in.U32();
+                m_pen.shape = static_cast<int>(in.U32());
+                in.Commit();
+                return;
+            }
         }
     }
     // Read whole before any is kept, so that damaged data leaves the attributes as they were; each value is
