@@ -86,17 +86,8 @@ void GR_SharedPath::AddAnotherStroke(GR_VectorStroke* stroke)
     ++m_strokes.m_count;
 }
 
-void GR_SharedPath::RemoveStroke(GR_VectorStroke* stroke)
+void GR_SharedPath::RemoveOneOfMore(GR_VectorStroke* stroke)
 {
-    if (m_strokes.m_count <= 1)
-    {
-        if (m_strokes.m_count == 1 && m_strokes.m_one == stroke)
-        {
-            m_strokes.m_one = nullptr;
-            m_strokes.m_count = 0;
-        }
-        return;
-    }
     std::erase(m_strokes.m_more, stroke);
     m_strokes.m_count = m_strokes.m_more.size();
     // Back to one stroke (or none): it moves into place, as if it had been the only one all along.

@@ -71,7 +71,20 @@ public:
         }
         AddAnotherStroke(stroke);
     }
-    void RemoveStroke(GR_VectorStroke* stroke);
+    // A path's only stroke leaves it here (as every stroke of a drawing that goes does).
+    void RemoveStroke(GR_VectorStroke* stroke)
+    {
+        if (m_strokes.m_count > 1)
+        {
+            RemoveOneOfMore(stroke);
+            return;
+        }
+        if (m_strokes.m_count == 1 && m_strokes.m_one == stroke)
+        {
+            m_strokes.m_one = nullptr;
+            m_strokes.m_count = 0;
+        }
+    }
 
     // The path alone; sharing is the caller's business.
     void Store(CPersistentStore& store) const override;
@@ -79,6 +92,7 @@ public:
 
 private:
     void AddAnotherStroke(GR_VectorStroke* stroke);
+    void RemoveOneOfMore(GR_VectorStroke* stroke);
 
     GR_BezierPath2d m_path;
     Sharers m_strokes;
