@@ -78,7 +78,7 @@ protected:
 private:
     void StoreToFile(CPersistentStore& store);
 
-    std::shared_ptr<Bytes> m_contents;
+    std::shared_ptr<Bytes const> m_contents;
     bool m_propertiesLoaded = false;
     bool m_failedToLoad = false;
     int m_size = 0;
