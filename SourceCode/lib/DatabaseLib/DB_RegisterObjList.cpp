@@ -38,24 +38,6 @@ bool DB_RegisterObjList::BeginStoreShared(CPersistentObjBase const* object, CPer
     return true;
 }
 
-bool DB_RegisterObjList::BeginLoadShared(CPersistentObjBase*& existing, CPersistentStore& store)
-{
-    existing = nullptr;
-    unsigned short marker = 0;
-    store >> marker;
-    if (marker == kFullObject)
-        return true;
-    if (marker != kReference)
-        store.ThrowUnexpectedData();
-    unsigned int index = 0;
-    store >> index;
-    // Every entry of the load side is a stored object (typed or not).
-    existing = static_cast<CPersistentObjBase*>(GetRegisteredObj(index));
-    if (index != 0 && !existing)
-        store.ThrowUnexpectedData();
-    return false;
-}
-
 CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& store)
 {
     unsigned short marker = 0;

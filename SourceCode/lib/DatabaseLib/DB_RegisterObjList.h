@@ -28,11 +28,10 @@ public:
     CPersistentObjBase* LoadRegisteredObj(CPersistentStore& store);
     CPersistentObjBase* LoadRegisteredObjReference(CPersistentStore& store);
 
-    // The marker halves of the two above, for callers that write or read the object themselves (see
-    // CPersistentStore::BeginStoreShared). BeginLoadShared is strict: an unknown marker, or an index that
-    // names nothing loaded, fails with the unexpected-data error.
+    // The marker half of the first, for callers that write the object themselves (see
+    // CPersistentStore::BeginStoreShared); the store reads the markers itself
+    // (CPersistentStore::BeginLoadShared).
     bool BeginStoreShared(CPersistentObjBase const* object, CPersistentStore& store);
-    bool BeginLoadShared(CPersistentObjBase*& existing, CPersistentStore& store);
 
     // Answers the new number of entries minus one; an address already present keeps its index.
     unsigned int RegisterStore(void* object);

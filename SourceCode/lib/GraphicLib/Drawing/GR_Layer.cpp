@@ -178,7 +178,7 @@ void GR_Layer::EraseAllStrokes()
 // A layer that goes takes its strokes, joints and contours with it. A stroke end, a joint's ring or a contour
 // of the tree is seen by nothing outside the layer but the contours someone else still holds: those are
 // detached as when the topology is dropped (with every contour under them), and the rest goes as it is, the
-// joints without unlinking the stroke ends one by one and the tree without being taken apart piece by piece.
+// joints without unlinking the stroke ends one by one, the tree without detaching each of its contours.
 void GR_Layer::TearDown()
 {
     m_kept.reset();
