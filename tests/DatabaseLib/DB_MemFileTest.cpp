@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace db_mem_file_test
@@ -168,6 +169,62 @@ TEST(DB_MemFile, StoresAsLengthAndBytesAndLoadsBackCompact)
     loadedEmpty.Load(in);
     EXPECT_EQ(loadedEmpty.GetLength(), 0u);
     EXPECT_EQ(loadedEmpty.GetBuffer(), nullptr);
+}
+
+// Loaded from bytes a shared owner keeps, a memory file views them where they lie and keeps them alive,
+// without copying; so does a memory file loaded from that one. Its first write takes a copy of its own and
+// leaves the owner's bytes as they were. From any other stream it copies, as before.
+TEST(DB_MemFile, LoadViewsBytesTheirOwnerKeepsAndCopiesThemBeforeWriting)
+{
+    // The form of a memory file holding the form of another: 0A 00 00 00 | 06 00 00 00 | 11 .. 66.
+    auto contents = std::make_shared<std::vector<unsigned char>>(
+        Hex("0A 00 00 00 | 06 00 00 00 | 11 22 33 44 55 66 | 99"));
+    std::weak_ptr<std::vector<unsigned char>> const watch = contents;
+    unsigned char const* const start = contents->data();
+    DB_MemFile outer;
+    DB_MemFile inner;
+    {
+        DB_BufferFile stream;
+        stream.SetBuffer(contents->data(), static_cast<unsigned int>(contents->size()), false);
+        stream.SetKeeper(contents);
+        CPersistentStore store(&stream, true);
+        outer.Load(store);
+        EXPECT_EQ(stream.Pos(), 14u);
+        unsigned char rest = 0;
+        stream.Read(&rest, 1);
+        EXPECT_EQ(rest, 0x99);
+        CPersistentStore nested(&outer, true);
+        inner.Load(nested);
+        EXPECT_EQ(outer.GetPos(), 10u);
+    }
+    EXPECT_EQ(outer.GetBuffer(), start + 4);
+    EXPECT_EQ(inner.GetBuffer(), start + 8);
+    contents.reset();
+    ASSERT_FALSE(watch.expired()) << "the views keep the bytes";
+    EXPECT_EQ(Bytes(inner), Hex("11 22 33 44 55 66"));
+
+    unsigned char const more = 0x77;
+    inner.Write(&more, 1);
+    EXPECT_NE(inner.GetBuffer(), start + 8);
+    EXPECT_EQ(Bytes(inner), Hex("11 22 33 44 55 66 77"));
+    EXPECT_EQ(Bytes(outer), Hex("06 00 00 00 11 22 33 44 55 66"));
+    DB_MemFile swapped;
+    swapped.Swap(outer);
+    EXPECT_EQ(swapped.GetBuffer(), start + 4);
+    EXPECT_EQ(outer.GetBuffer(), nullptr);
+    swapped.Write(&more, 1);
+    EXPECT_TRUE(watch.expired()) << "no view is left";
+    EXPECT_EQ(Bytes(swapped), Hex("06 00 00 00 11 22 33 44 55 66 77"));
+
+    // Without a keeper the bytes are copied.
+    std::vector<unsigned char> plain = Hex("02 00 00 00 | AB CD");
+    DB_BufferFile stream;
+    stream.SetBuffer(plain.data(), static_cast<unsigned int>(plain.size()), false);
+    CPersistentStore store(&stream, true);
+    DB_MemFile copied;
+    copied.Load(store);
+    EXPECT_NE(copied.GetBuffer(), plain.data() + 4);
+    EXPECT_EQ(Bytes(copied), Hex("AB CD"));
 }
 
 // A stored length larger than what follows must fail as a read past the end, before a block of that size is

@@ -347,6 +347,49 @@ TEST_F(SquareWithIsland, ContoursHeldElsewhereAreDetachedWhenTheTopologyGoes)
     EXPECT_EQ(outer[0]->GetContour(GR_StrokeData::SecondSide), nullptr);
 }
 
+// A layer that goes leaves the contours someone else still holds as a dropped topology leaves them
+// (belonging to no layer, with no parent, children or boundary), a component as well as a contour deep in
+// the tree, and lets go of everything else, a joint of more ends than it keeps in itself included.
+TEST(GR_LayerTest, ALayerThatGoesLeavesTheContoursHeldElsewhereDetached)
+{
+    ScopedSimpleTopology engine;
+    UT_SharedPtr<GR_Color> const red = GR_Color::CreateWith(kRed);
+    UT_SharedPtr<GR_Color> const blue = GR_Color::CreateWith(kBlue);
+    auto layer = std::make_unique<GR_Layer>(nullptr, GR_Layer::eBrushLayer);
+    AddRectangle(*layer, {0, 0}, {10, 10}, red, nullptr);
+    AddRectangle(*layer, {3, 3}, {7, 7}, blue, red);
+    for (GR_Point2d const& tip : {GR_Point2d(30, 20), GR_Point2d(25, 28), GR_Point2d(15, 28),
+                                  GR_Point2d(10, 20), GR_Point2d(15, 12), GR_Point2d(25, 12)})
+        layer->InsertStroke(Stroke(Polyline({{20, 20}, tip})));
+    std::vector<GR_Contour*> all;
+    for (GR_Contour* c = layer->GetContourBegin(); c != layer->GetContourEnd();
+         c = layer->GetNextContour(c, false))
+        all.push_back(c);
+    // The square's outline, its inside, the island's outline, its inside, and the star's outline.
+    ASSERT_EQ(all.size(), 5u);
+    GR_Joint const* const star = layer->GetStrokes().back()->GetJoint(GR_StrokeEnd::Start);
+    ASSERT_NE(star, nullptr);
+    ASSERT_EQ(star->GetJointDegree(), 6);
+    UT_SharedPtr<GR_Contour> const component(all[0]);
+    UT_SharedPtr<GR_Contour> const deep(all[3]);
+    ASSERT_NE(deep->GetParent(), nullptr);
+    UT_SharedPtr<GR_Color> const fill = deep->GetInsideColor();
+    layer.reset();
+    for (GR_Contour const* held : {component.get(), deep.get()})
+    {
+        EXPECT_EQ(held->GetStrokeAccess().stroke, nullptr);
+        EXPECT_EQ(held->GetLayer(), nullptr);
+        EXPECT_EQ(held->GetParent(), nullptr);
+        EXPECT_TRUE(held->GetChildrenComponents().empty());
+        std::vector<GR_StrokeAccess> boundary;
+        held->GetBoundary(boundary);
+        EXPECT_TRUE(boundary.empty());
+        EXPECT_FALSE(held->IsContaining(GR_Point2d(1, 1), GR_Constants::EvenOdd));
+        EXPECT_EQ(held->GetShareCount(), 1);
+    }
+    EXPECT_EQ(deep->GetInsideColor().get(), fill.get());
+}
+
 TEST(GR_LayerTest, LineThroughTheMiddleOfAContoursBox)
 {
     ScopedSimpleTopology engine;

@@ -3,13 +3,18 @@
 #include "CPenStyle.h"
 #include "DB_Exception.h"
 #include "DrawingTestSupport.h"
+#include "GR_Layer.h"
 #include "GR_LineStyleStream.h"
 #include "GR_SharedPath.h"
+#include "GR_VectorStroke.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace gr_stroke_data_test
 {
@@ -35,6 +40,92 @@ std::string Unexpected(DB_MemFile const& memory)
 {
     return "Unexpected data found while reading " + memory.GetStreamName().utf8() + ".\n[E1026]";
 }
+
+// A stream that knows how many bytes are left but keeps none of them where a reader could take them in place:
+// the store reads every value from it one by one.
+class CopyingStream : public DB_Stream
+{
+public:
+    explicit CopyingStream(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)) {}
+    void Read(void* dst, unsigned long n) override
+    {
+        if (n > m_bytes.size() - m_pos)
+            throw DB_Exception("end of copying stream");
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos), n,
+                    static_cast<unsigned char*>(dst));
+        m_pos += n;
+    }
+    void Write(void const*, unsigned long) override {}
+    UT_String GetStreamName() const override { return UT_String("<copying>"); }
+    void Reset() override { m_pos = 0; }
+    unsigned long long BytesLeft() override { return m_bytes.size() - m_pos; }
+    std::size_t Position() const { return m_pos; }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// What a layer read from bytes holds, comparable across two readings: per stroke its path, inner form and
+// attributes, and which strokes share a path and which share a colour (by order of first use).
+struct LayerContent
+{
+    bool failed = false;
+    std::size_t consumed = 0;
+    int type = 0;
+    std::vector<GR_BezierPath2d> paths;
+    std::vector<int> degrees;
+    std::vector<int> pathIds;
+    std::vector<int> colourIds;
+    std::vector<bool> sameAttributes; // against the stroke of the other reading, filled when comparing
+    std::vector<GR_StrokeData> attributes;
+
+    void Take(GR_Layer const& layer)
+    {
+        type = static_cast<int>(layer.GetLayerType());
+        std::map<void const*, int> pathIndex;
+        std::map<void const*, int> colourIndex;
+        auto idOf = [](std::map<void const*, int>& table, void const* p)
+        { return p ? table.emplace(p, static_cast<int>(table.size()) + 1).first->second : 0; };
+        for (GR_VectorStroke const* stroke : layer.GetStrokes())
+        {
+            paths.push_back(stroke->GetBezierPath());
+            degrees.push_back(stroke->GetBezierPath().GetFixedDegree());
+            pathIds.push_back(idOf(pathIndex, stroke->GetSharedPath().get()));
+            for (int side = 0; side < 2; ++side)
+                colourIds.push_back(
+                    idOf(colourIndex, stroke->GetColor(GR_StrokeAttributes::StrokeSide(side)).get()));
+            GR_StrokeData record;
+            record.SetAttributes(stroke->GetAttributes());
+            attributes.push_back(record);
+        }
+    }
+};
+
+template <class Stream> LayerContent ReadLayer(Stream& stream, int version)
+{
+    LayerContent content;
+    CPersistentStore store(&stream, true);
+    store.SetFileVersion(version);
+    GR_Layer layer(nullptr, GR_Layer::eGenericLayer);
+    try
+    {
+        layer.Load(store);
+        content.Take(layer);
+    }
+    catch (DB_Exception const&)
+    {
+        content.failed = true;
+    }
+    content.consumed = stream.Position();
+    return content;
+}
+
+class PositionedMemFile : public DB_MemFile
+{
+public:
+    std::size_t Position() { return Pos(); }
+};
 
 std::vector<unsigned char> FloatBytes(float value)
 {
@@ -336,6 +427,113 @@ TEST(GR_StrokeDataTest, TruncatedAndDamagedRecordsFailCleanly)
             {
             }
         }
+}
+
+// Stroke records in memory are read where their bytes lie; from any other stream value by value. Both
+// readings of the same bytes, whole, cut short or with a byte damaged, must agree: both fail, or both give
+// the same strokes and leave the stream at the same place.
+TEST(GR_StrokeDataTest, StrokeRecordsReadInPlaceAsFromAnyOtherStream)
+{
+    GR_BezierPath2d quadratic;
+    quadratic.Append(GR_Point2d(0, 0), true);
+    quadratic.Append(GR_Point2d(1, 1), false);
+    quadratic.Append(GR_Point2d(2, 0), true);
+    quadratic.Append(GR_Point2d(3, -1), false);
+    quadratic.Append(GR_Point2d(4, 0), true);
+    GR_BezierPath2d cubic;
+    cubic.Append(GR_Point2d(0, 0), true);
+    cubic.Append(GR_Point2d(1, 2), false);
+    cubic.Append(GR_Point2d(3, 2), false);
+    cubic.Append(GR_Point2d(4, 0), true);
+    GR_BezierPath2d single;
+    single.Append(GR_Point2d(2.5, -3.0), true);
+    UT_SharedPtr<GR_Color> const red = GR_Color::CreateWith(CM_ColorId_t(4));
+    UT_SharedPtr<GR_Color> const placed = GR_Color::CreateWith(
+        CM_ColorId_t(9), GR_Matrix2x3(GR_Vector2d(2, 0), GR_Vector2d(0, 3), GR_Point2d(1, -1)));
+    GR_Layer source(nullptr, GR_Layer::ePaintLayer);
+    source.InsertStroke(Stroke(cubic, GR_LineStyle(GR_LineStyle::Thick, CM_ColorId_t(7), 2.5f, false), red));
+    GR_VectorStroke* const shared = source.InsertStroke(
+        Stroke(Polyline({{0, 0}, {1, 0}, {1, 1}, {-2.5, 1e6}}), GR_LineStyle(), nullptr, red));
+    source.InsertStroke(
+        Stroke(quadratic, GR_LineStyle(GR_LineStyle::Hairline, CM_ColorId_t(-1), 1, true), placed, placed));
+    source.InsertStroke(Stroke(CurveAndLine(), GR_LineStyle(), red, placed));
+    source.InsertStroke(Stroke(single));
+    source.InsertStroke(
+        Stroke(GR_BezierPath2d(), GR_LineStyle(GR_LineStyle::Unpainted, CM_ColorId_t(3), 0, true)));
+    // A second stroke on the first one's path.
+    GR_StrokeData sharingAttributes = Stroke(GR_BezierPath2d());
+    sharingAttributes.SetColor(GR_StrokeAttributes::SecondSide, placed);
+    source.InsertStroke(std::make_unique<GR_VectorStroke>(shared->GetSharedPath(), sharingAttributes));
+    {
+        GR_StrokeData flagged = Stroke(cubic);
+        flagged.SetFlag(1, true);
+        flagged.SetPenAttributes(GR_PenAttributes{3, 17, 2, -4});
+        source.InsertStroke(flagged);
+    }
+
+    int loaded = 0;
+    int compared = 0;
+    for (int version : {59, CPersistentStore::kCurrentVersion})
+    {
+        std::vector<unsigned char> const bytes =
+            Written([&](CPersistentStore& s) { source.Store(s); }, true, version);
+        auto check = [&](std::vector<unsigned char> const& variant, std::string const& what)
+        {
+            PositionedMemFile memory;
+            Fill(memory, variant);
+            CopyingStream copying(variant);
+            LayerContent const inPlace = ReadLayer(memory, version);
+            LayerContent const byValue = ReadLayer(copying, version);
+            ++compared;
+            ASSERT_EQ(inPlace.failed, byValue.failed) << what;
+            if (inPlace.failed)
+                return;
+            ++loaded;
+            EXPECT_EQ(inPlace.consumed, byValue.consumed) << what;
+            EXPECT_EQ(inPlace.type, byValue.type) << what;
+            EXPECT_EQ(inPlace.paths, byValue.paths) << what;
+            EXPECT_EQ(inPlace.degrees, byValue.degrees) << what;
+            EXPECT_EQ(inPlace.pathIds, byValue.pathIds) << what;
+            EXPECT_EQ(inPlace.colourIds, byValue.colourIds) << what;
+            ASSERT_EQ(inPlace.attributes.size(), byValue.attributes.size()) << what;
+            for (std::size_t i = 0; i < inPlace.attributes.size(); ++i)
+                EXPECT_TRUE(inPlace.attributes[i].SameAttributes(byValue.attributes[i]))
+                    << what << " stroke " << i;
+        };
+        // The whole layer reads back as it was written.
+        {
+            PositionedMemFile memory;
+            Fill(memory, bytes);
+            LayerContent const whole = ReadLayer(memory, version);
+            ASSERT_FALSE(whole.failed);
+            EXPECT_EQ(whole.consumed, bytes.size());
+            LayerContent expected;
+            expected.Take(source);
+            EXPECT_EQ(whole.paths, expected.paths);
+            EXPECT_EQ(whole.pathIds, expected.pathIds);
+            EXPECT_EQ(whole.colourIds, expected.colourIds);
+            // Files before version 60 keep no round flag: their strokes read back round.
+            if (version == CPersistentStore::kCurrentVersion)
+            {
+                for (std::size_t i = 0; i < whole.attributes.size(); ++i)
+                    EXPECT_TRUE(whole.attributes[i].SameAttributes(expected.attributes[i])) << i;
+            }
+        }
+        check(bytes, "whole");
+        for (std::size_t n = 0; n < bytes.size(); ++n)
+            check(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)),
+                  "cut at " + std::to_string(n));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            for (unsigned char flip : {0xFF, 0x80, 0x01, 0x02, 0x04})
+            {
+                std::vector<unsigned char> damaged = bytes;
+                damaged[i] ^= flip;
+                check(damaged, "byte " + std::to_string(i) + " ^ " + std::to_string(flip));
+            }
+    }
+    // The damage reached both kinds of outcome.
+    EXPECT_GT(loaded, 100);
+    EXPECT_LT(loaded, compared);
 }
 
 } // namespace gr_stroke_data_test

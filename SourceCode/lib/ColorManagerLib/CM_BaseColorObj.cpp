@@ -10,6 +10,8 @@ constexpr int kDeformableVersion = 65;
 
 CM_BaseColorObj::CM_BaseColorObj() = default;
 
+CM_BaseColorObj::CM_BaseColorObj(CM_ColorId_t const& id) : m_id(id) {}
+
 CM_BaseColorObj::~CM_BaseColorObj() = default;
 
 void CM_BaseColorObj::DuplicateStyle(CM_StyleId const&, CM_StyleId const&) {}

@@ -22,6 +22,8 @@ public:
 
     // A new unique id, an empty name, deformable.
     CM_BaseColorObj();
+    // The id given (no new one is made), an empty name, deformable.
+    explicit CM_BaseColorObj(CM_ColorId_t const& id);
     CM_BaseColorObj(CM_BaseColorObj const&) = default;
     CM_BaseColorObj& operator=(CM_BaseColorObj const&) = default;
     ~CM_BaseColorObj() override;

@@ -65,6 +65,14 @@ CM_Color::CM_Color(CM_StyleId const& style, UT_String const& name, enColorType t
     RegisterCanvasObj();
 }
 
+CM_Color::CM_Color(CM_StyleId const& style, UT_String const& name, enColorType type, CM_ColorId_t const& id)
+    : CM_BaseColorObj(id), m_type(type)
+{
+    SetName(name);
+    AddNewVersion(style, new CM_GradientList);
+    RegisterCanvasObj();
+}
+
 CM_Color::CM_Color(CM_Color const& other)
     : CM_BaseColorObj(other), CM_ColorVersion<CM_GradientList>(other), m_type(other.m_type),
       m_nextMarkerId(other.m_nextMarkerId), m_corrections(other.m_corrections)

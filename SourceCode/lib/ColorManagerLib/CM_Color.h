@@ -44,6 +44,8 @@ public:
     // A colour of one style without markers. id -1, or keepId false, gives the colour a new unique id;
     // otherwise the colour takes id.
     CM_Color(CM_StyleId const& style, UT_String const& name, enColorType type, long long id, bool keepId);
+    // The same with exactly the id given, -1 included, and no new one made for it.
+    CM_Color(CM_StyleId const& style, UT_String const& name, enColorType type, CM_ColorId_t const& id);
     // The same id, name, values and corrections; a canvas object of its own.
     CM_Color(CM_Color const& other);
     // Takes id, name and values; keeps its own canvas object.

@@ -103,9 +103,9 @@ void CM_PaletteList::BuildBuiltInPalette()
     CM_StyleId const style = m_builtIn->GetCurrentStyleId();
     for (Entry const& entry : entries)
     {
-        // Set after construction: -1 asks the constructor for a new id, and NoColor is -1 itself.
-        auto* colour = new CM_Color(style, UT_String(entry.name), CM_Color::eSolidColor, -1, false);
-        colour->SetColorId(CM_ColorId_t(entry.id));
+        // Made with its fixed id (NoColor's is -1): a new unique id, which reads the clock, would be dropped.
+        auto* colour =
+            new CM_Color(style, UT_String(entry.name), CM_Color::eSolidColor, CM_ColorId_t(entry.id));
         colour->AddColorMarker(style, CM_GradientData(0.0, entry.value));
         m_builtIn->AddColor(colour);
     }

@@ -529,16 +529,6 @@ void CPersistentStore::EndStoreShared(CPersistentObjBase const* object)
     m_registered->RegisterStore(const_cast<CPersistentObjBase*>(object));
 }
 
-bool CPersistentStore::BeginLoadShared(CPersistentObjBase*& existing)
-{
-    return m_registered->BeginLoadShared(existing, *this);
-}
-
-void CPersistentStore::EndLoadShared(CPersistentObjBase* object)
-{
-    m_registered->RegisterLoad(object);
-}
-
 void CPersistentStore::Rewind()
 {
     if (m_stream)

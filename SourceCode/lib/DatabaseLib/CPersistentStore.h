@@ -4,6 +4,7 @@
 // context through which colour-using classes resolve colour ids, and the table of shared objects.
 
 #include "AS_DopeSheetId.h"
+#include "DB_RegisterObjList.h"
 #include "DB_Stream.h"
 #include "UT_String.h"
 
@@ -158,8 +159,26 @@ public:
     // then EndLoadShared); false for a reference, answered in `existing` (null for the null index).
     bool BeginStoreShared(CPersistentObjBase const* object);
     void EndStoreShared(CPersistentObjBase const* object);
-    bool BeginLoadShared(CPersistentObjBase*& existing);
-    void EndLoadShared(CPersistentObjBase* object);
+    // A drawing reads one or more of these per stroke: the marker and the index are read in place, and only a
+    // reference that names nothing loaded leaves this function to fail.
+    bool BeginLoadShared(CPersistentObjBase*& existing)
+    {
+        existing = nullptr;
+        unsigned short marker = 0;
+        *this >> marker;
+        if (marker == DB_RegisterObjList::kFullObject)
+            return true;
+        if (marker != DB_RegisterObjList::kReference)
+            ThrowUnexpectedData();
+        unsigned int index = 0;
+        *this >> index;
+        // Every entry of the load side is a stored object (typed or not).
+        existing = static_cast<CPersistentObjBase*>(m_registered->GetRegisteredObj(index));
+        if (index != 0 && !existing)
+            ThrowUnexpectedData();
+        return false;
+    }
+    void EndLoadShared(CPersistentObjBase* object) { m_registered->RegisterLoad(object); }
     DB_RegisterObjList& GetRegisteredObjList() { return *m_registered; }
     // The stream's Reset, and a fresh shared-object numbering.
     void Rewind();

@@ -19,6 +19,7 @@ void DB_BufferFile::SetBuffer(unsigned char* data, unsigned int size, bool owns)
     m_memBytes = data;
     m_memSize = size;
     m_owns = owns;
+    m_memKeeper.reset();
 }
 
 void DB_BufferFile::Read(void* dst, unsigned long n)

@@ -3,6 +3,9 @@
 
 #include "DB_Stream.h"
 
+#include <memory>
+#include <utility>
+
 class DB_BufferFile : public DB_Stream
 {
 public:
@@ -11,8 +14,12 @@ public:
     DB_BufferFile& operator=(DB_BufferFile const&) = delete;
     ~DB_BufferFile() override;
 
-    // Releases a previously owned buffer; an owned buffer is released with delete[]. The position stays.
+    // Releases a previously owned buffer; an owned buffer is released with delete[]. The position stays, and
+    // a keeper set before is dropped.
     void SetBuffer(unsigned char* data, unsigned int size, bool owns);
+    // For a buffer the stream does not own: the shared owner that keeps its bytes, unchanged, for as long as
+    // anyone holds a share (see GetMemKeeper).
+    void SetKeeper(std::shared_ptr<void const> keeper) { m_memKeeper = std::move(keeper); }
 
     void Read(void* dst, unsigned long n) override;
     // Read-only: writing does nothing.

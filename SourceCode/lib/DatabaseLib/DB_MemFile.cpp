@@ -30,13 +30,32 @@ DB_MemFile::DB_MemFile() = default;
 
 DB_MemFile::~DB_MemFile()
 {
-    std::free(m_memBytes);
+    if (!m_memKeeper)
+        std::free(m_memBytes);
+}
+
+void DB_MemFile::OwnBytes()
+{
+    if (!m_memKeeper)
+        return;
+    unsigned char* block = nullptr;
+    if (m_memSize)
+    {
+        block = static_cast<unsigned char*>(std::malloc(m_memSize));
+        if (!block)
+            throw std::bad_alloc();
+        std::memcpy(block, m_memBytes, m_memSize);
+    }
+    m_memBytes = block;
+    m_capacity = m_memSize;
+    m_memKeeper.reset();
 }
 
 void DB_MemFile::Write(void const* src, unsigned long n)
 {
     if (n == 0)
         return;
+    OwnBytes();
     // The counters are 32-bit: more than they can count cannot be held.
     if (n > UINT32_MAX - m_memSize)
         throw DB_Exception("Unable to write to mem file");
@@ -79,6 +98,7 @@ void DB_MemFile::Swap(DB_MemFile& other) noexcept
     std::swap(m_memSize, other.m_memSize);
     std::swap(m_memPos, other.m_memPos);
     std::swap(m_capacity, other.m_capacity);
+    m_memKeeper.swap(other.m_memKeeper);
 }
 
 UT_String DB_MemFile::GetStreamName() const
@@ -101,9 +121,23 @@ void DB_MemFile::Load(CPersistentStore& store)
     // size is allocated.
     store.RequireBytes(count);
     unsigned char* block = nullptr;
+    DB_Stream* const stream = store.GetStream();
+    // Bytes that their owner keeps are viewed where they lie.
+    if (count && stream && stream->GetMemKeeper() && stream->BytesLeftInMemory() != DB_Stream::kUnknownLength)
+        if (unsigned char const* const bytes = stream->TakeInMemory(count))
+        {
+            if (!m_memKeeper)
+                std::free(m_memBytes);
+            m_memKeeper = stream->GetMemKeeper();
+            // Never written through: a write copies the bytes first.
+            m_memBytes = const_cast<unsigned char*>(bytes);
+            m_memSize = count;
+            m_capacity = count;
+            m_memPos = 0;
+            return;
+        }
     if (count)
     {
-        DB_Stream* const stream = store.GetStream();
         bool const known = stream && stream->BytesLeft() != DB_Stream::kUnknownLength;
         if (known)
         {
@@ -144,7 +178,9 @@ void DB_MemFile::Load(CPersistentStore& store)
         }
     }
     // The previous content goes only once the new one is complete.
-    std::free(m_memBytes);
+    if (!m_memKeeper)
+        std::free(m_memBytes);
+    m_memKeeper.reset();
     m_memBytes = block;
     m_memSize = count;
     m_capacity = count;

@@ -1,6 +1,10 @@
 #pragma once
 // A growable stream in memory for undo snapshots, clipboard and drag-and-drop payloads. It is itself a stored
 // object (its length and bytes) and can be shared through counted pointers.
+//
+// Loaded from a stream whose bytes a shared owner keeps (DB_Stream::GetMemKeeper), it views its bytes where
+// they lie, holding a share of their owner, instead of copying them; its first write copies them into a block
+// of its own.
 
 #include "CPersistentObjBase.h"
 #include "DB_Stream.h"
@@ -37,6 +41,10 @@ public:
     void Swap(DB_MemFile& other) noexcept;
 
 private:
-    // The bytes, their length and the read position are the stream's memory fields.
+    // Viewed bytes become a block of its own, before anything is written.
+    void OwnBytes();
+
+    // The bytes, their length and the read position are the stream's memory fields; viewed bytes have their
+    // keeper there too, and a block of its own has none.
     unsigned int m_capacity = 0;
 };

@@ -9,15 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-// Markers before a shared object: its full typed form follows, or only the index of an earlier copy.
-constexpr unsigned short kReference = 0;
-constexpr unsigned short kFullObject = 1;
-
-} // namespace
-
 DB_RegisterObjList::DB_RegisterObjList()
 {
     Clear();
@@ -47,24 +38,6 @@ bool DB_RegisterObjList::BeginStoreShared(CPersistentObjBase const* object, CPer
     return true;
 }
 
-bool DB_RegisterObjList::BeginLoadShared(CPersistentObjBase*& existing, CPersistentStore& store)
-{
-    existing = nullptr;
-    unsigned short marker = 0;
-    store >> marker;
-    if (marker == kFullObject)
-        return true;
-    if (marker != kReference)
-        store.ThrowUnexpectedData();
-    unsigned int index = 0;
-    store >> index;
-    // Every entry of the load side is a stored object (typed or not).
-    existing = static_cast<CPersistentObjBase*>(GetRegisteredObj(index));
-    if (index != 0 && !existing)
-        store.ThrowUnexpectedData();
-    return false;
-}
-
 CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& store)
 {
     unsigned short marker = 0;
@@ -87,17 +60,6 @@ unsigned int DB_RegisterObjList::RegisterStore(void* object)
 {
     m_stored.emplace(object, static_cast<unsigned int>(m_stored.size()));
     return static_cast<unsigned int>(m_stored.size() - 1);
-}
-
-unsigned int DB_RegisterObjList::RegisterLoad(void* object)
-{
-    m_loaded.push_back(object);
-    return static_cast<unsigned int>(m_loaded.size() - 1);
-}
-
-void* DB_RegisterObjList::GetRegisteredObj(unsigned int index) const
-{
-    return index < m_loaded.size() ? m_loaded[index] : nullptr;
 }
 
 bool DB_RegisterObjList::ReplaceRegisteredObject(unsigned int index, void* object)

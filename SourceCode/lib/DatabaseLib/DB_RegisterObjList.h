@@ -13,6 +13,10 @@ class CPersistentStore;
 class DB_RegisterObjList
 {
 public:
+    // The markers before a shared object: only the index of an earlier copy follows, or its full form.
+    static constexpr unsigned short kReference = 0;
+    static constexpr unsigned short kFullObject = 1;
+
     DB_RegisterObjList();
 
     // First time: the 16-bit 1, the typed object, then registration. Afterwards (and for null): the 16-bit 0
@@ -24,17 +28,23 @@ public:
     CPersistentObjBase* LoadRegisteredObj(CPersistentStore& store);
     CPersistentObjBase* LoadRegisteredObjReference(CPersistentStore& store);
 
-    // The marker halves of the two above, for callers that write or read the object themselves (see
-    // CPersistentStore::BeginStoreShared). BeginLoadShared is strict: an unknown marker, or an index that
-    // names nothing loaded, fails with the unexpected-data error.
+    // The marker half of the first, for callers that write the object themselves (see
+    // CPersistentStore::BeginStoreShared); the store reads the markers itself
+    // (CPersistentStore::BeginLoadShared).
     bool BeginStoreShared(CPersistentObjBase const* object, CPersistentStore& store);
-    bool BeginLoadShared(CPersistentObjBase*& existing, CPersistentStore& store);
 
     // Answers the new number of entries minus one; an address already present keeps its index.
     unsigned int RegisterStore(void* object);
     // Answers the new entry's index.
-    unsigned int RegisterLoad(void* object);
-    void* GetRegisteredObj(unsigned int index) const;
+    unsigned int RegisterLoad(void* object)
+    {
+        m_loaded.push_back(object);
+        return static_cast<unsigned int>(m_loaded.size() - 1);
+    }
+    void* GetRegisteredObj(unsigned int index) const
+    {
+        return index < m_loaded.size() ? m_loaded[index] : nullptr;
+    }
     bool ReplaceRegisteredObject(unsigned int index, void* object);
     bool GetRegisteredIdStore(void* object, unsigned int& index) const;
     bool GetRegisteredIdLoad(void* object, unsigned int& index) const;

@@ -4,6 +4,7 @@
 #include "UT_String.h"
 
 #include <cstring>
+#include <memory>
 
 class DB_Stream
 {
@@ -61,6 +62,11 @@ public:
         return m_memBytes && m_memPos <= m_memSize ? m_memSize - m_memPos : kUnknownLength;
     }
 
+    // The owner of the bytes in memory when a shared owner keeps them, unchanged, for as long as anyone holds
+    // a share: a reader may then go on viewing bytes it took (holding a share) instead of copying them. Null
+    // for every other stream.
+    std::shared_ptr<void const> const& GetMemKeeper() const { return m_memKeeper; }
+
 protected:
     // A stream over bytes in memory keeps them, their length and its read position here; the others leave
     // them empty, so that nothing is ever taken in memory from them. Such a stream's BytesLeft() is the
@@ -68,4 +74,5 @@ protected:
     unsigned char* m_memBytes = nullptr;
     unsigned int m_memSize = 0;
     unsigned int m_memPos = 0;
+    std::shared_ptr<void const> m_memKeeper;
 };

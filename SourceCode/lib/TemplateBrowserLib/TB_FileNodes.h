@@ -51,6 +51,9 @@ public:
     std::unique_ptr<Bytes> CloneFileBuffer();
     bool HasContents() const { return m_contents != nullptr; }
     Bytes const* GetContents() const { return m_contents.get(); }
+    // The contents with a share of their ownership: contents are replaced, never changed, so that a reader
+    // holding them may view them after the node has let them go.
+    std::shared_ptr<Bytes const> ShareContents() const { return m_contents; }
 
     void UpdateVersionId();
     void SetVersionId(UT_Id const& id);
@@ -75,7 +78,7 @@ protected:
 private:
     void StoreToFile(CPersistentStore& store);
 
-    std::unique_ptr<Bytes> m_contents;
+    std::shared_ptr<Bytes const> m_contents;
     bool m_propertiesLoaded = false;
     bool m_failedToLoad = false;
     int m_size = 0;

@@ -361,6 +361,8 @@ void TB_ZorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& lev
         DB_BufferFile stream;
         stream.SetBuffer(const_cast<unsigned char*>(contents->data()),
                          static_cast<unsigned int>(contents->size()), false);
+        // The drawings the levels carry view the contents rather than copy them, keeping them while they do.
+        stream.SetKeeper(ShareContents());
         CPersistentStore store(&stream, false);
         try
         {

@@ -83,7 +83,7 @@ GR_Layer::GR_Layer(GR_VectorDrawingObj* drawing, LayerType type)
 
 GR_Layer::~GR_Layer()
 {
-    EraseAllStrokes();
+    TearDown();
     if (VS_CanvasObjRegisterIntrf::_instance)
         VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasId);
 }
@@ -175,6 +175,51 @@ void GR_Layer::EraseAllStrokes()
         stroke->m_layer = nullptr;
         delete stroke;
     }
+}
+
+// A layer that goes takes its strokes, joints and contours with it. A stroke end, a joint's ring or a contour
+// of the tree is seen by nothing outside the layer but the contours someone else still holds: those are
+// detached as when the topology is dropped (with every contour under them), and the rest goes as it is, the
+// joints without unlinking the stroke ends one by one, the tree without detaching each of its contours.
+void GR_Layer::TearDown()
+{
+    m_kept.reset();
+    if (m_hasTopology)
+    {
+        m_hasTopology = false;
+        std::vector<UT_SharedPtr<GR_Contour>> components;
+        components.swap(m_components);
+        for (UT_SharedPtr<GR_Contour> const& component : components)
+            LetContourGo(*component);
+        components.clear();
+        // The ends the rings name are cleared with their strokes below, before any stroke's destructor looks
+        // for its joints: an empty ring unlinks nothing.
+        for (std::unique_ptr<GR_Joint> const& joint : m_joints)
+            joint->m_count = 0;
+        m_joints.clear();
+    }
+    GR_StrokeLink const* const end = &m_strokes.m_end;
+    for (GR_StrokeLink* link = m_strokes.Release(); link != end;)
+    {
+        GR_VectorStroke* const stroke = link->stroke;
+        link = link->next;
+        stroke->m_ends[0] = stroke->m_ends[1] = GR_VectorStroke::End();
+        stroke->m_contours[0] = stroke->m_contours[1] = nullptr;
+        stroke->m_layer = nullptr;
+        delete stroke;
+    }
+}
+
+void GR_Layer::LetContourGo(GR_Contour& contour)
+{
+    // Held by someone besides its list: it stays, belonging to no layer, as a dropped topology leaves it.
+    if (contour.GetShareCount() > 1)
+    {
+        contour.Detach();
+        return;
+    }
+    for (UT_SharedPtr<GR_Contour> const& child : contour.m_children)
+        LetContourGo(*child);
 }
 
 GR_Box2d GR_Layer::GetBox() const
@@ -730,8 +775,9 @@ void GR_Layer::Load(CPersistentStore& store)
         UT_SharedPtr<GR_SharedPath> path;
         if (store.BeginLoadShared(existing))
         {
-            path = new GR_SharedPath();
-            path->Load(store);
+            // Default-initialised: every member has its initialiser, and the path's form is read straight in.
+            path = new GR_SharedPath;
+            GR_LoadPath(store, path->GetPath());
             store.EndLoadShared(path.get());
         }
         else

@@ -354,6 +354,9 @@ private:
 
     // Drops the topology after a change of the strokes.
     void StrokesChanged();
+    // What the destructor lets go: the strokes, and the joints and contours without unlinking them first.
+    void TearDown();
+    void LetContourGo(GR_Contour& contour);
     // Notes a change for GetChangeStamp; cheap, as topology building calls it for every joint.
     void Touch() { m_stampTaken = false; }
     // Puts the contour last among its siblings (the list of the parent's children, or of the components),

@@ -2,16 +2,10 @@
 
 #include "CPersistentStore.h"
 
-namespace
-{
-// The first file version that stores the round flag.
-constexpr int kRoundFlagVersion = 60;
-} // namespace
-
 CPersistentStore& operator<<(CPersistentStore& store, GR_LineStyle const& style)
 {
     store << static_cast<unsigned int>(style.GetLineType()) << style.GetColorID() << style.GetThickness();
-    if (store.GetFileVersion() >= kRoundFlagVersion)
+    if (store.GetFileVersion() >= kGR_LineStyleRoundFlagVersion)
         store << style.GetFlag();
     return store;
 }
@@ -24,7 +18,7 @@ CPersistentStore& operator>>(CPersistentStore& store, GR_LineStyle& style)
     float thickness = 0.0f;
     bool round = true;
     store >> type >> colour >> thickness;
-    if (store.GetFileVersion() >= kRoundFlagVersion)
+    if (store.GetFileVersion() >= kGR_LineStyleRoundFlagVersion)
         store >> round;
     // Stored values are kept as they are, so that a drawing read and written again gives the same bytes.
     style = GR_LineStyle(static_cast<GR_LineStyle::LineType>(type), colour, thickness, round);

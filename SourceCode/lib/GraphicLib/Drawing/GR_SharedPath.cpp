@@ -1,10 +1,12 @@
 #include "GR_SharedPath.h"
 
 #include "CPersistentStore.h"
+#include "DB_InPlaceReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -15,11 +17,58 @@ constexpr unsigned long long kPointBytes = 2 * 4;
 constexpr unsigned long long kIndexBytes = 2;
 // Pieces are Bezier curves of degree 1 to 3.
 constexpr unsigned int kMaxDegree = 3;
+
+// Nearly every stored path has its on-curve points at one step (every piece of one degree): such a path is
+// read where its bytes lie, with one bound check for the whole of it. Any other path, any damage and any
+// other stream answer false with nothing read, and the path is then read value by value.
+bool TakeOneStepPath(CPersistentStore& store, GR_BezierPath2d& path)
+{
+    DB_InPlaceReader in(store);
+    if (!in.Has(4))
+        return false;
+    unsigned int const n = in.U32();
+    if (n < 2 || n > kMaxPoints || !in.Has(kPointBytes * n + 4))
+        return false;
+    unsigned char const* const coordinates = in.Bytes(kPointBytes * n);
+    unsigned int const k = in.U32();
+    if (k < 2 || k > n || !in.Has(kIndexBytes * k))
+        return false;
+    // 0, then every step-th index up to the last point.
+    if (in.U16() != 0)
+        return false;
+    unsigned int const step = in.U16();
+    if (step == 0 || step > kMaxDegree)
+        return false;
+    unsigned int previous = step;
+    for (unsigned int i = 2; i < k; ++i)
+    {
+        if (in.U16() != previous + step)
+            return false;
+        previous += step;
+    }
+    if (previous != n - 1)
+        return false;
+    std::vector<GR_BezierPath2d::Point> points(n);
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        std::memcpy(&x, coordinates + kPointBytes * i, 4);
+        std::memcpy(&y, coordinates + kPointBytes * i + 4, 4);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        points[i].x = x;
+        points[i].y = y;
+    }
+    in.Commit();
+    path.AssignStoredFixed(std::move(points), static_cast<int>(step));
+    return true;
+}
 } // namespace
 
 GR_SharedPath::~GR_SharedPath() = default;
 
-void GR_SharedPath::AddStroke(GR_VectorStroke* stroke)
+void GR_SharedPath::AddAnotherStroke(GR_VectorStroke* stroke)
 {
     if (!stroke || std::find(m_strokes.begin(), m_strokes.end(), stroke) != m_strokes.end())
         return;
@@ -37,17 +86,8 @@ void GR_SharedPath::AddStroke(GR_VectorStroke* stroke)
     ++m_strokes.m_count;
 }
 
-void GR_SharedPath::RemoveStroke(GR_VectorStroke* stroke)
+void GR_SharedPath::RemoveOneOfMore(GR_VectorStroke* stroke)
 {
-    if (m_strokes.m_count <= 1)
-    {
-        if (m_strokes.m_count == 1 && m_strokes.m_one == stroke)
-        {
-            m_strokes.m_one = nullptr;
-            m_strokes.m_count = 0;
-        }
-        return;
-    }
     std::erase(m_strokes.m_more, stroke);
     m_strokes.m_count = m_strokes.m_more.size();
     // Back to one stroke (or none): it moves into place, as if it had been the only one all along.
@@ -86,6 +126,8 @@ void GR_StorePath(CPersistentStore& store, GR_BezierPath2d const& path)
 
 void GR_LoadPath(CPersistentStore& store, GR_BezierPath2d& path)
 {
+    if (TakeOneStepPath(store, path))
+        return;
     unsigned int const n = store.ReadCount(kPointBytes);
     if (n > kMaxPoints)
         store.ThrowUnexpectedData();

@@ -60,14 +60,40 @@ public:
 
     // The strokes standing on this path, in the order they joined it.
     Sharers const& GetSharingStrokes() const { return m_strokes; }
-    void AddStroke(GR_VectorStroke* stroke);
-    void RemoveStroke(GR_VectorStroke* stroke);
+    // Nearly every path gets its one stroke as the stroke is made: that case is decided here.
+    void AddStroke(GR_VectorStroke* stroke)
+    {
+        if (m_strokes.m_count == 0 && stroke)
+        {
+            m_strokes.m_one = stroke;
+            m_strokes.m_count = 1;
+            return;
+        }
+        AddAnotherStroke(stroke);
+    }
+    // A path's only stroke leaves it here (as every stroke of a drawing that goes does).
+    void RemoveStroke(GR_VectorStroke* stroke)
+    {
+        if (m_strokes.m_count > 1)
+        {
+            RemoveOneOfMore(stroke);
+            return;
+        }
+        if (m_strokes.m_count == 1 && m_strokes.m_one == stroke)
+        {
+            m_strokes.m_one = nullptr;
+            m_strokes.m_count = 0;
+        }
+    }
 
     // The path alone; sharing is the caller's business.
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;
 
 private:
+    void AddAnotherStroke(GR_VectorStroke* stroke);
+    void RemoveOneOfMore(GR_VectorStroke* stroke);
+
     GR_BezierPath2d m_path;
     Sharers m_strokes;
 };

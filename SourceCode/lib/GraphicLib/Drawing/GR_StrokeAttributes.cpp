@@ -1,6 +1,7 @@
 #include "GR_StrokeAttributes.h"
 
 #include "CPersistentStore.h"
+#include "DB_InPlaceReader.h"
 #include "GR_LineStyleStream.h"
 
 namespace
@@ -31,12 +32,52 @@ void GR_StrokeAttributes::StoreAttributes(CPersistentStore& store) const
 
 void GR_StrokeAttributes::LoadAttributes(CPersistentStore& store)
 {
-    // Read whole before any is kept, so that damaged data leaves the attributes as they were.
-    GR_StrokeAttributes loaded;
-    store >> loaded.m_lineStyle;
-    loaded.m_colors[0] = GR_Color::LoadShared(store);
-    loaded.m_colors[1] = GR_Color::LoadShared(store);
-    store >> loaded.m_flags[0] >> loaded.m_flags[1];
-    store >> loaded.m_pen.minimum >> loaded.m_pen.maximum >> loaded.m_pen.smoothing >> loaded.m_pen.shape;
-    *this = loaded;
+    // A record whose colours are references (or none) is taken where its bytes lie, in one go; a colour's
+    // full form, a short or damaged record and any other stream are read value by value below.
+    {
+        DB_InPlaceReader in(store);
+        DB_RegisterObjList const& loaded = store.GetRegisteredObjList();
+        int const version = store.GetFileVersion();
+        unsigned int const styleBytes = GR_LineStyleBytes(version);
+        CPersistentObjBase* sides[2] = {nullptr, nullptr};
+        unsigned char const* const style = in.Has(styleBytes) ? in.Bytes(styleBytes) : nullptr;
+        if (style && in.TakeSharedReference(loaded, sides[0]) && in.TakeSharedReference(loaded, sides[1]) &&
+            in.Has(2 + 4 * 4))
+        {
+            auto* const first = dynamic_cast<GR_Color*>(sides[0]);
+            auto* const second = dynamic_cast<GR_Color*>(sides[1]);
+            // Another kind of object where a colour is named: the reading below refuses it.
+            if (bool(first) == bool(sides[0]) && bool(second) == bool(sides[1]))
+            {
+                // Everything is checked: the values go straight into place.
+                GR_SetLineStyleFromBytes(m_lineStyle, style, version);
+                m_colors[0] = first;
+                m_colors[1] = second;
+                m_flags[0] = in.U8() != 0;
+                m_flags[1] = in.U8() != 0;
+                m_pen.minimum = in.U32();
+                m_pen.maximum = in.U32();
+                m_pen.smoothing = in.U32();
+                m_pen.shape = static_cast<int>(in.U32());
+                in.Commit();
+                return;
+            }
+        }
+    }
+    // Read whole before any is kept, so that damaged data leaves the attributes as they were; each value is
+    // read into its own local rather than into a whole record that is then copied.
+    GR_LineStyle style;
+    store >> style;
+    UT_SharedPtr<GR_Color> const first = GR_Color::LoadShared(store);
+    UT_SharedPtr<GR_Color> const second = GR_Color::LoadShared(store);
+    bool flags[2] = {false, false};
+    store >> flags[0] >> flags[1];
+    GR_PenAttributes pen;
+    store >> pen.minimum >> pen.maximum >> pen.smoothing >> pen.shape;
+    m_lineStyle = style;
+    m_colors[0] = first;
+    m_colors[1] = second;
+    m_flags[0] = flags[0];
+    m_flags[1] = flags[1];
+    m_pen = pen;
 }
