@@ -194,7 +194,7 @@ void GR_Layer::TearDown()
         components.clear();
         // The ends the rings name are cleared with their strokes below, before any stroke's destructor looks
         // for its joints: an empty ring unlinks nothing.
-        for (std::unique_ptr<GR_Joint> const& joint : m_joints)
+        for (JointPtr const& joint : m_joints)
             joint->m_count = 0;
         m_joints.clear();
     }
