@@ -457,19 +457,12 @@ public:
     {
         if (iterator const it = find(s))
             return {it, false};
-        if (2 * (m_size + 1) > m_slots.size())
-            Grow();
-        std::size_t i = Home(s);
-        while (m_slots[i].first)
-            i = (i + 1) & m_mask;
-        m_slots[i] = Slot{s, index};
-        ++m_size;
-        return {&m_slots[i], true};
+        return {EmplaceNew(s, index), true};
     }
     int& operator[](GR_VectorStroke* s) { return emplace(s, 0).first->second; }
     // For a stroke not yet in the map, as every stroke of a layer is once (a layer holds a stroke once): no
     // look-up first, and the same map as emplace gives.
-    void EmplaceNew(GR_VectorStroke* s, int index)
+    iterator EmplaceNew(GR_VectorStroke* s, int index)
     {
         if (2 * (m_size + 1) > m_slots.size())
             Grow();
@@ -478,6 +471,7 @@ public:
             i = (i + 1) & m_mask;
         m_slots[i] = Slot{s, index};
         ++m_size;
+        return &m_slots[i];
     }
     std::size_t size() const { return m_size; }
     // Room for `count` strokes in one step, instead of doubling up to it.
