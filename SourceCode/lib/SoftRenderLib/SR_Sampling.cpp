@@ -713,9 +713,8 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
     Touch(first, last);
     // One loop per kind here rather than a call per pixel from the shapes: the additions inline into it.
     // Pixels go in ascending order, runs or not, so that dithering takes its arrangements as before.
-    auto addAll = [&](auto add)
+    auto addAll = [&](auto add, auto addFull)
     {
-        SR_SamplingMask full;
         int x = first;
         for (SR_PixelRun const& run : fullRuns)
         {
@@ -723,20 +722,47 @@ void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour cons
                 if (!line[x].IsEmpty())
                     add(x, line[x]);
             for (; x <= run.m_last; ++x)
-            {
-                // The addition changes the mask it is given.
-                full.SetFull();
-                add(x, full);
-            }
+                addFull(x);
         }
         for (; x <= last; ++x)
             if (!line[x].IsEmpty())
                 add(x, line[x]);
     };
+    auto addFullWith = [](auto add)
+    {
+        return [add](int x)
+        {
+            // The addition changes the mask it is given.
+            SR_SamplingMask full;
+            full.SetFull();
+            add(x, full);
+        };
+    };
     if (translucent)
-        addAll([&](int x, SR_SamplingMask& m) { AddWithAlphaHere(x, m, c); });
-    else
-        addAll([&](int x, SR_SamplingMask& m) { AddNoAlphaHere(x, m, c); });
+    {
+        auto add = [&](int x, SR_SamplingMask& m) { AddWithAlphaHere(x, m, c); };
+        addAll(add, addFullWith(add));
+        return;
+    }
+    auto add = [&](int x, SR_SamplingMask& m) { AddNoAlphaHere(x, m, c); };
+    auto const addFull = addFullWith(add);
+    addAll(add,
+           [&](int x)
+           {
+               // The inside of a plain fill mostly meets pixels nothing has reached yet, which then simply
+               // take the colour whole: what the full addition ends with there, without its steps.
+               SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
+               if (sub.m_mask.IsFull())
+                   return;
+               if (sub.m_mask.IsEmpty() && !m_flattenActive && !m_listsActive)
+               {
+                   sub.m_colour = c;
+                   sub.m_mask.SetFull();
+                   m_rowEmpty = false;
+                   return;
+               }
+               addFull(x);
+           });
 }
 
 void SR_Sampling::AddLine(SR_MaskLine& line, int first, int last, SR_Colour const* colours, bool translucent)
