@@ -55,7 +55,13 @@ public:
     GR_Vector2d Transform2D(double x, double y) const
     {
         double const w = x * m[3] + y * m[7] + m[15];
-        return GR_Vector2d((x * m[0] + y * m[4] + m[12]) / w, (x * m[1] + y * m[5] + m[13]) / w);
+        double const tx = x * m[0] + y * m[4] + m[12];
+        double const ty = x * m[1] + y * m[5] + m[13];
+        // A division by exactly one changes nothing: the points of a flat transform, nearly all of them,
+        // skip both divisions, which cost more than the rest of the transform.
+        if (w == 1.0)
+            return GR_Vector2d(tx, ty);
+        return GR_Vector2d(tx / w, ty / w);
     }
     GR_Vector2d Transform2D(GR_Vector2d const& p) const { return Transform2D(p.x, p.y); }
     GR_Point2d TransformOrigin() const;
