@@ -701,4 +701,98 @@ TEST(SR_WideMaskLineTest, TouchedSpansAreMergedAndResetClearsThemAll)
     }
 }
 
+// The pixels of a line's full runs take the colour as a full mask at each of them does, whatever the pixel
+// held: rows of overlapping and nested runs of opaque and translucent colours, over partial, full and empty
+// pixels, with and without fragment lists and flattened groups, compared pixel by pixel (coverage, colour
+// bits, fragments) with the same additions given as full masks and no runs.
+TEST(SR_SamplingTest, FullRunsAddAsFullMasksDo)
+{
+    constexpr int kLength = 64;
+    std::mt19937 random(41);
+    auto colour = [&](bool translucent)
+    {
+        // Faint colours too, whose dithering keeps next to nothing: a flattened group's pixel may then
+        // hold coverage in the group while its own stays empty.
+        float const a = !translucent        ? 1.0f
+                        : random() % 4 == 0 ? static_cast<float>(1 + random() % 2) / 255.0f
+                                            : static_cast<float>(random() % 256) / 255.0f;
+        return SR_Colour(static_cast<float>(random() % 256) * a, static_cast<float>(random() % 256) * a,
+                         static_cast<float>(random() % 256) * a, a);
+    };
+    for (bool const lists : {false, true})
+        for (bool const flatten : {false, true})
+            for (int row = 0; row < 400; ++row)
+            {
+                std::unique_ptr<SR_TSP_MemoryPool> poolRuns(lists ? SR_Sampling::CreatePool(64) : nullptr);
+                std::unique_ptr<SR_TSP_MemoryPool> poolMasks(lists ? SR_Sampling::CreatePool(64) : nullptr);
+                SR_Sampling withRuns(kLength, row, lists, true, poolRuns.get());
+                SR_Sampling withMasks(kLength, row, lists, true, poolMasks.get());
+                int const count = 1 + static_cast<int>(random() % 8);
+                ResetOrderNo();
+                unsigned char const order = GetNewOrder();
+                for (int k = 0; k < count; ++k)
+                {
+                    // Nested or overlapping extents, each with up to three runs inside.
+                    int const first = static_cast<int>(random() % (kLength / 2));
+                    int const last = std::min(kLength - 1, first + 4 + static_cast<int>(random() % kLength));
+                    std::vector<SR_PixelRun> runs;
+                    for (int x = first + static_cast<int>(random() % 3); x < last && runs.size() < 3;)
+                    {
+                        int const end = std::min(last, x + static_cast<int>(random() % 12));
+                        runs.push_back(SR_PixelRun{x, end});
+                        x = end + 2 + static_cast<int>(random() % 4);
+                    }
+                    SR_MaskLine lineRuns(kLength, row);
+                    SR_MaskLine lineMasks(kLength, row);
+                    for (int x = first; x <= last; ++x)
+                    {
+                        lineRuns[x] = RandomMask(random, 5);
+                        lineMasks[x] = lineRuns[x];
+                    }
+                    for (SR_PixelRun const& run : runs)
+                        for (int x = run.m_first; x <= run.m_last; ++x)
+                        {
+                            // What a run's pixel holds in the line means nothing.
+                            lineRuns[x] = RandomMask(random, 5);
+                            lineMasks[x].SetFull();
+                        }
+                    bool const translucent = random() % 2 == 0;
+                    SR_Colour const c = colour(random() % 3 == 0);
+                    if (flatten && k == 1)
+                    {
+                        withRuns.SetFlattenActive(true);
+                        withMasks.SetFlattenActive(true);
+                    }
+                    // Both dither from the same arrangement.
+                    ResetOrderNo();
+                    for (int i = 0; i < order + k; ++i)
+                        GetNewOrder();
+                    withRuns.AddLine(lineRuns, first, last, c, translucent, runs);
+                    ResetOrderNo();
+                    for (int i = 0; i < order + k; ++i)
+                        GetNewOrder();
+                    withMasks.AddLine(lineMasks, first, last, c, translucent);
+                }
+                SCOPED_TRACE(testing::Message()
+                             << "lists " << lists << ", flatten " << flatten << ", row " << row);
+                ASSERT_EQ(withRuns.IsRowEmpty(), withMasks.IsRowEmpty());
+                ASSERT_EQ(withRuns.Full(), withMasks.Full());
+                for (int x = 0; x < kLength; ++x)
+                {
+                    SR_SubPixel const& a = withRuns.GetSubPixel(x);
+                    SR_SubPixel const& b = withMasks.GetSubPixel(x);
+                    ASSERT_EQ(std::memcmp(&a.m_colour, &b.m_colour, sizeof a.m_colour), 0) << " at " << x;
+                    ASSERT_EQ(a.m_mask.m_kind, b.m_mask.m_kind) << x;
+                    if (b.m_mask.IsPartial())
+                    {
+                        ASSERT_EQ(std::memcmp(a.m_mask.m_bits, b.m_mask.m_bits, sizeof a.m_mask.m_bits), 0)
+                            << x;
+                    }
+                    SR_Colour const ra = withRuns.ResolvedColour(x);
+                    SR_Colour const rb = withMasks.ResolvedColour(x);
+                    ASSERT_EQ(std::memcmp(&ra, &rb, sizeof ra), 0) << " at " << x;
+                }
+            }
+}
+
 } // namespace sr_sampling_test
