@@ -604,7 +604,19 @@ bool SR_Sampling::Full() const
     return true;
 }
 
-inline void SR_Sampling::AddNoAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c)
+[[gnu::always_inline]] inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c)
+{
+    if (m_listsActive)
+    {
+        AddOpaqueThroughFragments(x, m, c);
+        return;
+    }
+    if (MakeEmptyIfBare(m))
+        return;
+    m_subPixels[static_cast<std::size_t>(x)].Add(m, c);
+}
+
+[[gnu::always_inline]] inline void SR_Sampling::AddNoAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
     if (m.IsEmpty() || sub.m_mask.IsFull())
@@ -650,34 +662,31 @@ inline void SR_Sampling::AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour c
     m_rowEmpty = false;
 }
 
-inline void SR_Sampling::AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c)
+void SR_Sampling::AddOpaqueThroughFragments(int x, SR_SamplingMask& m, SR_Colour const& c)
 {
     SR_SubPixel& sub = m_subPixels[static_cast<std::size_t>(x)];
-    if (m_listsActive)
+    // The fragments are apart from each other and from what the pixel holds, so a fragment this colour
+    // has wholly covered gives nothing any more, anywhere: it leaves the list. Once the colour is used
+    // up, the fragments behind meet none of it.
+    SR_TransparencySubPixel** link = &m_heads[static_cast<std::size_t>(x)];
+    while (SR_TransparencySubPixel* const f = *link)
     {
-        // The fragments are apart from each other and from what the pixel holds, so a fragment this colour
-        // has wholly covered gives nothing any more, anywhere: it leaves the list. Once the colour is used
-        // up, the fragments behind meet none of it.
-        SR_TransparencySubPixel** link = &m_heads[static_cast<std::size_t>(x)];
-        while (SR_TransparencySubPixel* const f = *link)
+        if (MakeEmptyIfBare(f->m_mask))
         {
-            if (MakeEmptyIfBare(f->m_mask))
-            {
-                *link = f->m_next;
-                continue;
-            }
-            if (MakeEmptyIfBare(m))
-                return;
-            SR_SamplingMask t = f->m_mask;
-            t.Intersect(m);
-            float const keep = 1.0f - f->m_colour.a;
-            SR_Colour const composite(f->m_colour.b + keep * c.b, f->m_colour.g + keep * c.g,
-                                      f->m_colour.r + keep * c.r, 1.0f);
-            sub.Add(t, composite);
-            m.ClipWith(sub.m_mask);
-            f->m_mask.ClipWith(sub.m_mask);
-            link = &f->m_next;
+            *link = f->m_next;
+            continue;
         }
+        if (MakeEmptyIfBare(m))
+            return;
+        SR_SamplingMask t = f->m_mask;
+        t.Intersect(m);
+        float const keep = 1.0f - f->m_colour.a;
+        SR_Colour const composite(f->m_colour.b + keep * c.b, f->m_colour.g + keep * c.g,
+                                  f->m_colour.r + keep * c.r, 1.0f);
+        sub.Add(t, composite);
+        m.ClipWith(sub.m_mask);
+        f->m_mask.ClipWith(sub.m_mask);
+        link = &f->m_next;
     }
     if (MakeEmptyIfBare(m))
         return;

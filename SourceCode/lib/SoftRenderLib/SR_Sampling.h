@@ -340,6 +340,9 @@ private:
     inline void AddNoAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c);
     inline void AddWithAlphaHere(int x, SR_SamplingMask& m, SR_Colour const& c);
     inline void AddOpaqueHere(int x, SR_SamplingMask& m, SR_Colour const& c);
+    // AddOpaqueHere where fragment lists are active: the walk through the pixel's fragments, out of line so
+    // that the plain addition inlines into the per-pixel loops.
+    void AddOpaqueThroughFragments(int x, SR_SamplingMask& m, SR_Colour const& c);
 
     bool m_transparencyList;
     bool m_antiAlias;
