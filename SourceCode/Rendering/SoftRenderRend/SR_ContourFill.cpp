@@ -122,12 +122,12 @@ void FeedContourPointsToPolygon(GR_Contour const* contour, SR_StrokeInfoMap cons
             GR_Vector2d const q = F.Transform2D(p.x, p.y);
             polygon.Add(float(q.x), float(q.y));
         };
-        if (ring[k].GetExtremity() == GR_StrokeEnd::End)
-            for (int i = first; i < first + count - 1; ++i)
-                add(i);
-        else
-            for (int i = first + count - 1; i > first; --i)
-                add(i);
+        // One loop for both ways round, so that the point's addition is written once and inlines.
+        bool const forward = ring[k].GetExtremity() == GR_StrokeEnd::End;
+        int const step = forward ? 1 : -1;
+        int i = forward ? first : first + count - 1;
+        for (int n = 1; n < count; ++n, i += step)
+            add(i);
     }
     polygon.CloseOutline();
 }
