@@ -780,7 +780,16 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         };
         // The ends stroke by stroke, start then end (GR_StrokeAccess::GetJointPosition of each). A stroke
         // drawn on from the one before starts where that one ends: its start joins that end's group at once.
+        // Such a run of strokes often closes where it began: an end at the run's first point joins that
+        // point's group at once too.
+        auto const join = [&](std::size_t n, int g)
+        {
+            group[n] = g;
+            ++sizes[static_cast<std::size_t>(g)];
+        };
         GridKey previousTail{};
+        GridKey runHead{};
+        int runGroup = -1;
         for (std::size_t n = 0; n < count; n += 2)
         {
             GR_BezierPath2d const& path = strokes[first + n / 2]->GetBezierPath();
@@ -788,25 +797,32 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             GridKey const head = KeyOf(empty ? GR_Point2d() : path.GetPoint(0));
             GridKey const tail = KeyOf(empty ? GR_Point2d() : path.GetPoint(path.GetNumPoints() - 1));
             if (n > 0 && head == previousTail)
-            {
-                group[n] = group[n - 1];
-                ++sizes[static_cast<std::size_t>(group[n])];
-            }
+                join(n, group[n - 1]);
             else
+            {
                 place(n, head);
-            place(n + 1, tail);
+                runHead = head;
+                runGroup = group[n];
+            }
+            if (tail == runHead)
+                join(n + 1, runGroup);
+            else
+                place(n + 1, tail);
             previousTail = tail;
         }
     }
     std::vector<std::size_t> begin(keys.size() + 1, 0);
     for (std::size_t g = 0; g < keys.size(); ++g)
+    {
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
-    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
+        // From here on, where the group's next end goes.
+        sizes[g] = static_cast<int>(begin[g]);
+    }
     std::vector<Access> ends(count);
     std::vector<int> endOf(count); // the number of each end, where it stands in `ends`
     for (std::size_t n = 0; n < count; ++n)
     {
-        std::size_t const at = next[static_cast<std::size_t>(group[n])]++;
+        std::size_t const at = static_cast<std::size_t>(sizes[static_cast<std::size_t>(group[n])]++);
         ends[at] = Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
         endOf[at] = static_cast<int>(n);
     }
