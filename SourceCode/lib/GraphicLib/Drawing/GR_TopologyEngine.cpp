@@ -744,10 +744,11 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     // in their order number the groups in the order of their first ends, and each group's ends come in
     // stroke order, with no sort of the ends and no node per point.
     std::vector<int> group(count);
-    std::vector<GridKey> keys;
-    std::vector<int> sizes;
-    keys.reserve(count);
-    sizes.reserve(count);
+    // Per group, its grid point and its number of ends: room for as many groups as ends, the first
+    // groupCount of them met.
+    std::vector<GridKey> keys(count);
+    std::vector<int> sizes(count, 0);
+    std::size_t groupCount = 0;
     {
         std::size_t capacity = 16;
         int shift = 60;
@@ -757,7 +758,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             --shift;
         }
         std::vector<int> cells(capacity, -1); // group number
-        auto const place = [&](std::size_t n, GridKey const& key)
+        auto const place = [&](std::size_t n, GridKey const& key) __attribute__((always_inline))
         {
             auto const bits = (static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL) ^
                               static_cast<std::uint64_t>(key.y);
@@ -767,9 +768,8 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
                 int& slot = cells[i];
                 if (slot < 0)
                 {
-                    slot = static_cast<int>(keys.size());
-                    keys.push_back(key);
-                    sizes.push_back(0);
+                    slot = static_cast<int>(groupCount);
+                    keys[groupCount++] = key;
                 }
                 else if (!(keys[static_cast<std::size_t>(slot)] == key))
                     continue;
@@ -811,8 +811,8 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             previousTail = tail;
         }
     }
-    std::vector<std::size_t> begin(keys.size() + 1, 0);
-    for (std::size_t g = 0; g < keys.size(); ++g)
+    std::vector<std::size_t> begin(groupCount + 1, 0);
+    for (std::size_t g = 0; g < groupCount; ++g)
     {
         begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
         // From here on, where the group's next end goes.
@@ -892,8 +892,8 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             std::stable_sort(from, to, before);
     };
     std::vector<Access> ring;
-    layer.ReserveJoints(keys.size());
-    for (std::size_t g = 0; g < keys.size(); ++g)
+    layer.ReserveJoints(groupCount);
+    for (std::size_t g = 0; g < groupCount; ++g)
     {
         std::span<Access const> const atPoint(ends.data() + begin[g], begin[g + 1] - begin[g]);
         GridKey const& key = keys[g];
