@@ -818,14 +818,15 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         // From here on, where the group's next end goes.
         sizes[g] = static_cast<int>(begin[g]);
     }
-    std::vector<Access> ends(count);
-    std::vector<int> endOf(count); // the number of each end, where it stands in `ends`
+    // The ends' numbers bucketed by group; each end is made from its number where a joint takes it.
+    std::vector<int> endOf(count);
     for (std::size_t n = 0; n < count; ++n)
+        endOf[static_cast<std::size_t>(sizes[static_cast<std::size_t>(group[n])]++)] = static_cast<int>(n);
+    auto const accessOf = [this, first](int n)
     {
-        std::size_t const at = static_cast<std::size_t>(sizes[static_cast<std::size_t>(group[n])]++);
-        ends[at] = Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        endOf[at] = static_cast<int>(n);
-    }
+        auto const number = static_cast<std::size_t>(n);
+        return Access(strokes[first + number / 2], number % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+    };
     // Round a ring, the walk goes on from an end to the other end of the next one; end numbers differ from
     // their other end's in the lowest bit alone.
     nextEndFirst = first;
@@ -895,23 +896,25 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     layer.ReserveJoints(groupCount);
     for (std::size_t g = 0; g < groupCount; ++g)
     {
-        std::span<Access const> const atPoint(ends.data() + begin[g], begin[g + 1] - begin[g]);
+        int const* const numbers = endOf.data() + begin[g];
+        std::size_t const size = begin[g + 1] - begin[g];
         GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
         GR_Joint* const joint = layer.CreateJoint(position);
-        if (unordered(atPoint.size()))
+        if (unordered(size))
         {
-            joint->SetRing(atPoint);
-            int const* const numbers = endOf.data() + begin[g];
+            // One end, or two.
+            Access const few[2] = {accessOf(numbers[0]), size > 1 ? accessOf(numbers[1]) : Access()};
+            joint->SetRing(std::span<Access const>(few, size));
             noteRing(
-                joint, [numbers](std::size_t j) { return numbers[j]; }, atPoint.size());
+                joint, [numbers](std::size_t j) { return numbers[j]; }, size);
             continue;
         }
         entries.clear();
-        for (std::size_t j = 0; j < atPoint.size(); ++j)
+        for (std::size_t j = 0; j < size; ++j)
         {
-            Access const& a = atPoint[j];
-            Entry entry{0.0, 0.0, a, endOf[begin[g] + j], GR_Vector2d(), false};
+            Access const a = accessOf(numbers[j]);
+            Entry entry{0.0, 0.0, a, numbers[j], GR_Vector2d(), false};
             GR_Vector2d tangent;
             entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
             entry.angle = Angle(tangent);
