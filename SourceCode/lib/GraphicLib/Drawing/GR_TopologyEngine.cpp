@@ -830,7 +830,9 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     // Round a ring, the walk goes on from an end to the other end of the next one; end numbers differ from
     // their other end's in the lowest bit alone.
     nextEndFirst = first;
-    nextEnd.assign(count, -1);
+    // Every end is in one group's ring: each entry is written below.
+    nextEnd.clear();
+    nextEnd.resize(count);
     bool ringsAsGiven = true;
     auto const noteRing = [&](GR_Joint const* joint, auto const& numberOf, std::size_t size)
     {
@@ -963,8 +965,11 @@ void Topology::WalkFaces(std::size_t first)
     // The rings BuildJoints just gave these strokes' joints, as end numbers: the walks need no look-up.
     bool const byNumber = nextEndFirst == first && nextEnd.size() == 2 * (strokes.size() - first);
     walkFirstFace = faces.size();
-    walkStrokes.assign(open, 0);
-    walkBegin.assign(open + 1, 0);
+    // Written in place up to their lengths below, and cut there.
+    walkStrokes.clear();
+    walkStrokes.resize(open);
+    walkBegin.clear();
+    walkBegin.resize(open + 1);
     std::size_t walked = 0; // stroke sides taken by the walks so far
     std::size_t faceCount = 0;
     for (std::size_t i = first; i < strokes.size(); ++i)
