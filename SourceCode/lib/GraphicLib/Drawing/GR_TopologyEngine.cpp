@@ -811,12 +811,16 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             previousTail = tail;
         }
     }
-    std::vector<std::size_t> begin(groupCount + 1, 0);
-    for (std::size_t g = 0; g < groupCount; ++g)
+    // From here on, where the group's next end goes: once the ends are placed, where the group ends and
+    // the next one begins.
     {
-        begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
-        // From here on, where the group's next end goes.
-        sizes[g] = static_cast<int>(begin[g]);
+        int placed = 0;
+        for (std::size_t g = 0; g < groupCount; ++g)
+        {
+            int const size = sizes[g];
+            sizes[g] = placed;
+            placed += size;
+        }
     }
     // The ends' numbers bucketed by group; each end is made from its number where a joint takes it.
     std::vector<int> endOf(count);
@@ -898,8 +902,9 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     layer.ReserveJoints(groupCount);
     for (std::size_t g = 0; g < groupCount; ++g)
     {
-        int const* const numbers = endOf.data() + begin[g];
-        std::size_t const size = begin[g + 1] - begin[g];
+        std::size_t const from = g > 0 ? static_cast<std::size_t>(sizes[g - 1]) : 0;
+        int const* const numbers = endOf.data() + from;
+        std::size_t const size = static_cast<std::size_t>(sizes[g]) - from;
         GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
         GR_Joint* const joint = layer.CreateJoint(position);
