@@ -44,6 +44,7 @@ void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
     if (m_count == 0 && ring.size() <= kInlineEnds)
     {
         unsigned int count = 0;
+        bool moved = false;
         for (GR_StrokeAccess const& end : ring)
         {
             bool taken = !end.stroke;
@@ -52,22 +53,23 @@ void GR_Joint::SetRing(std::span<GR_StrokeAccess const> ring)
             if (taken)
                 continue;
             m_inline[count] = end;
-            ++count;
-            GR_Joint* const previous = end.stroke->m_ends[end.extremity & 1].joint;
+            GR_VectorStroke::End& link = end.stroke->m_ends[end.extremity & 1];
+            GR_Joint* const previous = link.joint;
             if (previous && previous != this)
             {
                 previous->EraseIf([&end](GR_StrokeAccess const& other) { return other == end; });
                 previous->Relink();
+                moved = true;
             }
+            // Linked at once, as Relink would link it: where no other ring relinks its ends, nothing else
+            // writes these links.
+            link.joint = this;
+            link.ringIndex = count;
+            ++count;
         }
         m_count = count;
-        // Relink, on the joint's own few ends.
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            GR_VectorStroke::End& link = m_inline[i].stroke->m_ends[m_inline[i].extremity & 1];
-            link.joint = this;
-            link.ringIndex = i;
-        }
+        if (moved)
+            Relink();
         return;
     }
     // The ends given may be this joint's own ring, which is about to be rewritten.

@@ -744,10 +744,11 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
     // in their order number the groups in the order of their first ends, and each group's ends come in
     // stroke order, with no sort of the ends and no node per point.
     std::vector<int> group(count);
-    std::vector<GridKey> keys;
-    std::vector<int> sizes;
-    keys.reserve(count);
-    sizes.reserve(count);
+    // Per group, its grid point and its number of ends: room for as many groups as ends, the first
+    // groupCount of them met.
+    std::vector<GridKey> keys(count);
+    std::vector<int> sizes(count, 0);
+    std::size_t groupCount = 0;
     {
         std::size_t capacity = 16;
         int shift = 60;
@@ -757,7 +758,7 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             --shift;
         }
         std::vector<int> cells(capacity, -1); // group number
-        auto const place = [&](std::size_t n, GridKey const& key)
+        auto const place = [&](std::size_t n, GridKey const& key) __attribute__((always_inline))
         {
             auto const bits = (static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL) ^
                               static_cast<std::uint64_t>(key.y);
@@ -767,9 +768,8 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
                 int& slot = cells[i];
                 if (slot < 0)
                 {
-                    slot = static_cast<int>(keys.size());
-                    keys.push_back(key);
-                    sizes.push_back(0);
+                    slot = static_cast<int>(groupCount);
+                    keys[groupCount++] = key;
                 }
                 else if (!(keys[static_cast<std::size_t>(slot)] == key))
                     continue;
@@ -780,7 +780,16 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
         };
         // The ends stroke by stroke, start then end (GR_StrokeAccess::GetJointPosition of each). A stroke
         // drawn on from the one before starts where that one ends: its start joins that end's group at once.
+        // Such a run of strokes often closes where it began: an end at the run's first point joins that
+        // point's group at once too.
+        auto const join = [&](std::size_t n, int g)
+        {
+            group[n] = g;
+            ++sizes[static_cast<std::size_t>(g)];
+        };
         GridKey previousTail{};
+        GridKey runHead{};
+        int runGroup = -1;
         for (std::size_t n = 0; n < count; n += 2)
         {
             GR_BezierPath2d const& path = strokes[first + n / 2]->GetBezierPath();
@@ -788,32 +797,46 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             GridKey const head = KeyOf(empty ? GR_Point2d() : path.GetPoint(0));
             GridKey const tail = KeyOf(empty ? GR_Point2d() : path.GetPoint(path.GetNumPoints() - 1));
             if (n > 0 && head == previousTail)
-            {
-                group[n] = group[n - 1];
-                ++sizes[static_cast<std::size_t>(group[n])];
-            }
+                join(n, group[n - 1]);
             else
+            {
                 place(n, head);
-            place(n + 1, tail);
+                runHead = head;
+                runGroup = group[n];
+            }
+            if (tail == runHead)
+                join(n + 1, runGroup);
+            else
+                place(n + 1, tail);
             previousTail = tail;
         }
     }
-    std::vector<std::size_t> begin(keys.size() + 1, 0);
-    for (std::size_t g = 0; g < keys.size(); ++g)
-        begin[g + 1] = begin[g] + static_cast<std::size_t>(sizes[g]);
-    std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
-    std::vector<Access> ends(count);
-    std::vector<int> endOf(count); // the number of each end, where it stands in `ends`
-    for (std::size_t n = 0; n < count; ++n)
+    // From here on, where the group's next end goes: once the ends are placed, where the group ends and
+    // the next one begins.
     {
-        std::size_t const at = next[static_cast<std::size_t>(group[n])]++;
-        ends[at] = Access(strokes[first + n / 2], n % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
-        endOf[at] = static_cast<int>(n);
+        int placed = 0;
+        for (std::size_t g = 0; g < groupCount; ++g)
+        {
+            int const size = sizes[g];
+            sizes[g] = placed;
+            placed += size;
+        }
     }
+    // The ends' numbers bucketed by group; each end is made from its number where a joint takes it.
+    std::vector<int> endOf(count);
+    for (std::size_t n = 0; n < count; ++n)
+        endOf[static_cast<std::size_t>(sizes[static_cast<std::size_t>(group[n])]++)] = static_cast<int>(n);
+    auto const accessOf = [this, first](int n)
+    {
+        auto const number = static_cast<std::size_t>(n);
+        return Access(strokes[first + number / 2], number % 2 ? GR_StrokeEnd::End : GR_StrokeEnd::Start);
+    };
     // Round a ring, the walk goes on from an end to the other end of the next one; end numbers differ from
     // their other end's in the lowest bit alone.
     nextEndFirst = first;
-    nextEnd.assign(count, -1);
+    // Every end is in one group's ring: each entry is written below.
+    nextEnd.clear();
+    nextEnd.resize(count);
     bool ringsAsGiven = true;
     auto const noteRing = [&](GR_Joint const* joint, auto const& numberOf, std::size_t size)
     {
@@ -876,26 +899,29 @@ void Topology::BuildJoints(GR_Layer& layer, std::size_t first)
             std::stable_sort(from, to, before);
     };
     std::vector<Access> ring;
-    layer.ReserveJoints(keys.size());
-    for (std::size_t g = 0; g < keys.size(); ++g)
+    layer.ReserveJoints(groupCount);
+    for (std::size_t g = 0; g < groupCount; ++g)
     {
-        std::span<Access const> const atPoint(ends.data() + begin[g], begin[g + 1] - begin[g]);
+        std::size_t const from = g > 0 ? static_cast<std::size_t>(sizes[g - 1]) : 0;
+        int const* const numbers = endOf.data() + from;
+        std::size_t const size = static_cast<std::size_t>(sizes[g]) - from;
         GridKey const& key = keys[g];
         GR_Point2d const position(static_cast<double>(key.x) / 1024.0, static_cast<double>(key.y) / 1024.0);
         GR_Joint* const joint = layer.CreateJoint(position);
-        if (unordered(atPoint.size()))
+        if (unordered(size))
         {
-            joint->SetRing(atPoint);
-            int const* const numbers = endOf.data() + begin[g];
+            // One end, or two.
+            Access const few[2] = {accessOf(numbers[0]), size > 1 ? accessOf(numbers[1]) : Access()};
+            joint->SetRing(std::span<Access const>(few, size));
             noteRing(
-                joint, [numbers](std::size_t j) { return numbers[j]; }, atPoint.size());
+                joint, [numbers](std::size_t j) { return numbers[j]; }, size);
             continue;
         }
         entries.clear();
-        for (std::size_t j = 0; j < atPoint.size(); ++j)
+        for (std::size_t j = 0; j < size; ++j)
         {
-            Access const& a = atPoint[j];
-            Entry entry{0.0, 0.0, a, endOf[begin[g] + j], GR_Vector2d(), false};
+            Access const a = accessOf(numbers[j]);
+            Entry entry{0.0, 0.0, a, numbers[j], GR_Vector2d(), false};
             GR_Vector2d tangent;
             entry.furtherKnown = LeavingTangent(a, tangent, entry.further);
             entry.angle = Angle(tangent);
@@ -944,8 +970,11 @@ void Topology::WalkFaces(std::size_t first)
     // The rings BuildJoints just gave these strokes' joints, as end numbers: the walks need no look-up.
     bool const byNumber = nextEndFirst == first && nextEnd.size() == 2 * (strokes.size() - first);
     walkFirstFace = faces.size();
-    walkStrokes.assign(open, 0);
-    walkBegin.assign(open + 1, 0);
+    // Written in place up to their lengths below, and cut there.
+    walkStrokes.clear();
+    walkStrokes.resize(open);
+    walkBegin.clear();
+    walkBegin.resize(open + 1);
     std::size_t walked = 0; // stroke sides taken by the walks so far
     std::size_t faceCount = 0;
     for (std::size_t i = first; i < strokes.size(); ++i)
