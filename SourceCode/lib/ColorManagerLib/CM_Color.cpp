@@ -405,7 +405,8 @@ void CM_Color::Load(CPersistentStore& store)
     int const styles = store.ReadCount(kColorStyleBytes);
     for (int s = 0; s < styles; ++s)
     {
-        CM_StyleId style;
+        // Placeholders until read (here and below): a default id would take a fresh unique id for nothing.
+        CM_StyleId style(0);
         store >> style;
         int const count = store.ReadCount(withIds ? kMarkerBytes : kIdlessMarkerBytes);
         auto markers = std::make_unique<CM_GradientList>();
@@ -428,7 +429,7 @@ void CM_Color::Load(CPersistentStore& store)
     for (int c = 0; c < correctionCount; ++c)
     {
         float value = 0.0f;
-        CM_ColorId_t id;
+        CM_ColorId_t id(0);
         store >> value >> id;
         if (!std::isnan(value))
             corrections[value] = id;

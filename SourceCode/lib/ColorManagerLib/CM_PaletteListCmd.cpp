@@ -243,7 +243,8 @@ std::unique_ptr<UT_Command> CM_PaletteListCmd::RecoverPaletteCommand(CM_PaletteL
             target = palettes->GetPaletteByName(info.GetPaletteName());
         if (!target)
             target = palettes->GetPaletteByName(recoveredName);
-        CM_ColorId_t targetId;
+        // Set on both branches below; a default id would take a fresh unique id for nothing.
+        CM_ColorId_t targetId(0);
         std::vector<CM_StyleId> styles;
         if (target)
         {

@@ -71,10 +71,12 @@ void CM_RecoverColors::LoadMap(CPersistentStore& store, Map& map)
     Map loaded;
     for (unsigned int i = 0; i < count; ++i)
     {
-        CM_ColorId_t id;
+        // Placeholders until read: a default id would take a fresh unique id (and read the clock) for
+        // nothing.
+        CM_ColorId_t id(0);
         UT_String paletteName;
-        CM_ColorId_t paletteId;
-        CM_StyleId style;
+        CM_ColorId_t paletteId(0);
+        CM_StyleId style(0);
         store >> id >> paletteName >> paletteId >> style;
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
         auto* colour = dynamic_cast<CM_BaseColorObj*>(object.get());

@@ -4,6 +4,8 @@
 // which their storing (or loading) completes, so writer and reader agree as long as they walk the same
 // sequence.
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -40,6 +42,14 @@ public:
     {
         m_loaded.push_back(object);
         return static_cast<unsigned int>(m_loaded.size() - 1);
+    }
+    // Room for `more` loads to come (a reader that knows how many shared objects may follow), grown at least
+    // twofold so that many small reservations still copy the table only a few times.
+    void ReserveLoads(std::size_t more)
+    {
+        std::size_t const needed = m_loaded.size() + more;
+        if (needed > m_loaded.capacity())
+            m_loaded.reserve(std::max(needed, 2 * m_loaded.capacity()));
     }
     void* GetRegisteredObj(unsigned int index) const
     {

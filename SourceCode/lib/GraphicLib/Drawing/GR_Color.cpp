@@ -106,7 +106,8 @@ void GR_Color::Store(CPersistentStore& store) const
 
 void GR_Color::Load(CPersistentStore& store)
 {
-    CM_ColorId_t id;
+    // A placeholder until read: a default id would take a fresh unique id (and read the clock) for nothing.
+    CM_ColorId_t id(0);
     bool matrixSet = false;
     store >> id >> matrixSet;
     GR_Matrix2x3 matrix;

@@ -1,6 +1,7 @@
 #include "GR_Layer.h"
 
 #include "CPersistentStore.h"
+#include "DB_RegisterObjList.h"
 #include "GR_Contour.h"
 #include "GR_Joint.h"
 #include "GR_SharedPath.h"
@@ -769,6 +770,9 @@ void GR_Layer::Load(CPersistentStore& store)
     unsigned int const count = store.ReadCount(kMinStrokeBytes);
     std::vector<std::unique_ptr<GR_VectorStroke>> strokes;
     strokes.reserve(count);
+    // Each stroke may bring a path of its own: the table of loaded objects makes room for them all at once
+    // (the count is bounded by the bytes left) instead of growing path by path.
+    store.GetRegisteredObjList().ReserveLoads(count);
     for (unsigned int i = 0; i < count; ++i)
     {
         CPersistentObjBase* existing = nullptr;

@@ -4,8 +4,21 @@
 #include "DB_InPlaceReader.h"
 #include "GR_LineStyleStream.h"
 
+#include <typeinfo>
+
 namespace
 {
+// The object a colour reference names, as a colour. Nearly always it is a plain colour, which its type
+// tells in a comparison; the general cast (a search of the class hierarchy) answers for anything else.
+GR_Color* AsColor(CPersistentObjBase* object)
+{
+    if (!object)
+        return nullptr;
+    if (typeid(*object) == typeid(GR_Color))
+        return static_cast<GR_Color*>(object);
+    return dynamic_cast<GR_Color*>(object);
+}
+
 bool SameColor(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b)
 {
     if (!a || !b)
@@ -44,8 +57,8 @@ void GR_StrokeAttributes::LoadAttributes(CPersistentStore& store)
         if (style && in.TakeSharedReference(loaded, sides[0]) && in.TakeSharedReference(loaded, sides[1]) &&
             in.Has(2 + 4 * 4))
         {
-            auto* const first = dynamic_cast<GR_Color*>(sides[0]);
-            auto* const second = dynamic_cast<GR_Color*>(sides[1]);
+            GR_Color* const first = AsColor(sides[0]);
+            GR_Color* const second = AsColor(sides[1]);
             // Another kind of object where a colour is named: the reading below refuses it.
             if (bool(first) == bool(sides[0]) && bool(second) == bool(sides[1]))
             {
