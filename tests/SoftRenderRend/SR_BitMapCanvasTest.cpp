@@ -188,6 +188,61 @@ TEST(SR_BitMapCanvasTest, EmptyRowsAndKeepAlpha)
     }
 }
 
+// Without keeping alpha every pixel ends opaque: rows no object reaches, the untouched ends of drawn rows
+// and the drawn pixels, whatever alpha the background had, on a plain target and on an RGB32 image, and
+// also when an earlier pass over the same pixels kept its coverage as alpha.
+TEST(SR_BitMapCanvasTest, EveryPixelEndsOpaqueUnlessAlphaIsKept)
+{
+    struct Case
+    {
+        bool image;           // an RGB32 QImage canvas, else a plain BGRA target
+        int backgroundAlpha;  // 0 or 255
+        bool keptPassFirst;   // a pass that keeps alpha comes first, without clearing in between
+    } const cases[] = {{false, 0, false}, {false, 255, false}, {true, 0, false},
+                       {true, 255, false}, {false, 255, true},  {true, 0, true}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "image " << c.image << ", background alpha " << c.backgroundAlpha
+                                        << ", kept pass first " << c.keptPassFirst);
+        int const width = 6, height = 3;
+        BM_PixelMap<BM_PixelBgra32> plain(width, height);
+        SR_BitMapCanvasQImage imageCanvas;
+        SR_BitMapCanvasBitmap plainCanvas;
+        SR_BitMapCanvasBitmap* canvas = &plainCanvas;
+        if (c.image)
+        {
+            ASSERT_TRUE(imageCanvas.Create(width, height, 32));
+            canvas = &imageCanvas;
+        }
+        else
+        {
+            plainCanvas.SetRenderTarget(plain);
+        }
+        auto alphaAt = [&](int x, int y) -> int
+        {
+            return c.image ? imageCanvas.GetImage()->constScanLine(y)[4 * x + 3]
+                           : plain.GetPixelAt(static_cast<unsigned>(x), static_cast<unsigned>(y))->a;
+        };
+        canvas->SetBackground(VS_RGBA(10, 20, 30, static_cast<unsigned char>(c.backgroundAlpha)));
+        ASSERT_TRUE(canvas->BeginDraw(false, true, false));
+        SR_LayerContainer root;
+        // Row 0 stays empty; rows 1 and 2 are drawn in pixels 1 to 3, one of them half covered.
+        root.Add(new RectLayer(1, 1, 3.5f, 3, SR_Colour(0, 0, 200, 1), width, height));
+        if (c.keptPassFirst)
+        {
+            SR_Options kept;
+            kept.m_keepAlpha = true;
+            Render(root, *canvas, false, kept);
+            EXPECT_EQ(alphaAt(5, 1), 0) << "the kept pass leaves the untouched pixels clear";
+        }
+        Render(root, *canvas, false);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(alphaAt(x, y), 255) << x << "," << y;
+        EXPECT_EQ(alphaAt(0, 0), 255);
+    }
+}
+
 TEST(SR_LayerTest, FlattenGroupShowsOnlyTheFrontInTheOverlap)
 {
     for (bool lists : {true, false})

@@ -147,6 +147,8 @@ bool IsPixelMapOf(BM_UncompressedBitmap const& bitmap, unsigned format)
 
 void SR_BitMapCanvasBitmap::SetRenderTarget(BM_UncompressedBitmap& target)
 {
+    m_alphaOpaque = false;
+    m_opaqueTarget = false;
     for (Layout const& layout : kLayouts)
     {
         if (!IsPixelMapOf(target, layout.format))
@@ -167,6 +169,7 @@ void SR_BitMapCanvasBitmap::SetRenderTarget(BM_UncompressedBitmap& target)
 
 bool SR_BitMapCanvasBitmap::BeginDraw(bool, bool clear, bool)
 {
+    m_alphaOpaque = false;
     if (!m_target)
         return false;
     if (!clear || m_target->IsEmpty())
@@ -178,12 +181,16 @@ bool SR_BitMapCanvasBitmap::BeginDraw(bool, bool clear, bool)
     int const width = static_cast<int>(m_target->GetWidth());
     int const height = static_cast<int>(m_target->GetHeight());
     int const stride = static_cast<int>(m_target->GetStride());
+    VS_RGBA background = m_background;
+    if (m_opaqueTarget)
+        background.a = 255;
     if (m_bitsPerChannel == 16)
         FillBitmap(reinterpret_cast<short*>(bytes), width, height, stride, 4, m_redIndex, m_greenIndex,
-                   m_blueIndex, m_alphaIndex, m_background);
+                   m_blueIndex, m_alphaIndex, background);
     else
         FillBitmap(bytes, width, height, stride, m_bytesPerPixel, m_redIndex, m_greenIndex, m_blueIndex,
-                   m_alphaIndex, m_background);
+                   m_alphaIndex, background);
+    m_alphaOpaque = background.a == 255;
     return true;
 }
 
@@ -200,10 +207,12 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int row, SR_Sampl
         return;
     if (m_bitsPerChannel == 16)
         sampling.Compose(options, reinterpret_cast<short*>(pixels), 4, m_redIndex, m_greenIndex, m_blueIndex,
-                         m_alphaIndex);
+                         m_alphaIndex, m_alphaOpaque);
     else
         sampling.Compose(options, pixels, m_bytesPerPixel, m_redIndex, m_greenIndex, m_blueIndex,
-                         m_alphaIndex);
+                         m_alphaIndex, m_alphaOpaque);
+    if (options.m_keepAlpha)
+        m_alphaOpaque = false;
 }
 
 // ---- SR_BitMapCanvasQImage --------------------------------------------------------------------------------
@@ -218,6 +227,8 @@ SR_BitMapCanvasQImage::~SR_BitMapCanvasQImage()
 void SR_BitMapCanvasQImage::Release()
 {
     m_target = nullptr;
+    m_alphaOpaque = false;
+    m_opaqueTarget = false;
     m_pixelMap.reset();
     m_image.reset();
 }
@@ -244,5 +255,7 @@ bool SR_BitMapCanvasQImage::Create(unsigned width, unsigned height, unsigned dep
         m_image->bits(), static_cast<unsigned>(m_image->width()), static_cast<unsigned>(m_image->height()),
         static_cast<unsigned>(m_image->bytesPerLine()), false);
     SetRenderTarget(*m_pixelMap);
+    // An RGB32 image's fourth byte must be 0xFF, which rows composed without keeping alpha write too.
+    m_opaqueTarget = !m_keepAlpha;
     return m_image && m_pixelMap && m_target;
 }

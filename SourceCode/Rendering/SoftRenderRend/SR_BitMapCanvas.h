@@ -104,6 +104,11 @@ protected:
     int m_alphaIndex = 255; // 255: no alpha channel
     int m_bitsPerChannel = 8;
     BM_UncompressedBitmap* m_target = nullptr;
+    // Every pixel's alpha holds the channel's maximum: the target was last cleared to an opaque background
+    // and no row has kept coverage as alpha since.
+    bool m_alphaOpaque = false;
+    // The target is an opaque format, whose alpha must be the maximum: the background is cleared opaque.
+    bool m_opaqueTarget = false;
 };
 
 class SR_BitMapCanvasQImage : public SR_BitMapCanvasBitmap

@@ -292,10 +292,12 @@ public:
     void SetFlattenActive(bool active);
     void ActivateTransparencyList();
 
-    // Writes the finished row into a pixel row of channel type T (unsigned char or short).
+    // Writes the finished row into a pixel row of channel type T (unsigned char or short). alphaOpaque: the
+    // row's alpha channel already holds the channel's maximum everywhere (a cleared opaque background), so
+    // the pixels no object reached are left as they are.
     template <class T>
-    void Compose(SR_Options const& options, T* pixels, int channels, int red, int green, int blue,
-                 int alpha) const;
+    void Compose(SR_Options const& options, T* pixels, int channels, int red, int green, int blue, int alpha,
+                 bool alphaOpaque = false) const;
 
     bool IsTransparencyList() const { return m_transparencyList; }
     bool IsAntiAliased() const { return m_antiAlias; }

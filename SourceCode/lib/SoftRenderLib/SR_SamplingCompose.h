@@ -5,9 +5,14 @@
 #include "SR_DrawingObject.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // SR_Colour::Compose of three channels, through the 8-bit writer where the channels are bytes.
 template <class T>
@@ -20,18 +25,54 @@ template <class T>
         colour.Compose(pixel, red, green, blue);
 }
 
+// Writes value into the alpha channel of the pixels from .. to - 1. Four-byte pixels take it as masked words,
+// four pixels at a time: most rows of a picture are background, and a byte at a time this was a sixth of
+// a preview frame.
+template <class T>
+inline void SetAlphaChannel(T* pixels, int from, int to, int channels, int alpha, T value)
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        if (channels == 4 && alpha >= 0 && alpha < 4)
+        {
+            std::uint32_t const lane = 0xFFu << (8 * alpha);
+            std::uint32_t const set = static_cast<std::uint32_t>(value) << (8 * alpha);
+            unsigned char* pixel = pixels + static_cast<std::ptrdiff_t>(from) * 4;
+            int x = from;
+#if defined(__SSE2__)
+            __m128i const keep = _mm_set1_epi32(static_cast<int>(~lane));
+            __m128i const put = _mm_set1_epi32(static_cast<int>(set));
+            for (; x + 4 <= to; x += 4, pixel += 16)
+            {
+                __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixel));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_or_si128(_mm_and_si128(words, keep), put));
+            }
+#endif
+            for (; x < to; ++x, pixel += 4)
+            {
+                std::uint32_t word;
+                std::memcpy(&word, pixel, 4);
+                word = (word & ~lane) | set;
+                std::memcpy(pixel, &word, 4);
+            }
+            return;
+        }
+    for (int x = from; x < to; ++x)
+        pixels[x * channels + alpha] = value;
+}
+
 template <class T>
 void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, int red, int green, int blue,
-                          int alpha) const
+                          int alpha, bool alphaOpaque) const
 {
     constexpr T kMax = static_cast<T>(SR_ChannelMax<T>::value);
     bool const fourChannels = channels == 4;
+    // Where the untouched pixels' alpha would be made opaque and already is, nothing is written to them.
+    bool const untouchedDone = !fourChannels || (alphaOpaque && !options.m_keepAlpha);
     if (m_rowEmpty)
     {
         // Nothing drawn: the background written when drawing began stays, made opaque unless alpha is kept.
-        if (fourChannels && !options.m_keepAlpha)
-            for (int x = 0; x < m_length; ++x)
-                pixels[x * channels + alpha] = kMax;
+        if (!untouchedDone && !options.m_keepAlpha)
+            SetAlphaChannel(pixels, 0, m_length, channels, alpha, kMax);
         return;
     }
     // A pixel left as Reset leaves it holds no colour: its channels keep the background and only a fourth
@@ -40,11 +81,9 @@ void SR_Sampling::Compose(SR_Options const& options, T* pixels, int channels, in
     int const last = std::min(m_touchedLast, m_length - 1);
     auto const untouched = [&](int from, int to)
     {
-        if (!fourChannels)
+        if (untouchedDone)
             return;
-        T const value = options.m_keepAlpha ? static_cast<T>(0) : kMax;
-        for (int x = from; x < to; ++x)
-            pixels[x * channels + alpha] = value;
+        SetAlphaChannel(pixels, from, to, channels, alpha, options.m_keepAlpha ? static_cast<T>(0) : kMax);
     };
     if (first > last)
     {
