@@ -195,10 +195,10 @@ TEST(SR_BitMapCanvasTest, EveryPixelEndsOpaqueUnlessAlphaIsKept)
 {
     struct Case
     {
-        bool image;           // an RGB32 QImage canvas, else a plain BGRA target
-        int backgroundAlpha;  // 0 or 255
-        bool keptPassFirst;   // a pass that keeps alpha comes first, without clearing in between
-    } const cases[] = {{false, 0, false}, {false, 255, false}, {true, 0, false},
+        bool image;          // an RGB32 QImage canvas, else a plain BGRA target
+        int backgroundAlpha; // 0 or 255
+        bool keptPassFirst;  // a pass that keeps alpha comes first, without clearing in between
+    } const cases[] = {{false, 0, false},  {false, 255, false}, {true, 0, false},
                        {true, 255, false}, {false, 255, true},  {true, 0, true}};
     for (Case const& c : cases)
     {
@@ -239,7 +239,6 @@ TEST(SR_BitMapCanvasTest, EveryPixelEndsOpaqueUnlessAlphaIsKept)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 EXPECT_EQ(alphaAt(x, y), 255) << x << "," << y;
-        EXPECT_EQ(alphaAt(0, 0), 255);
     }
 }
 

@@ -28,8 +28,7 @@ template <class T>
 // Writes value into the alpha channel of the pixels from .. to - 1. Four-byte pixels take it as masked words,
 // four pixels at a time: most rows of a picture are background, and a byte at a time this was a sixth of
 // a preview frame.
-template <class T>
-inline void SetAlphaChannel(T* pixels, int from, int to, int channels, int alpha, T value)
+template <class T> inline void SetAlphaChannel(T* pixels, int from, int to, int channels, int alpha, T value)
 {
     if constexpr (std::is_same_v<T, unsigned char>)
         if (channels == 4 && alpha >= 0 && alpha < 4)
@@ -44,7 +43,8 @@ inline void SetAlphaChannel(T* pixels, int from, int to, int channels, int alpha
             for (; x + 4 <= to; x += 4, pixel += 16)
             {
                 __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(pixel));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_or_si128(_mm_and_si128(words, keep), put));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                                 _mm_or_si128(_mm_and_si128(words, keep), put));
             }
 #endif
             for (; x < to; ++x, pixel += 4)
