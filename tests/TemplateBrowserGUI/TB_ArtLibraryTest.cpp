@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -35,7 +36,7 @@ TEST_F(ArtLibraryTest, ShowsTheFirstLibraryAsIconsAndListsNothingWithoutAProject
     EXPECT_EQ(panel.GetRightList()->count(), 2);
 }
 
-TEST_F(ArtLibraryTest, AFailedSaveLeavesTheLibrariesModifiedAndSaysSo)
+TEST_F(ArtLibraryTest, AFailedSaveLeavesTheLibrariesModifiedAndSaysSoAndTheNextWritesTheirTemplates)
 {
     TB_CatalogRootNode* const root = NewLibrary(QStringLiteral("Props"));
     AddTemplate(root, QStringLiteral("Walk"));
@@ -58,6 +59,10 @@ TEST_F(ArtLibraryTest, AFailedSaveLeavesTheLibrariesModifiedAndSaysSo)
         EXPECT_TRUE(panel.SaveTemplates());
         EXPECT_FALSE(TB_TemplateMgr::GetInstance()->IsSomethingModified());
         EXPECT_TRUE(QFile::exists(path + QStringLiteral("/Props.zvc")));
+        // The template's own file too: the failed save kept its bytes for this one.
+        QStringList const templates = QDir(path).entryList({QStringLiteral("*.zvt")}, QDir::Files);
+        ASSERT_EQ(templates.size(), 1) << templates.join(QStringLiteral(", ")).toStdString();
+        EXPECT_GT(QFileInfo(path + QStringLiteral("/") + templates.front()).size(), 0);
         EXPECT_TRUE(m_handler.messages.empty());
     }
 }

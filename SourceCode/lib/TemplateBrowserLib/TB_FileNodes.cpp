@@ -278,8 +278,10 @@ void TB_TemplateNode::AutoLoadProperties()
 
 void TB_TemplateNode::ReleaseIfNotModified()
 {
-    // Only bytes the node's file holds as well may go: a node not saved yet keeps its only copy.
-    if (!IsModified() && GetFileName().IsFile())
+    // Only bytes the node's file holds as well may go: a node not saved yet keeps its only copy. Without a
+    // file name of its own a node's file name is the library's folder, which is no copy of it even when a
+    // file stands in its place.
+    if (!IsModified() && !GetSavePath().empty() && GetFileName().IsFile())
         m_contents.reset();
 }
 
