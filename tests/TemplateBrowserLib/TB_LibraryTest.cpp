@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <set>
+#include <vector>
+
 namespace tb_library_test
 {
 
@@ -178,6 +181,58 @@ TEST_F(LibraryTest, RenamedAndDeletedFilesGoWithTheSave)
     EXPECT_FALSE(Child(folder, "B.png").IsFile());
     EXPECT_EQ(ReadFile(Child(folder, "C.png")), QByteArray("a"));
     EXPECT_EQ(S(a->GetSavePath()), "C.png");
+}
+
+// A first save of a large library, with names that clash in any case and across catalogs, and a renamed node
+// giving its file name up to a node written after it: each node gets a file of its own, named as the library
+// held them at the moment it was written.
+TEST_F(LibraryTest, ALargeLibraryWithClashingNamesSavesEachNodeToItsOwnFile)
+{
+    TB_TemplateMgr* manager = TB_TemplateMgr::GetInstance();
+    TB_TemplateMgr::SetRootNode(UT_String("Local"), true);
+    TB_CatalogRootNode* root = manager->GetRootNodes().front();
+    auto* renamed = new TB_ImageFileNode(root, UT_String("Walk.png"), TB_TemplateNode::Bytes{'w'}, false);
+    root->AddChild(renamed);
+    ASSERT_TRUE(Save());
+    renamed->Rename(UT_String("Run"));
+
+    constexpr int kCatalogs = 40;
+    constexpr int kPerCatalog = 100;
+    std::vector<TB_ImageFileNode*> nodes;
+    for (int c = 0; c < kCatalogs; ++c)
+    {
+        auto* catalog = new TB_CatalogNode(root, UT_String(QStringLiteral("Set %1").arg(c)), false);
+        root->AddChild(catalog);
+        for (int i = 0; i < kPerCatalog; ++i)
+        {
+            // Every catalog holds "Walk.png" in its own case, and the rest of its names are its own.
+            QString const name = i == 0 ? (c % 2 ? QStringLiteral("WALK.png") : QStringLiteral("walk.png"))
+                                        : QStringLiteral("Pose %1-%2.png").arg(c).arg(i);
+            auto* node =
+                new TB_ImageFileNode(catalog, UT_String(name),
+                                     TB_TemplateNode::Bytes{static_cast<unsigned char>('a' + c % 26)}, false);
+            catalog->AddChild(node);
+            nodes.push_back(node);
+        }
+    }
+    ASSERT_TRUE(Save());
+
+    PL_FileSpec folder;
+    root->GetTemplateFolder(folder);
+    // The renamed node was written first, so the first "walk" found the name free.
+    EXPECT_EQ(S(renamed->GetSavePath()), "Run.png");
+    EXPECT_EQ(ReadFile(Child(folder, "Run.png")), QByteArray("w"));
+    EXPECT_EQ(S(nodes[0]->GetSavePath()), "walk.png");
+    EXPECT_EQ(S(nodes[kPerCatalog]->GetSavePath()), "WALK1.png");
+    EXPECT_EQ(S(nodes[2 * kPerCatalog]->GetSavePath()), "walk11.png");
+    std::set<QString> taken;
+    for (TB_ImageFileNode* node : nodes)
+    {
+        QString const name = node->GetSavePath().ToQString();
+        EXPECT_TRUE(taken.insert(name.toCaseFolded()).second) << name.toStdString() << " is used twice";
+        EXPECT_EQ(ReadFile(Child(folder, name.toUtf8().constData())).size(), 1) << name.toStdString();
+    }
+    EXPECT_EQ(taken.size(), nodes.size());
 }
 
 TEST_F(LibraryTest, ListedLibrariesStayListedWhenNotWritten)

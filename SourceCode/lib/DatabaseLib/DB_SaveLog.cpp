@@ -591,15 +591,33 @@ bool DB_SaveLog::IsInsideRootFolder(PL_FileSpec const& path) const
     return true;
 }
 
+std::size_t DB_SaveLog::PathHash::operator()(UT_String const& path) const
+{
+    // FNV-1a over the UTF-16 units.
+    std::size_t hash = 14695981039346656037ull;
+    for (unsigned short const unit : path)
+    {
+        hash ^= unit;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void DB_SaveLog::ClearEntries()
+{
+    m_entries.Clear();
+    m_newFileByFinal.clear();
+    m_newFileTemporaries.clear();
+    m_removedFiles.clear();
+    m_removedFolders.clear();
+}
+
 bool DB_SaveLog::IsTakenTemporaryName(PL_FileSpec const& path) const
 {
     if (path.EntryExists())
         return true;
     // A temporary name handed out earlier may not have been written yet.
-    for (Entry const& entry : m_entries.GetList())
-        if (entry.GetOperation() == Entry::eNewFile && entry.GetFirstPath() == path)
-            return true;
-    return false;
+    return m_newFileTemporaries.count(path.GetFilePath()) != 0;
 }
 
 PL_FileSpec DB_SaveLog::AddNewFileEntry(PL_FileSpec const& final)
@@ -609,9 +627,8 @@ PL_FileSpec DB_SaveLog::AddNewFileEntry(PL_FileSpec const& final)
         Refuse();
         return PL_FileSpec();
     }
-    for (Entry const& entry : m_entries.GetList())
-        if (entry.GetOperation() == Entry::eNewFile && entry.GetSecondPath() == final)
-            return entry.GetFirstPath();
+    if (auto const listed = m_newFileByFinal.find(final.GetFilePath()); listed != m_newFileByFinal.end())
+        return listed->second;
     PL_FileSpec const temporary = UniqueNameWhere(
         final, UT_String("new"), [this](PL_FileSpec const& p) { return IsTakenTemporaryName(p); });
     // Writing to a name that is still taken would overwrite a file that is not ours.
@@ -623,6 +640,8 @@ PL_FileSpec DB_SaveLog::AddNewFileEntry(PL_FileSpec const& final)
     if (final.EntryExists())
         AddDeleteFileEntry(final);
     m_entries.Append(Entry(Entry::eNewFile, temporary, final, nullptr));
+    m_newFileByFinal.emplace(final.GetFilePath(), temporary);
+    m_newFileTemporaries.insert(temporary.GetFilePath());
     return temporary;
 }
 
@@ -646,9 +665,9 @@ bool DB_SaveLog::AddDeleteFileEntry(PL_FileSpec const& path)
 {
     if (!path.IsValid() || !IsInsideRootFolder(path))
         return Refuse();
-    Entry const entry(Entry::eRemoveFile, path, PL_FileSpec(), nullptr);
-    if (!m_entries.Contains(entry))
-        m_entries.Append(entry);
+    // Listed once: the entries' equality is the path's for removals, which never carry an object.
+    if (m_removedFiles.insert(path.GetFilePath()).second)
+        m_entries.Append(Entry(Entry::eRemoveFile, path, PL_FileSpec(), nullptr));
     return true;
 }
 
@@ -656,9 +675,8 @@ bool DB_SaveLog::AddDeleteDirectoryEntry(PL_FileSpec const& path)
 {
     if (!path.IsValid() || !IsInsideRootFolder(path))
         return Refuse();
-    Entry const entry(Entry::eRemoveFolder, path, PL_FileSpec(), nullptr);
-    if (!m_entries.Contains(entry))
-        m_entries.Append(entry);
+    if (m_removedFolders.insert(path.GetFilePath()).second)
+        m_entries.Append(Entry(Entry::eRemoveFolder, path, PL_FileSpec(), nullptr));
     return true;
 }
 
@@ -690,7 +708,7 @@ bool DB_SaveLog::Execute()
     auto abandon = [this]()
     {
         m_entries.DeleteTemporaryFile(0);
-        m_entries.Clear();
+        ClearEntries();
         return false;
     };
     if (m_failed || !m_entries.CheckAccess(m_error))
@@ -711,7 +729,7 @@ bool DB_SaveLog::ExecuteSteps()
                              path.GetName(true));
         if (removeTemporaryFiles)
             m_entries.DeleteTemporaryFile(0);
-        m_entries.Clear();
+        ClearEntries();
         return false;
     };
 
@@ -749,7 +767,7 @@ bool DB_SaveLog::ExecuteSteps()
     {
         // The inverses of removals name the files renamed away to "deleted" names.
         Close(journal, folder, m_entries, inverses);
-        m_entries.Clear();
+        ClearEntries();
         return true;
     }
 
@@ -768,7 +786,7 @@ bool DB_SaveLog::ExecuteSteps()
     {
         // The journal of undoing stays, and with it everything it names: the next open finishes undoing.
         SyncFolders(inverses);
-        m_entries.Clear();
+        ClearEntries();
         return false;
     }
     if (!undone)
@@ -777,12 +795,12 @@ bool DB_SaveLog::ExecuteSteps()
         // copies of what the folder held, so they stay; only the withdrawn new files go.
         SyncFolders(inverses);
         undoInverses.DeleteTemporaryFile(0);
-        m_entries.Clear();
+        ClearEntries();
         return false;
     }
     // The withdrawn new files, now under "new" names.
     Close(journal, folder, inverses, undoInverses);
-    m_entries.Clear();
+    ClearEntries();
     return false;
 }
 

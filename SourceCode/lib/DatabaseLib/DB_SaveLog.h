@@ -23,8 +23,11 @@
 #include "PL_FileSpec.h"
 #include "UT_String.h"
 
+#include <cstddef>
 #include <list>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 class UT_CacheablePtrInterface;
 
@@ -182,8 +185,21 @@ private:
     void Close(PL_FileSpec const& journal, PL_FileSpec const& folder, Entries const& performed,
                Entries& inverses);
     bool IsTakenTemporaryName(PL_FileSpec const& path) const;
+    void ClearEntries();
+
+    struct PathHash
+    {
+        std::size_t operator()(UT_String const& path) const;
+    };
 
     Entries m_entries;
+    // The new-file steps by final path (with their temporary paths), the temporary paths they hold and the
+    // removal steps' paths, kept with the entries so that a save of thousands of files does not go through
+    // the whole list for each one. Only this class appends to the entries and clears them.
+    std::unordered_map<UT_String, PL_FileSpec, PathHash> m_newFileByFinal;
+    std::unordered_set<UT_String, PathHash> m_newFileTemporaries;
+    std::unordered_set<UT_String, PathHash> m_removedFiles;
+    std::unordered_set<UT_String, PathHash> m_removedFolders;
     UT_String m_error;
     bool m_failed = false;
     PL_FileSpec m_root;

@@ -11,9 +11,15 @@
 #include "UT_MessageHandler.h"
 #include "UT_Translate.h"
 
+#include <QChar>
 #include <QDomDocument>
 #include <QFile>
 #include <QTextStream>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 template <> unsigned short const CPersistentType<TB_CatalogRootNode>::s_id = 100;
 static CPersistentType<TB_CatalogRootNode> s_catalogRootNodeType("TB_CatalogRootNode");
@@ -65,6 +71,65 @@ bool TB_CatalogSuppInfo::load(PL_FileSpec const& path)
     return true;
 }
 
+// The file names a library's file nodes use, as a node is asked about them: a name is in use when a node's
+// file name equals it ignoring case (UT_CompareNoCase). Names equal ignoring case have equal keys (each unit
+// folded as that comparison folds it, every surrogate as one mark), so a name is looked for among the names
+// of its key only.
+class TB_CatalogRootNode::SavePathIndex
+{
+public:
+    explicit SavePathIndex(TB_CatalogNode const& catalog) { AddFileNodes(catalog); }
+
+    void Add(UT_String const& path)
+    {
+        if (!path.empty())
+            m_paths[Key(path)].push_back(path);
+    }
+    void Remove(UT_String const& path)
+    {
+        auto const bucket = m_paths.find(Key(path));
+        if (bucket == m_paths.end())
+            return;
+        auto const found = std::find(bucket->second.begin(), bucket->second.end(), path);
+        if (found != bucket->second.end())
+            bucket->second.erase(found);
+    }
+    bool IsFree(UT_String const& name) const
+    {
+        auto const bucket = m_paths.find(Key(name));
+        return bucket == m_paths.end() ||
+               std::none_of(bucket->second.begin(), bucket->second.end(),
+                            [&name](UT_String const& path) { return UT_CompareNoCase(name, path) == 0; });
+    }
+
+private:
+    // As IsUniqueSavePath asks: a catalog asks its children, any other node compares its own file name.
+    void AddFileNodes(TB_CatalogNode const& catalog)
+    {
+        for (auto child = catalog.Begin(); child != catalog.End(); ++child)
+        {
+            if (auto const* inner = dynamic_cast<TB_CatalogNode const*>(*child))
+                AddFileNodes(*inner);
+            else
+                Add((*child)->GetSavePath());
+        }
+    }
+    static std::u16string Key(UT_String const& text)
+    {
+        std::u16string key;
+        key.reserve(text.size());
+        for (UT_Char const unit : text)
+        {
+            auto const code = static_cast<char16_t>(unit);
+            key.push_back(QChar::isSurrogate(code) ? u'\xD800'
+                                                   : static_cast<char16_t>(QChar::toCaseFolded(code)));
+        }
+        return key;
+    }
+
+    std::unordered_map<std::u16string, std::vector<UT_String>> m_paths;
+};
+
 TB_CatalogRootNode::TB_CatalogRootNode() = default;
 
 TB_CatalogRootNode::TB_CatalogRootNode(UT_String const& name) : TB_CatalogNode(nullptr, name, false) {}
@@ -107,7 +172,14 @@ void TB_CatalogRootNode::Store(CPersistentStore& store) const
             CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
         }
         GetAllSavePath(collected);
+        m_savePaths = std::make_unique<SavePathIndex>(*this);
     }
+    // The index goes with the write, however it ends: the tree may change once it is written.
+    struct Forget
+    {
+        std::unique_ptr<SavePathIndex>& index;
+        ~Forget() { index.reset(); }
+    } const forget{m_savePaths};
     TB_CatalogNode::Store(store);
     auto* self = const_cast<TB_CatalogRootNode*>(this);
     if (file)
@@ -168,7 +240,9 @@ PL_FileSpec TB_CatalogRootNode::GetSavePath(UT_String const& name) const
             unit = '_';
     if (!TB_Names::IsPlainName(candidate))
         candidate = UT_String("Untitled");
-    while (!IsUniqueSavePath(candidate))
+    auto const inUse = [this](UT_String const& tried)
+    { return m_savePaths ? !m_savePaths->IsFree(tried) : !IsUniqueSavePath(tried); };
+    while (inUse(candidate))
     {
         auto const dot = candidate.rfind('.');
         if (dot == UT_String::npos)
@@ -179,6 +253,14 @@ PL_FileSpec TB_CatalogRootNode::GetSavePath(UT_String const& name) const
     PL_FileSpec path;
     TB_Names::JoinInFolder(m_templateFolder, candidate, path);
     return path;
+}
+
+void TB_CatalogRootNode::SavePathChanged(UT_String const& before, UT_String const& after) const
+{
+    if (!m_savePaths || before == after)
+        return;
+    m_savePaths->Remove(before);
+    m_savePaths->Add(after);
 }
 
 bool TB_CatalogRootNode::UpgradeWantedOrNotNeeded(bool ask) const

@@ -7,6 +7,7 @@
 #include "PL_LockFile.h"
 #include "TB_CatalogNode.h"
 
+#include <memory>
 #include <set>
 
 // The side file "addinf.cti": the identifier, as text, of the child whose thumbnail stands for the library.
@@ -53,6 +54,9 @@ public:
     // A path in the folder for a new file of that name that no node of the library uses (ignoring case):
     // Tree.zvt, Tree1.zvt, Tree11.zvt, ... Empty when the folder cannot be read.
     PL_FileSpec GetSavePath(UT_String const& name) const;
+    // A node written with the library took a new file name (before may be empty). While the library is
+    // written, GetSavePath knows the names in use from these instead of asking every node for each name.
+    void SavePathChanged(UT_String const& before, UT_String const& after) const;
     using TB_Node::GetSavePath;
     // Whether saving may go on; asks before converting an older library when ask is set.
     bool UpgradeWantedOrNotNeeded(bool ask) const;
@@ -66,7 +70,11 @@ public:
     bool GetLockFilePath(PL_FileSpec& path) const;
 
 private:
+    class SavePathIndex;
+
     std::set<UT_String> m_deleteList;
+    // Only while the library is written.
+    mutable std::unique_ptr<SavePathIndex> m_savePaths;
     PL_FileSpec m_templateFolder;
     bool m_locked = false;
     PL_LockFile m_lockFile;

@@ -126,7 +126,10 @@ void TB_TemplateNode::StoreToFile(CPersistentStore& store)
                     throw DB_Exception(UT_FormatMessage(
                         QCoreApplication::translate("QObject", "Unable to save template %S.\n[E1043]"),
                         target.IsValid() ? target.GetFilePath() : GetName()));
+                UT_String const before = GetSavePath();
                 SetSavePath(target.GetName(true));
+                if (TB_CatalogRootNode const* root = GetRoot())
+                    root->SavePathChanged(before, GetSavePath());
                 written = SaveTemplateToDisk(entry);
             }
             long change = 0, modification = 0;
