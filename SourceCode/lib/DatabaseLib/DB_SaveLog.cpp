@@ -468,14 +468,6 @@ bool DB_SaveLog::Entries::Entry::operator==(Entry const& other) const
 
 // ---------------------------------------------------------------- Entries
 
-bool DB_SaveLog::Entries::Contains(Entry const& entry) const
-{
-    for (Entry const& listed : m_list)
-        if (listed == entry)
-            return true;
-    return false;
-}
-
 bool DB_SaveLog::Entries::CheckAccess(UT_String& error) const
 {
     for (Entry const& entry : m_list)

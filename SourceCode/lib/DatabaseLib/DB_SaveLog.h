@@ -99,7 +99,6 @@ public:
 
         void Append(Entry const& entry) { m_list.push_back(entry); }
         void Prepend(Entry const& entry) { m_list.push_front(entry); }
-        bool Contains(Entry const& entry) const;
         List const& GetList() const { return m_list; }
         bool IsEmpty() const { return m_list.empty(); }
         std::size_t Size() const { return m_list.size(); }

@@ -385,6 +385,9 @@ void GR_Layer::EraseJoints(std::vector<GR_Joint*> const& joints)
         }
         m_joints.pop_back();
     }
+    // The last joint of a build gone, its block goes too.
+    if (m_joints.empty())
+        m_jointBlock.Release();
 }
 
 void GR_Layer::UnlinkContourTree()
