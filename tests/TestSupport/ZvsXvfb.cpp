@@ -150,8 +150,82 @@ void ZvsXvfb::Start()
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+bool ZvsXvfb::StartWindowManager()
+{
+    if (m_wmPid > 0)
+        return true;
+    if (m_pid <= 0)
+        return false;
+    std::string binary;
+    for (char const* path : {"/usr/bin/openbox", "/usr/local/bin/openbox"})
+    {
+        if (::access(path, X_OK) == 0)
+        {
+            binary = path;
+            break;
+        }
+    }
+    if (binary.empty())
+    {
+        m_error = "no openbox binary";
+        return false;
+    }
+    pid_t const pid = ::fork();
+    if (pid < 0)
+    {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    if (pid == 0)
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int const devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0)
+        {
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+        }
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+        ::execl(binary.c_str(), binary.c_str(), "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    m_wmPid = pid;
+    // openbox has no ready signal; the window manager selection of screen 0 shows it manages the display.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-display"), QString::fromStdString(m_display), QStringLiteral("-root"),
+                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (!probe.waitForFinished(5000))
+        {
+            probe.kill();
+            break;
+        }
+        if (probe.exitCode() == 0 && probe.readAllStandardOutput().contains("window id"))
+            return true;
+        int status = 0;
+        if (::waitpid(m_wmPid, &status, WNOHANG) == m_wmPid)
+        {
+            m_wmPid = -1;
+            m_error = "openbox ended at start";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Without xprop there is no way to ask; give openbox a moment and go on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+}
+
 ZvsXvfb::~ZvsXvfb()
 {
+    if (m_wmPid > 0)
+    {
+        ::kill(m_wmPid, SIGTERM);
+        ::waitpid(m_wmPid, nullptr, 0);
+    }
     if (m_pid > 0)
     {
         ::kill(m_pid, SIGTERM);

@@ -20,6 +20,12 @@ public:
     ZvsXvfb& operator=(ZvsXvfb const&) = delete;
     ~ZvsXvfb();
 
+    // Starts openbox on the server, once, as a user's desktop has a window manager beside the X server:
+    // stacking of tool windows, focus on click, maximising and window placement then behave as they do
+    // for users. False (with Error()) when the server does not run or there is no openbox binary.
+    bool StartWindowManager();
+    bool WindowManagerRunning() const { return m_wmPid > 0; }
+
     // False when there is no Xvfb binary: GL tests skip then.
     bool Installed() const { return m_installed; }
     bool Running() const { return m_pid > 0; }
@@ -48,6 +54,7 @@ private:
 
     bool m_installed = false;
     int m_pid = -1;
+    int m_wmPid = -1;
     std::string m_display;
     std::string m_error;
 };
