@@ -444,7 +444,7 @@ GR_DrawingObj* IM_IllustratorAi::InsertIntoDrawing(AS_CellIterator& position)
     for (PathRecord const& record : m_records)
     {
         if (!record.compound || first || !layer)
-            layer = access.CreateLayerAbove(static_cast<GR_Layer::LayerType>(101), nullptr);
+            layer = access.CreateLayerAbove(GR_Layer::eIllustratorImportLayer, nullptr);
         first = false;
         if (!layer)
             continue;
