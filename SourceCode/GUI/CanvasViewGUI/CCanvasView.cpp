@@ -273,8 +273,8 @@ void CCanvasView::SetWindowScale()
     m_ops->SetWindowCoord(UT_Rect(x1, y1, x1 + width, y1 + height));
     if (VL_View* const view = GetViewParameters())
     {
-        view->SetAspectRatio(static_cast<double>(width) / static_cast<double>(height));
-        view->SetTargetAspectRatio(GetTargetAspectRatio());
+        view->FitCameraFrame(static_cast<double>(width) / static_cast<double>(height),
+                             GetTargetAspectRatio());
     }
     NotifyListenersOfZoomChanged();
 }
