@@ -354,6 +354,83 @@ TEST_F(MovieExportTest, AFlattenedEffectGroupShowsOnlyItsFrontMemberWhereMembers
     }
 }
 
+// A clip effect in a movie frame: its content shows only inside the mask drawing, and the mask itself not.
+TEST_F(MovieExportTest, AClipEffectShowsItsContentOnlyInsideItsMask)
+{
+    CDopeSheetObj& scene = m_scene;
+    scene.SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene.GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene.AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    auto square = [&](char const* name, AS_DopeSheetLevelObj* parent, double half, CM_Rgba const& rgba)
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(scene, name);
+        add(level, parent);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, 2);
+        auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        std::list<CM_ColorId_t> const ids =
+            m_project->GetMainPaletteList()->GetOrAddColor(scene.GetDopeSheetId(), rgba);
+        ASSERT_FALSE(ids.empty());
+        GR_BezierPath2d path;
+        std::vector<GR_Point2d> const corners{{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            path.Append(GR_Segment2d(corners[k], corners[(k + 1) % corners.size()]));
+        // Counter-clockwise: the second side is inside.
+        GR_StrokeData stroke;
+        stroke.SetPath(path);
+        stroke.SetColor(GR_StrokeData::SecondSide, GR_Color::CreateWith(ids.front()));
+        layer->InsertStroke(stroke);
+    };
+    auto* clip = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect()));
+    add(clip, nullptr);
+    square("Content", clip, 1500, CM_Rgba(0, 0, 255, 255));
+    auto* maskGroup = AS_ParamGroupLevel::BuildLevel(UT_String("Mask"), scene.GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eEffectParameter);
+    add(maskGroup, clip);
+    square("MaskDrawing", maskGroup, 500, CM_Rgba(255, 0, 0, 255));
+    AddCamera(scene, 2);
+
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    MMX_QuickTimeCanvas canvas;
+    ASSERT_TRUE(canvas.Create(160, 120, 32));
+    VL_DrawingView passed;
+    MMX_BitmapExporter exporter(&renderer, &canvas, scenes, &passed);
+    ASSERT_EQ(exporter.RenderFrame(0, nullptr), 0);
+    // Along the middle row: blue where the mask lies (a third of the content's width), white elsewhere, and
+    // never the mask's red.
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < 160; ++x)
+    {
+        Rgb const c = PixelAt(canvas, x, 60);
+        EXPECT_FALSE(c.r > 128 && c.b < 128) << x << " " << c;
+        if (c == Rgb{0, 0, 255})
+        {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    ASSERT_GT(right - left, 5);
+    EXPECT_EQ(PixelAt(canvas, 80, 60), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelAt(canvas, 80 - 2 * (right - left), 60), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(canvas, 80 + 2 * (right - left), 60), (Rgb{255, 255, 255}));
+}
+
 TEST_F(MovieExportTest, TheSampleImageIsFrameZeroOfTheCurrentSceneAsTheCameraSeesIt)
 {
     ASSERT_TRUE(AddColourLevel(m_scene, 0, Each(3), 64, 48));
