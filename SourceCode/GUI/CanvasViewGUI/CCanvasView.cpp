@@ -689,6 +689,8 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 
 void CCanvasView::mousePressEvent(QMouseEvent* event)
 {
+    // The tools and the cursor read the held keys as the event reports them, not from the display.
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
@@ -724,6 +726,7 @@ void CCanvasView::mousePressEvent(QMouseEvent* event)
 
 void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
@@ -786,6 +789,7 @@ void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 
 void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted || (!m_buttonDown && !m_tabletStroke))
         return;
     UT_Point const point = PointOf(*event);
@@ -807,6 +811,7 @@ void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 
 void CCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
