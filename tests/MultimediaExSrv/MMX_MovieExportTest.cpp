@@ -234,20 +234,21 @@ TEST_F(MovieExportTest, FrameNumbersRunAcrossTheExportedScenesAndEndPastTheLastO
     MMX_BitmapExporter exporter(&renderer, &canvas, scenes, &passed);
     // Its own camera view, whatever is passed.
     EXPECT_EQ(exporter.GetView()->GetViewType(), VL_ViewType::eCameraView);
-    Rgb const first{30, 60, 90};
-    Rgb const last{150, 120, 90};
+    // Each frame's picture fills the camera's frame, edge to edge, as the camera view frames it; the end
+    // leaves the last picture.
     std::vector<std::tuple<int, int, Rgb>> const cases = {
-        {0, 0, first},
-        {9, 0, first},
-        {10, 0, last},
-        {14, 0, last},
-        {15, MMX_BitmapExporter::kEndOfFile, last},
+        {0, 0, ColourOf(0, 0)},
+        {9, 0, ColourOf(0, 9)},
+        {10, 0, ColourOf(1, 0)},
+        {14, 0, ColourOf(1, 4)},
+        {15, MMX_BitmapExporter::kEndOfFile, ColourOf(1, 4)},
     };
-    for (auto const& [index, answer, background] : cases)
+    for (auto const& [index, answer, colour] : cases)
     {
         Rendered const rendered = Render(exporter, canvas, index);
         EXPECT_EQ(rendered.answer, answer) << "index " << index;
-        EXPECT_EQ(PixelAt(canvas, 0, 0), background) << "index " << index;
+        EXPECT_EQ(rendered.centre, colour) << "index " << index;
+        EXPECT_EQ(PixelAt(canvas, 1, 1), colour) << "index " << index;
     }
 }
 
@@ -446,7 +447,9 @@ TEST_F(MovieExportTest, TheSampleImageIsFrameZeroOfTheCurrentSceneAsTheCameraSee
     canvas.BeginDraw(false, true, false);
     SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
     MMX_BitmapExporter::GetSampleImage(scenes, &renderer, &canvas);
-    EXPECT_EQ(PixelAt(canvas, 0, 0), (Rgb{30, 60, 90}));
+    // Frame 0's picture over the camera's whole frame.
+    EXPECT_EQ(PixelAt(canvas, 16, 12), ColourOf(0, 0));
+    EXPECT_EQ(PixelAt(canvas, 1, 1), ColourOf(0, 0));
 }
 
 TEST_F(MovieExportTest, AnExportRangeRendersItsFramesOnlyAndACancelAnswersUserCancelled)
