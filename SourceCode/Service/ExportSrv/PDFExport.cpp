@@ -235,9 +235,10 @@ void PDFExportInternal::ExportLayer(GR_Layer* layer, GR_Matrix2x3 const* layerMa
 void PDFExportInternal::ExportLineStyle(GR_LineStyle const& style)
 {
     ExportColor(style.GetColorID(), false);
-    double const width = style.GetLineType() == GR_LineStyle::Thick
-                             ? double(Trunc(style.GetThickness() * m_strokeScale))
-                             : 1.0;
+    // A line's thickness is its half-width, as the views draw it; the page gets the whole width in points,
+    // unrounded.
+    double const width =
+        style.GetLineType() == GR_LineStyle::Thick ? 2.0 * double(style.GetThickness()) * m_strokeScale : 1.0;
     PDF_Framework::panda_setlinewidth(m_page, width);
     PDF_Framework::panda_setlinecap(m_page, 1);
     PDF_Framework::panda_setlinejoin(m_page, 1);
@@ -247,13 +248,14 @@ void PDFExportInternal::ExportPath(GR_BezierPath2d const& path)
 {
     if (path.IsEmpty())
         return;
-    auto point = [this](GR_Point2d const& p, int& x, int& y)
+    // Points of the page, unrounded: an outline keeps the drawing's own precision at any resolution.
+    auto point = [this](GR_Point2d const& p, double& x, double& y)
     {
         GR_Point2d const q = m_pageTransform.Transform(p);
-        x = Trunc(q.x);
-        y = Trunc(q.y);
+        x = q.x;
+        y = q.y;
     };
-    int x, y;
+    double x, y;
     point(path.GetFromPoint(), x, y);
     PDF_Framework::panda_setlinestart(m_page, x, y);
     int const n = path.GetNumPointsOnCurve();
@@ -270,7 +272,7 @@ void PDFExportInternal::ExportPath(GR_BezierPath2d const& path)
         }
         else if (piece.GetDegree() == 3)
         {
-            int x1, y1, x2, y2;
+            double x1, y1, x2, y2;
             point(piece.GetToPoint(), x, y);
             point(piece.GetPoint(1), x1, y1);
             point(piece.GetPoint(2), x2, y2);
