@@ -609,6 +609,8 @@ TEST(MMX_SoundOutput, NoDeviceIsToldOnceInTheStatusBar)
 {
     if (!test_support::GuiTestApplication())
         GTEST_SKIP() << "no application to post the note on";
+    // A note an earlier player posted is delivered before this run's keeper listens.
+    QCoreApplication::processEvents();
     NoteKeeper keeper;
     MMX_SoundOutput::RearmUnplayableNoticeForTesting();
     int failures = 0;
