@@ -1,7 +1,8 @@
 // The function editor end to end, in the whole program on the test's own X server with real pointer and key
-// input: on a peg whose rotation has keys at frames 1 and 10, Ctrl+8 shows the editor, the arrow drags the
-// key at frame 10 upward, a rectangle zoom is dragged and a pan is made with the space bar held. The drag is
-// the one "Rotate Peg" step. Save As, Close and Open: the key holds the dragged value.
+// input: on a peg whose rotation has keys at frames 1 and 10, Ctrl+8 shows the editor, a plain click on the
+// key at frame 10 records nothing, the arrow drags that key upward, a rectangle zoom is dragged and a pan is
+// made with the space bar held. The drag is the one "Rotate Peg" step. Save As, Close and Open: the key holds
+// the dragged value.
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_PegLevelObj.h"
@@ -21,10 +22,12 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace function_editor_app_test
@@ -106,6 +109,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
     bool shown = false;
     std::size_t stepsBefore = 0;
     std::size_t stepsAfterDrag = 0;
+    std::size_t stepsAfterClick = 0;
     std::size_t stepsAtEnd = 0;
     QString label;
     double dragged = 0.0;
@@ -165,7 +169,23 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                         *application.GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
                                     stepsBefore = undo.GetUndoCount();
                                     QPoint const key = KeyOnScreen(editor, 1);
-                                    input.Drag(key, key + QPoint(0, -40), 8);
+                                    // A plain click on the key selects it and changes nothing: no step.
+                                    input.Click(key);
+                                    auto const since = std::make_shared<QElapsedTimer>();
+                                    When(
+                                        [since]
+                                        {
+                                            if (QApplication::mouseButtons() != Qt::NoButton)
+                                                return false;
+                                            if (!since->isValid())
+                                                since->start();
+                                            return since->elapsed() > 400;
+                                        },
+                                        [&, key]
+                                        {
+                                            stepsAfterClick = undo.GetUndoCount();
+                                            input.Drag(key, key + QPoint(0, -40), 8);
+                                        });
                                     When(
                                         [&] {
                                             return QApplication::mouseButtons() == Qt::NoButton &&
@@ -277,6 +297,7 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
     temp.reset();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(shown) << "Ctrl+8 shows the function editor";
+    EXPECT_EQ(stepsAfterClick, stepsBefore) << "a click that changes nothing is no step";
     EXPECT_EQ(stepsAfterDrag, stepsBefore + 1) << "the whole drag is one step";
     EXPECT_EQ(label, QStringLiteral("Rotate Peg"));
     EXPECT_GT(dragged, 30.0) << "dragged upward";
