@@ -121,6 +121,9 @@ struct Step
     std::function<void()> act;
 };
 
+// How many steps ran, for the failure message of a session that stops waiting.
+std::size_t g_stepsRun = 0;
+
 void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next = 0)
 {
     if (next >= steps->size())
@@ -128,6 +131,7 @@ void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next 
     When((*steps)[next].ready,
          [steps, next]
          {
+             g_stepsRun = next + 1;
              (*steps)[next].act();
              RunSteps(steps, next + 1);
          });
@@ -235,9 +239,15 @@ public:
     }
 
     // A black rectangle drawn with the rectangle tool in the camera view, then the scene tools; a skeleton
-    // made with the timeline's command, the drawing moved into its skin group and one bone in its bone group
-    // lying from the skeleton's origin to the right, as the bone tool would leave it.
+    // made with the timeline's command, the drawing moved into its skin group and one bone drawn with the
+    // bone tool from the skeleton's origin to the right, across the drawing.
     void StageFigure()
+    {
+        DrawFigure();
+        AddSkeleton();
+    }
+
+    void DrawFigure()
     {
         steps.push_back({[this]
                          {
@@ -259,6 +269,11 @@ public:
                          {
                              CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
                              black = BlackOf(colours);
+                             // A new project draws in its darkest colour already; otherwise black is chosen.
+                             CPenStyle const* const pen =
+                                 GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                             if (pen && pen->GetColorID() == black)
+                                 return;
                              int const row = colours.GetIndex(black);
                              ASSERT_GE(row, 0);
                              colours.scrollToItem(colours.item(row));
@@ -271,7 +286,12 @@ public:
                                  GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
                              return pen && pen->GetColorID() == black;
                          },
-                         [this] { Editor()->giveFocus2ChildWidget(); }});
+                         [this]
+                         {
+                             program->GetMainWindow()->activateWindow();
+                             Editor()->giveFocus2ChildWidget();
+                             Canvas()->setFocus(Qt::OtherFocusReason);
+                         }});
         steps.push_back({[this] { return Canvas()->window()->isActiveWindow() && Canvas()->hasFocus(); },
                          [this]
                          {
@@ -297,6 +317,10 @@ public:
                          },
                          [this] { input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
         steps.push_back({[this] { return SceneTools()->IsCurrentToolManager(); }, [] {}});
+    }
+
+    void AddSkeleton()
+    {
         // The bone tool with no skeleton in the scene starts nothing, and the status bar says why.
         steps.push_back({Settled(), [this]
                          {
@@ -391,6 +415,7 @@ public:
 
     void Run(int seconds)
     {
+        g_stepsRun = 0;
         auto const shared = std::make_shared<std::vector<Step>>(std::move(steps));
         bool askedToSave = false;
         run = RunProgram({},
@@ -407,6 +432,7 @@ public:
                              RunSteps(shared);
                          });
         temp.reset();
+        std::printf("%zu steps of the session ran\n", g_stepsRun);
     }
 
     RunResult run;
