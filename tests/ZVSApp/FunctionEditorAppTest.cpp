@@ -12,6 +12,7 @@
 #include "CFunctionBase.h"
 #include "CReshapeDlg.h"
 #include "CViewArea.h"
+#include "GUT_Action.h"
 #include "MainApplication.h"
 #include "SUI_FunctionEditorWnd.h"
 #include "ScopedTempRoot.h"
@@ -20,6 +21,7 @@
 #include "ZvsXInput.h"
 #include "ZvsXvfb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -29,6 +31,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace function_editor_app_test
 {
@@ -110,6 +113,10 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
     std::size_t stepsBefore = 0;
     std::size_t stepsAfterDrag = 0;
     std::size_t stepsAfterClick = 0;
+    QString undoText;
+    QString redoText;
+    bool undoEnabled = false;
+    bool redoEnabled = true;
     std::size_t stepsAtEnd = 0;
     QString label;
     double dragged = 0.0;
@@ -196,6 +203,18 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
                                             stepsAfterDrag = undo.GetUndoCount();
                                             label = undo.GetUndoLabel().ToQString();
                                             dragged = KeyValue(*PegNamed(*Scene(application), "Turner"), 1);
+                                            // The Edit menu's entries as they show with the editor in use.
+                                            for (auto [id, text, enabled] :
+                                                 {std::tuple{"editUndo", &undoText, &undoEnabled},
+                                                  std::tuple{"editRedo", &redoText, &redoEnabled}})
+                                                if (GUT_Action* const action =
+                                                        application.GetAccelerators().GetAction(
+                                                            QString::fromLatin1(id)))
+                                                {
+                                                    action->validateAction();
+                                                    *text = action->GetQAction()->text();
+                                                    *enabled = action->GetQAction()->isEnabled();
+                                                }
                                             auto* const tools = window.findChild<CToolsDlg*>();
                                             QToolButton* const zoom = tools->Button(SUI_FECommon::eZoom);
                                             input.Click(zoom->mapToGlobal(zoom->rect().center()));
@@ -299,6 +318,10 @@ TEST(FunctionEditorOnTheDisplay, ADragZoomAndPanEndToEnd)
     ASSERT_TRUE(shown) << "Ctrl+8 shows the function editor";
     EXPECT_EQ(stepsAfterClick, stepsBefore) << "a click that changes nothing is no step";
     EXPECT_EQ(stepsAfterDrag, stepsBefore + 1) << "the whole drag is one step";
+    EXPECT_TRUE(undoEnabled);
+    EXPECT_EQ(QString(undoText).remove(QLatin1Char('&')), QStringLiteral("Undo Rotate Peg"))
+        << "Undo names the step on top of the stack";
+    EXPECT_FALSE(redoEnabled) << "nothing to redo: " << redoText.toStdString();
     EXPECT_EQ(label, QStringLiteral("Rotate Peg"));
     EXPECT_GT(dragged, 30.0) << "dragged upward";
     EXPECT_GT(scaleAfterZoom, 1.0);
