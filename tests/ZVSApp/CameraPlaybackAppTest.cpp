@@ -110,10 +110,13 @@ void AddFilled(GR_VectorDrawingObj& drawing, GR_BezierPath2d const& path, CM_Col
     layer->InsertStroke(stroke);
 }
 
-// Where the disc of frame f stands: twelve places across the frame, left to right.
+// Where the disc of frame f stands: twelve places from a third of the frame's width to its right edge, left
+// to right (the tool palettes float over the view's left side).
+constexpr double kFirstPlace = 1.0 / 3.0;
 double DiscX(SP_CameraFrame const& frame, int f)
 {
-    return frame.centreX - frame.halfWidth + (f + 0.5) * (2.0 * frame.halfWidth / kFrames);
+    double const step = 2.0 * frame.halfWidth * (1.0 - kFirstPlace) / kFrames;
+    return frame.centreX - frame.halfWidth + 2.0 * frame.halfWidth * kFirstPlace + (f + 0.5) * step;
 }
 
 // A level with a drawing a frame: the blue ellipse on the camera frame's edges, and a green disc whose place
@@ -132,7 +135,7 @@ AS_DopeSheetLevelObj* MakeScene(CAnimationSetObj& project, CDopeSheetObj& scene,
     scene.AddLevel(level, false);
     AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
     order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()), -1);
-    double const r = frame.halfWidth / kFrames * 0.8;
+    double const r = frame.halfWidth * (1.0 - kFirstPlace) / kFrames * 0.8;
     for (int f = 0; f < kFrames; ++f)
     {
         DopeSheetDrawingId const id = level->CreateDrawing(UT_String(std::to_string(f + 1).c_str()));
@@ -258,8 +261,10 @@ TEST(CameraPlaybackOnTheDisplay, TheCameraViewFramesTheProjectAndPlaysTheScene)
         Looked const looked = Look(picture);
         if (looked.green.Empty() || looked.blue.Empty())
             return -1;
-        double const t = (looked.green.CentreX() - looked.blue.left) / double(looked.blue.Width());
-        return std::clamp(int(std::floor(t * kFrames)), 0, kFrames - 1);
+        // The ellipse's right edge and height place the frame; its left side may lie under the palettes.
+        double const width = looked.blue.Height() * double(kWidth) / kHeight;
+        double const t = (looked.green.CentreX() - (looked.blue.right + 1 - width)) / width;
+        return std::clamp(int(std::floor((t - kFirstPlace) / (1.0 - kFirstPlace) * kFrames)), 0, kFrames - 1);
     };
     auto const record = [&]
     {
@@ -317,7 +322,8 @@ TEST(CameraPlaybackOnTheDisplay, TheCameraViewFramesTheProjectAndPlaysTheScene)
                     {
                         progress += "still; ";
                         seen.ready = true;
-                        seen.still = shot();
+                        // The view's own picture: no palette floats over it.
+                        seen.still = canvas()->grabFramebuffer();
                         seen.view = canvas()->size();
                         editor()->giveFocus2ChildWidget();
                         grabber.setInterval(5);
