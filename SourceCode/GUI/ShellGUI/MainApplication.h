@@ -577,6 +577,10 @@ public slots:
     void OnDMPlaySceneSelection();
     void OnSPPlayScene();
     void OnFlipLoopPlayStop();
+    // Play, Stop and Stop Movie of the Play menu and the tool bar: the playback of the scene in the views.
+    void OnPlayForward();
+    void OnPlayStop();
+    void OnStopPlayback();
     void OnInteractivePlaybackStart();
     void OnInteractivePlaybackStop();
     void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
@@ -593,6 +597,9 @@ public slots:
     void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
     void OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI);
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayForward(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayStop(GUT_CmdUI* cmdUI);
+    void OnUpdateStopPlayback(GUT_CmdUI* cmdUI);
 
 protected:
     bool event(QEvent* event) override;

@@ -111,8 +111,10 @@ bool PDFExportInternal::ExportArt(GR_VectorDrawingObj* drawing, QString const& f
     double const bottom = m_frame.centreY - m_frame.HalfHeight();
     double const right = m_frame.centreX + m_frame.halfWidth;
     double const top = m_frame.centreY + m_frame.HalfHeight();
-    double const w = (right - left) * k;
-    double const h = (top - bottom) * k;
+    // Whole points: a new camera's frame, 12 fields at 30 degrees, is 12 x 9 inches to within a hundredth of
+    // a point.
+    double const w = std::round((right - left) * k);
+    double const h = std::round((top - bottom) * k);
 
     GR_Box2d const B = drawing->GetBox();
     double minX = left, minY = bottom, maxX = right, maxY = top;
@@ -132,7 +134,8 @@ bool PDFExportInternal::ExportArt(GR_VectorDrawingObj* drawing, QString const& f
     std::snprintf(frameBox, sizeof frameBox, "[%d %d %d %d]", Trunc(dx * k), Trunc(dy * k), Trunc(w + dx * k),
                   Trunc(h + dy * k));
     char pageBox[96];
-    std::snprintf(pageBox, sizeof pageBox, "[0 0 %d %d]", Trunc((maxX - minX) * k), Trunc((maxY - minY) * k));
+    std::snprintf(pageBox, sizeof pageBox, "[0 0 %d %d]", Trunc(std::round((maxX - minX) * k)),
+                  Trunc(std::round((maxY - minY) * k)));
 
     m_pageTransform = GR_Matrix2x3::CreateTranslate(GR_Vector2d(-minX, -maxY)) *
                       GR_Matrix2x3::CreateScale(GR_Vector2d(k, -k));
