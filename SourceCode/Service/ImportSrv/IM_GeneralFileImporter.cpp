@@ -449,12 +449,16 @@ bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& fil
     {
         ProgressFile(progress, file);
         std::unique_ptr<UT_Command> inverse;
+        FL_FlashImportCommand::Outcome outcome = FL_FlashImportCommand::Outcome::eUnreadable;
+        UT_String leftOut;
         if (scene && project)
         {
             // Levels named after the movie; what cannot be read is listed below, not reported twice.
             FL_FlashImportCommand command(file, file.GetName(false), *scene, *project,
                                           progress ? *progress : unshown, false);
             inverse.reset(Guarded([&] { return command.Execute(); }));
+            outcome = command.GetOutcome();
+            leftOut = command.GetLeftOut();
         }
         if (inverse)
         {
@@ -462,6 +466,9 @@ bool IM_GeneralFileImporter::ImportFlashFile(std::vector<PL_FileSpec> const& fil
                 group->AddCommand(inverse.release());
             any = true;
         }
+        else if (outcome == FL_FlashImportCommand::Outcome::eNothingToImport)
+            // A valid movie of another writer is neither damaged nor protected: the user learns what it held.
+            m_errors.push_back(FL_FlashImportCommand::NothingToImportText(file.GetName(true), leftOut));
         else
             AddFileError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
         if (ProgressStep(progress))
