@@ -591,10 +591,10 @@ bool IM_GeneralFileImporter::ImportPhotoshopFile(std::vector<PL_FileSpec> const&
     UT_String report;
     UT_String unsupportedModes;
     UT_String unsupportedSizes;
-    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(iterator, files, CAnimationSetObj::s_pAS, group, report,
-                                                      before, keepLayers, plainImages, unsupportedModes,
-                                                      unsupportedSizes, scaleToScene,
-                                                      PR_Preferences::GetMaximumSingleBitmapSize(), progress);
+    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(
+        iterator, files, CAnimationSetObj::s_pAS, group, report, before, keepLayers, plainImages,
+        unsupportedModes, unsupportedSizes, scaleToScene, PR_Preferences::GetMaximumSingleBitmapSize(),
+        progress, m_levelMadeForFile);
     if (!plainImages.empty() && keepLayers)
         report +=
             Tr("This PSD mode is not supported. Original layers not preserved\n(Supported modes are 8 bit "
@@ -676,8 +676,13 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(int kind, std::vector<P
             std::vector<PL_FileSpec> plain;
             std::vector<PL_FileSpec> const one{file};
             if (kind == eBitmapImporters)
+            {
+                // The element made for the file takes its first layer's name once the file is read.
+                m_levelMadeForFile = createElement;
                 result = ImportPhotoshopFile(one, position, false, before, keepLayers, fileGroup.get(), plain,
                                              scaleToScene, progress);
+                m_levelMadeForFile = false;
+            }
             else
                 result = ImportIllustratorFile(one, position, false, keepLayers, progress);
             if (m_addedLevels == 0 && added != 0)
