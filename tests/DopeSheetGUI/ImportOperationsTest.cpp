@@ -1,5 +1,6 @@
 // The exposure sheet's imports with the file importer and the services faked: which road each file takes,
 // what one import leaves in the undo list, and where the current cell ends.
+#include "AS_BitmapLevelObj.h"
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
@@ -8,6 +9,7 @@
 #include "CDopeSheetView.h"
 #include "DC_AbstractFileImporter.h"
 #include "DC_CellCommands.h"
+#include "DS_CommandRules.h"
 #include "DS_DopeSheetViewImpl.h"
 #include "DS_ImportServices.h"
 #include "GUT_CmdUI.h"
@@ -243,6 +245,30 @@ TEST_F(ImportOperations, ALayeredDocumentOffersItsLayersAndKeepsThemInLevelsOfTh
     w.Controller().DopeSheetImportImages();
     UT_ImportOptionDlg::SetMaker(nullptr);
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ImportOperations, ImportImagesIsOfferedOnABitmapElementWhateverTheSelectionAround)
+{
+    // The images go in at the current cell of the bitmap element, so a selection of several cells there
+    // changes nothing; a vector element takes no images.
+    auto* const pictures =
+        AS_BitmapLevelObj::BuildLevel(UT_String("Pictures"), w.sheet.scene->GetNextLevelId());
+    w.sheet.scene->AddLevel(pictures, false);
+    AS_SPCompositionOrder* const order = w.sheet.scene->GetSPCompositionOrder();
+    order->ChangeParent(order->GetIdxFromLevelId(pictures->GetLevelId()), -1);
+    struct Case
+    {
+        int column;
+        int lastFrame;
+        bool enabled;
+    };
+    for (Case const c : {Case{1, 0, true}, Case{1, 4, true}, Case{0, 0, false}, Case{0, 4, false}})
+    {
+        w.sheet.Select(c.column, 0, c.lastFrame);
+        GUT_CmdUI ui;
+        DS_CommandRules::Apply(DS_CommandRules::eDopeSheetImportImages, &w.Controller(), ui);
+        EXPECT_EQ(ui.m_enabled, c.enabled) << "column " << c.column << " to frame " << c.lastFrame;
+    }
 }
 
 TEST_F(ImportOperations, WhatWasImportedStaysOneStepWhicheverPartFailed)

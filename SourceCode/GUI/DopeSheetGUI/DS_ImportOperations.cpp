@@ -66,8 +66,8 @@ void DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
     if (files.empty())
         return;
     UT_AnnoyingInfoMessage(
-        Label("It is possible to import a Illustrator file while preserving the layers by using "
-              "\"Import File...\" in File menu."));
+        Label("It is possible to import an Illustrator file while preserving its layers by using "
+              "\"Import and Vectorize from File...\" in the timeline's Import and Vectorize menu."));
     AS_CellIterator const saved(AS_GlobalCellIteratorObservable);
     UT_UndoRedoManager* const undo = Project()->GetUndoRedoManager();
     undo->OpenUndoMark();
