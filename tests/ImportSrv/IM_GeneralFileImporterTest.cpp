@@ -135,9 +135,13 @@ TEST(ImporterTablesTest, FiltersListEachPatternOnceUnderItsFirstDescription)
                            "Wave (*.wav *.wave );;m4a (*.m4a )");
     EXPECT_EQ(Filter(1), "All Supported Files (*.swf );;Flash (*.swf )");
     EXPECT_EQ(Filter(4096), "All Supported Files (*.ai );;Illustrator Files (*.ai )");
-    EXPECT_EQ(Filter(65536), "All Supported Files (*.avi *.mpg *.moov *.mov *.m4v );;"
-                             "Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v );;"
-                             "AVI (*.avi );;MPEG (*.mpg );;QuickTime movie (*.moov *.mov );;iPod (*.m4v )");
+    // The containers FFmpeg reads as well as QuickTime's, in the movie group.
+    EXPECT_EQ(
+        Filter(65536),
+        "All Supported Files (*.avi *.mpg *.mp4 *.mkv *.moov *.mov *.webm *.m4v );;"
+        "Supported Movie Formats (*.avi *.mpg *.mp4 *.mkv *.moov *.mov *.webm *.m4v );;"
+        "AVI (*.avi );;MPEG (*.mpg );;MPEG-4 (*.mp4 );;Matroska (*.mkv );;QuickTime movie (*.moov *.mov );;"
+        "WebM (*.webm );;iPod (*.m4v )");
     // Every kind at once: the kinds follow in ascending order, the images' group among them.
     std::string const all = Filter(69905);
     EXPECT_EQ(all.rfind("All Supported Files (*.swf ", 0), 0u) << all;
@@ -328,6 +332,36 @@ TEST_F(ImporterTest, AMovieBecomesALevelOfItsOwnAndABrokenOneIsListed)
     EXPECT_EQ(Importer().GetErrors()[0].utf8(), "Cannot import file broken.avi.\n[E1216]");
     std::unique_ptr<UT_Command> redo(group.Execute());
     EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels);
+}
+
+TEST_F(ImporterTest, MoviesOfTodaysContainersAreOfferedAndComeInAsLevels)
+{
+    struct Case
+    {
+        char const* name;
+        char const* codec;
+    };
+    for (Case const& c :
+         {Case{"phone.mp4", "mpeg4"}, Case{"camera.mkv", "mpeg4"}, Case{"site.webm", "libvpx"}})
+    {
+        ASSERT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=size=64x48:rate=24:duration=0.25", "-c:v", c.codec,
+                                       "-pix_fmt", "yuv420p", Path(c.name)}))
+            << c.name;
+        EXPECT_TRUE(
+            Importer().IsFormatSupported(Spec(c.name).GetExtension(), DC_AbstractFileImporter::eMovie))
+            << c.name;
+        int const levels = m_t.scene->GetSPCompositionOrder()->GetSize();
+        AS_CellIterator cell = m_t.Cell();
+        UT_ComplexCommand group;
+        EXPECT_TRUE(
+            Importer().ImportMovieFile({Spec(c.name)}, cell, &group, 100.0f, false, nullptr, true, true))
+            << c.name;
+        EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels + 1) << c.name;
+        EXPECT_TRUE(Importer().GetErrors().empty()) << c.name;
+        std::unique_ptr<UT_Command> redo(group.Execute());
+        EXPECT_EQ(m_t.scene->GetSPCompositionOrder()->GetSize(), levels) << c.name;
+    }
 }
 
 TEST_F(ImporterTest, AFlashMovieBecomesLevelsNamedAfterItAndAnUnreadableOneIsListed)
