@@ -4,6 +4,8 @@
 #include "AS_CellIteratorObservable.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DrawingLevelObj.h"
+#include "BM_Pixel.h"
+#include "BM_PixelMap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
 #include "CDopeSheetView.h"
@@ -16,6 +18,7 @@
 #include "OperationsFixture.h"
 #include "UT_ComplexCommand.h"
 #include "UT_ImportOptionDlg.h"
+#include "UT_TWAINListener.h"
 #include "UT_UndoRedoManager.h"
 
 #include <gtest/gtest.h>
@@ -154,13 +157,28 @@ public:
         alphaScale = 50.0f;
         return true;
     }
-    bool Scan(UT_TWAINListener&) override
+    // As the scanner client drives a listener: a page brings one image; a cancel before the first page
+    // starts nothing, one after it ends the session without an image.
+    enum class ScanOutcome
+    {
+        eCancelledBeforeStart,
+        eCancelledAfterStart,
+        eOnePage
+    };
+    bool Scan(UT_TWAINListener& listener) override
     {
         ++scans;
-        return false;
+        if (outcome == ScanOutcome::eCancelledBeforeStart)
+            return false;
+        listener.Start();
+        if (outcome == ScanOutcome::eOnePage)
+            listener.AddImage(new BM_PixelMap<BM_PixelRgb24>(16, 12));
+        listener.End();
+        return outcome == ScanOutcome::eOnePage;
     }
 
     int scans = 0;
+    ScanOutcome outcome = ScanOutcome::eOnePage;
     std::vector<std::string> chosen;
     std::vector<std::string> keys;
 };
@@ -343,24 +361,42 @@ TEST_F(ImportOperations, AfterAPlugInImportTheCurrentCellIsWhereItStarted)
     EXPECT_EQ(importer.headings.size(), 1u);
 }
 
-TEST_F(ImportOperations, AScanIntoANewElementNamesItUniquely)
+TEST_F(ImportOperations, AScanIntoANewElementIsOneStepAndACancelledOneLeavesTheSceneAsItWas)
 {
+    AS_SPCompositionOrder const* const order = w.sheet.scene->GetSPCompositionOrder();
+    int const levels = order->GetSize();
+    for (auto const outcome :
+         {FakeServices::ScanOutcome::eCancelledBeforeStart, FakeServices::ScanOutcome::eCancelledAfterStart})
+    {
+        services.outcome = outcome;
+        w.sheet.Select(0, 4, 4);
+        w.view->OnMenuTWAINAcquire();
+        EXPECT_EQ(order->GetSize(), levels) << "no empty element is left behind";
+        EXPECT_EQ(w.Undo().GetUndoCount(), 0u);
+        EXPECT_EQ(w.Undo().GetRedoCount(), 0u);
+    }
+
+    services.outcome = FakeServices::ScanOutcome::eOnePage;
     w.sheet.Select(0, 4, 4);
     w.view->OnMenuTWAINAcquire();
     w.view->OnMenuTWAINAcquire();
-    EXPECT_EQ(services.scans, 2);
-    ASSERT_EQ(w.Undo().GetUndoCount(), 2u);
-    EXPECT_EQ(w.TopLabel(), "TWAIN Acquisition");
-    AS_SPCompositionOrder const* const order = w.sheet.scene->GetSPCompositionOrder();
-    ASSERT_EQ(order->GetSize(), 3);
+    EXPECT_EQ(services.scans, 4);
+    ASSERT_EQ(w.Undo().GetUndoCount(), 2u) << "each scan with its element is one step";
+    EXPECT_EQ(w.TopLabel(), "Import Image");
+    ASSERT_EQ(order->GetSize(), levels + 2);
     std::string const first = order->GetLevelPtr(1)->GetLevelName().utf8();
     std::string const second = order->GetLevelPtr(0)->GetLevelName().utf8();
     EXPECT_EQ(first, "Twain Acquisition");
     EXPECT_NE(second, first);
     EXPECT_EQ(second.rfind("Twain Acquisition", 0), 0u);
-    // The image would go into the new element, at the frame that was current.
-    EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentLevelPtr(), order->GetLevelPtr(0));
-    EXPECT_EQ(AS_GlobalCellIteratorObservable.GetCurrentFrame(), 4);
+    // The image went into the new element, at the frame that was current.
+    auto const* scanned = dynamic_cast<AS_DrawingLevelObj const*>(order->GetLevelPtr(0));
+    ASSERT_NE(scanned, nullptr);
+    EXPECT_NE(scanned->GetDrawing(4), nullptr);
+
+    // One undo takes the image and its element away together.
+    ASSERT_TRUE(w.Undo().Undo());
+    EXPECT_EQ(order->GetSize(), levels + 1);
 }
 
 TEST_F(ImportOperations, ImportCommandsAreOfferedOnlyWithTheImportServices)

@@ -40,11 +40,22 @@ std::vector<int>& QuitMessages()
     static std::vector<int> shown;
     return shown;
 }
+
+bool& QuitMessageLeftOpen()
+{
+    static bool open = false;
+    return open;
+}
 } // namespace
 
 std::vector<int> const& QuitMessagesShown()
 {
     return QuitMessages();
+}
+
+void LeaveQuitMessageOpen()
+{
+    QuitMessageLeftOpen() = true;
 }
 
 AppSandbox::AppSandbox()
@@ -136,8 +147,12 @@ RunResult RunProgram(std::vector<std::string> const& arguments,
                 auto* const dialog = qobject_cast<WM_WebMessageDlg*>(QApplication::activeModalWidget());
                 if (!dialog || dialog->objectName() != QLatin1String("quitMessage") || !dialog->isVisible())
                     return;
-                QuitMessages().push_back(dialog->messageWidget()->message().info().uniqueID());
-                dialog->accept();
+                if (QuitMessages().empty() ||
+                    QuitMessages().back() != dialog->messageWidget()->message().info().uniqueID() ||
+                    !QuitMessageLeftOpen())
+                    QuitMessages().push_back(dialog->messageWidget()->message().info().uniqueID());
+                if (!QuitMessageLeftOpen())
+                    dialog->accept();
             });
         watch->start();
         if (script)
@@ -146,6 +161,7 @@ RunResult RunProgram(std::vector<std::string> const& arguments,
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     result.exitCode = ZVSMain(argc, argv.data(), withQuitDismissal);
+    QuitMessageLeftOpen() = false;
     result.err = ::testing::internal::GetCapturedStderr();
     result.out = ::testing::internal::GetCapturedStdout();
     return result;

@@ -56,6 +56,8 @@ RunResult RunProgram(std::vector<std::string> const& arguments,
 // The ids of the messages the quit dialog showed during the last run, in order. RunProgram closes that
 // dialog as soon as it is up, so that quitting never waits for a user.
 std::vector<int> const& QuitMessagesShown();
+// For the next run only: the quit dialog stays up until the test (as a user) closes it.
+void LeaveQuitMessageOpen();
 
 // Runs `step` on the event loop as soon as `ready` holds, checking again after every pass of the loop; a
 // test that waits for a state never relies on a fixed delay.

@@ -15,6 +15,7 @@
 #include "GR_Point2d.h"
 #include "GR_QueuedCanvasOperationManager.h"
 #include "GUT_CmdUI.h"
+#include "GUT_ViewsInUse.h"
 #include "PL_Keyboard.h"
 #include "PR_Preferences.h"
 #include "UT_Config.h"
@@ -273,8 +274,8 @@ void CCanvasView::SetWindowScale()
     m_ops->SetWindowCoord(UT_Rect(x1, y1, x1 + width, y1 + height));
     if (VL_View* const view = GetViewParameters())
     {
-        view->SetAspectRatio(static_cast<double>(width) / static_cast<double>(height));
-        view->SetTargetAspectRatio(GetTargetAspectRatio());
+        view->FitCameraFrame(static_cast<double>(width) / static_cast<double>(height),
+                             GetTargetAspectRatio());
     }
     NotifyListenersOfZoomChanged();
 }
@@ -588,6 +589,7 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
         {
         case QEvent::MouseButtonPress:
         {
+            GUT_ViewsInUse::MarkUsed(this);
             focusInEvent(nullptr);
             // Control-click (Meta alone) opens the context menu instead of pressing.
             if (keys.GetBits() == PL_Keyboard::Flags::kControl && !s_isSpacePressed)
@@ -628,6 +630,7 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             keyReleaseEvent(static_cast<QKeyEvent*>(event));
             return true;
         case QEvent::FocusIn:
+            GUT_ViewsInUse::MarkUsed(this);
             focusInEvent(static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::Enter:
@@ -689,6 +692,8 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 
 void CCanvasView::mousePressEvent(QMouseEvent* event)
 {
+    // The tools and the cursor read the held keys as the event reports them, not from the display.
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
@@ -724,6 +729,7 @@ void CCanvasView::mousePressEvent(QMouseEvent* event)
 
 void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
@@ -786,6 +792,7 @@ void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 
 void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted || (!m_buttonDown && !m_tabletStroke))
         return;
     UT_Point const point = PointOf(*event);
@@ -807,6 +814,7 @@ void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 
 void CCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);

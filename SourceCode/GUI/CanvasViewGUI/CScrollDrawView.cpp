@@ -1,5 +1,7 @@
 #include "CScrollDrawView.h"
 
+#include "GUT_ViewsInUse.h"
+
 #include <QOpenGLContext>
 
 #include "CCanvas.h"
@@ -177,6 +179,7 @@ void CScrollDrawView::SetEditorEnvironment(ZVSEditorEnvironment* environment)
     {
         if (m_canvas)
             m_canvas->SetDelegate(nullptr);
+        GUT_ViewsInUse::Unregister(widget);
         return;
     }
     CCanvasView* const view = environment->GetCanvasView();
@@ -188,7 +191,10 @@ void CScrollDrawView::SetEditorEnvironment(ZVSEditorEnvironment* environment)
         view->OnDisconnect();
         view->AddListener(this);
         if (widget)
+        {
             widget->installEventFilter(view);
+            GUT_ViewsInUse::Register(widget, view);
+        }
         m_canvas->SetDelegate(view);
         int min = 0;
         int max = 0;

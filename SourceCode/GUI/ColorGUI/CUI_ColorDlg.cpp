@@ -321,6 +321,31 @@ void CUI_ColorDlg::SetFirstPaletteColor()
             }
 }
 
+void CUI_ColorDlg::SetDarkestPaletteColor()
+{
+    SetFirstPaletteColor();
+    CM_Palette* const current = CurrentPalette();
+    if (!current)
+        return;
+    CM_StyleId const style = m_list->GetPaletteStyleFor(Scene(), current->GetId());
+    int darkest = 256 * 1000;
+    for (auto it = current->Begin(); it != current->End(); ++it)
+    {
+        auto const* const colour = dynamic_cast<CM_Color const*>(it->get());
+        if (!colour || colour->IsCorrection() || colour->IsGradient())
+            continue;
+        CM_Rgba const value = colour->GetColor(style);
+        if (value.a == 0)
+            continue;
+        int const luma = 299 * value.r + 587 * value.g + 114 * value.b;
+        if (luma < darkest)
+        {
+            darkest = luma;
+            m_currentColor = colour->GetColorId();
+        }
+    }
+}
+
 void CUI_ColorDlg::OnUpdateButtonUI()
 {
     if (!m_list)
@@ -371,7 +396,7 @@ void CUI_ColorDlg::InitNewPalettes(CM_PaletteList* list)
         m_colorList->SetPalette(m_list, m_currentPalette);
     UpdatePalette();
     UpdateType();
-    SetFirstPaletteColor();
+    SetDarkestPaletteColor();
     SetCurSel(false);
     NotifyPenStyle(false);
     NotifyPicker();

@@ -116,6 +116,9 @@ private:
     void UpdatePalette();
     void UpdateType();
     void SetFirstPaletteColor();
+    // The colour a project starts drawing with: the darkest solid colour of the current palette in its
+    // current style, so that a first stroke shows on the white paper; the first colour when none is solid.
+    void SetDarkestPaletteColor();
     void SetCurSel(bool showPage);
     void AddColorData(CM_BaseColorObj* colour);
     void NotifyPicker(bool unused = false);

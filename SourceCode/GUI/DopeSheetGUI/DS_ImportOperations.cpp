@@ -204,6 +204,9 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     CDopeSheetObj* const scene = GetCurrentDopeSheet();
     if (!scene || !AS_GlobalCellIteratorObservable.GetDopeSheet())
         return;
+    // The element the images go into is made before the scan, and is part of the scan's one undo step; a
+    // scan that brings no image takes it away again and records nothing.
+    std::unique_ptr<UT_Command> madeElement;
     if (newElement)
     {
         int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
@@ -212,8 +215,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
         AS_COVisIdx const front(AS_COVisIdx::eAllGroup, 0);
         DC_CreateLevelCommand command(Project(), true, 1, name, AS_DopeSheetLevelType::eBitmapDrawing, false,
                                       front, 1, scene->GetDopeSheetId(), true);
-        Project()->GetUndoRedoManager()->ExecuteCommand(
-            &command, UT_String(QCoreApplication::translate("QObject", "TWAIN Acquisition")));
+        madeElement.reset(command.Execute());
         // The scanned image goes into the new element, at the frame that was current.
         AS_GlobalCellIteratorObservable.SetCurrentPos(frame, front);
         AS_GlobalCellIteratorObservable.SetSelectionToCurrentPos();
@@ -222,6 +224,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     DD_DropMode dropMode = DD_DropMode::GetClipBoardDefault();
     dropMode.m_writeMode = DD_DropMode::eInsert;
     DC_TWAINAcquireImageCommandCreator creator(Project(), true, &copy, dropMode, scene->GetDopeSheetId());
+    creator.SetLeadingInverse(std::move(madeElement));
     DS_ImportServices::GetInstance().Scan(creator);
 }
 

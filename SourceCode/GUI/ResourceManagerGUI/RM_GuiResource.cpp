@@ -433,8 +433,9 @@ GUT_ToolBar* RM_GuiResource::RM_LoadNotFloatingToolBar(QMainWindow* window, UI_A
     return nullptr;
 }
 
-UI_CarbonFloatingToolBar*
-RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow*, UI_Accelerators const& registry, UT_String const& file)
+UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow* window,
+                                                                 UI_Accelerators const& registry,
+                                                                 UT_String const& file)
 {
     QDomDocument document;
     QDomElement const root = ReadRoot(file, kToolbarFile, document);
@@ -447,6 +448,8 @@ RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow*, UI_Accelerators const& regi
             Fail("toolbar with no id");
         std::string const name = id.toStdString();
         auto* const palette = new UI_CarbonFloatingToolBar(name.c_str());
+        if (window)
+            palette->SetOwner(window);
         try
         {
             for (QDomElement const& element : Children(bar, false))

@@ -624,6 +624,8 @@ private:
     void StartWebMessages();
     // The message of the quitting context, in a modal dialog, when that context is configured.
     void ShowQuitMessage();
+    // Centres the start page on the main window, inside the main window's screen.
+    void PlaceStartPage();
     void CloseWebMessages();
     void BusyCursor(bool busy);
     void DeleteMenuHandlers();

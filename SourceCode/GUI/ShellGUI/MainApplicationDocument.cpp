@@ -17,6 +17,7 @@
 #include "UT_FormatMessage.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
+#include "ZVSDocument.h"
 #include "ZVS_NewProjectDlg.h"
 #include "ZVS_RecentFileList.h"
 #include "ZVS_WebAddress.h"
@@ -262,6 +263,17 @@ void MainApplication::OnFileOpenRegistered()
 
 void MainApplication::fileOpen(PL_FileSpec const& file)
 {
+    // A file that cannot be opened leaves the open project as it is: it is read aside first.
+    if (!ZVSDocument::CheckProjectFile(FileToLoad(file)))
+    {
+        if (m_recentFiles)
+            if (long const index = m_recentFiles->GetFileSpecIndex(file); index >= 0)
+                m_recentFiles->Remove(static_cast<unsigned long>(index));
+        if (!m_workingDoc)
+            QTimer::singleShot(0, this, &MainApplication::OnOpenProjectWizard);
+        BusyCursor(false);
+        return;
+    }
     bool closed = false;
     try
     {
@@ -312,8 +324,7 @@ void MainApplication::OpenRecent(int index)
     QFileInfo const info(file.GetFilePath().ToQString());
     if (!file.IsValid() || !info.exists() || !info.isReadable())
         return;
-    if (!CloseWorkingDoc(false))
-        return;
+    // The project is closed (or kept) when the file has been read aside.
     m_fileToOpen = file;
     HideStartPage();
     BusyCursor(true);

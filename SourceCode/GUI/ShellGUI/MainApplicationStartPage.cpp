@@ -23,12 +23,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <list>
 
 namespace
@@ -38,6 +41,26 @@ ZVS_WebMessageContext& WebMessageContext()
     static ZVS_WebMessageContext context;
     return context;
 }
+
+// Places the start page again whenever it changes size.
+class StartPagePlacer : public QObject
+{
+public:
+    StartPagePlacer(QObject* parent, std::function<void()> place) : QObject(parent), m_place(std::move(place))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            m_place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_place;
+};
 
 std::list<UT_String> RecentPaths(ZVS_RecentFileList const* recent)
 {
@@ -122,18 +145,39 @@ void MainApplication::OnOpenProjectWizard()
         m_mainWindow->show();
     if (m_startPage)
     {
-        // The start page is a window of its own, centred on the screen, whatever the layout mode.
-        if (QScreen const* const screen = QGuiApplication::primaryScreen())
-        {
-            QRect const desktop = screen->geometry();
-            m_startPage->adjustSize();
-            m_startPage->move((desktop.width() - m_startPage->width()) / 2,
-                              (desktop.height() - m_startPage->height()) / 2);
-        }
+        // The start page is a window of its own, centred on the main window and kept inside the screen,
+        // whatever the layout mode; it is placed again when it grows (a message beside it comes in).
+        m_startPage->adjustSize();
+        PlaceStartPage();
+        m_startPage->installEventFilter(new StartPagePlacer(m_startPage, [this] { PlaceStartPage(); }));
         m_welcomeScreen->show();
         m_startPage->show();
+        m_startPage->raise();
+        m_startPage->activateWindow();
     }
     GUT_KeyPressValidator::GetInstance()->OnValidate();
+}
+
+void MainApplication::PlaceStartPage()
+{
+    if (!m_startPage)
+        return;
+    QScreen const* screen = m_mainWindow ? m_mainWindow->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect const available = screen->availableGeometry();
+    QRect const anchor =
+        m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow->frameGeometry() & available : available;
+    // The frame the window manager adds, once it is known.
+    QSize const frame = m_startPage->frameGeometry().size().expandedTo(m_startPage->size());
+    QPoint origin =
+        (anchor.isEmpty() ? available : anchor).center() - QPoint(frame.width() / 2, frame.height() / 2);
+    origin.setX(std::max(available.left(), std::min(origin.x(), available.right() + 1 - frame.width())));
+    origin.setY(std::max(available.top(), std::min(origin.y(), available.bottom() + 1 - frame.height())));
+    if (m_startPage->pos() != origin)
+        m_startPage->move(origin);
 }
 
 void MainApplication::OnWelcomeCreateNewProject()

@@ -299,6 +299,69 @@ void ZVSDocument::InitDocument(PL_FileSpec const& file)
     InitCellIterator();
 }
 
+bool ZVSDocument::CheckProjectFile(PL_FileSpec const& file)
+{
+    PL_FileSpec given(file);
+    auto const missing = [](PL_FileSpec const& path)
+    {
+        UT_ErrorMessage(UT_FormatMessage(
+            UT_Translate(
+                "%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]",
+                kTranslationContext),
+            path.GetFilePath()));
+        return false;
+    };
+    if (given.IsFolder())
+    {
+        PL_FileSpec named(given);
+        named.Add(given.GetName(false) + UT_String(".") + ProjectExtension());
+        std::vector<PL_FileSpec> const files = FilesWithExtension(given, ProjectExtension());
+        if (named.IsFile())
+            given = named;
+        else if (files.size() == 1)
+            given = files.front();
+        else
+            return missing(named);
+    }
+    // Another product's project is unpacked when it is opened; that step reports its own failures.
+    if (ItIsConsumerProductProjectFile(given))
+        return true;
+    PL_FileSpec project(given);
+    if (!project.HasExtension(ProjectExtension()))
+        project.SetExtension(ProjectExtension());
+    if (!project.IsFile())
+        return missing(file);
+    PL_FileSpec folder(project);
+    folder.Up();
+    // A save cut off by a crash is finished or undone when the project opens; its files are read then.
+    if (DB_SaveLog::JournalPath(folder).IsFile())
+        return true;
+
+    UT_String message;
+    bool readable = false;
+    CAnimationSetObj* const open = CAnimationSetObj::s_pAS;
+    try
+    {
+        CAnimationSetObj aside;
+        aside.SetRootDirectory(folder);
+        aside.SetSourceExtension(given.GetExtension());
+        // What the reader asks of "the project" while it reads is asked of the one being read.
+        CAnimationSetObj::s_pAS = &aside;
+        readable = CDatabaseManager::CheckAnimationSet(project, &aside, message);
+        CAnimationSetObj::s_pAS = open;
+    }
+    catch (std::exception const&)
+    {
+        readable = false;
+        message = CDatabaseManager::NamingTheFile(
+            UT_Translate("Error reading from file.\n[E1018]", kTranslationContext), project);
+    }
+    CAnimationSetObj::s_pAS = open;
+    if (!readable)
+        UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
+    return readable;
+}
+
 bool ZVSDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
 {
     if (!ItIsConsumerProductProjectFile(file))

@@ -36,6 +36,9 @@ public:
     // A consumer-product file is replaced by the project file unpacked from it; other files stay. False when
     // the archive cannot be unpacked or holds no usable file of its extension.
     static bool ExtractProjectFromConsumerProductFile(PL_FileSpec& file);
+    // Whether `file` (a project file or a project folder) can be opened: it is read aside, nothing of the
+    // open project or of the file's folder changes. False after telling the user why, naming the file.
+    static bool CheckProjectFile(PL_FileSpec const& file);
 
     bool SaveAnimationSet(bool force);
     bool SaveProjectTemplates(SmPtr<DB_SaveLog>& saveLog, SmPtr<DB_ErrorLog>& errorLog);

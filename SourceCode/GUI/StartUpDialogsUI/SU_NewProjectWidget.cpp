@@ -156,6 +156,8 @@ void SU_NewProjectWidget::InitializeContents()
         m_projectName->setText(UT_Translate("Untitled", kTranslationContext).ToQString());
         m_projectName->setFocus();
         m_projectName->selectAll();
+        // The preset was checked while the name was still empty: the given name makes the defaults usable.
+        ReportValidity();
     }
 }
 

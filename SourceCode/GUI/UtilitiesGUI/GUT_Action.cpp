@@ -3,6 +3,7 @@
 #include "GUT_CmdUI.h"
 #include "GUT_IdleTimeValidator.h"
 #include "GUT_NullTarget.h"
+#include "GUT_ViewsInUse.h"
 #include "RM_IconResource.h"
 
 #include <QAction>
@@ -184,6 +185,14 @@ void GUT_Action::validateAction()
     ValidateFor(sender());
 }
 
+QObject* GUT_Action::ViewTarget(bool underPointer) const
+{
+    // A view command without a target of its own goes to the view the user works in.
+    if (m_target.m_target || !GUT_ViewsInUse::IsViewCommand(m_slot))
+        return nullptr;
+    return underPointer ? GUT_ViewsInUse::UnderPointer() : GUT_ViewsInUse::LastUsed();
+}
+
 QObject* GUT_Action::ValidateFor(QObject* origin)
 {
     if (m_slot.empty())
@@ -194,7 +203,12 @@ QObject* GUT_Action::ValidateFor(QObject* origin)
     {
         try
         {
-            responder = GUT_NullTarget::FindResponder(m_target.m_target, m_slot);
+            if (QObject* const view = ViewTarget(true))
+                responder = GUT_NullTarget::FindResponder(view, m_slot);
+            if (!responder)
+                responder = GUT_NullTarget::FindResponder(m_target.m_target, m_slot);
+            if (QObject* const view = responder ? nullptr : ViewTarget(false))
+                responder = GUT_NullTarget::FindResponder(view, m_slot);
             GUT_NullTarget::ValidateAt(responder, m_updateSlot, state);
         }
         catch (std::exception const& error)

@@ -67,6 +67,8 @@ private:
     // that has its slot (null when none, or when the target does not resolve),
     // so that a trigger runs the command on the object the walk found.
     QObject* ValidateFor(QObject* sender);
+    // For a view command: the view under the pointer, or (`underPointer` false) the view used last.
+    QObject* ViewTarget(bool underPointer) const;
 
     QAction* m_action = nullptr;
     QCheckBox* m_checkBox = nullptr;

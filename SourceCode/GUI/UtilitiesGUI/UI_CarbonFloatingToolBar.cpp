@@ -306,6 +306,19 @@ void UI_CarbonFloatingToolBar::RestoreState(int x, int y, bool visible)
     m_window->move(x, y);
 }
 
+void UI_CarbonFloatingToolBar::SetOwner(QWidget* owner)
+{
+    if (!m_window || m_window->parentWidget() == owner)
+        return;
+    bool const shown = m_window->isVisible();
+    QPoint const origin = m_window->pos();
+    // Reparenting drops the window flags' effect until they are given again, and hides the window.
+    m_window->setParent(owner, m_window->windowFlags() | Qt::Tool);
+    m_window->move(origin);
+    if (shown)
+        m_window->show();
+}
+
 void UI_CarbonFloatingToolBar::OnShowToolBar()
 {
     if (!m_window)

@@ -55,6 +55,9 @@ public:
     bool IsVisible() const;
     void GetState(int& x, int& y, bool& visible) const;
     void RestoreState(int x, int y, bool visible);
+    // Makes the palette a tool window of `owner`: the window manager keeps it above that window, whatever
+    // window of the program is raised, maximised or clicked, and hides it with it.
+    void SetOwner(QWidget* owner);
 
     QWidget* GetWindow() const { return m_window.data(); }
     std::list<UI_BevelToolButton*> const& Buttons() const { return m_buttons; }

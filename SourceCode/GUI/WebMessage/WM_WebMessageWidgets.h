@@ -51,6 +51,12 @@ public slots:
     void updatePos();
     virtual void polish();
 
+protected:
+    // Return, Enter and Escape close the message as its Close button does.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The message takes the keyboard when it shows: a frameless window is not always given it.
+    void showEvent(QShowEvent* event) override;
+
 private:
     WM_WebMessageWidget* _webMessageWidget;
     QToolButton* _closeBtn;

@@ -22,6 +22,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -277,6 +281,45 @@ void WUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(WUI_Layout const& 
                 break;
             }
         (void)listed;
+    }
+    KeepPalettesBesideTheViews();
+}
+
+void WUI_LayoutManagerMacImpl::KeepPalettesBesideTheViews()
+{
+    if (!m_mainWindow)
+        return;
+    // The part of the screen the main window covers, below its menus and tool bars.
+    QRect area = m_mainWindow->geometry();
+    if (QScreen* const screen = m_mainWindow->screen())
+        area &= screen->availableGeometry();
+    if (QWidget* const central = m_mainWindow->centralWidget())
+        area.setTop(std::max(area.top(), m_mainWindow->mapToGlobal(central->geometry().topLeft()).y()));
+    if (area.isEmpty())
+        return;
+    constexpr int kGap = 6;
+    // A window frame the window manager has not drawn yet still takes room: a title bar's height.
+    constexpr int kUnknownTitleHeight = 24;
+    std::vector<QRect> placed;
+    int nextLeft = area.left() + kGap;
+    for (auto const& [bar, key] : FloatingBars())
+    {
+        QWidget* const window = bar->GetWindow();
+        if (!window || !window->isVisible())
+            continue;
+        QRect frame = window->frameGeometry();
+        if (frame.height() <= window->height())
+            frame.setTop(frame.top() - kUnknownTitleHeight);
+        bool const overlaps = std::any_of(placed.begin(), placed.end(),
+                                          [&frame](QRect const& other) { return other.intersects(frame); });
+        if (!area.contains(frame) || overlaps)
+        {
+            // A top-level window's position is its frame's.
+            frame.moveTopLeft(QPoint(nextLeft, area.top() + kGap));
+            window->move(frame.topLeft());
+        }
+        placed.push_back(frame);
+        nextLeft = std::max(nextLeft, frame.right() + 1 + kGap);
     }
 }
 

@@ -65,6 +65,9 @@ private:
     // The floating bars with their layout keys, in the order drawing, scene, bone.
     std::list<std::pair<UI_CarbonFloatingToolBar*, QString>> FloatingBars() const;
     QObject* ActiveEditorWindow() const;
+    // Moves every shown palette that lies outside the main window's part of its screen, or over another
+    // palette, to the left edge of the main window's views, side by side in the order drawing, scene, bone.
+    void KeepPalettesBesideTheViews();
 
     UI_Accelerators const& m_actions;
     UI_CarbonFloatingToolBar* m_floatingDrawingToolBar = nullptr;

@@ -45,6 +45,7 @@ public:
     GR_Matrix2x3 m_pageTransform;
     GR_Matrix2x3 m_inversePageTransform;
     double m_strokeScale = 1.0;
+    SP_CameraFrame m_frame;
     AS_DopeSheetId m_sceneId = AS_DopeSheetId(-1);
 };
 
@@ -80,6 +81,12 @@ void PDFExport::setSceneId(AS_DopeSheetId const& scene)
     m_internal->m_sceneId = scene;
 }
 
+void PDFExport::setCameraFrame(SP_CameraFrame const& frame)
+{
+    if (frame.halfWidth > 0.0 && frame.pixelWidth > 0.0 && frame.pixelHeight > 0.0)
+        m_internal->m_frame = frame;
+}
+
 bool PDFExport::ExportZVG(GR_VectorDrawingObj* drawing, QString const& fileName, double size)
 {
     if (!PDF_Framework::frameworkIsValid())
@@ -98,13 +105,17 @@ bool PDFExportInternal::ExportArt(GR_VectorDrawingObj* drawing, QString const& f
     if (!m_document)
         return false;
 
-    double const w = size * 72.0;
-    double const h = 0.75 * w;
-    double const k = w * 0.0002;
-    double const E = size * 2500.0 / 12.0;
+    // Page points per drawing unit: size inches for 5000 units. The frame box is the camera's frame.
+    double const k = size * 72.0 * 0.0002;
+    double const left = m_frame.centreX - m_frame.halfWidth;
+    double const bottom = m_frame.centreY - m_frame.HalfHeight();
+    double const right = m_frame.centreX + m_frame.halfWidth;
+    double const top = m_frame.centreY + m_frame.HalfHeight();
+    double const w = (right - left) * k;
+    double const h = (top - bottom) * k;
 
     GR_Box2d const B = drawing->GetBox();
-    double minX = -E, minY = -0.75 * E, maxX = E, maxY = 0.75 * E;
+    double minX = left, minY = bottom, maxX = right, maxY = top;
     if (!B.IsEmpty())
     {
         minX = std::min(minX, B.GetMin().x);
@@ -112,10 +123,10 @@ bool PDFExportInternal::ExportArt(GR_VectorDrawingObj* drawing, QString const& f
         maxX = std::max(maxX, B.GetMax().x);
         maxY = std::max(maxY, B.GetMax().y);
     }
-    double const boxMinX = B.IsEmpty() ? -E : B.GetMin().x;
-    double const boxMinY = B.IsEmpty() ? -0.75 * E : B.GetMin().y;
-    double const dx = std::trunc(-E - std::trunc(std::min(boxMinX, -E)));
-    double const dy = std::trunc(-0.75 * E - std::trunc(std::min(boxMinY, -0.75 * E)));
+    double const boxMinX = B.IsEmpty() ? left : B.GetMin().x;
+    double const boxMinY = B.IsEmpty() ? bottom : B.GetMin().y;
+    double const dx = std::trunc(left - std::trunc(std::min(boxMinX, left)));
+    double const dy = std::trunc(bottom - std::trunc(std::min(boxMinY, bottom)));
 
     char frameBox[96];
     std::snprintf(frameBox, sizeof frameBox, "[%d %d %d %d]", Trunc(dx * k), Trunc(dy * k), Trunc(w + dx * k),

@@ -1,5 +1,7 @@
 #include "CAnimationSetObj.h"
 
+#include <algorithm>
+
 #include "AS_CellIteratorObservable.h"
 #include "AS_DopeSheetNotif.h"
 #include "AS_DrawingLevelObj.h"
@@ -91,6 +93,19 @@ template <class Visit> void ForEachVectorDrawing(CDopeSheetObj& scene, Visit con
 }
 } // namespace
 
+UT_UndoRedoManager* CAnimationSetObj::UndoManagerOfPalettes(CM_PaletteList* palettes)
+{
+    CAnimationSetObj const* project = s_pAS;
+    if (project == nullptr || palettes == nullptr)
+        return nullptr;
+    if (palettes == project->GetMainPaletteList())
+        return project->GetUndoRedoManager();
+    for (auto const& entry : project->m_scenes)
+        if (entry.second.m_scene != nullptr && entry.second.m_scene->GetPalList() == palettes)
+            return project->GetUndoRedoManager();
+    return nullptr;
+}
+
 CAnimationSetObj::CAnimationSetObj()
     : m_palettes(std::make_unique<CM_PaletteList>(true)), m_penStyles(std::make_unique<CPenStyleList>()),
       m_columnSettings(std::make_unique<PR_UserColorSettings>()),
@@ -113,6 +128,12 @@ CAnimationSetObj::~CAnimationSetObj()
         m_proxy->RemoveObserver(m_hooks->GetSceneObserver());
         m_hooks->ProjectClosing(*this);
     }
+    // The current cell leaves only a scene of this project: a project read aside (to check a file before
+    // the open one is closed) leaves the open project's current cell alone.
+    CDopeSheetObj* const shown = AS_GlobalCellIteratorObservable.GetDopeSheet();
+    bool const showsMine =
+        !shown || std::any_of(m_scenes.begin(), m_scenes.end(),
+                              [shown](auto const& entry) { return entry.second.m_scene == shown; });
     m_current = nullptr;
     m_order.clear();
     for (auto& entry : m_scenes)
@@ -124,7 +145,8 @@ CAnimationSetObj::~CAnimationSetObj()
     m_undo.reset();
     m_proxy.reset();
     m_soundFiles.reset();
-    AS_GlobalCellIteratorObservable.ResetCompOrder();
+    if (showsMine)
+        AS_GlobalCellIteratorObservable.ResetCompOrder();
     if (s_pAS == this)
         s_pAS = nullptr;
 }

@@ -321,10 +321,44 @@ bool CDatabaseManager::LoadAnimationSet(PL_FileSpec const& path, DB_ProjectBody*
     }
     catch (DB_Exception const& e)
     {
-        UT_MessageBox(UT_MessageHandler::eError, UT_String(), e.GetMessage());
+        UT_MessageBox(UT_MessageHandler::eError, UT_String(), NamingTheFile(e.GetMessage(), file));
         return false;
     }
     return true;
+}
+
+bool CDatabaseManager::CheckAnimationSet(PL_FileSpec const& path, DB_ProjectBody* project, UT_String& message)
+{
+    PL_FileSpec file(path);
+    UT_String const extension = UT_Config<UT_ConfigCore>::GetConfig(UT_ConfigCore::ProjectExtension);
+    if (!file.HasExtension(extension))
+        file.SetExtension(extension);
+    try
+    {
+        DB_FileIO::LoadFile(file, project, DB_FileIO::eProjectFile, nullptr);
+    }
+    catch (DB_Exception const& e)
+    {
+        message = NamingTheFile(e.GetMessage(), file);
+        return false;
+    }
+    catch (std::exception const&)
+    {
+        message = NamingTheFile(UT_Translate("Error reading from file.\n[E1018]"), file);
+        return false;
+    }
+    return true;
+}
+
+UT_String CDatabaseManager::NamingTheFile(UT_String const& message, PL_FileSpec const& file)
+{
+    UT_String const path = file.GetFilePath();
+    if (path.empty() || message.find(path) != UT_String::npos)
+        return message;
+    std::size_t const code = message.rfind(UT_String("\n[E"));
+    if (code == UT_String::npos)
+        return message + UT_String("\n") + path;
+    return message.substr(0, code) + UT_String("\n") + path + message.substr(code);
 }
 
 PL_FileSpec CDatabaseManager::GetProjectFilePath(PL_FileSpec const& folder, DB_ProjectBody const* project)

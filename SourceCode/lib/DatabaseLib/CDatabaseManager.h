@@ -10,6 +10,7 @@
 #include "AS_DopeSheetId.h"
 #include "CPersistentObjBase.h"
 #include "SmPtr.h"
+#include "UT_String.h"
 
 #include <memory>
 
@@ -85,6 +86,11 @@ public:
     // Opens a project file (the project extension is set when missing); a failure is shown in an error box
     // and answers false.
     static bool LoadAnimationSet(PL_FileSpec const& path, DB_ProjectBody* project);
+    // Reads a project file into `project` as opening it does, without finishing an interrupted save and
+    // without writing anything: false, with the reader's message naming the file, when it cannot be read.
+    static bool CheckAnimationSet(PL_FileSpec const& path, DB_ProjectBody* project, UT_String& message);
+    // A reader's message with the file it was reading: the path goes before the message's code line.
+    static UT_String NamingTheFile(UT_String const& message, PL_FileSpec const& file);
     // Writes the project file into the folder (created when missing) through the current save log. True only
     // when nothing failed and the error log is empty.
     static bool StoreAnimationSet(PL_FileSpec const& folder, DB_ProjectBody* project);

@@ -212,7 +212,10 @@ void TB_TemplateMgr::SetRootNode(UT_String const& name, bool local)
     PL_FileSpec catalogFile;
     if (known)
     {
-        folder.CreateFolder();
+        // The project's own library folder is made when the library is first saved: opening a project
+        // writes nothing into its folder.
+        if (!local)
+            folder.CreateFolder();
         if (TB_FolderReadable(folder))
         {
             catalogFile = folder;

@@ -4,6 +4,7 @@
 #include "IM_IllustratorAi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 int yylex();
@@ -29,6 +30,21 @@ constexpr long long kStatesAroundItems = 64;
 long long IM_AiReader::StackBound()
 {
     return s_stackBound;
+}
+
+bool IM_AiReader::IsPageNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kLargestPageNumber;
+}
+
+bool IM_AiReader::ToInteger(double value, long long& integer)
+{
+    // 2^63 is exact in double; every double below it in magnitude truncates to a long long.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(value) || !(std::fabs(value) < kLimit))
+        return false;
+    integer = static_cast<long long>(value);
+    return true;
 }
 
 void IM_AiReader::ScannerFault(char const*)

@@ -4,6 +4,7 @@
 #include "FontManager.h"
 #include "GR_BezierPath2d.h"
 #include "GR_Color.h"
+#include "GR_DrawingAccess.h"
 #include "GR_Layer.h"
 #include "GR_LayerFriend.h"
 #include "GR_LineStyle.h"
@@ -895,6 +896,10 @@ GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int 
 
     // One shared colour per colour id; the selection shows in white (the built-in eraser colour).
     std::map<CM_ColorId_t, UT_SharedPtr<GR_Color>> colours;
+    // The glyphs' contours, each with its box; one stroke each.
+    std::vector<GR_StrokeData> contours;
+    std::vector<std::size_t> glyphOf; // per contour: its glyph's index in glyphBoxes
+    std::vector<GR_Box2d> glyphBoxes;
     for (unsigned int i = from; i < to && i < m_text.size(); ++i)
     {
         unsigned short const code = m_text[i];
@@ -917,12 +922,15 @@ GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int 
         double const oy = L.lines[L.lineOf[i]].baseline + m.shift;
         auto place = [&](GR_Point2d const& q) { return GR_Point2d(ox + q.x * m.scale, oy + q.y * m.scale); };
         GR_BezierPath2d path;
+        GR_Box2d glyphBox;
         auto flush = [&]()
         {
             if (path.GetNumPoints() > 1)
             {
                 data.SetPath(path);
-                GR_LayerFriend::InsertInLayer(layer, data);
+                contours.push_back(data);
+                glyphOf.push_back(glyphBoxes.size());
+                glyphBox.Add(path.GetBox());
             }
             path.Clear();
         };
@@ -950,7 +958,37 @@ GR_VectorDrawingObj* GR_TextLayer::BuildDrawing(unsigned int from, unsigned int 
             }
         }
         flush();
+        glyphBoxes.push_back(glyphBox);
     }
+
+    // A layer's regions come from strokes that meet only at their ends. The contours of one glyph never
+    // cross, but two glyphs set close enough (a "g" over the hook of the "j" after it) can: their contours
+    // then go through the drawing access, which cuts them where they cross, so that the counters of both
+    // stay open. Glyphs apart from each other, the common case, go in as they are.
+    bool overlapping = false;
+    for (std::size_t a = 0; a < glyphBoxes.size() && !overlapping; ++a)
+        for (std::size_t b = a + 1; b < glyphBoxes.size() && !overlapping; ++b)
+            overlapping = !glyphBoxes[a].IsEmpty() && !glyphBoxes[b].IsEmpty() &&
+                          glyphBoxes[a].IsIntersecting(glyphBoxes[b]);
+    if (!overlapping)
+    {
+        for (GR_StrokeData& contour : contours)
+            GR_LayerFriend::InsertInLayer(layer, contour);
+        return drawing.release();
+    }
+    // One glyph a batch: the regions a glyph cuts out of those before it keep their colours, and its own
+    // take the side colours of its contours.
+    GR_DrawingAccess access(nullptr);
+    access.SetCurrentDrawing(drawing.get());
+    for (std::size_t c = 0; c < contours.size();)
+    {
+        std::size_t const glyph = glyphOf[c];
+        access.BeginOperations(GR_DrawingAccess::eNormalFill);
+        for (; c < contours.size() && glyphOf[c] == glyph; ++c)
+            access.Insert(contours[c], layer);
+        access.EndOperations(true);
+    }
+    access.SetCurrentDrawing(nullptr);
     return drawing.release();
 }
 
