@@ -200,8 +200,9 @@ TEST_F(QuickTimeExporterTest, DefaultSettingsPickTheCodecFromTheFormatAndTheUplo
         {kMovie, EX_ExporterBase::PostExportYouTube, "avc1", 0},
         {kMovie, EX_ExporterBase::PostExportFacebook, "avc1", 0},
         {kMovie, 1, "rle ", 0},
-        {kAvi, 0, "cvid", 48},
-        {kAvi, EX_ExporterBase::PostExportYouTube, "cvid", 48},
+        // An AVI is MPEG-4 Part 2, which FFmpeg encodes fast and well; Cinepak stays on offer.
+        {kAvi, 0, "mp4v", 0},
+        {kAvi, EX_ExporterBase::PostExportYouTube, "mp4v", 0},
         {kDv, 0, "rle ", 0},
         {kMpeg4, EX_ExporterBase::PostExportYouTube, "avc1", 0},
     };
@@ -598,7 +599,7 @@ TEST_F(QuickTimeExporterTest, ADefaultMovieHoldsTheRenderedFramesAndTheSoundAndG
     EXPECT_TRUE(m_fixture.Messages().empty());
 }
 
-TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsCinepakWithEveryFrame)
+TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsMpeg4WithEveryFrame)
 {
     struct Case
     {
@@ -608,7 +609,7 @@ TEST_F(QuickTimeExporterTest, AnUploadMovieIsH264AndAnAviIsCinepakWithEveryFrame
         char const* codec;
     };
     for (Case const c : {Case{kMovie, EX_ExporterBase::PostExportYouTube, "upload.mov", "h264"},
-                         Case{kAvi, 0, "walk.avi", "cinepak"}})
+                         Case{kAvi, 0, "walk.avi", "mpeg4"}})
     {
         EX_QuickTimeExporter exporter;
         ASSERT_TRUE(Prepare(exporter, c.format, EX_ExporterBase::DefaultSettings, c.operations, c.name));

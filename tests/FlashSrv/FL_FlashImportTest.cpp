@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -554,17 +555,21 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
                         "sine=frequency=440:sample_rate=22050:duration=1", "-c:v", "mjpeg", "-c:a",
                         "libmp3lame", "-ar", "22050", "clip.swf"}))
         GTEST_SKIP() << "ffmpeg cannot write an SWF with MP3 sound here";
-    QByteArray bytes = Bytes(folder.Path("clip.swf"));
-    ASSERT_GT(bytes.size(), 21);
-    // ffmpeg leaves the frame count 0: it is set to the movie's 12 ShowFrame tags.
-    int const rectBits = static_cast<unsigned char>(bytes[8]) >> 3;
+    QByteArray const original = Bytes(folder.Path("clip.swf"));
+    ASSERT_GT(original.size(), 21);
+    // ffmpeg leaves the frame count 0; the import reads the movie's 12 ShowFrame tags as its frames. The
+    // reference decode reads a copy whose header counts them.
+    QByteArray patchedBytes = original;
+    int const rectBits = static_cast<unsigned char>(patchedBytes[8]) >> 3;
     int const at = 8 + (5 + 4 * rectBits + 7) / 8 + 2;
-    bytes[at] = 12;
-    bytes[at + 1] = 0;
+    ASSERT_EQ(patchedBytes[at], 0);
+    patchedBytes[at] = 12;
+    patchedBytes[at + 1] = 0;
     QFile patched(folder.Path("patched.swf"));
     ASSERT_TRUE(patched.open(QIODevice::WriteOnly));
-    patched.write(bytes);
+    patched.write(patchedBytes);
     patched.close();
+    QByteArray bytes = original;
 
     CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
     SilentProgress progress;
@@ -592,8 +597,9 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     ASSERT_FALSE(theirs.empty());
     EXPECT_LT(sound_test::AlignedRms(ours, theirs, 2000), 50.0);
 
-    // Its pictures arrive as one shape filled with the first frame's JPEG: one drawing with a texture colour
-    // exposed on the 12 cells of one level.
+    // Its pictures arrive frame by frame: ffmpeg defines every frame's JPEG again under one id (after
+    // freeing it) and places its one shape filled with that id, so each of the 12 cells of the one level
+    // shows a drawing of its own with a texture colour.
     std::vector<AS_VectorGraphicLevelObj*> pictures;
     AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
     for (int i = 0; i < order->GetSize(); ++i)
@@ -602,8 +608,11 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
     ASSERT_EQ(pictures.size(), 1u);
     AS_DopeSheetDrawingObj* const shown = pictures[0]->GetDrawing(0);
     ASSERT_NE(shown, nullptr);
-    for (int f = 1; f < 12; ++f)
-        EXPECT_EQ(pictures[0]->GetDrawing(f), shown) << f;
+    std::set<AS_DopeSheetDrawingObj*> frames;
+    for (int f = 0; f < 12; ++f)
+        frames.insert(pictures[0]->GetDrawing(f));
+    EXPECT_EQ(frames.size(), 12u);
+    EXPECT_EQ(frames.count(nullptr), 0u);
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(shown->GetDrawingObj());
     ASSERT_NE(drawing, nullptr);
     bool textured = false;
@@ -623,10 +632,10 @@ TEST_F(FL_FlashImportTest, AMovieFfmpegWroteImportsItsStreamedMp3AsItsOwnBytes)
         }
     EXPECT_TRUE(textured);
 
-    // ffmpeg's freed characters are reported by the header alone.
-    ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
-    EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(),
-              "The following features in the swf file are not supported:\n\n");
+    // Freeing a character and defining it again is followed: nothing is left out to report.
+    EXPECT_TRUE(m_fixture.m_recorder.m_messages.empty())
+        << (m_fixture.m_recorder.m_messages.empty() ? std::string()
+                                                    : m_fixture.m_recorder.m_messages[0].utf8());
 }
 
 TEST_F(FL_FlashImportTest, AnEventsLoopsAndOutPointEndItsCell)

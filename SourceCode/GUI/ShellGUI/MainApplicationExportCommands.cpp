@@ -262,12 +262,15 @@ void MainApplication::OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI)
     GetExportCommands().UpdatePreviewSelection(cmdUI);
 }
 
-// Without the export services these two would be enabled and do nothing; they follow the other commands
-// that export the current scene.
+// The current frame goes out through an exporter of comic pages: without one installed the command could
+// only do nothing, so it stays disabled.
 void MainApplication::OnUpdateJpgExport(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateWithScene(cmdUI);
+    GetExportCommands().UpdateJpgExport(cmdUI);
 }
+
+// Without the export services this one would be enabled and do nothing; it follows the other commands that
+// export the current scene.
 
 void MainApplication::OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI)
 {

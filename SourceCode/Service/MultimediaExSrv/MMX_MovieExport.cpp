@@ -172,7 +172,9 @@ void DefaultSettings(MMX_MovieExportComponent& component)
     if (subtype == kMpeg4)
         codec = kH264;
     else if (subtype == kAvi)
-        codec = kCinepak;
+        // MPEG-4 Part 2: FFmpeg's own encoder, many times faster than Cinepak at a far better picture, and
+        // what AVI players read.
+        codec = kMpeg4Video;
     else if (subtype == kDv)
         codec = kDvVideo;
     else if (subtype == kImages)
