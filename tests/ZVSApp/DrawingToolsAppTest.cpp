@@ -249,6 +249,35 @@ CM_ColorId_t BlackOf(CUI_ColorListBox& list)
     return CM_ColorId_t();
 }
 
+// Set once the widget has had the button of a click let go over it. A new project draws in its darkest
+// colour already, so a click on black changes nothing to wait for: the next gestures wait for the click
+// itself, or the keys typed for the canvas would reach the palette list the click focuses afterwards.
+std::shared_ptr<bool> ReleaseSeenBy(QWidget* widget)
+{
+    class Watch : public QObject
+    {
+    public:
+        Watch(QWidget* watched, std::shared_ptr<bool> seen) : QObject(watched), m_seen(std::move(seen))
+        {
+            watched->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease)
+                *m_seen = true;
+            return false;
+        }
+
+    private:
+        std::shared_ptr<bool> m_seen;
+    };
+    auto seen = std::make_shared<bool>(false);
+    new Watch(widget, seen);
+    return seen;
+}
+
 bool CurrentToolIs(DT_DrawingToolManager const& tools, int id)
 {
     CDrawTool* const tool = tools.GetTool(tools.GetToolType(), id);
@@ -316,6 +345,7 @@ TEST(DrawingToolsOnTheDisplay, PenStrokeUndoRedoOverridesEraserAndReopen)
     auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
     auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
     CM_ColorId_t black;
+    std::shared_ptr<bool> clicked;
 
     auto const
         steps =
@@ -360,6 +390,7 @@ TEST(DrawingToolsOnTheDisplay, PenStrokeUndoRedoOverridesEraserAndReopen)
                                                              int const row = list.GetIndex(black);
                                                              ASSERT_GE(row, 0);
                                                              list.scrollToItem(list.item(row));
+                                                             clicked = ReleaseSeenBy(list.viewport());
                                                              input.Click(list.viewport()->mapToGlobal(
                                                                  list.visualItemRect(list.item(row))
                                                                      .center()));
@@ -369,7 +400,8 @@ TEST(DrawingToolsOnTheDisplay, PenStrokeUndoRedoOverridesEraserAndReopen)
                                                              CPenStyle const* const pen =
                                                                  GR_GlobalPenStyleObservable::Instance()
                                                                      .GetCurrentPenStyle();
-                                                             return pen && pen->GetColorID() == black;
+                                                             return clicked && *clicked && pen &&
+                                                                    pen->GetColorID() == black;
                                                          },
                                                          [&]
                                                          {
@@ -502,12 +534,14 @@ TEST(DrawingToolsOnTheDisplay, PenStrokeUndoRedoOverridesEraserAndReopen)
                                                                  StrokeCount(CurrentDrawing());
                                                              // The pen hovers on, its tip down again, after
                                                              // the eraser end has left: the brush is back.
+                                                             // Low in the view, where no tool palette floats
+                                                             // over it.
                                                              QTimer::singleShot(
                                                                  400,
                                                                  [&]
                                                                  {
-                                                                     input.MoveTo(at(0.05, 0.05));
-                                                                     input.MoveTo(at(0.06, 0.07));
+                                                                     input.MoveTo(at(0.90, 0.90));
+                                                                     input.MoveTo(at(0.91, 0.92));
                                                                  });
                                                          }},
                                                         {[&] {
@@ -700,6 +734,7 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
     auto const idle = [&] { return QApplication::mouseButtons() == Qt::NoButton && !tools().ToolInUse(); };
     auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
     CM_ColorId_t black;
+    std::shared_ptr<bool> clicked;
 
     std::vector<Step> list;
     list.push_back({[&]
@@ -727,13 +762,14 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
              int const row = colours.GetIndex(black);
              ASSERT_GE(row, 0);
              colours.scrollToItem(colours.item(row));
+             clicked = ReleaseSeenBy(colours.viewport());
              input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
          }});
     list.push_back({[&]
                     {
                         CPenStyle const* const pen =
                             GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
-                        return pen && pen->GetColorID() == black;
+                        return clicked && *clicked && pen && pen->GetColorID() == black;
                     },
                     [&]
                     {
@@ -952,6 +988,7 @@ TEST(DrawingCutterOnTheDisplay, PaintCutMoveUndoRedoAndReopen)
     auto const toolIs = [&](int id) { return CurrentToolIs(tools(), id); };
     auto const cutter = [&] { return dynamic_cast<DT_CutterTool*>(tools().GetDrawingTool()); };
     CM_ColorId_t black;
+    std::shared_ptr<bool> clicked;
     std::size_t stepsAfterRectangle = 0;
 
     std::vector<Step> list;
@@ -979,13 +1016,14 @@ TEST(DrawingCutterOnTheDisplay, PaintCutMoveUndoRedoAndReopen)
              int const row = colours.GetIndex(black);
              ASSERT_GE(row, 0);
              colours.scrollToItem(colours.item(row));
+             clicked = ReleaseSeenBy(colours.viewport());
              input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
          }});
     list.push_back({[&]
                     {
                         CPenStyle const* const pen =
                             GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
-                        return pen && pen->GetColorID() == black;
+                        return clicked && *clicked && pen && pen->GetColorID() == black;
                     },
                     [&]
                     {
@@ -1217,6 +1255,7 @@ TEST(SelectAndTextOnTheDisplay, RubberBandMoveRotateTypeUndoRedoAndReopen)
         return canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
     };
     CM_ColorId_t black;
+    std::shared_ptr<bool> clicked;
     double const rows[] = {0.35, 0.45, 0.55};
 
     std::vector<Step> list;
@@ -1245,13 +1284,14 @@ TEST(SelectAndTextOnTheDisplay, RubberBandMoveRotateTypeUndoRedoAndReopen)
              int const row = colours.GetIndex(black);
              ASSERT_GE(row, 0);
              colours.scrollToItem(colours.item(row));
+             clicked = ReleaseSeenBy(colours.viewport());
              input.Click(colours.viewport()->mapToGlobal(colours.visualItemRect(colours.item(row)).center()));
          }});
     list.push_back({[&]
                     {
                         CPenStyle const* const pen =
                             GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
-                        return pen && pen->GetColorID() == black;
+                        return clicked && *clicked && pen && pen->GetColorID() == black;
                     },
                     [&]
                     {
