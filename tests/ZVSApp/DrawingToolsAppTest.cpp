@@ -807,7 +807,8 @@ TEST(DrawingEditsOnTheDisplay, PaintFillAndSelectMoveUndoRedoAndReopen)
                         input.Tap(Qt::Key_V);
                     }});
     list.push_back({[&] { return toolIs(DT_DrawingToolManager::eSelectTool); },
-                    [&] { input.Drag(at(0.2, 0.2), at(0.6, 0.7), 20); }});
+                    // The band starts right of the tool palettes that float over the view's left side.
+                    [&] { input.Drag(at(0.25, 0.2), at(0.6, 0.7), 20); }});
     list.push_back({[&] { return idle() && tools().GetSelection().GetPaintedZoneSelection().HasObjects(); },
                     [&]
                     {
