@@ -4,6 +4,7 @@
 #include "BM_PixelFormats.h"
 #include "BM_Tga.h"
 #include "BM_UncompressedBitmap.h"
+#include "BitmapLibLogging.h"
 #include "DB_Exception.h"
 #include "DB_File.h"
 #include "PL_FileSpec.h"
@@ -158,7 +159,7 @@ unsigned int BM_CacheableBitmapBuffer::FreeMemory()
 {
     if (m_data && m_owned)
     {
-        qDebug() << "BM_CacheableBitmapBuffer::FreeMemory";
+        qCDebug(lcBitmapLib) << "BM_CacheableBitmapBuffer::FreeMemory";
         delete[] m_data;
         m_data = nullptr;
     }
