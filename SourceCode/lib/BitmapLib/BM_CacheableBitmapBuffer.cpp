@@ -4,14 +4,12 @@
 #include "BM_PixelFormats.h"
 #include "BM_Tga.h"
 #include "BM_UncompressedBitmap.h"
-#include "BitmapLibLogging.h"
 #include "DB_Exception.h"
 #include "DB_File.h"
 #include "PL_FileSpec.h"
 #include "UT_Cache.h"
 #include "UT_CacheablePtr.h"
 
-#include <QDebug>
 
 #include <cstring>
 #include <new>
@@ -159,7 +157,6 @@ unsigned int BM_CacheableBitmapBuffer::FreeMemory()
 {
     if (m_data && m_owned)
     {
-        qCDebug(lcBitmapLib) << "BM_CacheableBitmapBuffer::FreeMemory";
         delete[] m_data;
         m_data = nullptr;
     }

@@ -1,3 +1,0 @@
-#include "BitmapLibLogging.h"
-
-Q_LOGGING_CATEGORY(lcBitmapLib, "zvs.BitmapLib", QtInfoMsg)
