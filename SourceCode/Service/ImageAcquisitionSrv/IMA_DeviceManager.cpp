@@ -107,21 +107,21 @@ bool IMA_DeviceManager::addDriver(QString const& path)
     // Only the named file is tried: no search path, no guessed prefixes or suffixes.
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(path).isFile())
     {
-        qCWarning(lcImageAcquisitionSrv).noquote()
+        qCDebug(lcImageAcquisitionSrv).noquote()
             << QStringLiteral("Cannot load library %1: no such file").arg(path);
         return false;
     }
     auto* library = new QLibrary(path, this);
     if (!library->load())
     {
-        qCWarning(lcImageAcquisitionSrv).noquote() << library->errorString();
+        qCDebug(lcImageAcquisitionSrv).noquote() << library->errorString();
         delete library;
         return false;
     }
     auto create = reinterpret_cast<IMA_DriverCreateFunction>(library->resolve(IMA_DRIVER_ENTRY_POINT));
     if (!create)
     {
-        qCWarning(lcImageAcquisitionSrv).noquote() << library->errorString();
+        qCDebug(lcImageAcquisitionSrv).noquote() << library->errorString();
         return false;
     }
     return addDriver(create());
