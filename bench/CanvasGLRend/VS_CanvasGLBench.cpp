@@ -30,14 +30,21 @@ constexpr int kTriangles = 100000;
 
 struct Session
 {
+    QApplication* application = nullptr;
     ZVSCanvasGL* widget = nullptr;
     std::unique_ptr<VS_CanvasGLQt> canvas;
 };
 
+Session& TheSessionState()
+{
+    static Session session;
+    return session;
+}
+
 // The shown widget and a canvas bound to it; null without a display.
 Session* TheSession()
 {
-    static Session session;
+    Session& session = TheSessionState();
     static bool started = false;
     if (started)
         return session.widget ? &session : nullptr;
@@ -48,7 +55,7 @@ Session* TheSession()
     VS_FrameworkGL::PrepareApplication();
     static int argc = 1;
     static char* argv[] = {program_invocation_short_name, nullptr};
-    new QApplication(argc, argv);
+    session.application = new QApplication(argc, argv);
     session.widget = new ZVSCanvasGL();
     session.widget->resize(kSize, kSize);
     session.widget->show();
@@ -240,9 +247,39 @@ void BM_OneTextureUpload(benchmark::State& state)
         gl->glDeleteTextures(1, &name);
     }
 }
+
+// The canvas holds GL objects of the widget's context and the widget holds the context: both go, the canvas
+// first and with its context current, while the application (and with it the platform's display
+// connection) still exists. Left to the static destructors, they would run after Qt has gone.
+void EndSession()
+{
+    Session& session = TheSessionState();
+    if (session.widget)
+    {
+        session.widget->makeCurrent();
+        session.canvas.reset();
+        session.widget->doneCurrent();
+        delete session.widget;
+        session.widget = nullptr;
+    }
+    session.canvas.reset();
+    delete session.application;
+    session.application = nullptr;
+}
 } // namespace
 
 BENCHMARK(BM_ReplayRecordedTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileAndUploadBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneTextureUpload)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    EndSession();
+    return 0;
+}

@@ -13,7 +13,10 @@
 
 #include <QApplication>
 
+#include <benchmark/benchmark.h>
+
 #include <map>
+#include <vector>
 
 namespace dopesheet_bench
 {
@@ -31,7 +34,24 @@ public:
         bools[ExposureSheetDropsInsert] = false;
     }
 };
+
+std::vector<std::function<void()>>& EndSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+QApplication*& MadeApplication()
+{
+    static QApplication* application = nullptr;
+    return application;
+}
 } // namespace
+
+void AtEnd(std::function<void()> step)
+{
+    EndSteps().push_back(std::move(step));
+}
 
 bool OnDisplay()
 {
@@ -58,8 +78,24 @@ QApplication& Application()
         GR_InstallGraphicOpsRendFactory();
         GR_TopologyEngine::Install();
         GR_VectorModel::Install();
+        MadeApplication() = made;
         return made;
     }();
     return *application;
 }
 } // namespace dopesheet_bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& steps = dopesheet_bench::EndSteps();
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        (*step)();
+    steps.clear();
+    delete dopesheet_bench::MadeApplication();
+    return 0;
+}

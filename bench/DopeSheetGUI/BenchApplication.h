@@ -3,6 +3,8 @@
 // On a display (xvfb-run) it is Qt's xcb platform with the views' shared OpenGL contexts; without one, the
 // offscreen platform.
 
+#include <functional>
+
 class QApplication;
 
 namespace dopesheet_bench
@@ -10,4 +12,7 @@ namespace dopesheet_bench
 QApplication& Application();
 // Whether the application draws on a real X display, where OpenGL views can be shown.
 bool OnDisplay();
+// Runs step after the benchmarks, before the application goes (the last given first): what holds OpenGL
+// objects or widgets must go while Qt is still there.
+void AtEnd(std::function<void()> step);
 } // namespace dopesheet_bench

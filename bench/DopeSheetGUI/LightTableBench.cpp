@@ -221,8 +221,9 @@ struct Table
             AS_DopeSheetDrawingObj* const record = level->GetDrawing(drawing);
             record->CreateDrawing();
             DrawingShapes const shapes = ShapesOf(d);
-            Paint(*dynamic_cast<GR_VectorDrawingObj*>(record->GetDrawingObj()), shapes,
-                  *project->GetMainPaletteList(), id);
+            auto* const vector = dynamic_cast<GR_VectorDrawingObj*>(record->GetDrawingObj());
+            Paint(*vector, shapes, *project->GetMainPaletteList(), id);
+            drawings.push_back(vector);
             flat.push_back(Flatten(shapes));
             control.Add_Element(AS_DrawingKey(id, level->GetLevelId(), drawing), 0xffffff);
         }
@@ -236,6 +237,7 @@ struct Table
     CDopeSheetObj* scene = nullptr;
     DS_StaticLightTableControl control;
     std::vector<FlatDrawing> flat;
+    std::vector<GR_VectorDrawingObj*> drawings;
 };
 
 Table& TheTable()
@@ -306,6 +308,18 @@ View* TheView()
     Table& table = TheTable();
     view.ops->AttachPalettes(table.scene->GetPalList(), table.scene->GetDopeSheetId());
     view.binding = std::make_unique<GR_GraphicOpsCanvas>(*view.ops, view.canvas.get());
+    dopesheet_bench::AtEnd(
+        []
+        {
+            // The canvas's objects go with their context current, then the widget and its context.
+            view.widget->makeCurrent();
+            view.binding.reset();
+            view.ops.reset();
+            view.canvas.reset();
+            view.widget->doneCurrent();
+            delete view.widget;
+            view.widget = nullptr;
+        });
     return &view;
 }
 
@@ -411,8 +425,8 @@ void BM_QPainterSameStrokesAndFills(benchmark::State& state)
 }
 BENCHMARK(BM_QPainterSameStrokesAndFills)->Unit(benchmark::kMillisecond);
 
-// A frame after something the light table shows changed: its kept picture of the underlays is drawn again
-// (over black and over white, read back and put together) before it is shown.
+// A frame after something every drawing of the light table depends on changed (a colour): every drawing's
+// kept picture is drawn again (over black and over white, read back) and put together before it is shown.
 void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
 {
     View* const view = TheView();
@@ -429,6 +443,78 @@ void BM_LightTableDrawnAgainAfterAChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LightTableDrawnAgainAfterAChange)->Unit(benchmark::kMillisecond);
+
+// A frame after an edit of a drawing on the light table (a short line added to the fourth drawing, as a user
+// draws in one drawing): the edited drawing is drawn alone between the kept pictures of those under and over
+// it, made at its first edit (not timed). drawnAgain counts the drawings drawn a frame. The edit itself is
+// not timed.
+void BM_LightTableAfterAnEdit(benchmark::State& state)
+{
+    View* const view = TheView();
+    if (!view)
+    {
+        state.SkipWithError("no display for OpenGL");
+        return;
+    }
+    Table& table = TheTable();
+    DrawFrame(*view, table.control);
+    CM_ColorId_t const ink = table.project->GetMainPaletteList()
+                                 ->GetOrAddColor(table.scene->GetDopeSheetId(), CM_Rgba(20, 20, 120, 255))
+                                 .front();
+    GR_VectorDrawingObj& drawing = *table.drawings[kDrawings / 2 - 1];
+    long edits = 0;
+    auto const edit = [&]
+    {
+        double const x = -1500.0 + double(edits % 40) * 70.0;
+        GR_Layer* const lines = drawing.GetLayerAt(drawing.GetLayerCount() - 1);
+        AddStroke(*lines, {GR_Point2d(x, 1000.0), GR_Point2d(x + 30.0, 1040.0), GR_Point2d(x + 60.0, 1000.0)},
+                  false, GR_LineStyle(GR_LineStyle::Thick, ink, 6.0f, true));
+        drawing.UpdateModificationFlags();
+        ++edits;
+    };
+    edit();
+    DrawFrame(*view, table.control);
+    unsigned const before = table.control.GetUnderlayDrawingDraws();
+    long frames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        edit();
+        state.ResumeTiming();
+        DrawFrame(*view, table.control);
+        ++frames;
+    }
+    state.counters["drawnAgain"] =
+        static_cast<double>(table.control.GetUnderlayDrawingDraws() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_LightTableAfterAnEdit)->Unit(benchmark::kMillisecond);
+
+// The drawings drawn straight into the view, as a draw under a scissor box (a dirty region's) does: what a
+// frame would cost without the kept picture.
+void BM_LightTableDrawnDirectly(benchmark::State& state)
+{
+    View* const view = TheView();
+    if (!view)
+    {
+        state.SkipWithError("no display for OpenGL");
+        return;
+    }
+    Table& table = TheTable();
+    for (auto _ : state)
+    {
+        view->widget->makeCurrent();
+        if (!view->canvas->BeginDraw(true, true, false))
+            break;
+        QOpenGLFunctions* const gl = view->widget->context()->functions();
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(0, 0, kWidth, kHeight);
+        table.control.DrawUnderlay(*view->ops);
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glFinish();
+        view->canvas->EndDraw(false);
+    }
+}
+BENCHMARK(BM_LightTableDrawnDirectly)->Unit(benchmark::kMillisecond);
 
 // The view's own share of a frame: clearing the picture and waiting for it, with nothing on the light table.
 void BM_EmptyDrawingViewFrame(benchmark::State& state)

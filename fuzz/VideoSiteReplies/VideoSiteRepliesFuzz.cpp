@@ -27,10 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString userName;
     if (EX_YouTubeExporter::ReadLoginReply(bytes, token, userName))
     {
-        // The token goes into a request head and the user name into the upload address: no line breaks.
-        if (token.isEmpty() || userName.isEmpty() || token.contains('\n') || token.contains('\r') ||
-            userName.contains(u'\n') || userName.contains(u'\r'))
+        // The token goes into a request head and the user name into the upload address: no line breaks and
+        // no other control characters.
+        if (token.isEmpty() || userName.isEmpty())
             std::abort();
+        for (char const c : token)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                std::abort();
+        for (QChar const c : userName)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                std::abort();
     }
 
     QString const text = EX_FacebookExporter::DocumentText(bytes);

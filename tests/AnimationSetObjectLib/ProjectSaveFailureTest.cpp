@@ -15,9 +15,11 @@
 #include "SceneTestSupport.h"
 
 #include <QDir>
+#include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -232,6 +235,42 @@ TEST_F(ProjectSaveFailureTest, AProjectSaveRefusedAtAnyFileCallLeavesTheProjectI
         EXPECT_TRUE(sawOld);
         EXPECT_TRUE(sawNew);
     }
+}
+
+// A power loss right after the journal's commit must find every name the journal relies on: each folder that
+// received a new file (the drawings' folder, the sounds' folder, the project's own) is flushed before the
+// journal is renamed into place and its folder flushed, as a database flushes its data before its commit
+// record.
+TEST_F(ProjectSaveFailureTest, EveryFolderThatReceivedANewFileIsFlushedBeforeTheJournalIsCommitted)
+{
+    Film film(Folder());
+    ASSERT_TRUE(film.FirstSaved());
+    std::vector<std::pair<PL_FileCall, std::string>> calls;
+    PL_SetFileChangeWatcherForTesting(
+        [&calls](unsigned long, PL_FileCall call)
+        {
+            calls.emplace_back(
+                call, QDir::cleanPath(QString::fromStdString(PL_AnnouncedPathForTesting())).toStdString());
+            return 0;
+        });
+    bool const saved = film.Save();
+    PL_SetFileChangeWatcherForTesting({});
+    ASSERT_TRUE(saved);
+    std::string const root = QDir::cleanPath(Folder()).toStdString();
+    auto const journal =
+        std::find_if(calls.begin(), calls.end(),
+                     [&](auto const& c)
+                     { return c.first == PL_FileCall::eRename && c.second == root + "/.zvs-save-journal"; });
+    ASSERT_NE(journal, calls.end());
+    auto const commit = std::find(journal, calls.end(), std::make_pair(PL_FileCall::eSyncFolder, root));
+    ASSERT_NE(commit, calls.end()) << "the journal's folder is flushed once it holds the journal";
+    // The folder flushes before the commit, in order.
+    std::vector<std::string> flushed;
+    for (auto it = calls.begin(); it != journal; ++it)
+        if (it->first == PL_FileCall::eSyncFolder)
+            flushed.push_back(it->second.substr(std::min(it->second.size(), root.size())));
+    std::sort(flushed.begin(), flushed.end());
+    EXPECT_EQ(flushed, (std::vector<std::string>{"", "/Scene-001/Drawing", "/Sound"}));
 }
 
 TEST_F(ProjectSaveFailureTest, AProjectKilledAtAnyPointOfItsSaveOpensAsTheOldOrTheNewProject)

@@ -177,12 +177,14 @@ TEST_F(FrameRendererTest, TheOrderCopyIsTakenWhenTheSceneIsSelected)
     EXPECT_FALSE(m_renderer.GetCompositionOrder()->IsSceneVisible(index));
 }
 
-TEST_F(FrameRendererTest, ACameraFrameTakesTheCamerasAspectWhateverTheCanvas)
+TEST_F(FrameRendererTest, ACameraFrameIsFittedWholeIntoTheCanvas)
 {
+    // The view keeps the canvas's aspect and fits the camera's 4:3 frame into it, as the camera view does.
     m_renderer.Setup(true, 8, 2, &m_canvas, nullptr, &m_adaptor, 32);
     m_renderer.SetRenderScene(m_fixture.m_scene);
     EXPECT_TRUE(m_renderer.Render(0, nullptr));
-    EXPECT_NEAR(m_renderer.GetView()->GetAspectRatio(), 4.0 / 3.0, 1e-6);
+    EXPECT_NEAR(m_renderer.GetView()->GetAspectRatio(), 4.0, 1e-6);
+    EXPECT_NEAR(m_renderer.GetView()->GetTargetAspectRatio(), 4.0 / 3.0, 1e-6);
     EXPECT_EQ(m_renderer.GetView()->GetCamera(), m_camera);
     EXPECT_EQ(m_adaptor.m_started, 1);
     EXPECT_EQ(m_adaptor.m_finished, 1);

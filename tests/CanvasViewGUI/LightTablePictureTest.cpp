@@ -1,6 +1,7 @@
 // The static light table's underlays on a real OpenGL canvas (Mesa's software rasteriser on a private Xvfb
 // display) are kept as one picture: shown again while nothing they depend on changes, drawn again when a
-// drawing, an element's visibility or side, the wash, the view's pan or size or a colour changes, and always
+// drawing (while one is edited, that drawing alone), an element's visibility or side, the wash, the view's
+// pan or size or a colour changes, and always
 // the same pixels as the drawings drawn one by one (a draw under a scissor box, as a dirty region's, draws
 // them so), translucent colours over a grey background included. The rest of this binary runs on the
 // offscreen platform, which has no OpenGL, so these run in a second run of the binary on the X server.
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -300,6 +302,63 @@ TEST_F(LightTablePictureTest, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     ExpectSameAsDirect(true, "the window made smaller");
 }
 
+// An edit of one drawing puts it apart, between a kept picture of those under it and one of those over it:
+// its further edits draw only it again, nothing else; shown unedited for two frames, all are one picture
+// again.
+TEST_F(LightTablePictureTest, AnEditDrawsOnlyTheEditedDrawingAgain)
+{
+    ExpectSameAsDirect(true, "the first draw");
+    auto* const second =
+        dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(keys[1].m_drawing)->GetDrawingObj());
+    auto* const third =
+        dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(keys[2].m_drawing)->GetDrawingObj());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    double y = -60;
+    auto const edit = [&](GR_VectorDrawingObj* drawing)
+    {
+        return [&, drawing]
+        {
+            PaintSquare(*drawing, 60, y, 10, red);
+            y += 12;
+            drawing->UpdateModificationFlags();
+        };
+    };
+    struct Case
+    {
+        char const* what;
+        std::function<void()> change;
+        // Pictures drawn again, and drawings drawn (each picture draws its drawings twice).
+        unsigned builds;
+        unsigned draws;
+    };
+    Case const cases[] = {
+        {"nothing changed", [] {}, 0, 0},
+        {"the translucent square edited: the others are kept apart", edit(second), 2, 2 + 1 + 2},
+        {"edited again", edit(second), 0, 1},
+        {"and again", edit(second), 0, 1},
+        {"one frame unedited", [] {}, 0, 1},
+        {"a second: all are one picture again", [] {}, 1, 6},
+        {"unedited", [] {}, 0, 0},
+        {"the line, on top, edited: nothing is over it", edit(third), 1, 4 + 1},
+        {"edited again", edit(third), 0, 1},
+        {"another drawing edited meanwhile: one picture", edit(second), 1, 6},
+        {"the translucent square hidden", [&] { control.ShowHideCurrent(keys[1]); }, 1, 4},
+        {"shown again", [&] { control.ShowHideCurrent(keys[1]); }, 1, 6},
+    };
+    for (Case const& c : cases)
+    {
+        c.change();
+        unsigned const builds = control.GetUnderlayPictureBuilds();
+        unsigned const draws = control.GetUnderlayDrawingDraws();
+        std::vector<unsigned char> const kept = Frame(false);
+        EXPECT_EQ(control.GetUnderlayPictureBuilds() - builds, c.builds) << c.what;
+        EXPECT_EQ(control.GetUnderlayDrawingDraws() - draws, c.draws) << c.what;
+        ASSERT_FALSE(kept.empty()) << c.what;
+        EXPECT_LE(LargestDifference(kept, Frame(true)), 1) << c.what;
+    }
+}
+
 TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
 {
     if (IsChild())
@@ -313,7 +372,7 @@ TEST(LightTablePicture, IsKeptAndDrawnAgainOnEveryChangeThatShows)
     test_support::ZvsXvfb::ChildRun const run = server.RunChild(kChildVariable, "LightTablePictureTest.*");
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
 }
 
 } // namespace light_table_picture_test

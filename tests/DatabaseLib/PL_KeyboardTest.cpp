@@ -204,6 +204,38 @@ TEST_F(PL_KeyboardTest, WhileOneReadingIsOpenTheHeldKeysAreReadOnce)
     EXPECT_EQ(m_keys.reads, 3);
 }
 
+// A mouse message's handling takes the keys its event reported: the window system is not asked (a round trip
+// to the display each time). A source installed by a test is asked as before.
+TEST_F(PL_KeyboardTest, OneReadingOfAnEventTakesTheKeysItReported)
+{
+    if (!test_support::GuiTestApplication())
+        GTEST_SKIP() << "no GUI application";
+    PL_Keyboard::SetKeyboardState(nullptr);
+    std::uint32_t const display = Flags(true).GetBits();
+    Qt::KeyboardModifiers const reported =
+        display == 0 ? Qt::ShiftModifier | Qt::AltModifier : Qt::NoModifier;
+    std::uint32_t const expected = display == 0 ? (S | O) : 0u;
+    {
+        PL_Keyboard::OneReading const reading(reported);
+        EXPECT_EQ(Flags(true).GetBits(), expected);
+        {
+            PL_Keyboard::OneReading const inner;
+            EXPECT_EQ(Flags(true).GetBits(), expected) << "a scope inside keeps the event's keys";
+        }
+        EXPECT_EQ(Flags(true).GetBits(), expected);
+    }
+    EXPECT_EQ(Flags(true).GetBits(), display) << "after the message the display is asked again";
+
+    PL_Keyboard::SetKeyboardState(&m_keys);
+    m_keys.modifiers = Qt::ControlModifier;
+    {
+        PL_Keyboard::OneReading const reading(Qt::ShiftModifier);
+        EXPECT_EQ(Flags(true).GetBits(), M);
+        EXPECT_EQ(Flags(true).GetBits(), M);
+    }
+    EXPECT_EQ(m_keys.reads, 1) << "an installed source is read once per message";
+}
+
 // A dialog run inside a message has an event loop of its own, in which the user may change the keys: there,
 // and after it, they are read afresh.
 TEST_F(PL_KeyboardTest, AnEventLoopRunInsideOneReadingReadsTheKeysAfresh)

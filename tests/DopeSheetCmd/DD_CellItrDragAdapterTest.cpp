@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,5 +405,70 @@ TEST_F(Pastes, TheFirstDraggedFrameTellsTheClassOfItsDrawing)
     EXPECT_FALSE(DD_DragUtilCmd::ContainsObjectWithTypeID(202, nullptr, descriptors));
     DD_DragLevelList const empty;
     EXPECT_FALSE(DD_DragUtilCmd::ContainsObjectWithTypeID(202, &empty, descriptors));
+}
+} // namespace dd_cell_itr_drag_adapter_test
+
+namespace dd_cell_itr_drag_adapter_test
+{
+// A payload of two columns' frames 0 to 3 whose runs in the level descriptors say other ranges: a run of 2^26
+// frames once had the paste's snapshot of the cells it overwrites copy 2^26 cells (gigabytes), and runs that
+// end before they start or lie beyond any scene are as wrong. Every such payload is refused by the reader at
+// once, with the paste's refusal, and the project and its undo stack stay as they were.
+TEST_F(Pastes, APayloadWhoseRunsLeaveTheFramesIsRefusedAtOnce)
+{
+    QByteArray original;
+    {
+        std::unique_ptr<DB_MemFile> file = DD_DragUtilCmd::StoreSelection(
+            Project::Select(m_project.sceneA, {m_project.vectorA, m_second}, 0, 3), DD_DragMode(),
+            CopyMode());
+        ASSERT_TRUE(file);
+        original = QByteArray(reinterpret_cast<char const*>(file->GetBuffer()),
+                              static_cast<qsizetype>(file->GetLength()));
+    }
+    // Each column's run: two values, start 0 and count 4.
+    QByteArray const run = QByteArray::fromHex("020000000000000004000000");
+    qsizetype const first = original.indexOf(run);
+    ASSERT_GE(first, 0);
+    qsizetype const second = original.indexOf(run, first + 1);
+    ASSERT_GT(second, first);
+    ASSERT_EQ(original.indexOf(run, second + 1), -1);
+    auto Little = [](std::int32_t value)
+    {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    struct Case
+    {
+        std::int32_t start, count;
+    };
+    AS_CellIterator target = Project::Select(m_project.sceneA, {m_project.vectorA, m_second}, 2, 2);
+    std::vector<unsigned char> const before = m_project.Bytes();
+    for (qsizetype const at : {first, second})
+        for (Case const c :
+             {Case{0, 1 << 26}, Case{0, 0x7FFFFFFF}, Case{0x7FFFFFFF, 1}, Case{2, -3}, Case{-5, 3}})
+        {
+            SCOPED_TRACE(std::to_string(at) + ": " + std::to_string(c.start) + ", " +
+                         std::to_string(c.count));
+            QByteArray crafted = original;
+            crafted.replace(at + 4, 8, Little(c.start) + Little(c.count));
+            Offer(crafted);
+            m_messages.messages.clear();
+            unsigned int frames = 7;
+            unsigned int columns = 7;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            long const peak = usage.ru_maxrss;
+            auto const start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(DC_ClipBoardInfo::PasteFromClipboard(
+                m_project.project.get(), target, DD_DropMode::GetClipBoardDefault(), false, frames, columns));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+            getrusage(RUSAGE_SELF, &usage);
+            EXPECT_LT(usage.ru_maxrss - peak, 100 * 1024) << "kilobytes";
+            EXPECT_EQ(m_messages.messages, std::vector<std::string>{"Paste not allowed here.\n[E1172]"});
+            EXPECT_EQ(dope_sheet_test::FirstDifference(m_project.Bytes(), before), "same");
+            EXPECT_TRUE(m_project.Undo().IsUndoListEmpty());
+        }
 }
 } // namespace dd_cell_itr_drag_adapter_test

@@ -145,10 +145,10 @@ protected:
                 return {200,
                         Response("error_response", "<error_code>261</error_code><error_msg>no</error_msg>")};
             }
-            return {200, Response("Auth_getSession_response",
-                                  "<session_key>5f34e11bfb97c762e439e6a5-8055</session_key><uid>8055</uid>"
-                                  "<expires>1173309298</expires><secret>" +
-                                      kSessionSecret.toLatin1() + "</secret>")};
+            return {200, Response("Auth_getSession_response", "<session_key>" + sessionKey +
+                                                                  "</session_key><uid>8055</uid>"
+                                                                  "<expires>1173309298</expires><secret>" +
+                                                                  kSessionSecret.toLatin1() + "</secret>")};
         }
         if (method == u"video.getUploadLimits")
             return {200, Response("video_getUploadLimits_response",
@@ -200,6 +200,7 @@ protected:
     QList<QUrl> pages;
     QStringList calls;
     int sessionErrors = 0;
+    QByteArray sessionKey = "5f34e11bfb97c762e439e6a5-8055";
     int lengthLimit = 1200;
     int sizeLimit = 1024999;
     QList<QByteArray> permissions;
@@ -411,6 +412,26 @@ TEST_F(FacebookUpload, FailedUploadIsReported)
     EXPECT_FALSE(exporter->Succeeded());
     // The user can start over.
     EXPECT_TRUE(Next(*exporter)->isEnabled());
+}
+
+// The session key goes into the upload's form as the text of a part: a line break inside it would let the
+// site's reply add parts of its own. A session whose values carry a control character is refused with the
+// session error, and nothing is sent with it.
+TEST_F(FacebookUpload, ASessionWithControlCharactersIsRefusedAndSendsNothing)
+{
+    sessionKey = "5f34&#13;&#10;--99a3299&#13;&#10;Content-Disposition: form-data; "
+                 "name=&quot;title&quot;&#13;&#10;&#13;&#10;injected";
+    auto const exporter = Start();
+    ASSERT_TRUE(WaitUntil([this] { return pages.size() == 1; }));
+    Next(*exporter)->click();
+    ASSERT_TRUE(WaitUntil([this] { return world->messages.Count(QStringLiteral("[E1233]")) == 1; }));
+    upload_test::Settle(200);
+    EXPECT_EQ(world->messages.Count(kSuccess), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("video.getUploadLimits")), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("users.hasAppPermission")), 0);
+    for (Request const& request : server.Requests())
+        EXPECT_FALSE(request.Header("Content-Type").startsWith("multipart/form-data"));
+    EXPECT_FALSE(server.Received().contains("injected"));
 }
 
 TEST_F(FacebookUpload, RejectedLoginDialogSendsNothing)

@@ -367,6 +367,34 @@ TEST_F(YouTubeUpload, UnexpectedRepliesBringTheFormBack)
     EXPECT_EQ(world->messages.Count(kSuccess), 0);
 }
 
+// A login reply whose token or user name carries a line break or another control character could add
+// headers of its own to the upload's request, or change its address: it is refused with the upload's error,
+// and no upload is sent.
+TEST_F(YouTubeUpload, ALoginReplyWithControlCharactersSendsNoUpload)
+{
+    for (QByteArray const& reply :
+         {QByteArray("Auth=T\rX-Injected: 1\nYouTubeUser=U\n"),
+          QByteArray("Auth=T\r\rSet: 1\nYouTubeUser=U\n"), QByteArray("Auth=T\x01T\nYouTubeUser=U\n"),
+          QByteArray("Auth=T\nYouTubeUser=U\rHost: elsewhere\n"), QByteArray("Auth=T\nYouTubeUser=U\tV\n"),
+          QByteArray("Auth=T\x7F\nYouTubeUser=U\n")})
+    {
+        SCOPED_TRACE(reply.toStdString());
+        world->messages.texts.clear();
+        loginReply = {200, reply};
+        int const shown = login.Shown();
+        login.Then(Fill(Form()));
+        login.Then([](QDialog&) { return false; });
+        auto const exporter = Start();
+        ASSERT_TRUE(WaitUntil([&] { return world->messages.Count("[E1244]") == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return login.Shown() == shown + 2; }));
+        upload_test::Settle(200);
+        EXPECT_EQ(world->messages.Count(kSuccess), 0);
+    }
+    for (Request const& request : server.Requests())
+        EXPECT_FALSE(request.Path().startsWith("/feeds/api/users/")) << request.target.toStdString();
+    EXPECT_FALSE(server.Received().contains("X-Injected"));
+}
+
 TEST_F(YouTubeUpload, UntrustedCertificateFailsBeforeAnythingIsSent)
 {
     Server::ForgetCertificate();
@@ -595,7 +623,10 @@ TEST(YouTubeReplies, LoginReplyGivesTokenAndUserName)
     };
     for (Case const& c : {Case{"Auth=T\nYouTubeUser=U\n", true, "T", "U"},
                           Case{"Auth=abc123\r\nYouTubeUser=someone\r\n", true, "abc123", "someone"},
-                          Case{"Auth=T", false, "T", ""}, Case{"Auth=T\n", false, "T", ""}})
+                          Case{"Auth=T", false, "T", ""}, Case{"Auth=T\n", false, "T", ""},
+                          // Control characters inside the values: neither reaches a request.
+                          Case{"Auth=T\rX: 1\nYouTubeUser=U\n", false, "", ""},
+                          Case{"Auth=T\nYouTubeUser=U\x1b\n", false, "", ""}})
     {
         SCOPED_TRACE(c.body.toStdString());
         QByteArray token;

@@ -2,12 +2,16 @@
 // the colour transform a level carries.
 
 #include "FL_ExportMatrix.h"
+#include "AS_CameraLevelObj.h"
+#include "SP_Cube.h"
 #include "VL_View.h"
 #include "flaMatrix.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 TEST(FL_ExportMatrixTest, TheMovieCentreIsTheFieldOrigin)
 {
@@ -53,6 +57,39 @@ TEST(FL_ExportMatrixTest, ADrawingViewPlacesTheFieldAcrossTheMovie)
     ASSERT_TRUE(placed);
     EXPECT_TRUE(std::isfinite(placed->a));
     EXPECT_TRUE(std::isfinite(placed->tx));
+}
+
+TEST(FL_ExportMatrixTest, ThroughTheCameraTheFrameFillsTheStage)
+{
+    // Shapes are stored 5000 field units across the stage; a flat drawing at the camera's centre is placed so
+    // that the camera's frame covers the stage exactly: at the default 12 fields and 30 degrees that is the
+    // identity, at a wider angle the drawing is placed smaller by the ratio of the frames.
+    struct Case
+    {
+        int width;
+        int height;
+        double fov;
+    };
+    for (Case const c : {Case{640, 480, 30.0}, Case{1920, 1080, 30.0}, Case{640, 480, 50.0}})
+    {
+        std::unique_ptr<AS_CameraLevelObj> camera(
+            AS_CameraLevelObj::BuildCamera(UT_String("Cam"), DopeSheetLevelId(2), 10, c.width, c.height));
+        camera->SetFixedFOV(c.fov);
+        double const halfWidth = camera->GetPositionFB() * std::tan(c.fov * std::numbers::pi / 360.0);
+        FL_ExportMatrix const matrices(camera.get(), nullptr, double(c.width) / c.height);
+        SP_Cube cube;
+        cube.SetFromCorners(VS_Vector(-100.0f, -100.0f, -10.0f), VS_Vector(100.0f, 100.0f, 10.0f));
+        std::unique_ptr<flaMatrix> const placed(matrices.BuildMatrix(VS_Matrix::CreateIdentity(), 0, cube));
+        ASSERT_TRUE(placed) << c.width << "x" << c.height;
+        EXPECT_NEAR(placed->a, 2500.0 / halfWidth, 1e-3) << c.width << "x" << c.height << " " << c.fov;
+        EXPECT_NEAR(placed->d, 2500.0 / halfWidth, 1e-3) << c.width << "x" << c.height << " " << c.fov;
+        EXPECT_NEAR(placed->b, 0.0, 1e-4);
+        EXPECT_NEAR(placed->c, 0.0, 1e-4);
+        // The stage's centre stays where the drawing's centre is: (0.5, 0.5 / aspect) of the stage.
+        double const aspect = double(c.width) / c.height;
+        EXPECT_NEAR(placed->tx, 0.5 * (1.0 - placed->a), 1e-3);
+        EXPECT_NEAR(placed->ty, 0.5 / aspect * (1.0 - placed->d), 1e-3);
+    }
 }
 
 TEST(FL_InfoTest, ColourTermsAreFixedPointFactorsAndWholeOffsets)

@@ -38,12 +38,13 @@ TEST(VU_UtilsTest, TransformBoxEnclosesTheTransformedCorners)
     EXPECT_NEAR(nearBox.GetMax().x, 4.0, 1e-6);
     EXPECT_NEAR(farBox.GetMax().x, 2.0, 1e-6);
 
-    // An empty box still gives a (degenerate) box: the four corners are all its origin corner.
+    // An empty box stays empty: it must not become a point at the matrix's translation, which a caller would
+    // take for artwork there.
     VS_Matrix shift;
-    shift.TranslateMatrix(1.0f, 1.0f, 0.0f);
-    GR_Box2d const fromEmpty = VU_Utils::TransformBox(GR_Box2d(), shift);
-    EXPECT_FALSE(fromEmpty.IsEmpty());
-    EXPECT_EQ(fromEmpty.GetMin(), GR_Point2d(1, 1));
+    shift.TranslateMatrix(1.0f, 1.0f, 3.0f);
+    GR_Box2d const fromEmpty = VU_Utils::TransformBox(GR_Box2d(), shift, z, 2.0);
+    EXPECT_TRUE(fromEmpty.IsEmpty());
+    EXPECT_EQ(z, 5.0);
 }
 
 TEST(VU_UtilsTest, VectorsIgnoreTheTranslation)

@@ -671,4 +671,38 @@ TEST_F(GR_GeometricHashTableTest, BrokenInputNeitherHangsNorCrashes)
     EXPECT_TRUE(ranges.empty());
 }
 
+// A stroke whose box reaches infinity (a coordinate near the end of the double range) once made the drawing's
+// table for a box of infinite size and cell size: its grid had infinite and NaN sides, no box was ever inside
+// it, and the next insertion grew it for ever. A non-finite box or cell size is refused like a non-finite
+// stroke: the grid stays finite, and the strokes inserted into it are found as before.
+TEST_F(GR_GeometricHashTableTest, AnInfiniteBoxLeavesTheGridFiniteAndUsable)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    LayerStroke far{Polyline({GR_Point2d(5, 5), GR_Point2d(1.0e308, 5)}), LayerA()};
+    ASSERT_FALSE(std::isfinite(AsStroke(far)->GetBox().GetMax().x)) << "the case the importer met";
+    struct Setup
+    {
+        GR_Box2d box;
+        double cellSize;
+    };
+    for (Setup const& setup : {Setup{AsStroke(far)->GetBox(), inf}, Setup{Box(-inf, 0, 0, inf), 10.0},
+                               Setup{Box(0, 0, 80, 80), std::numeric_limits<double>::quiet_NaN()}})
+    {
+        Table table(setup.box, 8, setup.cellSize);
+        table.Insert(AsStroke(far));
+        LayerStroke near{Polyline({GR_Point2d(12, 12), GR_Point2d(18, 18)}), LayerA()};
+        LayerStroke distant{Polyline({GR_Point2d(1.0e6, 1.0e6), GR_Point2d(1.0e6 + 5, 1.0e6)}), LayerA()};
+        table.Insert(AsStroke(near));
+        table.Insert(AsStroke(distant));
+        EXPECT_TRUE(std::isfinite(table.GetCellWidth()));
+        EXPECT_TRUE(std::isfinite(table.GetCellHeight()));
+        std::set<GR_VectorStroke*> found;
+        table.RangeQuery(Box(11, 11, 19, 19), found);
+        EXPECT_EQ(found, (std::set<GR_VectorStroke*>{AsStroke(near)}));
+        found.clear();
+        table.RangeQuery(Box(1.0e6 - 1, 1.0e6 - 1, 1.0e6 + 6, 1.0e6 + 1), found);
+        EXPECT_EQ(found, (std::set<GR_VectorStroke*>{AsStroke(distant)}));
+    }
+}
+
 } // namespace gr_geometric_hash_table_test

@@ -2,6 +2,7 @@
 
 #include "BM_ZVTBitmap.h"
 #include "CpuStopwatch.h"
+#include "DB_Exception.h"
 #include "DrawingTestSupport.h"
 #include "GR_BezierAccess.h"
 #include "GR_Contour.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace gr_layer_test
@@ -936,6 +938,50 @@ TEST(GR_LayerTest, ErasingTwentyThousandStrokesAtOnceIsOnePass)
     EXPECT_LT(stopwatch.Elapsed(), std::chrono::milliseconds(500));
     ASSERT_EQ(layer.GetStrokeCount(), 20000u);
     EXPECT_EQ(layer.GetStrokes().back()->Head(), GR_Point2d(39998, 0));
+}
+
+// The layer type is a 16-bit value of the drawing file: every type the program makes reads back, and one it
+// never makes is refused with the reader's message, leaving the layer as it was.
+TEST(GR_LayerTest, ALayerOfAnUnknownTypeIsRefusedByTheReader)
+{
+    for (int const type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100, 101, 102})
+    {
+        SCOPED_TRACE(type);
+        GR_Layer source(nullptr, static_cast<GR_Layer::LayerType>(type));
+        source.InsertStroke(Stroke(Polyline({{0, 0}, {1, 1}})));
+        GR_Layer read(nullptr, GR_Layer::eGenericLayer);
+        pagetest::ReadFrom(
+            Written([&](CPersistentStore& store) { source.Store(store); }),
+            [&](CPersistentStore& store) { read.Load(store); }, true);
+        EXPECT_EQ(read.GetLayerType(), type);
+        EXPECT_EQ(read.GetStrokeCount(), 1u);
+    }
+    for (int const type : {11, 99, 103, -1, 32767})
+    {
+        SCOPED_TRACE(type);
+        GR_Layer source(nullptr, GR_Layer::eBrushLayer);
+        source.InsertStroke(Stroke(Polyline({{0, 0}, {1, 1}})));
+        std::vector<unsigned char> bytes = Written([&](CPersistentStore& store) { source.Store(store); });
+        // The type leads the layer's fields, least significant byte first.
+        ASSERT_GE(bytes.size(), 2u);
+        ASSERT_EQ(bytes[0], GR_Layer::eBrushLayer);
+        bytes[0] = static_cast<unsigned char>(type & 0xFF);
+        bytes[1] = static_cast<unsigned char>((type >> 8) & 0xFF);
+        GR_Layer read(nullptr, GR_Layer::ePencilLayer);
+        read.InsertStroke(Stroke(Polyline({{5, 5}, {6, 6}})));
+        try
+        {
+            pagetest::ReadFrom(
+                bytes, [&](CPersistentStore& store) { read.Load(store); }, true);
+            ADD_FAILURE() << "read";
+        }
+        catch (DB_Exception const& error)
+        {
+            EXPECT_NE(std::string(error.what()).find("[E1026]"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(read.GetLayerType(), GR_Layer::ePencilLayer);
+        EXPECT_EQ(read.GetStrokeCount(), 1u);
+    }
 }
 
 } // namespace gr_layer_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace im_drawing_factory_impl_test
 {
 using namespace command_test_project;
@@ -30,6 +32,23 @@ protected:
 
     TestProject m_t;
 };
+
+// A plug-in's layers keep the types the program knows; one of its own becomes the generic type, so that the
+// drawing saved with it can be read again (the reader refuses a type it does not know).
+TEST_F(DrawingFactoryTest, APlugInsOwnLayerTypeBecomesTheGenericOne)
+{
+    IM_DrawingFactoryImpl factory(false, nullptr);
+    factory.BeginDrawing();
+    factory.beginOperations();
+    for (auto const& [asked, made] :
+         {std::pair{102, 102}, std::pair{3, 3}, std::pair{55, 0}, std::pair{-7, 0}, std::pair{70000, 0}})
+    {
+        SCOPED_TRACE(asked);
+        SDK_LayerID* layer = factory.createLayerAbove(asked);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(factory.getLayerType(layer), made);
+    }
+}
 
 TEST_F(DrawingFactoryTest, AddStrokeMakesPiecesFromAnchorsAndTheControlPointsBetweenThem)
 {

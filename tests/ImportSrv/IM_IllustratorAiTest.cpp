@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <string>
 
 namespace im_illustrator_ai_test
@@ -240,6 +243,81 @@ TEST_F(IllustratorImportTest, APdfFileNamedAiGoesToTheDrawingImporterPlugIn)
     GR_VectorDrawingObj* page = DrawingAt(0);
     ASSERT_NE(page, nullptr);
     EXPECT_GT(page->GetLayerCount(), 0);
+}
+
+// Numbers beyond any page, in the geometry and in the colours: the file is refused with the reader's warning
+// at once, and the project keeps no drawing, no cell, no palette and no undo step of it. A coordinate of
+// 1e38 once sent the drawing's spatial index into endless growth; colours and tints that large were turned
+// into integers they do not fit.
+TEST_F(IllustratorImportTest, NumbersBeyondAnyPageRefuseTheFileAtOnce)
+{
+    std::string const huge = "1" + std::string(38, '0');
+    std::string const big = "900000000";
+    struct Case
+    {
+        char const* name;
+        std::string body;
+    };
+    Case const cases[] = {
+        {"coordinate.ai", "0 0 0 1 k\n0 0 m " + huge + " 0 L 100 100 l f\n"},
+        {"negative.ai", "0 0 m -" + huge + ".5 10 l 5 5 l S\n"},
+        {"curve.ai", "0 0 m 1 1 2 2 3 " + huge + " c S\n"},
+        {"colour.ai", huge + " 0 0 0 k\n0 0 m 10 0 l 10 10 l f\n"},
+        {"rgb.ai", "0 " + huge + " 0 Xa\n0 0 m 10 0 l 10 10 l f\n"},
+        {"grey.ai", "-" + huge + " g\n0 0 m 10 0 l 10 10 l f\n"},
+        {"width.ai", huge + " w\n0 0 m 10 0 l 10 10 l S\n"},
+        // Within the page numbers, but their product overflows an integer.
+        {"tint.ai", "0 0 0 " + big + " (Ink) -" + big + " x\n0 0 m 10 0 l 10 10 l f\n"},
+    };
+    int const palettes = Palettes();
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_warnings.texts.clear();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        long const peak = usage.ru_maxrss;
+        auto const start = std::chrono::steady_clock::now();
+        {
+            IM_IllustratorAi importer(
+                m_t.Cell(), {Write(c.name, IllustratorFile(c.body + "%%PageTrailer\n"))}, m_t.project.get());
+            EXPECT_EQ(importer.Import(true, nullptr, false), 0);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT(usage.ru_maxrss - peak, 100 * 1024) << "kilobytes";
+        EXPECT_EQ(m_warnings.texts, std::vector<std::string>{"Illustrator"});
+        EXPECT_EQ(DrawingAt(0), nullptr);
+        EXPECT_EQ(Palettes(), palettes);
+        EXPECT_TRUE(m_t.Undo().IsUndoListEmpty());
+    }
+}
+
+// A gradient definition whose stop or count no integer holds is refused as one cut short is: the path keeps
+// the fill it had, and the file still imports.
+TEST_F(IllustratorImportTest, AGradientDefinitionWithNumbersBeyondRangeIsRefused)
+{
+    std::string const huge = "1" + std::string(38, '0');
+    std::string const prolog = "%AI5_BeginGradient: (Far)\n(Far) 0 2 Bd\n[\n0 0 0 " + huge +
+                               " 1 50 100 %_Bs\n"
+                               "1 0 0 0 1 0.5 0 2 50 0 %_Bs\nBD\n%AI5_EndGradient\n"
+                               "%AI5_BeginGradient: (Many)\n(Many) 0 " +
+                               huge +
+                               " Bd\n[\n0 0 0 0 1 50 100 %_Bs\n"
+                               "BD\n%AI5_EndGradient\n"
+                               "%AI5_BeginGradient: (Ramp)\n(Ramp) 0 1 Bd\n[\n0 " +
+                               huge +
+                               " %_Bs\n"
+                               "BD\n%AI5_EndGradient\n";
+    std::string const body = "0 0 0 1 k\n0 0 m 100 0 l 100 100 l Bb\n2 (Far) 0 0 90 100 1 0 0 1 0 0 Bg\nf\n"
+                             "0 0 m 10 0 l 10 10 l Bb\n2 (Many) 0 0 0 10 1 0 0 1 0 0 Bg\nf\n"
+                             "0 0 m 20 0 l 20 20 l Bb\n2 (Ramp) 0 0 0 10 1 0 0 1 0 0 Bg\nf\n%%PageTrailer\n";
+    IM_IllustratorAi importer(m_t.Cell(), {Write("far.ai", IllustratorFile(body, prolog))},
+                              m_t.project.get());
+    EXPECT_EQ(importer.Import(true, nullptr, false), 1);
+    for (char const* name : {"(Far)", "(Many)", "(Ramp)"})
+        EXPECT_FALSE(importer.GetColorPalette()->IsGradientInMap(UT_String(name))) << name;
+    EXPECT_EQ(importer.GetColorPalette()->GetPalette()->GetNumberOfColors(), 1) << "the black fill only";
 }
 
 } // namespace im_illustrator_ai_test

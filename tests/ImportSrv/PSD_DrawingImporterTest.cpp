@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -188,6 +191,10 @@ TEST_F(PsdTest, ModesDepthsAndSizesDecideWhetherAFileIsTaken)
         {3, 8, 10, 10, 400, false, true},
         {3, 8, 10, 10, 401, true, true},
         {3, 8, 0xFFFFFFFF, 0xFFFFFFFF, 81000001, false, true},
+        // 4 x 2^31 x 2^31 is 2^64: a product taken modulo 2^64 would call it empty.
+        {3, 8, 0x80000000, 0x80000000, 81000001, false, true},
+        {3, 8, 0, 0xFFFFFFFF, 81000001, false, true},
+        {3, 8, 0xFFFFFFF0, 0, 81000001, false, true},
     };
     for (Case const& c : cases)
     {
@@ -239,6 +246,48 @@ TEST_F(PsdTest, HostileRectanglesAndCountsMakeNoImageAndNoLargeAllocation)
     EXPECT_EQ(cut[1023], 0);
     EXPECT_EQ(cut[1022], u'a');
     EXPECT_TRUE(IM_MakeFileSpec(UT_String(std::string(1023, 'a').c_str()), cut));
+}
+
+// The peak resident size of the process so far, in kilobytes.
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A side of zero let the other side be anything up to 2^32: a merged image of 2^32 - 16 columns and no rows
+// made a row buffer of 4 GB (and a width of -16 on the way), one of no columns and 2^32 - 1 rows read
+// nothing 2^32 times, and a layer of no width and 2^31 rows did the same. Each document of 70 bytes or so
+// must be refused at once, in little memory, with no image.
+TEST_F(PsdTest, ADimensionBeyondTheLimitIsRefusedEvenWhenTheOtherIsZero)
+{
+    TestLayer tall{0, 0, 0x7FFFFFFF, 0, {{0, Raw({7})}}};
+    TestLayer wide{0, 0, 0, 0x7FFFFFFF, {{0, Raw({7})}}};
+    struct Case
+    {
+        char const* name;
+        Bytes document;
+        bool keepLayers;
+    };
+    Case const cases[] = {
+        {"wide-merged.psd", Document(0xFFFFFFF0, 0, 1, 1, 8, {}, {}), false},
+        {"wide-merged-rgb.psd", Document(0xFFFFFFFF, 0, 3, 3, 8, {}, {}), true},
+        {"tall-merged.psd", Document(0, 0xFFFFFFFF, 1, 1, 8, {}, {}), true},
+        {"tall-layer.psd", Document(1, 1, 1, 1, 8, {tall}, Bytes(1, 0)), true},
+        {"wide-layer.psd", Document(1, 1, 1, 1, 8, {wide}, Bytes(1, 0)), true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        long const peak = PeakKilobytes();
+        auto const start = std::chrono::steady_clock::now();
+        PSD_DrawingImporter importer(81000001);
+        EXPECT_FALSE(importer.read(File(c.document, c.name), c.keepLayers));
+        EXPECT_TRUE(importer.GetImages().empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(PeakKilobytes() - peak, 100 * 1024);
+    }
 }
 
 // ---------------------------------------------------------------- documents written by ImageMagick

@@ -9,15 +9,25 @@
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
 #include "AS_DopeSheetDrawingObj.h"
+#include "AS_EffectLevel.h"
 #include "AS_SceneExportIterator.h"
 #include "AS_SoundLevel.h"
+#include "AS_VectorGraphicLevelObj.h"
 #include "BM_Pixel.h"
 #include "BM_PixelMap.h"
 #include "BM_ZVTBitmap.h"
 #include "CAnimationSetObj.h"
 #include "CDopeSheetObj.h"
+#include "CInterpolation.h"
+#include "CM_PaletteList.h"
 #include "DC_LevelCreation.h"
+#include "FX_Effects.h"
 #include "GR_BitmapDrawingObj.h"
+#include "GR_Color.h"
+#include "GR_Contour.h"
+#include "GR_Layer.h"
+#include "GR_Segment2d.h"
+#include "GR_VectorDrawingObj.h"
 #include "MMX_BitmapExporter.h"
 #include "MMX_CachedBitmap.h"
 #include "MMX_MovieExport.h"
@@ -224,21 +234,202 @@ TEST_F(MovieExportTest, FrameNumbersRunAcrossTheExportedScenesAndEndPastTheLastO
     MMX_BitmapExporter exporter(&renderer, &canvas, scenes, &passed);
     // Its own camera view, whatever is passed.
     EXPECT_EQ(exporter.GetView()->GetViewType(), VL_ViewType::eCameraView);
-    Rgb const first{30, 60, 90};
-    Rgb const last{150, 120, 90};
+    // Each frame's picture fills the camera's frame, edge to edge, as the camera view frames it; the end
+    // leaves the last picture.
     std::vector<std::tuple<int, int, Rgb>> const cases = {
-        {0, 0, first},
-        {9, 0, first},
-        {10, 0, last},
-        {14, 0, last},
-        {15, MMX_BitmapExporter::kEndOfFile, last},
+        {0, 0, ColourOf(0, 0)},
+        {9, 0, ColourOf(0, 9)},
+        {10, 0, ColourOf(1, 0)},
+        {14, 0, ColourOf(1, 4)},
+        {15, MMX_BitmapExporter::kEndOfFile, ColourOf(1, 4)},
     };
-    for (auto const& [index, answer, background] : cases)
+    for (auto const& [index, answer, colour] : cases)
     {
         Rendered const rendered = Render(exporter, canvas, index);
         EXPECT_EQ(rendered.answer, answer) << "index " << index;
-        EXPECT_EQ(PixelAt(canvas, 0, 0), background) << "index " << index;
+        EXPECT_EQ(rendered.centre, colour) << "index " << index;
+        EXPECT_EQ(PixelAt(canvas, 1, 1), colour) << "index " << index;
     }
+}
+
+// Two overlapping squares of two levels under a colour effect that fades them to a fifth: flattened, the
+// group is one layer and its overlap shows only the front square, in the movie's frames as in the software
+// renderer's own picture of the scene; not flattened, each square shows through the other.
+TEST_F(MovieExportTest, AFlattenedEffectGroupShowsOnlyItsFrontMemberWhereMembersOverlap)
+{
+    for (bool flatten : {true, false})
+    {
+        SCOPED_TRACE(flatten ? "flattened" : "not flattened");
+        std::unique_ptr<CAnimationSetObj> project = scene_test::NewProject();
+        CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+        scene.SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+        AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+        auto* fade = new FX_ColorTransform();
+        fade->UpdateAlphaMultiplicative(new CInterpolation(0.2f, 0, 0.2, 10, 0.2));
+        fade->SetFlag(flatten);
+        auto* effect = static_cast<AS_EffectLevel*>(
+            AS_EffectLevel::BuildLevel(UT_String("Fade"), scene.GetNextLevelId(), fade));
+        ASSERT_TRUE(scene.AddLevel(effect, false));
+        if (order->GetIdxFromLevelId(effect->GetLevelId()) < 0)
+            order->AddLevel(effect->GetLevelId(), true);
+        // The squares share the middle fifth of the frame's width, each reaching out to one side.
+        auto square = [&](char const* name, double x0, double x1, CM_Rgba const& rgba)
+        {
+            AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(scene, name);
+            if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+                order->AddLevel(level->GetLevelId(), true);
+            order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                                order->GetIdxFromLevelId(effect->GetLevelId()));
+            DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+            level->SetCellDrawingId(id, 0, 2);
+            auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+            auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+            drawing->AppendLayer(layer);
+            GR_BezierPath2d path;
+            std::vector<GR_Point2d> const corners{{x0, -800}, {x1, -800}, {x1, 800}, {x0, 800}};
+            for (std::size_t k = 0; k < corners.size(); ++k)
+                path.Append(GR_Segment2d(corners[k], corners[(k + 1) % corners.size()]));
+            GR_StrokeData stroke;
+            stroke.SetPath(path);
+            layer->InsertStroke(stroke);
+            layer->UpdateTopology();
+            std::list<CM_ColorId_t> const ids =
+                project->GetMainPaletteList()->GetOrAddColor(scene.GetDopeSheetId(), rgba);
+            ASSERT_FALSE(ids.empty());
+            for (GR_Contour* contour = layer->GetContourBegin(); contour;
+                 contour = layer->GetNextContour(contour, false))
+                if (!contour->IsOutlineContour())
+                    contour->SetInsideColor(GR_Color::CreateWith(ids.front()));
+        };
+        square("Left", -1500, 300, CM_Rgba(0, 0, 255, 255));
+        square("Right", -300, 1500, CM_Rgba(255, 0, 0, 255));
+        AddCamera(scene, 2);
+
+        AS_SceneExportIterator scenes;
+        scenes.InitIterator(project.get(), AS_SceneExportIterator::eAllFrames);
+        SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+        MMX_QuickTimeCanvas movie;
+        ASSERT_TRUE(movie.Create(160, 120, 32));
+        VL_DrawingView passed;
+        MMX_BitmapExporter exporter(&renderer, &movie, scenes, &passed);
+        ASSERT_EQ(exporter.RenderFrame(1, nullptr), 0);
+        MMX_QuickTimeCanvas sample;
+        ASSERT_TRUE(sample.Create(160, 120, 32));
+        MMX_BitmapExporter::GetSampleImage(scenes, &renderer, &sample);
+
+        for (MMX_QuickTimeCanvas const* canvas : {&movie, &sample})
+        {
+            SCOPED_TRACE(canvas == &movie ? "movie frame" : "sample image");
+            // The squares' span along the middle row gives where each shows alone, whatever the framing.
+            int const y = 60;
+            int left = -1;
+            int right = -1;
+            for (int x = 0; x < 160; ++x)
+                if (!(PixelAt(*canvas, x, y) == Rgb{255, 255, 255}))
+                {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            ASSERT_GE(left, 0);
+            ASSERT_GT(right - left, 20);
+            int const middle = (left + right) / 2;
+            int const reach = (right - left) * 3 / 10; // 900 of the span's 3000 units
+            Rgb const leftAlone = PixelAt(*canvas, middle - reach, y);
+            Rgb const rightAlone = PixelAt(*canvas, middle + reach, y);
+            Rgb const both = PixelAt(*canvas, middle, y);
+            // Each alone is its colour at a fifth over white.
+            auto near = [](Rgb const& a, Rgb const& b, int tolerance)
+            {
+                return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                       std::abs(a.b - b.b) <= tolerance;
+            };
+            EXPECT_TRUE(near(leftAlone, Rgb{204, 204, 255}, 2)) << leftAlone;
+            EXPECT_TRUE(near(rightAlone, Rgb{255, 204, 204}, 2)) << rightAlone;
+            if (flatten)
+                EXPECT_TRUE(near(both, leftAlone, 2) || near(both, rightAlone, 2))
+                    << both << " between " << leftAlone << " and " << rightAlone;
+            else
+                EXPECT_TRUE(!near(both, leftAlone, 10) && !near(both, rightAlone, 10))
+                    << both << " between " << leftAlone << " and " << rightAlone;
+        }
+    }
+}
+
+// A clip effect in a movie frame: its content shows only inside the mask drawing, and the mask itself not.
+TEST_F(MovieExportTest, AClipEffectShowsItsContentOnlyInsideItsMask)
+{
+    CDopeSheetObj& scene = m_scene;
+    scene.SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* level, AS_DopeSheetLevelObj* parent)
+    {
+        if (!scene.GetLevelPtr(level->GetLevelId()))
+        {
+            EXPECT_TRUE(scene.AddLevel(level, false));
+        }
+        if (order->GetIdxFromLevelId(level->GetLevelId()) < 0)
+            order->AddLevel(level->GetLevelId(), true);
+        order->ChangeParent(order->GetIdxFromLevelId(level->GetLevelId()),
+                            parent ? order->GetIdxFromLevelId(parent->GetLevelId()) : -1);
+    };
+    auto square = [&](char const* name, AS_DopeSheetLevelObj* parent, double half, CM_Rgba const& rgba)
+    {
+        AS_VectorGraphicLevelObj* level = scene_test::AddVectorLevel(scene, name);
+        add(level, parent);
+        DopeSheetDrawingId const id = level->CreateDrawing(UT_String("1"));
+        level->SetCellDrawingId(id, 0, 2);
+        auto* drawing = static_cast<GR_VectorDrawingObj*>(level->GetDrawing(id)->CreateDrawing());
+        auto* layer = new GR_Layer(drawing, GR_Layer::eBrushLayer);
+        drawing->AppendLayer(layer);
+        std::list<CM_ColorId_t> const ids =
+            m_project->GetMainPaletteList()->GetOrAddColor(scene.GetDopeSheetId(), rgba);
+        ASSERT_FALSE(ids.empty());
+        GR_BezierPath2d path;
+        std::vector<GR_Point2d> const corners{{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            path.Append(GR_Segment2d(corners[k], corners[(k + 1) % corners.size()]));
+        // Counter-clockwise: the second side is inside.
+        GR_StrokeData stroke;
+        stroke.SetPath(path);
+        stroke.SetColor(GR_StrokeData::SecondSide, GR_Color::CreateWith(ids.front()));
+        layer->InsertStroke(stroke);
+    };
+    auto* clip = static_cast<AS_EffectLevel*>(
+        AS_EffectLevel::BuildLevel(UT_String("Clip"), scene.GetNextLevelId(), new FX_ClipEffect()));
+    add(clip, nullptr);
+    square("Content", clip, 1500, CM_Rgba(0, 0, 255, 255));
+    auto* maskGroup = AS_ParamGroupLevel::BuildLevel(UT_String("Mask"), scene.GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eEffectParameter);
+    add(maskGroup, clip);
+    square("MaskDrawing", maskGroup, 500, CM_Rgba(255, 0, 0, 255));
+    AddCamera(scene, 2);
+
+    AS_SceneExportIterator scenes;
+    scenes.InitIterator(m_project.get(), AS_SceneExportIterator::eAllFrames);
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    MMX_QuickTimeCanvas canvas;
+    ASSERT_TRUE(canvas.Create(160, 120, 32));
+    VL_DrawingView passed;
+    MMX_BitmapExporter exporter(&renderer, &canvas, scenes, &passed);
+    ASSERT_EQ(exporter.RenderFrame(0, nullptr), 0);
+    // Along the middle row: blue where the mask lies (a third of the content's width), white elsewhere, and
+    // never the mask's red.
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < 160; ++x)
+    {
+        Rgb const c = PixelAt(canvas, x, 60);
+        EXPECT_FALSE(c.r > 128 && c.b < 128) << x << " " << c;
+        if (c == Rgb{0, 0, 255})
+        {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    ASSERT_GT(right - left, 5);
+    EXPECT_EQ(PixelAt(canvas, 80, 60), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelAt(canvas, 80 - 2 * (right - left), 60), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(canvas, 80 + 2 * (right - left), 60), (Rgb{255, 255, 255}));
 }
 
 TEST_F(MovieExportTest, TheSampleImageIsFrameZeroOfTheCurrentSceneAsTheCameraSeesIt)
@@ -256,7 +447,9 @@ TEST_F(MovieExportTest, TheSampleImageIsFrameZeroOfTheCurrentSceneAsTheCameraSee
     canvas.BeginDraw(false, true, false);
     SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
     MMX_BitmapExporter::GetSampleImage(scenes, &renderer, &canvas);
-    EXPECT_EQ(PixelAt(canvas, 0, 0), (Rgb{30, 60, 90}));
+    // Frame 0's picture over the camera's whole frame.
+    EXPECT_EQ(PixelAt(canvas, 16, 12), ColourOf(0, 0));
+    EXPECT_EQ(PixelAt(canvas, 1, 1), ColourOf(0, 0));
 }
 
 TEST_F(MovieExportTest, AnExportRangeRendersItsFramesOnlyAndACancelAnswersUserCancelled)

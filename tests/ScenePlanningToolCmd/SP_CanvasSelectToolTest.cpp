@@ -61,6 +61,24 @@ TEST_F(SelectToolTest, APegDragMovesItLiveAndLeavesOneMovePegStep)
     EXPECT_DOUBLE_EQ(staging.peg->GetOffsetEW(), startEW);
 }
 
+TEST_F(SelectToolTest, EachDragMoveHasTheCameraViewDrawnOnceByItsPaint)
+{
+    // A move draws nothing itself: it asks each view for one repaint, so the camera view is drawn once a
+    // move (by its paint) and not a second time on the spot.
+    Down(50, 50);
+    ResetInvalidations();
+    unsigned const drawsBefore = camera->tracing.GetDrawCounter();
+    int const moves = 4;
+    for (int m = 1; m <= moves; ++m)
+    {
+        Move(50 + 10 * m, 50);
+        EXPECT_EQ(camera->tracing.GetDrawCounter(), drawsBefore) << "move " << m;
+        EXPECT_EQ(camera->invalidations, m) << "move " << m;
+    }
+    EXPECT_NE(staging.peg->GetOffsetEW(), startEW);
+    Up(50 + 10 * moves, 50);
+}
+
 TEST_F(SelectToolTest, EachViewMovesAlongItsOwnTwoAxes)
 {
     // One pixel is one world unit, y down: a diagonal drag shows which offsets each view may change.

@@ -71,6 +71,10 @@ unsigned long KeySymOf(Qt::Key key)
         return XK_Up;
     case Qt::Key_Down:
         return XK_Down;
+    case Qt::Key_Period:
+        return XK_period;
+    case Qt::Key_Comma:
+        return XK_comma;
     default:
         return NoSymbol;
     }

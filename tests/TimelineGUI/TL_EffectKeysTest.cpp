@@ -117,6 +117,9 @@ TEST(TL_EffectKeys, OtherEffectsAndTheEffectsEndFramesGiveNoStep)
     EffectScene s;
     std::size_t const steps = s.Undo().GetUndoCount();
     s.Frames(s.shadow, 0, 11, 0, false);
+    // Nothing a key could change: the commands are not offered there.
+    EXPECT_FALSE(s.scene.list.CanKeyListedRows(false));
+    EXPECT_FALSE(s.scene.list.CanKeyListedRows(true));
     s.scene.list.AddKeyframe();
     s.scene.list.RemoveKeyframe();
     // The first and the last frame of the colour transform are its own ends.
@@ -126,6 +129,30 @@ TEST(TL_EffectKeys, OtherEffectsAndTheEffectsEndFramesGiveNoStep)
     s.scene.list.RemoveKeyframe();
     EXPECT_EQ(s.Undo().GetUndoCount(), steps);
     EXPECT_EQ(s.Keys(), "0");
+    EXPECT_TRUE(s.scene.list.CanKeyListedRows(false));
+    EXPECT_TRUE(s.scene.list.CanKeyListedRows(true));
+}
+
+TEST(TL_EffectKeys, AKeyOnATransformIsOneStepAndARemovalWhereNoKeyIsIsNone)
+{
+    EffectScene s;
+    AS_DrawingLevelObj* element = s.scene.Add("Ball");
+    s.scene.Rebuild();
+    AS_COVisIdx const at(AS_COVisIdx::eAllGroup, s.scene.IndexOf(element));
+    AS_GlobalCellIteratorObservable.SetSelection(4, at, 4, at);
+    AS_GlobalCellIteratorObservable.SetByLevel(false);
+    AS_GlobalCellIteratorObservable.SetCurrentPos(4, at);
+    ASSERT_TRUE(s.scene.list.CanKeyListedRows(false));
+    std::size_t const steps = s.Undo().GetUndoCount();
+    s.scene.list.AddKeyframe();
+    ASSERT_EQ(s.Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(s.Undo().GetUndoLabel().utf8(), "Add Keyframe");
+    s.scene.list.RemoveKeyframe();
+    ASSERT_EQ(s.Undo().GetUndoCount(), steps + 2);
+    EXPECT_EQ(s.Undo().GetUndoLabel().utf8(), "Remove Keyframe");
+    // Nothing left to remove there.
+    s.scene.list.RemoveKeyframe();
+    EXPECT_EQ(s.Undo().GetUndoCount(), steps + 2);
 }
 
 } // namespace tl_effect_keys_test

@@ -115,12 +115,35 @@ DC_TWAINAcquireImageCommandCreator::DC_TWAINAcquireImageCommandCreator(CAnimatio
 {
 }
 
-DC_TWAINAcquireImageCommandCreator::~DC_TWAINAcquireImageCommandCreator() = default;
+DC_TWAINAcquireImageCommandCreator::~DC_TWAINAcquireImageCommandCreator()
+{
+    // A scan that never started (no scanner, or cancelled before the first page) gave nothing.
+    RevertLeading();
+}
+
+void DC_TWAINAcquireImageCommandCreator::SetLeadingInverse(std::unique_ptr<UT_Command> inverse)
+{
+    m_leading = std::move(inverse);
+}
+
+void DC_TWAINAcquireImageCommandCreator::RevertLeading()
+{
+    if (!m_leading)
+        return;
+    m_leading->RestoreContext();
+    std::unique_ptr<UT_Command> const redo(m_leading->Execute());
+    m_leading.reset();
+}
 
 void DC_TWAINAcquireImageCommandCreator::Start()
 {
-    if (m_project && m_project->GetUndoRedoManager())
-        m_project->GetUndoRedoManager()->OpenUndoMark();
+    UT_UndoRedoManager* undo = m_project ? m_project->GetUndoRedoManager() : nullptr;
+    if (!undo)
+        return;
+    m_started = true;
+    undo->OpenUndoMark();
+    if (m_leading)
+        undo->AddUndo(m_leading.release(), DC_Label("Import Image"));
 }
 
 void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* bitmap)
@@ -155,10 +178,14 @@ void DC_TWAINAcquireImageCommandCreator::End()
     UT_UndoRedoManager* undo = m_project ? m_project->GetUndoRedoManager() : nullptr;
     if (!undo)
         return;
+    if (!m_started)
+        return;
+    m_started = false;
     if (m_anyImage)
         undo->CloseUndoMark(DC_Label("Import Image"), nullptr);
     else
-        undo->CancelUndoMark();
+        // Nothing came: what the mark gathered (the element made for the images) is taken back.
+        undo->RevertUndoMark();
 }
 
 // --- files ---

@@ -49,17 +49,26 @@ public:
                                        DD_DropMode const& dropMode, AS_DopeSheetId const& sceneId);
     ~DC_TWAINAcquireImageCommandCreator() override;
 
+    // The undoing command of a change made for the scan before it started (the new element the images go
+    // into). It becomes part of the scan's one undo step when images come; when none comes (the scan was
+    // cancelled or failed) it is run, so that the scene is left as it was and nothing is recorded.
+    void SetLeadingInverse(std::unique_ptr<UT_Command> inverse);
+
     void Start() override;
     void AddImage(BM_UncompressedBitmap* bitmap) override;
     void End() override;
 
 private:
+    void RevertLeading();
+
     CAnimationSetObj* m_project; // not owned
     bool m_notify;
     AS_CellIterator* m_iterator; // not owned
     DD_DropMode m_dropMode;
     bool m_anyImage = false;
     AS_DopeSheetId m_sceneId;
+    std::unique_ptr<UT_Command> m_leading;
+    bool m_started = false;
 };
 
 // Turns files into new elements of the scene through the registered file importer: a new level per image or

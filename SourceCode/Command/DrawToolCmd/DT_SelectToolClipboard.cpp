@@ -27,29 +27,6 @@ constexpr unsigned long long kMinStrokeBytes = 8;
 constexpr unsigned long long kMinTextLayerBytes = 56;
 constexpr unsigned long long kMinPageElementBytes = 2;
 
-bool IsKnownLayerType(short type)
-{
-    switch (type)
-    {
-    case GR_Layer::eGenericLayer:
-    case GR_Layer::ePaintLayer:
-    case GR_Layer::eBrushLayer:
-    case GR_Layer::ePencilLayer:
-    case GR_Layer::eRectangleLayer:
-    case GR_Layer::eEllipseLayer:
-    case GR_Layer::ePolylineLayer:
-    case GR_Layer::eStrokeToolLayer:
-    case GR_Layer::eCloseGapLayer:
-    case GR_Layer::eCenterLineLayer:
-    case GR_Layer::eLineLayer:
-    case GR_Layer::eSwfImportLayer:
-    case GR_Layer::eVectorizerLayer:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void AddStrokeColours(GR_StrokeAttributes const& stroke, std::set<CM_ColorId_t>& ids)
 {
     for (GR_StrokeAttributes::StrokeSide const side :
@@ -228,7 +205,7 @@ void DT_SelectToolClipboard::ReadDrawingSelectionFromStore(StrokesByLayer& strok
                 store.ThrowUnexpectedData();
             short type = 0;
             store >> type;
-            if (!IsKnownLayerType(type))
+            if (!GR_Layer::IsKnownType(type))
                 store.ThrowUnexpectedData();
             // A position met twice would hand one layer's records to another: refused.
             if (read.count(position))

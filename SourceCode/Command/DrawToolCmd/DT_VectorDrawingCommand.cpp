@@ -589,11 +589,7 @@ DT_UndoRedo::~DT_UndoRedo()
 
 void DT_UndoRedo::BeginUndo(UT_String const& label)
 {
-    qDebug() << "DT_DrawingToolManager::UndoRedo::BeginUndo" << label.ToQString();
-    DT_ToolContext* const context = m_manager ? m_manager->GetCurrentToolContext() : nullptr;
-    UT_UndoRedoManager* const undo = context ? context->GetUndoRedoManager() : nullptr;
     BeginUndo(label, DT_VectorDrawingCommand::StoreCurrentToolSelection(m_manager));
-    (void)undo;
 }
 
 void DT_UndoRedo::BeginUndo(UT_String const& label, std::unique_ptr<DB_MemFile> snapshot)

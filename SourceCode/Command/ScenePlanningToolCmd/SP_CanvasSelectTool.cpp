@@ -356,15 +356,6 @@ void SP_CanvasSelectTool::PlaneDrag(SP_ToolContext& context, PL_Keyboard::Flags 
     m_command->ChangePosition(position);
 }
 
-void SP_CanvasSelectTool::RedrawNow(SP_ToolContext& context)
-{
-    if (!context.m_graphicOps || !context.m_canvas)
-        return;
-    if (CGraphicOpsRend* const rend = GR_GetRendPart(*context.m_graphicOps))
-        rend->SetVisualCanvas(context.m_canvas->GetCanvas());
-    context.m_canvas->Draw(*context.m_graphicOps);
-}
-
 void SP_CanvasSelectTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flags flags,
                                       UT_Point const* points, float const*, unsigned count)
 {
@@ -388,7 +379,8 @@ void SP_CanvasSelectTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flag
             else
                 PlaneDrag(context, flags, p, frame);
         }
-        RedrawNow(context);
+        // The manager asks every view for a repaint after the message: drawing the view here as well would
+        // draw the whole scene twice a move.
     }
     m_lastPoint = p;
     m_lastFlags = flags;

@@ -73,7 +73,6 @@ private:
     void PlaneDrag(SP_ToolContext& context, PL_Keyboard::Flags flags, UT_Point const& p, int frame);
     void FrontBackDrag(UT_Point const& p, int frame);
     void FieldOfViewDrag(SP_ToolContext& context, UT_Point p, int frame);
-    void RedrawNow(SP_ToolContext& context);
 
     std::unique_ptr<DC_InteractiveSelectCommand> m_command;
     int m_selectedHandle = -1;

@@ -43,6 +43,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -274,8 +275,8 @@ void CCanvasView::SetWindowScale()
     m_ops->SetWindowCoord(UT_Rect(x1, y1, x1 + width, y1 + height));
     if (VL_View* const view = GetViewParameters())
     {
-        view->SetAspectRatio(static_cast<double>(width) / static_cast<double>(height));
-        view->SetTargetAspectRatio(GetTargetAspectRatio());
+        view->FitCameraFrame(static_cast<double>(width) / static_cast<double>(height),
+                             GetTargetAspectRatio());
     }
     NotifyListenersOfZoomChanged();
 }
@@ -584,7 +585,24 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 {
     try
     {
-        PL_Keyboard::Flags const keys(true);
+        // Mouse and tablet events carry the keys held when they happened: what handles them reads those, not
+        // the display (a round trip to it on every event), and events that need no keys read none.
+        std::optional<PL_Keyboard::OneReading> reading;
+        switch (event->type())
+        {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            reading.emplace(static_cast<QInputEvent*>(event)->modifiers());
+            break;
+        default:
+            break;
+        }
+        auto const keys = [] { return PL_Keyboard::Flags(true); };
         switch (event->type())
         {
         case QEvent::MouseButtonPress:
@@ -592,7 +610,7 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             GUT_ViewsInUse::MarkUsed(this);
             focusInEvent(nullptr);
             // Control-click (Meta alone) opens the context menu instead of pressing.
-            if (keys.GetBits() == PL_Keyboard::Flags::kControl && !s_isSpacePressed)
+            if (keys().GetBits() == PL_Keyboard::Flags::kControl && !s_isSpacePressed)
                 return true;
             mousePressEvent(static_cast<QMouseEvent*>(event));
             return true;
@@ -653,15 +671,18 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         case QEvent::ContextMenu:
-            if (!keys.IsCommandPressed() && !keys.IsAlternatePressed() && !s_isSpacePressed)
+        {
+            PL_Keyboard::Flags const held = keys();
+            if (!held.IsCommandPressed() && !held.IsAlternatePressed() && !s_isSpacePressed)
                 contextMenuEvent(static_cast<QContextMenuEvent*>(event));
             return true;
+        }
         case QEvent::TabletPress:
         {
             if (QApplication::activeModalWidget())
                 return false;
             auto* const tablet = static_cast<QTabletEvent*>(event);
-            if (keys.IsControlPressed() && !keys.IsCommandPressed() && !keys.IsAlternatePressed() &&
+            if (keys().IsControlPressed() && !keys().IsCommandPressed() && !keys().IsAlternatePressed() &&
                 !s_isSpacePressed)
             {
                 QContextMenuEvent menu(QContextMenuEvent::Mouse, tablet->position().toPoint(),
@@ -694,6 +715,8 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 
 void CCanvasView::mousePressEvent(QMouseEvent* event)
 {
+    // The tools and the cursor read the held keys as the event reports them, not from the display.
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
@@ -729,6 +752,7 @@ void CCanvasView::mousePressEvent(QMouseEvent* event)
 
 void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);
@@ -791,6 +815,7 @@ void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 
 void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted || (!m_buttonDown && !m_tabletStroke))
         return;
     UT_Point const point = PointOf(*event);
@@ -812,6 +837,7 @@ void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 
 void CCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    PL_Keyboard::OneReading const reading(event->modifiers());
     if (!m_painted)
         return;
     UT_Point const point = PointOf(*event);

@@ -16,6 +16,7 @@
 #include "GR_Point2d.h"
 #include "GUT_CmdUI.h"
 #include "PR_Preferences.h"
+#include "SP_CameraFrame.h"
 #include "SP_PickableObject.h"
 #include "SP_SceneCanvasAdapter.h"
 #include "SP_ScenePlanningToolManager.h"
@@ -319,10 +320,7 @@ double CSceneView::GetTargetAspectRatio() const
 {
     VL_View* const view = const_cast<CSceneView*>(this)->GetViewParameters();
     AS_CameraLevelObj* const camera = view ? view->GetCamera() : nullptr;
-    if (!camera)
-        return 1.0;
-    double const height = camera->GetHeight();
-    return height > 0.0 ? camera->GetWidth() / height : 1.0;
+    return camera ? SP_CameraFrame::AspectOf(camera) : 1.0;
 }
 
 DT_ToolManager* CSceneView::GetToolManager()

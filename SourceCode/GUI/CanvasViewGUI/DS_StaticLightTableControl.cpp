@@ -28,6 +28,9 @@ namespace
 constexpr double kWash = 0.7;
 // Thumbnails are rendered this many times larger, then reduced.
 constexpr int kSupersampling = 3;
+// A drawing edited on the light table is drawn apart from the kept pictures of the others until this many
+// pictures were shown without another edit; then all are kept as one picture again.
+constexpr int kFramesBeforeJoining = 2;
 
 CDopeSheetObj* SceneOf(AS_DrawingKey const& key)
 {
@@ -78,7 +81,9 @@ DS_StaticLightTableElement::DS_StaticLightTableElement(AS_DrawingKey const& key,
 DS_StaticLightTableControl::DS_StaticLightTableControl()
     : m_thumbnailCanvas(std::make_unique<SR_BitMapCanvasQImage>()),
       m_thumbnailRenderer(std::make_unique<SR_BitMapRenderer>(false, false, false, false, true, true, false)),
-      m_underlayPicture(std::make_unique<DS_LightTablePicture>())
+      m_underlayPicture(std::make_unique<DS_LightTablePicture>()),
+      m_belowPicture(std::make_unique<DS_LightTablePicture>()),
+      m_abovePicture(std::make_unique<DS_LightTablePicture>())
 {
     m_thumbnailCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
 }
@@ -97,16 +102,26 @@ void DS_StaticLightTableControl::SetCanvas(CCanvas* canvas)
 void DS_StaticLightTableControl::InvalidateUnderlayPicture()
 {
     m_underlayPicture->Invalidate();
+    m_belowPicture->Invalidate();
+    m_abovePicture->Invalidate();
+    m_pictureValid = false;
 }
 
 unsigned DS_StaticLightTableControl::GetUnderlayPictureBuilds() const
 {
-    return m_underlayPicture->GetBuilds();
+    return m_retiredBuilds + m_underlayPicture->GetBuilds() + m_belowPicture->GetBuilds() +
+           m_abovePicture->GetBuilds();
+}
+
+unsigned DS_StaticLightTableControl::GetUnderlayDrawingDraws() const
+{
+    return m_drawingDraws;
 }
 
 void DS_StaticLightTableControl::Refresh_Canvas()
 {
-    InvalidateUnderlayPicture();
+    // The kept picture follows the elements, their sides and visibility by itself: a change of them draws
+    // no drawing again.
     if (m_canvas)
     {
         // The underlays are part of the view's backdrop.
@@ -209,6 +224,7 @@ void DS_StaticLightTableControl::AttachDetach_Drawing(DS_StaticLightTableElement
         return;
     if (AS_DopeSheetDrawingObj* const drawing = Resolve(element->m_key))
         MakeThumbnail(*element, drawing);
+    InvalidateUnderlayPicture();
     Refresh_Canvas();
 }
 
@@ -279,7 +295,10 @@ bool DS_StaticLightTableControl::CheckColorUpdate(UT_Id const&)
 {
     // Any colour may be used by any drawing: every thumbnail is remade, and the view shows the colour.
     if (!m_elements.empty())
+    {
+        InvalidateUnderlayPicture();
         Refresh_Canvas();
+    }
     DropGone();
     bool remade = false;
     for (auto& [key, element] : m_elements)
@@ -304,6 +323,23 @@ void DS_StaticLightTableControl::DrawUnderlay(CGraphicOps& ops)
     InternalDraw(ops, 0);
 }
 
+bool DS_StaticLightTableControl::DrawElement(CGraphicOps& ops, AS_DrawingKey const& key)
+{
+    AS_DopeSheetDrawingObj* const drawing = Resolve(key);
+    if (!drawing)
+        return false;
+    ++m_drawingDraws;
+    CDopeSheetObj* const scene = SceneOf(key);
+    CM_PaletteList const* const before =
+        ops.AttachPalettes(scene ? scene->GetPalList() : nullptr, ops.GetSceneId());
+    if (GR_DrawingObj* const content = drawing->GetDrawingObj())
+        if (GR_DrawingObjDecoratorBase* const decorator =
+                GR_DrawingObjDecoratorFactory::GetDecorator(content))
+            decorator->Draw(ops);
+    ops.AttachPalettes(before, ops.GetSceneId());
+    return true;
+}
+
 void DS_StaticLightTableControl::DrawElements(CGraphicOps& ops, unsigned int overlay,
                                               std::vector<AS_DrawingKey>& gone)
 {
@@ -311,20 +347,8 @@ void DS_StaticLightTableControl::DrawElements(CGraphicOps& ops, unsigned int ove
     {
         if (!element->m_visible || element->m_overlay != static_cast<int>(overlay))
             continue;
-        AS_DopeSheetDrawingObj* const drawing = Resolve(key);
-        if (!drawing)
-        {
+        if (!DrawElement(ops, key))
             gone.push_back(key);
-            continue;
-        }
-        CDopeSheetObj* const scene = SceneOf(key);
-        CM_PaletteList const* const before =
-            ops.AttachPalettes(scene ? scene->GetPalList() : nullptr, ops.GetSceneId());
-        if (GR_DrawingObj* const content = drawing->GetDrawingObj())
-            if (GR_DrawingObjDecoratorBase* const decorator =
-                    GR_DrawingObjDecoratorFactory::GetDecorator(content))
-                decorator->Draw(ops);
-        ops.AttachPalettes(before, ops.GetSceneId());
     }
 }
 
@@ -336,20 +360,25 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
         return false;
     PR_Preferences const* const preferences = PR_Preferences::GetInstance();
     bool const washed = !preferences || preferences->m_enableSLTShade;
-    // Everything the picture depends on that is not told through an invalidation.
-    std::vector<std::uint64_t> key;
-    key.push_back(AddressOf(canvas));
-    key.push_back(canvas->GetSmoothing() ? 1 : 0);
-    key.push_back(canvas->GetTransparency() ? 1 : 0);
-    key.push_back(washed ? 1 : 0);
-    key.push_back(washed ? 0 : AddressOf(ops.GetColorTransform()));
-    AddBits(key, ops.GetProjectionMatrix());
-    AddBits(key, ops.GetViewMatrix());
-    AddBits(key, ops.GetModelMatrix());
+    // Everything the pictures depend on that is not told through an invalidation: the view's part, then
+    // each drawing's (its element, drawing, content and palettes), and apart from them the drawings' stamps.
+    std::vector<std::uint64_t> shape;
+    shape.push_back(AddressOf(canvas));
+    shape.push_back(canvas->GetSmoothing() ? 1 : 0);
+    shape.push_back(canvas->GetTransparency() ? 1 : 0);
+    shape.push_back(washed ? 1 : 0);
+    shape.push_back(washed ? 0 : AddressOf(ops.GetColorTransform()));
+    AddBits(shape, ops.GetProjectionMatrix());
+    AddBits(shape, ops.GetViewMatrix());
+    AddBits(shape, ops.GetModelMatrix());
     UT_Rect const& window = ops.GetWindowCoord();
-    key.insert(key.end(),
-               {std::uint64_t(std::int64_t(window.left)), std::uint64_t(std::int64_t(window.top)),
-                std::uint64_t(std::int64_t(window.right)), std::uint64_t(std::int64_t(window.bottom))});
+    shape.insert(shape.end(),
+                 {std::uint64_t(std::int64_t(window.left)), std::uint64_t(std::int64_t(window.top)),
+                  std::uint64_t(std::int64_t(window.right)), std::uint64_t(std::int64_t(window.bottom))});
+    std::size_t const common = shape.size();
+    constexpr std::size_t kPerDrawing = 4;
+    std::vector<AS_DrawingKey> shown;
+    std::vector<std::uint64_t> stamps;
     for (auto const& [elementKey, element] : m_elements)
     {
         if (!element->m_visible || element->m_overlay != 0)
@@ -360,19 +389,94 @@ bool DS_StaticLightTableControl::DrawUnderlayPicture(CGraphicOps& ops)
             return false;
         GR_DrawingObj* const content = drawing->GetDrawingObj();
         CDopeSheetObj* const scene = SceneOf(elementKey);
-        key.insert(key.end(), {AddressOf(element.get()), AddressOf(drawing), AddressOf(content),
-                               content ? content->GetModificationStamp() : 0,
-                               AddressOf(scene ? scene->GetPalList() : nullptr)});
+        shape.insert(shape.end(), {AddressOf(element.get()), AddressOf(drawing), AddressOf(content),
+                                   AddressOf(scene ? scene->GetPalList() : nullptr)});
+        stamps.push_back(content ? content->GetModificationStamp() : 0);
+        shown.push_back(elementKey);
     }
+    // The key of a picture of the drawings from first up to last, a marker telling the three apart.
+    auto const keyOf = [&](std::uint64_t marker, std::size_t first, std::size_t last)
+    {
+        std::vector<std::uint64_t> key(shape.begin(), shape.begin() + std::ptrdiff_t(common));
+        key.push_back(marker);
+        for (std::size_t i = first; i < last; ++i)
+        {
+            auto const own = shape.begin() + std::ptrdiff_t(common + kPerDrawing * i);
+            key.insert(key.end(), own, own + std::ptrdiff_t(kPerDrawing));
+            key.push_back(stamps[i]);
+        }
+        return key;
+    };
+    auto const drawOf = [&](std::size_t first, std::size_t last)
+    {
+        return [&, first, last]
+        {
+            for (std::size_t i = first; i < last; ++i)
+                DrawElement(ops, shown[i]);
+        };
+    };
+
+    // What changed since the pictures were made: nothing, one drawing's stamp, or more.
+    bool const sameShape =
+        m_pictureValid && shape == m_pictureShape && stamps.size() == m_pictureStamps.size();
+    std::vector<std::size_t> edited;
+    if (sameShape)
+        for (std::size_t i = 0; i < stamps.size(); ++i)
+            if (stamps[i] != m_pictureStamps[i])
+                edited.push_back(i);
+    bool split = false;
+    if (m_splitPicture && sameShape &&
+        (edited.empty() || (edited.size() == 1 && edited.front() == m_splitAt)))
+    {
+        // The drawing being edited stays apart until the pictures have been shown unchanged for a while.
+        m_framesUnedited = edited.empty() ? m_framesUnedited + 1 : 0;
+        split = m_framesUnedited < kFramesBeforeJoining;
+    }
+    else if (!m_splitPicture && sameShape && edited.size() == 1 && stamps.size() > 1)
+    {
+        // One drawing edited: it is drawn alone between a picture of those under it and one of those over
+        // it, so that its next edits draw it alone again.
+        m_splitAt = edited.front();
+        m_framesUnedited = 0;
+        split = true;
+    }
+    if (!split && m_splitPicture)
+    {
+        // Joined again: the pictures of the parts go, with what they hold.
+        m_retiredBuilds += m_belowPicture->GetBuilds() + m_abovePicture->GetBuilds();
+        m_belowPicture = std::make_unique<DS_LightTablePicture>();
+        m_abovePicture = std::make_unique<DS_LightTablePicture>();
+    }
+    m_splitPicture = split;
+
     GR_GraphicOpsWashColorTransform wash(kWash);
     GR_GraphicOpsColorTransform* previous = nullptr;
     if (washed)
         previous = ops.SetColorTransform(&wash);
-    std::vector<AS_DrawingKey> gone;
-    bool const shown = m_underlayPicture->Show(key, [&] { DrawElements(ops, 0, gone); });
+    bool done = false;
+    if (split)
+    {
+        std::size_t const at = m_splitAt;
+        done = at == 0 || m_belowPicture->Show(keyOf(1, 0, at), drawOf(0, at));
+        if (done)
+        {
+            DrawElement(ops, shown[at]);
+            // Once anything is drawn, the rest follows whatever happens.
+            if (at + 1 < shown.size() &&
+                !m_abovePicture->Show(keyOf(2, at + 1, shown.size()), drawOf(at + 1, shown.size())))
+                drawOf(at + 1, shown.size())();
+        }
+        else
+            m_splitPicture = false;
+    }
+    else
+        done = m_underlayPicture->Show(keyOf(0, 0, shown.size()), drawOf(0, shown.size()));
     if (washed)
         ops.SetColorTransform(previous);
-    return shown;
+    m_pictureValid = done;
+    m_pictureShape = std::move(shape);
+    m_pictureStamps = std::move(stamps);
+    return done;
 }
 
 void DS_StaticLightTableControl::InternalDraw(CGraphicOps& ops, unsigned int overlay)

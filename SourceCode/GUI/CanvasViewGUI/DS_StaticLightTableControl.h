@@ -106,14 +106,21 @@ public:
 
     // On an OpenGL canvas the underlays are kept as one picture, drawn again only when what they show may
     // have changed: their drawings' stamps, the elements, their order, visibility and wash, the view's
-    // matrices and size. Anything else that changes them (a colour, the scene) must say so here.
+    // matrices and size. When only one drawing changed, that drawing is drawn alone between a kept picture
+    // of those under it and one of those over it, so that its further edits draw only it again; once the
+    // pictures were shown unedited for a while, they become one again. Anything else that changes them (a
+    // colour, the scene) must say so here.
     void InvalidateUnderlayPicture();
-    // How many times the kept picture of the underlays was drawn again (tests and benchmarks).
+    // How many times a kept picture of the underlays was drawn again, and how many times a drawing of the
+    // light table was drawn (into a picture or into the view) (tests and benchmarks).
     unsigned GetUnderlayPictureBuilds() const;
+    unsigned GetUnderlayDrawingDraws() const;
 
 private:
     void MakeThumbnail(DS_StaticLightTableElement& element, AS_DopeSheetDrawingObj* drawing);
     void DropGone();
+    // Draws one element's drawing; false when it is gone.
+    bool DrawElement(CGraphicOps& ops, AS_DrawingKey const& key);
     // Draws the elements of one side; the keys of those whose drawing is gone are added to gone.
     void DrawElements(CGraphicOps& ops, unsigned int overlay, std::vector<AS_DrawingKey>& gone);
     // The underlays through the kept picture; false when it cannot serve this draw.
@@ -126,4 +133,16 @@ private:
     std::unique_ptr<SR_BitMapRenderer> m_thumbnailRenderer;
     std::function<void(AS_DrawingKey const&)> m_removalListener;
     std::unique_ptr<DS_LightTablePicture> m_underlayPicture;
+    // While one drawing is drawn apart: the pictures of those under and over it.
+    std::unique_ptr<DS_LightTablePicture> m_belowPicture;
+    std::unique_ptr<DS_LightTablePicture> m_abovePicture;
+    // What the pictures were made of: the view's and the drawings' part of their keys, and the stamps.
+    std::vector<std::uint64_t> m_pictureShape;
+    std::vector<std::uint64_t> m_pictureStamps;
+    bool m_pictureValid = false;
+    bool m_splitPicture = false;
+    std::size_t m_splitAt = 0;
+    int m_framesUnedited = 0;
+    unsigned m_retiredBuilds = 0;
+    unsigned m_drawingDraws = 0;
 };

@@ -16,6 +16,7 @@
 #include "RM_CoreResource.h"
 #include "UT_AnnoyingMessage.h"
 #include "UT_ComplexCommand.h"
+#include "UT_ImportOptionDlg.h"
 #include "UT_ProgressLogger.h"
 #include "UT_UndoRedoManager.h"
 
@@ -65,8 +66,8 @@ void DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
     if (files.empty())
         return;
     UT_AnnoyingInfoMessage(
-        Label("It is possible to import a Illustrator file while preserving the layers by using "
-              "\"Import File...\" in File menu."));
+        Label("It is possible to import an Illustrator file while preserving its layers by using "
+              "\"Import and Vectorize from File...\" in the timeline's Import and Vectorize menu."));
     AS_CellIterator const saved(AS_GlobalCellIteratorObservable);
     UT_UndoRedoManager* const undo = Project()->GetUndoRedoManager();
     undo->OpenUndoMark();
@@ -120,6 +121,18 @@ void DS_DopeSheetViewImpl::DopeSheetImportImages()
         else
             ++file;
 
+    // A layered document offers its layers: the import options say whether they stay apart, each in a level
+    // of its own named after it, or the document comes in flattened like any other image.
+    bool keepLayers = false;
+    if (!layered.empty())
+        if (std::unique_ptr<UT_ImportOptionDlg> options = UT_ImportOptionDlg::Make())
+        {
+            options->SetEnabled(UT_ImportOptionDlg::eLayeredOptions);
+            if (!options->ExecOverriden())
+                return;
+            keepLayers = options->GetPsdLayerPreserve();
+        }
+
     UT_UndoRedoManager* const undo = Project()->GetUndoRedoManager();
     undo->OpenUndoMark();
     bool layeredDone = false;
@@ -127,8 +140,8 @@ void DS_DopeSheetViewImpl::DopeSheetImportImages()
     if (!layered.empty())
     {
         GUT_ProgressWnd progress(nullptr, "ImportProgress", true);
-        layeredDone = importer->AddAndInsertIllustratorFile(kLayeredKinds, layered, false, &progress, true,
-                                                            false, false);
+        layeredDone = importer->AddAndInsertIllustratorFile(kLayeredKinds, layered, keepLayers, &progress,
+                                                            true, keepLayers, false);
         progress.Hide();
     }
     if (!images.empty())
@@ -191,6 +204,9 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     CDopeSheetObj* const scene = GetCurrentDopeSheet();
     if (!scene || !AS_GlobalCellIteratorObservable.GetDopeSheet())
         return;
+    // The element the images go into is made before the scan, and is part of the scan's one undo step; a
+    // scan that brings no image takes it away again and records nothing.
+    std::unique_ptr<UT_Command> madeElement;
     if (newElement)
     {
         int const frame = AS_GlobalCellIteratorObservable.GetCurrentFrame();
@@ -199,8 +215,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
         AS_COVisIdx const front(AS_COVisIdx::eAllGroup, 0);
         DC_CreateLevelCommand command(Project(), true, 1, name, AS_DopeSheetLevelType::eBitmapDrawing, false,
                                       front, 1, scene->GetDopeSheetId(), true);
-        Project()->GetUndoRedoManager()->ExecuteCommand(
-            &command, UT_String(QCoreApplication::translate("QObject", "TWAIN Acquisition")));
+        madeElement.reset(command.Execute());
         // The scanned image goes into the new element, at the frame that was current.
         AS_GlobalCellIteratorObservable.SetCurrentPos(frame, front);
         AS_GlobalCellIteratorObservable.SetSelectionToCurrentPos();
@@ -209,6 +224,7 @@ void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
     DD_DropMode dropMode = DD_DropMode::GetClipBoardDefault();
     dropMode.m_writeMode = DD_DropMode::eInsert;
     DC_TWAINAcquireImageCommandCreator creator(Project(), true, &copy, dropMode, scene->GetDopeSheetId());
+    creator.SetLeadingInverse(std::move(madeElement));
     DS_ImportServices::GetInstance().Scan(creator);
 }
 

@@ -21,6 +21,7 @@
 #include "PL_Dll.h"
 #include "PL_FileSpec.h"
 #include "PR_Preferences.h"
+#include "SP_CameraFrame.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
 #include "UT_FormatMessage.h"
@@ -200,6 +201,11 @@ void EX_ExportPrint::DoPdfExport(CAnimationSetObj* project, VL_DrawingView*, PL_
     exporter.setPaletteList(palettes);
     CDopeSheetObj* const scene = project ? project->GetCurrentDopeSheet() : nullptr;
     exporter.setSceneId(scene ? scene->GetDopeSheetId() : AS_DopeSheetId(-1));
+    // The page frames what the scene's camera frames.
+    if (AS_DopeSheetLevelObj* const camera =
+            scene ? (scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera())
+                  : nullptr)
+        exporter.setCameraFrame(SP_CameraFrame::Of(camera, cells.GetCurrentFrame()));
     if (exporter.ExportZVG(drawing, file.GetFilePath().ToQString(), 12.0))
         Info(Tr("Drawing exported to: ") + file.GetFilePath().ToQString());
     else

@@ -12,6 +12,7 @@
 
 #include "BM_CacheableBitmapBuffer.h"
 #include "BM_System.h"
+#include "CCanvasView.h"
 #include "CScrollDrawView.h"
 #include "FAN_WidgetBuilder.h"
 #include "GUT_ConfigGUI.h"
@@ -42,6 +43,7 @@
 #include "VS_Shader.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSAppInterfaces.h"
+#include "ZVSEditorEnvironment.h"
 #include "ZVSMacMenuTranslator.h"
 #include "ZVS_AcceleratorHandler.h"
 #include "ZVS_ZoomCommands.h"
@@ -707,6 +709,9 @@ void MainApplication::RefreshAllEditorsDelayed()
 void MainApplication::RefreshAllViewsFromRendererDelayed()
 {
     RefreshStatusBar();
+    if (ZVSEditorEnvironment* const camera = GetCameraEnvironment())
+        if (CCanvasView* const view = camera->GetCanvasView())
+            view->InvalidateCanvas();
 }
 
 void MainApplication::OnUpdateCellIterator(AS_CellIteratorObserverData const& notification)

@@ -163,7 +163,7 @@ void TL_TimelineCommandHandlerQT::OnAddExposureKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateAddExposureKeyframe(GUT_CmdUI* ui)
 {
-    ui->SetEnabled(true);
+    ui->SetEnabled(m_timeline != nullptr && m_timeline->GetLayerList().CanKeyListedRows(false));
 }
 
 bool TL_TimelineCommandHandlerQT::CurrentLevelHasTransform()
@@ -174,7 +174,7 @@ bool TL_TimelineCommandHandlerQT::CurrentLevelHasTransform()
 }
 
 TL_FORWARD(OnRemoveExposureKeyframe, RemoveKeyframe())
-TL_ENABLE(OnUpdateRemoveExposureKeyframe, true)
+TL_ENABLE(OnUpdateRemoveExposureKeyframe, m_timeline->GetLayerList().CanKeyListedRows(true))
 TL_FORWARD(OnUniformLeftKeyframe, UniformKeyframe(true, false))
 TL_FORWARD(OnUniformRightKeyframe, UniformKeyframe(false, true))
 void TL_TimelineCommandHandlerQT::OnSetConstantKeyframe()

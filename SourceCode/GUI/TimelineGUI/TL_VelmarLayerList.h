@@ -275,6 +275,10 @@ public:
     // The peg functions keyframe edits touch, as the current scene-planning tool chooses them.
     void GetFunctionFlags(bool& motion, bool& rotation, bool& scale, bool& skew) const;
     void AddKeyframe();
+    // Whether AddKeyframe (false) or RemoveKeyframe and UniformKeyframe (true) have a row they can key: a
+    // transform (element, peg, skeleton, bone) or a colour-transform effect. The commands are offered only
+    // then, since on any other row they change nothing.
+    bool CanKeyListedRows(bool removing) const;
     // The keys of the listed rows' transforms over the selected frames go, velocity and pivot keys too.
     void RemoveKeyframe();
     // The value at the current frame spreads to the keyframe before and/or after it on the listed rows.

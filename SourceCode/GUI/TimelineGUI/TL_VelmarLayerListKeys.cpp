@@ -154,6 +154,24 @@ bool HasKeyedTransform(AS_DopeSheetLevelObj const* level)
 }
 } // namespace
 
+bool TL_VelmarLayerList::CanKeyListedRows(bool removing) const
+{
+    AS_CompositionOrder* order = Order();
+    if (EditedScene() == nullptr || order == nullptr)
+        return false;
+    for (int index : ListedIndexes(!removing, true, false, false))
+    {
+        AS_DopeSheetLevelObj* level =
+            index < order->GetSize() ? order->GetLevelPtr(static_cast<unsigned int>(index)) : nullptr;
+        if (HasKeyedTransform(level))
+            return true;
+        if (auto* effect = dynamic_cast<AS_EffectLevel*>(level))
+            if (dynamic_cast<FX_ColorTransform*>(effect->GetEffect()) != nullptr)
+                return true;
+    }
+    return false;
+}
+
 void TL_VelmarLayerList::RunOnListedTransforms(UT_String const& label, bool reset)
 {
     AS_CompositionOrder* order = Order();

@@ -11,9 +11,11 @@
 #include "AS_MediaRendDecorators.h"
 #include "AS_SkeletonLevelObj.h"
 #include "CGraphicOps.h"
+#include "CGraphicOpsRend.h"
 #include "CM_ColorId.h"
 #include "FX_Effects.h"
 #include "GR_GraphicOpsColorTransform.h"
+#include "GR_RendererAdaptor.h"
 #include "UR_Factory.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -42,6 +44,56 @@ void CopyCurrentMatrix(AS_DopeSheetRenderer const& renderer, LevelInfo const& en
 {
     if (matrix && renderer.m_currentLevel && entry.m_level == renderer.m_currentLevel)
         *matrix = entry.m_matrix;
+}
+
+// Flattened groups and clip masks are the renderer adaptor's to make: the software renderer builds them as
+// render layers of its own, the default back end on the canvas it draws to. The canvas is called directly
+// only when the adaptor draws elsewhere.
+GR_RendererAdaptor* Backend(CGraphicOps const& ops, VS_Canvas const* canvas)
+{
+    CGraphicOpsRend const* const part = GR_GetRendPart(ops);
+    GR_RendererAdaptor* const adaptor = part ? part->m_renderer : nullptr;
+    return adaptor && adaptor->GetCanvas() == canvas ? adaptor : nullptr;
+}
+
+void BeginFlatten(CGraphicOps& ops, VS_Canvas* canvas, bool flag)
+{
+    if (GR_RendererAdaptor* const adaptor = Backend(ops, canvas))
+        adaptor->BeginFlatten(ops, flag);
+    else
+        canvas->BeginFlatten(ops, flag);
+}
+
+void EndFlatten(CGraphicOps& ops, VS_Canvas* canvas, bool flag, VS_RGBA const& colour)
+{
+    if (GR_RendererAdaptor* const adaptor = Backend(ops, canvas))
+        adaptor->EndFlatten(ops, flag, colour);
+    else
+        canvas->EndFlatten(ops, flag, colour);
+}
+
+void BeginStencil(CGraphicOps const& ops, VS_Canvas* canvas, bool invisible)
+{
+    if (GR_RendererAdaptor* const adaptor = Backend(ops, canvas))
+        adaptor->BeginStencil(invisible);
+    else
+        canvas->BeginStencil(invisible, nullptr, VS_Vector(0.0f, 0.0f, 0.0f), VS_Vector(0.0f, 0.0f, 0.0f));
+}
+
+void EndStencil(CGraphicOps const& ops, VS_Canvas* canvas)
+{
+    if (GR_RendererAdaptor* const adaptor = Backend(ops, canvas))
+        adaptor->EndStencil();
+    else
+        canvas->EndStencil();
+}
+
+void ClearStencil(CGraphicOps const& ops, VS_Canvas* canvas)
+{
+    if (GR_RendererAdaptor* const adaptor = Backend(ops, canvas))
+        adaptor->ClearStencil();
+    else
+        canvas->ClearStencil();
 }
 
 // An entry of a group drawn with the strategy of its type; types without strategy are skipped.
@@ -355,13 +407,13 @@ void AS_DSDrawEffectLevel::DrawColorTransform(AS_DopeSheetRenderer& renderer, Le
     if (renderer.m_flattenDepth == 0 && canvas)
     {
         canvas->SaveGraphicState();
-        canvas->BeginFlatten(ops, false);
+        BeginFlatten(ops, canvas, false);
     }
     ++renderer.m_flattenDepth;
     DrawGroup(renderer, GroupEntries(ops, *entry.m_nestedData), matrix, onion, false);
     if (--renderer.m_flattenDepth == 0 && canvas)
     {
-        canvas->EndFlatten(ops, false, VS_RGBA(0, 0, 0, 0));
+        EndFlatten(ops, canvas, false, VS_RGBA(0, 0, 0, 0));
         canvas->RestoreGraphicState();
     }
 }
@@ -382,7 +434,7 @@ void AS_DSDrawEffectLevel::DrawDropShadow(AS_DopeSheetRenderer& renderer, LevelI
     if (renderer.m_flattenDepth == 0 && canvas)
     {
         canvas->SaveGraphicState();
-        canvas->BeginFlatten(ops, !renderer.m_pickShadow);
+        BeginFlatten(ops, canvas, !renderer.m_pickShadow);
         ops.m_shadow = true;
     }
     ++renderer.m_flattenDepth;
@@ -404,7 +456,7 @@ void AS_DSDrawEffectLevel::DrawDropShadow(AS_DopeSheetRenderer& renderer, LevelI
         ops.m_shadow = false;
         VS_RGBA colour(static_cast<unsigned long>(shadow->m_colour & 0xFFFFFF));
         colour.a = static_cast<unsigned char>(std::clamp(255.0f * shadow->m_alpha, 0.0f, 255.0f));
-        canvas->EndFlatten(ops, !renderer.m_pickShadow, colour);
+        EndFlatten(ops, canvas, !renderer.m_pickShadow, colour);
         canvas->RestoreGraphicState();
     }
     if (ops.IsPicking())
@@ -498,14 +550,14 @@ void AS_DSDrawEffectLevel::DrawClip(AS_DopeSheetRenderer& renderer, LevelInfo co
             canvas->SetDepthTest(VS_CanvasObjBuilder::eNever);
             ops.GetColorTransform()->ResetLinear();
         }
-        canvas->BeginStencil(!picking, nullptr, VS_Vector(0.0f, 0.0f, 0.0f), VS_Vector(0.0f, 0.0f, 0.0f));
+        BeginStencil(ops, canvas, !picking);
         CGraphicOps::DeformationRecord* const savedDeformation = ops.m_deformation;
         ops.m_deformation = mask->m_deformation;
         AS_DopeSheetLevelDrawVisitor visitor(ops, mask->m_frame, renderer.m_drawingDrawer);
         mask->m_level->Accept(visitor);
         ops.m_deformation = savedDeformation;
         CopyCurrentMatrix(renderer, *mask, matrix);
-        canvas->EndStencil();
+        EndStencil(ops, canvas);
         maskPick.reset();
         ops.m_pickMode = savedPickMode;
         ops.m_objectKind = savedKind;
@@ -523,7 +575,7 @@ void AS_DSDrawEffectLevel::DrawClip(AS_DopeSheetRenderer& renderer, LevelInfo co
         CopyCurrentMatrix(renderer, *member, matrix);
     }
     if (mask)
-        canvas->ClearStencil();
+        ClearStencil(ops, canvas);
     for (LevelInfo const& member : entry.m_nestedData->GetRenderingList())
         if (TypeOf(member) == AS_DopeSheetLevelType::ePeg)
             DrawInt(renderer, member, matrix, onion);

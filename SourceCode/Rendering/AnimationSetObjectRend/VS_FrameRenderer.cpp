@@ -1,5 +1,7 @@
 #include "VS_FrameRenderer.h"
 
+#include "SP_CameraFrame.h"
+
 #include "AS_CameraLevelObj.h"
 #include "AS_CellIterator.h"
 #include "AS_CompositionOrder.h"
@@ -15,6 +17,7 @@
 #include "CGraphicOpsRend.h"
 #include "GR_GraphicOpsCanvas.h"
 #include "GR_RendererAdaptor.h"
+#include "SP_CameraFrame.h"
 #include "SP_Cube.h"
 #include "UT_Progress.h"
 #include "UT_Rect.h"
@@ -211,9 +214,10 @@ bool VS_FrameRenderer::Render(int frame, UT_Progress* progress)
     {
         auto* camera = dynamic_cast<AS_CameraLevelObj*>(scene->GetCurrentCamera());
         m_view->SetCamera(camera);
-        if (camera && camera->GetHeight() != 0.0)
-            m_view->SetAspectRatio(static_cast<float>(camera->GetWidth()) /
-                                   static_cast<float>(camera->GetHeight()));
+        // The picture shows the camera's whole frame, as the camera view does.
+        auto const [width, height] = m_canvas->GetDimension();
+        double const pictureAspect = height ? static_cast<double>(width) / static_cast<double>(height) : 1.0;
+        m_view->FitCameraFrame(pictureAspect, camera ? SP_CameraFrame::AspectOf(camera) : pictureAspect);
         AS_DopeSheetRenderData data;
         AS_DopeSheetCompositor compositor;
         compositor.Compose(&data, m_order.get(), frame, DopeSheetLevelId(-1), camera, false, false, false,

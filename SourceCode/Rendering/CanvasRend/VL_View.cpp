@@ -202,6 +202,12 @@ void VL_View::SetZoomLimits(int minimum, int maximum)
     m_zoomDirty = true;
 }
 
+void VL_View::FitCameraFrame(double pictureAspect, double frameAspect)
+{
+    m_aspectRatio = pictureAspect > 0.0 ? pictureAspect : 1.0;
+    m_targetAspectRatio = frameAspect > 0.0 ? frameAspect : m_aspectRatio;
+}
+
 VS_Matrix VL_View::PanZoomGrabber() const
 {
     auto const zoom = static_cast<float>(CalcZoomFactor());

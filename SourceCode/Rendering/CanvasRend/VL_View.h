@@ -102,6 +102,11 @@ public:
     void SetAspectRatio(double ratio) { m_aspectRatio = ratio; }
     double GetTargetAspectRatio() const { return m_targetAspectRatio; }
     void SetTargetAspectRatio(double ratio) { m_targetAspectRatio = ratio; }
+    // Frames a picture whose width over height is `pictureAspect` on a camera frame whose width over height
+    // is `frameAspect` (SP_CameraFrame::AspectOf): the whole frame shows, filling the picture's width, or its
+    // height when the picture is narrower than the frame. Every view that draws through a camera, on screen
+    // or into a file, is framed by this one call.
+    void FitCameraFrame(double pictureAspect, double frameAspect);
     double GetRotation() const { return m_current.m_rotation; }
     void SetRotation(double degrees) { m_current.m_rotation = degrees; }
     ViewPoint const& GetCurrentViewPoint() const { return m_current; }

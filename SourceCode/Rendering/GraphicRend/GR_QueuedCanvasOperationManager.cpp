@@ -1,6 +1,7 @@
 #include "GR_QueuedCanvasOperationManager.h"
 
 #include "GR_DrawingObj.h"
+#include "ZVSAppRenderInterface.h"
 
 #include <QTimer>
 
@@ -44,5 +45,8 @@ void GR_QueuedCanvasOperationManager::OnProcessQueuedCanvasOperations()
     m_queue.pop_front();
     drawing->SetQueued(false);
     drawing->SetBuildNow(true);
+    // Without a refresh the released drawing stays drawn empty until something else redraws the views.
+    if (ZVSAppRenderInterface* const application = ZVSAppRenderInterface::_instance)
+        application->RefreshAllViewsFromRenderer();
     emit RefreshAllViewsRequested();
 }

@@ -3,6 +3,7 @@
 #include "AS_CameraLevelObj.h"
 #include "CGraphicOps.h"
 #include "GR_Box2d.h"
+#include "SP_CameraFrame.h"
 #include "SP_Cube.h"
 #include "SP_LevelUtils.h"
 #include "UT_Point.h"
@@ -43,8 +44,7 @@ VS_Vector ToDevice(CGraphicOps& ops, VS_Vector const& model)
 
 double SP_CameraDrawingObj::Aspect() const
 {
-    double const height = m_camera->GetHeight();
-    return height != 0.0 ? m_camera->GetWidth() / height : 1.0;
+    return SP_CameraFrame::AspectOf(m_camera);
 }
 
 double SP_CameraDrawingObj::FOVAt(double frame) const

@@ -385,6 +385,24 @@ void EX_FacebookExporter::HandleReply(QNetworkReply* reply)
     if (body.contains("Auth_getSession_response"))
     {
         QHash<QString, QString> const session = DocumentChildren(body);
+        // The session key and the user id go into the upload's form as the texts of its parts and the secret
+        // into every signature: a line break or another control character in any of them could add parts of
+        // the reply's own, so such a session is refused as a failed one is, and nothing is sent with it.
+        auto const hasControl = [](QString const& value)
+        {
+            return std::any_of(value.begin(), value.end(),
+                               [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+        };
+        for (char const* key : {"session_key", "uid", "expires", "secret"})
+            if (hasControl(session.value(QString::fromLatin1(key))))
+            {
+                m_step = 0;
+                SetNextEnabled(true);
+                UT_InfoMessage(
+                    UT_String(tr("Error while acquiring session information, please try again.\n[E1233]")));
+                Authenticate();
+                return;
+            }
         m_sessionKey = session.value(QStringLiteral("session_key"));
         m_userId = session.value(QStringLiteral("uid"));
         m_sessionExpiry = session.value(QStringLiteral("expires"));

@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace
 {
 constexpr char const* kCategoriesPath = "/schemas/2007/categories.cat";
@@ -148,10 +150,30 @@ void EX_YouTubeExporter::ExtractCategories(QByteArray const& reply)
 bool EX_YouTubeExporter::ReadLoginReply(QByteArray const& body, QByteArray& token, QString& userName)
 {
     QList<QByteArray> const lines = body.split('\n');
-    // The first line less its "Auth=" key; the second less the user-name key and its equals sign. Stray
-    // carriage returns and blanks never reach a header or the upload address.
-    token = lines.value(0).mid(5).trimmed();
-    userName = QString::fromUtf8(lines.value(1).mid(12).trimmed());
+    // The first line less its "Auth=" key; the second less the user-name key and its equals sign. Blanks and
+    // the carriage return of a CR LF line end around them are dropped.
+    QByteArray const readToken = lines.value(0).mid(5).trimmed();
+    QByteArray const readUser = lines.value(1).mid(12).trimmed();
+    // The token goes into the upload's Authorization header and the user name into its address: a carriage
+    // return, line feed or any other control character inside either could add headers of the reply's own
+    // or change the request, so such a reply is refused as a whole.
+    auto const hasControl = [](QByteArray const& value)
+    {
+        return std::any_of(value.begin(), value.end(),
+                           [](char c)
+                           {
+                               auto const byte = static_cast<unsigned char>(c);
+                               return byte < 0x20 || byte == 0x7F;
+                           });
+    };
+    if (hasControl(readToken) || hasControl(readUser))
+    {
+        token.clear();
+        userName.clear();
+        return false;
+    }
+    token = readToken;
+    userName = QString::fromUtf8(readUser);
     return lines.size() >= 2 && !userName.isEmpty() && !token.isEmpty();
 }
 

@@ -1,5 +1,6 @@
 #include "FL_DrawingOptimizer.h"
 
+#include "CGraphicOps.h"
 #include "DB_StoreTemplates.h"
 #include "GR_Bezier2d.h"
 #include "GR_BezierDiscretizer.h"
@@ -523,7 +524,10 @@ void FL_DrawingOptimizer::Merge(bool direct)
     }
     else
     {
-        GR_DrawingAccess access(nullptr);
+        // The merge reads the export's palettes to keep apart the layers whose fills let others show.
+        CGraphicOps ops;
+        ops.AttachPalettes(m_palettes, m_id);
+        GR_DrawingAccess access(&ops);
         access.SetCurrentDrawing(m_drawing);
         SimplifiedStrokes map(m_simplified);
         GR_Merge(access).Merge(&map);

@@ -1,7 +1,9 @@
 #include "FL_ExportMatrix.h"
 
+#include "AS_CameraLevelObj.h"
 #include "AS_CompositionOrder.h"
 #include "CGraphicOps.h"
+#include "SP_CameraFrame.h"
 #include "VL_View.h"
 #include "flaMatrix.h"
 
@@ -39,7 +41,8 @@ void FL_ExportMatrix::GetCameraMatrices(unsigned int frame, SP_Cube const& cube,
 {
     VL_CameraView camera(VL_CameraView::eFixedViewPoint, 1.0f);
     camera.SetCamera(m_camera);
-    camera.SetAspectRatio(m_aspect);
+    // The stage shows the camera's frame, as the camera view does.
+    camera.FitCameraFrame(m_aspect, m_camera ? SP_CameraFrame::AspectOf(m_camera) : m_aspect);
     camera.SetSceneCube(cube);
     camera.SetCompositionOrder(const_cast<AS_SPCompositionOrder*>(m_order));
     view = camera.GetViewMatrix(frame);
@@ -65,7 +68,8 @@ flaMatrix* FL_ExportMatrix::BuildMatrix(VS_Matrix const& world, unsigned int fra
 flaMatrix* FL_ExportMatrix::BuildMatrix(VS_Matrix const& world, VL_DrawingView const& view) const
 {
     VL_DrawingView copy(view);
-    copy.SetAspectRatio(m_aspect);
+    // Without a camera the stage shows the field of a default camera: 5000 units across.
+    copy.FitCameraFrame(m_aspect, m_aspect);
     VS_Matrix const scale = VS_Matrix::CreateScale(VS_Vector(0.0004f, 0.0004f, 1.0f));
     return ToPlacement(MovieToField(m_aspect) * world * scale * copy.GetGrabberMatrix() *
                        ProjectedToMovie(m_aspect));
@@ -78,7 +82,7 @@ void FL_ExportMatrix::initGraphicOps(CGraphicOps& ops, CM_PaletteList const* pal
     ops.SetModelMatrix(identity);
     ops.SetViewMatrix(identity);
     VL_DrawingView view;
-    view.SetAspectRatio(m_aspect);
+    view.FitCameraFrame(m_aspect, m_aspect);
     VS_Matrix const scale = VS_Matrix::CreateScale(VS_Vector(0.0004f, 0.0004f, 1.0f));
     ops.SetProjectionMatrix(identity * scale * view.GetGrabberMatrix());
     ops.AttachPalettes(palettes, id);

@@ -7,6 +7,7 @@
 #include "FL_ImportLevelSound.h"
 #include "FL_ImportPeg.h"
 #include "PL_FileSpec.h"
+#include "SP_CameraFrame.h"
 #include "UT_Progress.h"
 #include "VL_View.h"
 #include "flaMovie.h"
@@ -137,12 +138,12 @@ bool FL_FlashImport::IsProtected(flaMovie& movie) const
     return movie.m_protected;
 }
 
-float FL_FlashImport::ImportScale(double aspect)
+float FL_FlashImport::ImportScale(double aspect, SP_CameraFrame const& frame)
 {
-    double const field = UT_COORDINATE_24_FIELD_SIZE;
-    if (std::isnan(aspect) || aspect > 4.0 / 3.0)
-        return static_cast<float>(field);
-    return static_cast<float>(aspect * 0.75 * field);
+    double const width = 2.0 * frame.halfWidth;
+    if (std::isnan(aspect) || aspect > frame.Aspect())
+        return static_cast<float>(width);
+    return static_cast<float>(aspect * (width / frame.Aspect()));
 }
 
 UT_String FL_FlashImport::UnsupportedMessage(flaUnsupported const& unsupported, bool pegsFailed)
@@ -152,13 +153,20 @@ UT_String FL_FlashImport::UnsupportedMessage(flaUnsupported const& unsupported, 
                  "The movie will be imported only partially");
     if (unsupported.GetUnsupportedElementCount() == 0)
         return pegsFailed ? UT_String(limit.mid(1)) : UT_String();
-    QString text = TrImport("The following features in the swf file are not supported:") + "\n";
+    QString text = TrImport("The following features in the swf file are not supported:") + "\n" +
+                   UnsupportedLines(unsupported).ToQString();
+    if (pegsFailed)
+        text += limit;
+    return UT_String(text);
+}
+
+UT_String FL_FlashImport::UnsupportedLines(flaUnsupported const& unsupported)
+{
+    QString text;
     for (auto it = unsupported.GetUnsupportedElementBegin(); it != unsupported.GetUnsupportedElementEnd();
          ++it)
         if (char const* line = UnsupportedLine(*it))
             text += TrImport(line) + "\n";
-    if (pegsFailed)
-        text += limit;
     return UT_String(text);
 }
 
@@ -172,7 +180,10 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
     if (paletteList)
         palette =
             std::make_unique<FL_FlashImportPalette>(movie, *paletteList, m_name, m_scene.GetDopeSheetId());
-    float const s = ImportScale(movie.GetAspect());
+    // The movie lands in the frame of the scene's camera, where an export of the scene took it from.
+    AS_DopeSheetLevelObj const* const camera =
+        m_scene.GetCurrentCamera() ? m_scene.GetCurrentCamera() : m_scene.GetDefaultCamera();
+    float const s = ImportScale(movie.GetAspect(), SP_CameraFrame::Of(camera, 0.0));
     VS_Matrix matrix = VS_Matrix::CreateIdentity();
     matrix.m[0] = s;
     matrix.m[5] = -s;

@@ -5,6 +5,7 @@
 #include "AS_DopeSheetId.h"
 #include "CM_ColorId.h"
 #include "FL_FlashImportCharacter.h"
+#include "SP_CameraFrame.h"
 #include "UT_String.h"
 
 #include <vector>
@@ -36,11 +37,16 @@ public:
     bool ImportFromBuffer(char const* data, unsigned int length);
 
     UT_String const& GetName() const { return m_name; }
-    // The scale of the import matrix for a movie of that aspect: 5000 across a movie wider than 4:3,
-    // 3750 from top to bottom of a narrower one.
-    static float ImportScale(double aspect);
+    // The scale of the import matrix for a movie of that aspect: the movie's stage is fitted into the camera
+    // frame, across its width when the movie is wider than the frame, else from its top to its bottom. For
+    // the frame of a new camera of 640 by 480: 5000 across a movie wider than 4:3, 3750 from top to bottom of
+    // a narrower one.
+    static float ImportScale(double aspect, SP_CameraFrame const& frame);
+    static float ImportScale(double aspect) { return ImportScale(aspect, SP_CameraFrame()); }
     // The text of the features the movie held that the import cannot carry, in the order first met.
     static UT_String UnsupportedMessage(flaUnsupported const& unsupported, bool pegsFailed);
+    // Only the lines of that text, one per feature that has one: what a movie held that was left out.
+    static UT_String UnsupportedLines(flaUnsupported const& unsupported);
 
 private:
     UT_String m_name;

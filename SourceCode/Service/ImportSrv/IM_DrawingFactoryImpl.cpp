@@ -222,8 +222,11 @@ SDK_LayerID* IM_DrawingFactoryImpl::createLayerAbove(int type)
 {
     if (!m_drawing)
         return nullptr;
-    return reinterpret_cast<SDK_LayerID*>(
-        m_access.CreateLayerAbove(static_cast<GR_Layer::LayerType>(type), nullptr));
+    // A type the program does not know would make the saved drawing unreadable (its reader refuses such a
+    // layer): a plug-in's own type becomes the generic one.
+    GR_Layer::LayerType const known =
+        GR_Layer::IsKnownType(type) ? static_cast<GR_Layer::LayerType>(type) : GR_Layer::eGenericLayer;
+    return reinterpret_cast<SDK_LayerID*>(m_access.CreateLayerAbove(known, nullptr));
 }
 
 void IM_DrawingFactoryImpl::endOperations()

@@ -31,7 +31,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <numbers>
 
 IM_IllustratorAi* IM_IllustratorAi::g_pIMAiObj = nullptr;
@@ -321,7 +324,15 @@ int IM_IllustratorAi::GetColorStyleFromString(std::string const& line)
     int blanks = 0;
     for (std::string::size_type i = line.size(); i-- > 0;)
         if (line[i] == ' ' && ++blanks == 4)
-            return std::atoi(line.c_str() + i + 1);
+        {
+            // As atoi reads it, but a value no int holds is no style.
+            errno = 0;
+            long const value = std::strtol(line.c_str() + i + 1, nullptr, 10);
+            if (errno == ERANGE || value < std::numeric_limits<int>::min() ||
+                value > std::numeric_limits<int>::max())
+                return -1;
+            return static_cast<int>(value);
+        }
     return -1;
 }
 
@@ -346,7 +357,9 @@ bool IM_IllustratorAi::ExtractGradientInfo(UT_String name)
         return false;
     auto container = std::make_unique<IM_GradientContainer>();
     container->m_colorType = header[0] == 0.0f ? CM_Color::eLinearGradient : CM_Color::eRadialGradient;
-    long long const count = static_cast<long long>(header[1]);
+    long long count = 0;
+    if (!IM_AiReader::ToInteger(header[1], count))
+        return false;
     long long stops = 0;
     bool failed = false;
     long long position = definition;
@@ -365,8 +378,19 @@ bool IM_IllustratorAi::ExtractGradientInfo(UT_String name)
             float values[10] = {};
             CM_Rgba colour(0, 0, 0, 255);
             double ramp = 0.0;
-            auto ink = [](double v)
-            { return static_cast<unsigned char>(static_cast<int>(v * 255.0) & 0xFF); };
+            // A stop's numbers are inks and a ramp position: one that no page holds refuses the definition.
+            bool inRange = true;
+            auto ink = [&inRange](double v)
+            {
+                long long integer = 0;
+                if (!IM_AiReader::IsPageNumber(v) || !IM_AiReader::ToInteger(v * 255.0, integer) ||
+                    integer < std::numeric_limits<int>::min() || integer > std::numeric_limits<int>::max())
+                {
+                    inRange = false;
+                    return static_cast<unsigned char>(0);
+                }
+                return static_cast<unsigned char>(integer & 0xFF);
+            };
             if (style == 0 && IM_FileToken::GetFloatFromString(line, 4, values, '(', ')'))
             {
                 colour = IM_CMYK(0, 0, 0, ink(1.0 - double(values[0]))).CmykToRgba();
@@ -383,6 +407,11 @@ bool IM_IllustratorAi::ExtractGradientInfo(UT_String name)
                 ramp = values[9];
             }
             else
+            {
+                failed = true;
+                break;
+            }
+            if (!inRange || !IM_AiReader::IsPageNumber(ramp))
             {
                 failed = true;
                 break;
@@ -415,7 +444,7 @@ GR_DrawingObj* IM_IllustratorAi::InsertIntoDrawing(AS_CellIterator& position)
     for (PathRecord const& record : m_records)
     {
         if (!record.compound || first || !layer)
-            layer = access.CreateLayerAbove(static_cast<GR_Layer::LayerType>(101), nullptr);
+            layer = access.CreateLayerAbove(GR_Layer::eIllustratorImportLayer, nullptr);
         first = false;
         if (!layer)
             continue;

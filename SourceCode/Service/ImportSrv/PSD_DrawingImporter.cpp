@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -36,6 +37,8 @@ constexpr unsigned long long kChannelEntryBytes = 6;
 constexpr unsigned long long kSmallestRecord = kRectangleBytes + 2 + 8 + 4 + 4;
 // A colour mode data length the reader takes for the size of a 256-entry palette of 32-bit entries.
 constexpr std::uint32_t kPaletteLength = 768;
+// PackBits at its densest: a two-byte run stands for 128 samples.
+constexpr unsigned long long kSamplesPerPackedByte = 64;
 constexpr unsigned long long kPaletteSkip = 3072;
 
 } // namespace
@@ -205,14 +208,21 @@ void PSD_DrawingImporter::ClearBitmapList()
     for (auto& entry : m_images)
         delete entry.first;
     m_images.clear();
+    m_names.clear();
 }
 
 bool PSD_DrawingImporter::FitsLimit(unsigned long long width, unsigned long long height) const
 {
-    // 4 x width x height < limit, without overflow: both sides are below 2^32.
+    // Each side on its own must fit the limit as a single row or column would, so that a side of zero does
+    // not let the other be anything: a row of 2^32 bytes, or 2^32 empty rows, is no image. Then 4 x width x
+    // height < limit, without overflow.
+    unsigned long long const limit = m_sizeLimit;
+    auto const fitsAlone = [limit](unsigned long long side)
+    { return side <= static_cast<unsigned long long>(std::numeric_limits<int>::max()) && 4 * side < limit; };
+    if (!fitsAlone(width) || !fitsAlone(height))
+        return false;
     if (width == 0 || height == 0)
         return true;
-    unsigned long long const limit = m_sizeLimit;
     return width <= limit / 4 / height && 4 * width * height < limit;
 }
 
@@ -244,8 +254,8 @@ bool PSD_DrawingImporter::IsSizeOkAndSupportedMode(SDK_FileSpec const& file, boo
     }
     modeOk = (header.mode == eGrayscale || header.mode == eRGB || header.mode == eMultichannel) &&
              header.depth <= 8;
-    unsigned long long const size = 4ULL * header.height * header.width;
-    return size < m_sizeLimit && modeOk;
+    // 4 x height x width of two 32-bit sides can pass 2^64: the product is never taken modulo 2^64.
+    return FitsLimit(header.width, header.height) && modeOk;
 }
 
 std::vector<int> PSD_DrawingImporter::Planes(std::uint16_t channels, std::uint16_t mode, std::int16_t type)
@@ -325,6 +335,9 @@ bool PSD_DrawingImporter::readUncompressed(psd::ibuf& input, std::uint16_t chann
             PrepareAlpha(image, channels, type);
         std::vector<int> const planes = Planes(channels, mode, type);
         input.Require(static_cast<unsigned long long>(width) * height * planes.size());
+        // Rows of no samples, or no rows: nothing to read, however many the header counts.
+        if (width == 0 || height == 0)
+            return true;
         std::vector<unsigned char> row(width);
         unsigned long const columns =
             std::min<unsigned long>(width, static_cast<unsigned long>(image.GetWidth()));
@@ -443,12 +456,23 @@ bool PSD_DrawingImporter::ReadLayers(psd::ibuf& input, std::uint32_t infoLength,
         long long const height = static_cast<long long>(layer.bottom) - layer.top;
         // A turned-over rectangle, or one whose image would reach the limit, gets no image: its data is
         // skipped.
+        // Nor does one whose channels are too short to hold it: PackBits, the densest form, takes two bytes
+        // for a run of 128 samples, so a plane of w x h samples takes at least w x h / 64 bytes. Without
+        // this, a record of 34 bytes could have the reader make an image of the full limit, once per layer.
+        unsigned long long longest = 0;
+        for (Channel const& channel : layer.channels)
+            longest = std::max<unsigned long long>(longest, channel.length);
         bool const sized =
             width >= 0 && height >= 0 && (width != 0 || height != 0) &&
-            FitsLimit(static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+            FitsLimit(static_cast<unsigned long long>(width), static_cast<unsigned long long>(height)) &&
+            static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <=
+                kSamplesPerPackedByte * longest;
         if (sized)
+        {
             m_images.emplace_back(new psd::Image(static_cast<int>(width), static_cast<int>(height)),
                                   Placement(std::vector<double>(ScaleOffsetValueNumber, 0.0), true));
+            m_names.push_back(layer.name);
+        }
         auto const channels = static_cast<std::uint16_t>(layer.channels.size());
         for (Channel const& channel : layer.channels)
         {
@@ -494,6 +518,7 @@ bool PSD_DrawingImporter::ReadMerged(psd::ibuf& input, Header const& header)
         return false;
     m_images.emplace_back(new psd::Image(static_cast<int>(header.width), static_cast<int>(header.height)),
                           Placement(std::vector<double>{0.0, 0.0, 1.0, 1.0}, true));
+    m_names.emplace_back();
     std::uint16_t const compression = input.U16();
     return compression != 0
                ? readCompressed(input, header.channels, header.width, header.height, header.mode, -1)
@@ -542,19 +567,41 @@ bool PSD_DrawingImporter::read(SDK_FileSpec const& file, bool keepLayers)
     {
         return m_readResult;
     }
+    // A document that asks for more memory than there is counts as damaged: nothing of it is kept.
+    catch (std::bad_alloc const&)
+    {
+        ClearBitmapList();
+        return false;
+    }
 }
 
 int PSD_DrawingImporter::Import(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers)
 {
+    try
+    {
+        return ImportImages(file, factory, keepLayers);
+    }
+    catch (std::bad_alloc const&)
+    {
+        ClearBitmapList();
+        m_factory = nullptr;
+        return 0;
+    }
+}
+
+int PSD_DrawingImporter::ImportImages(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers)
+{
     m_factory = &factory;
+    m_delivered.clear();
     if (!read(file, keepLayers))
     {
         ClearBitmapList();
         m_factory = nullptr;
         return 0;
     }
-    for (auto const& [image, placement] : m_images)
+    for (std::size_t i = 0; i < m_images.size(); ++i)
     {
+        auto const& [image, placement] = m_images[i];
         if (factory.CancelImport())
         {
             m_factory = nullptr;
@@ -563,8 +610,11 @@ int PSD_DrawingImporter::Import(SDK_FileSpec const& file, SDK_BitmapFactory& fac
         // A layer image too large for the limit is left out without a message.
         if (FitsLimit(static_cast<unsigned long long>(image->GetWidth()),
                       static_cast<unsigned long long>(image->GetHeight())))
+        {
             factory.AddBitmap(file, image->GetWidth(), image->GetHeight(), placement.first, placement.second,
                               image->GetPixels());
+            m_delivered.push_back(i < m_names.size() ? m_names[i] : std::string());
+        }
     }
     int const count = static_cast<int>(m_images.size());
     ClearBitmapList();

@@ -1,7 +1,9 @@
 #include "ZVSMain.h"
 
+#include "CAnimationSetObj.h"
 #include "CGraphicOpsRend.h"
 #include "CM_ColorCanvasObjRegisterImplementation.h"
+#include "CM_PaletteListCmd.h"
 #include "CScrollDrawView.h"
 #include "ColorGUIRegistration.h"
 #include "DD_CreateMediaDragObjImpl.h"
@@ -49,6 +51,8 @@ void ZVSRegisterConfigurations()
 void ZVSInstallServices()
 {
     CM_InstallColorCanvasObjRegistration();
+    // Colours recreated for a pasted or dropped drawing go into the project's undo history.
+    CM_PaletteListCmd::SetUndoManagerSource(&CAnimationSetObj::UndoManagerOfPalettes);
     GR_InstallGraphicOpsRendFactory();
     LS_SoundConverterFactory::Install();
     RM_CursorManager::Install();

@@ -43,6 +43,8 @@ public:
     virtual void PurgeForDelete();
     virtual void DeleteAllFiles();
     virtual bool CanBeSelectedParent();
+    // The picture size in pixels a camera makes; levels that are no camera have none and ignore it.
+    virtual void SetCameraFrameSize(double /*width*/, double /*height*/) {}
 
     DopeSheetLevelId const& GetLevelId() const { return m_id; }
     void SetLevelId(DopeSheetLevelId const& id) { m_id = id; }

@@ -93,6 +93,19 @@ template <class Visit> void ForEachVectorDrawing(CDopeSheetObj& scene, Visit con
 }
 } // namespace
 
+UT_UndoRedoManager* CAnimationSetObj::UndoManagerOfPalettes(CM_PaletteList* palettes)
+{
+    CAnimationSetObj const* project = s_pAS;
+    if (project == nullptr || palettes == nullptr)
+        return nullptr;
+    if (palettes == project->GetMainPaletteList())
+        return project->GetUndoRedoManager();
+    for (auto const& entry : project->m_scenes)
+        if (entry.second.m_scene != nullptr && entry.second.m_scene->GetPalList() == palettes)
+            return project->GetUndoRedoManager();
+    return nullptr;
+}
+
 CAnimationSetObj::CAnimationSetObj()
     : m_palettes(std::make_unique<CM_PaletteList>(true)), m_penStyles(std::make_unique<CPenStyleList>()),
       m_columnSettings(std::make_unique<PR_UserColorSettings>()),

@@ -46,6 +46,11 @@ public:
     // The one open project; null until the document makes one.
     static CAnimationSetObj* s_pAS;
 
+    // The undo manager that records changes to a palette list: the open project's when the list is its own
+    // or one of its scenes', null for any other (a template's, a list made for a preview). Installed as the
+    // colour library's undo source at start-up, so that a colour recovery is one undo step of the project.
+    static UT_UndoRedoManager* UndoManagerOfPalettes(CM_PaletteList* palettes);
+
     CAnimationSetObj();
     CAnimationSetObj(CAnimationSetObj const&) = delete;
     CAnimationSetObj& operator=(CAnimationSetObj const&) = delete;

@@ -410,10 +410,17 @@ void CDopeSheetObj::AddDefaultLevelsForNewScene(int width, int height)
     AddDefaultLevels(width, height);
 }
 
-void CDopeSheetObj::UpdateCameraSettings(unsigned int, unsigned int)
+void CDopeSheetObj::UpdateCameraSettings(unsigned int width, unsigned int height)
 {
-    // Camera levels take their frame size from the scene-planning objects, which are not part of this
-    // library; nothing else of the scene depends on the size.
+    // Every camera of the scene makes pictures of the project's size: the camera view's frame, the
+    // exports and the movie windows all take their aspect from it.
+    auto const w = static_cast<double>(width);
+    auto const h = static_cast<double>(height);
+    if (m_defaultCamera)
+        m_defaultCamera->SetCameraFrameSize(w, h);
+    for (LevelListElem const& element : m_levels)
+        if (AS_DopeSheetLevelObj* const level = element.GetLevel())
+            level->SetCameraFrameSize(w, h);
 }
 
 // --- folders ---

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -73,7 +74,7 @@ int RenameNoReplace(PL_FileSpec const& from, PL_FileSpec const& to)
     std::string const target = to.GetUTF8Path();
     if (source.empty() || target.empty())
         return -1;
-    if (int const injected = PL_BeforeFileChange(PL_FileCall::eRename))
+    if (int const injected = PL_BeforeFileChange(PL_FileCall::eRename, target))
         return injected;
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -356,7 +357,7 @@ JournalWrite WriteJournal(PL_FileSpec const& journal, PL_FileSpec const& folder,
         return JournalWrite::eFailed;
     }
     // Replaces the journal of the same save, when there is one.
-    int error = PL_BeforeFileChange(PL_FileCall::eRename);
+    int error = PL_BeforeFileChange(PL_FileCall::eRename, journal.GetUTF8Path());
     if (error == 0 && std::rename(temporary.GetUTF8Path().c_str(), journal.GetUTF8Path().c_str()) != 0)
         error = PL_LastError();
     if (error != 0)
@@ -726,10 +727,21 @@ bool DB_SaveLog::ExecuteSteps()
     };
 
     // Every new file is complete on the disk before the first rename can make it the project's.
+    std::set<PL_FileSpec> received;
     for (Entry const& entry : m_entries.GetList())
-        if (entry.GetOperation() == Entry::eNewFile && entry.GetFirstPath().EntryExists() &&
-            PL_SyncToDisk(entry.GetFirstPath()) != 0)
-            return giveUp(entry.GetFirstPath(), true);
+        if (entry.GetOperation() == Entry::eNewFile && entry.GetFirstPath().EntryExists())
+        {
+            if (PL_SyncToDisk(entry.GetFirstPath()) != 0)
+                return giveUp(entry.GetFirstPath(), true);
+            PL_FileSpec folder(entry.GetFirstPath());
+            if (folder.Up() == 0)
+                received.insert(folder);
+        }
+    // And so is its name, in every folder that received one, before the journal that names them is
+    // committed: as a database's log, the journal's record may only last once what it relies on does.
+    for (PL_FileSpec const& folder : received)
+        if (folder.IsFolder() && PL_SyncToDisk(folder) != 0)
+            return giveUp(folder, true);
 
     m_entries.PlanTargets();
     PL_FileSpec const folder = m_journalFolder;

@@ -16,6 +16,7 @@ struct Watch
 {
     PL_FileChangeWatcher watcher;
     unsigned long count = 0;
+    std::string path;
 };
 
 Watch& TheWatch()
@@ -24,9 +25,9 @@ Watch& TheWatch()
     return watch;
 }
 
-int Sync(int descriptor, PL_FileCall call)
+int Sync(int descriptor, PL_FileCall call, std::string const& path)
 {
-    if (int const injected = PL_BeforeFileChange(call))
+    if (int const injected = PL_BeforeFileChange(call, path))
         return injected;
     while (::fsync(descriptor) != 0)
     {
@@ -43,10 +44,23 @@ int Sync(int descriptor, PL_FileCall call)
 
 int PL_BeforeFileChange(PL_FileCall call)
 {
+    return PL_BeforeFileChange(call, std::string());
+}
+
+int PL_BeforeFileChange(PL_FileCall call, std::string const& path)
+{
     Watch& watch = TheWatch();
     if (!watch.watcher)
         return 0;
-    return watch.watcher(++watch.count, call);
+    watch.path = path;
+    int const answer = watch.watcher(++watch.count, call);
+    watch.path.clear();
+    return answer;
+}
+
+std::string const& PL_AnnouncedPathForTesting()
+{
+    return TheWatch().path;
 }
 
 char const* PL_FileCallName(PL_FileCall call)
@@ -83,7 +97,7 @@ void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher)
 
 int PL_SyncToDisk(int descriptor)
 {
-    return Sync(descriptor, PL_FileCall::eSyncFile);
+    return Sync(descriptor, PL_FileCall::eSyncFile, std::string());
 }
 
 int PL_SyncToDisk(PL_FileSpec const& item)
@@ -96,7 +110,7 @@ int PL_SyncToDisk(PL_FileSpec const& item)
         return errno != 0 ? errno : EIO;
     struct stat info;
     bool const folder = ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
-    int const error = Sync(descriptor, folder ? PL_FileCall::eSyncFolder : PL_FileCall::eSyncFile);
+    int const error = Sync(descriptor, folder ? PL_FileCall::eSyncFolder : PL_FileCall::eSyncFile, path);
     ::close(descriptor);
     return error;
 }

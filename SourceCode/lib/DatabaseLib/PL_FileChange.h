@@ -6,6 +6,7 @@
 // system refuses does the same and answers which of the two it left).
 
 #include <functional>
+#include <string>
 
 class PL_FileSpec;
 
@@ -26,6 +27,8 @@ enum class PL_FileCall
 // Announces a call about to be made. 0, or the error number a test asks the call to fail with: the caller
 // then fails as the system call would have, without making it.
 [[nodiscard]] int PL_BeforeFileChange(PL_FileCall call);
+// The same, naming the file or folder the call is about (its target, for a rename).
+[[nodiscard]] int PL_BeforeFileChange(PL_FileCall call, std::string const& path);
 
 // "create", "write", "flush", "sync file", "sync folder", "close", "rename", "copy", "remove".
 char const* PL_FileCallName(PL_FileCall call);
@@ -34,6 +37,8 @@ char const* PL_FileCallName(PL_FileCall call);
 // what PL_BeforeFileChange answers. Empty stops it.
 using PL_FileChangeWatcher = std::function<int(unsigned long number, PL_FileCall call)>;
 void PL_SetFileChangeWatcherForTesting(PL_FileChangeWatcher watcher);
+// While the watcher runs: the path the announced call names, or an empty text when its caller named none.
+std::string const& PL_AnnouncedPathForTesting();
 
 // Pushes the file's bytes (or a folder's entries) to the disk: 0 or the error number.
 int PL_SyncToDisk(PL_FileSpec const& item);

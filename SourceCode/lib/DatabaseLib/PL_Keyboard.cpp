@@ -178,6 +178,15 @@ PL_Keyboard::OneReading::OneReading()
     ++t_reading.depth;
 }
 
+PL_Keyboard::OneReading::OneReading(Qt::KeyboardModifiers reported)
+{
+    if (t_reading.depth++ != 0 || g_installedState)
+        return;
+    t_reading.modifiers = reported;
+    t_reading.source = &PL_Keyboard::GetKeyboardState();
+    t_reading.loopLevel = QThread::currentThread()->loopLevel();
+}
+
 PL_Keyboard::OneReading::~OneReading()
 {
     if (--t_reading.depth == 0)

@@ -118,6 +118,9 @@ public:
     {
     public:
         OneReading();
+        // The keys held as an input event being handled reported them: they are the state now, so the
+        // window system is not asked at all. An installed source (tests) is still asked as usual.
+        explicit OneReading(Qt::KeyboardModifiers reported);
         ~OneReading();
         OneReading(OneReading const&) = delete;
         OneReading& operator=(OneReading const&) = delete;

@@ -3,6 +3,8 @@
 #include "CPersistentStore.h"
 #include "CPersistentType.h"
 
+#include <algorithm>
+
 namespace
 {
 // Stream versions from which the flags are stored.
@@ -70,6 +72,15 @@ void DD_DragLevelDescriptor::Load(CPersistentStore& store)
     store >> depth;
     std::vector<int> sequences;
     DD_LoadIntPairs(store, sequences);
+    // Pairs of a start (or a gap after the run before) and a count, none negative, and no run ending beyond
+    // the frames of any scene. A value left over after the last pair belongs to no run, as before.
+    long long end = 0;
+    for (int const value : sequences)
+    {
+        end += value;
+        if (value < 0 || end > kFrameLimit)
+            store.ThrowUnexpectedData();
+    }
     bool visible = true;
     bool noteLevel = false;
     if (store.GetFileVersion() >= kVisibleVersion)
@@ -121,7 +132,12 @@ DD_DragLevelDescriptorList::~DD_DragLevelDescriptorList() = default;
 void DD_DragLevelDescriptorList::Load(CPersistentStore& store)
 {
     DD_DragObjectDescriptorList::Load(store);
-    DD_LoadIntPairs(store, m_runs);
+    // (gap, length) pairs of columns: none negative.
+    std::vector<int> runs;
+    DD_LoadIntPairs(store, runs);
+    if (std::any_of(runs.begin(), runs.end(), [](int value) { return value < 0; }))
+        store.ThrowUnexpectedData();
+    m_runs = std::move(runs);
 }
 
 void DD_DragLevelDescriptorList::Store(CPersistentStore& store) const

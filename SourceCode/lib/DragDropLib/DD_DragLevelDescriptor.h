@@ -30,6 +30,10 @@ public:
     // Runs are held as (offset, count) pairs: the first offset is the start frame of the first run, each
     // later offset counts from the end of the run before it.
     void AddSequence(long offset, long count);
+    // The end of every run read from a payload or a template lies within the frames a scene can hold: the
+    // longest scene the program makes is a movie import's 2^18 frames. A paste snapshots and writes every
+    // frame of the runs, so a run beyond any scene would cost memory and time without end.
+    static constexpr long long kFrameLimit = 1LL << 18;
     unsigned int CountSequences() const;
     // The absolute start and the frame count of run index (below CountSequences()).
     void GetSequence(unsigned int index, long& start, long& count) const;

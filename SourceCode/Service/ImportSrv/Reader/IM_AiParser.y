@@ -11,6 +11,7 @@
 #include "GR_Vector2d.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 int yylex();
@@ -28,59 +29,91 @@ IM_IllustratorAi* Importer()
     return IM_IllustratorAi::g_pIMAiObj;
 }
 
-// int(v × 255) in single precision, truncated toward zero and reduced to its low eight bits.
-unsigned char Byte(float v)
+// int(v × 255) in single precision, truncated toward zero and reduced to its low eight bits. A product
+// that no integer holds refuses the colour, and with it the page.
+bool ToByte(float scaled, unsigned char& byte)
 {
-    float const scaled = v * 255.0f;
-    return static_cast<unsigned char>(static_cast<long long>(scaled) & 0xFF);
+    long long integer = 0;
+    if (!IM_AiReader::ToInteger(scaled, integer))
+        return false;
+    byte = static_cast<unsigned char>(integer & 0xFF);
+    return true;
 }
 
-unsigned char Tinted(float tint, float ink)
+bool Bytes(std::initializer_list<float> values, unsigned char* bytes)
 {
-    float const scaled = (1.0f - tint) * 255.0f * ink;
-    return static_cast<unsigned char>(static_cast<long long>(scaled) & 0xFF);
+    for (float const v : values)
+        if (!ToByte(v * 255.0f, *bytes++))
+            return false;
+    return true;
 }
 
-void Cmyk(int style, float c, float m, float y, float k)
+bool Cmyk(int style, float c, float m, float y, float k)
 {
-    if (!Importer())
-        return;
-    IM_CMYK const cmyk(Byte(c), Byte(m), Byte(y), Byte(k));
-    Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, nullptr);
+    unsigned char b[4];
+    if (!Bytes({c, m, y, k}, b))
+        return false;
+    if (Importer())
+    {
+        IM_CMYK const cmyk(b[0], b[1], b[2], b[3]);
+        Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, nullptr);
+    }
+    return true;
 }
 
-void TintedCmyk(int style, float c, float m, float y, float k, float t)
+bool TintedCmyk(int style, float c, float m, float y, float k, float t)
 {
-    if (!Importer())
-        return;
-    IM_CMYK const cmyk(Tinted(t, c), Tinted(t, m), Tinted(t, y), Tinted(t, k));
-    Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, nullptr);
+    unsigned char b[4];
+    float const inks[4] = {c, m, y, k};
+    for (int i = 0; i < 4; ++i)
+        if (!ToByte((1.0f - t) * 255.0f * inks[i], b[i]))
+            return false;
+    if (Importer())
+    {
+        IM_CMYK const cmyk(b[0], b[1], b[2], b[3]);
+        Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, nullptr);
+    }
+    return true;
 }
 
-void CmykRgb(int style, float c, float m, float y, float k, float r, float g, float b)
+bool CmykRgb(int style, float c, float m, float y, float k, float r, float g, float b)
 {
-    if (!Importer())
-        return;
-    IM_CMYK const cmyk(Byte(c), Byte(m), Byte(y), Byte(k));
-    CM_Rgba const rgba(Byte(r), Byte(g), Byte(b), 255);
-    Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, &rgba);
+    unsigned char v[7];
+    if (!Bytes({c, m, y, k, r, g, b}, v))
+        return false;
+    if (Importer())
+    {
+        IM_CMYK const cmyk(v[0], v[1], v[2], v[3]);
+        CM_Rgba const rgba(v[4], v[5], v[6], 255);
+        Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, &rgba);
+    }
+    return true;
 }
 
-void Rgb(int style, float r, float g, float b)
+bool Rgb(int style, float r, float g, float b)
 {
-    if (!Importer())
-        return;
-    CM_Rgba const rgba(Byte(r), Byte(g), Byte(b), 255);
-    Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &rgba);
+    unsigned char v[3];
+    if (!Bytes({r, g, b}, v))
+        return false;
+    if (Importer())
+    {
+        CM_Rgba const rgba(v[0], v[1], v[2], 255);
+        Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &rgba);
+    }
+    return true;
 }
 
-void Grey(int style, float v)
+bool Grey(int style, float v)
 {
-    if (!Importer())
-        return;
-    float const scaled = (1.0f - v) * 255.0f;
-    IM_CMYK const cmyk(0, 0, 0, static_cast<unsigned char>(static_cast<long long>(scaled) & 0xFF));
-    Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, nullptr);
+    unsigned char black = 0;
+    if (!ToByte((1.0f - v) * 255.0f, black))
+        return false;
+    if (Importer())
+    {
+        IM_CMYK const cmyk(0, 0, 0, black);
+        Importer()->SetColor(static_cast<IM_IllustratorAi::eColorStyle>(style), &cmyk, nullptr);
+    }
+    return true;
 }
 
 void Point(float x, float y, bool onCurve)
@@ -172,18 +205,18 @@ layerEnd
     ;
 
 colorInfo
-    : FLOAT FLOAT FLOAT FLOAT CONTOUR_COLOR { Cmyk(1, $1, $2, $3, $4); }
-    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT CONTOUR_COLOR { TintedCmyk(1, $1, $2, $3, $4, $6); std::free($5); }
-    | FLOAT FLOAT FLOAT FLOAT FILL_COLOR { Cmyk(2, $1, $2, $3, $4); }
-    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT FILL_COLOR { TintedCmyk(2, $1, $2, $3, $4, $6); std::free($5); }
-    | FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT FILL_COLOR_RGB { CmykRgb(2, $1, $2, $3, $4, $5, $6, $7); }
-    | FLOAT FLOAT FLOAT FILL_COLOR_RGB { Rgb(2, $1, $2, $3); }
-    | FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT CONTOUR_COLOR_RGB { CmykRgb(1, $1, $2, $3, $4, $5, $6, $7); }
-    | FLOAT FLOAT FLOAT CONTOUR_COLOR_RGB { Rgb(1, $1, $2, $3); }
-    | FLOAT GRAY_TINT_FILL { Grey(2, $1); }
-    | FLOAT GRAY_TINT_STROKE { Grey(1, $1); }
-    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT FLOAT FILL_COLOR { Cmyk(2, $1, $2, $3, $4); std::free($5); }
-    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT FLOAT CONTOUR_COLOR { Cmyk(1, $1, $2, $3, $4); std::free($5); }
+    : FLOAT FLOAT FLOAT FLOAT CONTOUR_COLOR { if (!Cmyk(1, $1, $2, $3, $4)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT CONTOUR_COLOR { std::free($5); if (!TintedCmyk(1, $1, $2, $3, $4, $6)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT FILL_COLOR { if (!Cmyk(2, $1, $2, $3, $4)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT FILL_COLOR { std::free($5); if (!TintedCmyk(2, $1, $2, $3, $4, $6)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT FILL_COLOR_RGB { if (!CmykRgb(2, $1, $2, $3, $4, $5, $6, $7)) YYABORT; }
+    | FLOAT FLOAT FLOAT FILL_COLOR_RGB { if (!Rgb(2, $1, $2, $3)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT FLOAT CONTOUR_COLOR_RGB { if (!CmykRgb(1, $1, $2, $3, $4, $5, $6, $7)) YYABORT; }
+    | FLOAT FLOAT FLOAT CONTOUR_COLOR_RGB { if (!Rgb(1, $1, $2, $3)) YYABORT; }
+    | FLOAT GRAY_TINT_FILL { if (!Grey(2, $1)) YYABORT; }
+    | FLOAT GRAY_TINT_STROKE { if (!Grey(1, $1)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT FLOAT FILL_COLOR { std::free($5); if (!Cmyk(2, $1, $2, $3, $4)) YYABORT; }
+    | FLOAT FLOAT FLOAT FLOAT PCHAR FLOAT FLOAT CONTOUR_COLOR { std::free($5); if (!Cmyk(1, $1, $2, $3, $4)) YYABORT; }
     ;
 
 bezierInfo

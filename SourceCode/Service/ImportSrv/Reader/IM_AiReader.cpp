@@ -4,7 +4,9 @@
 #include "IM_IllustratorAi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <new>
 
 int yylex();
 
@@ -31,6 +33,21 @@ long long IM_AiReader::StackBound()
     return s_stackBound;
 }
 
+bool IM_AiReader::IsPageNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kLargestPageNumber;
+}
+
+bool IM_AiReader::ToInteger(double value, long long& integer)
+{
+    // 2^63 is exact in double; every double below it in magnitude truncates to a long long.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(value) || !(std::fabs(value) < kLimit))
+        return false;
+    integer = static_cast<long long>(value);
+    return true;
+}
+
 void IM_AiReader::ScannerFault(char const*)
 {
     throw ScanFault();
@@ -52,6 +69,11 @@ int IM_AiReader::Parse(FILE* stream, IM_IllustratorAi* importer, long long bodyB
     catch (ScanFault const&)
     {
         // Only the first buffer's making can fail outside the scanner's own calls.
+        result = eSyntaxError;
+    }
+    catch (std::bad_alloc const&)
+    {
+        // A page that asks for more memory than there is reads as a damaged one.
         result = eSyntaxError;
     }
     DeleteCurrentBuffer();

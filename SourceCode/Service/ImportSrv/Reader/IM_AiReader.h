@@ -30,6 +30,16 @@ public:
     // The parser's stack bound for the page being read: a page of n bytes holds fewer than n/2 items.
     static long long StackBound();
 
+    // The largest magnitude of a number on a page. Pages measure at most a few tens of thousands of points
+    // and colours, tints and widths are small; a number beyond this (or one that does not convert) refuses
+    // the page, so that nothing near the single-precision range reaches the drawing or a colour.
+    static constexpr double kLargestPageNumber = 1.0e9;
+    static bool IsPageNumber(double value);
+
+    // The integer part of value (truncated toward zero) when it is a number within long long's range: the
+    // one conversion of a number read from a file to an integer. False for what does not fit.
+    static bool ToInteger(double value, long long& integer);
+
     // A failure inside the scanner (memory, a read error, an inconsistent buffer): the scan stops and the
     // file's parse ends as a syntax error.
     struct ScanFault : std::exception

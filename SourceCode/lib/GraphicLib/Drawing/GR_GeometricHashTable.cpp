@@ -25,6 +25,15 @@ bool IsFinite(GR_Point2d const& p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// Far beyond any drawing, and far enough below the double range that a grid grown to hold such a point (at
+// most three times its distance) keeps finite sides and cells.
+constexpr double kFarthest = 1.0e100;
+
+bool Within(GR_Point2d const& p, double limit)
+{
+    return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
+}
+
 // max(0, trunc(v)), or count (an empty range) when v is not a number or beyond the grid.
 int LowIndex(double v, int count)
 {
@@ -82,8 +91,14 @@ bool GR_GeometricHashTable::StrokeIntersection::operator<(StrokeIntersection con
 GR_GeometricHashTable::GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize)
     : m_rows(std::max(cellsPerSide, 1)), m_columns(std::max(cellsPerSide, 1))
 {
-    m_area.AddClosed(box.GetCenter());
-    m_area.Enlarge((cellsPerSide / 2) * cellSize);
+    // A box or cell size that is not finite (the union of boxes one of which reaches infinity) would make a
+    // grid of infinite and NaN sides that no box is ever inside of: the grid starts from the origin with
+    // cells of one unit instead, and such a box is then refused as Enlarge refuses it.
+    bool const usable = !box.IsEmpty() && IsFinite(box.GetMin()) && IsFinite(box.GetMax()) &&
+                        Within(box.GetMin(), kFarthest) && Within(box.GetMax(), kFarthest);
+    double const size = std::isfinite(cellSize) && cellSize > 0.0 && cellSize <= kFarthest ? cellSize : 1.0;
+    m_area.AddClosed(usable ? box.GetCenter() : GR_Point2d(0.0, 0.0));
+    m_area.Enlarge((cellsPerSide / 2) * size);
     Init();
     Enlarge(box);
 }
@@ -106,9 +121,15 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 {
     if (box.IsEmpty() || m_area.IsContaining(box))
         return;
-    if (!IsFinite(box.GetMin()) || !IsFinite(box.GetMax()))
+    // The grid grows by its own size until it holds the box: beyond kFarthest its sides, cell sizes and
+    // corner sums would overflow to infinities and NaNs, which no box is inside of, and the growth would
+    // never end.
+    if (!IsFinite(box.GetMin()) || !IsFinite(box.GetMax()) || !Within(box.GetMin(), kFarthest) ||
+        !Within(box.GetMax(), kFarthest) || !Within(m_area.GetMin(), kFarthest) ||
+        !Within(m_area.GetMax(), kFarthest))
     {
-        std::fputs("GR_GeometricHashTable::Enlarge: box with non-finite coordinates ignored\n", stderr);
+        std::fputs("GR_GeometricHashTable::Enlarge: box with non-finite or too distant coordinates ignored\n",
+                   stderr);
         return;
     }
     std::fill(m_cells.begin(), m_cells.end(), nullptr);

@@ -766,10 +766,36 @@ void GR_Layer::Store(CPersistentStore& store) const
     }
 }
 
+bool GR_Layer::IsKnownType(int type)
+{
+    switch (type)
+    {
+    case eGenericLayer:
+    case ePaintLayer:
+    case eBrushLayer:
+    case ePencilLayer:
+    case eRectangleLayer:
+    case eEllipseLayer:
+    case ePolylineLayer:
+    case eStrokeToolLayer:
+    case eCloseGapLayer:
+    case eCenterLineLayer:
+    case eLineLayer:
+    case eSwfImportLayer:
+    case eIllustratorImportLayer:
+    case eVectorizerLayer:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void GR_Layer::Load(CPersistentStore& store)
 {
     short type = 0;
     store >> type;
+    if (!IsKnownType(type))
+        store.ThrowUnexpectedData();
     unsigned int const count = store.ReadCount(kMinStrokeBytes);
     std::vector<std::unique_ptr<GR_VectorStroke>> strokes;
     strokes.reserve(count);

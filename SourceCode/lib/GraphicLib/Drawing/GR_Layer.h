@@ -51,8 +51,12 @@ public:
         eCenterLineLayer = 9,
         eLineLayer = 10,
         eSwfImportLayer = 100,
+        eIllustratorImportLayer = 101,
         eVectorizerLayer = 102
     };
+    // Whether the type is one of the above: the only types the program makes, and the only ones a drawing
+    // file or a payload may hold.
+    static bool IsKnownType(int type);
 
     // The strokes in drawing order, linked through the strokes themselves. It reads as a list of stroke
     // pointers does, and its iterators stay valid while other strokes come and go.

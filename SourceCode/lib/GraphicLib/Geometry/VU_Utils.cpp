@@ -7,6 +7,13 @@ namespace VU_Utils
 {
 GR_Box2d TransformBox(GR_Box2d const& box, VS_Matrix const& m, double& z, double depth)
 {
+    if (box.IsEmpty())
+    {
+        // Nothing to enclose: an empty box stays empty wherever the matrix takes it; the depth is that of the
+        // origin, which every corner of a box would otherwise share.
+        z = m.TransformVector(VS_Vector(0.0f, 0.0f, static_cast<float>(depth))).z;
+        return GR_Box2d();
+    }
     GR_Point2d const& lo = box.GetMin();
     GR_Point2d const& hi = box.GetMax();
     GR_Point2d const corners[4] = {GR_Point2d(lo.x, lo.y), GR_Point2d(lo.x, hi.y), GR_Point2d(hi.x, lo.y),

@@ -54,6 +54,11 @@ public:
     int LastFrame() const override { return FirstFrame() + Range(); }
     bool IsClonable() const override { return false; }
     bool IsDuplicatable() const override { return true; }
+    void SetCameraFrameSize(double width, double height) override
+    {
+        m_width = width;
+        m_height = height;
+    }
     AS_DopeSheetLevelObj* Duplicate(UT_String const& name, DopeSheetLevelId const& id,
                                     bool withData) override;
     AS_DopeSheetLevelObj* Clone(DopeSheetLevelId const& id, bool withData) override;

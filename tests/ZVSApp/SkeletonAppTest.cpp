@@ -1,0 +1,709 @@
+// A figure under a skeleton in the camera view of the running program, end to end, on the test's own X
+// server with a window manager: a rectangle drawn in the camera view is put into the skin group of a
+// skeleton made from the timeline's command, with one bone in the bone group. Stepped through twelve frames
+// with the keyboard, and once more after the bone's resting angle changes, the camera view keeps showing the
+// drawing. With the bone manipulator, a drag on the bone turns it and bends the drawing; Ctrl+Z takes the
+// pose back, Ctrl+Shift+Z brings it again, and Save As, Close and Open keep it.
+//
+// Pointer and keys are real X input (XTEST).
+#include "AS_BoneLevelObj.h"
+#include "AS_CellIteratorObservable.h"
+#include "AS_CompositionOrder.h"
+#include "AS_DopeSheetLevelObj.h"
+#include "AS_DrawingLevelObj.h"
+#include "AS_EffectLevel.h"
+#include "AS_SkeletonLevelObj.h"
+#include "AppTestSupport.h"
+#include "CAnimationSetObj.h"
+#include "CDopeSheetObj.h"
+#include "CGraphicOps.h"
+#include "CM_Color.h"
+#include "CM_Palette.h"
+#include "CPenStyle.h"
+#include "CSceneView.h"
+#include "CScrollDrawView.h"
+#include "CUI_ColorDlg.h"
+#include "CUI_ColorListBox.h"
+#include "DC_UpdateBoneCommand.h"
+#include "DT_DrawingToolManager.h"
+#include "GR_GlobalPenStyleObservable.h"
+#include "GUT_Action.h"
+#include "MainApplication.h"
+#include "SP_BoneManipulatorTool.h"
+#include "SP_LevelUtils.h"
+#include "SP_ScenePlanningToolManager.h"
+#include "ScopedTempRoot.h"
+#include "UT_UndoRedoManager.h"
+#include "VS_Canvas.h"
+#include "WUI_DocumentInterface.h"
+#include "ZVSEditorEnvironment.h"
+#include "ZVS_AcceleratorHandler.h"
+#include "ZVS_Window.h"
+#include "ZvsXInput.h"
+#include "ZvsXvfb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QOpenGLWidget>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skeleton_app_test
+{
+
+using namespace app_test;
+
+namespace
+{
+char const* const kOnDisplay = "ZVS_APP_TEST_SKELETON";
+double const kPi = 3.141592653589793;
+
+CAnimationSetObj* Project(MainApplication const& application)
+{
+    WUI_DocumentInterface* const document = application.GetWorkingDoc();
+    return document ? document->GetAnimationSet() : nullptr;
+}
+
+CUI_ColorDlg* PalettePanel(ZVSApplication& application)
+{
+    return qobject_cast<CUI_ColorDlg*>(application.GetPanel(ZVS_Window::kColorWindow));
+}
+
+CM_ColorId_t BlackOf(CUI_ColorListBox& list)
+{
+    CM_Palette* const palette = list.GetPalette();
+    if (!palette)
+        return CM_ColorId_t();
+    CM_StyleId const style = palette->GetStyleFromNdx(0);
+    for (auto it = palette->Begin(); it != palette->End(); ++it)
+        if (auto* const colour = dynamic_cast<CM_Color*>(it->get()))
+            if (colour->GetColor(style) == CM_Rgba(0, 0, 0, 255))
+                return colour->GetColorId();
+    return CM_ColorId_t();
+}
+
+// Pixels of the drawing's black line.
+long BlackPixels(QImage const& image)
+{
+    long count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            QRgb const p = image.pixel(x, y);
+            if (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60)
+                ++count;
+        }
+    return count;
+}
+
+void Trigger(MainApplication& application, char const* id)
+{
+    if (GUT_Action* const action = application.GetAccelerators().GetAction(QString::fromLatin1(id)))
+        action->GetQAction()->trigger();
+}
+
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// How many steps ran, for the failure message of a session that stops waiting.
+std::size_t g_stepsRun = 0;
+
+void RunSteps(std::shared_ptr<std::vector<Step>> const& steps, std::size_t next = 0)
+{
+    if (next >= steps->size())
+        return;
+    When((*steps)[next].ready,
+         [steps, next]
+         {
+             g_stepsRun = next + 1;
+             (*steps)[next].act();
+             RunSteps(steps, next + 1);
+         });
+}
+
+template <typename T> T* FirstLevel(CDopeSheetObj* scene, std::function<bool(T*)> const& accept = {})
+{
+    if (!scene)
+        return nullptr;
+    for (CDopeSheetObj::LevelListElem const& entry : scene->GetLevelList())
+        if (auto* const level = dynamic_cast<T*>(entry.GetLevel()))
+            if (!accept || accept(level))
+                return level;
+    return nullptr;
+}
+
+AS_ParamGroupLevel* GroupOf(CDopeSheetObj* scene, AS_ParamGroupLevel::GroupType type)
+{
+    return FirstLevel<AS_ParamGroupLevel>(scene, [type](AS_ParamGroupLevel* group)
+                                          { return group->GetGroupType() == type; });
+}
+
+// The bone's posed angle at the frame, in degrees.
+double PosedAngle(AS_BoneLevelObj* bone, int frame)
+{
+    GR_Deform::Bone rest;
+    GR_Deform::Bone posed;
+    SP_Utils::getBonePosition(AS_GlobalCellIteratorObservable.GetCompOrder(), bone, rest, posed, frame);
+    return std::atan2(posed.m_vector.y, posed.m_vector.x) * 180.0 / kPi;
+}
+
+// The program and the pieces of its window a session with the skeleton uses.
+class Session
+{
+public:
+    ZVSApplication* program = nullptr;
+    test_support::ZvsXInput input;
+    std::vector<Step> steps;
+    CM_ColorId_t black;
+    std::size_t stepsBeforeRectangle = 0;
+    AS_DopeSheetLevelObj* drawing = nullptr;
+    AS_SkeletonLevelObj* skeleton = nullptr;
+    AS_BoneLevelObj* bone = nullptr;
+    bool figureReady = false;
+    std::size_t stepsWithoutSkeleton = 0;
+    QString hintWithoutSkeleton;
+    std::size_t bonesBefore = 0;
+    std::size_t boneSteps = 0;
+    QString boneLabel;
+    long blackWithoutSkeleton = 0;
+
+    UT_UndoRedoManager& Undo() { return *Project(*program)->GetUndoRedoManager(); }
+    CScrollDrawView* Editor() { return program->GetCameraEnvironment()->GetCurrentWindow(); }
+    CSceneView* View() { return dynamic_cast<CSceneView*>(program->GetCameraEnvironment()->GetCanvasView()); }
+    QOpenGLWidget* Canvas() { return qobject_cast<QOpenGLWidget*>(Editor()->GetCanvasWidget()); }
+    QPoint At(double x, double y)
+    {
+        return Canvas()->mapToGlobal(QPoint(int(Canvas()->width() * x), int(Canvas()->height() * y)));
+    }
+    unsigned Draws() { return Editor()->GetVisualCanvas()->GetDrawCounter(); }
+    SP_ScenePlanningToolManager* SceneTools()
+    {
+        return dynamic_cast<SP_ScenePlanningToolManager*>(program->GetScenePlanningToolManager());
+    }
+    CDopeSheetObj* Scene() { return Project(*program)->GetCurrentDopeSheet(); }
+    int Frame() { return AS_GlobalCellIteratorObservable.GetCurrentFrame(); }
+
+    // The camera view's picture once it has not been drawn again for a while: a view that draws a deformed
+    // drawing empty first and again once it is built shows the second picture then.
+    std::function<bool()> Settled(int quietMs = 400)
+    {
+        auto const since = std::make_shared<QElapsedTimer>();
+        auto const last = std::make_shared<unsigned>(0);
+        return [this, since, last, quietMs]
+        {
+            unsigned const now = Draws();
+            if (!since->isValid() || now != *last)
+            {
+                *last = now;
+                since->start();
+                return false;
+            }
+            return since->elapsed() > quietMs;
+        };
+    }
+    // What the screen shows of the camera view: read from the X server, so that taking the picture draws
+    // nothing again (a framebuffer grab would repaint the view and hide a view that was left stale).
+    QImage Shot()
+    {
+        QPoint const origin = Canvas()->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x(), origin.y(), Canvas()->width(), Canvas()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    void Select(AS_DopeSheetLevelObj* level)
+    {
+        AS_SPCompositionOrder* const order = Scene()->GetSPCompositionOrder();
+        AS_GlobalCellIteratorObservable.SetSelection(level);
+        AS_GlobalCellIteratorObservable.SetCurrentPos(
+            Frame(), order->GetVisIdxFromLevelId(AS_GlobalCellIteratorObservable.GetSelectionGroup(),
+                                                 level->GetLevelId()));
+        AS_GlobalCellIteratorObservable.UpdateAllObserver(nullptr, AS_CellIteratorObserverData());
+    }
+
+    // A black rectangle drawn with the rectangle tool in the camera view, then the scene tools; a skeleton
+    // made with the timeline's command, the drawing moved into its skin group and one bone drawn with the
+    // bone tool from the skeleton's origin to the right, across the drawing.
+    void StageFigure()
+    {
+        DrawFigure();
+        AddSkeleton();
+    }
+
+    void DrawFigure()
+    {
+        steps.push_back({[this]
+                         {
+                             return program->GetWorkingDoc() && program->GetEditors().size() == 4 &&
+                                    program->GetDrawingToolManager() && SceneTools() && Editor() && View() &&
+                                    Canvas() && Canvas()->isVisible() && Canvas()->isValid() &&
+                                    Editor()->GetVisualCanvas() &&
+                                    AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() &&
+                                    PalettePanel(*program) && PalettePanel(*program)->isVisible() &&
+                                    PalettePanel(*program)->GetColorList()->GetPalette();
+                         },
+                         [this]
+                         {
+                             drawing = AS_GlobalCellIteratorObservable.GetCurrentLevelPtr();
+                             program->GetMainWindow()->activateWindow();
+                         }});
+        steps.push_back({[this] { return Canvas()->window()->isActiveWindow(); },
+                         [this]
+                         {
+                             CUI_ColorListBox& colours = *PalettePanel(*program)->GetColorList();
+                             black = BlackOf(colours);
+                             // A new project draws in its darkest colour already; otherwise black is chosen.
+                             CPenStyle const* const pen =
+                                 GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                             if (pen && pen->GetColorID() == black)
+                                 return;
+                             int const row = colours.GetIndex(black);
+                             ASSERT_GE(row, 0);
+                             colours.scrollToItem(colours.item(row));
+                             input.Click(colours.viewport()->mapToGlobal(
+                                 colours.visualItemRect(colours.item(row)).center()));
+                         }});
+        steps.push_back({[this]
+                         {
+                             CPenStyle const* const pen =
+                                 GR_GlobalPenStyleObservable::Instance().GetCurrentPenStyle();
+                             return pen && pen->GetColorID() == black;
+                         },
+                         [this]
+                         {
+                             program->GetMainWindow()->activateWindow();
+                             Editor()->giveFocus2ChildWidget();
+                             Canvas()->setFocus(Qt::OtherFocusReason);
+                         }});
+        steps.push_back({[this] { return Canvas()->window()->isActiveWindow() && Canvas()->hasFocus(); },
+                         [this]
+                         {
+                             input.MoveTo(At(0.05, 0.05));
+                             input.Tap(Qt::Key_R, Qt::ShiftModifier);
+                         }});
+        steps.push_back({[this]
+                         {
+                             DT_DrawingToolManager& tools = *program->GetDrawingToolManager();
+                             CDrawTool* const rectangle =
+                                 tools.GetTool(tools.GetToolType(), DT_DrawingToolManager::eRectangleTool);
+                             return rectangle && tools.GetDrawingTool() == rectangle &&
+                                    tools.IsCurrentToolManager();
+                         },
+                         [this]
+                         {
+                             stepsBeforeRectangle = Undo().GetUndoCount();
+                             input.Drag(At(0.55, 0.35), At(0.75, 0.65), 20);
+                         }});
+        steps.push_back({[this] {
+                             return QApplication::mouseButtons() == Qt::NoButton &&
+                                    Undo().GetUndoCount() != stepsBeforeRectangle;
+                         },
+                         [this] { input.Tap(Qt::Key_C, Qt::ShiftModifier); }});
+        steps.push_back({[this] { return SceneTools()->IsCurrentToolManager(); }, [] {}});
+    }
+
+    void AddSkeleton()
+    {
+        // The bone tool with no skeleton in the scene starts nothing, and the status bar says why.
+        steps.push_back({Settled(), [this]
+                         {
+                             Editor()->giveFocus2ChildWidget();
+                             input.MoveTo(At(0.05, 0.95));
+                             input.Tap(Qt::Key_B, Qt::ShiftModifier);
+                         }});
+        steps.push_back(
+            {[this]
+             { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eBoneDrawingTool; },
+             [this]
+             {
+                 stepsWithoutSkeleton = Undo().GetUndoCount();
+                 input.Drag(At(0.3, 0.3), At(0.4, 0.3), 8);
+             }});
+        steps.push_back(
+            {[this]
+             {
+                 auto* const main = qobject_cast<QMainWindow*>(program->GetMainWindow());
+                 return QApplication::mouseButtons() == Qt::NoButton && main &&
+                        !main->statusBar()->currentMessage().isEmpty();
+             },
+             [this]
+             {
+                 hintWithoutSkeleton =
+                     qobject_cast<QMainWindow*>(program->GetMainWindow())->statusBar()->currentMessage();
+                 stepsWithoutSkeleton = Undo().GetUndoCount() - stepsWithoutSkeleton;
+                 input.Tap(Qt::Key_C, Qt::ShiftModifier);
+             }});
+        steps.push_back(
+            {[this] { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+             [] {}});
+        steps.push_back({Settled(), [this]
+                         {
+                             blackWithoutSkeleton = BlackPixels(Shot());
+                             // The drawing held over two seconds, as a user stretches its exposure.
+                             if (auto* const cells = dynamic_cast<AS_DrawingLevelObj*>(drawing))
+                                 cells->SetCellDrawingId(cells->GetCellDrawingId(0), 0, 24);
+                             Trigger(*program, "addSkeletonFxElement");
+                         }});
+        steps.push_back({[this] { return FirstLevel<AS_SkeletonLevelObj>(Scene()) != nullptr; },
+                         [this]
+                         {
+                             CDopeSheetObj& scene = *Scene();
+                             skeleton = FirstLevel<AS_SkeletonLevelObj>(&scene);
+                             AS_ParamGroupLevel* const bones =
+                                 GroupOf(&scene, AS_ParamGroupLevel::eBoneGroup);
+                             AS_ParamGroupLevel* const skin = GroupOf(&scene, AS_ParamGroupLevel::eSkinGroup);
+                             ASSERT_NE(bones, nullptr);
+                             ASSERT_NE(skin, nullptr);
+                             AS_SPCompositionOrder* const order = scene.GetSPCompositionOrder();
+                             ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(drawing->GetLevelId()),
+                                                             order->GetIdxFromLevelId(skin->GetLevelId())));
+                             Project(*program)->GetDopeSheetNotifProxy()->NotifyLevel(
+                                 nullptr, AS_DopeSheetUpdateData::eLevelsAdded, scene, nullptr);
+                             // The bone tool with the skeleton current, as the timeline's row click leaves
+                             // it.
+                             Select(skeleton);
+                             Editor()->giveFocus2ChildWidget();
+                             input.MoveTo(At(0.05, 0.95));
+                             input.Tap(Qt::Key_B, Qt::ShiftModifier);
+                         }});
+        steps.push_back(
+            {[this]
+             { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eBoneDrawingTool; },
+             [this]
+             {
+                 bonesBefore = Undo().GetUndoCount();
+                 // A bone drawn from the skeleton's origin to the right, across the drawing.
+                 input.Drag(At(0.5, 0.5), At(0.72, 0.5), 16);
+             }});
+        steps.push_back({[this] {
+                             return QApplication::mouseButtons() == Qt::NoButton &&
+                                    FirstLevel<AS_BoneLevelObj>(Scene()) != nullptr;
+                         },
+                         [this]
+                         {
+                             bone = FirstLevel<AS_BoneLevelObj>(Scene());
+                             boneLabel = Undo().GetUndoLabel().ToQString();
+                             boneSteps = Undo().GetUndoCount() - bonesBefore;
+                             // The select tool again, so that the view draws the posed skin.
+                             input.Tap(Qt::Key_C, Qt::ShiftModifier);
+                         }});
+        steps.push_back(
+            {[this] { return SceneTools()->GetCurrentToolID() == SP_ScenePlanningToolManager::eSelectTool; },
+             [this]
+             {
+                 Select(bone);
+                 figureReady = true;
+             }});
+    }
+
+    void Run(int seconds)
+    {
+        g_stepsRun = 0;
+        auto const shared = std::make_shared<std::vector<Step>>(std::move(steps));
+        bool askedToSave = false;
+        run = RunProgram({},
+                         [&, shared, seconds](ZVSApplication& application)
+                         {
+                             program = &application;
+                             temp.emplace();
+                             QTimer::singleShot(seconds * 1000, &application,
+                                                [&application, &askedToSave]
+                                                {
+                                                    AnswerSaveQuestion(askedToSave);
+                                                    PressQuit(application);
+                                                });
+                             RunSteps(shared);
+                         });
+        temp.reset();
+        std::printf("%zu steps of the session ran\n", g_stepsRun);
+    }
+
+    RunResult run;
+    std::optional<test_support::ScopedTempRoot> temp;
+};
+
+void RunOnDisplay(char const* filter)
+{
+    test_support::ZvsXvfb& server = test_support::ZvsXvfb::Instance();
+    if (!server.Running())
+        GTEST_SKIP() << "no X server: " << server.Error();
+    if (!server.StartWindowManager())
+        GTEST_SKIP() << "no window manager: " << server.Error();
+    test_support::ZvsXvfb::ChildRun const run = server.RunChild(kOnDisplay, filter);
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+} // namespace
+
+TEST(SkeletonOnTheDisplay, TheCameraViewKeepsTheSkinDrawnOnEveryFrame)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageFigure();
+    // Black pixels of each frame's picture: frames 1 to 12, then frame 12 again after the bone's resting
+    // angle changed, as the bone tab of Properties changes it.
+    std::vector<long> seen;
+    for (int frame = 1; frame <= 12; ++frame)
+        session.steps.push_back({frame == 1 ? session.Settled()
+                                            : [&session, frame, settled = session.Settled()]
+                                     { return session.Frame() == frame - 1 && settled(); },
+                                 [&session, &seen, frame]
+                                 {
+                                     seen.push_back(BlackPixels(session.Shot()));
+                                     if (frame < 12)
+                                     {
+                                         session.Editor()->giveFocus2ChildWidget();
+                                         session.input.Tap(Qt::Key_Period);
+                                     }
+                                     else
+                                     {
+                                         DC_UpdateBoneCommand::stBoneData_t record;
+                                         record.restingValue = -20.0;
+                                         CAnimationSetObj* const project = Project(*session.program);
+                                         DC_UpdateBoneCommand turn(project, session.bone->GetLevelId(),
+                                                                   DC_UpdateBoneCommand::BONE_ROTATION,
+                                                                   record, session.Scene()->GetDopeSheetId());
+                                         session.Undo().ExecuteCommand(&turn, UT_String("Bone Rotation"));
+                                     }
+                                 }});
+    session.steps.push_back({session.Settled(), [&session, &seen]
+                             {
+                                 seen.push_back(BlackPixels(session.Shot()));
+                                 bool asked = false;
+                                 AnswerSaveQuestion(asked);
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(90);
+    std::printf("without the skeleton: %ld black pixels; with it:", session.blackWithoutSkeleton);
+    for (long const count : seen)
+        std::printf(" %ld", count);
+    std::printf("\n");
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    ASSERT_GT(session.blackWithoutSkeleton, 200);
+    ASSERT_EQ(seen.size(), 13u);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_GT(seen[i], session.blackWithoutSkeleton * 7 / 10)
+            << "picture " << i + 1 << ": " << seen[i] << " black pixels, " << session.blackWithoutSkeleton
+            << " without the skeleton";
+}
+
+TEST(Skeleton, TheCameraViewKeepsTheSkinDrawnOnEveryFrameOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.TheCameraViewKeepsTheSkinDrawnOnEveryFrame");
+}
+
+namespace
+{
+struct Bend
+{
+    bool manipulator = false;
+    double restAngle = 0;
+    QImage before;
+    long steps = 0;
+    double bentAngle = 0;
+    long stepsAfterDrag = 0;
+    QString label;
+    bool stillCurrent = false;
+    QImage bent;
+    double undoneAngle = 0;
+    QImage undone;
+    double redoneAngle = 0;
+    bool savedAs = false;
+    bool reopened = false;
+    double reopenedAngle = 1000;
+};
+
+// Pixels that differ between two pictures of one size, by more than a small tolerance; -1 when they cannot
+// be compared.
+long Moved(QImage const& a, QImage const& b)
+{
+    return a.isNull() || b.isNull() ? -1 : DifferingPixels(a, b, 24);
+}
+} // namespace
+
+// The bone manipulator through the window: the button goes down on the bone's body and the pointer turns
+// about the bone's start; the bone turns, the skin bends with it (the picture changes), and the drag is one
+// undo step that Ctrl+Z takes back (the picture comes back) and Ctrl+Shift+Z brings again. Saved, closed and
+// opened again, the bone keeps its pose.
+TEST(SkeletonOnTheDisplay, ADragOnABoneTurnsItAndBendsTheSkin)
+{
+    if (qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "runs in the child on the test's X server";
+    AppSandbox sandbox;
+    sandbox.SetPreference(QStringLiteral("General"), QStringLiteral("StartupBehavior"), 4);
+    QString const base = sandbox.Folder() + QStringLiteral("/posed");
+    QString const projectFile = base + QStringLiteral(".zvpd/posed.zvp");
+    Session session;
+    ASSERT_TRUE(session.input.Connected());
+    session.StageFigure();
+    Bend seen;
+    auto const manipulator = [&session]
+    {
+        SP_ScenePlanningToolManager* const tools = session.SceneTools();
+        return tools ? dynamic_cast<SP_BoneManipulatorTool*>(
+                           tools->GetTool(SP_ScenePlanningToolManager::eBoneManipulatorTool))
+                     : nullptr;
+    };
+    // A world point of the bone's plane as a global pointer position.
+    auto const onScreen = [&session](VS_Vector const& world)
+    {
+        VS_Vector device;
+        session.View()->GetGrOps().WorldToDevice(world, device);
+        return session.Canvas()->mapToGlobal(QPoint(int(std::lround(device.x)), int(std::lround(device.y))));
+    };
+    auto const grip = std::make_shared<QPoint>();
+    auto const pivot = std::make_shared<QPoint>();
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 session.Editor()->giveFocus2ChildWidget();
+                                 session.input.MoveTo(session.At(0.05, 0.95));
+                                 session.input.Tap(Qt::Key_B, Qt::AltModifier);
+                             }});
+    session.steps.push_back({[&]
+                             {
+                                 SP_ScenePlanningToolManager* const tools = session.SceneTools();
+                                 return tools && tools->GetCurrentToolID() ==
+                                                     SP_ScenePlanningToolManager::eBoneManipulatorTool;
+                             },
+                             [&] { seen.manipulator = true; }});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 seen.before = session.Shot();
+                                 SP_BoneManipulatorTool* const tool = manipulator();
+                                 tool->CalcHandlePositions();
+                                 VS_Vector const start = tool->GetBoneStart();
+                                 VS_Vector const end = tool->GetBoneEnd();
+                                 seen.restAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.steps = long(session.Undo().GetUndoCount());
+                                 // The grip three quarters along the body, past the handles; the pointer then
+                                 // swings a quarter turn about the bone's start, as a user turns an arm.
+                                 VS_Vector const along(start.x + 0.75f * (end.x - start.x),
+                                                       start.y + 0.75f * (end.y - start.y), start.z);
+                                 *grip = onScreen(along);
+                                 *pivot = onScreen(start);
+                                 session.input.MoveTo(*grip);
+                                 session.input.Press();
+                                 session.input.Sync();
+                             }});
+    session.steps.push_back(
+        {[&] { return QApplication::mouseButtons() & Qt::LeftButton; },
+         [&]
+         {
+             QPoint const arm = *grip - *pivot;
+             for (int step = 1; step <= 12; ++step)
+             {
+                 double const turn = -kPi / 6.0 * step / 12.0;
+                 QPoint const to(int(std::lround(arm.x() * std::cos(turn) - arm.y() * std::sin(turn))),
+                                 int(std::lround(arm.x() * std::sin(turn) + arm.y() * std::cos(turn))));
+                 session.input.MoveTo(*pivot + to);
+             }
+             session.input.Sync();
+         }});
+    session.steps.push_back(
+        {[&] { return std::abs(PosedAngle(session.bone, session.Frame()) - seen.restAngle) > 1.0; },
+         [&] { session.input.Release(); }});
+    session.steps.push_back({[&] {
+                                 return QApplication::mouseButtons() == Qt::NoButton &&
+                                        long(session.Undo().GetUndoCount()) != seen.steps;
+                             },
+                             [&] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 seen.bentAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.stepsAfterDrag = long(session.Undo().GetUndoCount());
+                                 seen.label = session.Undo().GetUndoLabel().ToQString();
+                                 seen.stillCurrent =
+                                     AS_GlobalCellIteratorObservable.GetCurrentLevelPtr() == session.bone;
+                                 seen.bent = session.Shot();
+                                 session.input.Tap(Qt::Key_Z, Qt::ControlModifier);
+                             }});
+    session.steps.push_back({[&] { return long(session.Undo().GetUndoCount()) == seen.steps; }, [] {}});
+    session.steps.push_back({session.Settled(), [&]
+                             {
+                                 seen.undoneAngle = PosedAngle(session.bone, session.Frame());
+                                 seen.undone = session.Shot();
+                                 session.input.Tap(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                             }});
+    session.steps.push_back({[&] { return long(session.Undo().GetUndoCount()) == seen.stepsAfterDrag; },
+                             [&]
+                             {
+                                 seen.redoneAngle = PosedAngle(session.bone, session.Frame());
+                                 AnswerFileDialog(base);
+                                 seen.savedAs = session.program->GetWorkingDoc()->saveAs();
+                                 session.program->OnFileClose();
+                             }});
+    session.steps.push_back({[&] { return session.program->GetWorkingDoc() == nullptr; },
+                             [&]
+                             {
+                                 session.bone = nullptr;
+                                 AnswerFileDialog(projectFile);
+                                 session.program->OnFileOpen();
+                             }});
+    session.steps.push_back({[&] { return Project(*session.program) && session.Scene(); },
+                             [&]
+                             {
+                                 seen.reopened = true;
+                                 if (auto* const bone = FirstLevel<AS_BoneLevelObj>(session.Scene()))
+                                     seen.reopenedAngle = PosedAngle(bone, 0);
+                                 PressQuit(*session.program);
+                             }});
+    session.Run(90);
+    EXPECT_EQ(session.run.exitCode, 0) << session.run.err;
+    ASSERT_TRUE(session.figureReady) << session.run.err;
+    // Without a skeleton the bone tool made nothing and said why; with the skeleton current it drew one bone.
+    EXPECT_EQ(session.stepsWithoutSkeleton, 0u);
+    EXPECT_TRUE(session.hintWithoutSkeleton.contains(QStringLiteral("skeleton")))
+        << session.hintWithoutSkeleton.toStdString();
+    EXPECT_EQ(session.boneSteps, 1u);
+    EXPECT_EQ(session.boneLabel, QStringLiteral("Create bone"));
+    ASSERT_TRUE(seen.manipulator);
+    // Turned by about the pointer's swing, in one step named after the bone's turn, the bone still current.
+    EXPECT_NEAR(seen.bentAngle - seen.restAngle, 30.0, 8.0);
+    EXPECT_EQ(seen.stepsAfterDrag, seen.steps + 1);
+    EXPECT_FALSE(seen.label.isEmpty());
+    EXPECT_TRUE(seen.stillCurrent);
+    // The skin bends: the drawing's pixels move, and come back with the undo.
+    EXPECT_GT(Moved(seen.before, seen.bent), 400);
+    EXPECT_NEAR(seen.undoneAngle, seen.restAngle, 1e-6);
+    EXPECT_GE(Moved(seen.before, seen.undone), 0);
+    EXPECT_LT(Moved(seen.before, seen.undone), 60);
+    EXPECT_NEAR(seen.redoneAngle, seen.bentAngle, 1e-6);
+    // Saved, closed and opened again, the pose holds.
+    EXPECT_TRUE(seen.savedAs);
+    ASSERT_TRUE(seen.reopened);
+    EXPECT_NEAR(seen.reopenedAngle, seen.bentAngle, 1e-3);
+}
+
+TEST(Skeleton, ADragOnABoneTurnsItAndBendsTheSkinOnTheDisplay)
+{
+    if (!qEnvironmentVariableIsEmpty(kOnDisplay))
+        GTEST_SKIP() << "the child process itself";
+    RunOnDisplay("SkeletonOnTheDisplay.ADragOnABoneTurnsItAndBendsTheSkin");
+}
+
+} // namespace skeleton_app_test
