@@ -124,7 +124,6 @@ void MainApplication::OnSPPlayScene()
     GetExportCommands().PlayScenePlanning();
 }
 
-// The interactive playback control comes with the timeline; until then there is nothing to start or stop.
 void MainApplication::OnFlipLoopPlayStop()
 {
     if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
@@ -139,6 +138,50 @@ void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
         playback->OnUpdatePlayStop(cmdUI);
     else
         cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnPlayForward()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnPlay();
+}
+
+void MainApplication::OnPlayStop()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnStop();
+}
+
+void MainApplication::OnStopPlayback()
+{
+    OnPlayStop();
+}
+
+void MainApplication::OnUpdatePlayForward(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CInteractivePlaybackControl* const playback = GetWorkingDoc() ? GetInteractivePlaybackControl() : nullptr;
+    if (playback)
+        playback->OnUpdatePlay(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdatePlayStop(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CInteractivePlaybackControl* const playback = GetWorkingDoc() ? GetInteractivePlaybackControl() : nullptr;
+    if (playback)
+        playback->OnUpdateStop(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdateStopPlayback(GUT_CmdUI* cmdUI)
+{
+    OnUpdatePlayStop(cmdUI);
 }
 
 void MainApplication::OnInteractivePlaybackStart()
@@ -219,12 +262,15 @@ void MainApplication::OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI)
     GetExportCommands().UpdatePreviewSelection(cmdUI);
 }
 
-// Without the export services these two would be enabled and do nothing; they follow the other commands
-// that export the current scene.
+// The current frame goes out through an exporter of comic pages: without one installed the command could
+// only do nothing, so it stays disabled.
 void MainApplication::OnUpdateJpgExport(GUT_CmdUI* cmdUI)
 {
-    GetExportCommands().UpdateWithScene(cmdUI);
+    GetExportCommands().UpdateJpgExport(cmdUI);
 }
+
+// Without the export services this one would be enabled and do nothing; it follows the other commands that
+// export the current scene.
 
 void MainApplication::OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI)
 {

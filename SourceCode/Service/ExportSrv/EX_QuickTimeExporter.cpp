@@ -417,7 +417,8 @@ void EX_QuickTimeExporter::SetDefaultSettings(ComponentDescription* description)
     {
         OSType codec = MMX_FourCC("rle ");
         if (description && description->componentSubType == kAvi)
-            codec = kCinepak;
+            // Cinepak stays on offer; MPEG-4 Part 2 encodes many times faster and looks far better.
+            codec = MMX_FourCC("mp4v");
         else if (m_postExportOperations & (PostExportYouTube | PostExportFacebook))
             codec = MMX_FourCC("avc1");
         std::fill(spatial->begin(), spatial->begin() + 14, 0);

@@ -155,9 +155,11 @@ void FL_FlashImportPalette::ColorAdder::AddOne(flaColor const* style)
         unsigned int const bitmap = static_cast<unsigned int>(style->bitmapId);
         CM_Palette* const palette = GetPalette(info).first;
         CM_StyleId const texStyle = palette ? palette->GetCurrentStyleId() : CM_StyleId();
-        made =
-            info ? FL_FlashImportBitmap::ImportBitmap(o.m_movie, bitmap, info->name, info->colourId, texStyle)
-                 : FL_FlashImportBitmap::ImportBitmap(o.m_movie, bitmap, GetNextName(), texStyle);
+        // The fill says whether the bitmap repeats (a palette texture) or is clipped to its place (a
+        // picture).
+        made = info ? FL_FlashImportBitmap::ImportBitmap(o.m_movie, bitmap, info->name, info->colourId,
+                                                         texStyle, style->repeat)
+                    : FL_FlashImportBitmap::ImportBitmap(o.m_movie, bitmap, GetNextName(), texStyle);
         if (!made)
         {
             CM_Color* const colour = NewCM_Colour(info, CM_Color::eSolidColor);
