@@ -30,6 +30,7 @@
 #include "WUI_DocumentInterface.h"
 #include "ZVSDocument.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
