@@ -9,6 +9,7 @@
 #include "flaSound.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -157,9 +158,10 @@ public:
     bool ReadMovieFromBuffer(unsigned char const* bytes, int length, Progress* progress);
     bool ReadMovie(flaRead& reader, Progress* progress);
     // Whether the frames, every sprite shown walked into as the frame shows it, place at most budget
-    // objects, and the most objects one frame shows times the number of frames is within the budget too.
-    // The walk stops at the budget, however deep the sprites nest.
-    bool ShowsAtMost(std::uint64_t budget) const;
+    // objects, the most objects one frame shows times the number of frames is within the budget too, and
+    // no frame shows more than atOnce objects. The walk stops at the budget, however deep the sprites nest.
+    bool ShowsAtMost(std::uint64_t budget,
+                     std::uint64_t atOnce = std::numeric_limits<std::uint64_t>::max()) const;
     void ParseTags(flaRead& reader, Progress* progress);
     void ParseShowFrame(flaRead& reader);
     void ParsePlaceObject(flaRead& reader);

@@ -139,7 +139,8 @@ bool flaMovie::ReadMovie(flaRead& reader, Progress* progress)
     ParseTags(reader, progress);
     // A sprite shows its objects in every frame it is shown in: what the frames hold once sprites are walked
     // into is bounded by the image's bytes as the top-level placements are.
-    if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength())))
+    if (!ShowsAtMost(flaRead::PlacementBudget(reader.GetLength()),
+                     flaRead::ShownAtOnceBudget(reader.GetLength())))
     {
         std::fputs("SWF shows too many objects for its size\n", stderr);
         return false;
@@ -171,7 +172,7 @@ bool CountShown(flaFrame const& frame, std::uint64_t budget, std::uint64_t& step
 }
 } // namespace
 
-bool flaMovie::ShowsAtMost(std::uint64_t budget) const
+bool flaMovie::ShowsAtMost(std::uint64_t budget, std::uint64_t atOnce) const
 {
     std::uint64_t steps = 0;
     std::uint64_t most = 0;
@@ -181,6 +182,8 @@ bool flaMovie::ShowsAtMost(std::uint64_t budget) const
         if (!CountShown(*GetFrame(i), budget, steps))
             return false;
         most = std::max(most, steps - before);
+        if (most > atOnce)
+            return false;
     }
     // Whatever is shown at once becomes that many levels of cells over every frame of the movie, including
     // frames the objects left and frames only the header counts.

@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -186,6 +187,30 @@ QByteArray HeldObjects(unsigned int objects, unsigned int frames, bool sprite, u
     for (long v : {0L, 11000L, 0L, 8000L})
         rect.Put(v, 15);
     std::string const header = rect.Bytes() + Word(12 << 8) + Word(frames);
+    std::uint32_t const size = static_cast<std::uint32_t>(8 + header.size() + tags.size());
+    std::string const file =
+        std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+// Sprites nested levels deep, each placing the one below (the innermost places the red square) at depths 1
+// to copies, the outermost placed once in a movie of one frame: copies^levels squares shown at once from a
+// few hundred bytes.
+QByteArray NestedSprites(unsigned int levels, unsigned int copies)
+{
+    std::string tags = RedSquare();
+    for (unsigned int k = 0; k < levels; ++k)
+    {
+        std::string inner = Word(2 + k) + Word(1);
+        for (unsigned int d = 1; d <= copies; ++d)
+            inner += Place(1 + k, d);
+        tags += Tag(39, inner + Tag(1, "") + Tag(0, ""));
+    }
+    tags += Place(1 + levels, 1) + Tag(1, "") + Tag(0, "");
+    SwfBits rect;
+    rect.Put(15, 5);
+    for (long v : {0L, 11000L, 0L, 8000L})
+        rect.Put(v, 15);
+    std::string const header = rect.Bytes() + Word(12 << 8) + Word(1);
     std::uint32_t const size = static_cast<std::uint32_t>(8 + header.size() + tags.size());
     std::string const file =
         std::string("FWS\x06", 4) + Word(size & 0xFFFF) + Word(size >> 16) + header + tags;
@@ -412,6 +437,42 @@ TEST_F(FL_FlashImportTest, ObjectsHeldOverMoreFramesThanTheFileHasBytesForAreRef
             ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 2u);
             for (UT_String const& message : m_fixture.m_recorder.m_messages)
                 EXPECT_EQ(message.utf8(), "Invalid flash movie.\n[E1182]");
+        }
+        EXPECT_EQ(scene.GetSPCompositionOrder()->GetSize(), before);
+    }
+}
+
+// Sprites placed twice in sprites placed twice, 14 deep, show 16,384 squares at once from 500 bytes: each
+// would become a level of its own, and the import took 21 seconds. What a frame shows at once is bounded by
+// the file's bytes and by the levels an import can make in a moment; beyond it the movie is refused as
+// invalid at once. The same nesting a few levels deep imports.
+TEST_F(FL_FlashImportTest, SpritesNestedIntoMoreObjectsThanTheBytesAllowAreRefusedAtOnce)
+{
+    CDopeSheetObj& scene = *m_project->GetCurrentDopeSheet();
+    int const before = scene.GetSPCompositionOrder()->GetSize();
+    SilentProgress progress;
+    for (auto const& [levels, copies] : {std::pair{14u, 2u}, std::pair{7u, 4u}, std::pair{4u, 3u}})
+    {
+        SCOPED_TRACE(testing::Message() << levels << " levels of " << copies);
+        QByteArray const bytes = NestedSprites(levels, copies);
+        bool const imports = levels == 4;
+        m_fixture.m_recorder.m_messages.clear();
+        auto const start = std::chrono::steady_clock::now();
+        std::unique_ptr<UT_Command> undo(FL_FlashImportCommand(bytes.constData(),
+                                                               static_cast<int>(bytes.size()), "Nested.swf",
+                                                               scene, *m_project, progress)
+                                             .Execute());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(undo != nullptr, imports);
+        if (imports)
+        {
+            EXPECT_GT(scene.GetSPCompositionOrder()->GetSize(), before);
+            undo.reset(undo->Execute());
+        }
+        else
+        {
+            ASSERT_EQ(m_fixture.m_recorder.m_messages.size(), 1u);
+            EXPECT_EQ(m_fixture.m_recorder.m_messages[0].utf8(), "Invalid flash movie.\n[E1182]");
         }
         EXPECT_EQ(scene.GetSPCompositionOrder()->GetSize(), before);
     }

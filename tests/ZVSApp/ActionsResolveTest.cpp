@@ -45,10 +45,6 @@ Pending const kPending[] = {
     // Drawing tools of the drawing view.
     {"lassoSelectTool",          "OnLassoSelectTool()",          "E2"},
     {"inkTool",                  "OnInkTool()",                  "E3"},
-    // The timeline.
-    {"playForward",              "OnPlayForward()",              "E8"},
-    {"playStop",                 "OnPlayStop()",                 "E8"},
-    {"stopPlayback",             "OnStopPlayback()",             "E8"},
     // The timeline's command still to come: the capture device.
     {"dopesheetCaptureDevice",    "OnFileCaptureDevice()",                "E8"},
     // Scene-planning tools of the camera view.

@@ -39,6 +39,9 @@ struct Outcome
     bool visibleBefore = false;
     bool visibleAfterFirst = false;
     bool visibleAfterSecond = false;
+    // Shown, but behind another tab of its dock before the first trigger; in front after it.
+    bool coveredBefore = false;
+    bool coveredAfterFirst = false;
     bool central = false;
 };
 
@@ -134,11 +137,13 @@ Seen RunInWorkspace(int layoutMode)
                          emit menu->aboutToShow();
                          outcome.enabled = item->isEnabled();
                          outcome.visibleBefore = Visible(window);
+                         outcome.coveredBefore = window->IsCoveredTab();
                          if (!outcome.enabled)
                              continue;
                          item->trigger();
                          QCoreApplication::processEvents();
                          outcome.visibleAfterFirst = Visible(manager->GetWindow(row.id));
+                         outcome.coveredAfterFirst = manager->GetWindow(row.id)->IsCoveredTab();
                          emit menu->aboutToShow();
                          item->trigger();
                          QCoreApplication::processEvents();
@@ -159,7 +164,8 @@ Seen RunInWorkspace(int layoutMode)
 }
 
 // Every window this workspace builds toggles from the menu: shown when it was hidden, hidden when it was
-// shown, and back; only the central window of a docking workspace stays as it is, disabled.
+// shown, and back; only the central window of a docking workspace stays as it is, disabled. A window shown
+// behind another tab of its dock is not seen: the first command brings it in front, the second hides it.
 void ExpectEachToggles(Seen const& seen, std::vector<int> const& built, int central)
 {
     for (int const id : built)
@@ -177,6 +183,13 @@ void ExpectEachToggles(Seen const& seen, std::vector<int> const& built, int cent
             continue;
         }
         EXPECT_TRUE(outcome.enabled);
+        if (outcome.coveredBefore)
+        {
+            EXPECT_TRUE(outcome.visibleAfterFirst);
+            EXPECT_FALSE(outcome.coveredAfterFirst);
+            EXPECT_FALSE(outcome.visibleAfterSecond);
+            continue;
+        }
         EXPECT_NE(outcome.visibleAfterFirst, outcome.visibleBefore);
         EXPECT_EQ(outcome.visibleAfterSecond, outcome.visibleBefore);
     }

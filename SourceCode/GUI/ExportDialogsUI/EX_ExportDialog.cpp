@@ -376,10 +376,11 @@ void EX_ExportDialog::OnExportFormatChange(int)
     updateLaunchPad();
     SetUserPath();
     m_iTunesCapable = (format.formatId == kMovieFormat || format.formatId == kMpeg4Format) && !web;
-    // The movie exporter writes a page beside a QuickTime movie when the HTML option is on: the option is
-    // offered for that format.
-    m_htmlCapable = format.formatId == kMovieFormat && !web;
-    if (m_iTunesCapable && m_postExportOps)
+    // The movie exporter writes a page beside a QuickTime movie, and the Flash exporter beside a Flash movie,
+    // when the HTML option is on: the option is offered for both.
+    bool const flash = dynamic_cast<EX_FlashExporter*>(exporter.get()) != nullptr;
+    m_htmlCapable = (format.formatId == kMovieFormat || flash) && !web;
+    if ((m_iTunesCapable || m_htmlCapable) && m_postExportOps)
         m_postExportOps->setEnabled(true);
 }
 

@@ -132,7 +132,9 @@ void EX_ExportSnapshotDlg::Accept()
     parent.Up();
     QString const parentPath = QDir::cleanPath(parent.GetFilePath().ToQString());
     PL_FileSpec const cleanParent{UT_String(parentPath)};
-    if (m_fileSpec.IsValid() && cleanParent.IsFolder() && QFileInfo(parentPath).isDir())
+    // A name of a format the snapshot does not write is refused here, before anything is rendered.
+    if (m_fileSpec.IsValid() && cleanParent.IsFolder() && QFileInfo(parentPath).isDir() &&
+        EX_SnapshotExporter::IsImageFileName(m_fileSpec))
     {
         PR_Preferences::StoreUserPref(UT_String(kSection), UT_String("UserPath"), m_fileSpec.GetFilePath());
         UI_DialogController::Accept();

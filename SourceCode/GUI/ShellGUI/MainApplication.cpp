@@ -1,4 +1,5 @@
 #include "MainApplication.h"
+#include "UserSettings.h"
 
 #include "CUI_ColorPickerCtrl.h"
 #include "CUI_FavoriteColorDlg.h"
@@ -206,6 +207,9 @@ MainApplication::~MainApplication()
 {
     CUI_MainColorPickerMgr::SetColorSink(nullptr);
     CUI_ColorPickerCtrl::Destroy();
+    // Everything kept at quitting reaches each settings file in one write: one write to the disk per file,
+    // not one per preference, so that the program ends at once.
+    UserSettings::BeginBatch();
     PR_Preferences::GetInstance()->StoreAllPreferences();
     PR_PrefsRend::GetInstance()->StoreAllPreferences();
     PR_PrefsGUI::GetInstance()->StoreAllPreferences();
@@ -236,6 +240,7 @@ MainApplication::~MainApplication()
     }
     if (auto* const window = qobject_cast<MainMainWindow*>(m_mainWindow.data()))
         window->SaveState();
+    UserSettings::EndBatch();
     delete m_splash;
     m_splash = nullptr;
     delete m_mainWindow.data();

@@ -172,6 +172,9 @@ public:
     void SetupStatusBar();
     ZVS_StatusBar* GetStatusBarItems() const { return m_statusBarItems.get(); }
     void SetStatusBarLongMessage(UT_String const& text);
+    // A passing note in the status bar (a tool's reason for doing nothing, a device that is missing); it
+    // stays for a few seconds, whatever the status bar's own messages do meanwhile.
+    void ShowStatusBarHint(UT_String const& text);
     void SetStatusBarFirstShortMessage(UT_String const& text);
     void SetStatusBarSecondShortMessage(UT_String const& text);
     void SetStatusBarFrameRateMessage(UT_String const& text);
@@ -574,6 +577,10 @@ public slots:
     void OnDMPlaySceneSelection();
     void OnSPPlayScene();
     void OnFlipLoopPlayStop();
+    // Play, Stop and Stop Movie of the Play menu and the tool bar: the playback of the scene in the views.
+    void OnPlayForward();
+    void OnPlayStop();
+    void OnStopPlayback();
     void OnInteractivePlaybackStart();
     void OnInteractivePlaybackStop();
     void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
@@ -590,6 +597,9 @@ public slots:
     void OnUpdateJpgExport(GUT_CmdUI* cmdUI);
     void OnUpdateAppExportPrintComicStrip(GUT_CmdUI* cmdUI);
     void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayForward(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayStop(GUT_CmdUI* cmdUI);
+    void OnUpdateStopPlayback(GUT_CmdUI* cmdUI);
 
 protected:
     bool event(QEvent* event) override;

@@ -124,7 +124,6 @@ void MainApplication::OnSPPlayScene()
     GetExportCommands().PlayScenePlanning();
 }
 
-// The interactive playback control comes with the timeline; until then there is nothing to start or stop.
 void MainApplication::OnFlipLoopPlayStop()
 {
     if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
@@ -139,6 +138,50 @@ void MainApplication::OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI)
         playback->OnUpdatePlayStop(cmdUI);
     else
         cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnPlayForward()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnPlay();
+}
+
+void MainApplication::OnPlayStop()
+{
+    if (CInteractivePlaybackControl* const playback = GetInteractivePlaybackControl())
+        playback->OnStop();
+}
+
+void MainApplication::OnStopPlayback()
+{
+    OnPlayStop();
+}
+
+void MainApplication::OnUpdatePlayForward(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CInteractivePlaybackControl* const playback = GetWorkingDoc() ? GetInteractivePlaybackControl() : nullptr;
+    if (playback)
+        playback->OnUpdatePlay(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdatePlayStop(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CInteractivePlaybackControl* const playback = GetWorkingDoc() ? GetInteractivePlaybackControl() : nullptr;
+    if (playback)
+        playback->OnUpdateStop(cmdUI);
+    else
+        cmdUI->SetEnabled(false);
+}
+
+void MainApplication::OnUpdateStopPlayback(GUT_CmdUI* cmdUI)
+{
+    OnUpdatePlayStop(cmdUI);
 }
 
 void MainApplication::OnInteractivePlaybackStart()

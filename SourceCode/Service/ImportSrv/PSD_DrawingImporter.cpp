@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -566,9 +567,29 @@ bool PSD_DrawingImporter::read(SDK_FileSpec const& file, bool keepLayers)
     {
         return m_readResult;
     }
+    // A document that asks for more memory than there is counts as damaged: nothing of it is kept.
+    catch (std::bad_alloc const&)
+    {
+        ClearBitmapList();
+        return false;
+    }
 }
 
 int PSD_DrawingImporter::Import(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers)
+{
+    try
+    {
+        return ImportImages(file, factory, keepLayers);
+    }
+    catch (std::bad_alloc const&)
+    {
+        ClearBitmapList();
+        m_factory = nullptr;
+        return 0;
+    }
+}
+
+int PSD_DrawingImporter::ImportImages(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers)
 {
     m_factory = &factory;
     m_delivered.clear();

@@ -145,6 +145,8 @@ public:
     std::vector<std::string> const& GetDeliveredNames() const { return m_delivered; }
 
 private:
+    // Import without the guard that turns an allocation failure into a file not imported.
+    int ImportImages(SDK_FileSpec const& file, SDK_BitmapFactory& factory, bool keepLayers);
     // Whether an image of that size may be made.
     bool FitsLimit(unsigned long long width, unsigned long long height) const;
     bool ReadLayers(psd::ibuf& input, std::uint32_t infoLength, unsigned long long sectionEnd);
