@@ -10,6 +10,7 @@
 #include "GUT_NullTarget.h"
 #include "MainApplication.h"
 #include "PR_Preferences.h"
+#include "ShellGUILogging.h"
 #include "TB_TemplateMgr.h"
 #include "UT_Config.h"
 #include "UT_ConfigCore.h"
@@ -99,7 +100,7 @@ void MainApplication::MakeNewDocument(UT_String const& name, int frameRate, int 
 
 void MainApplication::DropFailedNewDocument(std::exception const& error)
 {
-    qDebug() << "the new project failed:" << error.what();
+    qCWarning(lcShellGUI) << "the new project failed:" << error.what();
     if (m_workingDoc)
         DeleteDocument(m_workingDoc);
     m_workingDoc = nullptr;
@@ -166,7 +167,7 @@ void MainApplication::OnFileNewIndirect()
     }
     catch (std::exception const& error)
     {
-        qDebug() << "the new project failed:" << error.what();
+        qCWarning(lcShellGUI) << "the new project failed:" << error.what();
         if (m_workingDoc)
             DeleteDocument(m_workingDoc);
         m_workingDoc = nullptr;
@@ -282,7 +283,7 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
     }
     catch (std::exception const& error)
     {
-        qDebug() << "closing the document failed:" << error.what();
+        qCWarning(lcShellGUI) << "closing the document failed:" << error.what();
     }
     if (closed)
     {
@@ -299,7 +300,7 @@ void MainApplication::fileOpen(PL_FileSpec const& file)
         }
         catch (std::exception const& error)
         {
-            qDebug() << "opening" << file.GetFilePath().ToQString() << "failed:" << error.what();
+            qCWarning(lcShellGUI) << "opening" << file.GetFilePath().ToQString() << "failed:" << error.what();
             if (m_recentFiles)
             {
                 long const index = m_recentFiles->GetFileSpecIndex(file);
