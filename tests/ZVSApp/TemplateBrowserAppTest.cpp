@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>

@@ -16,6 +16,7 @@
 #include "UT_ConfigCore.h"
 #include "UT_ConfigStrings.h"
 #include "UT_FormatMessage.h"
+#include "UT_MessageHandler.h"
 #include "WUI_DocumentInterface.h"
 #include "WUI_LayoutManagerInterface.h"
 #include "ZVSDocument.h"
@@ -416,7 +417,15 @@ void MainApplication::SetupMainWindowTitle()
 
 void MainApplication::ShowURL(UT_String const& url, bool localFile)
 {
-    (void)OpenURL(url, localFile);
+    if (!OpenURL(url, localFile))
+        ReportHandOffFailure(url);
+}
+
+void MainApplication::ReportHandOffFailure(UT_String const& what)
+{
+    // The desktop was asked to show a page or a document and could not: the user hears of it.
+    UT_ErrorMessage(UT_FormatMessage(
+        UT_String(tr("%S could not be opened: no web browser or document viewer could be started.")), what));
 }
 
 bool MainApplication::OpenURL(UT_String const& url, bool localFile)
@@ -430,7 +439,8 @@ bool MainApplication::OpenURL(UT_String const& url, bool localFile)
 
 void MainApplication::OpenExternFile(PL_FileSpec const& file)
 {
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString()));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.GetFilePath().ToQString())))
+        ReportHandOffFailure(file.GetFilePath());
 }
 
 void MainApplication::resetPageFormat() {}
